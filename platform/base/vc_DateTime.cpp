@@ -1,0 +1,1 @@
+// vc_DateTime: to be written

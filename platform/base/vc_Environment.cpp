@@ -1,0 +1,1 @@
+// vc_Environment: to be written

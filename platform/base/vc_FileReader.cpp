@@ -1,0 +1,1 @@
+// vc_FileReader: to be written

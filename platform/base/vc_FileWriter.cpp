@@ -1,0 +1,1 @@
+// vc_FileWriter: to be written

@@ -1,0 +1,1 @@
+// vc_String: to be written

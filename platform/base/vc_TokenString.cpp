@@ -1,0 +1,1 @@
+// vc_TokenString: to be written

@@ -1,0 +1,1 @@
+// zel_LangInterface: to be written

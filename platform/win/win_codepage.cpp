@@ -1,0 +1,1 @@
+// win_codepage: to be written

@@ -1,0 +1,1 @@
+// win_file: to be written

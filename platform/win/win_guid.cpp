@@ -1,0 +1,1 @@
+// win_guid: to be written

@@ -1,0 +1,1 @@
+// win_path: to be written

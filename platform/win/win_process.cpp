@@ -1,0 +1,1 @@
+// win_process: to be written

@@ -1,0 +1,1 @@
+// win_profile: to be written

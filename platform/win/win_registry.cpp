@@ -1,0 +1,1 @@
+// win_registry: to be written

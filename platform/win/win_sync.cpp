@@ -1,0 +1,1 @@
+// win_sync: to be written

@@ -1,0 +1,1 @@
+// win_system: to be written

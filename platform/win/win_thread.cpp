@@ -1,0 +1,1 @@
+// win_thread: to be written

@@ -1,0 +1,1 @@
+// win_time: to be written
