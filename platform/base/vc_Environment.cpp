@@ -1,1 +1,424 @@
-// vc_Environment: to be written
+#include "vc_Environment.h"
+
+#include "win_file.h"
+#include "win_path.h"
+#include "win_profile.h"
+#include "win_registry.h"
+#include "win_system.h"
+
+#include <atomic>
+#include <cwchar>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+const wchar_t* const kGlobalSection = L"GLOBAL";
+const wchar_t* const kDefaultSection = L"DEFAULT";
+
+// Settings with a value of their own when nothing names them.
+struct BuiltInDefault {
+    const wchar_t* name;
+    const wchar_t* value;
+};
+const BuiltInDefault kBuiltInDefaults[] = {
+    {L"DBA_ACCOUNT", L"voskare"},
+};
+
+struct State {
+    bool loaded = false;
+    std::wstring iniFile;
+    win::Profile ini;
+    std::wstring requestedSection;
+    std::wstring section;
+};
+
+std::mutex g_lock;
+State g_state;
+// Set once the environment has been read, so that the hot accessors below
+// need no lock afterwards.
+std::atomic<bool> g_loaded{false};
+
+// Read on every object release, so kept apart from the lock.
+std::atomic<int> g_multiUser{0};
+std::atomic<int> g_fastReleaseObjectCount{0};
+std::atomic<int> g_releaseSysObjects{0};
+std::atomic<bool> g_releaseObjectsDuringReport{false};
+
+std::wstring trimmed(std::wstring text)
+{
+    const wchar_t* blanks = L" \t\r\n";
+    size_t first = text.find_first_not_of(blanks);
+    if (first == std::wstring::npos)
+        return {};
+    size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::wstring withoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 1 && win::IsPathSeparator(path.back()))
+        path.pop_back();
+    return path;
+}
+
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = win::UpperCaseChar(c);
+    return text;
+}
+
+// "ON" 1, "OFF" 0, a number itself, anything else 0.
+int switchValue(const std::wstring& text)
+{
+    std::wstring t = upper(trimmed(text));
+    if (t == L"ON")
+        return 1;
+    if (t.empty() || t == L"OFF")
+        return 0;
+    wchar_t* end = nullptr;
+    long value = std::wcstol(t.c_str(), &end, 10);
+    if (!end || *end != L'\0' || value < -2147483647L - 1 || value > 2147483647L)
+        return 0;
+    return static_cast<int>(value);
+}
+
+std::wstring locateIniFile()
+{
+    std::wstring named;
+    if (win::GetEnvironmentVariable(L"VOSKARE_INI", named) && !named.empty())
+        // A file named on purpose is the only one taken: when it is missing
+        // the program must say so, not carry on with another.
+        return win::FileExists(named) ? named : std::wstring();
+    std::wstring standard = win::UserConfigDirectory() + L"/voskare.ini";
+    return win::FileExists(standard) ? standard : std::wstring();
+}
+
+bool iniLookup(const State& s, const std::wstring& name, std::wstring& value)
+{
+    return s.ini.GetString(s.section, name, value) || s.ini.GetString(kGlobalSection, name, value);
+}
+
+// The order of every configuration lookup: chosen section, [GLOBAL], process
+// environment, built-in default.
+std::wstring lookup(const State& s, const std::wstring& name)
+{
+    std::wstring value;
+    if (name.empty())
+        return value;
+    if (iniLookup(s, name, value) || win::GetEnvironmentVariable(name, value))
+        return value;
+    for (const BuiltInDefault& d : kBuiltInDefaults)
+        if (win::EqualsNoCase(name, d.name))
+            return d.value;
+    return {};
+}
+
+void chooseSection(State& s)
+{
+    std::wstring section = trimmed(s.requestedSection);
+    if (section.empty())
+        section = trimmed(s.ini.GetString(kGlobalSection, L"DEFAULT_DOMAIN", L""));
+    s.section = section.empty() ? kDefaultSection : section;
+
+    g_multiUser = [&] {
+        int mode = switchValue(lookup(s, L"MULTIUSER"));
+        return mode >= 0 && mode <= 2 ? mode : 0;
+    }();
+    g_fastReleaseObjectCount = switchValue(lookup(s, L"FAST_RELEASE_OBJECT_COUNT"));
+    g_releaseSysObjects = switchValue(lookup(s, L"RELEASE_SYS_OBJECTS"));
+    g_releaseObjectsDuringReport = switchValue(lookup(s, L"RELEASE_OBJECTS_DURING_REPORT")) != 0;
+}
+
+void load(State& s)
+{
+    s.iniFile = locateIniFile();
+    s.ini = win::Profile();
+    if (!s.iniFile.empty() && !s.ini.Load(s.iniFile))
+        s.iniFile.clear();  // there but unreadable counts as missing
+    chooseSection(s);
+    s.loaded = true;
+    g_loaded = true;
+}
+
+State& loaded()
+{
+    if (!g_state.loaded)
+        load(g_state);
+    return g_state;
+}
+
+std::wstring setting(const wchar_t* name)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return lookup(loaded(), name);
+}
+
+std::wstring rootPathOf(const State& s)
+{
+    std::wstring root = trimmed(lookup(s, L"ROOT_PATH"));
+    if (root.empty() && !s.iniFile.empty())
+        root = win::ToNativePath(win::SplitPath(s.iniFile).dir);  // the INI file's folder
+    return withoutTrailingSeparators(root);
+}
+
+std::wstring globalCfgPathOf(const State& s)
+{
+    std::wstring path = trimmed(lookup(s, L"GLOBAL_CFG_PATH"));
+    if (path.empty()) {
+        std::wstring root = rootPathOf(s);
+        if (!root.empty())
+            path = root + L"/config";
+    }
+    return withoutTrailingSeparators(path);
+}
+
+// The user's data folder for files the system writes when no project path is
+// configured; made on first use so that nothing written there is lost.
+std::wstring defaultProjectPath()
+{
+    std::wstring base;
+    if (!win::GetEnvironmentVariable(L"XDG_DATA_HOME", base) || base.empty() || base.front() != L'/')
+        base = win::GetHomeDirectory() + L"/.local/share";
+    std::wstring path = withoutTrailingSeparators(base) + L"/voskare";
+    win::CreateDirectories(path);
+    return path;
+}
+
+bool privateFile(const std::wstring& path)
+{
+    struct stat st{};
+    return ::stat(win::ToOsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0;
+}
+
+std::wstring dbaPasswordOf(const State& s)
+{
+    // A password file must be readable by its owner alone; any other is ignored.
+    std::wstring file = trimmed(lookup(s, L"DBA_PASSWORD_FILE"));
+    if (!file.empty()) {
+        std::string bytes;
+        if (!privateFile(file) || !win::ReadFileBytes(file, bytes))
+            return {};
+        std::wstring text = vc_String(bytes.c_str(), static_cast<int>(bytes.size())).wstr();
+        return text.substr(0, text.find_first_of(L"\r\n"));
+    }
+    std::wstring value;
+    if (win::GetEnvironmentVariable(L"DBA_PASSWORD", value))
+        return value;
+    // In the INI file only while that file is private to its owner: a shared
+    // INI file must not carry the password in the clear.
+    if (!s.iniFile.empty() && privateFile(s.iniFile) && iniLookup(s, L"DBA_PASSWORD", value))
+        return value;
+    return {};
+}
+
+} // namespace
+
+vc_String vc_Environment::voskareInitFile()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return loaded().iniFile;
+}
+
+void vc_Environment::setEnvSection(const vc_String& section)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    State& s = loaded();
+    s.requestedSection = section.wstr();
+    chooseSection(s);
+}
+
+vc_String vc_Environment::actualSection()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return loaded().section;
+}
+
+vc_String vc_Environment::getEnvironment(const vc_String& name)
+{
+    if (win::EqualsNoCase(name.wstr(), L"DBA_PASSWORD"))
+        return dbaPassword();
+    std::lock_guard<std::mutex> lock(g_lock);
+    return lookup(loaded(), name.wstr());
+}
+
+vc_String vc_Environment::getEntry(const vc_String& section, const vc_String& key)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return loaded().ini.GetString(section.wstr(), key.wstr(), L"");
+}
+
+vc_String vc_Environment::getRegUserVar(const vc_String& section, const vc_String& key)
+{
+    std::wstring value;
+    win::RegQueryString(section.wstr(), key.wstr(), value);
+    return value;
+}
+
+bool vc_Environment::setRegUserVar(const vc_String& section, const vc_String& key, const vc_String& value)
+{
+    return win::RegSetString(section.wstr(), key.wstr(), value.wstr());
+}
+
+vc_String vc_Environment::rootPath()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return rootPathOf(loaded());
+}
+
+vc_String vc_Environment::globalCfgPath()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return globalCfgPathOf(loaded());
+}
+
+vc_String vc_Environment::configPath()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    const State& s = loaded();
+    std::wstring path = trimmed(lookup(s, L"CONFIG_PATH"));
+    return path.empty() ? globalCfgPathOf(s) : withoutTrailingSeparators(path);
+}
+
+vc_String vc_Environment::prjPath()
+{
+    std::wstring path = trimmed(setting(L"PRJ_PATH"));
+    return path.empty() ? defaultProjectPath() : withoutTrailingSeparators(path);
+}
+
+vc_String vc_Environment::tempPath()
+{
+    std::wstring path = trimmed(setting(L"TEMP_PATH"));
+    return withoutTrailingSeparators(path.empty() ? win::GetTempPath() : path);
+}
+
+vc_String vc_Environment::userName()
+{
+    return win::GetUserName();
+}
+
+vc_String vc_Environment::computerName()
+{
+    return win::GetComputerName();
+}
+
+vc_String vc_Environment::language()
+{
+    std::wstring language = trimmed(setting(L"LANGUAGE"));
+    return language.empty() ? std::wstring(L"ENGLISH") : language;
+}
+
+vc_MultiUserType vc_Environment::multiUser()
+{
+    if (!g_loaded.load()) {
+        std::lock_guard<std::mutex> lock(g_lock);
+        loaded();
+    }
+    return static_cast<vc_MultiUserType>(g_multiUser.load());
+}
+
+int vc_Environment::getUnitSystem()
+{
+    return trimmed(setting(L"UNIT_SYSTEM")) == L"IMPERIAL" ? 1 : 0;
+}
+
+vc_String vc_Environment::sysdbName()
+{
+    return trimmed(setting(L"SYS_DB"));
+}
+
+vc_String vc_Environment::articledbName()
+{
+    return trimmed(setting(L"ART_DB"));
+}
+
+vc_String vc_Environment::defaultdbName()
+{
+    return trimmed(setting(L"DEF_DB"));
+}
+
+vc_String vc_Environment::defaultHost()
+{
+    std::wstring host = trimmed(setting(L"DEFAULT_HOST"));
+    return host.empty() ? win::GetHostName() : host;
+}
+
+vc_String vc_Environment::schemaFile()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    const State& s = loaded();
+    std::wstring file = trimmed(lookup(s, L"SCHEMA_FILE"));
+    if (file.empty()) {
+        std::wstring root = rootPathOf(s);
+        if (!root.empty())
+            file = root + L"/voskare.sch";
+    }
+    return file;
+}
+
+int vc_Environment::releaseSysObjects()
+{
+    multiUser();  // loads the environment when needed
+    return g_releaseSysObjects.load();
+}
+
+int vc_Environment::fastReleaseObjectCount()
+{
+    multiUser();
+    return g_fastReleaseObjectCount.load();
+}
+
+bool vc_Environment::releaseObjectsDuringReport()
+{
+    multiUser();
+    return g_releaseObjectsDuringReport.load();
+}
+
+bool vc_Environment::changeKelvornCalculateToEditable()
+{
+    return switchValue(setting(L"CHANGE_KELVORN_CALCULATE_TO_EDITABLE")) != 0;
+}
+
+vc_String vc_Environment::dbaAccount()
+{
+    return trimmed(setting(L"DBA_ACCOUNT"));
+}
+
+vc_String vc_Environment::dbaPassword()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return dbaPasswordOf(loaded());
+}
+
+bool vc_Environment::isModuleActive(const vc_String&)
+{
+    return true;
+}
+
+std::vector<vc_String> vc_Environment::getFilesWithExtension(const vc_String& folder, const vc_String& extension)
+{
+    std::vector<vc_String> files;
+    std::wstring wanted = extension.wstr();
+    if (!wanted.empty() && wanted.front() == L'.')
+        wanted.erase(0, 1);
+    if (folder.isEmpty() || wanted.empty())
+        return files;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(folder.wstr(), L"*"))) {
+        if (entry.isDirectory)
+            continue;
+        size_t dot = entry.name.rfind(L'.');
+        if (dot == std::wstring::npos || !win::EqualsNoCase(entry.name.substr(dot + 1), wanted))
+            continue;
+        files.emplace_back(win::JoinPath(folder.wstr(), entry.name));
+    }
+    return files;
+}
+
+void vc_Environment::reload()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_state.requestedSection.clear();
+    load(g_state);
+}

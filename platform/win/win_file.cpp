@@ -1,1 +1,379 @@
-// win_file: to be written
+#include "win_file.h"
+
+#include "win_codepage.h"
+#include "win_path.h"
+#include "win_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace win {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool statOs(const std::string& osPath, struct stat& st)
+{
+    return !osPath.empty() && ::stat(osPath.c_str(), &st) == 0;
+}
+
+bool isDirOs(const std::string& osPath)
+{
+    struct stat st{};
+    return statOs(osPath, st) && S_ISDIR(st.st_mode);
+}
+
+// Compares as NTFS sorts: by upper-cased name, then exactly.
+bool lessNoCase(const std::wstring& a, const std::wstring& b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        wchar_t ua = UpperCaseChar(a[i]);
+        wchar_t ub = UpperCaseChar(b[i]);
+        if (ua != ub)
+            return ua < ub;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+bool matchFrom(std::wstring_view name, std::wstring_view pattern)
+{
+    // Iterative wildcard match with backtracking to the last "*".
+    size_t n = 0, p = 0;
+    size_t starP = std::wstring_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size()
+                   && (pattern[p] == L'?' || pattern[p] == name[n]
+                       || UpperCaseChar(pattern[p]) == UpperCaseChar(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::wstring_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+}
+
+bool PathExists(std::wstring_view path)
+{
+    struct stat st{};
+    return statOs(ToOsPath(path), st);
+}
+
+bool FileExists(std::wstring_view path)
+{
+    struct stat st{};
+    return statOs(ToOsPath(path), st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::wstring_view path)
+{
+    return isDirOs(ToOsPath(path));
+}
+
+bool CreateDirectory(std::wstring_view path)
+{
+    std::string os = ToOsPath(path);
+    return !os.empty() && ::mkdir(os.c_str(), 0777) == 0;
+}
+
+bool CreateDirectories(std::wstring_view path)
+{
+    std::string os = ToOsPath(path);
+    if (os.empty())
+        return false;
+    std::error_code ec;
+    fs::create_directories(fs::path(os), ec);
+    return isDirOs(os);
+}
+
+bool DeleteFile(std::wstring_view path)
+{
+    std::string os = ToOsPath(path);
+    if (os.empty() || isDirOs(os))
+        return false;
+    return ::unlink(os.c_str()) == 0;
+}
+
+bool RemoveDirectory(std::wstring_view path)
+{
+    std::string os = ToOsPath(path);
+    return !os.empty() && ::rmdir(os.c_str()) == 0;
+}
+
+bool CopyFile(std::wstring_view from, std::wstring_view to, bool failIfExists)
+{
+    std::string src = ToOsPath(from);
+    std::string dst = ToOsPath(to);
+    if (src.empty() || dst.empty() || isDirOs(src) || isDirOs(dst))
+        return false;
+    std::error_code ec;
+    auto option = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+    return fs::copy_file(fs::path(src), fs::path(dst), option, ec) && !ec;
+}
+
+bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting)
+{
+    std::string src = ToOsPath(from);
+    std::string dst = ToOsPath(to);
+    struct stat st{};
+    if (src.empty() || dst.empty() || ::lstat(src.c_str(), &st) != 0)
+        return false;
+    int flags = replaceExisting ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), flags) == 0)
+        return true;
+    if (errno == EINVAL && !replaceExisting) {
+        // The file system cannot refuse an existing target by itself.
+        struct stat target{};
+        if (::lstat(dst.c_str(), &target) == 0)
+            return false;
+        return ::rename(src.c_str(), dst.c_str()) == 0;
+    }
+    if (errno != EXDEV || S_ISDIR(st.st_mode))
+        return false;
+    // Another file system: copy, then remove the source only once the copy is whole.
+    if (!CopyFile(from, to, !replaceExisting))
+        return false;
+    return ::unlink(src.c_str()) == 0;
+}
+
+bool MatchesFilePattern(std::wstring_view name, std::wstring_view pattern)
+{
+    if (matchFrom(name, pattern))
+        return true;
+    // Windows lets "x.*" match "x" as well.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == L".*"
+        && name.find(L'.') == std::wstring_view::npos)
+        return matchFrom(name, pattern.substr(0, pattern.size() - 2));
+    return false;
+}
+
+std::vector<FindData> FindFiles(std::wstring_view pattern)
+{
+    std::vector<FindData> found;
+    size_t sep = std::wstring_view::npos;
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (IsPathSeparator(pattern[i]))
+            sep = i;
+    std::wstring_view namePattern = sep == std::wstring_view::npos ? pattern : pattern.substr(sep + 1);
+    std::wstring dir = sep == std::wstring_view::npos ? std::wstring(L".")
+                                                      : std::wstring(pattern.substr(0, sep + 1));
+    if (namePattern.empty())
+        return found;
+    std::string osDir = ToOsPath(dir);
+    if (!isDirOs(osDir)) {
+        std::wstring other = FindPathNoCase(dir);
+        if (other.empty())
+            return found;
+        osDir = wideToUtf8(other);
+    }
+    DIR* handle = ::opendir(osDir.c_str());
+    if (!handle)
+        return found;
+    int dirFd = ::dirfd(handle);
+    while (dirent* entry = ::readdir(handle)) {
+        std::string osName = entry->d_name;
+        if (osName == "." || osName == "..")
+            continue;
+        std::wstring name = utf8ToWide(osName);
+        if (!MatchesFilePattern(name, namePattern))
+            continue;
+        FindData data;
+        data.name = std::move(name);
+        struct stat st{};
+        if (::fstatat(dirFd, osName.c_str(), &st, 0) == 0
+            || ::fstatat(dirFd, osName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            data.isDirectory = S_ISDIR(st.st_mode);
+            data.size = data.isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
+            data.lastWriteTime = static_cast<int64_t>(st.st_mtim.tv_sec);
+        }
+        found.push_back(std::move(data));
+    }
+    ::closedir(handle);
+    std::sort(found.begin(), found.end(),
+              [](const FindData& a, const FindData& b) { return lessNoCase(a.name, b.name); });
+    return found;
+}
+
+bool FileFind::First(std::wstring_view pattern, FindData& entry)
+{
+    m_entries = FindFiles(pattern);
+    m_next = 0;
+    return Next(entry);
+}
+
+bool FileFind::Next(FindData& entry)
+{
+    if (m_next >= m_entries.size())
+        return false;
+    entry = m_entries[m_next++];
+    return true;
+}
+
+void FileFind::Close()
+{
+    m_entries.clear();
+    m_next = 0;
+}
+
+bool GetDiskFreeSpace(std::wstring_view path, uint64_t* freeBytesForCaller, uint64_t* totalBytes,
+                      uint64_t* totalFreeBytes)
+{
+    std::string os = ToOsPath(path);
+    struct statvfs info{};
+    if (os.empty() || ::statvfs(os.c_str(), &info) != 0)
+        return false;
+    const uint64_t unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+    if (freeBytesForCaller)
+        *freeBytesForCaller = static_cast<uint64_t>(info.f_bavail) * unit;
+    if (totalBytes)
+        *totalBytes = static_cast<uint64_t>(info.f_blocks) * unit;
+    if (totalFreeBytes)
+        *totalFreeBytes = static_cast<uint64_t>(info.f_bfree) * unit;
+    return true;
+}
+
+std::wstring GetTempPath()
+{
+    std::wstring dir;
+    if (!GetEnvironmentVariable(L"TMPDIR", dir) || dir.empty() || dir.front() != L'/'
+        || !DirectoryExists(dir))
+        dir = L"/tmp";
+    if (dir.back() != L'/')
+        dir += L'/';
+    return dir;
+}
+
+} // namespace win
+
+namespace win {
+
+namespace {
+// The process umask, read without changing it (umask() would, for a moment,
+// for every thread).
+unsigned currentUmask()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (!status)
+        return mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = value;
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+}
+
+bool ReadFileBytes(std::wstring_view path, std::string& bytes)
+{
+    bytes.clear();
+    std::string os = ToOsPath(path);
+    if (os.empty())
+        return false;
+    int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode)
+{
+    std::string target = ToOsPath(path);
+    if (target.empty() || target.back() == '/')
+        return false;
+    // Write through a symbolic link to the file it names, keeping the link.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    struct stat existing{};
+    mode_t mode = static_cast<mode_t>(newFileMode & ~currentUmask() & 07777);
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return false;
+        mode = existing.st_mode & 07777;
+    }
+
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string temp = target + ".tmpXXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace win

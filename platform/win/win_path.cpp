@@ -1,1 +1,180 @@
-// win_path: to be written
+#include "win_path.h"
+
+#include "win_codepage.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <dirent.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace win {
+
+namespace {
+bool isDriveLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+bool hasDrive(std::wstring_view path)
+{
+    return path.size() >= 2 && isDriveLetter(path[0]) && path[1] == L':';
+}
+
+bool existsOs(const std::string& osPath)
+{
+    struct stat st{};
+    return ::lstat(osPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> listDirectory(const std::string& osDir)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(osDir.empty() ? "." : osDir.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A C.UTF-8 character-type locale, so that case mapping does not depend on
+// whatever locale the program has set.
+locale_t caseLocale()
+{
+    static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return loc;
+}
+}
+
+std::wstring ToNativePath(std::wstring_view path)
+{
+    std::wstring out;
+    if (hasDrive(path) && (path.size() == 2 || IsPathSeparator(path[2]))) {
+        path.remove_prefix(2);
+        if (path.empty())
+            return L"/";
+    }
+    out.assign(path);
+    std::replace(out.begin(), out.end(), L'\\', L'/');
+    return out;
+}
+
+std::string ToOsPath(std::wstring_view path)
+{
+    return wideToUtf8(ToNativePath(path));
+}
+
+std::wstring FromOsPath(std::string_view bytes)
+{
+    return utf8ToWide(bytes);
+}
+
+std::wstring JoinPath(std::wstring_view dir, std::wstring_view name)
+{
+    std::wstring out(dir);
+    while (!name.empty() && IsPathSeparator(name.front()))
+        name.remove_prefix(1);
+    if (!out.empty() && !IsPathSeparator(out.back()))
+        out += L'\\';
+    out += name;
+    return out;
+}
+
+PathParts SplitPath(std::wstring_view path)
+{
+    PathParts parts;
+    if (hasDrive(path)) {
+        parts.drive.assign(path.substr(0, 2));
+        path.remove_prefix(2);
+    }
+    size_t lastSep = std::wstring_view::npos;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (IsPathSeparator(path[i]))
+            lastSep = i;
+    std::wstring_view file = path;
+    if (lastSep != std::wstring_view::npos) {
+        parts.dir.assign(path.substr(0, lastSep + 1));
+        file = path.substr(lastSep + 1);
+    }
+    size_t dot = file.rfind(L'.');
+    if (dot == std::wstring_view::npos) {
+        parts.name.assign(file);
+    } else {
+        parts.name.assign(file.substr(0, dot));
+        parts.ext.assign(file.substr(dot));
+    }
+    return parts;
+}
+
+wchar_t UpperCaseChar(wchar_t c)
+{
+    if (c < 0x80)
+        return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+    locale_t loc = caseLocale();
+    return loc ? static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), loc)) : c;
+}
+
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && UpperCaseChar(a[i]) != UpperCaseChar(b[i]))
+            return false;
+    return true;
+}
+
+std::wstring FindPathNoCase(std::wstring_view path)
+{
+    const std::wstring native = ToNativePath(path);
+    if (native.empty())
+        return {};
+    if (existsOs(wideToUtf8(native)))
+        return native;
+
+    // Walk the components from the root (or the working folder), taking the
+    // exact name where it exists and otherwise the first that matches but for case.
+    std::string found = native.front() == L'/' ? "/" : "";
+    size_t pos = 0;
+    while (pos < native.size()) {
+        size_t next = native.find(L'/', pos);
+        if (next == std::wstring::npos)
+            next = native.size();
+        std::wstring_view component(native.data() + pos, next - pos);
+        pos = next + 1;
+        if (component.empty() || component == L".")
+            continue;
+        std::string prefix = found;
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix += '/';
+        if (component == L"..") {
+            found = prefix + "..";
+            continue;
+        }
+        std::string exact = prefix + wideToUtf8(component);
+        if (existsOs(exact)) {
+            found = std::move(exact);
+            continue;
+        }
+        std::string match;
+        for (const std::string& name : listDirectory(found)) {
+            if (EqualsNoCase(utf8ToWide(name), component)) {
+                match = name;
+                break;
+            }
+        }
+        if (match.empty())
+            return {};
+        found = prefix + match;
+    }
+    return found.empty() ? std::wstring() : utf8ToWide(found);
+}
+
+} // namespace win

@@ -1,1 +1,247 @@
-// win_process: to be written
+#include "win_process.h"
+
+#include "win_codepage.h"
+#include "win_path.h"
+#include "win_sync.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Frees the spawn objects on every path out of Start.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+};
+}
+
+Process::Process() = default;
+
+Process::~Process()
+{
+    closeOutput();
+    if (m_pid > 0 && !m_ended && !reap(false)) {
+        // Still running: it goes on alone; a waiter collects its exit status
+        // so that it leaves no zombie behind.
+        int pid = m_pid;
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    closeFd(m_pidFd);
+}
+
+bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions& options)
+{
+    m_startError.clear();
+    if (m_pid > 0 && !m_ended) {
+        m_startError = "a program is already running";
+        return false;
+    }
+    if (args.empty() || args[0].empty()) {
+        m_startError = "no program named";
+        return false;
+    }
+    // A fresh start on a used object forgets the last run.
+    closeOutput();
+    closeFd(m_pidFd);
+    m_pid = -1;
+    m_ended = false;
+    m_signalled = false;
+    m_exitCode = -1;
+    m_output.clear();
+
+    std::vector<std::string> utf8Args;
+    utf8Args.reserve(args.size());
+    // The program path goes through the path module ("\" to "/"); the other
+    // arguments are passed exactly as given.
+    utf8Args.push_back(args[0].find_first_of(L"\\/") != std::wstring::npos ? ToOsPath(args[0])
+                                                                             : wideToUtf8(args[0]));
+    for (size_t i = 1; i < args.size(); ++i)
+        utf8Args.push_back(wideToUtf8(args[i]));
+    std::vector<char*> argv;
+    for (std::string& arg : utf8Args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    int pipeFds[2] = {-1, -1};
+    if (options.captureOutput) {
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+            m_startError = std::strerror(errno);
+            return false;
+        }
+        posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], 1);
+        if (options.captureErrors)
+            posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], 2);
+    }
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string workDir;
+    if (!options.workingDirectory.empty()) {
+        workDir = ToOsPath(options.workingDirectory);
+        posix_spawn_file_actions_addchdir_np(&setup.actions, workDir.c_str());
+    }
+    // Nothing of ours beyond the three standard streams reaches the program.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+
+    // Signals that we ignore or block must not stay so in the program.
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    int rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    closeFd(pipeFds[1]);
+    if (rc != 0) {
+        closeFd(pipeFds[0]);
+        m_startError = std::strerror(rc);
+        return false;
+    }
+    m_pid = pid;
+    m_outFd = pipeFds[0];
+    if (m_outFd >= 0)
+        ::fcntl(m_outFd, F_SETFL, ::fcntl(m_outFd, F_GETFL) | O_NONBLOCK);
+    // Lets Wait sleep until the program ends instead of polling.
+    // (Called through syscall: the C library's header lacks C linkage for C++.)
+    m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (m_pidFd >= 0)
+        ::fcntl(m_pidFd, F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+bool Process::reap(bool block)
+{
+    if (m_pid <= 0 || m_ended)
+        return m_ended;
+    int status = 0;
+    pid_t done;
+    do {
+        done = ::waitpid(m_pid, &status, block ? 0 : WNOHANG);
+    } while (done < 0 && errno == EINTR);
+    if (done == 0)
+        return false;
+    m_ended = true;
+    closeFd(m_pidFd);
+    if (done < 0) {
+        // Someone else collected it (say, SIGCHLD set to be ignored): ended,
+        // status unknown.
+        m_exitCode = -1;
+        return true;
+    }
+    if (WIFEXITED(status)) {
+        m_exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        m_signalled = true;
+        m_exitCode = 128 + WTERMSIG(status);
+    }
+    return true;
+}
+
+void Process::drain(bool toEnd)
+{
+    // toEnd: the program has ended; take what the pipe holds and stop, since
+    // a program it started may keep the pipe open.
+    char buffer[4096];
+    while (m_outFd >= 0) {
+        ssize_t n = ::read(m_outFd, buffer, sizeof buffer);
+        if (n > 0) {
+            m_output.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (n < 0 && errno != EAGAIN))
+            closeOutput();
+        else if (toEnd)
+            closeOutput();
+        return;
+    }
+}
+
+void Process::closeOutput()
+{
+    closeFd(m_outFd);
+}
+
+bool Process::Wait(uint32_t timeoutMs)
+{
+    if (m_pid <= 0)
+        return true;
+    const bool forever = timeoutMs == INFINITE;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+    for (;;) {
+        if (reap(false)) {
+            drain(true);
+            return true;
+        }
+        int sliceMs = -1;
+        if (!forever) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            sliceMs = static_cast<int>(left);
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (m_pidFd >= 0)
+            fds[count++] = {m_pidFd, POLLIN, 0};
+        if (m_outFd >= 0)
+            fds[count++] = {m_outFd, POLLIN, 0};
+        // Without a process descriptor the end is found by looking again.
+        if (m_pidFd < 0 && (sliceMs < 0 || sliceMs > 10))
+            sliceMs = 10;
+        if (::poll(fds, count, sliceMs) > 0 && m_outFd >= 0)
+            drain(false);
+    }
+}
+
+bool Process::Kill()
+{
+    if (m_pid <= 0 || reap(false))
+        return false;
+    return ::kill(m_pid, SIGKILL) == 0;
+}
+
+bool Process::IsRunning()
+{
+    return m_pid > 0 && !reap(false);
+}
+
+} // namespace win

@@ -1,1 +1,112 @@
-// win_system: to be written
+#include "win_system.h"
+
+#include "win_codepage.h"
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace win {
+
+namespace {
+// getenv and setenv are not safe against each other; every access made
+// through this module goes under this lock.
+std::mutex g_envLock;
+
+bool validName(std::wstring_view name)
+{
+    return !name.empty() && name.find(L'=') == std::wstring_view::npos
+        && name.find(L'\0') == std::wstring_view::npos;
+}
+
+std::string passwdField(bool wantHome)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* result = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result)
+        return {};
+    const char* field = wantHome ? result->pw_dir : result->pw_name;
+    return field ? field : "";
+}
+}
+
+bool GetEnvironmentVariable(std::wstring_view name, std::wstring& value)
+{
+    value.clear();
+    if (!validName(name))
+        return false;
+    std::string osName = wideToUtf8(name);
+    std::lock_guard<std::mutex> lock(g_envLock);
+    const char* text = std::getenv(osName.c_str());
+    if (!text)
+        return false;
+    value = utf8ToWide(text);
+    return true;
+}
+
+bool SetEnvironmentVariable(std::wstring_view name, std::wstring_view value)
+{
+    if (!validName(name) || value.find(L'\0') != std::wstring_view::npos)
+        return false;
+    std::string osName = wideToUtf8(name);
+    std::string osValue = wideToUtf8(value);
+    std::lock_guard<std::mutex> lock(g_envLock);
+    return ::setenv(osName.c_str(), osValue.c_str(), 1) == 0;
+}
+
+bool DeleteEnvironmentVariable(std::wstring_view name)
+{
+    if (!validName(name))
+        return false;
+    std::string osName = wideToUtf8(name);
+    std::lock_guard<std::mutex> lock(g_envLock);
+    return ::unsetenv(osName.c_str()) == 0;
+}
+
+std::wstring GetComputerName()
+{
+    std::wstring name;
+    if (GetEnvironmentVariable(L"COMPUTERNAME", name) && !name.empty())
+        return name;
+    return GetHostName();
+}
+
+std::wstring GetHostName()
+{
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(buffer, sizeof buffer - 1) != 0)
+        return {};
+    return utf8ToWide(buffer);
+}
+
+std::wstring GetUserName()
+{
+    std::string name = passwdField(false);
+    if (!name.empty())
+        return utf8ToWide(name);
+    std::wstring value;
+    if (GetEnvironmentVariable(L"USER", value) && !value.empty())
+        return value;
+    GetEnvironmentVariable(L"LOGNAME", value);
+    return value;
+}
+
+std::wstring GetHomeDirectory()
+{
+    std::wstring home;
+    if (GetEnvironmentVariable(L"HOME", home) && !home.empty())
+        return home;
+    return utf8ToWide(passwdField(true));
+}
+
+uint32_t GetCurrentProcessId()
+{
+    return static_cast<uint32_t>(::getpid());
+}
+
+} // namespace win

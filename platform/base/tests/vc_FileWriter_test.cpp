@@ -1,1 +1,111 @@
-// tests: to be written
+#include "vc_FileWriter.h"
+
+#include "vc_FileReader.h"
+#include "vc_StringPrint.h"
+#include "win_codepage.h"
+#include "../../win/tests/win_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wintest::readBytes;
+using wintest::TempDir;
+using wintest::writeBytes;
+
+class FileWriter : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+    vc_String path(const std::string& name) const { return vc_String(dir.file(name).c_str()); }
+    TempDir dir;
+};
+
+TEST_F(FileWriter, LinesEndWithCrLfInBothModes)
+{
+    {
+        vc_FileWriter writer(path("narrow.txt"), false);
+        ASSERT_TRUE(writer.isOpen());
+        EXPECT_TRUE(writer.writeLine("abc"));
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(readBytes(dir.file("narrow.txt")), "abc\r\n");
+    {
+        vc_FileWriter writer(path("wide.txt"), true);
+        EXPECT_TRUE(writer.writeLine(L"abc"));
+    }
+    EXPECT_EQ(readBytes(dir.file("wide.txt")), std::string("\xFF\xFE" "a\0b\0c\0\r\0\n\0", 12));
+}
+
+TEST_F(FileWriter, WriteStringAddsNoLineEnd)
+{
+    vc_FileWriter writer;
+    ASSERT_TRUE(writer.open(path("out.txt"), false));
+    writer.writeString(vc_String(L"a;"));
+    writer.writeString("b");
+    writer.writeLine(vc_String(L";c"));
+    writer.close();
+    EXPECT_EQ(readBytes(dir.file("out.txt")), "a;b;c\r\n");
+}
+
+TEST_F(FileWriter, OpenReplacesAnExistingFile)
+{
+    writeBytes(dir.file("old.txt"), "previous content that is longer\r\n");
+    vc_FileWriter writer;
+    ASSERT_TRUE(writer.open(path("old.txt"), false));
+    writer.writeLine("new");
+    writer.close();
+    EXPECT_EQ(readBytes(dir.file("old.txt")), "new\r\n");
+}
+
+TEST_F(FileWriter, TextIsConvertedToTheFilesEncoding)
+{
+    {
+        vc_FileWriter narrow(path("narrow.txt"), false);
+        narrow.writeLine(L"\u00C4rger \u20AC");    // wide text into a narrow (UTF-8) file
+        vc_FileWriter wide(path("wide.txt"), true);
+        wide.writeLine("\xC3\x84rger");             // narrow (UTF-8) text into a Unicode file
+    }
+    EXPECT_EQ(readBytes(dir.file("narrow.txt")), "\xC3\x84rger \xE2\x82\xAC\r\n");
+    EXPECT_EQ(readBytes(dir.file("wide.txt")), std::string("\xFF\xFE", 2) + win::wideToUtf16le(L"\u00C4rger\r\n"));
+
+    ASSERT_TRUE(win::setAnsiCodePage(win::CP_1252));
+    {
+        vc_FileWriter windows(path("cp1252.txt"), false);
+        windows.writeLine(L"\u00C4 \u20AC \u4E2D");  // the last one has no place in 1252
+    }
+    win::setAnsiCodePage(win::CP_UTF8);
+    EXPECT_EQ(readBytes(dir.file("cp1252.txt")), "\xC4 \x80 ?\r\n");
+}
+
+TEST_F(FileWriter, WhatIsWrittenReadsBackTheSame)
+{
+    const wchar_t* lines[] = {L"first", L"", L"  blanks kept  ", L"a;b;c", L"\u00C4\u20AC\U0001F600"};
+    for (bool unicode : {false, true}) {
+        {
+            vc_FileWriter writer(path("round.txt"), unicode);
+            for (const wchar_t* line : lines)
+                ASSERT_TRUE(writer.writeLine(line));
+        }
+        vc_FileReader reader(path("round.txt"));
+        for (const wchar_t* line : lines)
+            EXPECT_EQ(reader.getLine(), line) << (unicode ? "unicode" : "narrow");
+        EXPECT_TRUE(reader.eof());
+    }
+}
+
+TEST_F(FileWriter, FailuresAreReportedNotHidden)
+{
+    vc_FileWriter writer;
+    EXPECT_FALSE(writer.writeLine("nothing open"));
+    EXPECT_FALSE(writer.close());
+    EXPECT_FALSE(writer.open(path("no/such/folder/file.txt"), false));
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_FALSE(writer.open(L"", false));
+
+    // A full disk shows at the latest when the file is closed.
+    ASSERT_TRUE(writer.open(L"/dev/full", false));
+    writer.writeLine("lost");
+    EXPECT_FALSE(writer.close());
+}
+
+} // namespace

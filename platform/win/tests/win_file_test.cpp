@@ -1,1 +1,253 @@
-// tests: to be written
+#include "win_file.h"
+
+#include "win_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using wintest::readBytes;
+using wintest::writeBytes;
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+    std::wstring w(const std::string& name) const { return dir.wfile(name); }
+    // Windows-form path under the scratch folder, as the system builds them.
+    std::wstring backslashed(const std::string& rel) const
+    {
+        std::wstring out = dir.wpath();
+        for (char c : "\\" + rel)
+            out += c == '/' ? L'\\' : wchar_t(c);
+        return out;
+    }
+    wintest::TempDir dir;
+};
+
+TEST_F(FileTest, FilesAndFoldersAreToldApart)
+{
+    writeBytes(dir.file("a.txt"), "x");
+    EXPECT_TRUE(win::FileExists(backslashed("a.txt")));
+    EXPECT_FALSE(win::DirectoryExists(backslashed("a.txt")));
+    EXPECT_TRUE(win::DirectoryExists(dir.wpath()));
+    EXPECT_FALSE(win::FileExists(dir.wpath()));
+    EXPECT_TRUE(win::PathExists(dir.wpath()));
+    EXPECT_FALSE(win::PathExists(w("missing")));
+    EXPECT_FALSE(win::FileExists(L""));
+}
+
+TEST_F(FileTest, CreateDirectoryMakesOneLevelCreateDirectoriesAll)
+{
+    EXPECT_FALSE(win::CreateDirectory(backslashed("a/b"))) << "parent missing";
+    EXPECT_TRUE(win::CreateDirectory(backslashed("a")));
+    EXPECT_FALSE(win::CreateDirectory(backslashed("a"))) << "already there";
+    EXPECT_TRUE(win::CreateDirectories(backslashed("x/y/z")));
+    EXPECT_TRUE(win::DirectoryExists(w("x/y/z")));
+    EXPECT_TRUE(win::CreateDirectories(backslashed("x/y/z"))) << "existing is fine";
+    writeBytes(dir.file("file"), "x");
+    EXPECT_FALSE(win::CreateDirectories(backslashed("file/sub")));
+}
+
+TEST_F(FileTest, DeleteTakesFilesRemoveDirectoryOnlyEmptyFolders)
+{
+    writeBytes(dir.file("f"), "x");
+    ::mkdir(dir.file("d").c_str(), 0755);
+    writeBytes(dir.file("d/inner"), "x");
+
+    EXPECT_FALSE(win::DeleteFile(w("d")));
+    EXPECT_FALSE(win::RemoveDirectory(w("d"))) << "not empty";
+    EXPECT_TRUE(win::DeleteFile(w("d/inner")));
+    EXPECT_TRUE(win::RemoveDirectory(w("d")));
+    EXPECT_TRUE(win::DeleteFile(w("f")));
+    EXPECT_FALSE(win::DeleteFile(w("f"))) << "gone already";
+}
+
+TEST_F(FileTest, CopyFileHonoursFailIfExists)
+{
+    writeBytes(dir.file("src"), "new content");
+    writeBytes(dir.file("dst"), "old");
+    EXPECT_FALSE(win::CopyFile(w("src"), w("dst"), true));
+    EXPECT_EQ(readBytes(dir.file("dst")), "old");
+    EXPECT_TRUE(win::CopyFile(w("src"), w("dst"), false));
+    EXPECT_EQ(readBytes(dir.file("dst")), "new content");
+    EXPECT_TRUE(win::CopyFile(w("src"), w("fresh"), true));
+    EXPECT_FALSE(win::CopyFile(w("missing"), w("other"), false));
+}
+
+TEST_F(FileTest, MoveFileRefusesAnExistingTargetUnlessAsked)
+{
+    writeBytes(dir.file("src"), "moving");
+    writeBytes(dir.file("dst"), "kept");
+    EXPECT_FALSE(win::MoveFile(w("src"), w("dst")));
+    EXPECT_EQ(readBytes(dir.file("src")), "moving") << "source must survive a refused move";
+    EXPECT_EQ(readBytes(dir.file("dst")), "kept");
+
+    EXPECT_TRUE(win::MoveFile(w("src"), w("dst"), true));
+    EXPECT_FALSE(win::FileExists(w("src")));
+    EXPECT_EQ(readBytes(dir.file("dst")), "moving");
+    EXPECT_TRUE(win::MoveFile(w("dst"), w("renamed")));
+    EXPECT_FALSE(win::MoveFile(w("missing"), w("x")));
+}
+
+TEST(MatchesFilePattern, MatchesLikeWindows)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* pattern;
+        bool match;
+    } cases[] = {
+        {L"a.dic", L"*.dic", true},
+        {L"B.DIC", L"*.dic", true},
+        {L"a.dic.bak", L"*.dic", false},
+        {L"dic", L"*.*", true},
+        {L"readme", L"*", true},
+        {L"abc", L"a?c", true},
+        {L"ac", L"a?c", false},
+        {L"x", L"x.*", true},
+        {L"x.y", L"x.*", true},
+        {L"xy", L"x.*", false},
+        {L"voskare.ini", L"VOSKARE.INI", true},
+        {L"aXbXc", L"a*b*c", true},
+        {L"abcabd", L"*abd", true},
+        {L"\u00C4rger.cons", L"\u00E4*.CONS", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::MatchesFilePattern(c.name, c.pattern), c.match)
+            << std::string(c.name, c.name + wcslen(c.name)) << " ~ "
+            << std::string(c.pattern, c.pattern + wcslen(c.pattern));
+}
+
+TEST_F(FileTest, FindFilesListsMatchesSortedWithoutDotEntries)
+{
+    ::mkdir(dir.file("Cfg").c_str(), 0755);
+    writeBytes(dir.file("Cfg/b.ini"), "12345");
+    writeBytes(dir.file("Cfg/A.INI"), "1");
+    writeBytes(dir.file("Cfg/c.txt"), "1");
+    ::mkdir(dir.file("Cfg/sub.ini").c_str(), 0755);
+
+    std::vector<win::FindData> found = win::FindFiles(backslashed("Cfg/*.ini"));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].name, L"A.INI");
+    EXPECT_EQ(found[1].name, L"b.ini");
+    EXPECT_EQ(found[1].size, 5u);
+    EXPECT_FALSE(found[1].isDirectory);
+    EXPECT_EQ(found[2].name, L"sub.ini");
+    EXPECT_TRUE(found[2].isDirectory);
+
+    std::vector<win::FindData> all = win::FindFiles(backslashed("Cfg/*.*"));
+    EXPECT_EQ(all.size(), 4u);
+    for (const win::FindData& entry : all)
+        EXPECT_TRUE(entry.name != L"." && entry.name != L"..");
+}
+
+TEST_F(FileTest, FindFilesLooksUpTheFolderWithoutCase)
+{
+    ::mkdir(dir.file("ConfigSets").c_str(), 0755);
+    writeBytes(dir.file("ConfigSets/one.cons"), "");
+    std::vector<win::FindData> found = win::FindFiles(backslashed("CONFIGSETS/*.cons"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, L"one.cons");
+}
+
+TEST_F(FileTest, FindFilesGivesNothingForMissingOrEmpty)
+{
+    EXPECT_TRUE(win::FindFiles(backslashed("nowhere/*.*")).empty());
+    EXPECT_TRUE(win::FindFiles(backslashed("*.xyz")).empty());
+    EXPECT_TRUE(win::FindFiles(backslashed("")).empty()) << "a folder alone names no files";
+}
+
+TEST_F(FileTest, FileFindStepsThroughTheListing)
+{
+    writeBytes(dir.file("1.log"), "");
+    writeBytes(dir.file("2.log"), "");
+    win::FileFind finder;
+    win::FindData entry;
+    std::vector<std::wstring> names;
+    if (finder.First(backslashed("*.log"), entry)) {
+        do
+            names.push_back(entry.name);
+        while (finder.Next(entry));
+    }
+    finder.Close();
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"1.log", L"2.log"}));
+    EXPECT_FALSE(finder.First(backslashed("*.none"), entry));
+}
+
+TEST_F(FileTest, DiskFreeSpaceOfAnExistingPath)
+{
+    uint64_t forCaller = 0, total = 0, free = 0;
+    ASSERT_TRUE(win::GetDiskFreeSpace(dir.wpath(), &forCaller, &total, &free));
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(free, total);
+    EXPECT_LE(forCaller, free);
+    EXPECT_TRUE(win::GetDiskFreeSpace(L"c:\\", &forCaller, nullptr, nullptr)) << "the drive maps to /";
+    EXPECT_FALSE(win::GetDiskFreeSpace(w("missing"), &forCaller, &total, &free));
+}
+
+TEST_F(FileTest, TempPathFollowsTmpdirAndEndsWithSeparator)
+{
+    {
+        wintest::ScopedEnv tmp("TMPDIR", dir.path());
+        EXPECT_EQ(win::GetTempPath(), dir.wpath() + L"/");
+    }
+    {
+        wintest::ScopedEnv tmp("TMPDIR", std::string("/no/such/folder"));
+        EXPECT_EQ(win::GetTempPath(), L"/tmp/");
+    }
+}
+
+TEST_F(FileTest, ReadFileBytesGivesBinaryContentBack)
+{
+    const std::string bytes("a\0b\r\n\xFF", 6);
+    writeBytes(dir.file("bin"), bytes);
+    std::string read;
+    ASSERT_TRUE(win::ReadFileBytes(w("bin"), read));
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(win::ReadFileBytes(w("missing"), read));
+    EXPECT_FALSE(win::ReadFileBytes(dir.wpath(), read)) << "a folder is no file";
+}
+
+TEST_F(FileTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)
+{
+    writeBytes(dir.file("cfg.ini"), "old");
+    ::chmod(dir.file("cfg.ini").c_str(), 0640);
+    ASSERT_TRUE(win::WriteFileAtomically(w("cfg.ini"), "new content"));
+    EXPECT_EQ(readBytes(dir.file("cfg.ini")), "new content");
+    struct stat st{};
+    ::stat(dir.file("cfg.ini").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "an existing file keeps its permissions";
+
+    ASSERT_TRUE(win::WriteFileAtomically(w("private.ini"), "x", 0600));
+    ::stat(dir.file("private.ini").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    size_t count = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++count;
+    EXPECT_EQ(count, 2u) << "temporary files must not be left behind";
+}
+
+TEST_F(FileTest, AtomicWriteFollowsASymbolicLink)
+{
+    writeBytes(dir.file("real.ini"), "old");
+    ASSERT_EQ(::symlink("real.ini", dir.file("link.ini").c_str()), 0);
+    ASSERT_TRUE(win::WriteFileAtomically(w("link.ini"), "through the link"));
+    EXPECT_EQ(readBytes(dir.file("real.ini")), "through the link");
+    struct stat st{};
+    ASSERT_EQ(::lstat(dir.file("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
+}
+
+TEST_F(FileTest, AtomicWriteFailsCleanlyWhereItCannotWrite)
+{
+    EXPECT_FALSE(win::WriteFileAtomically(w("no/such/dir/file"), "x"));
+    ::mkdir(dir.file("adir").c_str(), 0755);
+    EXPECT_FALSE(win::WriteFileAtomically(w("adir"), "x"));
+    EXPECT_TRUE(win::DirectoryExists(w("adir")));
+}
+
+} // namespace

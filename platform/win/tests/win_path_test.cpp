@@ -1,1 +1,139 @@
-// tests: to be written
+#include "win_path.h"
+
+#include "win_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string narrow(const std::wstring& w)
+{
+    return std::string(w.begin(), w.end());
+}
+
+struct Conversion {
+    const wchar_t* given;
+    const wchar_t* native;
+};
+
+TEST(ToNativePath, TurnsBackslashesAndDropsTheDrive)
+{
+    const Conversion cases[] = {
+        {L"c:\\cfg\\voskare.ini", L"/cfg/voskare.ini"},
+        {L"C:/cfg", L"/cfg"},
+        {L"C:", L"/"},
+        {L"c:\\", L"/"},
+        {L"/home/anna/prj\\Bench.csv", L"/home/anna/prj/Bench.csv"},
+        {L"relative\\dir\\file.txt", L"relative/dir/file.txt"},
+        {L"\\\\server\\share\\x", L"//server/share/x"},
+        {L"ab:c\\d", L"ab:c/d"},   // not a drive
+        {L"c:rel", L"c:rel"},      // drive-relative forms are left alone
+        {L"", L""},
+    };
+    for (const Conversion& c : cases)
+        EXPECT_EQ(win::ToNativePath(c.given), c.native) << narrow(c.given);
+}
+
+TEST(ToOsPath, GivesUtf8Bytes)
+{
+    EXPECT_EQ(win::ToOsPath(L"c:\\Pr\u00FCfung\\\u20AC.txt"), "/Pr\xC3\xBC" "fung/\xE2\x82\xAC.txt");
+    EXPECT_EQ(win::FromOsPath("/Pr\xC3\xBC" "fung"), L"/Pr\u00FCfung");
+}
+
+TEST(JoinPath, PutsOneSeparatorBetween)
+{
+    struct Case {
+        const wchar_t* dir;
+        const wchar_t* name;
+        const wchar_t* joined;
+    } cases[] = {
+        {L"c:\\prj", L"Bench.csv", L"c:\\prj\\Bench.csv"},
+        {L"c:\\prj\\", L"Bench.csv", L"c:\\prj\\Bench.csv"},
+        {L"/home/a/", L"\\x", L"/home/a/x"},
+        {L"", L"x.txt", L"x.txt"},
+        {L"dir", L"", L"dir\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::JoinPath(c.dir, c.name), c.joined) << narrow(c.dir) << " + " << narrow(c.name);
+}
+
+TEST(SplitPath, SplitsAsWindowsDoes)
+{
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* drive;
+        const wchar_t* dir;
+        const wchar_t* name;
+        const wchar_t* ext;
+    } cases[] = {
+        {L"C:\\Temp\\sub\\file.txt", L"C:", L"\\Temp\\sub\\", L"file", L".txt"},
+        {L"/tmp/osc/", L"", L"/tmp/osc/", L"", L""},
+        {L"archive.tar.gz", L"", L"", L"archive.tar", L".gz"},
+        {L"dir\\.hidden", L"", L"dir\\", L"", L".hidden"},
+        {L"noext", L"", L"", L"noext", L""},
+        {L"a.dir/name", L"", L"a.dir/", L"name", L""},
+    };
+    for (const Case& c : cases) {
+        win::PathParts parts = win::SplitPath(c.path);
+        EXPECT_EQ(parts.drive, c.drive) << narrow(c.path);
+        EXPECT_EQ(parts.dir, c.dir) << narrow(c.path);
+        EXPECT_EQ(parts.name, c.name) << narrow(c.path);
+        EXPECT_EQ(parts.ext, c.ext) << narrow(c.path);
+    }
+}
+
+TEST(EqualsNoCase, IgnoresCaseBeyondAscii)
+{
+    EXPECT_TRUE(win::EqualsNoCase(L"UnitsMapping.cfg", L"UNITSMAPPING.CFG"));
+    EXPECT_TRUE(win::EqualsNoCase(L"\u00C4rger", L"\u00E4RGER"));  // Ä / ä
+    EXPECT_TRUE(win::EqualsNoCase(L"\u0416", L"\u0436"));          // Cyrillic Zhe
+    EXPECT_FALSE(win::EqualsNoCase(L"abc", L"abd"));
+    EXPECT_FALSE(win::EqualsNoCase(L"abc", L"abcd"));
+}
+
+class FindPathNoCase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir.path().empty());
+        ::mkdir(dir.file("Config").c_str(), 0755);
+        ::mkdir(dir.file("Config/Sets").c_str(), 0755);
+        wintest::writeBytes(dir.file("Config/UnitsMapping.cfg"), "x");
+        wintest::writeBytes(dir.file("Config/Sets/\xC3\x84rger.cons"), "x");  // Ärger.cons
+    }
+    wintest::TempDir dir;
+};
+
+TEST_F(FindPathNoCase, FindsTheFileComponentByComponent)
+{
+    std::wstring found = win::FindPathNoCase(dir.wpath() + L"\\CONFIG\\unitsmapping.CFG");
+    EXPECT_EQ(found, dir.wfile("Config/UnitsMapping.cfg"));
+    std::wstring umlaut = win::FindPathNoCase(dir.wpath() + L"/config/SETS/\u00E4RGER.CONS");
+    EXPECT_EQ(umlaut, dir.wpath() + L"/Config/Sets/\u00C4rger.cons");
+}
+
+TEST_F(FindPathNoCase, AnExactPathComesBackUnchanged)
+{
+    EXPECT_EQ(win::FindPathNoCase(dir.wfile("Config/UnitsMapping.cfg")), dir.wfile("Config/UnitsMapping.cfg"));
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/Config"), dir.wfile("Config"));
+}
+
+TEST_F(FindPathNoCase, PrefersTheExactNameWhereSeveralMatch)
+{
+    wintest::writeBytes(dir.file("Config/UNITSMAPPING.CFG"), "y");
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/config/UNITSMAPPING.CFG"),
+              dir.wfile("Config/UNITSMAPPING.CFG"));
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/config/UnitsMapping.cfg"),
+              dir.wfile("Config/UnitsMapping.cfg"));
+}
+
+TEST_F(FindPathNoCase, GivesNothingWhenNoNameMatches)
+{
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/Config/UnitsMapping.cfx"), L"");
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/Missing/UnitsMapping.cfg"), L"");
+    EXPECT_EQ(win::FindPathNoCase(L""), L"");
+}
+
+} // namespace

@@ -1,1 +1,250 @@
-// tests: to be written
+#include "win_profile.h"
+
+#include "win_codepage.h"
+#include "win_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+using wintest::readBytes;
+using wintest::writeBytes;
+
+// The same file with either line end.
+std::string withLineEnds(const std::string& lfText, bool crlf)
+{
+    if (!crlf)
+        return lfText;
+    std::string out;
+    for (char c : lfText) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+const char* const kSample =
+    "; suite settings\n"
+    "top=before any section\n"
+    "[Database]\n"
+    "# the definition database\n"
+    "DEFAULTDB = plant.def@server \n"
+    "Path=\"C:\\Program Files\\voskare\"\n"
+    "List=a;b;c\n"
+    "  ; indented comment\n"
+    "Empty=\n"
+    "Dup=first\n"
+    "Dup=second\n"
+    "\n"
+    "[  Paths  ]\n"
+    "ROOT='/opt/voskare'\n"
+    "this line is malformed\n"
+    "=no key\n"
+    "[Broken\n"
+    "Hidden=not in any section\n"
+    "[database]\n"
+    "Later=from the second block\n";
+
+class ProfileLineEnds : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { profile.Parse(withLineEnds(kSample, GetParam())); }
+    win::Profile profile;
+};
+
+TEST_P(ProfileLineEnds, ReadsSectionsKeysAndTrimmedValues)
+{
+    EXPECT_EQ(profile.GetString(L"Database", L"DEFAULTDB", L"?"), L"plant.def@server");
+    EXPECT_EQ(profile.GetString(L"Database", L"List", L"?"), L"a;b;c") << "';' inside a value is no comment";
+    EXPECT_EQ(profile.GetString(L"Database", L"Empty", L"?"), L"");
+    EXPECT_EQ(profile.GetString(L"Paths", L"ROOT", L"?"), L"/opt/voskare");
+    EXPECT_EQ(profile.GetString(L"Database", L"Path", L"?"), L"C:\\Program Files\\voskare");
+    EXPECT_EQ(profile.GetString(L"", L"top", L"?"), L"before any section");
+}
+
+TEST_P(ProfileLineEnds, NamesCompareWithoutCase)
+{
+    EXPECT_EQ(profile.GetString(L"DATABASE", L"defaultdb", L"?"), L"plant.def@server");
+    EXPECT_EQ(profile.GetString(L"paths", L"Root", L"?"), L"/opt/voskare");
+    EXPECT_EQ(profile.GetString(L"Database", L"Later", L"?"), L"from the second block")
+        << "a repeated section adds to the first";
+}
+
+TEST_P(ProfileLineEnds, CommentsAndMalformedLinesAreNoEntries)
+{
+    std::wstring value;
+    EXPECT_FALSE(profile.GetString(L"Database", L"# the definition database", value));
+    EXPECT_FALSE(profile.GetString(L"", L"; suite settings", value));
+    EXPECT_FALSE(profile.GetString(L"Paths", L"this line is malformed", value));
+    EXPECT_FALSE(profile.GetString(L"Paths", L"", value));
+    EXPECT_FALSE(profile.GetString(L"Paths", L"Hidden", value)) << "entries after a broken header stay out";
+    EXPECT_FALSE(profile.GetString(L"Broken", L"Hidden", value));
+    EXPECT_EQ(profile.GetString(L"Database", L"Dup", L"?"), L"first");
+}
+
+TEST_P(ProfileLineEnds, ListsSectionsAndEntries)
+{
+    EXPECT_EQ(profile.SectionNames(), (std::vector<std::wstring>{L"Database", L"Paths"}));
+    std::vector<win::ProfileEntry> entries = profile.SectionEntries(L"database");
+    std::vector<std::wstring> keys;
+    for (const auto& entry : entries)
+        keys.push_back(entry.first);
+    EXPECT_EQ(keys, (std::vector<std::wstring>{L"DEFAULTDB", L"Path", L"List", L"Empty", L"Dup", L"Dup", L"Later"}));
+    EXPECT_TRUE(profile.HasSection(L"PATHS"));
+    EXPECT_FALSE(profile.HasSection(L"Broken"));
+    EXPECT_TRUE(profile.SectionEntries(L"nowhere").empty());
+}
+
+TEST_P(ProfileLineEnds, ChangingOneValueRewritesOnlyItsLine)
+{
+    const std::string original = withLineEnds(kSample, GetParam());
+    ASSERT_TRUE(profile.SetString(L"database", L"defaultdb", L"other.def"));
+    std::string expected = original;
+    const std::string oldLine = "DEFAULTDB = plant.def@server ";
+    expected.replace(expected.find(oldLine), oldLine.size(), "DEFAULTDB=other.def");
+    EXPECT_EQ(profile.Serialize(), expected) << "comments, order, malformed lines and line ends stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(LfAndCrLf, ProfileLineEnds, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CrLf" : "Lf"; });
+
+TEST(Profile, NewEntriesGoToTheEndOfTheirSection)
+{
+    win::Profile profile;
+    profile.Parse("a=1\n[One]\nx=1\n\n[Two]\ny=2\n");
+    ASSERT_TRUE(profile.SetString(L"one", L"z", L"3"));
+    ASSERT_TRUE(profile.SetString(L"", L"b", L"2"));
+    ASSERT_TRUE(profile.SetString(L"Three", L"w", L"4"));
+    EXPECT_EQ(profile.Serialize(), "a=1\nb=2\n[One]\nx=1\nz=3\n\n[Two]\ny=2\n\n[Three]\nw=4\n");
+}
+
+TEST(Profile, UnnamedSectionEntriesGoBeforeTheFirstHeader)
+{
+    win::Profile profile;
+    profile.Parse("[S]\nk=v\n");
+    ASSERT_TRUE(profile.SetString(L"", L"LAST_DOMAIN", L"Plant"));
+    EXPECT_EQ(profile.Serialize(), "LAST_DOMAIN=Plant\n[S]\nk=v\n");
+}
+
+TEST(Profile, ValuesSurviveAWriteAndReadBack)
+{
+    const wchar_t* values[] = {L"plain", L"  padded  ", L"\"quoted\"", L"'single'", L"a;b;c",
+                               L"", L"x = y", L"\u00C4rger \u20AC", L"\"", L"#not a comment"};
+    win::Profile profile;
+    for (const wchar_t* value : values)
+        ASSERT_TRUE(profile.SetString(L"S", L"k", value));
+    for (const wchar_t* value : values) {
+        ASSERT_TRUE(profile.SetString(L"S", L"k", value));
+        win::Profile reread;
+        reread.Parse(profile.Serialize());
+        EXPECT_EQ(reread.GetString(L"S", L"k", L"?"), value);
+        EXPECT_EQ(profile.GetString(L"S", L"k", L"?"), value);
+    }
+}
+
+TEST(Profile, RefusesWhatALineCannotHold)
+{
+    win::Profile profile;
+    EXPECT_FALSE(profile.SetString(L"S", L"", L"v"));
+    EXPECT_FALSE(profile.SetString(L"S", L"a=b", L"v"));
+    EXPECT_FALSE(profile.SetString(L"S", L";k", L"v"));
+    EXPECT_FALSE(profile.SetString(L"S", L"[k", L"v"));
+    EXPECT_FALSE(profile.SetString(L"S", L" k", L"v"));
+    EXPECT_FALSE(profile.SetString(L"S]", L"k", L"v"));
+    EXPECT_FALSE(profile.SetString(L"S", L"k", L"two\nlines"));
+    EXPECT_FALSE(profile.SetString(L"S", L"k", L"cr\rhere"));
+    EXPECT_EQ(profile.Serialize(), "") << "a refused write changes nothing";
+}
+
+TEST(Profile, IntegersReadAsWindowsReadsThem)
+{
+    win::Profile profile;
+    profile.Parse("[N]\na=42\nb= -7 \nc=12abc\nd=abc\ne=99999999999\nf=+3\n");
+    struct Case {
+        const wchar_t* key;
+        int expected;
+    } cases[] = {{L"a", 42}, {L"b", -7}, {L"c", 12}, {L"d", -1}, {L"e", INT_MAX}, {L"f", 3}, {L"missing", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(profile.GetInt(L"N", c.key, -1), c.expected);
+}
+
+TEST(Profile, DeletesKeysAndSections)
+{
+    win::Profile profile;
+    profile.Parse("top=1\n[A]\nk=1\nk=2\nj=3\n[B]\nm=1\n[a]\nk=4\n");
+    EXPECT_TRUE(profile.DeleteKey(L"a", L"K"));
+    EXPECT_FALSE(profile.DeleteKey(L"a", L"K"));
+    EXPECT_EQ(profile.GetString(L"A", L"j", L"?"), L"3");
+    EXPECT_TRUE(profile.DeleteSection(L"A"));
+    EXPECT_FALSE(profile.HasSection(L"A"));
+    EXPECT_FALSE(profile.DeleteSection(L"A"));
+    EXPECT_EQ(profile.Serialize(), "top=1\n[B]\nm=1\n");
+}
+
+TEST(Profile, KeepsTheEncodingOfMarkedFiles)
+{
+    // UTF-16LE with its mark, CR LF line ends, as Windows tools write them.
+    std::string utf16 = std::string("\xFF\xFE", 2) + win::wideToUtf16le(L"[S]\r\nName=\u00C4rger\r\n");
+    win::Profile profile;
+    profile.Parse(utf16);
+    EXPECT_EQ(profile.GetString(L"S", L"Name", L"?"), L"\u00C4rger");
+    ASSERT_TRUE(profile.SetString(L"S", L"More", L"x"));
+    EXPECT_EQ(profile.Serialize(),
+              std::string("\xFF\xFE", 2) + win::wideToUtf16le(L"[S]\r\nName=\u00C4rger\r\nMore=x\r\n"));
+
+    win::Profile utf8;
+    utf8.Parse("\xEF\xBB\xBF[S]\nName=\xC3\x84rger\n");
+    EXPECT_EQ(utf8.GetString(L"s", L"name", L"?"), L"\u00C4rger");
+    EXPECT_EQ(utf8.Serialize().substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST(Profile, ALastLineWithoutLineEndIsRead)
+{
+    win::Profile profile;
+    profile.Parse("[S]\r\nk=v");
+    EXPECT_EQ(profile.GetString(L"S", L"k", L"?"), L"v");
+}
+
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+    wintest::TempDir dir;
+};
+
+TEST_F(ProfileFile, PrivateProfileFunctionsReadAndWriteTheFile)
+{
+    const std::wstring path = dir.wfile("HYPERLINK.CFG");
+    EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"dflt", path), L"dflt") << "missing file";
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"v1", path));
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"n", L"5", path));
+    EXPECT_EQ(win::GetPrivateProfileString(L"s", L"K", L"dflt", path), L"v1");
+    EXPECT_EQ(win::GetPrivateProfileInt(L"S", L"n", 0, path), 5);
+    EXPECT_EQ(win::GetPrivateProfileSectionNames(path), std::vector<std::wstring>{L"S"});
+    EXPECT_EQ(win::GetPrivateProfileSection(L"S", path).size(), 2u);
+    EXPECT_EQ(readBytes(dir.file("HYPERLINK.CFG")), "[S]\nk=v1\nn=5\n");
+
+    EXPECT_TRUE(win::DeletePrivateProfileKey(L"S", L"k", path));
+    EXPECT_TRUE(win::DeletePrivateProfileSection(L"S", path));
+    EXPECT_EQ(readBytes(dir.file("HYPERLINK.CFG")), "");
+}
+
+TEST_F(ProfileFile, AWindowsFileKeepsItsCommentsAndCrLf)
+{
+    writeBytes(dir.file("voskare.ini"), "; header\r\n[S]\r\nk=1\r\n");
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"2", dir.wfile("voskare.ini")));
+    EXPECT_EQ(readBytes(dir.file("voskare.ini")), "; header\r\n[S]\r\nk=2\r\n");
+}
+
+TEST_F(ProfileFile, NeverOverwritesWhatItCouldNotRead)
+{
+    ::mkdir(dir.file("taken").c_str(), 0755);
+    EXPECT_FALSE(win::WritePrivateProfileString(L"S", L"k", L"v", dir.wfile("taken")));
+    win::Profile profile;
+    EXPECT_FALSE(profile.Load(dir.wfile("taken")));
+    EXPECT_TRUE(profile.SectionNames().empty());
+}
+
+} // namespace

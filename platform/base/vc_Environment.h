@@ -1,0 +1,95 @@
+#pragma once
+// The base library's environment: the suite's configuration as the system
+// reads it. One instance per process, behind static operations.
+//
+// Where things come from (docs/configuration.md has the full list):
+// - The suite's INI file: $VOSKARE_INI, else $XDG_CONFIG_HOME/voskare/voskare.ini
+//   (default ~/.config/voskare/voskare.ini) when it exists.
+// - Configuration variables (getEnvironment): first the chosen environment
+//   section of the INI file, then its section [GLOBAL], then the process
+//   environment, then a built-in default where one exists.
+// - The environment section: setEnvSection (the start-up passes the per-user
+//   value "LAST_DOMAIN"); an empty name selects the section named by
+//   DEFAULT_DOMAIN in [GLOBAL], or "DEFAULT".
+// - Per-user values (getRegUserVar/setRegUserVar): win_registry's file.
+//
+// All operations are safe to call from several threads at once.
+
+#include "vc_String.h"
+
+#include <vector>
+
+enum vc_MultiUserType {
+    vc_NoMultiUser = 0,      // exclusive work
+    vc_MultiUser = 1,
+    vc_MultiUserUpdate = 2,  // changes take an explicit update lock
+};
+
+class vc_Environment {
+public:
+    // The INI file's full path; empty when there is none, which the program
+    // must treat as fatal.
+    static vc_String voskareInitFile();
+
+    // Chooses the INI section for configuration lookups (empty: the default section).
+    static void setEnvSection(const vc_String& section);
+    // The section in use.
+    static vc_String actualSection();
+
+    // A configuration variable's text; empty when nobody names it. Switches
+    // read "ON" or "OFF".
+    static vc_String getEnvironment(const vc_String& name);
+    // One entry of a named INI section; empty when missing.
+    static vc_String getEntry(const vc_String& section, const vc_String& key);
+
+    // Per-user values. A missing value reads as empty; set answers false when
+    // the value cannot be stored.
+    static vc_String getRegUserVar(const vc_String& section, const vc_String& key);
+    static bool setRegUserVar(const vc_String& section, const vc_String& key, const vc_String& value);
+
+    // Folders, without a trailing separator.
+    static vc_String rootPath();       // installation root
+    static vc_String globalCfgPath();  // the suite's shared configuration files
+    static vc_String configPath();     // configuration of the chosen section
+    static vc_String prjPath();        // error, log and result files
+    static vc_String tempPath();       // temporary files
+
+    static vc_String userName();
+    static vc_String computerName();
+    static vc_String language();
+    static vc_MultiUserType multiUser();
+    // 1 for imperial units ("UNIT_SYSTEM" is "IMPERIAL"), else 0.
+    static int getUnitSystem();
+
+    // The system, article and definition database names.
+    static vc_String sysdbName();
+    static vc_String articledbName();
+    static vc_String defaultdbName();
+    // The node appended to a database name that has none.
+    static vc_String defaultHost();
+    // The schema description that the schema tool loads.
+    static vc_String schemaFile();
+
+    // Object release tuning of the database layer.
+    static int releaseSysObjects();           // non-zero: release system-database objects
+    static int fastReleaseObjectCount();      // 0 off, -1 count only, N release above N
+    static bool releaseObjectsDuringReport();
+    static bool changeKelvornCalculateToEditable();
+
+    // The database administrator account and its password. The password is
+    // never written to a log or shown; see docs/configuration.md for where it
+    // may be kept.
+    static vc_String dbaAccount();
+    static vc_String dbaPassword();
+
+    // Every module is active in this installation.
+    static bool isModuleActive(const vc_String& pathOrName);
+    // Full paths (folder + "\" + name) of the files in folder whose extension
+    // (the text after the last ".") equals extension, letter case ignored;
+    // sorted by name. Sub-folders are not searched.
+    static std::vector<vc_String> getFilesWithExtension(const vc_String& folder, const vc_String& extension);
+
+    // Forgets everything read and reads the environment again, with no
+    // section chosen (tests, and a changed INI file).
+    static void reload();
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The language texts: the user text of a key in the current language.
+//
+// Texts come from a language file, one per language, named after the language
+// with the extension ".lng" (for example "GERMAN.lng") in the folder of the
+// language files. A language file is UTF-8 text (a leading byte-order mark is
+// skipped), one text per line:
+//
+//     # a comment (also lines beginning with ';'); blank lines are skipped
+//     ERROR_IN_CATCH=Error in %s
+//     INFO_TWO_LINES=First line\nsecond line
+//
+// The key is what stands before the first '=' (blanks around it dropped), the
+// text everything after it, kept as it is but for two escapes: "\n" is a line
+// break and "\\" one backslash; any other backslash stays. A later line for
+// the same key replaces the earlier one.
+//
+// All operations are safe to call from several threads at once.
+
+#include "vc_String.h"
+
+class zel_LangInterface {
+public:
+    // The user text of key; the key itself when it has none. The text is data:
+    // a '%' in it is returned as it is, never read as a format here.
+    static vc_String langStr(const vc_String& key);
+
+    // Afterwards the second key yields the text of the first key (whatever the
+    // first key yields at the time of asking, also after another language was
+    // loaded).
+    static void addStr(const vc_String& firstKey, const vc_String& secondKey);
+
+    // Replaces the texts by those of the language file "<language>.lng" in
+    // folder (the file name is also found when its letter case differs).
+    // Keys linked by addStr stay linked. False when the file cannot be read:
+    // the texts are then unchanged and error (when given) says why. Lines
+    // without '=' or with an empty key are skipped and named in error, and
+    // the result is still true.
+    static bool loadLanguage(const vc_String& folder, const vc_String& language,
+                             vc_String* error = nullptr);
+    // The same for a language file given by its path.
+    static bool loadFile(const vc_String& path, vc_String* error = nullptr);
+
+    // The language of the texts loaded last; empty before any.
+    static vc_String language();
+
+    // Forgets every text and every link (for tests and for shutting down).
+    static void clear();
+
+private:
+    zel_LangInterface() = delete;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// Files and folders: existence, creation, deletion, copy, move, listing by
+// wildcard (Windows' FindFirstFile/FindNextFile), free disk space and the
+// temporary folder. Paths may use "\" or "/" (see win_path.h).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win {
+
+bool PathExists(std::wstring_view path);
+bool FileExists(std::wstring_view path);        // exists and is not a folder
+bool DirectoryExists(std::wstring_view path);
+
+// One folder; false when it exists already or its parent is missing (as Windows).
+bool CreateDirectory(std::wstring_view path);
+// The folder and every missing parent; true when the folder exists afterwards.
+bool CreateDirectories(std::wstring_view path);
+// A file (not a folder); false when it does not exist.
+bool DeleteFile(std::wstring_view path);
+// An empty folder.
+bool RemoveDirectory(std::wstring_view path);
+// Copies content and permission bits. With failIfExists an existing target
+// makes it fail; otherwise the target is replaced.
+bool CopyFile(std::wstring_view from, std::wstring_view to, bool failIfExists);
+// Renames, or copies and deletes across file systems. Without replaceExisting
+// an existing target makes it fail (Windows' MoveFile).
+bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting = false);
+
+// One entry of a folder listing.
+struct FindData {
+    std::wstring name;          // the name alone, as on disk
+    bool isDirectory = false;
+    uint64_t size = 0;          // bytes; 0 for folders
+    int64_t lastWriteTime = 0;  // seconds since 1970 (UTC)
+};
+
+// True when name matches the pattern as Windows matches file names: "*" any
+// run, "?" one character, letter case ignored; a pattern ending in ".*" also
+// matches a name without a point ("*.*" matches every name).
+bool MatchesFilePattern(std::wstring_view name, std::wstring_view pattern);
+
+// The entries of the pattern's folder whose names match its last component,
+// e.g. "c:\cfg\*.ini". "." and ".." are never listed. A folder that does not
+// exist as written is looked up without case. Entries come sorted by name
+// without case, as NTFS lists them.
+std::vector<FindData> FindFiles(std::wstring_view pattern);
+
+// FindFirstFile/FindNextFile in one object: First lists the folder, Next steps on.
+class FileFind {
+public:
+    // False when nothing matches (or the folder cannot be read).
+    bool First(std::wstring_view pattern, FindData& entry);
+    bool Next(FindData& entry);
+    void Close();
+
+private:
+    std::vector<FindData> m_entries;
+    size_t m_next = 0;
+};
+
+// The whole file as bytes; false when it cannot be read.
+bool ReadFileBytes(std::wstring_view path, std::string& bytes);
+// Writes the file whole or not at all: a temporary file in the same folder is
+// written, flushed and renamed over the target, so readers see the old or the
+// new content, never a part. A target that is a symbolic link is followed. An
+// existing file keeps its permission bits; a new one gets newFileMode less
+// the umask.
+bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode = 0666);
+
+// Bytes free for this user, the volume's size and its free bytes, for the
+// volume that holds path; false when the path cannot be asked about.
+bool GetDiskFreeSpace(std::wstring_view path, uint64_t* freeBytesForCaller, uint64_t* totalBytes,
+                      uint64_t* totalFreeBytes);
+
+// The folder for temporary files ($TMPDIR, else /tmp), ending with "/".
+std::wstring GetTempPath();
+
+} // namespace win

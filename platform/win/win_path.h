@@ -1,0 +1,47 @@
+#pragma once
+// Paths. The system builds paths the Windows way, with "\" (and sometimes a
+// drive such as "c:"); on disk the separator is "/". This module is the one
+// place that converts, so every other module takes either form.
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// The path with every "\" turned into "/" and a leading drive ("c:\x", "C:")
+// dropped, which leaves the rest rooted at "/". Nothing else changes.
+std::wstring ToNativePath(std::wstring_view path);
+// The native path as the bytes the file system takes (UTF-8), and back.
+std::string ToOsPath(std::wstring_view path);
+std::wstring FromOsPath(std::string_view bytes);
+
+// True for "\" and "/".
+inline bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// dir and name with one "\" between them (none added when dir is empty or
+// already ends with a separator; a separator at the start of name is dropped).
+std::wstring JoinPath(std::wstring_view dir, std::wstring_view name);
+
+// Splits as Windows' _wsplitpath: drive ("c:" or empty), directory with its
+// trailing separator, file name without extension, extension with its ".".
+// Either separator is accepted; each part keeps the separators it was given.
+struct PathParts {
+    std::wstring drive;
+    std::wstring dir;
+    std::wstring name;
+    std::wstring ext;
+};
+PathParts SplitPath(std::wstring_view path);
+
+// Upper-cases one character with the full Unicode mapping, whatever the
+// process locale; Windows compares file, section and key names this way.
+wchar_t UpperCaseChar(wchar_t c);
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+
+// The native path of an existing file or folder whose name matches `path`
+// but for letter case, found component by component (an exact match wins at
+// every level; among several inexact ones the first in code-unit order).
+// Empty when nothing matches.
+std::wstring FindPathNoCase(std::wstring_view path);
+
+} // namespace win

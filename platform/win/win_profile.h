@@ -1,0 +1,92 @@
+#pragma once
+// Profile (INI) files as Windows' private-profile functions read and write
+// them, plus the whole-file access that the configuration needs.
+//
+// Format: "[section]" lines open a section; "key=value" lines are entries;
+// lines whose first non-blank character is ";" or "#" are comments. Section
+// and key names compare without letter case; names and values are trimmed of
+// blanks and tabs, and one pair of matching quotes ("..." or '...') around a
+// value is removed. There are no comments after a value: ";" belongs to the
+// value, as lists in this system are ";"-separated. Entries before the first
+// section line belong to the unnamed section "". A line that is none of these
+// is malformed and ignored; so is a section line without "]", and the entries
+// after it up to the next valid section line belong to no section.
+// Lines may end with CR LF or LF. Files are read as narrow text in the ANSI
+// code page, or as UTF-8 or UTF-16LE when they start with the matching mark;
+// writing keeps the file's encoding, line ends, comments and order.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace win {
+
+using ProfileEntry = std::pair<std::wstring, std::wstring>;  // key, value
+
+class Profile {
+public:
+    Profile();
+    ~Profile();
+    Profile(const Profile& other);
+    Profile& operator=(const Profile& other);
+    Profile(Profile&&) noexcept;
+    Profile& operator=(Profile&&) noexcept;
+
+    // Replaces the content with the file's. False (and an empty profile) when
+    // the file cannot be read.
+    bool Load(std::wstring_view path);
+    // Replaces the content with the given file bytes.
+    void Parse(std::string_view bytes);
+    // The file bytes of the content.
+    std::string Serialize() const;
+    // Writes the file whole or not at all: a temporary file in the same folder
+    // is written, flushed and renamed over the target. An existing file keeps
+    // its permission bits; a new one gets newFileMode less the umask.
+    bool Save(std::wstring_view path, unsigned newFileMode = 0666) const;
+
+    // True when the key exists; value gets its text (else it is emptied).
+    bool GetString(std::wstring_view section, std::wstring_view key, std::wstring& value) const;
+    std::wstring GetString(std::wstring_view section, std::wstring_view key,
+                           std::wstring_view defaultValue) const;
+    // The value's leading decimal integer (optional sign); the default when the
+    // key is missing or does not start with a number.
+    int GetInt(std::wstring_view section, std::wstring_view key, int defaultValue) const;
+
+    // Sets the first entry of that key, or adds one at the end of the section
+    // (creating the section at the end of the file). False for a name or value
+    // that the format cannot hold: line breaks, a key with "=" or starting with
+    // "[", ";" or "#", a section name with "]", an empty key.
+    bool SetString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    // Removes every entry of the key in the section; false when there was none.
+    bool DeleteKey(std::wstring_view section, std::wstring_view key);
+    // Removes the section's lines and entries; false when there was none.
+    bool DeleteSection(std::wstring_view section);
+
+    bool HasSection(std::wstring_view section) const;
+    // Named sections in file order, each once (the unnamed section is not listed).
+    std::vector<std::wstring> SectionNames() const;
+    // The section's entries in file order, repeated keys included.
+    std::vector<ProfileEntry> SectionEntries(std::wstring_view section) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+// Windows' private-profile functions over a file path: each call reads the
+// file; each write rewrites it as Profile::Save does.
+std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
+                                     std::wstring_view defaultValue, std::wstring_view path);
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
+                         std::wstring_view path);
+bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
+                               std::wstring_view value, std::wstring_view path);
+// Windows spells these as writes of a null value and of a null key.
+bool DeletePrivateProfileKey(std::wstring_view section, std::wstring_view key, std::wstring_view path);
+bool DeletePrivateProfileSection(std::wstring_view section, std::wstring_view path);
+std::vector<ProfileEntry> GetPrivateProfileSection(std::wstring_view section, std::wstring_view path);
+std::vector<std::wstring> GetPrivateProfileSectionNames(std::wstring_view path);
+
+} // namespace win
