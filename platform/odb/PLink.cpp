@@ -1,0 +1,118 @@
+#include "PLink.h"
+
+#include "PError.h"
+#include "engine/session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+using odb::Cod;
+using odb::Session;
+
+PLink::PLink(const PObject* object) : m_loid(0)
+{
+    if (!object)
+        return;
+    const uintptr_t h = object->_v_header();
+    if (!odb::headerIsCod(h))
+        throw PError(PError::BadArgument, odb::headerIsEmbedded(h)
+                                              ? "a link cannot refer to a value embedded in another object"
+                                              : "a link cannot refer to a transient object");
+    m_loid = odb::headerCod(h)->loid;
+}
+
+PLink::PLink(o_object cod) noexcept : m_loid(cod ? cod->loid : 0) {}
+
+bool PLink::is_deleted() const
+{
+    if (!m_loid)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    if (!s)
+        return true;
+    if (const Cod* c = s->find(m_loid))
+        return c->isDeleted() || !c->obj;
+    odb::Database* db = s->dbOf(m_loid);
+    if (!db) {
+        // A migrated new object answers for its old LOID.
+        int err = 0;
+        return s->tryFault(m_loid, err) == nullptr;
+    }
+    return !db->store->exists(m_loid);
+}
+
+bool PLink::is_pinned() const
+{
+    if (!m_loid)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    const Cod* c = s ? s->find(m_loid) : nullptr;
+    return c && c->obj && !c->isDeleted();
+}
+
+PObject* PLink::get() const
+{
+    if (!m_loid)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    return Session::objectOf(Session::require().fault(m_loid));
+}
+
+PObject* PLink::as(PClass* cls) const
+{
+    PObject* o = get();
+    return o && o->is_instance_of(cls, 1) ? o : nullptr;
+}
+
+bool PLink::isinstanceof(PClass* cls) const
+{
+    return as(cls) != nullptr;
+}
+
+char* PLink::findremoteobj() const
+{
+    if (!m_loid)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    odb::Database* db = s ? s->dbOf(m_loid) : nullptr;
+    if (!db)
+        return nullptr;
+    char* text = static_cast<char*>(std::malloc(db->name.size() + 1));
+    if (!text)
+        throw PError(PError::NoMemory, "no memory for a database name");
+    std::memcpy(text, db->name.c_str(), db->name.size() + 1);
+    return text;
+}
+
+void PLink::releaseobj()
+{
+    if (!m_loid)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    if (Cod* c = s ? s->find(m_loid) : nullptr)
+        s->release(*c);
+}
+
+bool PLinkVstr::remove(const PLink& link)
+{
+    const long i = index_of(link);
+    if (i < 0)
+        return false;
+    remove_at(std::size_t(i));
+    return true;
+}
+
+long PLinkVstr::index_of(const PLink& link) const noexcept
+{
+    const std::size_t n = size();
+    const odb::Loid* l = loids();
+    for (std::size_t i = 0; i < n; ++i)
+        if (l[i] == link.loid())
+            return long(i);
+    return -1;
+}

@@ -1,0 +1,222 @@
+#include "PObject.h"
+
+#include "PClass.h"
+#include "PError.h"
+#include "engine/session.h"
+#include "engine/twoway.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace odb {
+extern std::atomic<std::size_t> g_newBlockCount;
+
+void announceClass(PObject* object, PClass* cls)
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    if (Session* s = Session::current()) {
+        s->announce(object, cls);
+        return;
+    }
+    const uintptr_t h = object->_v_header();
+    if (h == 0 || headerIsTransientClass(h))
+        object->_v_set_header(reinterpret_cast<uintptr_t>(cls) | kHeaderTransientClass);
+}
+
+bool isLiveObject(const void* p)
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    Session* s = Session::current();
+    return s && s->isLive(p);
+}
+}  // namespace odb
+
+using odb::Cod;
+using odb::Session;
+
+namespace {
+
+// The header of a PObject constructed at p: the object's own part or an
+// embedded value of a new persistent object under construction, else 0.
+uintptr_t classifyHeader(const PObject* p)
+{
+    if (odb::g_newBlockCount.load(std::memory_order_relaxed) == 0)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    return s ? s->classify(p) : 0;
+}
+
+// The descriptor of an object itself (not of an embedded value's owner).
+Cod* ownCod(const PObject* p)
+{
+    const uintptr_t h = p->_v_header();
+    return odb::headerIsCod(h) ? odb::headerCod(h) : nullptr;
+}
+
+}  // namespace
+
+PObject::PObject() : m_header(classifyHeader(this)) {}
+
+PObject::PObject(const PObject&) : m_header(classifyHeader(this)) {}
+
+// --- allocation ----------------------------------------------------------------------------
+
+void* PObject::operator new(std::size_t size)
+{
+    return odb::allocateBlock(size, odb::kBlockTransient, nullptr);
+}
+
+void* PObject::operator new(std::size_t size, PClass* cls)
+{
+    if (!cls)
+        return odb::allocateBlock(size, odb::kBlockTransient, nullptr);
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    return Session::require().allocateNew(size, cls);
+}
+
+void* PObject::operator new(std::size_t size, _V_ACT*) noexcept
+{
+    try {
+        return odb::allocateBlock(size, odb::kBlockRaw, nullptr);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void PObject::operator delete(void* p)
+{
+    if (!p)
+        return;
+    odb::BlockHeader* h = odb::blockOf(p);
+    if (h->flags & odb::kBlockPersistent) {
+        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        Session* s = Session::current();
+        if (s && h->cod && h->cod->obj == p)
+            s->deleted(*h->cod);
+    }
+    odb::freeBlock(p);
+}
+
+void PObject::operator delete(void* p, PClass* cls)
+{
+    if (!p)
+        return;
+    if (cls) {
+        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        if (Session* s = Session::current())
+            s->abandonNew(p);
+    }
+    odb::freeBlock(p);
+}
+
+void PObject::operator delete(void* p, _V_ACT*)
+{
+    odb::freeBlock(p);
+}
+
+// --- state -------------------------------------------------------------------------------------
+
+void PObject::dirty()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Cod* cod = Session::codOf(this);
+    Session* s = Session::current();
+    if (cod && s)
+        s->markDirty(*cod);
+}
+
+o_bool PObject::is_dirty() const
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    const Cod* cod = Session::codOf(this);
+    return cod && (cod->state & (odb::kCodNew | odb::kCodDirty | odb::kCodDeleted)) ? 1 : 0;
+}
+
+o_bool PObject::is_pinned() const
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    const Cod* cod = Session::codOf(this);
+    return cod && cod->obj && !cod->isDeleted() ? 1 : 0;
+}
+
+o_bool PObject::is_persistent() const
+{
+    return Session::codOf(this) != nullptr ? 1 : 0;
+}
+
+void PObject::deleteobj()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Cod* cod = ownCod(this);
+    if (!cod)
+        throw PError(PError::BadArgument, "deleteobj: not a persistent object");
+    Session& s = Session::require();
+    if (cod->isDeleted())
+        throw PError(PError::NoSuchObject, "deleteobj: the object was deleted already");
+    odb::TwoWayAccess::unlinkAll(s, *cod);
+    s.deleteobj(*cod);
+}
+
+PClass* PObject::whatSlot() const
+{
+    const uintptr_t h = m_header;
+    if (odb::headerIsTransientClass(h))
+        return reinterpret_cast<PClass*>(h & ~odb::kHeaderTagMask);
+    if (odb::headerIsCod(h))
+        return odb::headerCod(h)->cls;
+    if (odb::headerIsEmbedded(h)) {
+        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        const Cod* owner = Session::codOf(this);
+        if (!owner || !owner->obj)
+            return nullptr;
+        const odb::ClassInfo* info = odb::tryClassInfo(owner->cls);
+        if (!info)
+            return nullptr;
+        return info->embeddedClassAt(uint32_t(reinterpret_cast<const char*>(this) - owner->obj));
+    }
+    return nullptr;
+}
+
+o_bool PObject::is_instance_of(PClass* cls, o_bool subclasses) const
+{
+    PClass* mine = whatSlot();
+    if (!mine || !cls)
+        return 0;
+    return (subclasses ? odb::isSubclass(mine, cls) : mine == cls) ? 1 : 0;
+}
+
+const char* PObject::class_name() const
+{
+    PClass* c = whatSlot();
+    return c && c->name() ? c->name() : "";
+}
+
+PObject* PObject::as(PClass* cls) const
+{
+    if (!is_instance_of(cls, 1))
+        throw PError(PError::BadArgument, std::string("an object of class ") + class_name() + " is not a " +
+                                              (cls && cls->name() ? cls->name() : "(null)"));
+    return const_cast<PObject*>(this);
+}
+
+odb::Loid PObject::getloid() const
+{
+    const Cod* cod = ownCod(this);
+    return cod ? cod->loid : 0;
+}
+
+int PObject::_V_pclass_init(_V_Context* ctx, void*)
+{
+    odb::recordPObjectPart(ctx);
+    return 0;
+}
+
+// The binding's own class objects: known by name, with no layout.
+template <>
+PClass* PClassObject<PObject>::Pointer()
+{
+    static PClass cls("PObject", "", "", sizeof(PObject), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                      nullptr, nullptr, nullptr, nullptr);
+    return &cls;
+}

@@ -1,0 +1,89 @@
+#include "VSession.h"
+
+#include "PError.h"
+#include "engine/session.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+VSession* g_vsession = nullptr;
+}
+
+VSession::VSession(const char* sessionName, o_dbname db, const char* productName, o_4b options, o_4b,
+                   o_terminate_setter)
+    : m_name(sessionName ? sessionName : ""), m_product(productName ? productName : ""), m_options(options)
+{
+    begin(db);
+}
+
+VSession::VSession(o_dbname db, const char* productName, o_4b, o_terminate_setter)
+    : m_name(productName ? productName : ""), m_product(productName ? productName : "")
+{
+    begin(db);
+}
+
+void VSession::begin(o_dbname db)
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    if (g_vsession)
+        throw PError(PError::NotSupported, "a database session is open already");
+    odb::Session& s = odb::Session::begin(m_name, m_product);
+    try {
+        if (db && *db)
+            s.setDefaultDb(&s.connect(db, m_options));
+    } catch (...) {
+        odb::Session::end();
+        throw;
+    }
+    g_vsession = this;
+}
+
+VSession::~VSession()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    if (g_vsession != this)
+        return;
+    odb::Session::end();
+    g_vsession = nullptr;
+}
+
+void VSession::commit()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::Session::require().commit(true);
+}
+
+void VSession::checkpointcommit()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::Session::require().commit(false);
+}
+
+void VSession::rollback()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::Session::require().rollback();
+}
+
+void VSession::set_default_lock(o_lockmode mode)
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::Session::require().setDefaultLock(mode);
+}
+
+VSession* VSession::set_session(const char* name, o_4b)
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    if (!name || !g_vsession)
+        return nullptr;
+    if (g_vsession->m_name == name || g_vsession->m_product == name)
+        return g_vsession;
+    return nullptr;
+}
+
+VSession* VSession::current()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    return g_vsession;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Cached object descriptors and the memory blocks behind binding objects.
+
+#include "odb_types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class PClass;
+class PObject;
+
+namespace odb {
+
+struct Database;
+
+enum CodState : uint32_t {
+    kCodNew = 1u << 0,          // made in this session, not yet stored
+    kCodDirty = 1u << 1,        // changed since it was read or stored
+    kCodDeleted = 1u << 2,      // deleted in this session
+    kCodInDirtyList = 1u << 3,  // in the session's list of touched objects
+    kCodTaken = 1u << 4,        // a new object's own PObject part is constructed
+    kCodImaged = 1u << 5,       // the current savepoint holds an image of it
+    kCodKeepMemory = 1u << 6,   // deleteobj: memory kept until commit or rollback
+};
+
+// One object of the session. obj is the start of the object's memory (null
+// for an object deleted with `delete`, whose memory is gone).
+struct Cod {
+    Loid loid = 0;
+    char* obj = nullptr;
+    PClass* cls = nullptr;
+    Database* db = nullptr;
+    uint32_t state = 0;
+    uint8_t lock = 0;
+    uint32_t selfOffset = 0;  // of the object's own PObject part in obj
+    uint64_t seq = 0;  // creation order of new objects (savepoints)
+    Cod* nextFree = nullptr;
+
+    bool isNew() const noexcept { return state & kCodNew; }
+    bool isDirty() const noexcept { return state & kCodDirty; }
+    bool isDeleted() const noexcept { return state & kCodDeleted; }
+    // New, changed or deleted: the commit has something to do for it.
+    bool isTouched() const noexcept { return state & (kCodNew | kCodDirty | kCodDeleted); }
+};
+
+// Every allocation the binding makes for an object sits behind this header.
+struct BlockHeader {
+    uint32_t flags;
+    uint32_t size;  // bytes after the header
+    Cod* cod;       // persistent blocks: the object's descriptor
+};
+static_assert(sizeof(BlockHeader) == 16, "objects keep 16-byte alignment");
+
+enum BlockFlags : uint32_t {
+    kBlockTransient = 1,
+    kBlockPersistent = 2,  // a new or activated persistent object
+    kBlockRaw = 4,         // prototypes and other raw memory
+};
+
+inline BlockHeader* blockOf(void* p) noexcept
+{
+    return reinterpret_cast<BlockHeader*>(static_cast<char*>(p) - sizeof(BlockHeader));
+}
+
+// Zero-filled memory for an object of size bytes behind a header; raises
+// PError::NoMemory when none can be had.
+void* allocateBlock(std::size_t size, uint32_t flags, Cod* cod);
+void freeBlock(void* p) noexcept;
+
+// Header words of PObject.
+constexpr uintptr_t kHeaderEmbedded = 1;
+constexpr uintptr_t kHeaderTransientClass = 2;
+constexpr uintptr_t kHeaderTagMask = 3;
+
+inline bool headerIsCod(uintptr_t h) noexcept { return h != 0 && (h & kHeaderTagMask) == 0; }
+inline Cod* headerCod(uintptr_t h) noexcept { return reinterpret_cast<Cod*>(h); }
+inline bool headerIsEmbedded(uintptr_t h) noexcept { return (h & kHeaderTagMask) == kHeaderEmbedded; }
+inline PObject* headerOwner(uintptr_t h) noexcept
+{
+    return reinterpret_cast<PObject*>(h & ~kHeaderTagMask);
+}
+inline bool headerIsTransientClass(uintptr_t h) noexcept
+{
+    return (h & kHeaderTagMask) == kHeaderTransientClass;
+}
+
+}  // namespace odb

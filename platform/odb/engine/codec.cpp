@@ -1,0 +1,293 @@
+#include "engine/codec.h"
+
+#include "PError.h"
+#include "engine/vblock.h"
+
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "the stored form is the little-endian image of the attributes");
+
+namespace odb {
+
+namespace {
+
+[[noreturn]] void corrupt(const ClassInfo& info, const char* what)
+{
+    throw PError(PError::CorruptDatabase, "stored object of class " + info.name + ": " + what);
+}
+
+// Reads a varint; false when the blob ends inside it or it has more than 5
+// bytes or a value past 32 bits.
+inline bool readVarint(const unsigned char*& p, const unsigned char* end, uint32_t& value)
+{
+    uint64_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (p == end)
+            return false;
+        const unsigned char b = *p++;
+        v |= uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            if (v > 0xFFFFFFFFull)
+                return false;
+            value = uint32_t(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+inline void writeVarint(std::string& out, uint32_t v)
+{
+    while (v >= 0x80) {
+        out.push_back(char((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(char(v));
+}
+
+inline const VBlock* vectorAt(const char* obj, uint32_t offset) noexcept
+{
+    const VBlock* b;
+    std::memcpy(&b, obj + offset, sizeof b);
+    return b;
+}
+
+inline void setVectorAt(char* obj, uint32_t offset, VBlock* b) noexcept
+{
+    std::memcpy(obj + offset, &b, sizeof b);
+}
+
+// The byte count of the vector of a step that starts at p, validated.
+inline uint32_t vectorBytes(const ClassInfo& info, const CodecStep& s, const unsigned char*& p,
+                            const unsigned char* end)
+{
+    uint32_t n;
+    if (!readVarint(p, end, n))
+        corrupt(info, "a vector length is cut off");
+    uint64_t bytes = n;
+    if (s.kind == AttrKind::LinkVector)
+        bytes *= sizeof(Loid);
+    if (bytes > kVBlockMaxSize || bytes > uint64_t(end - p))
+        corrupt(info, "a vector runs past the end");
+    return uint32_t(bytes);
+}
+
+}  // namespace
+
+Loid AttrValue::loidAt(uint32_t i) const noexcept
+{
+    Loid l;
+    std::memcpy(&l, data + std::size_t(i) * sizeof(Loid), sizeof l);
+    return l;
+}
+
+void buildCodecPlan(ClassInfo& info)
+{
+    info.plan.clear();
+    info.blobOffsets.clear();
+    info.fixedBytes = 0;
+    int64_t blobPos = 0;  // -1 once a variable-size attribute was passed
+    for (const AttrInfo& a : info.attrs) {
+        info.blobOffsets.push_back(int32_t(blobPos));
+        switch (a.kind) {
+        case AttrKind::Ptr:
+            break;
+        case AttrKind::Scalar:
+        case AttrKind::Link: {
+            const uint32_t size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+            // Runs of attributes adjacent in memory are copied at once.
+            if (!info.plan.empty() && info.plan.back().kind == AttrKind::Scalar &&
+                info.plan.back().offset + info.plan.back().size == a.offset)
+                info.plan.back().size += size;
+            else
+                info.plan.push_back(CodecStep{AttrKind::Scalar, a.offset, size});
+            info.fixedBytes += size;
+            if (blobPos >= 0)
+                blobPos += size;
+            break;
+        }
+        case AttrKind::Vector:
+        case AttrKind::LinkVector:
+            info.plan.push_back(CodecStep{a.kind, a.offset, 0});
+            blobPos = -1;
+            break;
+        }
+    }
+    info.signature = layoutSignature(info);
+}
+
+std::string layoutSignature(const ClassInfo& info)
+{
+    std::string s;
+    for (const AttrInfo& a : info.attrs) {
+        s += a.qname;
+        s += '\t';
+        s += a.typeName;
+        s += '\t';
+        s += std::to_string(a.width);
+        s += '\t';
+        s += std::to_string(a.count);
+        s += '\n';
+    }
+    return s;
+}
+
+void encode(const ClassInfo& info, const char* obj, std::string& out)
+{
+    out.clear();
+    out.reserve(info.fixedBytes + 16);
+    for (const CodecStep& s : info.plan) {
+        if (s.kind == AttrKind::Scalar) {
+            out.append(obj + s.offset, s.size);
+            continue;
+        }
+        const VBlock* b = vectorAt(obj, s.offset);
+        const uint32_t bytes = b ? b->size : 0;
+        if (s.kind == AttrKind::LinkVector) {
+            writeVarint(out, bytes / uint32_t(sizeof(Loid)));
+            if (bytes >= sizeof(Loid))
+                out.append(reinterpret_cast<const char*>(b->bytes()), bytes - bytes % sizeof(Loid));
+        } else {
+            writeVarint(out, bytes);
+            if (bytes)
+                out.append(reinterpret_cast<const char*>(b->bytes()), bytes);
+        }
+    }
+}
+
+std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n)
+{
+    const unsigned char* p = blob;
+    const unsigned char* end = blob + n;
+    std::size_t extent = 0;
+    for (const CodecStep& s : info.plan) {
+        if (s.kind == AttrKind::Scalar) {
+            if (std::size_t(end - p) < s.size)
+                corrupt(info, "the object is cut off");
+            p += s.size;
+            continue;
+        }
+        const uint32_t bytes = vectorBytes(info, s, p, end);
+        if (bytes)
+            extent += vblockInlineSpace(bytes);
+        p += bytes;
+    }
+    if (p != end)
+        corrupt(info, "bytes follow the last attribute");
+    return extent;
+}
+
+void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea)
+{
+    const unsigned char* p = blob;
+    const unsigned char* end = blob + n;
+    if (!inlineArea)
+        decodeExtent(info, blob, n);  // validate before anything is written
+    for (const CodecStep& s : info.plan) {
+        if (s.kind == AttrKind::Scalar) {
+            if (std::size_t(end - p) < s.size)
+                corrupt(info, "the object is cut off");
+            std::memcpy(obj + s.offset, p, s.size);
+            p += s.size;
+            continue;
+        }
+        const uint32_t bytes = vectorBytes(info, s, p, end);
+        VBlock* b = nullptr;
+        if (bytes) {
+            if (inlineArea) {
+                b = reinterpret_cast<VBlock*>(inlineArea);
+                b->size = bytes;
+                b->cap = bytes | kVBlockInline;
+                inlineArea += vblockInlineSpace(bytes);
+                std::memcpy(b->bytes(), p, bytes);
+                b->bytes()[bytes] = 0;
+            } else {
+                b = vblockAllocate(bytes, bytes);
+                std::memcpy(b->bytes(), p, bytes);
+            }
+        }
+        setVectorAt(obj, s.offset, b);
+        p += bytes;
+    }
+    if (p != end)
+        corrupt(info, "bytes follow the last attribute");
+}
+
+bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,
+                   AttrValue& out)
+{
+    if (index >= info.attrs.size())
+        throw PError(PError::BadArgument, "class " + info.name + " has no attribute " + std::to_string(index));
+    const AttrInfo& target = info.attrs[index];
+    if (target.kind == AttrKind::Ptr)
+        return false;
+    const unsigned char* p = blob;
+    const unsigned char* end = blob + n;
+    std::size_t from = 0;
+    if (info.blobOffsets[index] >= 0) {
+        if (std::size_t(info.blobOffsets[index]) > n)
+            corrupt(info, "the object is cut off");
+        p += info.blobOffsets[index];
+        from = index;
+    }
+    for (std::size_t i = from;; ++i) {
+        const AttrInfo& a = info.attrs[i];
+        if (a.kind == AttrKind::Ptr)
+            continue;
+        if (a.kind == AttrKind::Scalar || a.kind == AttrKind::Link) {
+            const uint32_t size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+            if (std::size_t(end - p) < size)
+                corrupt(info, "the object is cut off");
+            if (i == index) {
+                out.kind = a.kind;
+                out.data = p;
+                out.size = size;
+                out.count = 1;
+                return true;
+            }
+            p += size;
+            continue;
+        }
+        const CodecStep step{a.kind, a.offset, 0};
+        const uint32_t bytes = vectorBytes(info, step, p, end);
+        if (i == index) {
+            out.kind = a.kind;
+            out.data = p;
+            out.size = bytes;
+            out.count = a.kind == AttrKind::LinkVector ? bytes / 8 : (a.elemSize ? bytes / a.elemSize : 0);
+            return true;
+        }
+        p += bytes;
+    }
+}
+
+bool readAttribute(const ClassInfo& info, const char* obj, std::size_t index, AttrValue& out)
+{
+    if (index >= info.attrs.size())
+        throw PError(PError::BadArgument, "class " + info.name + " has no attribute " + std::to_string(index));
+    const AttrInfo& a = info.attrs[index];
+    out.kind = a.kind;
+    switch (a.kind) {
+    case AttrKind::Ptr:
+        return false;
+    case AttrKind::Scalar:
+    case AttrKind::Link:
+        out.data = reinterpret_cast<const unsigned char*>(obj + a.offset);
+        out.size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+        out.count = 1;
+        return true;
+    case AttrKind::Vector:
+    case AttrKind::LinkVector: {
+        const VBlock* b = vectorAt(obj, a.offset);
+        out.data = b ? b->bytes() : nullptr;
+        out.size = b ? b->size : 0;
+        out.count = a.kind == AttrKind::LinkVector ? out.size / 8 : (a.elemSize ? out.size / a.elemSize : 0);
+        return true;
+    }
+    }
+    return false;
+}
+
+}  // namespace odb

@@ -1,0 +1,63 @@
+#pragma once
+// The codec: objects to blobs and back, driven by the class's flattened
+// layout.
+//
+// Blob format, attribute by attribute in layout order:
+//   scalar        its raw little-endian bytes
+//   o_ptr         nothing
+//   link          8-byte LOID
+//   vector        varint byte count, the bytes
+//   link vector   varint count, 8-byte LOIDs
+// A varint is LEB128 (7 bits a byte, low first, at most 5 bytes). A blob
+// that ends early, holds lengths past its end or bytes after its last
+// attribute raises PError::CorruptDatabase; nothing is read out of bounds.
+
+#include "engine/registry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace odb {
+
+// Fills info.plan, info.fixedBytes, info.blobOffsets and info.signature.
+void buildCodecPlan(ClassInfo& info);
+
+// One line per attribute: qualified name, type name, width, count, separated
+// by tabs.
+std::string layoutSignature(const ClassInfo& info);
+
+// Appends the object's stored form to out (out is cleared first).
+void encode(const ClassInfo& info, const char* obj, std::string& out);
+
+// Checks the blob against the layout and returns the bytes its vectors take
+// when decoded inline (see decode).
+std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n);
+
+// Writes the blob's attributes into activated memory. The vector handles are
+// overwritten (release the old blocks first). With inlineArea (of
+// decodeExtent bytes) the vector blocks are placed there, else each is
+// allocated on the heap. Validates as decodeExtent does.
+void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
+            char* inlineArea);
+
+// One attribute's value, pointing into the blob or the object.
+struct AttrValue {
+    AttrKind kind = AttrKind::Scalar;
+    const unsigned char* data = nullptr;  // scalar or link bytes, vector bytes, packed LOIDs
+    uint32_t size = 0;                    // bytes
+    uint32_t count = 0;                   // elements (LOIDs of a link vector, 1 for a link)
+
+    // The LOID of a link, or of element i of a link vector (data may be
+    // unaligned in a blob).
+    Loid loidAt(uint32_t i = 0) const noexcept;
+};
+
+// The attribute at index (in info.attrs) of a blob, without decoding the
+// others; false for an o_ptr (not stored).
+bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,
+                   AttrValue& out);
+// The same from an object in memory.
+bool readAttribute(const ClassInfo& info, const char* obj, std::size_t index, AttrValue& out);
+
+}  // namespace odb

@@ -1,0 +1,305 @@
+#include "engine/dbid_registry.h"
+
+#include "PError.h"
+#include "engine/store.h"
+
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace odb {
+
+namespace {
+
+// "VKID" in the file header.
+constexpr int32_t kRegistryApplicationId = 0x564B4944;
+constexpr int kRegistryBusyTimeoutMs = 10000;
+constexpr uint32_t kMaxDbid = 65535;
+
+const char* const kRegistrySchema =
+    "CREATE TABLE IF NOT EXISTS dbid(id INTEGER PRIMARY KEY CHECK(id BETWEEN 1 AND 65535),"
+    " name TEXT UNIQUE NOT NULL, created INTEGER NOT NULL, owner TEXT NOT NULL,"
+    " kind TEXT NOT NULL, version INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+    "INSERT OR IGNORE INTO meta(key, value) VALUES('format', 1), ('next', 1);";
+
+// A prepared statement freed at the end of its scope.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Query() { sqlite3_finalize(m_stmt); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    bool ok() const { return m_rc == SQLITE_OK; }
+    sqlite3_stmt* get() const { return m_stmt; }
+    void bind(int i, const std::string& s)
+    {
+        sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
+    int step() { return sqlite3_step(m_stmt); }
+    int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    std::string text(int col) const
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return t ? std::string(t, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string();
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version FROM dbid";
+
+DbidRecord recordOf(const Query& q)
+{
+    DbidRecord r;
+    r.dbid = uint16_t(q.integer(0));
+    r.name = q.text(1);
+    r.created = q.integer(2);
+    r.owner = q.text(3);
+    r.kind = q.text(4);
+    r.version = int32_t(q.integer(5));
+    return r;
+}
+
+}  // namespace
+
+std::string currentUserName()
+{
+    for (const char* var : {"USER", "LOGNAME"}) {
+        const char* value = std::getenv(var);
+        if (value && *value)
+            return value;
+    }
+    std::vector<char> buf(4096);
+    passwd pw;
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return std::to_string(getuid());
+}
+
+std::string DbidRegistry::folderFor(const std::string& dbRoot)
+{
+    const char* dbid = std::getenv("VERSANT_DBID");
+    return dbid && *dbid ? std::string(dbid) : dbRoot;
+}
+
+DbidRegistry::DbidRegistry(const std::string& folder)
+{
+    struct stat st;
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw PError(PError::BadArgument, "the database-id folder \"" + folder + "\" is not a folder");
+    m_path = folder + "/" + kFileName;
+    const int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(m_db);
+        throw PError(PError::CorruptDatabase, "the database-id registry " + m_path + " cannot be opened: " + why);
+    }
+    try {
+        setUp();
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        throw;
+    }
+}
+
+DbidRegistry::~DbidRegistry() { sqlite3_close_v2(m_db); }
+
+void DbidRegistry::fail(int number, const std::string& what)
+{
+    const std::string text = "the database-id registry " + m_path + ": " + what + ": " + sqlite3_errmsg(m_db);
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw PError(number, text);
+}
+
+// A new (empty) file becomes a registry; an existing one must be ours.
+void DbidRegistry::setUp()
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kRegistryBusyTimeoutMs);
+
+    auto readState = [&](int32_t& appId, int& tables) {
+        Query a(m_db, "PRAGMA application_id");
+        if (!a.ok() || a.step() != SQLITE_ROW)
+            fail(PError::CorruptDatabase, "cannot be read");
+        appId = int32_t(a.integer(0));
+        Query t(m_db, "SELECT count(*) FROM sqlite_schema");
+        if (!t.ok() || t.step() != SQLITE_ROW)
+            fail(PError::CorruptDatabase, "cannot be read");
+        tables = int(t.integer(0));
+    };
+    int32_t appId = 0;
+    int tables = 0;
+    readState(appId, tables);
+    if (appId != kRegistryApplicationId) {
+        if (appId != 0 || tables != 0)
+            throw PError(PError::CorruptDatabase, m_path + " is not a database-id registry");
+        if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(PError::CommitFailed, "cannot be set up");
+        begin();
+        // Another process may have set it up while we waited for the lock.
+        readState(appId, tables);
+        if (appId != kRegistryApplicationId) {
+            if (appId != 0 || tables != 0)
+                fail(PError::CorruptDatabase, "is not a database-id registry");
+            const std::string sql = "PRAGMA application_id=" + std::to_string(kRegistryApplicationId);
+            if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+                sqlite3_exec(m_db, kRegistrySchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+                fail(PError::CommitFailed, "cannot be set up");
+        }
+        commit();
+    }
+    Query check(m_db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('dbid','meta')");
+    if (!check.ok() || check.step() != SQLITE_ROW)
+        fail(PError::CorruptDatabase, "cannot be read");
+    if (check.integer(0) != 2)
+        throw PError(PError::CorruptDatabase, m_path + " is not a database-id registry: tables are missing");
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+void DbidRegistry::begin()
+{
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(PError::CommitFailed, "cannot be locked");
+}
+
+void DbidRegistry::commit()
+{
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(PError::CommitFailed, "cannot be written");
+}
+
+void DbidRegistry::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind, int32_t version)
+{
+    const std::string base = checkDatabaseName(name);
+    begin();
+    try {
+        {
+            Query q(m_db, "SELECT id FROM dbid WHERE name=?1");
+            q.bind(1, base);
+            const int rc = q.ok() ? q.step() : SQLITE_ERROR;
+            if (rc == SQLITE_ROW)
+                throw PError(PError::BadArgument, "database \"" + base + "\" is registered already (id " +
+                                                      std::to_string(q.integer(0)) + ")");
+            if (rc != SQLITE_DONE)
+                fail(PError::CommitFailed, "cannot be read");
+        }
+        uint32_t next = 1;
+        {
+            Query q(m_db, "SELECT value FROM meta WHERE key='next'");
+            if (q.ok() && q.step() == SQLITE_ROW)
+                next = uint32_t(q.integer(0));
+            if (next < 1 || next > kMaxDbid)
+                next = 1;
+        }
+        std::vector<bool> used(kMaxDbid + 1, false);
+        {
+            Query q(m_db, "SELECT id FROM dbid");
+            int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
+            while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW) {
+                const int64_t id = q.integer(0);
+                if (id >= 1 && id <= int64_t(kMaxDbid))
+                    used[size_t(id)] = true;
+            }
+            if (rc != SQLITE_DONE)
+                fail(PError::CommitFailed, "cannot be read");
+        }
+        uint32_t id = 0;
+        for (uint32_t i = 0; i < kMaxDbid && id == 0; ++i) {
+            const uint32_t candidate = (next - 1 + i) % kMaxDbid + 1;
+            if (!used[candidate])
+                id = candidate;
+        }
+        if (id == 0)
+            throw PError(PError::CommitFailed, "no database id is free: all 65535 are registered");
+
+        Query ins(m_db, "INSERT INTO dbid(id, name, created, owner, kind, version) VALUES(?1,?2,?3,?4,?5,?6)");
+        ins.bind(1, int64_t(id));
+        ins.bind(2, base);
+        ins.bind(3, int64_t(std::time(nullptr)));
+        ins.bind(4, currentUserName());
+        ins.bind(5, kind);
+        ins.bind(6, int64_t(version));
+        if (!ins.ok() || ins.step() != SQLITE_DONE)
+            fail(PError::CommitFailed, "cannot register database \"" + base + "\"");
+        Query upd(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('next', ?1)");
+        upd.bind(1, int64_t(id % kMaxDbid + 1));
+        if (!upd.ok() || upd.step() != SQLITE_DONE)
+            fail(PError::CommitFailed, "cannot be written");
+        commit();
+        return uint16_t(id);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+std::optional<DbidRecord> DbidRegistry::lookup(const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    Query q(m_db, (std::string(kRecordColumns) + " WHERE name=?1").c_str());
+    q.bind(1, base);
+    const int rc = q.ok() ? q.step() : SQLITE_ERROR;
+    if (rc == SQLITE_ROW)
+        return recordOf(q);
+    if (rc != SQLITE_DONE)
+        fail(PError::CorruptDatabase, "cannot be read");
+    return std::nullopt;
+}
+
+std::optional<DbidRecord> DbidRegistry::lookup(uint16_t dbid)
+{
+    Query q(m_db, (std::string(kRecordColumns) + " WHERE id=?1").c_str());
+    q.bind(1, int64_t(dbid));
+    const int rc = q.ok() ? q.step() : SQLITE_ERROR;
+    if (rc == SQLITE_ROW)
+        return recordOf(q);
+    if (rc != SQLITE_DONE)
+        fail(PError::CorruptDatabase, "cannot be read");
+    return std::nullopt;
+}
+
+bool DbidRegistry::remove(const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    begin();
+    Query q(m_db, "DELETE FROM dbid WHERE name=?1");
+    q.bind(1, base);
+    if (!q.ok() || q.step() != SQLITE_DONE)
+        fail(PError::CommitFailed, "cannot unregister database \"" + base + "\"");
+    const bool removed = sqlite3_changes(m_db) > 0;
+    commit();
+    return removed;
+}
+
+std::vector<DbidRecord> DbidRegistry::list()
+{
+    std::vector<DbidRecord> records;
+    Query q(m_db, (std::string(kRecordColumns) + " ORDER BY id").c_str());
+    int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
+    while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
+        records.push_back(recordOf(q));
+    if (rc != SQLITE_DONE)
+        fail(PError::CorruptDatabase, "cannot be read");
+    return records;
+}
+
+}  // namespace odb

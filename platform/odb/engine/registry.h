@@ -1,0 +1,116 @@
+#pragma once
+// The class registry and the class information the engine builds from the
+// registration: super-classes, the flattened attribute layout, embedded
+// PObject parts, two-way link members, the codec plan and the layout
+// signature the databases keep.
+
+#include "PClass.h"
+#include "odb_types.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace odb {
+
+// The one lock of the engine: the class registry and the session.
+std::recursive_mutex& engineMutex();
+
+// How an attribute is stored.
+enum class AttrKind : uint8_t {
+    Scalar,      // raw little-endian bytes
+    Ptr,         // o_ptr: not stored, cleared on load
+    Link,        // 8-byte LOID
+    Vector,      // varint byte count, the bytes
+    LinkVector,  // varint count, 8-byte LOIDs
+};
+
+struct AttrInfo {
+    std::string qname;     // "zel_PropertyObject::pType.zel_String::pStr"
+    std::string typeName;  // "char", "o_4b", a class name, "PObject"
+    uint32_t offset = 0;   // from the start of the top-level object
+    int width = 0;
+    int count = 0;
+    AttrKind kind = AttrKind::Scalar;
+    uint8_t elemSize = 0;  // scalars and vectors: the element's size
+};
+
+struct EmbeddedPart {
+    uint32_t offset;  // of the embedded value's PObject part
+    PClass* cls;      // the value's class object (null when not known)
+};
+
+struct SuperEntry {
+    PClass* cls;
+    int position;
+};
+
+struct BiLinkMember {
+    uint32_t offset;  // of the embedded two-way link (its PObject part)
+    bool vector;      // BiLinkVstr
+};
+
+// One step of a codec plan: a run of raw bytes (scalars and links adjacent
+// in memory), a vector or a link vector.
+struct CodecStep {
+    AttrKind kind;      // Scalar (a raw run), Vector or LinkVector
+    uint32_t offset;
+    uint32_t size;      // raw run: its bytes
+};
+
+struct ClassInfo {
+    PClass* cls = nullptr;
+    std::string name;
+    uint32_t size = 0;
+    int attrCount = 0;             // what the descriptor stored
+    uint32_t ownPObject = 0;       // offset of the object's own PObject part
+    bool hasOwnPObject = false;
+    std::vector<SuperEntry> supers;      // root first, the direct base last
+    std::vector<AttrInfo> attrs;         // the flattened layout, in order
+    std::vector<EmbeddedPart> embedded;  // embedded values' PObject parts
+    std::vector<BiLinkMember> bilinks;
+    std::vector<CodecStep> plan;
+    std::vector<uint32_t> ptrOffsets;     // o_ptr members
+    std::vector<uint32_t> vectorOffsets;  // vectors and link vectors
+    std::vector<uint32_t> linkOffsets;    // links (two-way links included)
+    uint32_t fixedBytes = 0;              // stored bytes of the raw runs
+    std::vector<int32_t> blobOffsets;     // per attribute: its place in a blob
+                                          // when only fixed-size ones precede it, else -1
+    std::string signature;                // the layout signature text
+    bool usable = false;                  // the layout was built
+    std::string failure;                  // why not
+
+    const BiLinkMember* bilinkAt(uint32_t offset) const;
+    // The class of the embedded value whose PObject part is at offset.
+    PClass* embeddedClassAt(uint32_t offset) const;
+};
+
+// The class information, built on first use (under the registry's lock).
+// Raises UnknownClass when the class's layout cannot be built.
+const ClassInfo& classInfo(PClass* cls);
+// As classInfo, without raising: null when the layout cannot be built.
+const ClassInfo* tryClassInfo(PClass* cls);
+
+// The registered class of a name; null when no class of that name is
+// registered.
+PClass* findClass(const std::string& name);
+// Every registered class, in registration order.
+std::vector<PClass*> registeredClasses();
+
+// Whether cls is base or derives from it (by the super-class lists).
+bool isSubclass(PClass* cls, PClass* base);
+
+// The offset of the inverse of the two-way link at offset in an object of
+// holder, in an object of linked; -1 when no pair matches.
+int inverseOffset(PClass* holder, PClass* linked, int offset);
+
+}  // namespace odb
+
+namespace odb {
+// Hooks of the binding's own descriptors and constructors.
+void recordPObjectPart(_V_Context* ctx);
+void recordBiLinkMember(_V_Context* ctx, bool vector);
+// A constructor announced the class of object (PClass::vppConstruct).
+void announceClass(PObject* object, PClass* cls);
+}  // namespace odb

@@ -1,0 +1,1155 @@
+#include "engine/session.h"
+
+#include "PError.h"
+#include "PObject.h"
+#include "engine/vblock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace odb {
+
+namespace {
+
+Session* g_session = nullptr;
+std::string g_dbPath;
+std::string g_dbidPath;
+bool g_dbPathSet = false;
+bool g_dbidPathSet = false;
+
+// Object numbers are reserved from a database in blocks of this many.
+constexpr uint32_t kLoidBlock = 1024;
+constexpr std::size_t kCodChunk = 1024;
+
+std::string envOr(const char* name, const std::string& fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+std::string loidText(Loid loid)
+{
+    return std::to_string(loidDbid(loid)) + "." + std::to_string(loidNumber(loid) >> 32) + "." +
+           std::to_string(uint32_t(loidNumber(loid)));
+}
+
+inline std::size_t align8(std::size_t n) noexcept { return (n + 7) & ~std::size_t(7); }
+
+inline VBlock* vectorAt(char* obj, uint32_t offset) noexcept
+{
+    VBlock* b;
+    std::memcpy(&b, obj + offset, sizeof b);
+    return b;
+}
+
+void releaseVectors(const ClassInfo& info, char* obj) noexcept
+{
+    for (uint32_t off : info.vectorOffsets) {
+        vblockFree(vectorAt(obj, off));
+        std::memset(obj + off, 0, sizeof(void*));
+    }
+}
+
+}  // namespace
+
+// Set while the session keeps blocks of new objects: PObject's constructor
+// looks them up only then.
+std::atomic<std::size_t> g_newBlockCount{0};
+
+void* allocateBlock(std::size_t size, uint32_t flags, Cod* cod)
+{
+    if (size > 0xFFFFFFF0u)
+        throw PError(PError::NoMemory, "an object of " + std::to_string(size) + " bytes is too large");
+    void* raw = std::calloc(1, sizeof(BlockHeader) + (size ? size : 1));
+    if (!raw)
+        throw PError(PError::NoMemory, "no memory for an object of " + std::to_string(size) + " bytes");
+    auto* h = static_cast<BlockHeader*>(raw);
+    h->flags = flags;
+    h->size = uint32_t(size);
+    h->cod = cod;
+    return h + 1;
+}
+
+void freeBlock(void* p) noexcept
+{
+    if (p)
+        std::free(blockOf(p));
+}
+
+// --- environment and lifetime -------------------------------------------------------------
+
+void Session::setDbPath(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    g_dbPath = path;
+    g_dbPathSet = true;
+}
+
+std::string Session::dbPath()
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    return g_dbPathSet ? g_dbPath : envOr("VERSANT_DB", "");
+}
+
+void Session::setDbidPath(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    g_dbidPath = path;
+    g_dbidPathSet = true;
+}
+
+std::string Session::dbidPath()
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    return g_dbidPathSet ? g_dbidPath : envOr("VERSANT_DBID", dbPath());
+}
+
+Session* Session::current() noexcept
+{
+    return g_session;
+}
+
+Session& Session::require()
+{
+    if (!g_session)
+        throw PError(PError::NoSession, "no database session is open");
+    return *g_session;
+}
+
+Session& Session::begin(const std::string& name, const std::string& product)
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    if (g_session)
+        throw PError(PError::NotSupported, "a database session is open already");
+    g_session = new Session(name, product);
+    return *g_session;
+}
+
+void Session::end() noexcept
+{
+    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    delete g_session;
+    g_session = nullptr;
+}
+
+Session::Session(std::string name, std::string product)
+    : m_name(std::move(name)), m_product(std::move(product)),
+      m_locks(std::make_unique<InProcessLockManager>())
+{
+}
+
+Session::~Session()
+{
+    std::vector<Cod*> cods;
+    cods.reserve(m_cache.size());
+    m_cache.forEach([&](uint64_t, Cod* c) { cods.push_back(c); });
+    for (Cod* c : cods)
+        freeObject(*c);
+    m_cache.clear();
+    m_live.clear();
+    g_newBlockCount.fetch_sub(m_newBlocks.size());
+    m_newBlocks.clear();
+    for (Cod* chunk : m_codChunks)
+        delete[] chunk;
+}
+
+// --- descriptors --------------------------------------------------------------------------
+
+Cod* Session::newCod()
+{
+    if (!m_freeCods) {
+        Cod* chunk = new Cod[kCodChunk];
+        m_codChunks.push_back(chunk);
+        for (std::size_t i = kCodChunk; i-- > 0;) {
+            chunk[i].nextFree = m_freeCods;
+            m_freeCods = &chunk[i];
+        }
+    }
+    Cod* c = m_freeCods;
+    m_freeCods = c->nextFree;
+    *c = Cod{};
+    return c;
+}
+
+void Session::freeCod(Cod* cod) noexcept
+{
+    *cod = Cod{};
+    cod->nextFree = m_freeCods;
+    m_freeCods = cod;
+}
+
+void Session::insertCod(Cod* cod)
+{
+    m_cache.insert(cod->loid, cod);
+    if (cod->obj) {
+        m_live.insert(reinterpret_cast<uintptr_t>(cod->obj), cod);
+        if (std::find(m_pobjOffsets.begin(), m_pobjOffsets.end(), cod->selfOffset) == m_pobjOffsets.end())
+            m_pobjOffsets.push_back(cod->selfOffset);
+    }
+}
+
+void Session::dropNewBlock(Cod& cod) noexcept
+{
+    if (!cod.obj)
+        return;
+    auto it = m_newBlocks.find(reinterpret_cast<uintptr_t>(cod.obj));
+    if (it != m_newBlocks.end() && it->second == &cod) {
+        m_newBlocks.erase(it);
+        g_newBlockCount.fetch_sub(1);
+    }
+}
+
+void Session::eraseCod(Cod* cod) noexcept
+{
+    m_cache.erase(cod->loid);
+    if (cod->obj) {
+        m_live.erase(reinterpret_cast<uintptr_t>(cod->obj));
+        dropNewBlock(*cod);
+    }
+    m_locks->forget(*cod);
+    freeCod(cod);
+}
+
+void Session::freeObject(Cod& cod) noexcept
+{
+    if (!cod.obj)
+        return;
+    if (const ClassInfo* info = tryClassInfo(cod.cls))
+        releaseVectors(*info, cod.obj);
+    m_live.erase(reinterpret_cast<uintptr_t>(cod.obj));
+    dropNewBlock(cod);
+    freeBlock(cod.obj);
+    cod.obj = nullptr;
+}
+
+Cod* Session::find(Loid loid) const noexcept
+{
+    return m_cache.find(loid);
+}
+
+PObject* Session::objectOf(const Cod& cod) noexcept
+{
+    return cod.obj ? reinterpret_cast<PObject*>(cod.obj + cod.selfOffset) : nullptr;
+}
+
+Cod* Session::codOf(const PObject* p) noexcept
+{
+    if (!p)
+        return nullptr;
+    uintptr_t h = p->_v_header();
+    if (headerIsEmbedded(h)) {
+        const PObject* owner = headerOwner(h);
+        h = owner ? owner->_v_header() : 0;
+    }
+    return headerIsCod(h) ? headerCod(h) : nullptr;
+}
+
+bool Session::isLive(const void* p) const noexcept
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (!a)
+        return false;
+    if (Cod* c = m_live.find(a))
+        return c->obj != nullptr;
+    for (uint32_t d : m_pobjOffsets) {
+        if (d == 0 || a < d)
+            continue;
+        Cod* c = m_live.find(a - d);
+        if (c && c->selfOffset == d)
+            return c->obj != nullptr;
+    }
+    return false;
+}
+
+// --- databases -------------------------------------------------------------------------------
+
+Database& Session::connect(const std::string& name, int options)
+{
+    const std::string base = checkDatabaseName(name);
+    if (findDb(base))
+        throw PError(PError::AlreadyConnected, "database " + base + " is connected already");
+    const std::string root = dbPath();
+    if (root.empty())
+        throw PError(PError::NoSuchDatabase,
+                     "database " + base + ": no database folder is set (VERSANT_DB or PDOM::setdbpath)");
+    auto db = std::make_unique<Database>();
+    db->store = Store::open(root, base);
+    db->name = base;
+    db->dbid = db->store->dbid();
+    db->options = options;
+    for (const auto& other : m_dbs)
+        if (other->dbid == db->dbid)
+            throw PError(PError::AlreadyConnected, "database " + base + " has the id " + std::to_string(db->dbid) +
+                                                       " of the connected database " + other->name);
+    m_dbs.push_back(std::move(db));
+    return *m_dbs.back();
+}
+
+void Session::disconnect(const std::string& name)
+{
+    Database& db = requireDb(name);
+    for (Loid l : m_touched) {
+        Cod* c = find(l);
+        if (c && c->db == &db && c->isTouched())
+            throw PError(PError::DatabaseInUse, "database " + db.name +
+                                                    " holds changes of this session; commit or roll back first");
+    }
+    std::vector<Cod*> cods;
+    m_cache.forEach([&](uint64_t, Cod* c) {
+        if (c->db == &db)
+            cods.push_back(c);
+    });
+    for (Cod* c : cods) {
+        freeObject(*c);
+        eraseCod(c);
+    }
+    if (m_default == &db)
+        m_default = nullptr;
+    if (m_preferred == &db)
+        m_preferred = nullptr;
+    for (auto it = m_forward.begin(); it != m_forward.end();)
+        it = loidDbid(it->second) == db.dbid ? m_forward.erase(it) : std::next(it);
+    m_dbs.erase(std::find_if(m_dbs.begin(), m_dbs.end(), [&](const auto& d) { return d.get() == &db; }));
+}
+
+Database* Session::findDb(const std::string& name) const
+{
+    const std::string base = databaseBaseName(name);
+    for (const auto& db : m_dbs)
+        if (db->name == base)
+            return db.get();
+    return nullptr;
+}
+
+Database& Session::requireDb(const std::string& name) const
+{
+    Database* db = findDb(name);
+    if (!db)
+        throw PError(PError::NotConnected, "database " + databaseBaseName(name) + " is not connected");
+    return *db;
+}
+
+Database* Session::dbOf(Loid loid) const noexcept
+{
+    const uint16_t id = loidDbid(loid);
+    for (const auto& db : m_dbs)
+        if (db->dbid == id)
+            return db.get();
+    return nullptr;
+}
+
+void Session::loadStoredClasses(Database& db)
+{
+    for (const StoredClass& sc : db.store->classes()) {
+        Database::StoredClassEntry e;
+        e.name = sc.name;
+        e.cls = findClass(sc.name);
+        if (const ClassInfo* info = e.cls ? tryClassInfo(e.cls) : nullptr) {
+            e.state = info->signature == sc.layout ? Database::ClassState::Ok : Database::ClassState::Mismatch;
+            if (e.state == Database::ClassState::Ok)
+                db.classIds[e.cls] = sc.id;
+        }
+        db.stored[sc.id] = std::move(e);
+    }
+}
+
+int32_t Session::classIdFor(Database& db, PClass* cls)
+{
+    auto it = db.classIds.find(cls);
+    if (it != db.classIds.end())
+        return it->second;
+    const ClassInfo& info = classInfo(cls);
+    const int32_t id = db.store->defineClass(info.name, info.signature);
+    db.classIds[cls] = id;
+    db.stored[id] = Database::StoredClassEntry{info.name, cls, Database::ClassState::Ok};
+    return id;
+}
+
+PClass* Session::classForId(Database& db, int32_t id)
+{
+    auto it = db.stored.find(id);
+    if (it == db.stored.end()) {
+        loadStoredClasses(db);
+        it = db.stored.find(id);
+        if (it == db.stored.end())
+            throw PError(PError::CorruptDatabase,
+                         "database " + db.name + " holds objects of an undefined class id " + std::to_string(id));
+    }
+    switch (it->second.state) {
+    case Database::ClassState::Ok:
+        return it->second.cls;
+    case Database::ClassState::Unknown:
+        throw PError(PError::UnknownClass,
+                     "database " + db.name + " holds objects of class " + it->second.name + ", which this program does not know");
+    case Database::ClassState::Mismatch:
+        break;
+    }
+    throw PError(PError::SchemaMismatch,
+                 "the stored layout of class " + it->second.name + " in database " + db.name + " differs from the program's");
+}
+
+// --- objects -------------------------------------------------------------------------------------
+
+Loid Session::nextLoid(Database& db)
+{
+    if (db.nextLoid == db.endLoid) {
+        const Loid first = db.store->reserveLoids(kLoidBlock);
+        db.nextLoid = first;
+        db.endLoid = first + kLoidBlock;
+    }
+    return db.nextLoid++;
+}
+
+void* Session::allocateNew(std::size_t size, PClass* cls)
+{
+    Database* db = m_default;
+    if (!db)
+        throw PError(PError::NotConnected, std::string("no default database for a new object of class ") +
+                                               (cls && cls->name() ? cls->name() : "(null)"));
+    const Loid loid = nextLoid(*db);
+    Cod* cod = newCod();
+    void* mem = nullptr;
+    try {
+        mem = allocateBlock(size, kBlockPersistent, cod);
+    } catch (...) {
+        freeCod(cod);
+        throw;
+    }
+    cod->loid = loid;
+    cod->cls = cls;
+    cod->db = db;
+    cod->obj = static_cast<char*>(mem);
+    cod->seq = ++m_seq;
+    cod->state = kCodNew | kCodDirty | kCodInDirtyList;
+    insertCod(cod);
+    m_newBlocks.emplace(reinterpret_cast<uintptr_t>(mem), cod);
+    g_newBlockCount.fetch_add(1);
+    m_touched.push_back(loid);
+    m_locks->acquire(*cod, WLOCK);
+    return mem;
+}
+
+void Session::abandonNew(void* p) noexcept
+{
+    Cod* cod = blockOf(p)->cod;
+    if (!cod)
+        return;
+    dropNewBlock(*cod);
+    m_live.erase(reinterpret_cast<uintptr_t>(p));
+    cod->obj = nullptr;
+    eraseCod(cod);
+}
+
+uintptr_t Session::classify(const PObject* p)
+{
+    if (m_newBlocks.empty())
+        return 0;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    auto it = m_newBlocks.upper_bound(a);
+    if (it == m_newBlocks.begin())
+        return 0;
+    --it;
+    const uintptr_t start = it->first;
+    if (a >= start + blockOf(reinterpret_cast<void*>(start))->size)
+        return 0;
+    Cod* cod = it->second;
+    if (!(cod->state & kCodTaken)) {
+        cod->state |= kCodTaken;
+        cod->selfOffset = uint32_t(a - start);
+        if (std::find(m_pobjOffsets.begin(), m_pobjOffsets.end(), cod->selfOffset) == m_pobjOffsets.end())
+            m_pobjOffsets.push_back(cod->selfOffset);
+        return reinterpret_cast<uintptr_t>(cod);
+    }
+    return (start + cod->selfOffset) | kHeaderEmbedded;
+}
+
+void Session::announce(PObject* p, PClass* cls)
+{
+    const uintptr_t h = p->_v_header();
+    if (h == 0 || headerIsTransientClass(h)) {
+        p->_v_set_header(reinterpret_cast<uintptr_t>(cls) | kHeaderTransientClass);
+        return;
+    }
+    if (!headerIsCod(h))
+        return;
+    Cod* cod = headerCod(h);
+    // A new object takes the most derived class its constructors announce.
+    if (cod->isNew() && cod->cls != cls && objectOf(*cod) == p && isSubclass(cls, cod->cls))
+        cod->cls = cls;
+}
+
+void Session::deleted(Cod& cod) noexcept
+{
+    // The memory goes with the caller; the descriptor stays as a tombstone
+    // until commit or rollback, so the row is removed and links to it fail.
+    dropNewBlock(cod);
+    m_live.erase(reinterpret_cast<uintptr_t>(cod.obj));
+    cod.obj = nullptr;
+    cod.state = (cod.state & ~kCodKeepMemory) | kCodDeleted;
+    touch(cod);
+}
+
+Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n)
+{
+    PClass* cls = classForId(db, classId);
+    const ClassInfo& info = classInfo(cls);
+    if (!cls->constructFn())
+        throw PError(PError::UnknownClass, "class " + info.name + " has no in-place constructor");
+    const std::size_t extent = decodeExtent(info, blob, n);
+    const std::size_t base = align8(info.size);
+    Cod* cod = newCod();
+    char* mem;
+    try {
+        mem = static_cast<char*>(allocateBlock(base + extent, kBlockPersistent, cod));
+    } catch (...) {
+        freeCod(cod);
+        throw;
+    }
+    try {
+        cls->constructFn()(mem);
+        decode(info, mem, blob, n, extent ? mem + base : nullptr);
+    } catch (...) {
+        freeBlock(mem);
+        freeCod(cod);
+        throw;
+    }
+    for (uint32_t off : info.ptrOffsets)
+        std::memset(mem + off, 0, sizeof(void*));
+    const uintptr_t self = reinterpret_cast<uintptr_t>(mem + info.ownPObject);
+    for (const EmbeddedPart& e : info.embedded) {
+        const uintptr_t h = self | kHeaderEmbedded;
+        std::memcpy(mem + e.offset, &h, sizeof h);
+    }
+    const uintptr_t own = reinterpret_cast<uintptr_t>(cod);
+    std::memcpy(mem + info.ownPObject, &own, sizeof own);
+    cod->loid = loid;
+    cod->cls = cls;
+    cod->db = &db;
+    cod->obj = mem;
+    cod->selfOffset = info.ownPObject;
+    insertCod(cod);
+    return *cod;
+}
+
+void Session::rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob, std::size_t n)
+{
+    PClass* cls = classForId(*cod.db, classId);
+    if (cls != cod.cls)
+        throw PError(PError::SchemaMismatch, "object " + loidText(cod.loid) + " is stored as class " +
+                                                 cls->name() + ", not as " + cod.cls->name());
+    const ClassInfo& info = classInfo(cls);
+    decodeExtent(info, blob, n);  // nothing changes when the blob is bad
+    releaseVectors(info, cod.obj);
+    decode(info, cod.obj, blob, n, nullptr);
+}
+
+Cod* Session::tryFault(Loid loid, int& error) noexcept
+{
+    try {
+        error = 0;
+        return &fault(loid);
+    } catch (const PError& e) {
+        error = e.get_error_number();
+    } catch (...) {
+        error = PError::NoMemory;
+    }
+    return nullptr;
+}
+
+Cod& Session::fault(Loid loid)
+{
+    if (Cod* c = find(loid)) {
+        if (c->isDeleted() || !c->obj)
+            throw PError(PError::NoSuchObject, "object " + loidText(loid) + " was deleted");
+        return *c;
+    }
+    if (loid == 0)
+        throw PError(PError::NoSuchObject, "the null link has no object");
+    if (!m_forward.empty()) {
+        auto f = m_forward.find(loid);
+        if (f != m_forward.end())
+            return fault(f->second);
+    }
+    Database* db = dbOf(loid);
+    if (!db)
+        throw PError(PError::NotConnected, "object " + loidText(loid) + ": its database (id " +
+                                               std::to_string(loidDbid(loid)) + ") is not connected");
+    int32_t cls = 0;
+    std::string blob;
+    if (!db->store->read(loid, cls, blob))
+        throw PError(PError::NoSuchObject, "object " + loidText(loid) + " does not exist in database " + db->name);
+    Cod& cod = activate(*db, loid, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
+    m_locks->acquire(cod, m_defaultLock);
+    return cod;
+}
+
+void Session::touch(Cod& cod)
+{
+    if (!(cod.state & kCodInDirtyList)) {
+        cod.state |= kCodInDirtyList;
+        m_touched.push_back(cod.loid);
+    }
+}
+
+void Session::markDirty(Cod& cod)
+{
+    if (cod.isDeleted() || !cod.obj)
+        throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted");
+    m_locks->acquire(cod, WLOCK);
+    cod.state |= kCodDirty;
+    touch(cod);
+}
+
+void Session::deleteobj(Cod& cod)
+{
+    if (cod.isDeleted())
+        throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted already");
+    m_locks->acquire(cod, WLOCK);
+    cod.state |= kCodDeleted | kCodKeepMemory;
+    touch(cod);
+}
+
+void Session::release(Cod& cod)
+{
+    if (cod.isTouched())
+        throw PError(PError::CannotRelease,
+                     "object " + loidText(cod.loid) + " has changes of this session and cannot be released");
+    freeObject(cod);
+    eraseCod(&cod);
+}
+
+void Session::releaseAll(const std::vector<Loid>& loids)
+{
+    std::vector<Cod*> cods;
+    for (Loid l : loids) {
+        Cod* c = find(l);
+        if (!c)
+            continue;
+        if (c->isTouched())
+            throw PError(PError::CannotRelease,
+                         "object " + loidText(l) + " has changes of this session and cannot be released");
+        cods.push_back(c);
+    }
+    for (Cod* c : cods)
+        if (find(c->loid) == c)  // a LOID may be listed twice
+            release(*c);
+}
+
+void Session::refresh(Cod& cod, int lockMode)
+{
+    if (cod.isDeleted() || !cod.obj)
+        throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted");
+    if (cod.isTouched())
+        return;  // the session's own changes stay
+    int32_t cls = 0;
+    std::string blob;
+    if (!cod.db->store->read(cod.loid, cls, blob))
+        throw PError(PError::NoSuchObject,
+                     "object " + loidText(cod.loid) + " no longer exists in database " + cod.db->name);
+    rereadInPlace(cod, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
+    if (lockMode > 0)
+        m_locks->acquire(cod, lockMode);
+}
+
+void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
+{
+    std::vector<Loid> todo;
+    todo.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Loid l = loids[i];
+        if (l == 0)
+            continue;
+        if (Cod* c = find(l)) {
+            if (lockMode > 0 && !c->isDeleted())
+                m_locks->acquire(*c, lockMode);
+            continue;
+        }
+        if (!m_forward.empty() && m_forward.count(l))
+            continue;
+        todo.push_back(l);
+    }
+    if (todo.empty())
+        return;
+    if (!std::is_sorted(todo.begin(), todo.end()))
+        std::sort(todo.begin(), todo.end());
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    // Every database first, so nothing is read when one is missing.
+    for (std::size_t i = 0; i < todo.size();) {
+        if (!dbOf(todo[i]))
+            throw PError(PError::NotConnected, "object " + loidText(todo[i]) + ": its database (id " +
+                                                   std::to_string(loidDbid(todo[i])) + ") is not connected");
+        const uint16_t id = loidDbid(todo[i]);
+        while (i < todo.size() && loidDbid(todo[i]) == id)
+            ++i;
+    }
+    for (std::size_t i = 0; i < todo.size();) {
+        const uint16_t id = loidDbid(todo[i]);
+        std::size_t j = i;
+        while (j < todo.size() && loidDbid(todo[j]) == id)
+            ++j;
+        Database& db = *dbOf(todo[i]);
+        db.store->readMany(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
+            if (find(loid))
+                return;
+            Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
+            if (lockMode > 0)
+                m_locks->acquire(cod, lockMode);
+        });
+        i = j;
+    }
+}
+
+void Session::rewriteLinks(const std::unordered_map<Loid, Loid>& moved)
+{
+    auto follow = [&](unsigned char* at) {
+        Loid l;
+        std::memcpy(&l, at, sizeof l);
+        auto it = l ? moved.find(l) : moved.end();
+        if (it != moved.end())
+            std::memcpy(at, &it->second, sizeof(Loid));
+    };
+    m_cache.forEach([&](uint64_t, Cod* c) {
+        if (!c->obj)
+            return;
+        const ClassInfo* info = tryClassInfo(c->cls);
+        if (!info)
+            return;
+        for (const AttrInfo& a : info->attrs) {
+            if (a.kind == AttrKind::Link) {
+                follow(reinterpret_cast<unsigned char*>(c->obj + a.offset));
+            } else if (a.kind == AttrKind::LinkVector) {
+                if (VBlock* b = vectorAt(c->obj, a.offset))
+                    for (uint32_t k = 0; k + sizeof(Loid) <= b->size; k += sizeof(Loid))
+                        follow(b->bytes() + k);
+            }
+        }
+    });
+}
+
+std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
+{
+    std::vector<Loid> failed;
+    std::unordered_map<Loid, Loid> moved;
+    for (Loid old : loids) {
+        Cod* cod = find(old);
+        if (!cod || !cod->isNew() || cod->isDeleted() || !cod->obj) {
+            if (old)
+                failed.push_back(old);
+            continue;
+        }
+        if (cod->db == &to)
+            continue;
+        const Loid fresh = nextLoid(to);
+        m_cache.erase(old);
+        cod->loid = fresh;
+        cod->db = &to;
+        m_cache.insert(fresh, cod);
+        moved[old] = fresh;
+        m_touched.push_back(fresh);
+        auto img = m_images.find(old);
+        if (img != m_images.end()) {
+            Image kept = std::move(img->second);
+            m_images.erase(img);
+            m_images.emplace(fresh, std::move(kept));
+        }
+    }
+    if (moved.empty())
+        return failed;
+    // Links kept outside the cache (in transient objects) follow through the
+    // forwarding table.
+    for (auto& f : m_forward) {
+        auto it = moved.find(f.second);
+        if (it != moved.end())
+            f.second = it->second;
+    }
+    for (const auto& m : moved)
+        m_forward[m.first] = m.second;
+    rewriteLinks(moved);
+    return failed;
+}
+
+// --- transactions ---------------------------------------------------------------------------------
+
+void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks)
+{
+    try {
+        Store::Write w = db.store->beginWrite();
+        std::string buf;
+        for (Cod* c : cods) {
+            if (c->isDeleted()) {
+                if (!c->isNew())
+                    w.remove(c->loid);
+                continue;
+            }
+            const int32_t id = classIdFor(db, c->cls);
+            encode(classInfo(c->cls), c->obj, buf);
+            w.put(c->loid, id, buf.data(), buf.size());
+        }
+        w.commit();
+    } catch (...) {
+        // Class ids defined inside the failed write are gone with it.
+        db.classIds.clear();
+        db.stored.clear();
+        throw;
+    }
+    finishCommitted(cods, releaseLocks);
+}
+
+void Session::finishCommitted(const std::vector<Cod*>& cods, bool releaseLocks)
+{
+    for (Cod* c : cods) {
+        if (c->isDeleted()) {
+            freeObject(*c);
+            eraseCod(c);
+            continue;
+        }
+        c->state &= ~(kCodNew | kCodDirty | kCodInDirtyList | kCodKeepMemory | kCodImaged);
+        dropNewBlock(*c);
+        if (releaseLocks)
+            m_locks->downgrade(*c, NOLOCK);
+    }
+}
+
+void Session::commit(bool releaseLocks)
+{
+    // Group the touched objects by database, in LOID order.
+    std::vector<Loid> loids = m_touched;
+    std::sort(loids.begin(), loids.end());
+    loids.erase(std::unique(loids.begin(), loids.end()), loids.end());
+    std::vector<std::pair<Database*, std::vector<Cod*>>> groups;
+    for (Loid l : loids) {
+        Cod* c = find(l);
+        if (!c || !c->isTouched() || c->loid != l)
+            continue;
+        if (groups.empty() || groups.back().first != c->db)
+            groups.emplace_back(c->db, std::vector<Cod*>());
+        groups.back().second.push_back(c);
+    }
+    // Every object is encodable before anything is written.
+    for (auto& g : groups)
+        for (Cod* c : g.second)
+            if (!c->isDeleted())
+                classInfo(c->cls);
+    m_savepoint = false;
+    m_images.clear();
+    std::size_t done = 0;
+    try {
+        for (auto& g : groups) {
+            commitDatabase(*g.first, g.second, releaseLocks);
+            ++done;
+        }
+    } catch (...) {
+        // The databases written stay written; the rest keep their changes.
+        std::vector<Loid> rest;
+        for (std::size_t i = done; i < groups.size(); ++i)
+            for (Cod* c : groups[i].second)
+                rest.push_back(c->loid);
+        m_touched = std::move(rest);
+        bumpTransaction();
+        throw;
+    }
+    m_touched.clear();
+    if (releaseLocks)
+        downgradeAllLocks(NOLOCK);
+    bumpTransaction();
+}
+
+void Session::commitObjects(const std::vector<Loid>& loids)
+{
+    std::vector<Loid> sorted;
+    for (Loid l : loids) {
+        Cod* c = find(l);
+        if (c && c->isTouched())
+            sorted.push_back(c->loid);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::pair<Database*, std::vector<Cod*>>> groups;
+    for (Loid l : sorted) {
+        Cod* c = find(l);
+        if (groups.empty() || groups.back().first != c->db)
+            groups.emplace_back(c->db, std::vector<Cod*>());
+        groups.back().second.push_back(c);
+    }
+    m_savepoint = false;
+    m_images.clear();
+    for (auto& g : groups)
+        commitDatabase(*g.first, g.second, false);
+    std::vector<Loid> rest;
+    for (Loid l : m_touched) {
+        Cod* c = find(l);
+        if (c && c->isTouched() && c->loid == l)
+            rest.push_back(l);
+    }
+    m_touched = std::move(rest);
+    bumpTransaction();
+}
+
+void Session::rollback()
+{
+    std::vector<Loid> loids = std::move(m_touched);
+    m_touched.clear();
+    for (Loid l : loids) {
+        Cod* c = find(l);
+        if (!c || c->loid != l || !(c->state & kCodInDirtyList))
+            continue;
+        if (c->isNew() || !c->obj) {
+            // New objects go; objects deleted with `delete` are read again
+            // when next used.
+            freeObject(*c);
+            eraseCod(c);
+            continue;
+        }
+        int32_t cls = 0;
+        std::string blob;
+        bool reread = false;
+        try {
+            if (c->db->store->read(l, cls, blob)) {
+                rereadInPlace(*c, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
+                reread = true;
+            }
+        } catch (const PError&) {
+        }
+        if (!reread) {
+            // Gone from its database or unreadable: it leaves the cache.
+            freeObject(*c);
+            eraseCod(c);
+            continue;
+        }
+        c->state &= ~(kCodDirty | kCodDeleted | kCodKeepMemory | kCodInDirtyList | kCodImaged);
+    }
+    m_forward.clear();
+    m_savepoint = false;
+    m_images.clear();
+    downgradeAllLocks(NOLOCK);
+    bumpTransaction();
+}
+
+void Session::takeImage(Cod& cod)
+{
+    Image img;
+    img.state = cod.state & ~kCodImaged;
+    if (cod.obj)
+        encode(classInfo(cod.cls), cod.obj, img.blob);
+    m_images[cod.loid] = std::move(img);
+    cod.state |= kCodImaged;
+}
+
+void Session::savepoint()
+{
+    m_images.clear();
+    std::vector<Loid> kept;
+    for (Loid l : m_touched) {
+        Cod* c = find(l);
+        if (!c || c->loid != l || !c->isTouched())
+            continue;
+        kept.push_back(l);
+        c->state &= ~kCodImaged;
+        takeImage(*c);
+    }
+    m_touched = std::move(kept);
+    m_savepoint = true;
+    m_savepointSeq = m_seq;
+}
+
+void Session::restoreImage(Cod& cod, const std::string& image)
+{
+    const ClassInfo& info = classInfo(cod.cls);
+    const auto* blob = reinterpret_cast<const unsigned char*>(image.data());
+    if (cod.obj) {
+        decodeExtent(info, blob, image.size());
+        releaseVectors(info, cod.obj);
+        decode(info, cod.obj, blob, image.size(), nullptr);
+        return;
+    }
+    // Deleted with `delete` since: the object comes back in new memory.
+    const int32_t id = classIdFor(*cod.db, cod.cls);
+    const Loid loid = cod.loid;
+    Database& db = *cod.db;
+    const uint32_t state = cod.state;
+    const uint8_t lock = cod.lock;
+    const uint64_t seq = cod.seq;
+    m_cache.erase(loid);
+    freeCod(&cod);
+    Cod& fresh = activate(db, loid, id, blob, image.size());
+    fresh.state = state;
+    fresh.lock = lock;
+    fresh.seq = seq;
+}
+
+void Session::undoSavepoint()
+{
+    if (!m_savepoint)
+        throw PError(PError::NotSupported, "there is no savepoint to go back to");
+    std::vector<Loid> loids = m_touched;
+    for (Loid l : loids) {
+        Cod* c = find(l);
+        if (!c || c->loid != l)
+            continue;
+        auto img = m_images.find(l);
+        if (img != m_images.end()) {
+            const Image& im = img->second;
+            if (!(im.state & kCodDeleted) || (im.state & kCodKeepMemory))
+                restoreImage(*c, im.blob);
+            Cod* now = find(l);
+            if (now)
+                now->state = im.state | kCodInDirtyList;
+            continue;
+        }
+        if (c->isNew()) {
+            freeObject(*c);
+            eraseCod(c);
+            continue;
+        }
+        // Clean at the savepoint: its state then is the stored one.
+        if (!c->obj) {
+            eraseCod(c);
+            continue;
+        }
+        int32_t cls = 0;
+        std::string blob;
+        if (c->db->store->read(l, cls, blob)) {
+            rereadInPlace(*c, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
+            c->state &= ~(kCodDirty | kCodDeleted | kCodKeepMemory | kCodInDirtyList | kCodImaged);
+        } else {
+            freeObject(*c);
+            eraseCod(c);
+        }
+    }
+    std::vector<Loid> kept;
+    std::unordered_set<Loid> seen;
+    for (Loid l : loids) {
+        Cod* c = find(l);
+        if (!c || c->loid != l || !seen.insert(l).second)
+            continue;
+        if (c->isTouched())
+            kept.push_back(l);
+        else
+            c->state &= ~kCodInDirtyList;
+    }
+    m_touched = std::move(kept);
+    // The savepoint stays where it was.
+    savepoint();
+}
+
+o_uid Session::transactionId() const noexcept
+{
+    o_uid u;
+    u.word[0] = m_transid;
+    u.word[1] = uint32_t(::getpid());
+    return u;
+}
+
+// --- locks -----------------------------------------------------------------------------------------
+
+void Session::upgradeLock(Cod& cod, int mode)
+{
+    m_locks->acquire(cod, mode);
+}
+
+void Session::downgradeLocks(const std::vector<Cod*>& cods, int mode)
+{
+    for (Cod* c : cods)
+        m_locks->downgrade(*c, mode);
+}
+
+void Session::downgradeAllLocks(int mode)
+{
+    m_cache.forEach([&](uint64_t, Cod* c) {
+        // Objects with changes keep their write locks until they are stored.
+        if (!c->isTouched())
+            m_locks->downgrade(*c, mode);
+    });
+}
+
+// --- iteration and queries ---------------------------------------------------------------------------
+
+std::vector<Loid> Session::cachedLoids(bool touchedOnly) const
+{
+    std::vector<Loid> out;
+    if (touchedOnly) {
+        for (Loid l : m_touched) {
+            Cod* c = find(l);
+            if (c && c->loid == l && c->obj && !c->isDeleted() && c->isTouched())
+                out.push_back(l);
+        }
+    } else {
+        out.reserve(m_cache.size());
+        m_cache.forEach([&](uint64_t l, Cod* c) {
+            if (c->obj && !c->isDeleted())
+                out.push_back(l);
+        });
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<Loid> Session::scanExtent(Database& db, PClass* cls, bool deep,
+                                      FunctionRef<bool(const ObjectAccess&)> filter)
+{
+    loadStoredClasses(db);
+    std::vector<int32_t> ids;
+    std::unordered_map<int32_t, const ClassInfo*> infos;
+    for (const auto& [id, e] : db.stored) {
+        if (!e.cls)
+            continue;
+        const bool match = deep ? isSubclass(e.cls, cls) : e.cls == cls;
+        if (!match)
+            continue;
+        if (e.state == Database::ClassState::Mismatch)
+            throw PError(PError::SchemaMismatch, "the stored layout of class " + e.name + " in database " +
+                                                     db.name + " differs from the program's");
+        ids.push_back(id);
+        infos[id] = &classInfo(e.cls);
+    }
+    std::vector<Loid> stored;
+    db.store->scanClasses(ids, [&](Loid loid, int32_t id, const void* data, std::size_t size) {
+        ObjectAccess a;
+        a.loid = loid;
+        if (Cod* c = find(loid)) {
+            if (c->isDeleted() || !c->obj || c->isNew())
+                return;
+            a.info = &classInfo(c->cls);
+            a.obj = c->obj;
+        } else {
+            a.info = infos[id];
+            a.blob = static_cast<const unsigned char*>(data);
+            a.size = size;
+        }
+        if (filter(a))
+            stored.push_back(loid);
+    });
+    std::vector<Loid> fresh;
+    for (Loid l : m_touched) {
+        Cod* c = find(l);
+        if (!c || c->loid != l || !c->isNew() || c->isDeleted() || !c->obj || c->db != &db)
+            continue;
+        if (!(deep ? isSubclass(c->cls, cls) : c->cls == cls))
+            continue;
+        ObjectAccess a;
+        a.loid = l;
+        a.info = &classInfo(c->cls);
+        a.obj = c->obj;
+        if (filter(a))
+            fresh.push_back(l);
+    }
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    std::vector<Loid> out;
+    out.reserve(stored.size() + fresh.size());
+    std::merge(stored.begin(), stored.end(), fresh.begin(), fresh.end(), std::back_inserter(out));
+    return out;
+}
+
+void Session::compactCache()
+{
+    m_cache.compact();
+    m_live.compact();
+}
+
+}  // namespace odb

@@ -1,0 +1,1211 @@
+#include "engine/store.h"
+
+#include "PError.h"
+
+#include <sqlite3.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <utility>
+
+namespace odb {
+
+namespace {
+
+// "VKOD" in the file header: tells our databases from any other SQLite file.
+constexpr int32_t kApplicationId = 0x564B4F44;
+
+// Each entry brings the file from format i to format i + 1. A new table (the
+// lock and connection tables, say) goes into a new entry, and
+// Store::kFormatVersion rises with it; older files are upgraded on open.
+const char* const kSchemaSteps[] = {
+    // format 1: objects, classes, meta
+    "CREATE TABLE obj(loid INTEGER PRIMARY KEY, cls INTEGER NOT NULL, data BLOB NOT NULL);"
+    "CREATE INDEX obj_cls ON obj(cls);"
+    "CREATE TABLE class(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, layout TEXT NOT NULL);"
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;",
+};
+static_assert(std::size(kSchemaSteps) == Store::kFormatVersion);
+
+// The meta keys.
+constexpr const char* kMetaFormat = "format";
+constexpr const char* kMetaDbid = "dbid";
+constexpr const char* kMetaName = "name";
+constexpr const char* kMetaCreated = "created";
+constexpr const char* kMetaNextNumber = "next_number";
+
+// Files SQLite keeps beside a database file; a folder holding anything else is
+// not a database folder of ours.
+const char* const kOurFiles[] = {"db.sqlite", "db.sqlite-wal", "db.sqlite-shm", "db.sqlite-journal"};
+
+// A database being made is built in a hidden folder of this prefix.
+constexpr const char* kNewFolderPrefix = ".odb-new-";
+
+// Byte of the -shm file on which every open connection keeps a shared lock
+// (SQLite's unix VFS, "DMS" slot). A write lock there succeeds only when no
+// other process has the database open.
+constexpr off_t kShmDmsByte = 128;
+
+// A meta value as an integer: stored as one, or as the text of one (what
+// writeMeta stores).
+bool integerOf(sqlite3_stmt* st, int column, int64_t& value)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        value = sqlite3_column_int64(st, column);
+        return true;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        if (!text || !*text)
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoll(text, &end, 10);
+        return errno == 0 && *end == '\0';
+    }
+    default:
+        return false;
+    }
+}
+
+std::string loidText(Loid loid)
+{
+    const uint64_t number = loidNumber(loid);
+    return std::to_string(loidDbid(loid)) + "." + std::to_string(number >> 32) + "." +
+           std::to_string(uint32_t(number));
+}
+
+std::string dbText(const std::string& name) { return "database \"" + name + "\""; }
+
+std::string osError(int err) { return std::strerror(err); }
+
+// The databases this process has open, by device and inode of their file, so
+// that remove() can refuse them (and never touches the -shm file of a
+// database this process uses: closing any descriptor of a file drops the
+// process's POSIX locks on it).
+std::mutex& openFilesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::multiset<std::pair<uint64_t, uint64_t>>& openFiles()
+{
+    static std::multiset<std::pair<uint64_t, uint64_t>> files;
+    return files;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void syncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Closes a connection that has not become a Store yet.
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+
+// Runs a statement that yields no rows we need; returns SQLite's result code.
+int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// --- odb_loids(pointer, count): the rows of a caller's array of LOIDs -------
+//
+// Group reads join this over the object table: one statement run for the
+// whole array, the object cursor walking forward through sorted keys. It
+// measured about twice as fast as one point lookup per LOID, and faster than
+// batches of IN lists, which build a temporary index per batch.
+
+constexpr const char* kLoidArrayType = "odb_loids";
+
+struct LoidCursor {
+    sqlite3_vtab_cursor base;
+    const uint64_t* loids;
+    sqlite3_int64 count;
+    sqlite3_int64 index;
+};
+
+int loidsConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** vtab, char**)
+{
+    const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(value INTEGER, ptr HIDDEN, cnt HIDDEN)");
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* v = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+    if (!v)
+        return SQLITE_NOMEM;
+    std::memset(v, 0, sizeof(*v));
+    *vtab = v;
+    return SQLITE_OK;
+}
+
+int loidsDisconnect(sqlite3_vtab* vtab)
+{
+    sqlite3_free(vtab);
+    return SQLITE_OK;
+}
+
+int loidsBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    int ptrArg = -1, countArg = -1;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.op != SQLITE_INDEX_CONSTRAINT_EQ || (c.iColumn != 1 && c.iColumn != 2))
+            continue;
+        if (!c.usable)
+            return SQLITE_CONSTRAINT;
+        (c.iColumn == 1 ? ptrArg : countArg) = i;
+    }
+    if (ptrArg < 0 || countArg < 0)
+        return SQLITE_CONSTRAINT;
+    info->aConstraintUsage[ptrArg].argvIndex = 1;
+    info->aConstraintUsage[ptrArg].omit = 1;
+    info->aConstraintUsage[countArg].argvIndex = 2;
+    info->aConstraintUsage[countArg].omit = 1;
+    info->estimatedCost = 1;
+    info->estimatedRows = 100;
+    return SQLITE_OK;
+}
+
+int loidsOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    auto* c = static_cast<LoidCursor*>(sqlite3_malloc(sizeof(LoidCursor)));
+    if (!c)
+        return SQLITE_NOMEM;
+    std::memset(c, 0, sizeof(*c));
+    *cursor = &c->base;
+    return SQLITE_OK;
+}
+
+int loidsClose(sqlite3_vtab_cursor* cursor)
+{
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+
+int loidsFilter(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv)
+{
+    auto* c = reinterpret_cast<LoidCursor*>(cursor);
+    c->loids = nullptr;
+    c->count = 0;
+    c->index = 0;
+    if (argc == 2) {
+        c->loids = static_cast<const uint64_t*>(sqlite3_value_pointer(argv[0], kLoidArrayType));
+        c->count = c->loids ? sqlite3_value_int64(argv[1]) : 0;
+    }
+    return SQLITE_OK;
+}
+
+int loidsNext(sqlite3_vtab_cursor* cursor)
+{
+    auto* c = reinterpret_cast<LoidCursor*>(cursor);
+    // An immediate repeat is the same object: report it once.
+    const uint64_t current = c->loids[c->index];
+    do
+        ++c->index;
+    while (c->index < c->count && c->loids[c->index] == current);
+    return SQLITE_OK;
+}
+
+int loidsEof(sqlite3_vtab_cursor* cursor)
+{
+    auto* c = reinterpret_cast<LoidCursor*>(cursor);
+    return c->index >= c->count;
+}
+
+int loidsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column)
+{
+    auto* c = reinterpret_cast<LoidCursor*>(cursor);
+    if (column == 0)
+        sqlite3_result_int64(ctx, sqlite3_int64(c->loids[c->index]));
+    return SQLITE_OK;
+}
+
+int loidsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
+{
+    *rowid = reinterpret_cast<LoidCursor*>(cursor)->index;
+    return SQLITE_OK;
+}
+
+const sqlite3_module kLoidsModule = {
+    0,               // iVersion
+    nullptr,         // xCreate: eponymous only
+    loidsConnect,    loidsBestIndex, loidsDisconnect, nullptr,  // xDestroy
+    loidsOpen,       loidsClose,     loidsFilter,     loidsNext, loidsEof,
+    loidsColumn,     loidsRowid,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // xUpdate .. xRename
+    nullptr, nullptr, nullptr, nullptr,                             // xSavepoint .. xShadowName
+};
+
+// Reads the application id from a database file's header without SQLite, so
+// that looking at a file never writes to it or to its WAL.
+bool fileHasOurHeader(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char header[100];
+    const ssize_t n = ::pread(fd, header, sizeof(header), 0);
+    ::close(fd);
+    if (n != ssize_t(sizeof(header)) || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return false;
+    const uint32_t appId = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
+                           uint32_t(header[70]) << 8 | uint32_t(header[71]);
+    return appId == uint32_t(kApplicationId);
+}
+
+}  // namespace
+
+// --- names and places ---------------------------------------------------------
+
+std::string databaseBaseName(const std::string& name) { return name.substr(0, name.find('@')); }
+
+std::string checkDatabaseName(const std::string& name)
+{
+    const std::string base = databaseBaseName(name);
+    const char* why = nullptr;
+    if (base.empty())
+        why = "it is empty";
+    else if (base == "." || base == "..")
+        why = "it names a folder of its own";
+    else if (base.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+        why = "it contains a path separator or a NUL";
+    else if (base[0] == '-')
+        why = "it starts with \"-\"";
+    if (why)
+        throw PError(PError::BadArgument, "\"" + name + "\" is not a database name: " + why);
+    return base;
+}
+
+std::string databaseFolder(const std::string& root, const std::string& name)
+{
+    if (root.empty())
+        throw PError(PError::BadArgument, "no database root is set");
+    return root + "/" + checkDatabaseName(name);
+}
+
+std::string databaseFile(const std::string& root, const std::string& name)
+{
+    return databaseFolder(root, name) + "/" + Store::kFileName;
+}
+
+bool databaseExists(const std::string& root, const std::string& name)
+{
+    return isRegularFile(databaseFile(root, name));
+}
+
+std::vector<std::string> listDatabases(const std::string& root)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(root.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name[0] == '-' || name.find('@') != std::string::npos ||
+            name.find('\\') != std::string::npos || name.rfind(kNewFolderPrefix, 0) == 0)
+            continue;
+        if (isRegularFile(root + "/" + name + "/" + Store::kFileName))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --- statement leases and read snapshots ---------------------------------------
+
+class Store::Lease {
+public:
+    Lease(Store& store, Stmt& slot) : m_slot(slot)
+    {
+        if (!slot.busy) {
+            slot.busy = true;
+            m_stmt = slot.stmt;
+            return;
+        }
+        // The statement is stepping in an outer call: use a copy of it.
+        const int rc = sqlite3_prepare_v2(store.m_db, sqlite3_sql(slot.stmt), -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            store.failRead("cannot prepare a statement", rc);
+        m_own = true;
+    }
+    ~Lease()
+    {
+        sqlite3_reset(m_stmt);
+        if (m_own)
+            sqlite3_finalize(m_stmt);
+        else
+            m_slot.busy = false;
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    Stmt& m_slot;
+    sqlite3_stmt* m_stmt = nullptr;
+    bool m_own = false;
+};
+
+// Holds one read transaction over a sequence of statements, so that what they
+// return comes from one snapshot (and the WAL read lock is taken once).
+// Inside an open transaction it does nothing.
+class Store::ReadScope {
+public:
+    explicit ReadScope(Store& store) : m_store(store)
+    {
+        if (!sqlite3_get_autocommit(store.m_db))
+            return;
+        Lease begin(store, store.m_begin);
+        const int rc = sqlite3_step(begin.get());
+        if (rc != SQLITE_DONE)
+            store.failRead("cannot start reading", rc);
+        m_began = true;
+    }
+    ~ReadScope()
+    {
+        if (!m_began || sqlite3_get_autocommit(m_store.m_db))
+            return;
+        sqlite3_stmt* commit = m_store.m_commit.stmt;
+        if (sqlite3_step(commit) != SQLITE_DONE)
+            execSql(m_store.m_db, "ROLLBACK");
+        sqlite3_reset(commit);
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Store& m_store;
+    bool m_began = false;
+};
+
+// --- create, open, remove -------------------------------------------------------
+
+void Store::create(const std::string& root, const std::string& name, uint16_t dbid)
+{
+    const std::string base = checkDatabaseName(name);
+    const std::string folder = databaseFolder(root, base);
+    if (dbid == 0)
+        throw PError(PError::BadArgument, "cannot create " + dbText(base) + ": database id 0 is not valid");
+    struct stat st;
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw PError(PError::BadArgument,
+                     "cannot create " + dbText(base) + ": the database root " + root + " is not a folder");
+    if (::lstat(folder.c_str(), &st) == 0)
+        throw PError(PError::BadArgument, "cannot create " + dbText(base) + ": it exists already");
+
+    // Build the database in a hidden folder and rename it into place, so that
+    // a crash or a failure never leaves a half-made database under its name.
+    std::string temp = root + "/" + kNewFolderPrefix + "XXXXXX";
+    if (!::mkdtemp(temp.data()))
+        throw PError(PError::CommitFailed, "cannot create " + dbText(base) + ": " + osError(errno));
+    auto fail = [&](const std::string& why) {
+        std::error_code ec;
+        std::filesystem::remove_all(temp, ec);
+        throw PError(PError::CommitFailed, "cannot create " + dbText(base) + ": " + why);
+    };
+
+    {
+        const std::string path = temp + "/" + kFileName;
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        DbHandle db(raw);
+        if (rc != SQLITE_OK)
+            fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        sqlite3_extended_result_codes(raw, 1);
+        rc = execSql(raw, "PRAGMA journal_mode=WAL");
+        if (rc == SQLITE_OK)
+            rc = execSql(raw, "BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK)
+            rc = execSql(raw, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str());
+        for (const char* step : kSchemaSteps)
+            if (rc == SQLITE_OK)
+                rc = execSql(raw, step);
+        if (rc == SQLITE_OK) {
+            sqlite3_stmt* put = nullptr;
+            rc = sqlite3_prepare_v2(raw, "INSERT INTO meta(key, value) VALUES(?1, ?2)", -1, &put, nullptr);
+            auto putInt = [&](const char* key, int64_t value) {
+                if (rc != SQLITE_OK)
+                    return;
+                sqlite3_bind_text(put, 1, key, -1, SQLITE_STATIC);
+                sqlite3_bind_int64(put, 2, value);
+                rc = sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(raw);
+                sqlite3_reset(put);
+            };
+            putInt(kMetaFormat, kFormatVersion);
+            putInt(kMetaDbid, dbid);
+            putInt(kMetaCreated, int64_t(std::time(nullptr)));
+            putInt(kMetaNextNumber, 1);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(put, 1, kMetaName, -1, SQLITE_STATIC);
+                sqlite3_bind_text(put, 2, base.data(), int(base.size()), SQLITE_STATIC);
+                rc = sqlite3_step(put) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(raw);
+            }
+            sqlite3_finalize(put);
+        }
+        if (rc == SQLITE_OK)
+            rc = execSql(raw, "COMMIT");
+        if (rc != SQLITE_OK)
+            fail(sqlite3_errmsg(raw));
+        // Closing the only connection checkpoints the WAL into the file.
+        if (sqlite3_close(db.release()) != SQLITE_OK)
+            fail("the new file cannot be closed");
+    }
+
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
+        int err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // A file system without RENAME_NOREPLACE: a plain rename never
+            // replaces a folder that has files; check for an empty one first.
+            err = ::lstat(folder.c_str(), &st) == 0 ? EEXIST : 0;
+            if (err == 0 && ::rename(temp.c_str(), folder.c_str()) != 0)
+                err = errno;
+        }
+        if (err == EEXIST || err == ENOTEMPTY) {
+            std::error_code ec;
+            std::filesystem::remove_all(temp, ec);
+            throw PError(PError::BadArgument, "cannot create " + dbText(base) + ": it exists already");
+        }
+        if (err != 0)
+            fail(osError(err));
+    }
+    syncFolder(root);
+}
+
+std::unique_ptr<Store> Store::open(const std::string& root, const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    const std::string path = databaseFile(root, base);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        throw PError(PError::NoSuchDatabase, dbText(base) + " does not exist in " + root);
+    if (!S_ISREG(st.st_mode))
+        throw PError(PError::CorruptDatabase, dbText(base) + ": " + path + " is not a database file");
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK)
+        throw PError(PError::CorruptDatabase, dbText(base) + " cannot be opened: " +
+                                                  (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+    std::unique_ptr<Store> store(new Store(db.release(), base, path));
+    store->loadMeta();
+    if (::stat(path.c_str(), &st) == 0) {
+        store->m_fileKey[0] = uint64_t(st.st_dev);
+        store->m_fileKey[1] = uint64_t(st.st_ino);
+        std::lock_guard<std::mutex> lock(openFilesMutex());
+        openFiles().insert({store->m_fileKey[0], store->m_fileKey[1]});
+    }
+    return store;
+}
+
+void Store::remove(const std::string& root, const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    const std::string folder = databaseFolder(root, base);
+    const std::string path = folder + "/" + kFileName;
+    const std::string what = "cannot remove " + dbText(base);
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0)
+        throw PError(PError::NoSuchDatabase, dbText(base) + " does not exist in " + root);
+    if (!S_ISDIR(st.st_mode))
+        throw PError(PError::BadArgument, what + ": " + folder + " is not a database folder");
+
+    // Only a folder holding nothing but our own database file is ours to delete.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        throw PError(PError::CommitFailed, what + ": " + osError(errno));
+    std::string stranger;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string entryName = entry->d_name;
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (std::find(std::begin(kOurFiles), std::end(kOurFiles), entryName) == std::end(kOurFiles))
+            stranger = entryName;
+    }
+    ::closedir(dir);
+    if (!stranger.empty())
+        throw PError(PError::BadArgument, what + ": its folder holds other files (" + stranger + ")");
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !fileHasOurHeader(path))
+        throw PError(PError::BadArgument, what + ": " + path + " is not a database of ours");
+
+    {
+        std::lock_guard<std::mutex> lock(openFilesMutex());
+        if (openFiles().count({uint64_t(st.st_dev), uint64_t(st.st_ino)}))
+            throw PError(PError::DatabaseInUse, what + ": it is open in this process");
+    }
+
+    // Another process that has the database open keeps a shared lock in the
+    // -shm file. Holding the write lock there while deleting also keeps
+    // newcomers out until the files are gone.
+    const std::string shm = path + "-shm";
+    int shmFd = ::open(shm.c_str(), O_RDWR | O_CLOEXEC);
+    if (shmFd >= 0) {
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kShmDmsByte;
+        fl.l_len = 1;
+        if (::fcntl(shmFd, F_SETLK, &fl) != 0) {
+            ::close(shmFd);
+            throw PError(PError::DatabaseInUse, what + ": another process has it open");
+        }
+    }
+
+    int err = 0;
+    for (const char* suffix : {"-wal", "-journal", "", "-shm"}) {
+        const std::string file = path + suffix;
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT && err == 0)
+            err = errno;
+    }
+    if (shmFd >= 0)
+        ::close(shmFd);
+    if (err == 0 && ::rmdir(folder.c_str()) != 0)
+        err = errno;
+    if (err != 0)
+        throw PError(PError::CommitFailed, what + ": " + osError(err));
+    syncFolder(root);
+}
+
+Store::Store(sqlite3* db, std::string name, std::string path)
+    : m_db(db), m_name(std::move(name)), m_path(std::move(path))
+{
+}
+
+Store::~Store()
+{
+    if (m_write) {
+        m_write->rollback();
+    }
+    for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
+                    &m_count, &m_scanClass, &m_classLoids, &m_put, &m_remove, &m_metaGet, &m_metaSet,
+                    &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint})
+        sqlite3_finalize(s->stmt);
+    sqlite3_close_v2(m_db);
+    if (m_fileKey[1] != 0) {
+        std::lock_guard<std::mutex> lock(openFilesMutex());
+        auto& files = openFiles();
+        auto it = files.find({m_fileKey[0], m_fileKey[1]});
+        if (it != files.end())
+            files.erase(it);
+    }
+}
+
+// Checks that the file is one of ours, reads its identity, upgrades an older
+// format and sets the connection up. Nothing is written before the file is
+// known to be ours.
+void Store::loadMeta()
+{
+    sqlite3_stmt* st = nullptr;
+    auto query = [&](const char* sql) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK)
+            failRead("cannot be read", rc);
+        return sqlite3_step(st);
+    };
+    struct Finalizer {
+        sqlite3_stmt*& st;
+        ~Finalizer() { sqlite3_finalize(st); }
+    } finalizer{st};
+    auto notOurs = [&](const std::string& why) {
+        throw PError(PError::CorruptDatabase, dbText(m_name) + " is not a database of this system: " + why);
+    };
+
+    int rc = query("PRAGMA application_id");
+    if (rc != SQLITE_ROW)
+        failRead("cannot be read", rc);
+    if (sqlite3_column_int(st, 0) != kApplicationId)
+        notOurs("wrong application id");
+
+    // SQLite writes whole pages; a file that ends inside a page was cut short
+    // (its last page would read back with zeros in place of row bytes).
+    rc = query("PRAGMA page_size");
+    if (rc != SQLITE_ROW)
+        failRead("cannot be read", rc);
+    struct stat fileStat;
+    const int64_t pageSize = sqlite3_column_int64(st, 0);
+    if (::stat(m_path.c_str(), &fileStat) == 0 && pageSize > 0 && fileStat.st_size % pageSize != 0)
+        throw PError(PError::CorruptDatabase, dbText(m_name) + " is damaged: its file was cut short");
+
+    rc = query("SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('obj','class','meta')");
+    if (rc != SQLITE_ROW)
+        failRead("cannot be read", rc);
+    if (sqlite3_column_int(st, 0) != 3)
+        notOurs("tables are missing");
+
+    rc = query("SELECT key, value FROM meta");
+    int64_t format = -1, dbid = -1, next = -1;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!keyText)
+            continue;
+        const std::string key = keyText;
+        int64_t value = 0;
+        const bool isInt = integerOf(st, 1, value);
+        if (key == kMetaFormat && isInt)
+            format = value;
+        else if (key == kMetaDbid && isInt)
+            dbid = value;
+        else if (key == kMetaNextNumber && isInt)
+            next = value;
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot be read", rc);
+    if (format < 1 || dbid < 1 || dbid > 65535 || next < 1)
+        notOurs("its meta data are missing or wrong");
+    if (format > kFormatVersion)
+        throw PError(PError::CorruptDatabase, dbText(m_name) + " was written in format " + std::to_string(format) +
+                                                  ", newer than this program's " +
+                                                  std::to_string(kFormatVersion));
+    m_dbid = uint16_t(dbid);
+    sqlite3_finalize(st);
+    st = nullptr;
+
+    exec("PRAGMA journal_mode=WAL", PError::CorruptDatabase);
+    exec("PRAGMA synchronous=NORMAL", PError::CorruptDatabase);
+    exec("PRAGMA foreign_keys=OFF", PError::CorruptDatabase);
+    // Group reads and class scans touch pages all over the file: a page
+    // cache larger than SQLite's 2 MB default keeps re-reads off the file
+    // (it grows only as pages are read). No memory map: a file cut short by
+    // someone else would then kill the process instead of raising an error.
+    exec("PRAGMA cache_size=-32768", PError::CorruptDatabase);
+    rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failRead("cannot be set up", rc);
+    if (format < kFormatVersion)
+        upgrade(int(format));
+    prepareAll();
+}
+
+void Store::upgrade(int fromVersion)
+{
+    exec("BEGIN IMMEDIATE", PError::CommitFailed);
+    try {
+        // Another process may have upgraded it while we waited.
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, "SELECT value FROM meta WHERE key='format'", -1, &st, nullptr);
+        if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            fromVersion = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        for (int v = fromVersion; v < kFormatVersion; ++v)
+            exec(kSchemaSteps[v], PError::CommitFailed);
+        exec(("UPDATE meta SET value=" + std::to_string(kFormatVersion) + " WHERE key='format'").c_str(),
+             PError::CommitFailed);
+        exec("COMMIT", PError::CommitFailed);
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db))
+            execSql(m_db, "ROLLBACK");
+        throw;
+    }
+}
+
+void Store::prepareAll()
+{
+    auto prepare = [&](Stmt& s, const char* sql) {
+        const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.stmt, nullptr);
+        if (rc != SQLITE_OK)
+            failRead("cannot prepare its statements", rc);
+    };
+    prepare(m_begin, "BEGIN");
+    prepare(m_beginImmediate, "BEGIN IMMEDIATE");
+    prepare(m_commit, "COMMIT");
+    prepare(m_rollback, "ROLLBACK");
+    prepare(m_read, "SELECT cls, data FROM obj WHERE loid=?1");
+    prepare(m_lookup, "SELECT o.loid, o.cls, o.data FROM odb_loids(?1, ?2) AS a CROSS JOIN obj AS o "
+                      "ON o.loid = a.value");
+    prepare(m_exists, "SELECT 1 FROM obj WHERE loid=?1");
+    prepare(m_count, "SELECT count(*) FROM obj");
+    prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY loid");
+    prepare(m_classLoids, "SELECT loid FROM obj WHERE cls=?1 ORDER BY loid");
+    prepare(m_put, "INSERT OR REPLACE INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)");
+    prepare(m_remove, "DELETE FROM obj WHERE loid=?1");
+    prepare(m_metaGet, "SELECT value FROM meta WHERE key=?1");
+    prepare(m_metaSet, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
+    prepare(m_classGet, "SELECT id, layout FROM class WHERE name=?1");
+    prepare(m_classInsert, "INSERT INTO class(name, layout) VALUES(?1, ?2)");
+    prepare(m_classUpdate, "UPDATE class SET layout=?2 WHERE name=?1");
+    prepare(m_classList, "SELECT id, name, layout FROM class ORDER BY id");
+    prepare(m_rawAll, "SELECT loid, cls, data FROM obj ORDER BY loid");
+    prepare(m_rawPoint, "SELECT cls, data FROM obj WHERE loid=?1");
+}
+
+void Store::exec(const char* sql, int errorNumber)
+{
+    const int rc = execSql(m_db, sql);
+    if (rc == SQLITE_OK)
+        return;
+    if (errorNumber == PError::CommitFailed)
+        failWrite("cannot be written", rc);
+    failRead("cannot be read", rc);
+}
+
+void Store::failRead(const std::string& what, int rc)
+{
+    const std::string text = dbText(m_name) + " " + what + ": " + sqlite3_errmsg(m_db);
+    if ((rc & 0xff) == SQLITE_NOMEM)
+        throw PError(PError::NoMemory, text);
+    throw PError(PError::CorruptDatabase, text);
+}
+
+void Store::failWrite(const std::string& what, int rc)
+{
+    (void)rc;
+    const std::string text = dbText(m_name) + " " + what + ": " + sqlite3_errmsg(m_db);
+    // SQLite may have rolled back already (disk full, I/O error); make sure.
+    if (!sqlite3_get_autocommit(m_db))
+        execSql(m_db, "ROLLBACK");
+    if (m_write) {
+        m_write->m_store = nullptr;
+        m_write = nullptr;
+    }
+    throw PError(PError::CommitFailed, text);
+}
+
+void Store::runOwnWrite(const std::function<void()>& body)
+{
+    if (m_write) {
+        body();
+        return;
+    }
+    {
+        Lease begin(*this, m_beginImmediate);
+        const int rc = sqlite3_step(begin.get());
+        if (rc != SQLITE_DONE)
+            failWrite("cannot start a write", rc);
+    }
+    try {
+        body();
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db))
+            execSql(m_db, "ROLLBACK");
+        throw;
+    }
+    Lease commit(*this, m_commit);
+    const int rc = sqlite3_step(commit.get());
+    if (rc != SQLITE_DONE)
+        failWrite("cannot commit", rc);
+}
+
+void Store::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
+// --- meta ------------------------------------------------------------------------
+
+bool Store::readMeta(const std::string& key, std::string& value)
+{
+    Lease q(*this, m_metaGet);
+    sqlite3_bind_text(q.get(), 1, key.data(), int(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        failRead("cannot be read", rc);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+    value.assign(text ? text : "", size_t(sqlite3_column_bytes(q.get(), 0)));
+    return true;
+}
+
+void Store::writeMeta(const std::string& key, const std::string& value)
+{
+    runOwnWrite([&] {
+        Lease q(*this, m_metaSet);
+        sqlite3_bind_text(q.get(), 1, key.data(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(q.get(), 2, value.data(), int(value.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(q.get());
+        if (rc != SQLITE_DONE)
+            failWrite("cannot write its meta data", rc);
+    });
+}
+
+int64_t Store::createdAt()
+{
+    std::string value;
+    return readMeta(kMetaCreated, value) ? std::strtoll(value.c_str(), nullptr, 10) : 0;
+}
+
+// --- classes -----------------------------------------------------------------------
+
+std::vector<StoredClass> Store::classes()
+{
+    std::vector<StoredClass> result;
+    Lease q(*this, m_classList);
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+        const auto* layout = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2));
+        result.push_back({sqlite3_column_int(q.get(), 0), name ? name : "", layout ? layout : ""});
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot read its classes", rc);
+    return result;
+}
+
+int32_t Store::defineClass(const std::string& name, const std::string& layout)
+{
+    if (name.empty())
+        throw PError(PError::BadArgument, dbText(m_name) + ": a class needs a name");
+    int32_t id = 0;
+    runOwnWrite([&] {
+        {
+            Lease get(*this, m_classGet);
+            sqlite3_bind_text(get.get(), 1, name.data(), int(name.size()), SQLITE_STATIC);
+            const int rc = sqlite3_step(get.get());
+            if (rc == SQLITE_ROW) {
+                const auto* stored = static_cast<const char*>(sqlite3_column_blob(get.get(), 1));
+                const size_t size = size_t(sqlite3_column_bytes(get.get(), 1));
+                if (std::string_view(stored ? stored : "", size) != layout)
+                    throw PError(PError::SchemaMismatch, dbText(m_name) + ": the stored layout of class " +
+                                                             name + " differs from the program's");
+                id = sqlite3_column_int(get.get(), 0);
+                return;
+            }
+            if (rc != SQLITE_DONE)
+                failWrite("cannot read its classes", rc);
+        }
+        Lease insert(*this, m_classInsert);
+        sqlite3_bind_text(insert.get(), 1, name.data(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert.get(), 2, layout.data(), int(layout.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(insert.get());
+        if (rc != SQLITE_DONE)
+            failWrite("cannot store class " + name, rc);
+        id = int32_t(sqlite3_last_insert_rowid(m_db));
+    });
+    return id;
+}
+
+void Store::redefineClass(const std::string& name, const std::string& layout)
+{
+    if (name.empty())
+        throw PError(PError::BadArgument, dbText(m_name) + ": a class needs a name");
+    runOwnWrite([&] {
+        for (Stmt* s : {&m_classUpdate, &m_classInsert}) {
+            Lease q(*this, *s);
+            sqlite3_bind_text(q.get(), 1, name.data(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(q.get(), 2, layout.data(), int(layout.size()), SQLITE_STATIC);
+            const int rc = sqlite3_step(q.get());
+            if (rc != SQLITE_DONE)
+                failWrite("cannot store class " + name, rc);
+            if (sqlite3_changes(m_db) > 0)
+                return;
+        }
+    });
+}
+
+// --- identities --------------------------------------------------------------------
+
+Loid Store::reserveLoids(uint32_t count)
+{
+    if (count == 0)
+        throw PError(PError::BadArgument, dbText(m_name) + ": cannot reserve 0 object numbers");
+    if (m_write)
+        throw PError(PError::NotSupported,
+                     dbText(m_name) + ": object numbers cannot be reserved inside a write transaction");
+    uint64_t first = 0;
+    runOwnWrite([&] {
+        {
+            Lease get(*this, m_metaGet);
+            sqlite3_bind_text(get.get(), 1, kMetaNextNumber, -1, SQLITE_STATIC);
+            const int rc = sqlite3_step(get.get());
+            if (rc != SQLITE_ROW)
+                failWrite("cannot read its next object number", rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+            int64_t value = 0;
+            if (!integerOf(get.get(), 0, value) || value < 1)
+                throw PError(PError::CorruptDatabase, dbText(m_name) + ": its next object number is damaged");
+            first = uint64_t(value);
+        }
+        if (first == 0 || first > kLoidNumberMask || kLoidNumberMask - first + 1 < count)
+            throw PError(PError::CommitFailed, dbText(m_name) + " has run out of object numbers");
+        Lease set(*this, m_metaSet);
+        sqlite3_bind_text(set.get(), 1, kMetaNextNumber, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(set.get(), 2, sqlite3_int64(first + count));
+        const int rc = sqlite3_step(set.get());
+        if (rc != SQLITE_DONE)
+            failWrite("cannot reserve object numbers", rc);
+    });
+    return makeLoid(m_dbid, first);
+}
+
+// --- reads ---------------------------------------------------------------------------
+
+namespace {
+// A blob column as a pointer that is never null.
+inline const void* blobOf(sqlite3_stmt* st, int column, size_t& size)
+{
+    static const char empty = 0;
+    const void* data = sqlite3_column_blob(st, column);
+    size = size_t(sqlite3_column_bytes(st, column));
+    return data ? data : &empty;
+}
+}  // namespace
+
+bool Store::read(Loid loid, int32_t& cls, std::string& blob)
+{
+    Lease q(*this, m_read);
+    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+    const int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        failRead("cannot read object " + loidText(loid), rc);
+    size_t size;
+    const void* data = blobOf(q.get(), 1, size);
+    cls = sqlite3_column_int(q.get(), 0);
+    blob.assign(static_cast<const char*>(data), size);
+    return true;
+}
+
+void Store::readMany(const Loid* loids, size_t n, const RowSink& sink)
+{
+    if (n == 0)
+        return;
+    // One statement: it reads one snapshot by itself.
+    Lease q(*this, m_lookup);
+    sqlite3_bind_pointer(q.get(), 1, const_cast<Loid*>(loids), kLoidArrayType, nullptr);
+    sqlite3_bind_int64(q.get(), 2, sqlite3_int64(n));
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        size_t size;
+        const void* data = blobOf(q.get(), 2, size);
+        sink(Loid(sqlite3_column_int64(q.get(), 0)), sqlite3_column_int(q.get(), 1), data, size);
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot read objects", rc);
+}
+
+void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink)
+{
+    std::vector<int32_t> ids(classIds);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty())
+        return;
+    ReadScope scope(*this);
+    int rc;
+    if (ids.size() == 1) {
+        // One class: its index entries come in LOID order already.
+        Lease q(*this, m_scanClass);
+        sqlite3_bind_int(q.get(), 1, ids[0]);
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            size_t size;
+            const void* data = blobOf(q.get(), 2, size);
+            sink(Loid(sqlite3_column_int64(q.get(), 0)), sqlite3_column_int(q.get(), 1), data, size);
+        }
+        if (rc != SQLITE_DONE)
+            failRead("cannot read objects", rc);
+        return;
+    }
+    // Several classes: merge their LOIDs from the index, then read the rows in
+    // one pass (rather than sorting the rows themselves).
+    std::vector<Loid> loids;
+    {
+        Lease q(*this, m_classLoids);
+        for (int32_t id : ids) {
+            sqlite3_reset(q.get());
+            sqlite3_bind_int(q.get(), 1, id);
+            while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
+                loids.push_back(Loid(sqlite3_column_int64(q.get(), 0)));
+            if (rc != SQLITE_DONE)
+                failRead("cannot read objects", rc);
+        }
+    }
+    std::sort(loids.begin(), loids.end(),
+              [](Loid a, Loid b) { return sqlite3_int64(a) < sqlite3_int64(b); });
+    readMany(loids.data(), loids.size(), sink);
+}
+
+bool Store::exists(Loid loid)
+{
+    Lease q(*this, m_exists);
+    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failRead("cannot read object " + loidText(loid), rc);
+    return rc == SQLITE_ROW;
+}
+
+size_t Store::count()
+{
+    Lease q(*this, m_count);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW)
+        failRead("cannot count its objects", rc);
+    return size_t(sqlite3_column_int64(q.get(), 0));
+}
+
+void Store::rawReadAll(const RowSink& sink)
+{
+    Lease q(*this, m_rawAll);
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        size_t size;
+        const void* data = blobOf(q.get(), 2, size);
+        sink(Loid(sqlite3_column_int64(q.get(), 0)), sqlite3_column_int(q.get(), 1), data, size);
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot read objects", rc);
+}
+
+void Store::rawPointReads(const Loid* loids, size_t n, const RowSink& sink)
+{
+    ReadScope scope(*this);
+    Lease q(*this, m_rawPoint);
+    for (size_t i = 0; i < n; ++i) {
+        sqlite3_reset(q.get());
+        sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loids[i]));
+        const int rc = sqlite3_step(q.get());
+        if (rc == SQLITE_DONE)
+            continue;
+        if (rc != SQLITE_ROW)
+            failRead("cannot read object " + loidText(loids[i]), rc);
+        size_t size;
+        const void* data = blobOf(q.get(), 1, size);
+        sink(loids[i], sqlite3_column_int(q.get(), 0), data, size);
+    }
+}
+
+void Store::checkIntegrity()
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(20)", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        failRead("cannot be checked", rc);
+    std::string findings;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* line = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (line && std::strcmp(line, "ok") != 0)
+            findings += std::string(findings.empty() ? "" : "; ") + line;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        failRead("cannot be checked", rc);
+    if (!findings.empty())
+        throw PError(PError::CorruptDatabase, dbText(m_name) + " is damaged: " + findings);
+}
+
+// --- writes ------------------------------------------------------------------------------
+
+Store::Write Store::beginWrite()
+{
+    if (m_write)
+        throw PError(PError::NotSupported, dbText(m_name) + ": a write transaction is open already");
+    Lease begin(*this, m_beginImmediate);
+    const int rc = sqlite3_step(begin.get());
+    if (rc != SQLITE_DONE)
+        failWrite("cannot start a write", rc);
+    return Write(this);
+}
+
+Store::Write::Write(Store* store) : m_store(store) { store->m_write = this; }
+
+Store::Write::Write(Write&& other) noexcept : m_store(other.m_store)
+{
+    other.m_store = nullptr;
+    if (m_store)
+        m_store->m_write = this;
+}
+
+Store::Write::~Write() { rollback(); }
+
+void Store::Write::checkOpen() const
+{
+    if (!m_store)
+        throw PError(PError::NotSupported, "the write transaction has ended");
+}
+
+void Store::Write::fail(const std::string& what, int rc)
+{
+    Store* store = m_store;
+    store->failWrite(what, rc);
+}
+
+void Store::Write::put(Loid loid, int32_t cls, const void* data, size_t size)
+{
+    checkOpen();
+    Store& s = *m_store;
+    if (loidDbid(loid) != s.m_dbid || loidNumber(loid) == 0)
+        throw PError(PError::BadArgument, dbText(s.m_name) + ": " + loidText(loid) + " is not an object of it");
+    Lease q(s, s.m_put);
+    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+    sqlite3_bind_int(q.get(), 2, cls);
+    static const char empty = 0;
+    int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
+                                 SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        fail("cannot write object " + loidText(loid), rc);
+    rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE)
+        fail("cannot write object " + loidText(loid), rc);
+}
+
+bool Store::Write::remove(Loid loid)
+{
+    checkOpen();
+    Store& s = *m_store;
+    Lease q(s, s.m_remove);
+    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE)
+        fail("cannot remove object " + loidText(loid), rc);
+    return sqlite3_changes(s.m_db) > 0;
+}
+
+void Store::Write::commit()
+{
+    checkOpen();
+    Store& s = *m_store;
+    {
+        Lease q(s, s.m_commit);
+        const int rc = sqlite3_step(q.get());
+        if (rc != SQLITE_DONE)
+            fail("cannot commit", rc);
+    }
+    s.m_write = nullptr;
+    m_store = nullptr;
+}
+
+void Store::Write::rollback()
+{
+    if (!m_store)
+        return;
+    Store& s = *m_store;
+    if (!sqlite3_get_autocommit(s.m_db)) {
+        sqlite3_stmt* q = s.m_rollback.stmt;
+        sqlite3_step(q);
+        sqlite3_reset(q);
+        if (!sqlite3_get_autocommit(s.m_db))
+            execSql(s.m_db, "ROLLBACK");
+    }
+    s.m_write = nullptr;
+    m_store = nullptr;
+}
+
+}  // namespace odb

@@ -1,0 +1,42 @@
+#pragma once
+// The heap blocks behind PVstr handles: {uint32 size, uint32 capacity,
+// bytes...}. The bytes start 8 bytes into the block; one 0 byte always
+// follows the size. The capacity's top bit marks a block that lives inside
+// its object's memory (decoded with the object) and must not be freed.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace odb {
+
+struct VBlock {
+    uint32_t size;
+    uint32_t cap;  // bytes available for data, the terminating 0 not counted
+    unsigned char* bytes() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
+    const unsigned char* bytes() const noexcept
+    {
+        return reinterpret_cast<const unsigned char*>(this + 1);
+    }
+};
+static_assert(sizeof(VBlock) == 8, "vector data stays 8-byte aligned");
+
+constexpr uint32_t kVBlockInline = 0x80000000u;
+// The largest vector in bytes.
+constexpr std::size_t kVBlockMaxSize = 0x7FFFFFF0u;
+
+inline bool vblockInline(const VBlock* b) noexcept { return b->cap & kVBlockInline; }
+inline uint32_t vblockCapacity(const VBlock* b) noexcept { return b->cap & ~kVBlockInline; }
+
+// The bytes an inline block of n data bytes takes inside an object's memory
+// (header, data, the terminating 0, rounded to 8).
+inline std::size_t vblockInlineSpace(std::size_t n) noexcept
+{
+    return (sizeof(VBlock) + n + 1 + 7) & ~std::size_t(7);
+}
+
+// A heap block for n bytes (capacity at least n); raises PError::NoMemory.
+VBlock* vblockAllocate(std::size_t n, std::size_t capacity);
+// Frees a heap block; does nothing for null or an inline block.
+void vblockFree(VBlock* b) noexcept;
+
+}  // namespace odb

@@ -1,0 +1,251 @@
+// The codec: round trips, inline vectors, single attributes, malformed blobs.
+
+#include "odb_fixture.h"
+
+#include "PError.h"
+#include "engine/codec.h"
+#include "engine/vblock.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using odb::AttrKind;
+using odb::AttrValue;
+
+namespace {
+
+const odb::ClassInfo& rootInfo()
+{
+    return odb::classInfo(PClassObject<tst_Root>::Pointer());
+}
+
+// Activated memory for a tst_Root: zeroed, built by the in-place
+// constructor, with room for inline vectors behind it.
+struct Activated {
+    explicit Activated(std::size_t extra = 0)
+    {
+        PClass* cls = PClassObject<tst_Root>::Pointer();
+        base = (cls->size() + 7) & ~std::size_t(7);
+        mem = static_cast<char*>(PObject::operator new(base + extra, static_cast<_V_ACT*>(nullptr)));
+        cls->constructFn()(mem);
+    }
+    ~Activated()
+    {
+        for (uint32_t off : rootInfo().vectorOffsets) {
+            odb::VBlock* b;
+            std::memcpy(&b, mem + off, sizeof b);
+            odb::vblockFree(b);
+        }
+        PObject::operator delete(mem, static_cast<_V_ACT*>(nullptr));
+    }
+    tst_Root* obj() { return reinterpret_cast<tst_Root*>(mem); }
+    char* mem;
+    std::size_t base;
+};
+
+uint64_t bitsOf(double d)
+{
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// A transient tst_Root with every attribute set.
+void fill(tst_Root& r)
+{
+    r.pMark = 'D';
+    r.pChar = 'x';
+    r.pU1 = 200;
+    r.p2 = -12345;
+    r.pU2 = 54321;
+    r.p4 = -2000000000;
+    const uint64_t nanPattern = 0x7FF4000000000ABCull;  // a packed LOID can look like this
+    std::memcpy(&r.pD, &nanPattern, sizeof nanPattern);
+    r.pPtr = &r;
+    r.pName.set("embedded text");
+    r.pOther = PLink::fromLoid(odb::makeLoid(101, 7));
+    r.pList.add(PLink::fromLoid(odb::makeLoid(101, 8)));
+    r.pList.add(PLink::fromLoid(odb::makeLoid(102, 9)));
+    const o_4b numbers[] = {1, -2, 300000};
+    r.pNumbers.set(numbers, 3);
+    r.pParent.set(nullptr);
+}
+
+std::string encoded(const tst_Root& r)
+{
+    std::string blob;
+    odb::encode(rootInfo(), reinterpret_cast<const char*>(&r), blob);
+    return blob;
+}
+
+const unsigned char* bytes(const std::string& s)
+{
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+void expectSameStoredValues(tst_Root& a, tst_Root& b)
+{
+    EXPECT_EQ(a.pMark, b.pMark);
+    EXPECT_EQ(a.pChar, b.pChar);
+    EXPECT_EQ(a.pU1, b.pU1);
+    EXPECT_EQ(a.p2, b.p2);
+    EXPECT_EQ(a.pU2, b.pU2);
+    EXPECT_EQ(a.p4, b.p4);
+    EXPECT_EQ(bitsOf(a.pD), bitsOf(b.pD));
+    EXPECT_STREQ(a.pName.text(), b.pName.text());
+    EXPECT_EQ(a.pOther.loid(), b.pOther.loid());
+    ASSERT_EQ(a.pList.size(), b.pList.size());
+    for (std::size_t i = 0; i < a.pList.size(); ++i)
+        EXPECT_EQ(a.pList[i].loid(), b.pList[i].loid());
+    ASSERT_EQ(a.pNumbers.size(), b.pNumbers.size());
+    for (std::size_t i = 0; i < a.pNumbers.size(); ++i)
+        EXPECT_EQ(a.pNumbers[i], b.pNumbers[i]);
+}
+
+}  // namespace
+
+TEST(CodecTest, RoundTripKeepsEveryStoredValueBitExactAndDropsPointers)
+{
+    tst_Root r;
+    fill(r);
+    const std::string blob = encoded(r);
+    // The scalars 1+1+1+1+2+2+4+8, the embedded mark 1, two links 8+8.
+    EXPECT_EQ(rootInfo().fixedBytes, 20u + 8u + 8u);
+
+    for (bool inlineVectors : {false, true}) {
+        SCOPED_TRACE(inlineVectors ? "inline" : "heap");
+        const std::size_t extent = odb::decodeExtent(rootInfo(), bytes(blob), blob.size());
+        Activated a(inlineVectors ? extent : 0);
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), inlineVectors ? a.mem + a.base : nullptr);
+        expectSameStoredValues(r, *a.obj());
+        EXPECT_EQ(a.obj()->pPtr, nullptr);  // never stored
+        EXPECT_EQ(encoded(*a.obj()), blob);
+    }
+}
+
+TEST(CodecTest, InlineVectorsAreCopiedOutWhenTheyChange)
+{
+    tst_Root r;
+    fill(r);
+    const std::string blob = encoded(r);
+    Activated a(odb::decodeExtent(rootInfo(), bytes(blob), blob.size()));
+    odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), a.mem + a.base);
+
+    tst_Root& d = *a.obj();
+    const char* inlineText = d.pName.pStr.c_str();
+    EXPECT_GE(inlineText, a.mem + a.base);  // decoded into the object's own memory
+    d.pName.pStr.append(" grows");
+    EXPECT_STREQ(d.pName.text(), "embedded text grows");
+    EXPECT_NE(d.pName.pStr.c_str(), inlineText);
+    d.pNumbers.add(4);
+    EXPECT_EQ(d.pNumbers.size(), 4u);
+    d.pList.release();  // an inline block is dropped, not freed
+    EXPECT_EQ(d.pList.size(), 0u);
+    // Copies of an inline vector are heap copies.
+    Vstr<o_4b> copy = d.pNumbers;
+    EXPECT_EQ(copy.size(), 4u);
+}
+
+TEST(CodecTest, ReadsOneAttributeFromBlobOrMemoryAlike)
+{
+    tst_Root r;
+    fill(r);
+    const std::string blob = encoded(r);
+    const odb::ClassInfo& info = rootInfo();
+    for (std::size_t i = 0; i < info.attrs.size(); ++i) {
+        SCOPED_TRACE(info.attrs[i].qname);
+        AttrValue fromBlob, fromMemory;
+        const bool stored = odb::readAttribute(info, bytes(blob), blob.size(), i, fromBlob);
+        ASSERT_EQ(odb::readAttribute(info, reinterpret_cast<const char*>(&r), i, fromMemory), stored);
+        if (!stored) {
+            EXPECT_EQ(info.attrs[i].kind, AttrKind::Ptr);
+            continue;
+        }
+        EXPECT_EQ(fromBlob.kind, fromMemory.kind);
+        ASSERT_EQ(fromBlob.size, fromMemory.size);
+        EXPECT_EQ(fromBlob.count, fromMemory.count);
+        if (fromBlob.size) {
+            EXPECT_EQ(std::memcmp(fromBlob.data, fromMemory.data, fromBlob.size), 0);
+        }
+    }
+    AttrValue v;
+    ASSERT_TRUE(odb::readAttribute(info, bytes(blob), blob.size(), 11, v));  // pList
+    EXPECT_EQ(v.count, 2u);
+    EXPECT_EQ(v.loidAt(1), odb::makeLoid(102, 9));
+    EXPECT_THROW(odb::readAttribute(info, bytes(blob), blob.size(), info.attrs.size(), v), PError);
+}
+
+TEST(CodecTest, MalformedBlobsRaiseCorruptDatabaseAndNeverReadPastTheEnd)
+{
+    tst_Root r;
+    fill(r);
+    const std::string good = encoded(r);
+    const odb::ClassInfo& info = rootInfo();
+
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (std::size_t n = 0; n < good.size(); ++n)
+        cases.emplace_back("cut at " + std::to_string(n), good.substr(0, n));
+    cases.emplace_back("a byte after the end", good + '\0');
+    // The first vector's length (after the fixed prefix up to pName.pStr).
+    const std::size_t lenAt = 1 + 1 + 1 + 2 + 2 + 4 + 8 + 1;
+    std::string huge = good;
+    huge[lenAt] = char(0xFF);
+    huge.insert(lenAt + 1, "\xFF\xFF\xFF\x07");
+    cases.emplace_back("a length past the end", huge);
+    std::string endless = good.substr(0, lenAt) + std::string(6, char(0x80)) + good.substr(lenAt + 1);
+    cases.emplace_back("a length of six bytes", endless);
+
+    for (const auto& [what, blob] : cases) {
+        SCOPED_TRACE(what);
+        // Copies in exactly sized heap blocks, so a read past the end is caught.
+        std::vector<unsigned char> exact(blob.begin(), blob.end());
+        const unsigned char* p = exact.empty() ? nullptr : exact.data();
+        try {
+            odb::decodeExtent(info, p, exact.size());
+            FAIL() << "accepted";
+        } catch (const PError& e) {
+            EXPECT_EQ(e.get_error_number(), PError::CorruptDatabase);
+        }
+        Activated a;
+        EXPECT_THROW(odb::decode(info, a.mem, p, exact.size(), nullptr), PError);
+        // A single attribute is checked as far as it is read.
+        AttrValue v;
+        if (what != "a byte after the end") {
+            EXPECT_THROW(odb::readAttribute(info, p, exact.size(), 14, v), PError);  // the last attribute
+        }
+    }
+}
+
+TEST(CodecTest, SignatureListsEveryAttributeOnALine)
+{
+    EXPECT_EQ(odb::classInfo(PClassObject<tst_String>::Pointer()).signature,
+              "tst_Persistent::pMark\tchar\t1\t1\n"
+              "tst_String::pStr\tchar\t8\t-1\n");
+    const std::string& root = rootInfo().signature;
+    EXPECT_NE(root.find("tst_Root::pPtr\to_ptr\t8\t1\n"), std::string::npos);
+    EXPECT_NE(root.find("tst_Root::pParent.PBiLink::ulink\tPObject\t8\t1\n"), std::string::npos);
+    EXPECT_NE(root, odb::classInfo(PClassObject<tst_Derived>::Pointer()).signature);
+}
+
+TEST(CodecTest, InPlaceConstructorWritesNoScalar)
+{
+    PClass* cls = PClassObject<tst_Root>::Pointer();
+    alignas(16) unsigned char mem[sizeof(tst_Root)];
+    std::memset(mem, 0, sizeof mem);
+    tst_Root pattern;
+    fill(pattern);
+    const char* src = reinterpret_cast<const char*>(&pattern);
+    std::memcpy(mem + memberOffset(&tst_Root::p4), src + memberOffset(&tst_Root::p4), sizeof(o_4b));
+    std::memcpy(mem + memberOffset(&tst_Root::pD), src + memberOffset(&tst_Root::pD), sizeof(o_double));
+    std::memcpy(mem + memberOffset(&tst_Root::pPtr), src + memberOffset(&tst_Root::pPtr), sizeof(o_ptr));
+    void* obj = cls->constructFn()(mem);
+    ASSERT_EQ(obj, static_cast<void*>(mem));
+    tst_Root* a = static_cast<tst_Root*>(obj);
+    EXPECT_EQ(a->p4, pattern.p4);
+    EXPECT_EQ(bitsOf(a->pD), bitsOf(pattern.pD));
+    EXPECT_EQ(a->pPtr, pattern.pPtr);
+    EXPECT_EQ(cls->constructFn()(nullptr), nullptr);
+    EXPECT_EQ(cls->adjustFn()(obj), static_cast<PObject*>(a));
+}

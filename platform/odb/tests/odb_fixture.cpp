@@ -1,0 +1,427 @@
+#include "odb_fixture.h"
+
+#include "engine/store.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// --- the functions every class object holds ----------------------------------------------------
+
+template <class T>
+void destroyObject(void* p)
+{
+    if (p)
+        delete static_cast<T*>(p);
+}
+
+// Two-way link types have no virtual destructor: run it, then free.
+template <class T>
+void destroyValue(void* p)
+{
+    if (!p)
+        return;
+    static_cast<T*>(p)->~T();
+    PObject::operator delete(p);
+}
+
+template <class T>
+void* constructInPlace(void* mem)
+{
+    return mem ? new (mem) T(static_cast<_V_ACT*>(nullptr)) : nullptr;
+}
+
+template <class T>
+PObject* adjustToPObject(void* obj)
+{
+    return obj ? static_cast<PObject*>(static_cast<T*>(obj)) : nullptr;
+}
+
+template <class T>
+o_classlayout* buildLayout()
+{
+    PClass* cls = PClassObject<T>::Pointer();
+    _V_Context ctx(_V_CLASS, cls->name(), nullptr, cls, cls, 0, 0, nullptr);
+    if (PClass::write_w_slots) {
+        T::_V_pclass_init(&ctx, nullptr);
+        return nullptr;
+    }
+    if (cls->alist_empty() && T::_V_pclass_init(&ctx, nullptr) != 0)
+        return nullptr;
+    o_classlayout* layout = nullptr;
+    if (classlayout_allocator(&layout) != 0 || !layout)
+        return nullptr;
+    layout->size = o_4b(cls->size());
+    layout->attrcount = cls->get_attrcount();
+    layout->alist = cls->get_alist();
+    return layout;
+}
+
+#define TST_CLASS_OBJECT(T, SIG, DESTROY)                                                                    \
+    template <>                                                                                              \
+    PClass* PClassObject<T>::Pointer()                                                                       \
+    {                                                                                                        \
+        static int cells[5] = {-1, -1, -1, -1, 0};                                                           \
+        static PClass cls(#T, "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],     \
+                          0x5E5E000000000000ull | SIG, &DESTROY<T>, &buildLayout<T>, &constructInPlace<T>, \
+                          &adjustToPObject<T>);                                                              \
+        return &cls;                                                                                         \
+    }
+
+// --- descriptor steps ------------------------------------------------------------------------
+
+// The prototype a descriptor works on when it is given no object.
+template <class C>
+struct Prototype {
+    explicit Prototype(void* obj) : self(static_cast<C*>(obj))
+    {
+        if (!self) {
+            void* mem = PObject::operator new(sizeof(C), static_cast<_V_ACT*>(nullptr));
+            if (mem)
+                own = self = new (mem) C(static_cast<_V_ACT*>(nullptr));
+        }
+    }
+    ~Prototype()
+    {
+        if (own)
+            PObject::operator delete(own, static_cast<_V_ACT*>(nullptr));
+    }
+    C* self;
+    C* own = nullptr;
+};
+
+int position(const void* self, const void* part)
+{
+    return int(static_cast<const char*>(part) - static_cast<const char*>(self));
+}
+
+int describeBase(_V_Context* ctx, const void* self, void* part, const char* baseName,
+                 int (*describe)(_V_Context*, void*))
+{
+    const int pos = position(self, part);
+    const _V_flag kind = (ctx->kind == _V_CLASS || ctx->kind == _V_BASE) ? _V_BASE : _V_EMBEDDED_BASE;
+    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + pos, ctx->offset_b + pos,
+                    ctx);
+    return describe(&base, part);
+}
+
+int describeEmbedded(_V_Context* ctx, const void* self, void* member, const char* typeName, const char* attr,
+                     PClass* valueClass, int (*describe)(_V_Context*, void*))
+{
+    const int pos = position(self, member);
+    _V_Context e(_V_EMBEDDED, typeName, attr, ctx->class_a, valueClass, ctx->offset_a + pos, ctx->offset_b + pos,
+                 ctx);
+    return describe(&e, member);
+}
+
+int attribute(_V_Context* ctx, const void* self, const void* member, const char* name, int width, int count,
+              const char* typeName)
+{
+    if (PClass::write_w_slots)
+        return 0;
+    return PClass::insert_into_alist(name, position(self, member), ctx, width, count, typeName);
+}
+
+void setCount(_V_Context* ctx, PClass* cls, int count)
+{
+    if (ctx->kind == _V_CLASS && !PClass::write_w_slots)
+        cls->set_attrcount(count);
+}
+
+bool superPass(_V_Context* ctx)
+{
+    return PClass::write_w_slots && ctx->kind == _V_CLASS;
+}
+
+}  // namespace
+
+// --- tst_Persistent -------------------------------------------------------------------------------
+
+tst_Persistent::tst_Persistent() : pMark(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Persistent>::Pointer()->vppConstruct(this);
+}
+
+tst_Persistent::tst_Persistent(const tst_Persistent& other) : PObject(other), pMark(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Persistent>::Pointer()->vppConstruct(this);
+}
+
+int tst_Persistent::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Persistent> p(obj);
+    if (!p.self)
+        return 8804;
+    tst_Persistent* s = p.self;
+    setCount(ctx, PClassObject<tst_Persistent>::Pointer(), 2);
+    int rc = describeBase(ctx, s, static_cast<PObject*>(s), "PObject", &PObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pMark, "pMark", 1, 1, "char");
+    if (rc == 0 && superPass(ctx))
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+    return rc;
+}
+
+// --- tst_String ------------------------------------------------------------------------------------
+
+tst_String::tst_String()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_String>::Pointer()->vppConstruct(this);
+}
+
+tst_String::tst_String(const char* text) : tst_String()
+{
+    pStr.assign(text);
+}
+
+int tst_String::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_String> p(obj);
+    if (!p.self)
+        return 8804;
+    tst_String* s = p.self;
+    setCount(ctx, PClassObject<tst_String>::Pointer(), 3);
+    int rc = describeBase(ctx, s, static_cast<tst_Persistent*>(s), "tst_Persistent", &tst_Persistent::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pStr, "pStr", 8, -1, "char");
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Persistent>::Pointer());
+    }
+    return rc;
+}
+
+// --- tst_Root ----------------------------------------------------------------------------------------
+
+int tst_Root::destroyed = 0;
+
+tst_Root::tst_Root() : pChar(0), pU1(0), p2(0), pU2(0), p4(0), pD(0), pPtr(nullptr)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Root>::Pointer()->vppConstruct(this);
+}
+
+int tst_Root::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Root> p(obj);
+    if (!p.self)
+        return 8804;
+    tst_Root* s = p.self;
+    setCount(ctx, PClassObject<tst_Root>::Pointer(), 19);
+    int rc = describeBase(ctx, s, static_cast<tst_Persistent*>(s), "tst_Persistent", &tst_Persistent::_V_pclass_init);
+    if (rc == 0) rc = attribute(ctx, s, &s->pChar, "pChar", 1, 1, "char");
+    if (rc == 0) rc = attribute(ctx, s, &s->pU1, "pU1", 1, 1, "o_u1b");
+    if (rc == 0) rc = attribute(ctx, s, &s->p2, "p2", 2, 1, "o_2b");
+    if (rc == 0) rc = attribute(ctx, s, &s->pU2, "pU2", 2, 1, "o_u2b");
+    if (rc == 0) rc = attribute(ctx, s, &s->p4, "p4", 4, 1, "o_4b");
+    if (rc == 0) rc = attribute(ctx, s, &s->pD, "pD", 8, 1, "o_double");
+    if (rc == 0) rc = attribute(ctx, s, &s->pPtr, "pPtr", 8, 1, "o_ptr");
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pName, "tst_String", "pName", PClassObject<tst_String>::Pointer(),
+                              &tst_String::_V_pclass_init);
+    if (rc == 0) rc = attribute(ctx, s, &s->pOther, "pOther", 8, 1, "tst_Root");
+    if (rc == 0) rc = attribute(ctx, s, &s->pList, "pList", 8, -1, "tst_Root");
+    if (rc == 0) rc = attribute(ctx, s, &s->pNumbers, "pNumbers", 8, -1, "o_4b");
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pParent, "BiLink<tst_Node>", "pParent",
+                              PClassObject<BiLink<tst_Node>>::Pointer(), &BiLink<tst_Node>::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pPeers, "BiLinkVstr<tst_Root>", "pPeers",
+                              PClassObject<BiLinkVstr<tst_Root>>::Pointer(), &BiLinkVstr<tst_Root>::_V_pclass_init);
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Persistent>::Pointer());
+    }
+    return rc;
+}
+
+// --- tst_Derived -------------------------------------------------------------------------------------
+
+tst_Derived::tst_Derived() : pExtra(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Derived>::Pointer()->vppConstruct(this);
+}
+
+int tst_Derived::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Derived> p(obj);
+    if (!p.self)
+        return 8804;
+    tst_Derived* s = p.self;
+    setCount(ctx, PClassObject<tst_Derived>::Pointer(), 23);
+    int rc = describeBase(ctx, s, static_cast<tst_Root*>(s), "tst_Root", &tst_Root::_V_pclass_init);
+    if (rc == 0) rc = attribute(ctx, s, &s->pExtra, "pExtra", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pNote, "tst_String", "pNote", PClassObject<tst_String>::Pointer(),
+                              &tst_String::_V_pclass_init);
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Persistent>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Root>::Pointer());
+    }
+    return rc;
+}
+
+// --- tst_Node ----------------------------------------------------------------------------------------
+
+tst_Node::tst_Node()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Node>::Pointer()->vppConstruct(this);
+}
+
+int tst_Node::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Node> p(obj);
+    if (!p.self)
+        return 8804;
+    tst_Node* s = p.self;
+    setCount(ctx, PClassObject<tst_Node>::Pointer(), 9);
+    int rc = describeBase(ctx, s, static_cast<tst_Persistent*>(s), "tst_Persistent", &tst_Persistent::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pLabel, "tst_String", "pLabel", PClassObject<tst_String>::Pointer(),
+                              &tst_String::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pChildren, "BiLinkVstr<tst_Root>", "pChildren",
+                              PClassObject<BiLinkVstr<tst_Root>>::Pointer(), &BiLinkVstr<tst_Root>::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pPartner, "BiLink<tst_Node>", "pPartner",
+                              PClassObject<BiLink<tst_Node>>::Pointer(), &BiLink<tst_Node>::_V_pclass_init);
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Persistent>::Pointer());
+    }
+    return rc;
+}
+
+// --- tst_Holder --------------------------------------------------------------------------------------
+
+// The child is made while the holder is under construction, before the
+// holder's embedded pTag.
+tst_Holder::tst_Holder() : pChild(newPersistent<tst_Root>())
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Holder>::Pointer()->vppConstruct(this);
+    pTag.set("tag");
+}
+
+int tst_Holder::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Holder> p(obj);
+    if (!p.self)
+        return 8804;
+    tst_Holder* s = p.self;
+    setCount(ctx, PClassObject<tst_Holder>::Pointer(), 6);
+    int rc = describeBase(ctx, s, static_cast<tst_Persistent*>(s), "tst_Persistent", &tst_Persistent::_V_pclass_init);
+    if (rc == 0) rc = attribute(ctx, s, &s->pChild, "pChild", 8, 1, "tst_Root");
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pTag, "tst_String", "pTag", PClassObject<tst_String>::Pointer(),
+                              &tst_String::_V_pclass_init);
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Persistent>::Pointer());
+    }
+    return rc;
+}
+
+// --- class objects, wakeups, inverse pairs ------------------------------------------------------------
+
+TST_CLASS_OBJECT(tst_Persistent, 1, destroyObject)
+TST_CLASS_OBJECT(tst_String, 2, destroyObject)
+TST_CLASS_OBJECT(tst_Root, 3, destroyObject)
+TST_CLASS_OBJECT(tst_Derived, 4, destroyObject)
+TST_CLASS_OBJECT(tst_Node, 5, destroyObject)
+TST_CLASS_OBJECT(tst_Holder, 6, destroyObject)
+
+template <>
+PClass* PClassObject<BiLink<tst_Node>>::Pointer()
+{
+    static int cells[5] = {-1, -1, -1, -1, 0};
+    static PClass cls("BiLink<tst_Node>", "", "", sizeof(BiLink<tst_Node>), &cells[0], &cells[1], &cells[2],
+                      &cells[3], &cells[4], 0x5E5E000000000007ull, &destroyValue<BiLink<tst_Node>>,
+                      &buildLayout<BiLink<tst_Node>>, &constructInPlace<BiLink<tst_Node>>,
+                      &adjustToPObject<BiLink<tst_Node>>);
+    return &cls;
+}
+
+template <>
+PClass* PClassObject<BiLinkVstr<tst_Root>>::Pointer()
+{
+    static int cells[5] = {-1, -1, -1, -1, 0};
+    static PClass cls("BiLinkVstr<tst_Root>", "", "", sizeof(BiLinkVstr<tst_Root>), &cells[0], &cells[1],
+                      &cells[2], &cells[3], &cells[4], 0x5E5E000000000008ull, &destroyValue<BiLinkVstr<tst_Root>>,
+                      &buildLayout<BiLinkVstr<tst_Root>>, &constructInPlace<BiLinkVstr<tst_Root>>,
+                      &adjustToPObject<BiLinkVstr<tst_Root>>);
+    return &cls;
+}
+
+namespace {
+// Registration order: every class after its base and the types it embeds.
+PClassWakeup w1(PClassObject<tst_Persistent>::Pointer());
+PClassWakeup w2(PClassObject<tst_String>::Pointer());
+PClassWakeup w3(PClassObject<BiLink<tst_Node>>::Pointer());
+PClassWakeup w4(PClassObject<BiLinkVstr<tst_Root>>::Pointer());
+PClassWakeup w5(PClassObject<tst_Root>::Pointer());
+PClassWakeup w6(PClassObject<tst_Derived>::Pointer());
+PClassWakeup w7(PClassObject<tst_Node>::Pointer());
+PClassWakeup w8(PClassObject<tst_Holder>::Pointer());
+
+int pair1 = register_bilink_inverse(PClassObject<tst_Node>::Pointer(), PClassObject<tst_Root>::Pointer(),
+                                    memberOffset(&tst_Node::pChildren), memberOffset(&tst_Root::pParent));
+int pair2 = register_bilink_inverse(PClassObject<tst_Root>::Pointer(), PClassObject<tst_Root>::Pointer(),
+                                    memberOffset(&tst_Root::pPeers), memberOffset(&tst_Root::pPeers));
+int pair3 = register_bilink_inverse(PClassObject<tst_Node>::Pointer(), PClassObject<tst_Node>::Pointer(),
+                                    memberOffset(&tst_Node::pPartner), memberOffset(&tst_Node::pPartner));
+}  // namespace
+
+// --- the session fixture ---------------------------------------------------------------------------------
+
+void OdbTest::SetUp()
+{
+    char tmpl[] = "/tmp/odb_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    m_root = tmpl;
+    m_dom = std::make_unique<PDOM>(0, nullptr);
+    m_dom->setdbpath(m_root.c_str());
+    createDatabase("alpha", 101);
+    createDatabase("beta", 102);
+    tst_Root::destroyed = 0;
+    beginSession();
+}
+
+void OdbTest::TearDown()
+{
+    endSession();
+    m_dom.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+}
+
+void OdbTest::createDatabase(const std::string& name, uint16_t dbid)
+{
+    odb::Store::create(m_root, name, dbid);
+}
+
+void OdbTest::beginSession()
+{
+    m_session = std::make_unique<VSession>("DummyTr", "alpha", "VOSKARE", 0x800000, 0, nullptr);
+}
+
+void OdbTest::endSession()
+{
+    m_session.reset();
+}
+
+void OdbTest::reopen(bool withBeta)
+{
+    endSession();
+    beginSession();
+    if (withBeta)
+        m_dom->connectdb("beta");
+}

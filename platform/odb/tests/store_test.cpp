@@ -1,0 +1,941 @@
+// The store: database folders and files, rows, identities, transactions, and
+// the database-id registry.
+
+#include "engine/dbid_registry.h"
+#include "engine/store.h"
+
+#include "PError.h"
+#include "store_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace odb;
+using odb::test::forkChild;
+using odb::test::TempDir;
+using odb::test::waitChild;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t kDbid = 1058;
+
+// The error number f throws, 0 when it throws nothing.
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const PError& e) {
+        return e.get_error_number();
+    }
+    return 0;
+}
+
+struct Row {
+    Loid loid;
+    int32_t cls;
+    std::string data;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& r)
+{
+    return os << "{" << loidNumber(r.loid) << ", " << r.cls << ", \"" << r.data.substr(0, 20) << "\"}";
+}
+
+RowSink collect(std::vector<Row>& rows)
+{
+    return [&rows](Loid loid, int32_t cls, const void* data, size_t size) {
+        rows.push_back({loid, cls, std::string(static_cast<const char*>(data), size)});
+    };
+}
+
+std::vector<std::string> entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs SQL on a database file with SQLite directly (to damage or inspect it).
+void sqlOn(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::string rowData(uint64_t n) { return "row-" + std::to_string(n) + std::string(n % 7, '.'); }
+
+// A store named "plant" in a temporary root.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Store::create(dir.path(), "plant", kDbid);
+        store = Store::open(dir.path(), "plant");
+    }
+    void reopen()
+    {
+        store.reset();
+        store = Store::open(dir.path(), "plant");
+    }
+    static Loid loid(uint64_t n) { return makeLoid(kDbid, n); }
+    // Rows n with class cls(n) and data rowData(n), in one commit.
+    void putRows(const std::vector<uint64_t>& numbers, const std::function<int32_t(uint64_t)>& cls)
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n : numbers) {
+            const std::string d = rowData(n);
+            w.put(loid(n), cls(n), d.data(), d.size());
+        }
+        w.commit();
+    }
+    Row row(uint64_t n, int32_t cls) const { return {loid(n), cls, rowData(n)}; }
+
+    TempDir dir;
+    std::unique_ptr<Store> store;
+};
+
+// --- names -------------------------------------------------------------------------
+
+struct NameCase {
+    std::string input;
+    bool valid;
+    std::string base;
+};
+
+TEST(StoreNames, OnlyNamesThatStayInsideTheRootAreTaken)
+{
+    const NameCase cases[] = {
+        {"plant", true, "plant"},
+        {"plant@node7", true, "plant"},
+        {"a.b-c_1", true, "a.b-c_1"},
+        {".hidden", true, ".hidden"},
+        {"x@../../etc", true, "x"},  // the node part never reaches a path
+        {"", false, ""},
+        {"@node", false, ""},
+        {".", false, ""},
+        {"..", false, ""},
+        {"..@node", false, ""},
+        {"../x", false, ""},
+        {"a/b", false, ""},
+        {"/abs", false, ""},
+        {"a\\b", false, ""},
+        {"..\\x", false, ""},
+        {"-rf", false, ""},
+        {"-", false, ""},
+        {std::string("a\0b", 3), false, ""},
+    };
+    TempDir dir;
+    const std::string root = dir.path() + "/root";
+    fs::create_directory(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("name \"" + c.input + "\"");
+        if (c.valid) {
+            EXPECT_EQ(checkDatabaseName(c.input), c.base);
+            EXPECT_EQ(databaseFolder(root, c.input), root + "/" + c.base);
+            continue;
+        }
+        EXPECT_EQ(errorOf([&] { checkDatabaseName(c.input); }), PError::BadArgument);
+        EXPECT_EQ(errorOf([&] { Store::create(root, c.input, 5); }), PError::BadArgument);
+        EXPECT_EQ(errorOf([&] { Store::open(root, c.input); }), PError::BadArgument);
+        EXPECT_EQ(errorOf([&] { Store::remove(root, c.input); }), PError::BadArgument);
+    }
+    // Nothing was made anywhere by the refused names.
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"root"});
+    EXPECT_TRUE(entries(root).empty());
+    EXPECT_EQ(errorOf([] { databaseFolder("", "plant"); }), PError::BadArgument);
+}
+
+// --- create, open, list, remove ----------------------------------------------------------
+
+TEST(StoreCreate, MakesAnEmptyDatabaseInItsOwnFolder)
+{
+    TempDir dir;
+    const int64_t before = int64_t(std::time(nullptr));
+    Store::create(dir.path(), "plant@node", 7);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plant"});  // no temporary folder left
+    EXPECT_TRUE(databaseExists(dir.path(), "plant"));
+
+    auto s = Store::open(dir.path(), "plant@elsewhere");
+    EXPECT_EQ(s->dbid(), 7);
+    EXPECT_EQ(s->name(), "plant");
+    EXPECT_EQ(s->path(), dir.path() + "/plant/" + Store::kFileName);
+    EXPECT_EQ(s->count(), 0u);
+    EXPECT_TRUE(s->classes().empty());
+    std::string value;
+    ASSERT_TRUE(s->readMeta("format", value));
+    EXPECT_EQ(value, std::to_string(Store::kFormatVersion));
+    ASSERT_TRUE(s->readMeta("dbid", value));
+    EXPECT_EQ(value, "7");
+    ASSERT_TRUE(s->readMeta("name", value));
+    EXPECT_EQ(value, "plant");
+    ASSERT_TRUE(s->readMeta("next_number", value));
+    EXPECT_EQ(value, "1");
+    EXPECT_FALSE(s->readMeta("no such key", value));
+    EXPECT_GE(s->createdAt(), before);
+    EXPECT_LE(s->createdAt(), int64_t(std::time(nullptr)));
+
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(s->connection(), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    s->checkIntegrity();
+}
+
+TEST(StoreCreate, RefusesAnExistingDatabaseABadIdAndAMissingRoot)
+{
+    TempDir dir;
+    Store::create(dir.path(), "plant", 7);
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "plant", 8); }), PError::BadArgument);
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "plant@other", 8); }), PError::BadArgument);
+    EXPECT_EQ(Store::open(dir.path(), "plant")->dbid(), 7);  // the first one is untouched
+
+    fs::create_directory(dir.path() + "/stray");
+    std::ofstream(dir.path() + "/stray/keep.txt") << "mine";
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "stray", 8); }), PError::BadArgument);
+    EXPECT_EQ(entries(dir.path() + "/stray"), std::vector<std::string>{"keep.txt"});
+
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "zero", 0); }), PError::BadArgument);
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path() + "/missing", "plant", 9); }), PError::BadArgument);
+    EXPECT_FALSE(fs::exists(dir.path() + "/missing"));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"plant", "stray"}));
+}
+
+TEST(StoreOpen, AMissingDatabaseIsNoSuchDatabase)
+{
+    TempDir dir;
+    EXPECT_EQ(errorOf([&] { Store::open(dir.path(), "plant"); }), PError::NoSuchDatabase);
+    fs::create_directory(dir.path() + "/empty");
+    EXPECT_EQ(errorOf([&] { Store::open(dir.path(), "empty"); }), PError::NoSuchDatabase);
+    EXPECT_TRUE(entries(dir.path() + "/empty").empty());  // open never makes a file
+    EXPECT_EQ(errorOf([&] { Store::open(dir.path() + "/nowhere", "plant"); }), PError::NoSuchDatabase);
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(const std::string& file)> apply;
+};
+
+TEST(StoreOpen, AFileThatIsNotADatabaseOfOursIsCorruptDatabase)
+{
+    auto truncateTo = [](off_t size) { return [size](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), size), 0); }; };
+    const Damage damages[] = {
+        {"zero-length file", truncateTo(0)},
+        {"cut inside the header", truncateTo(50)},
+        {"cut in half", [](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), off_t(fs::file_size(f) / 2)), 0); }},
+        {"one byte short", [](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), off_t(fs::file_size(f) - 1)), 0); }},
+        {"garbage",
+         [](const std::string& f) {
+             const auto size = fs::file_size(f);
+             std::string junk(size, '\0');
+             uint32_t x = 12345;
+             for (auto& c : junk)
+                 c = char((x = x * 1103515245 + 12345) >> 16);
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << junk;
+         }},
+        {"a text file", [](const std::string& f) { std::ofstream(f, std::ios::trunc) << "hello\n"; }},
+        {"another program's SQLite file",
+         [](const std::string& f) {
+             fs::remove(f);
+             sqlOn(f, "CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+         }},
+        {"wrong application id", [](const std::string& f) { sqlOn(f, "PRAGMA application_id=42"); }},
+        {"object table missing", [](const std::string& f) { sqlOn(f, "DROP TABLE obj"); }},
+        {"object table of another shape",
+         [](const std::string& f) { sqlOn(f, "DROP TABLE obj; CREATE TABLE obj(x)"); }},
+        {"database id missing", [](const std::string& f) { sqlOn(f, "DELETE FROM meta WHERE key='dbid'"); }},
+        {"database id out of range",
+         [](const std::string& f) { sqlOn(f, "UPDATE meta SET value=70000 WHERE key='dbid'"); }},
+        {"newer format", [](const std::string& f) { sqlOn(f, "UPDATE meta SET value=99 WHERE key='format'"); }},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        TempDir dir;
+        Store::create(dir.path(), "plant", kDbid);
+        {
+            auto s = Store::open(dir.path(), "plant");
+            auto w = s->beginWrite();
+            const std::string blob(300, 'x');
+            for (uint64_t n = 1; n <= 2000; ++n)
+                w.put(makeLoid(kDbid, n), 1, blob.data(), blob.size());
+            w.commit();
+        }
+        const std::string file = databaseFile(dir.path(), "plant");
+        d.apply(file);
+        const auto sizeBefore = fs::file_size(file);
+        EXPECT_EQ(errorOf([&] { Store::open(dir.path(), "plant"); }), PError::CorruptDatabase);
+        EXPECT_EQ(fs::file_size(file), sizeBefore);  // a failed open writes nothing
+    }
+}
+
+TEST(StoreList, ListsOnlyFoldersHoldingADatabase)
+{
+    TempDir dir;
+    Store::create(dir.path(), "b", 2);
+    Store::create(dir.path(), "a", 1);
+    fs::create_directory(dir.path() + "/empty");
+    std::ofstream(dir.path() + "/file") << "x";
+    EXPECT_EQ(listDatabases(dir.path()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(listDatabases(dir.path() + "/missing").empty());
+}
+
+TEST(StoreRemove, DeletesTheDatabaseFolder)
+{
+    TempDir dir;
+    Store::create(dir.path(), "plant", kDbid);
+    {
+        auto s = Store::open(dir.path(), "plant");
+        auto w = s->beginWrite();
+        w.put(makeLoid(kDbid, 1), 1, "x", 1);
+        w.commit();
+    }
+    Store::remove(dir.path(), "plant@node");
+    EXPECT_TRUE(entries(dir.path()).empty());
+    EXPECT_EQ(errorOf([&] { Store::open(dir.path(), "plant"); }), PError::NoSuchDatabase);
+    EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), "plant"); }), PError::NoSuchDatabase);
+    Store::create(dir.path(), "plant", kDbid);  // the name is free again
+}
+
+TEST(StoreRemove, RefusesFoldersThatAreNotOurs)
+{
+    TempDir dir;
+    const std::string& root = dir.path();
+    // A database folder holding a file of someone else's.
+    Store::create(root, "notes", 1);
+    std::ofstream(root + "/notes/notes.txt") << "keep me";
+    // A folder whose db.sqlite belongs to another program.
+    fs::create_directory(root + "/other");
+    sqlOn(root + "/other/db.sqlite", "CREATE TABLE t(x)");
+    // A plain file, and a link to a database folder elsewhere.
+    std::ofstream(root + "/file") << "x";
+    TempDir elsewhere;
+    Store::create(elsewhere.path(), "target", 2);
+    fs::create_directory_symlink(elsewhere.path() + "/target", root + "/link");
+
+    for (const char* name : {"notes", "other", "file", "link"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(errorOf([&] { Store::remove(root, name); }), PError::BadArgument);
+    }
+    EXPECT_TRUE(fs::exists(root + "/notes/notes.txt"));
+    EXPECT_NO_THROW(Store::open(root, "notes"));
+    EXPECT_TRUE(fs::exists(root + "/other/db.sqlite"));
+    EXPECT_NO_THROW(Store::open(elsewhere.path(), "target"));
+}
+
+TEST(StoreRemove, RefusesADatabaseThatIsOpen)
+{
+    TempDir dir;
+    Store::create(dir.path(), "plant", kDbid);
+    {
+        auto s = Store::open(dir.path(), "plant");
+        EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), "plant"); }), PError::DatabaseInUse);
+        EXPECT_EQ(s->count(), 0u);  // still usable
+    }
+
+    // Open in another process.
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = forkChild([&] {
+        auto s = Store::open(dir.path(), "plant");
+        s->count();
+        char c = 'r';
+        if (::write(ready[1], &c, 1) != 1)
+            return 2;
+        return ::read(release[0], &c, 1) == 1 ? 0 : 3;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), "plant"); }), PError::DatabaseInUse);
+    ASSERT_EQ(::write(release[1], &c, 1), 1);
+    EXPECT_EQ(waitChild(child), 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+
+    Store::remove(dir.path(), "plant");
+    EXPECT_FALSE(fs::exists(dir.path() + "/plant"));
+}
+
+// --- classes ---------------------------------------------------------------------------
+
+TEST_F(StoreTest, DefineClassKeepsOneIdPerNameAndRefusesAnotherLayout)
+{
+    const int32_t pipe = store->defineClass("Pipe", "a:o_4b:4:1");
+    const int32_t valve = store->defineClass("Valve", "b:o_double:8:1");
+    EXPECT_NE(pipe, valve);
+    EXPECT_EQ(store->defineClass("Pipe", "a:o_4b:4:1"), pipe);
+    EXPECT_EQ(errorOf([&] { store->defineClass("Pipe", "a:o_2b:2:1"); }), PError::SchemaMismatch);
+    EXPECT_EQ(errorOf([&] { store->defineClass("", "x"); }), PError::BadArgument);
+
+    reopen();
+    const std::vector<StoredClass> stored = store->classes();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].id, pipe);
+    EXPECT_EQ(stored[0].name, "Pipe");
+    EXPECT_EQ(stored[0].layout, "a:o_4b:4:1");
+    EXPECT_EQ(stored[1].name, "Valve");
+    EXPECT_EQ(store->defineClass("Pipe", "a:o_4b:4:1"), pipe);
+}
+
+TEST_F(StoreTest, RedefineClassReplacesTheLayoutAndKeepsTheId)
+{
+    const int32_t pipe = store->defineClass("Pipe", "v1");
+    store->redefineClass("Pipe", "v2");
+    EXPECT_EQ(store->defineClass("Pipe", "v2"), pipe);
+    EXPECT_EQ(errorOf([&] { store->defineClass("Pipe", "v1"); }), PError::SchemaMismatch);
+    store->redefineClass("Tank", "t1");  // a new name is inserted
+    ASSERT_EQ(store->classes().size(), 2u);
+    EXPECT_EQ(store->classes()[1].layout, "t1");
+}
+
+TEST_F(StoreTest, AClassDefinedInsideAWriteCommitsOrRollsBackWithIt)
+{
+    {
+        auto w = store->beginWrite();
+        const int32_t cls = store->defineClass("Pipe", "v1");
+        w.put(loid(1), cls, "x", 1);
+    }  // rolled back
+    EXPECT_TRUE(store->classes().empty());
+    EXPECT_EQ(store->count(), 0u);
+
+    auto w = store->beginWrite();
+    const int32_t cls = store->defineClass("Pipe", "v1");
+    w.put(loid(1), cls, "x", 1);
+    w.commit();
+    reopen();
+    ASSERT_EQ(store->classes().size(), 1u);
+    int32_t readCls = 0;
+    std::string data;
+    ASSERT_TRUE(store->read(loid(1), readCls, data));
+    EXPECT_EQ(readCls, cls);
+}
+
+// --- identities ---------------------------------------------------------------------------
+
+TEST_F(StoreTest, ReserveLoidsHandsOutConsecutiveNumbersFromOne)
+{
+    EXPECT_EQ(store->reserveLoids(1024), loid(1));
+    EXPECT_EQ(store->reserveLoids(3), loid(1025));
+    reopen();
+    const Loid next = store->reserveLoids(1);
+    EXPECT_EQ(next, loid(1028));
+    EXPECT_EQ(loidDbid(next), kDbid);
+
+    EXPECT_EQ(errorOf([&] { store->reserveLoids(0); }), PError::BadArgument);
+    auto w = store->beginWrite();
+    EXPECT_EQ(errorOf([&] { store->reserveLoids(1); }), PError::NotSupported);
+    w.put(loid(1), 1, "x", 1);  // the write goes on
+    w.commit();
+    EXPECT_EQ(store->reserveLoids(1), loid(1029));
+}
+
+TEST_F(StoreTest, ReserveLoidsStopsAtTheEndOfTheNumberSpace)
+{
+    store->writeMeta("next_number", std::to_string(kLoidNumberMask - 1));
+    reopen();  // a meta value written as text still reads as a number
+    EXPECT_EQ(errorOf([&] { store->reserveLoids(3); }), PError::CommitFailed);
+    EXPECT_EQ(loidNumber(store->reserveLoids(2)), kLoidNumberMask - 1);
+    EXPECT_EQ(errorOf([&] { store->reserveLoids(1); }), PError::CommitFailed);
+}
+
+TEST(StoreIdentity, TwoProcessesNeverGetTheSameNumbers)
+{
+    TempDir dir;
+    Store::create(dir.path(), "plant", kDbid);
+    auto reserver = [&](int which) {
+        return [&, which] {
+            auto s = Store::open(dir.path(), "plant");
+            std::ofstream out(dir.path() + "/ranges" + std::to_string(which));
+            for (uint32_t i = 0; i < 150; ++i) {
+                const uint32_t count = 1 + (i * 7 + uint32_t(which)) % 16;
+                out << loidNumber(s->reserveLoids(count)) << " " << count << "\n";
+            }
+            return out.good() ? 0 : 1;
+        };
+    };
+    const pid_t a = forkChild(reserver(1));
+    const pid_t b = forkChild(reserver(2));
+    ASSERT_EQ(waitChild(a), 0);
+    ASSERT_EQ(waitChild(b), 0);
+
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (int which : {1, 2}) {
+        std::ifstream in(dir.path() + "/ranges" + std::to_string(which));
+        uint64_t first, count;
+        while (in >> first >> count)
+            ranges.push_back({first, count});
+    }
+    ASSERT_EQ(ranges.size(), 300u);
+    std::sort(ranges.begin(), ranges.end());
+    EXPECT_EQ(ranges.front().first, 1u);
+    for (size_t i = 1; i < ranges.size(); ++i)
+        EXPECT_EQ(ranges[i - 1].first + ranges[i - 1].second, ranges[i].first) << "overlap or gap at " << i;
+}
+
+// --- writes and reads ---------------------------------------------------------------------------
+
+TEST_F(StoreTest, PutReadReplaceRemoveAndCount)
+{
+    const std::string big(100000, 'b');  // spills onto overflow pages
+    {
+        auto w = store->beginWrite();
+        w.put(loid(1), 5, "alpha", 5);
+        w.put(loid(2), 6, nullptr, 0);
+        w.put(loid(3), 5, big.data(), big.size());
+        int32_t cls = 0;
+        std::string data;
+        EXPECT_TRUE(store->read(loid(1), cls, data));  // the write sees itself
+        w.commit();
+    }
+    int32_t cls = 0;
+    std::string data;
+    ASSERT_TRUE(store->read(loid(1), cls, data));
+    EXPECT_EQ(cls, 5);
+    EXPECT_EQ(data, "alpha");
+    ASSERT_TRUE(store->read(loid(2), cls, data));
+    EXPECT_EQ(cls, 6);
+    EXPECT_EQ(data, "");
+    ASSERT_TRUE(store->read(loid(3), cls, data));
+    EXPECT_EQ(data, big);
+    EXPECT_FALSE(store->read(loid(99), cls, data));
+    EXPECT_TRUE(store->exists(loid(2)));
+    EXPECT_FALSE(store->exists(loid(99)));
+    EXPECT_EQ(store->count(), 3u);
+
+    {
+        auto w = store->beginWrite();
+        w.put(loid(1), 7, "beta", 4);
+        EXPECT_TRUE(w.remove(loid(2)));
+        EXPECT_FALSE(w.remove(loid(42)));
+        w.commit();
+    }
+    reopen();
+    ASSERT_TRUE(store->read(loid(1), cls, data));
+    EXPECT_EQ(cls, 7);
+    EXPECT_EQ(data, "beta");
+    EXPECT_FALSE(store->exists(loid(2)));
+    EXPECT_EQ(store->count(), 2u);
+}
+
+TEST_F(StoreTest, AWriteNotCommittedLeavesNothing)
+{
+    auto other = Store::open(dir.path(), "plant");
+    {
+        auto w = store->beginWrite();
+        w.put(loid(1), 1, "x", 1);
+        EXPECT_FALSE(other->exists(loid(1)));  // not visible before commit
+    }
+    EXPECT_FALSE(store->exists(loid(1)));
+
+    auto w = store->beginWrite();
+    w.put(loid(1), 1, "x", 1);
+    w.rollback();
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_FALSE(store->exists(loid(1)));
+    EXPECT_EQ(errorOf([&] { w.put(loid(1), 1, "x", 1); }), PError::NotSupported);
+    EXPECT_EQ(errorOf([&] { w.commit(); }), PError::NotSupported);
+
+    // A moved write is the same transaction.
+    auto first = store->beginWrite();
+    Store::Write moved(std::move(first));
+    EXPECT_FALSE(first.isOpen());
+    moved.put(loid(2), 1, "y", 1);
+    moved.commit();
+    EXPECT_TRUE(other->exists(loid(2)));
+}
+
+TEST_F(StoreTest, OneWriteAtATimeAndOnlyObjectsOfThisDatabase)
+{
+    auto w = store->beginWrite();
+    EXPECT_EQ(errorOf([&] { store->beginWrite(); }), PError::NotSupported);
+    EXPECT_EQ(errorOf([&] { w.put(makeLoid(kDbid + 1, 1), 1, "x", 1); }), PError::BadArgument);
+    EXPECT_EQ(errorOf([&] { w.put(0, 1, "x", 1); }), PError::BadArgument);
+    EXPECT_EQ(errorOf([&] { w.put(makeLoid(kDbid, 0), 1, "x", 1); }), PError::BadArgument);
+    w.put(loid(1), 1, "x", 1);  // a refused put leaves the write usable
+    w.commit();
+    EXPECT_EQ(store->count(), 1u);
+}
+
+TEST_F(StoreTest, ClosingTheStoreRollsBackItsOpenWrite)
+{
+    auto w = store->beginWrite();
+    w.put(loid(1), 1, "x", 1);
+    store.reset();
+    EXPECT_FALSE(w.isOpen());
+    store = Store::open(dir.path(), "plant");
+    EXPECT_EQ(store->count(), 0u);
+}
+
+TEST_F(StoreTest, WritesBlockedByAnotherWriterFailWithCommitFailed)
+{
+    putRows({1}, [](uint64_t) { return 1; });
+    auto other = Store::open(dir.path(), "plant");
+    auto held = other->beginWrite();
+    store->setBusyTimeout(50);
+    EXPECT_EQ(errorOf([&] { store->beginWrite(); }), PError::CommitFailed);
+    EXPECT_EQ(errorOf([&] { store->reserveLoids(1); }), PError::CommitFailed);
+    EXPECT_EQ(errorOf([&] { store->defineClass("Pipe", "v1"); }), PError::CommitFailed);
+    EXPECT_TRUE(store->exists(loid(1)));  // readers go on meanwhile
+    held.commit();
+    auto w = store->beginWrite();
+    w.commit();
+}
+
+// A write that runs out of file space fails with CommitFailed and leaves the
+// database as it was. The child process gets a small file-size limit.
+TEST_F(StoreTest, AFullDiskFailsTheCommitAndLosesNothing)
+{
+    putRows({1, 2, 3}, [](uint64_t) { return 1; });
+    store.reset();
+    const pid_t child = forkChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256 * 1024, 256 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        auto s = Store::open(dir.path(), "plant");
+        const std::string blob(4000, 'z');
+        int failed = 0;
+        try {
+            auto w = s->beginWrite();
+            for (uint64_t n = 10; n < 1010; ++n)
+                w.put(loid(n), 1, blob.data(), blob.size());
+            w.commit();
+        } catch (const PError& e) {
+            failed = e.get_error_number();
+        }
+        if (failed != PError::CommitFailed)
+            return 3;
+        return s->count() == 3 ? 0 : 4;
+    });
+    EXPECT_EQ(waitChild(child), 0);
+    store = Store::open(dir.path(), "plant");
+    EXPECT_EQ(store->count(), 3u);
+    store->checkIntegrity();
+}
+
+TEST_F(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
+{
+    putRows({1, 2, 3, 5, 6, 8, 9, 10}, [](uint64_t n) { return int32_t(n % 3); });
+    const std::vector<Loid> asked = {loid(1), loid(1), loid(2), loid(4), loid(5), loid(5), loid(5),
+                                     loid(7), loid(9), loid(12), makeLoid(kDbid + 1, 3)};
+    std::vector<Row> rows;
+    store->readMany(asked.data(), asked.size(), collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{row(1, 1), row(2, 2), row(5, 2), row(9, 0)}));
+
+    rows.clear();
+    store->readMany(asked.data(), 0, collect(rows));
+    EXPECT_TRUE(rows.empty());
+
+    // The plain point lookups of the benchmark's reference read the same.
+    std::vector<Row> reference;
+    const std::vector<Loid> distinct = {loid(1), loid(2), loid(4), loid(5), loid(9), loid(12)};
+    store->rawPointReads(distinct.data(), distinct.size(), collect(reference));
+    EXPECT_EQ(reference, (std::vector<Row>{row(1, 1), row(2, 2), row(5, 2), row(9, 0)}));
+}
+
+TEST_F(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
+{
+    std::vector<uint64_t> numbers;
+    for (uint64_t n = 1; n <= 30; ++n)
+        numbers.push_back(n);
+    auto cls = [](uint64_t n) { return int32_t(10 + n % 4); };
+    putRows(numbers, cls);
+
+    auto expected = [&](std::set<int32_t> classes) {
+        std::vector<Row> rows;
+        for (uint64_t n : numbers)
+            if (classes.count(cls(n)))
+                rows.push_back(row(n, cls(n)));
+        return rows;
+    };
+    std::vector<Row> rows;
+    store->scanClasses({13, 11}, collect(rows));
+    EXPECT_EQ(rows, expected({11, 13}));
+    rows.clear();
+    store->scanClasses({12, 12}, collect(rows));
+    EXPECT_EQ(rows, expected({12}));
+    rows.clear();
+    store->scanClasses({}, collect(rows));
+    store->scanClasses({99}, collect(rows));
+    EXPECT_TRUE(rows.empty());
+
+    store->rawReadAll(collect(rows));
+    EXPECT_EQ(rows, expected({10, 11, 12, 13}));
+}
+
+TEST_F(StoreTest, MultiRowReadsSeeOneSnapshot)
+{
+    putRows({1, 2, 3, 4}, [](uint64_t n) { return int32_t(n % 2); });
+    auto other = Store::open(dir.path(), "plant");
+    auto changeAll = [&] {
+        auto w = other->beginWrite();
+        for (uint64_t n = 1; n <= 4; ++n)
+            w.put(loid(n), int32_t(n % 2), "changed", 7);
+        w.commit();
+    };
+    const std::vector<Loid> all = {loid(1), loid(2), loid(3), loid(4)};
+    using Read = std::function<void(const RowSink&)>;
+    const std::pair<const char*, Read> reads[] = {
+        {"readMany", [&](const RowSink& s) { store->readMany(all.data(), all.size(), s); }},
+        {"scanClasses", [&](const RowSink& s) { store->scanClasses({0, 1}, s); }},
+        {"scanClasses of one class", [&](const RowSink& s) { store->scanClasses({0}, s); }},
+    };
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        putRows({1, 2, 3, 4}, [](uint64_t n) { return int32_t(n % 2); });
+        std::vector<std::string> seen;
+        read([&](Loid, int32_t, const void* d, size_t n) {
+            if (seen.empty())
+                changeAll();  // another connection commits in the middle of the read
+            seen.emplace_back(static_cast<const char*>(d), n);
+        });
+        ASSERT_FALSE(seen.empty());
+        for (const auto& s : seen)
+            EXPECT_NE(s, "changed");
+        int32_t cls;
+        std::string data;
+        store->read(loid(1), cls, data);
+        EXPECT_EQ(data, "changed");  // and the next read sees the commit
+    }
+}
+
+TEST_F(StoreTest, SinksMayReadTheStoreAgain)
+{
+    putRows({1, 2, 3, 4, 5, 6}, [](uint64_t n) { return int32_t(n % 2); });
+    const std::vector<Loid> outer = {loid(1), loid(2), loid(3)};
+    const std::vector<Loid> inner = {loid(4), loid(5), loid(6)};
+    int innerRows = 0;
+    int scans = 0;
+    std::vector<Row> outerRows;
+    store->readMany(outer.data(), outer.size(), [&](Loid l, int32_t c, const void* d, size_t n) {
+        store->readMany(inner.data(), inner.size(), [&](Loid, int32_t, const void*, size_t) { ++innerRows; });
+        store->scanClasses({0, 1}, [&](Loid, int32_t, const void*, size_t) { ++scans; });
+        int32_t cls;
+        std::string data;
+        EXPECT_TRUE(store->read(loid(6), cls, data));
+        outerRows.push_back({l, c, std::string(static_cast<const char*>(d), n)});
+    });
+    EXPECT_EQ(outerRows, (std::vector<Row>{row(1, 1), row(2, 0), row(3, 1)}));
+    EXPECT_EQ(innerRows, 9);
+    EXPECT_EQ(scans, 18);
+}
+
+// Damage one page of object rows: every read that meets it raises
+// CorruptDatabase, and every row reported before is whole.
+TEST(StoreRead, ADamagedPageRaisesCorruptDatabase)
+{
+    TempDir dir;
+    Store::create(dir.path(), "plant", kDbid);
+    const uint64_t rows = 3000;
+    auto dataOf = [](uint64_t n) {
+        char head[32];
+        std::snprintf(head, sizeof head, "ROW-%05llu-", static_cast<unsigned long long>(n));
+        return std::string(head) + std::string(150, char('a' + n % 26));
+    };
+    {
+        auto s = Store::open(dir.path(), "plant");
+        auto w = s->beginWrite();
+        for (uint64_t n = 1; n <= rows; ++n) {
+            const std::string d = dataOf(n);
+            w.put(makeLoid(kDbid, n), int32_t(n % 5), d.data(), d.size());
+        }
+        w.commit();
+    }
+    const std::string file = databaseFile(dir.path(), "plant");
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        bytes = ss.str();
+    }
+    const size_t at = bytes.find("ROW-01500-");
+    ASSERT_NE(at, std::string::npos);
+    const size_t page = 4096, start = at / page * page;
+    {
+        std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+        io.seekp(std::streamoff(start));
+        const std::string junk(page, '\xee');
+        io.write(junk.data(), std::streamsize(junk.size()));
+    }
+
+    auto s = Store::open(dir.path(), "plant");
+    std::vector<Loid> all;
+    for (uint64_t n = 1; n <= rows; ++n)
+        all.push_back(makeLoid(kDbid, n));
+    int badRows = 0;
+    auto check = [&](Loid loid, int32_t cls, const void* d, size_t size) {
+        if (std::string(static_cast<const char*>(d), size) != dataOf(loidNumber(loid)) ||
+            cls != int32_t(loidNumber(loid) % 5))
+            ++badRows;
+    };
+    int32_t cls;
+    std::string data;
+    using Read = std::function<void()>;
+    const std::pair<const char*, Read> reads[] = {
+        {"read", [&] { s->read(makeLoid(kDbid, 1500), cls, data); }},
+        {"exists", [&] { s->exists(makeLoid(kDbid, 1500)); }},
+        {"readMany", [&] { s->readMany(all.data(), all.size(), check); }},
+        {"scanClasses", [&] { s->scanClasses({0, 1, 2, 3, 4}, check); }},
+        {"rawReadAll", [&] { s->rawReadAll(check); }},
+        {"checkIntegrity", [&] { s->checkIntegrity(); }},
+    };
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(errorOf(read), PError::CorruptDatabase);
+    }
+    EXPECT_EQ(badRows, 0);
+}
+
+// --- the database-id registry ---------------------------------------------------------
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(DbidRegistry, AllocatesRecordsLooksUpAndRemoves)
+{
+    TempDir dir;
+    EnvVar user("USER", "tester");
+    const int64_t before = int64_t(std::time(nullptr));
+    {
+        DbidRegistry reg(dir.path());
+        EXPECT_EQ(reg.allocate("plant", "group", 3), 1);
+        EXPECT_EQ(reg.allocate("mine@node", "personal", 1), 2);
+        EXPECT_EQ(errorOf([&] { reg.allocate("plant"); }), PError::BadArgument);
+        EXPECT_EQ(errorOf([&] { reg.allocate("plant@other"); }), PError::BadArgument);
+        EXPECT_EQ(errorOf([&] { reg.allocate("../x"); }), PError::BadArgument);
+    }
+    DbidRegistry reg(dir.path());  // a second opening sees what the first wrote
+    const auto plant = reg.lookup("plant");
+    ASSERT_TRUE(plant);
+    EXPECT_EQ(plant->dbid, 1);
+    EXPECT_EQ(plant->name, "plant");
+    EXPECT_EQ(plant->owner, "tester");
+    EXPECT_EQ(plant->kind, "group");
+    EXPECT_EQ(plant->version, 3);
+    EXPECT_GE(plant->created, before);
+    EXPECT_LE(plant->created, int64_t(std::time(nullptr)));
+    const auto mine = reg.lookup(uint16_t(2));
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->name, "mine");
+    EXPECT_EQ(mine->kind, "personal");
+    EXPECT_FALSE(reg.lookup("none"));
+    EXPECT_FALSE(reg.lookup(uint16_t(3)));
+
+    EXPECT_TRUE(reg.remove("plant"));
+    EXPECT_FALSE(reg.remove("plant"));
+    const auto list = reg.list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "mine");
+    // A freed id is not handed out again at once.
+    EXPECT_EQ(reg.allocate("plant"), 3);
+}
+
+TEST(DbidRegistry, WrapsAroundAndSkipsRegisteredIds)
+{
+    TempDir dir;
+    DbidRegistry reg(dir.path());
+    EXPECT_EQ(reg.allocate("first"), 1);
+    sqlOn(reg.path(), "UPDATE meta SET value=65535 WHERE key='next'");
+    EXPECT_EQ(reg.allocate("last"), 65535);
+    EXPECT_EQ(reg.allocate("wrapped"), 2);  // 1 is still registered
+}
+
+TEST(DbidRegistry, RefusesAFileThatIsNotARegistryAndAMissingFolder)
+{
+    TempDir dir;
+    const std::string file = dir.path() + "/" + DbidRegistry::kFileName;
+    sqlOn(file, "CREATE TABLE t(x)");
+    EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path()); }), PError::CorruptDatabase);
+    std::ofstream(file, std::ios::trunc) << std::string(5000, 'g');
+    EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path()); }), PError::CorruptDatabase);
+    EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path() + "/missing"); }), PError::BadArgument);
+    // Nor is a database file of ours.
+    Store::create(dir.path(), "plant", 1);
+    fs::copy_file(databaseFile(dir.path(), "plant"), file, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path()); }), PError::CorruptDatabase);
+}
+
+TEST(DbidRegistry, FolderIsVersantDbidElseTheDatabaseRoot)
+{
+    {
+        EnvVar unset("VERSANT_DBID", nullptr);
+        EXPECT_EQ(DbidRegistry::folderFor("/data/db"), "/data/db");
+    }
+    EnvVar set("VERSANT_DBID", "/data/ids");
+    EXPECT_EQ(DbidRegistry::folderFor("/data/db"), "/data/ids");
+}
+
+TEST(DbidRegistry, TwoProcessesAllocatingAtOnceNeverShareAnId)
+{
+    TempDir dir;  // no registry file yet: both processes may make it
+    auto allocator = [&](int which) {
+        return [&, which] {
+            DbidRegistry reg(dir.path());
+            for (int i = 0; i < 40; ++i)
+                reg.allocate("db" + std::to_string(which) + "-" + std::to_string(i));
+            return 0;
+        };
+    };
+    const pid_t a = forkChild(allocator(1));
+    const pid_t b = forkChild(allocator(2));
+    ASSERT_EQ(waitChild(a), 0);
+    ASSERT_EQ(waitChild(b), 0);
+    DbidRegistry reg(dir.path());
+    const auto list = reg.list();
+    ASSERT_EQ(list.size(), 80u);
+    std::set<uint16_t> ids;
+    for (const auto& r : list)
+        ids.insert(r.dbid);
+    EXPECT_EQ(ids.size(), 80u);
+}
+
+}  // namespace

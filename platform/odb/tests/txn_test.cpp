@@ -1,0 +1,290 @@
+// Transactions: commit, rollback, savepoints, single-object commits, locks
+// and moving new objects between databases.
+
+#include "odb_fixture.h"
+
+#include "PError.h"
+#include "odb_c.h"
+#include "engine/session.h"
+#include "engine/store.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const PError& e) {
+        return e.get_error_number();
+    }
+    return 0;
+}
+
+int lockOf(const PLink& l)
+{
+    const odb::Cod* c = odb::Session::require().find(l.loid());
+    return c ? c->lock : -1;
+}
+
+// The stored p4 of an object, read past the session.
+int storedP4(const std::string& root, const char* db, const PLink& l)
+{
+    auto store = odb::Store::open(root, db);
+    int32_t cls = 0;
+    std::string blob;
+    if (!store->read(l.loid(), cls, blob))
+        return -1;
+    odb::AttrValue v;
+    odb::readAttribute(odb::classInfo(PClassObject<tst_Root>::Pointer()),
+                       reinterpret_cast<const unsigned char*>(blob.data()), blob.size(), 5, v);
+    o_4b x;
+    std::memcpy(&x, v.data, sizeof x);
+    return x;
+}
+
+}  // namespace
+
+class TxnTest : public OdbTest {};
+
+TEST_F(TxnTest, CommitWritesNewChangedAndDeletedObjects)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    tst_Root* b = newPersistent<tst_Root>();
+    a->p4 = 1;
+    b->p4 = 2;
+    const PLink la(a), lb(b);
+    m_dom->commit();
+    EXPECT_EQ(storedP4(m_root, "alpha", la), 1);
+
+    const o_uid before = m_dom->gettransid();
+    a->dirty();
+    a->p4 = 10;
+    b->deleteobj();
+    tst_Root* c = newPersistent<tst_Root>();
+    c->p4 = 3;
+    const PLink lc(c);
+    m_dom->commit();
+    EXPECT_NE(m_dom->gettransid().word[0], before.word[0]);
+    EXPECT_EQ(storedP4(m_root, "alpha", la), 10);
+    EXPECT_EQ(storedP4(m_root, "alpha", lb), -1);
+    EXPECT_EQ(storedP4(m_root, "alpha", lc), 3);
+    EXPECT_FALSE(a->is_dirty());
+    EXPECT_FALSE(c->is_dirty());
+    EXPECT_TRUE(lb.is_deleted());
+}
+
+TEST_F(TxnTest, RollbackFreesNewObjectsRereadsChangedOnesAndRevivesDeletedOnes)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    tst_Root* b = newPersistent<tst_Root>();
+    tst_Root* gone = newPersistent<tst_Root>();
+    tst_Node* n = newPersistent<tst_Node>();
+    a->p4 = 1;
+    a->pName.set("one");
+    b->pParent = n;
+    gone->p4 = 7;
+    const PLink la(a), lb(b), lgone(gone), ln(n);
+    m_dom->commit();
+
+    a->dirty();
+    a->p4 = 2;
+    a->pName.set("two");
+    b->deleteobj();  // also changes n
+    delete gone;
+    tst_Root* fresh = newPersistent<tst_Root>();
+    const PLink lf(fresh);
+    m_dom->rollback();
+
+    EXPECT_EQ(la.get(), static_cast<PObject*>(a));  // read back in place
+    EXPECT_EQ(a->p4, 1);
+    EXPECT_STREQ(a->pName.text(), "one");
+    EXPECT_FALSE(a->is_dirty());
+    EXPECT_FALSE(lb.is_deleted());
+    EXPECT_EQ(b->pParent.get(), n);
+    EXPECT_EQ(n->pChildren.size(), 1u);
+    EXPECT_EQ(static_cast<tst_Root*>(lgone.get())->p4, 7);
+    EXPECT_EQ(errorOf([&] { lf.get(); }), PError::NoSuchObject);
+    EXPECT_EQ(tst_Root::destroyed, 1);  // only the `delete`
+    o_resetcoditer(2);
+    EXPECT_EQ(o_nextcod(), nullptr);
+}
+
+TEST_F(TxnTest, UndoSavepointRestoresTheStateAtTheSavepoint)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    tst_Root* c = newPersistent<tst_Root>();
+    tst_Root* d = newPersistent<tst_Root>();
+    tst_Root* e = newPersistent<tst_Root>();
+    a->p4 = 1;
+    c->p4 = 30;
+    d->p4 = 40;
+    e->p4 = 50;
+    e->pName.set("e");
+    const PLink la(a), lc(c), ld(d), le(e);
+    m_dom->commit();
+
+    a->dirty();
+    a->p4 = 2;                                    // dirty at the savepoint
+    tst_Root* f = newPersistent<tst_Root>();      // new at the savepoint
+    f->p4 = 5;
+    tst_Root* g = newPersistent<tst_Root>();
+    g->p4 = 6;
+    const PLink lf(f), lg(g);
+    m_dom->savepoint();
+
+    a->p4 = 3;
+    f->p4 = 55;
+    delete g;                                     // new, deleted after
+    tst_Root* b = newPersistent<tst_Root>();      // made after
+    const PLink lb(b);
+    c->dirty();                                   // clean at the savepoint
+    c->p4 = 31;
+    d->deleteobj();
+    delete e;
+    m_dom->undosavepoint();
+
+    EXPECT_EQ(a->p4, 2);
+    EXPECT_TRUE(a->is_dirty());
+    EXPECT_EQ(f->p4, 5);
+    EXPECT_TRUE(f->is_dirty());
+    EXPECT_EQ(static_cast<tst_Root*>(lg.get())->p4, 6);
+    EXPECT_EQ(errorOf([&] { lb.get(); }), PError::NoSuchObject);
+    EXPECT_EQ(c->p4, 30);
+    EXPECT_FALSE(c->is_dirty());
+    EXPECT_FALSE(ld.is_deleted());
+    EXPECT_EQ(d->p4, 40);
+    tst_Root* e2 = static_cast<tst_Root*>(le.get());
+    EXPECT_EQ(e2->p4, 50);
+    EXPECT_STREQ(e2->pName.text(), "e");
+
+    // The savepoint stays: a second undo goes back to the same state.
+    a->p4 = 4;
+    m_dom->undosavepoint();
+    EXPECT_EQ(a->p4, 2);
+
+    m_dom->commit();
+    EXPECT_EQ(storedP4(m_root, "alpha", la), 2);
+    EXPECT_EQ(storedP4(m_root, "alpha", lf), 5);
+    EXPECT_EQ(storedP4(m_root, "alpha", lg), 6);
+    EXPECT_EQ(storedP4(m_root, "alpha", lb), -1);
+    EXPECT_EQ(errorOf([&] { m_dom->undosavepoint(); }), PError::NotSupported);  // commit ended it
+}
+
+TEST_F(TxnTest, CheckpointCommitKeepsLocksAndCommitReleasesThem)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    const PLink la(a);
+    EXPECT_EQ(lockOf(la), WLOCK);
+    m_dom->checkpointcommit();
+    EXPECT_EQ(lockOf(la), WLOCK);
+    m_dom->commit();
+    EXPECT_EQ(lockOf(la), NOLOCK);
+
+    m_dom->upgradelock(a, ULOCK);
+    EXPECT_EQ(lockOf(la), ULOCK);
+    m_dom->downgradelocks(PLinkVstr(), NOLOCK);
+    EXPECT_EQ(lockOf(la), NOLOCK);
+    a->dirty();
+    EXPECT_EQ(lockOf(la), WLOCK);
+    m_dom->commit();
+
+    m_dom->set_default_lock(NOLOCK);
+    EXPECT_EQ(m_dom->get_default_lock(), NOLOCK);
+    reopen();
+    EXPECT_EQ(m_dom->get_default_lock(), RLOCK);  // each session starts with read locks
+    m_session->set_default_lock(NOLOCK);
+    la.get();
+    EXPECT_EQ(lockOf(la), NOLOCK);
+}
+
+TEST_F(TxnTest, XactwithvstrCommitsOnlyTheGivenObjects)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    tst_Root* b = newPersistent<tst_Root>();
+    const PLink la(a), lb(b);
+    m_dom->commit();
+    a->dirty();
+    a->p4 = 1;
+    b->dirty();
+    b->p4 = 2;
+    LinkVstr<tst_Root> only;
+    only.add(a);
+    PLinkVstr out1, out2;
+    out1.add(PLink(b));
+    m_dom->xactwithvstr(only, 18, 0, &out1, &out2);
+    EXPECT_EQ(out1.size(), 0u);
+    EXPECT_FALSE(a->is_dirty());
+    EXPECT_TRUE(b->is_dirty());
+    EXPECT_EQ(storedP4(m_root, "alpha", la), 1);
+    EXPECT_EQ(storedP4(m_root, "alpha", lb), 0);
+    m_dom->rollback();
+    EXPECT_EQ(a->p4, 1);
+    EXPECT_EQ(b->p4, 0);
+}
+
+TEST_F(TxnTest, NewObjectsMoveToAnotherDatabaseWithTheirLinks)
+{
+    m_dom->connectdb("beta");
+    tst_Root* x = newPersistent<tst_Root>();
+    tst_Root* y = newPersistent<tst_Root>();
+    tst_Node* n = newPersistent<tst_Node>();
+    x->p4 = 8;
+    y->pOther = x;
+    y->pList.add(x);
+    n->pChildren.add(x);
+    const PLink oldX(x), ly(y);
+    LinkVstr<tst_Root> move;
+    move.add(x);
+    m_dom->setobjsdb(move, "beta");
+
+    const PLink newX(x);
+    EXPECT_EQ(odb::loidDbid(newX.loid()), 102);
+    EXPECT_EQ(y->pOther.loid(), newX.loid());
+    EXPECT_EQ(y->pList[0].loid(), newX.loid());
+    EXPECT_EQ(n->pChildren[0].loid(), newX.loid());
+    EXPECT_EQ(x->pParent.get(), n);
+    EXPECT_EQ(oldX.get(), static_cast<PObject*>(x));  // an old link still finds it
+
+    // Stored objects stay where they are.
+    m_dom->commit();
+    PLinkVstr failed;
+    LinkVstr<tst_Root> stored;
+    stored.add(y);
+    m_dom->migrateobjs(stored, "alpha", "beta", &failed);
+    EXPECT_THAT(std::vector<odb::Loid>(failed.loids(), failed.loids() + failed.size()), ElementsAre(ly.loid()));
+
+    reopen(true);
+    tst_Root* y2 = static_cast<tst_Root*>(ly.get());
+    EXPECT_EQ(y2->pOther->p4, 8);
+    EXPECT_EQ(storedP4(m_root, "beta", newX), 8);
+}
+
+TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
+{
+    {
+        auto store = odb::Store::open(m_root, "beta");
+        store->defineClass("tst_Root", "tst_Root::pOld\to_4b\t4\t1\n");
+    }
+    m_dom->connectdb("beta");
+    tst_Root* here = newPersistent<tst_Root>();
+    here->p4 = 1;
+    m_dom->set_default_db("beta");
+    tst_Root* there = newPersistent<tst_Root>();
+    const PLink lh(here), lt(there);
+    EXPECT_EQ(errorOf([&] { m_dom->commit(); }), PError::SchemaMismatch);
+    EXPECT_FALSE(here->is_dirty());
+    EXPECT_EQ(storedP4(m_root, "alpha", lh), 1);
+    EXPECT_TRUE(there->is_dirty());
+    // The session goes on: the failed database's changes can be dropped.
+    m_dom->rollback();
+    EXPECT_EQ(errorOf([&] { lt.get(); }), PError::NoSuchObject);
+    EXPECT_EQ(here->p4, 1);
+}
