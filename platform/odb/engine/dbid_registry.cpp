@@ -5,10 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -70,6 +73,29 @@ DbidRecord recordOf(const Query& q)
     return r;
 }
 
+// Holds an exclusive lock on a side file while the registry is opened.
+class SetUpLock {
+public:
+    explicit SetUpLock(const std::string& path)
+    {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throw PError(PError::CommitFailed, "the database-id registry lock " + path + " cannot be opened");
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                throw PError(PError::CommitFailed, "the database-id registry lock " + path + " cannot be taken");
+            }
+        }
+    }
+    ~SetUpLock() { ::close(m_fd); }
+    SetUpLock(const SetUpLock&) = delete;
+    SetUpLock& operator=(const SetUpLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 }  // namespace
 
 std::string currentUserName()
@@ -99,6 +125,10 @@ DbidRegistry::DbidRegistry(const std::string& folder)
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw PError(PError::BadArgument, "the database-id folder \"" + folder + "\" is not a folder");
     m_path = folder + "/" + kFileName;
+    // Two processes making the registry at the same moment would both try to
+    // switch the new file to WAL; SQLite refuses one of them at once instead of
+    // waiting. A lock file serialises the setting up.
+    SetUpLock setUpLock(m_path + ".lock");
     const int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
