@@ -28,6 +28,7 @@
 class PClass;
 class PLinkVstr;
 class PPredicate;
+class PVstr;
 
 namespace odb {
 struct ClassInfo;
@@ -128,6 +129,11 @@ public:
     // The instances in a database (with subclasses when deep) that satisfy
     // the predicate, as links in LOID order. Defined with the query predicates.
     PLinkVstr select(o_dbname db, o_bool deep, const PPredicate& predicate);
+    // The same with the lock and path arguments of the full form: lock mode,
+    // levels, options (0x20: read without locks), class lock mode are
+    // accepted; a list of link attributes to follow raises NotSupported.
+    PLinkVstr select(o_dbname db, o_bool deep, o_4b lockMode, const PPredicate& predicate, o_4b levels,
+                     o_4b options, o_4b classLockMode, const PVstr& linkTypes);
 
     // The binding's own state of the class.
     odb::ClassBuild* _v_build() noexcept { return m_build; }

@@ -4,10 +4,12 @@
 #include "PObject.h"
 #include "engine/session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 using odb::Cod;
@@ -183,6 +185,11 @@ o_uid PDOM::gettransid() const
     return s ? s->transactionId() : o_uid{};
 }
 
+void PDOM::gettransid(o_uid& id) const
+{
+    id = gettransid();
+}
+
 void PDOM::greadobjs(const PLinkVstr& links, o_dbname db, o_lockmode lock, o_4b, o_4b)
 {
     Guard g(odb::engineMutex());
@@ -335,15 +342,88 @@ void PDOM::downgradelocks(const PLinkVstr& objects, o_lockmode mode, PLinkVstr* 
     Session& s = Session::require();
     if (notDowngraded)
         notDowngraded->release();
+    std::vector<Loid> kept;
     if (objects.size() == 0) {
-        s.downgradeAllLocks(mode);
-        return;
+        kept = s.downgradeAllLocks(mode);
+    } else {
+        std::vector<Cod*> cods;
+        for (Loid l : loidsOf(objects))
+            if (Cod* c = l ? s.find(l) : nullptr)
+                if (std::find(cods.begin(), cods.end(), c) == cods.end())
+                    cods.push_back(c);
+        kept = s.downgradeLocks(cods, mode);
     }
-    std::vector<Cod*> cods;
-    for (Loid l : loidsOf(objects))
-        if (Cod* c = l ? s.find(l) : nullptr)
-            cods.push_back(c);
-    s.downgradeLocks(cods, mode);
+    if (notDowngraded)
+        for (Loid l : kept)
+            notDowngraded->add(PLink::fromLoid(l));
+}
+
+void PDOM::getactivityinfo(o_dbname db, const o_activityfilter* filter, std::vector<o_lockinfo>* locks,
+                           std::vector<o_transinfo>* transactions, std::vector<o_connectinfo>* connections)
+{
+    std::vector<odb::LockRecord> lockRows;
+    std::vector<odb::ConnectionRecord> connRows;
+    {
+        Guard g(odb::engineMutex());
+        const std::string name = textOf(db);
+        if (Session* s = Session::current())
+            s->activity(name, locks ? &lockRows : nullptr, &connRows);
+        else if (!name.empty())
+            Session::activityOfFile(name, locks ? &lockRows : nullptr, &connRows);
+        else
+            throw PError(PError::NoSession, "getactivityinfo: no database named and no session open");
+    }
+    const Loid object = filter ? odb::fromUid(filter->object) : 0;
+    const o_4b pid = filter ? filter->pid : 0;
+    std::unordered_map<int64_t, const odb::ConnectionRecord*> byId;
+    for (const odb::ConnectionRecord& c : connRows)
+        byId[c.id] = &c;
+    auto wanted = [&](const odb::ConnectionRecord& c) { return pid == 0 || c.pid == pid; };
+    if (connections) {
+        connections->clear();
+        for (const odb::ConnectionRecord& c : connRows) {
+            if (!wanted(c))
+                continue;
+            o_connectinfo e;
+            e.id = o_4b(c.id);
+            e.client = c.client;
+            e.session = c.session;
+            e.label = c.label;
+            e.program = c.program;
+            e.user = c.user;
+            e.host = c.host;
+            e.pid = o_4b(c.pid);
+            e.connectTime = c.connected;
+            e.transaction = odb::toUid(c.transaction);
+            connections->push_back(std::move(e));
+        }
+    }
+    if (transactions) {
+        transactions->clear();
+        for (const odb::ConnectionRecord& c : connRows)
+            if (wanted(c)) {
+                o_transinfo t;
+                t.id = odb::toUid(c.transaction);
+                t.connection = o_4b(c.id);
+                transactions->push_back(t);
+            }
+    }
+    if (locks) {
+        locks->clear();
+        for (const odb::LockRecord& r : lockRows) {
+            if (object != 0 && r.loid != object)
+                continue;
+            auto holder = byId.find(r.connection);
+            if (holder == byId.end() || !wanted(*holder->second))
+                continue;
+            o_lockinfo e;
+            e.object = odb::toUid(r.loid);
+            e.mode = o_u2b(r.mode);
+            e.transaction = odb::toUid(holder->second->transaction);
+            e.connection = o_4b(r.connection);
+            locks->push_back(e);
+        }
+    }
 }
 
 PObject* o_objectof(o_object cod)

@@ -7,12 +7,18 @@
 // written "name@node"; the node is ignored (every database is local).
 
 #include "PLink.h"
+#include "odb_activity.h"
+#include "odb_admin.h"
 #include "odb_types.h"
 
 #include <cstddef>
+#include <vector>
 
+class NameValueList;
+class PAttribute;
 class PClass;
 class PObject;
+class PPredicate;
 
 using o_terminate_handler = void (*)();
 using o_terminate_setter = o_terminate_handler (*)(o_terminate_handler);
@@ -67,8 +73,11 @@ public:
     // NotSupported. The output lists are emptied.
     void xactwithvstr(const PLinkVstr& objects, o_4b action, o_4b options, PLinkVstr* out1 = nullptr,
                       PLinkVstr* out2 = nullptr);
-    // A number that changes with every transaction.
+    // The session's transaction id: the same for the whole session, never
+    // the id of another session (of this process or another). Zero without
+    // a session.
     o_uid gettransid() const;
+    void gettransid(o_uid& id) const;
 
     // --- objects -------------------------------------------------------------------
     // Reads the objects not yet in memory, one batched read per database.
@@ -96,6 +105,15 @@ public:
     // already, or of another database) are appended to failed.
     void migrateobjs(const PLinkVstr& links, o_dbname from, o_dbname to, PLinkVstr* failed = nullptr);
 
+    // The objects that the path vstrAttribute (its last step a link or a link
+    // vector) reaches from object, lying in database db, that satisfy the
+    // predicate: in vector order, each once. Defined with the query
+    // predicates. levels, options and the lock modes are accepted; a list
+    // of link attributes to follow raises NotSupported.
+    PLinkVstr select_with_vstr(o_dbname db, o_4b levels, const PVstr& linkTypes, o_4b options, o_4b lockMode,
+                               o_4b classLockMode, const PPredicate& predicate, const PObject* object,
+                               const PAttribute& vstrAttribute);
+
     // "dbid.high.low" into buf (at least 23 bytes).
     void printloid(const PLink& link, char* buf) const;
     // The link of a LOID text; BadArgument for a malformed text.
@@ -104,13 +122,90 @@ public:
     // NoSuchObject when it does not exist.
     o_object getcod(const o_uid& uid);
 
-    // --- locks (within this process) -------------------------------------------------
+    // --- locks -------------------------------------------------------------------------
+    // Locks are shared with the other processes that have the database
+    // connected. Modes: read is shared; update goes with reads but not with
+    // another update or a write; write goes with nothing. The session's own
+    // locks never conflict with each other, whichever thread asks. In a
+    // lock-free session or database (option 0x100) no lock is taken at all.
+    //
+    // The mode taken on objects as they are read (0: none; a session starts
+    // with read locks).
     o_lockmode get_default_lock() const;
     void set_default_lock(o_lockmode mode);
+    // Takes at least mode on the object. LockConflict (2901) at once when
+    // another session holds it in a mode that does not go with it (nothing
+    // waits: callers retry), LockTimeout (2903) when the lock table stays
+    // busy, NoSuchObject when the object was deleted. A clean object that
+    // another session changed and stored since it was read is read again in
+    // place first, so a change made under the lock starts from the stored
+    // state. PObject::dirty takes a write lock the same way.
     void upgradelock(PObject* object, o_lockmode mode, o_4b options = 0);
-    // Lowers the locks of the objects (every cached object for an empty
-    // list) to mode.
+    // Lowers the locks of the objects (every lock of the session for an
+    // empty list) to mode. Objects with changes not yet committed keep their
+    // write locks; they are appended to notDowngraded (emptied first).
     void downgradelocks(const PLinkVstr& objects, o_lockmode mode, PLinkVstr* notDowngraded = nullptr);
+
+    // --- activity -----------------------------------------------------------------------
+    // The sessions connected to a database, their transactions and their
+    // locks, after the rows of processes that have ended were removed. db
+    // null or empty: the session's default database; a database this
+    // session has not connected is read from its file (NoSuchDatabase when
+    // there is none). filter may be null; each list may be null when it is
+    // not wanted, and is replaced otherwise.
+    void getactivityinfo(o_dbname db, const o_activityfilter* filter, std::vector<o_lockinfo>* locks,
+                         std::vector<o_transinfo>* transactions, std::vector<o_connectinfo>* connections);
+
+    // --- administration (PDOM_admin.cpp; records and tool kinds in odb_admin.h) -------------
+    // These work on the database environment and need no session.
+    //
+    // The databases the installation knows, in one block of records from
+    // allocator (malloc when null) that the caller frees; *records is null
+    // when the count is 0. options: "-all" (every registered database and
+    // every database in the root), "-dir" (every database folder in the root;
+    // ids -1), "-d <name>" (that database: 1 or 0 records); blanks around
+    // them are ignored. Names come back as "name@node": the node of db (or of
+    // the name after "-d") when it has one, else this machine's host name.
+    // BadArgument for other options.
+    o_4b dblist(o_dbname db, const char* options, o_dblistdesc** records, o_allocator allocator = nullptr);
+    // The user tool on a database. options holds one of "-list", "-add",
+    // "-delete" (empty values) and, for "-add" and "-delete", "-n" with the
+    // user's name; "-add" takes "-passwd" with the password and optionally
+    // "-role" with "DBA", or "-P" alone (the owner, authenticated by the
+    // operating system). "-list" hands out the users (name, role) in the
+    // order they were added, in a block from allocator; the others leave
+    // *users null and *count 0. Passwords are kept as salted hashes only.
+    void dbuser(o_dbname db, const NameValueList* options, o_userdesc** users, o_4b* count,
+                o_allocator allocator = nullptr);
+    // Runs a database tool (O_UTIL_* of odb_admin.h) on a database; output
+    // (when given) receives a short report, never a password. NotSupported
+    // for other kinds, BadArgument for options the tool does not take.
+    void utility(o_4b kind, const char* options, o_dbname db, Vstr<char>* output = nullptr);
+    // Fills the environment record (every field). options: "-i", "-d" or
+    // "-o" (blanks around them are ignored); db names the database or
+    // "@node" and may be empty.
+    void oscp(o_dbname db, const char* options, o_envinfo* info);
+    // The space the database can still grow by, in KB: what its volumes
+    // (the backend profile's "sysvol" and "datavol" sizes) leave beside its
+    // files, and never more than the file system has free. Returns 0.
+    o_err diskfree(o_dbname db, o_8b* freeKb);
+    // The version of this engine, "<release>.0.0"; databases report the
+    // version that made them.
+    const char* sysvers() const;
+    // Backend profile (type O_BACKEND_PROFILE): the database's entries are
+    // appended to list; writeprofile replaces them with the list. Other
+    // types raise NotSupported.
+    void readprofile(o_4b type, o_dbname db, NameValueList* list);
+    o_be_profile* readprofile(o_4b type, o_dbname db);
+    void writeprofile(o_4b type, o_dbname db, const NameValueList* list);
+    void freebeprofile(o_be_profile* profile);
+    // The front-end profile of the process (kept; see odb_admin.h).
+    void setfeprofile(const o_fe_profile* profile);
+    // Writes the front-end profile of a database for this user, into the
+    // folder "osc" of the user's home (HOMEDRIVE and HOMEPATH when HOMEPATH
+    // is set, else HOME). ProfileNotWritten (7074) when that folder does not
+    // exist or the file cannot be written.
+    void writefeprofile(o_dbname db, const o_fe_profile* profile);
 };
 
 // The database object; null until the program makes one.

@@ -31,6 +31,7 @@ public:
         AlreadyConnected = 6104,    // the database is connected already
         BadArgument = 6105,         // a name, a path or a value the binding cannot take
         NoSession = 6106,           // no session is open
+        LoginRefused = 6110,        // the login's user or password is not the database's
     };
 
     PError(int number, std::string text);

@@ -8,6 +8,8 @@
 
 namespace {
 VSession* g_vsession = nullptr;
+// The session the calling thread joined (set_session).
+thread_local VSession* t_joined = nullptr;
 }
 
 VSession::VSession(const char* sessionName, o_dbname db, const char* productName, o_4b options, o_4b,
@@ -28,7 +30,7 @@ void VSession::begin(o_dbname db)
     std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
     if (g_vsession)
         throw PError(PError::NotSupported, "a database session is open already");
-    odb::Session& s = odb::Session::begin(m_name, m_product);
+    odb::Session& s = odb::Session::begin(m_name, m_product, m_options);
     try {
         if (db && *db)
             s.setDefaultDb(&s.connect(db, m_options));
@@ -75,11 +77,18 @@ void VSession::set_default_lock(o_lockmode mode)
 VSession* VSession::set_session(const char* name, o_4b)
 {
     std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    t_joined = nullptr;
     if (!name || !g_vsession)
         return nullptr;
     if (g_vsession->m_name == name || g_vsession->m_product == name)
-        return g_vsession;
-    return nullptr;
+        t_joined = g_vsession;
+    return t_joined;
+}
+
+bool VSession::joined()
+{
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    return t_joined && t_joined == g_vsession;
 }
 
 VSession* VSession::current()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class PClass;
 class PObject;
@@ -21,6 +22,7 @@ enum CodState : uint32_t {
     kCodTaken = 1u << 4,        // a new object's own PObject part is constructed
     kCodImaged = 1u << 5,       // the current savepoint holds an image of it
     kCodKeepMemory = 1u << 6,   // deleteobj: memory kept until commit or rollback
+    kCodFresh = 1u << 7,        // read while locked and locked since: no other session changed it
 };
 
 // One object of the session. obj is the start of the object's memory (null
@@ -33,6 +35,7 @@ struct Cod {
     uint32_t state = 0;
     uint8_t lock = 0;
     uint32_t selfOffset = 0;  // of the object's own PObject part in obj
+    uint32_t stamp = 0;       // fingerprint of the stored state last read or written (stateStamp)
     uint64_t seq = 0;  // creation order of new objects (savepoints)
     Cod* nextFree = nullptr;
 
@@ -42,6 +45,28 @@ struct Cod {
     // New, changed or deleted: the commit has something to do for it.
     bool isTouched() const noexcept { return state & (kCodNew | kCodDirty | kCodDeleted); }
 };
+static_assert(sizeof(void*) != 8 || sizeof(Cod) == 64, "a descriptor stays 64 bytes");
+
+// The fingerprint of an encoded object (Cod::stamp): tells whether the stored
+// row still is what the session last read or wrote.
+inline uint32_t stateStamp(const void* data, std::size_t n) noexcept
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    uint64_t tail = 0;
+    if (i < n)
+        std::memcpy(&tail, p + i, n - i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return uint32_t(h ^ (h >> 32));
+}
 
 // Every allocation the binding makes for an object sits behind this header.
 struct BlockHeader {

@@ -2,12 +2,16 @@
 
 #include "PError.h"
 #include "PObject.h"
+#include "engine/admin.h"
 #include "engine/vblock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <exception>
+#include <sys/random.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -35,6 +39,18 @@ std::string loidText(Loid loid)
 {
     return std::to_string(loidDbid(loid)) + "." + std::to_string(loidNumber(loid) >> 32) + "." +
            std::to_string(uint32_t(loidNumber(loid)));
+}
+
+// A session's transaction id: random, so that no other session, in this
+// process or another, ever had it.
+uint64_t newTransactionId()
+{
+    uint64_t id = 0;
+    if (::getrandom(&id, sizeof id, 0) != ssize_t(sizeof id)) {
+        static uint64_t counter = 0;
+        id = (uint64_t(::getpid()) << 32) ^ uint64_t(std::time(nullptr)) ^ (++counter << 20);
+    }
+    return id ? id : 1;
 }
 
 inline std::size_t align8(std::size_t n) noexcept { return (n + 7) & ~std::size_t(7); }
@@ -120,12 +136,12 @@ Session& Session::require()
     return *g_session;
 }
 
-Session& Session::begin(const std::string& name, const std::string& product)
+Session& Session::begin(const std::string& name, const std::string& product, int options)
 {
     std::lock_guard<std::recursive_mutex> lock(engineMutex());
     if (g_session)
         throw PError(PError::NotSupported, "a database session is open already");
-    g_session = new Session(name, product);
+    g_session = new Session(name, product, options);
     return *g_session;
 }
 
@@ -136,14 +152,18 @@ void Session::end() noexcept
     g_session = nullptr;
 }
 
-Session::Session(std::string name, std::string product)
-    : m_name(std::move(name)), m_product(std::move(product)),
-      m_locks(std::make_unique<InProcessLockManager>())
+Session::Session(std::string name, std::string product, int options)
+    : m_name(std::move(name)), m_product(std::move(product)), m_options(options),
+      m_transaction(newTransactionId())
 {
 }
 
 Session::~Session()
 {
+    // Our connection rows and locks go first: the changes are dropped.
+    for (const auto& db : m_dbs)
+        if (db->locks)
+            db->locks->disconnect();
     std::vector<Cod*> cods;
     cods.reserve(m_cache.size());
     m_cache.forEach([&](uint64_t, Cod* c) { cods.push_back(c); });
@@ -210,7 +230,8 @@ void Session::eraseCod(Cod* cod) noexcept
         m_live.erase(reinterpret_cast<uintptr_t>(cod->obj));
         dropNewBlock(*cod);
     }
-    m_locks->forget(*cod);
+    // A lock row of a released object stays until the locks are lowered
+    // (commit, rollback, downgradelocks of every object).
     freeCod(cod);
 }
 
@@ -278,13 +299,16 @@ Database& Session::connect(const std::string& name, int options)
                      "database " + base + ": no database folder is set (VERSANT_DB or PDOM::setdbpath)");
     auto db = std::make_unique<Database>();
     db->store = Store::open(root, base);
+    admitConnection(*db->store);  // made-only databases and the login
     db->name = base;
     db->dbid = db->store->dbid();
     db->options = options;
+    db->lockFree = ((options | m_options) & kLockFree) != 0;
     for (const auto& other : m_dbs)
         if (other->dbid == db->dbid)
             throw PError(PError::AlreadyConnected, "database " + base + " has the id " + std::to_string(db->dbid) +
                                                        " of the connected database " + other->name);
+    attachLocks(*db);
     m_dbs.push_back(std::move(db));
     return *m_dbs.back();
 }
@@ -307,6 +331,8 @@ void Session::disconnect(const std::string& name)
         freeObject(*c);
         eraseCod(c);
     }
+    if (db.locks)
+        db.locks->disconnect();
     if (m_default == &db)
         m_default = nullptr;
     if (m_preferred == &db)
@@ -429,7 +455,11 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
     m_newBlocks.emplace(reinterpret_cast<uintptr_t>(mem), cod);
     g_newBlockCount.fetch_add(1);
     m_touched.push_back(loid);
-    m_locks->acquire(*cod, WLOCK);
+    // Nobody else can know the object before it is stored: the write lock
+    // needs no row until then (see commitDatabase).
+    if (!db->lockFree)
+        cod->lock = WLOCK;
+    cod->state |= kCodFresh;
     return mem;
 }
 
@@ -531,6 +561,7 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     cod->db = &db;
     cod->obj = mem;
     cod->selfOffset = info.ownPObject;
+    cod->stamp = stateStamp(blob, n);
     insertCod(cod);
     return *cod;
 }
@@ -545,6 +576,7 @@ void Session::rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob
     decodeExtent(info, blob, n);  // nothing changes when the blob is bad
     releaseVectors(info, cod.obj);
     decode(info, cod.obj, blob, n, nullptr);
+    cod.stamp = stateStamp(blob, n);
 }
 
 Cod* Session::tryFault(Loid loid, int& error) noexcept
@@ -578,13 +610,29 @@ Cod& Session::fault(Loid loid)
     if (!db)
         throw PError(PError::NotConnected, "object " + loidText(loid) + ": its database (id " +
                                                std::to_string(loidDbid(loid)) + ") is not connected");
+    const int mode = db->lockFree ? NOLOCK : m_defaultLock;
+    lockLoids(*db, &loid, 1, mode);
     int32_t cls = 0;
     std::string blob;
-    if (!db->store->read(loid, cls, blob))
+    Cod* cod = nullptr;
+    try {
+        if (db->store->read(loid, cls, blob))
+            cod = &activate(*db, loid, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
+    } catch (...) {
+        if (mode > NOLOCK)
+            db->locks->lower(&loid, 1, NOLOCK);
+        throw;
+    }
+    if (!cod) {
+        if (mode > NOLOCK)
+            db->locks->lower(&loid, 1, NOLOCK);
         throw PError(PError::NoSuchObject, "object " + loidText(loid) + " does not exist in database " + db->name);
-    Cod& cod = activate(*db, loid, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
-    m_locks->acquire(cod, m_defaultLock);
-    return cod;
+    }
+    if (mode > NOLOCK) {
+        cod->lock = uint8_t(mode);
+        cod->state |= kCodFresh;
+    }
+    return *cod;
 }
 
 void Session::touch(Cod& cod)
@@ -599,7 +647,7 @@ void Session::markDirty(Cod& cod)
 {
     if (cod.isDeleted() || !cod.obj)
         throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted");
-    m_locks->acquire(cod, WLOCK);
+    lockCod(cod, WLOCK);
     cod.state |= kCodDirty;
     touch(cod);
 }
@@ -608,7 +656,7 @@ void Session::deleteobj(Cod& cod)
 {
     if (cod.isDeleted())
         throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted already");
-    m_locks->acquire(cod, WLOCK);
+    lockCod(cod, WLOCK);
     cod.state |= kCodDeleted | kCodKeepMemory;
     touch(cod);
 }
@@ -645,14 +693,25 @@ void Session::refresh(Cod& cod, int lockMode)
         throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted");
     if (cod.isTouched())
         return;  // the session's own changes stay
+    // Lock first, then read: what is read is what the lock protects.
+    Database& db = *cod.db;
+    const int mode = db.lockFree ? NOLOCK : lockMode;
+    const bool newLock = mode > cod.lock;
+    if (newLock)
+        db.locks->acquire(&cod.loid, 1, mode);
     int32_t cls = 0;
     std::string blob;
-    if (!cod.db->store->read(cod.loid, cls, blob))
+    if (!db.store->read(cod.loid, cls, blob)) {
+        if (newLock)
+            db.locks->lower(&cod.loid, 1, cod.lock);
         throw PError(PError::NoSuchObject,
-                     "object " + loidText(cod.loid) + " no longer exists in database " + cod.db->name);
+                     "object " + loidText(cod.loid) + " no longer exists in database " + db.name);
+    }
     rereadInPlace(cod, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
-    if (lockMode > 0)
-        m_locks->acquire(cod, lockMode);
+    if (newLock)
+        cod.lock = uint8_t(mode);
+    if (cod.lock > NOLOCK)
+        cod.state |= kCodFresh;
 }
 
 void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
@@ -664,8 +723,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         if (l == 0)
             continue;
         if (Cod* c = find(l)) {
-            if (lockMode > 0 && !c->isDeleted())
-                m_locks->acquire(*c, lockMode);
+            if (lockMode > 0 && !c->isDeleted() && c->obj)
+                lockCod(*c, lockMode);
             continue;
         }
         if (!m_forward.empty() && m_forward.count(l))
@@ -692,13 +751,30 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         while (j < todo.size() && loidDbid(todo[j]) == id)
             ++j;
         Database& db = *dbOf(todo[i]);
+        const int mode = db.lockFree ? NOLOCK : lockMode;
+        // Lock first, then read; LOIDs that turn out not to exist give their
+        // locks back.
+        lockLoids(db, todo.data() + i, j - i, mode);
+        std::vector<Loid> found;
+        if (mode > NOLOCK)
+            found.reserve(j - i);
         db.store->readMany(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
             if (find(loid))
                 return;
             Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
-            if (lockMode > 0)
-                m_locks->acquire(cod, lockMode);
+            if (mode > NOLOCK) {
+                cod.lock = uint8_t(mode);
+                cod.state |= kCodFresh;
+                found.push_back(loid);
+            }
         });
+        if (mode > NOLOCK && found.size() < j - i) {
+            std::sort(found.begin(), found.end());
+            std::vector<Loid> missing;
+            std::set_difference(todo.begin() + std::ptrdiff_t(i), todo.begin() + std::ptrdiff_t(j), found.begin(),
+                                found.end(), std::back_inserter(missing));
+            db.locks->lower(missing.data(), missing.size(), NOLOCK);
+        }
         i = j;
     }
 }
@@ -776,6 +852,16 @@ std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
 
 void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks)
 {
+    // New objects that stay locked after the commit get their rows before
+    // they become visible to others.
+    if (!releaseLocks && !db.lockFree) {
+        std::vector<Loid> fresh;
+        for (Cod* c : cods)
+            if (c->isNew() && !c->isDeleted() && c->lock > NOLOCK)
+                fresh.push_back(c->loid);
+        if (!fresh.empty())
+            db.locks->acquire(fresh.data(), fresh.size(), WLOCK);
+    }
     try {
         Store::Write w = db.store->beginWrite();
         std::string buf;
@@ -787,6 +873,7 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
             }
             const int32_t id = classIdFor(db, c->cls);
             encode(classInfo(c->cls), c->obj, buf);
+            c->stamp = stateStamp(buf.data(), buf.size());
             w.put(c->loid, id, buf.data(), buf.size());
         }
         w.commit();
@@ -796,10 +883,23 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
         db.stored.clear();
         throw;
     }
-    finishCommitted(cods, releaseLocks);
+    // Locks of objects removed from the database go with them.
+    if (!releaseLocks && !db.lockFree) {
+        std::vector<Loid> gone;
+        for (Cod* c : cods)
+            if (c->isDeleted() && !c->isNew())
+                gone.push_back(c->loid);
+        try {
+            db.locks->lower(gone.data(), gone.size(), NOLOCK);
+        } catch (const PError&) {
+            // The objects are gone; their rows lock nothing and leave with
+            // the session's next release of every lock.
+        }
+    }
+    finishCommitted(cods);
 }
 
-void Session::finishCommitted(const std::vector<Cod*>& cods, bool releaseLocks)
+void Session::finishCommitted(const std::vector<Cod*>& cods)
 {
     for (Cod* c : cods) {
         if (c->isDeleted()) {
@@ -809,8 +909,6 @@ void Session::finishCommitted(const std::vector<Cod*>& cods, bool releaseLocks)
         }
         c->state &= ~(kCodNew | kCodDirty | kCodInDirtyList | kCodKeepMemory | kCodImaged);
         dropNewBlock(*c);
-        if (releaseLocks)
-            m_locks->downgrade(*c, NOLOCK);
     }
 }
 
@@ -854,8 +952,19 @@ void Session::commit(bool releaseLocks)
     }
     m_touched.clear();
     if (releaseLocks)
-        downgradeAllLocks(NOLOCK);
+        releaseAllLocks();
     bumpTransaction();
+}
+
+void Session::releaseAllLocks() noexcept
+{
+    // The work is done; a lock table that cannot be written now keeps rows
+    // the next release removes (Cod::lock is lowered before the rows, so the
+    // session never believes it holds a lock it has not).
+    try {
+        downgradeAllLocks(NOLOCK);
+    } catch (...) {
+    }
 }
 
 void Session::commitObjects(const std::vector<Loid>& loids)
@@ -925,7 +1034,7 @@ void Session::rollback()
     m_forward.clear();
     m_savepoint = false;
     m_images.clear();
-    downgradeAllLocks(NOLOCK);
+    releaseAllLocks();
     bumpTransaction();
 }
 
@@ -1038,32 +1147,195 @@ void Session::undoSavepoint()
 
 o_uid Session::transactionId() const noexcept
 {
-    o_uid u;
-    u.word[0] = m_transid;
-    u.word[1] = uint32_t(::getpid());
-    return u;
+    return toUid(m_transaction);
 }
 
 // --- locks -----------------------------------------------------------------------------------------
 
+void Session::setDefaultLock(int mode)
+{
+    if (mode < NOLOCK || mode > WLOCK)
+        throw PError(PError::BadArgument, "lock mode " + std::to_string(mode) + " does not exist");
+    m_defaultLock = mode;
+}
+
+void Session::attachLocks(Database& db)
+{
+    db.locks = std::make_unique<LockTable>(db.store->path(), db.name);
+    ConnectionNames names;
+    names.client = m_name;
+    names.session = m_product;
+    names.label = m_product;
+    names.transaction = m_transaction;
+    db.locks->connect(names);
+}
+
+void Session::lockLoids(Database& db, const Loid* loids, std::size_t n, int mode)
+{
+    if (mode <= NOLOCK || db.lockFree || n == 0)
+        return;
+    db.locks->acquire(loids, n, mode);
+}
+
+void Session::refreshIfStale(Cod& cod)
+{
+    int32_t cls = 0;
+    std::string stored;
+    if (!cod.db->store->read(cod.loid, cls, stored))
+        throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted from database " +
+                                               cod.db->name + " by another session");
+    if (stateStamp(stored.data(), stored.size()) == cod.stamp)
+        return;  // still what this session read or wrote
+    // Another session stored a change. The object is read again unless it
+    // differs in memory from what was read: then this session changed it
+    // without marking it (an object being destroyed unlinks its two-way
+    // links first, say), and that change stands.
+    std::string mine;
+    encode(classInfo(cod.cls), cod.obj, mine);
+    if (stateStamp(mine.data(), mine.size()) != cod.stamp)
+        return;
+    rereadInPlace(cod, cls, reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
+}
+
+void Session::lockCod(Cod& cod, int mode)
+{
+    Database& db = *cod.db;
+    if (db.lockFree || mode <= cod.lock)
+        return;
+    if (cod.isNew()) {
+        cod.lock = uint8_t(mode);  // no row until it is stored
+        return;
+    }
+    // Read while locked and locked since: nobody else can have changed it.
+    const bool fresh = cod.lock > NOLOCK && (cod.state & kCodFresh);
+    const uint8_t before = cod.lock;
+    db.locks->acquire(&cod.loid, 1, mode);
+    if (!fresh && cod.obj && !cod.isTouched()) {
+        // Read without a lock, the object may have been changed and stored
+        // by another session since: a change made on that old state would
+        // silently undo theirs.
+        try {
+            refreshIfStale(cod);
+        } catch (...) {
+            try {
+                db.locks->lower(&cod.loid, 1, before);
+            } catch (const PError&) {
+            }
+            throw;
+        }
+    }
+    cod.lock = uint8_t(mode);
+    cod.state |= kCodFresh;
+}
+
 void Session::upgradeLock(Cod& cod, int mode)
 {
-    m_locks->acquire(cod, mode);
+    if (mode < NOLOCK || mode > WLOCK)
+        throw PError(PError::BadArgument, "lock mode " + std::to_string(mode) + " does not exist");
+    lockCod(cod, mode);
 }
 
-void Session::downgradeLocks(const std::vector<Cod*>& cods, int mode)
+namespace {
+// In memory a lock is lowered before its row: Cod::lock may claim less than
+// the table holds, never more.
+void lowerInMemory(Cod& c, int mode) noexcept
 {
-    for (Cod* c : cods)
-        m_locks->downgrade(*c, mode);
+    c.lock = uint8_t(mode);
+    if (mode == NOLOCK)
+        c.state &= ~kCodFresh;
+}
+}  // namespace
+
+std::vector<Loid> Session::downgradeLocks(const std::vector<Cod*>& cods, int mode)
+{
+    if (mode < NOLOCK)
+        mode = NOLOCK;
+    std::vector<Loid> kept;
+    std::vector<std::pair<Database*, std::vector<Loid>>> rows;
+    for (Cod* c : cods) {
+        if (c->lock <= mode)
+            continue;
+        if (c->isTouched()) {
+            // Objects with changes keep their write locks until they are stored.
+            kept.push_back(c->loid);
+            continue;
+        }
+        lowerInMemory(*c, mode);
+        auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == c->db; });
+        if (it == rows.end()) {
+            rows.emplace_back(c->db, std::vector<Loid>());
+            it = rows.end() - 1;
+        }
+        it->second.push_back(c->loid);
+    }
+    for (auto& [db, loids] : rows)
+        if (!db->lockFree)
+            db->locks->lower(loids.data(), loids.size(), mode);
+    return kept;
 }
 
-void Session::downgradeAllLocks(int mode)
+std::vector<Loid> Session::downgradeAllLocks(int mode)
 {
+    if (mode < NOLOCK)
+        mode = NOLOCK;
+    std::vector<Loid> kept;
+    std::vector<Cod*> touched;
+    for (Loid l : m_touched) {
+        Cod* c = find(l);
+        if (c && c->loid == l && c->isTouched() && std::find(touched.begin(), touched.end(), c) == touched.end())
+            touched.push_back(c);
+    }
+    for (Cod* c : touched)
+        if (c->lock > mode)
+            kept.push_back(c->loid);
     m_cache.forEach([&](uint64_t, Cod* c) {
-        // Objects with changes keep their write locks until they are stored.
-        if (!c->isTouched())
-            m_locks->downgrade(*c, mode);
+        if (!c->isTouched() && c->lock > mode)
+            lowerInMemory(*c, mode);
     });
+    // Every database gets its turn; the first failure is raised after.
+    std::exception_ptr failure;
+    for (const auto& db : m_dbs) {
+        if (db->lockFree)
+            continue;
+        std::vector<Loid> keep;
+        for (Cod* c : touched)
+            if (c->db == db.get() && !c->isNew())
+                keep.push_back(c->loid);
+        try {
+            db->locks->lowerAll(mode, keep);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return kept;
+}
+
+void Session::activity(const std::string& dbName, std::vector<LockRecord>* locks,
+                       std::vector<ConnectionRecord>* connections)
+{
+    Database* db = dbName.empty() ? m_default : findDb(dbName);
+    if (!db && dbName.empty())
+        throw PError(PError::NotConnected, "the session has no default database");
+    if (!db) {
+        activityOfFile(dbName, locks, connections);
+        return;
+    }
+    db->locks->activity(locks, connections);
+}
+
+void Session::activityOfFile(const std::string& dbName, std::vector<LockRecord>* locks,
+                             std::vector<ConnectionRecord>* connections)
+{
+    const std::string root = dbPath();
+    if (root.empty())
+        throw PError(PError::NoSuchDatabase,
+                     "database " + databaseBaseName(dbName) + ": no database folder is set (VERSANT_DB or PDOM::setdbpath)");
+    std::unique_ptr<Store> store = Store::open(root, dbName);
+    LockTable table(store->path(), store->name());
+    table.activity(locks, connections);
 }
 
 // --- iteration and queries ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 // The session: connected databases, the object cache, the transaction and
-// the in-process locks. One per process, shared by its threads; every call
-// runs under the engine's recursive mutex (engineMutex), which also guards
-// the class registry.
+// the locks. One per process, shared by its threads; every call runs under
+// the engine's recursive mutex (engineMutex), which also guards the class
+// registry. Locks are shared with other processes through each database's
+// lock table (engine/lock_manager.h); Cod::lock mirrors what the session
+// holds.
 
 #include "engine/cod.h"
 #include "engine/codec.h"
@@ -31,7 +33,9 @@ struct Database {
     std::string name;  // the base name (without "@node")
     uint16_t dbid = 0;
     int options = 0;
+    bool lockFree = false;  // the session takes no locks in it
     std::unique_ptr<Store> store;
+    std::unique_ptr<LockTable> locks;  // after store: closed before it
     Loid nextLoid = 0;  // the reserved block not yet handed out
     Loid endLoid = 0;
     std::unordered_map<PClass*, int32_t> classIds;  // program class -> stored id
@@ -91,13 +95,16 @@ public:
     static Session* current() noexcept;
     // NoSession without one.
     static Session& require();
-    // NotSupported when a session is open already.
-    static Session& begin(const std::string& name, const std::string& product);
+    // NotSupported when a session is open already. options: kLockFree.
+    static Session& begin(const std::string& name, const std::string& product, int options = 0);
     // Drops the changes and releases every cached object.
     static void end() noexcept;
 
     const std::string& name() const noexcept { return m_name; }
     const std::string& product() const noexcept { return m_product; }
+
+    // Option of a session or a connected database: take no locks at all.
+    static constexpr int kLockFree = 0x100;
 
     // --- databases ------------------------------------------------------------------
     Database& connect(const std::string& name, int options);
@@ -141,8 +148,9 @@ public:
     static Cod* codOf(const PObject* p) noexcept;
     bool isLive(const void* p) const noexcept;
 
-    // Marks the object changed (image for the savepoint first) and takes a
-    // write lock.
+    // Marks the object changed and takes a write lock (LockConflict when
+    // another session holds the object; a clean object that another session
+    // changed since it was read is read again first).
     void markDirty(Cod& cod);
     void deleteobj(Cod& cod);
     // Releases a clean object from the cache; CannotRelease for touched ones.
@@ -164,14 +172,33 @@ public:
     void rollback();
     void savepoint();
     void undoSavepoint();
+    // The session's transaction id: one for the session's life, unique
+    // across sessions and processes (other clients keep it to tell whether
+    // this session still runs).
     o_uid transactionId() const noexcept;
 
     // --- locks ----------------------------------------------------------------------------
+    // The mode taken on objects as they are read (0: none).
     int defaultLock() const noexcept { return m_defaultLock; }
-    void setDefaultLock(int mode) noexcept { m_defaultLock = mode; }
+    // BadArgument outside 0..3.
+    void setDefaultLock(int mode);
+    bool lockFree(const Database& db) const noexcept { return db.lockFree; }
+    // Takes at least mode on the object (LockConflict, LockTimeout). A
+    // clean object that another session changed since it was read is read
+    // again in place; NoSuchObject when another session deleted it.
     void upgradeLock(Cod& cod, int mode);
-    void downgradeLocks(const std::vector<Cod*>& cods, int mode);
-    void downgradeAllLocks(int mode);
+    // Lower the locks to mode. Objects with changes keep their write locks
+    // until they are stored: their LOIDs are returned.
+    std::vector<Loid> downgradeLocks(const std::vector<Cod*>& cods, int mode);
+    std::vector<Loid> downgradeAllLocks(int mode);
+    // The lock and connection rows of a database (rows of ended processes
+    // removed first): a connected one, or else the database of that name in
+    // the database folder.
+    void activity(const std::string& dbName, std::vector<LockRecord>* locks,
+                  std::vector<ConnectionRecord>* connections);
+    // As activity, without a session.
+    static void activityOfFile(const std::string& dbName, std::vector<LockRecord>* locks,
+                               std::vector<ConnectionRecord>* connections);
 
     // --- iteration and queries -----------------------------------------------------------
     // Sorted LOIDs of the cached objects (all, or only the touched ones).
@@ -185,7 +212,7 @@ public:
     void compactCache();
 
 private:
-    Session(std::string name, std::string product);
+    Session(std::string name, std::string product, int options);
     ~Session();
 
     Cod* newCod();
@@ -201,19 +228,31 @@ private:
     void takeImage(Cod& cod);
     Loid nextLoid(Database& db);
     void commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks);
-    void finishCommitted(const std::vector<Cod*>& cods, bool releaseLocks);
+    // The objects are stored: clean now (locks are lowered by the caller).
+    void finishCommitted(const std::vector<Cod*>& cods);
     void dropNewBlock(Cod& cod) noexcept;
     void loadStoredClasses(Database& db);
     void rewriteLinks(const std::unordered_map<Loid, Loid>& moved);
     void bumpTransaction() noexcept { ++m_transid; }
+    // Locks: the table first, then Cod::lock; a stale clean object is read
+    // again (see upgradeLock).
+    void lockCod(Cod& cod, int mode);
+    void refreshIfStale(Cod& cod);
+    // Locks on LOIDs about to be read (lock first, then read: what is read
+    // is then what the lock protects).
+    void lockLoids(Database& db, const Loid* loids, std::size_t n, int mode);
+    void attachLocks(Database& db);
+    void releaseAllLocks() noexcept;
 
     std::string m_name;
     std::string m_product;
     std::vector<std::unique_ptr<Database>> m_dbs;
     Database* m_default = nullptr;
     Database* m_preferred = nullptr;
+    int m_options = 0;
     int m_defaultLock = RLOCK;
-    uint32_t m_transid = 1;
+    uint32_t m_transid = 1;     // counts the commits and rollbacks
+    uint64_t m_transaction = 0; // the session's id in the lock tables
 
     FlatMap<Cod> m_cache;                  // LOID -> descriptor
     FlatMap<Cod> m_live;                   // object memory -> descriptor
@@ -230,8 +269,6 @@ private:
     uint64_t m_savepointSeq = 0;
     std::unordered_map<Loid, Image> m_images;
     uint64_t m_seq = 0;
-
-    std::unique_ptr<LockManager> m_locks;
 
     std::vector<Cod*> m_codChunks;
     Cod* m_freeCods = nullptr;

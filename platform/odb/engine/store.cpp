@@ -39,6 +39,14 @@ const char* const kSchemaSteps[] = {
     "CREATE INDEX obj_cls ON obj(cls);"
     "CREATE TABLE class(id INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, layout TEXT NOT NULL);"
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;",
+    // format 2: the sessions connected to the database and the locks they
+    // hold (see the lock manager)
+    "CREATE TABLE odb_conn(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER NOT NULL, started INTEGER NOT NULL,"
+    " boot TEXT NOT NULL, host TEXT NOT NULL, user TEXT NOT NULL, program TEXT NOT NULL, client TEXT NOT NULL,"
+    " session TEXT NOT NULL, label TEXT NOT NULL, trans INTEGER NOT NULL, connected INTEGER NOT NULL);"
+    "CREATE TABLE odb_lock(loid INTEGER NOT NULL, conn INTEGER NOT NULL, mode INTEGER NOT NULL,"
+    " PRIMARY KEY(loid, conn)) WITHOUT ROWID;"
+    "CREATE INDEX odb_lock_conn ON odb_lock(conn);",
 };
 static_assert(std::size(kSchemaSteps) == Store::kFormatVersion);
 

@@ -60,7 +60,7 @@ public:
     // The file inside a database's folder.
     static constexpr const char* kFileName = "db.sqlite";
     // The format version this program writes; older files are upgraded on open.
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
     // How long a statement waits for another process's write lock.
     static constexpr int kBusyTimeoutMs = 10000;
 

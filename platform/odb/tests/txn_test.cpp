@@ -72,7 +72,10 @@ TEST_F(TxnTest, CommitWritesNewChangedAndDeletedObjects)
     c->p4 = 3;
     const PLink lc(c);
     m_dom->commit();
-    EXPECT_NE(m_dom->gettransid().word[0], before.word[0]);
+    // One transaction id for the session's life (other clients keep it to
+    // tell whether this session still runs).
+    EXPECT_EQ(m_dom->gettransid().word[0], before.word[0]);
+    EXPECT_EQ(m_dom->gettransid().word[1], before.word[1]);
     EXPECT_EQ(storedP4(m_root, "alpha", la), 10);
     EXPECT_EQ(storedP4(m_root, "alpha", lb), -1);
     EXPECT_EQ(storedP4(m_root, "alpha", lc), 3);

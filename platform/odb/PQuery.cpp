@@ -1,0 +1,167 @@
+#include "PQuery.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "PError.h"
+#include "PLink.h"
+#include "PObject.h"
+#include "engine/query.h"
+#include "engine/session.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+using odb::PredNode;
+
+// --- attributes, values, terms -----------------------------------------------------------
+
+PAttribute::PAttribute(const char* path) : m_path(path ? path : "") {}
+
+PPredTerm PAttribute::operator==(const PBuffer& value) const
+{
+    return PPredTerm(*this, O_EQ, value);
+}
+PPredTerm PAttribute::operator!=(const PBuffer& value) const
+{
+    return PPredTerm(*this, O_NE, value);
+}
+PPredTerm PAttribute::operator<(const PBuffer& value) const
+{
+    return PPredTerm(*this, O_LT, value);
+}
+PPredTerm PAttribute::operator<=(const PBuffer& value) const
+{
+    return PPredTerm(*this, O_LE, value);
+}
+PPredTerm PAttribute::operator>(const PBuffer& value) const
+{
+    return PPredTerm(*this, O_GT, value);
+}
+PPredTerm PAttribute::operator>=(const PBuffer& value) const
+{
+    return PPredTerm(*this, O_GE, value);
+}
+
+PBuffer::PBuffer(const PObject* object) : m_kind(Kind::Object), m_loid(PLink(object).loid()) {}
+
+PBuffer::PBuffer(const PLink& link) noexcept : m_kind(Kind::Object), m_loid(link.loid()) {}
+
+PPredTerm::PPredTerm(const PAttribute& attribute, o_opertype op, const PBuffer& value)
+    : m_attribute(attribute), m_op(op), m_value(value)
+{
+    if (int(op) < O_EQ || int(op) > O_NOT_MATCH)
+        throw PError(PError::BadArgument, "query operator " + std::to_string(int(op)) + " is not known");
+}
+
+PPredTerm::PPredTerm(const PAttribute& attribute, int op, const PBuffer& value)
+    : PPredTerm(attribute, static_cast<o_opertype>(op), value)
+{
+}
+
+// --- predicates -----------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<const PredNode> makeNode(PredNode::Kind kind, std::shared_ptr<const PredNode> a,
+                                         std::shared_ptr<const PredNode> b)
+{
+    auto n = std::make_shared<PredNode>();
+    n->kind = kind;
+    n->a = std::move(a);
+    n->b = std::move(b);
+    return n;
+}
+
+}  // namespace
+
+PPredicate::PPredicate(const PPredTerm& term)
+{
+    auto n = std::make_shared<PredNode>();
+    n->kind = PredNode::Kind::Term;
+    n->term = std::make_unique<PPredTerm>(term);
+    m_root = std::move(n);
+}
+
+// An empty side is no condition: the other side alone decides.
+PPredicate operator&&(const PPredicate& a, const PPredicate& b)
+{
+    if (a.is_empty())
+        return b;
+    if (b.is_empty())
+        return a;
+    return PPredicate(makeNode(PredNode::Kind::And, a.m_root, b.m_root));
+}
+
+PPredicate operator||(const PPredicate& a, const PPredicate& b)
+{
+    if (a.is_empty())
+        return b;
+    if (b.is_empty())
+        return a;
+    return PPredicate(makeNode(PredNode::Kind::Or, a.m_root, b.m_root));
+}
+
+PPredicate operator!(const PPredicate& a)
+{
+    if (a.is_empty())
+        return PPredicate(makeNode(PredNode::Kind::False, nullptr, nullptr));
+    return PPredicate(makeNode(PredNode::Kind::Not, a.m_root, nullptr));
+}
+
+// --- selections -------------------------------------------------------------------------------
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// The named database; null or "" is the session's default database.
+odb::Database& databaseFor(odb::Session& s, o_dbname db)
+{
+    if (db && *db)
+        return s.requireDb(db);
+    if (odb::Database* d = s.defaultDb())
+        return *d;
+    throw PError(PError::NotConnected, "no database is named and there is no default database");
+}
+
+PLinkVstr toLinks(const std::vector<odb::Loid>& loids)
+{
+    PLinkVstr out;
+    if (!loids.empty())
+        out.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
+    return out;
+}
+
+// Path queries that follow further link attributes are not part of this
+// binding; callers pass an empty list.
+void refuseLinkTypes(const PVstr& linkTypes, const char* call)
+{
+    if (!linkTypes.is_empty())
+        throw PError(PError::NotSupported, std::string(call) + ": a list of link attributes to follow is not supported");
+}
+
+}  // namespace
+
+PLinkVstr PClass::select(o_dbname db, o_bool deep, const PPredicate& predicate)
+{
+    Guard g(odb::engineMutex());
+    odb::Session& s = odb::Session::require();
+    return toLinks(odb::selectObjects(s, databaseFor(s, db), this, deep != 0, predicate));
+}
+
+PLinkVstr PClass::select(o_dbname db, o_bool deep, o_4b, const PPredicate& predicate, o_4b, o_4b, o_4b,
+                         const PVstr& linkTypes)
+{
+    refuseLinkTypes(linkTypes, "PClass::select");
+    return select(db, deep, predicate);
+}
+
+PLinkVstr PDOM::select_with_vstr(o_dbname db, o_4b, const PVstr& linkTypes, o_4b, o_4b, o_4b,
+                                 const PPredicate& predicate, const PObject* object, const PAttribute& vstrAttribute)
+{
+    refuseLinkTypes(linkTypes, "PDOM::select_with_vstr");
+    Guard g(odb::engineMutex());
+    odb::Session& s = odb::Session::require();
+    return toLinks(odb::selectThroughPath(s, databaseFor(s, db), object, vstrAttribute.path(), predicate));
+}

@@ -1,0 +1,1162 @@
+#include "engine/admin.h"
+
+#include "PError.h"
+#include "engine/dbid_registry.h"
+#include "engine/password.h"
+#include "engine/profile.h"
+#include "engine/session.h"
+#include "engine/store.h"
+#include "engine/stored_layout.h"
+
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace odb {
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr const char* kStateKey = "adm_state";
+constexpr const char* kStateMade = "made";
+constexpr const char* kStateCreated = "created";
+constexpr const char* kOsCredential = "os";
+constexpr std::size_t kMaxUserText = 31;  // o_userInfo keeps 31 characters and a 0
+
+const char* const kAdminTables =
+    "CREATE TABLE IF NOT EXISTS adm_user(seq INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL,"
+    " role INTEGER NOT NULL, credential TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS adm_profile(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL,"
+    " name TEXT NOT NULL, value TEXT);"
+    "CREATE TABLE IF NOT EXISTS adm_super(class TEXT PRIMARY KEY, supers TEXT NOT NULL);";
+
+std::string dbText(const std::string& name) { return "database " + name; }
+
+// A prepared statement on a store's connection, freed at the end of its scope.
+class Stmt {
+public:
+    Stmt(Store& store, const char* sql) : m_db(store.connection())
+    {
+        const int rc = sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw PError(PError::CorruptDatabase, dbText(store.name()) + ": " + sqlite3_errmsg(m_db));
+    }
+    ~Stmt() { sqlite3_finalize(m_stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    void bind(int i, const std::string& s) { sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
+    int step() { return sqlite3_step(m_stmt); }
+    int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    std::string text(int col) const
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return t ? std::string(t, std::size_t(sqlite3_column_bytes(m_stmt, col))) : std::string();
+    }
+    const char* error() const { return sqlite3_errmsg(m_db); }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+bool tableExists(Store& store, const char* table)
+{
+    Stmt q(store, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    q.bind(1, std::string(table));
+    return q.step() == SQLITE_ROW;
+}
+
+// Runs body in the store's open transaction, or in a write transaction of
+// its own; the administration tables exist inside it.
+template <class F>
+void inWrite(Store& store, F&& body)
+{
+    auto run = [&] {
+        char* err = nullptr;
+        if (sqlite3_exec(store.connection(), kAdminTables, nullptr, nullptr, &err) != SQLITE_OK) {
+            const std::string why = err ? err : "unknown";
+            sqlite3_free(err);
+            throw PError(PError::CommitFailed, dbText(store.name()) + ": cannot keep its administration: " + why);
+        }
+        body();
+    };
+    if (!sqlite3_get_autocommit(store.connection())) {
+        run();
+        return;
+    }
+    Store::Write w = store.beginWrite();
+    run();
+    w.commit();
+}
+
+[[noreturn]] void failWrite(Store& store, const Stmt& q, const std::string& what)
+{
+    throw PError(PError::CommitFailed, dbText(store.name()) + ": cannot " + what + ": " + q.error());
+}
+
+std::string stateOf(Store& store)
+{
+    std::string state;
+    return store.readMeta(kStateKey, state) ? state : std::string(kStateCreated);
+}
+
+std::string envText(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string homeFolder()
+{
+    std::string home = envText("HOME");
+    if (home.empty())
+        if (const passwd* pw = ::getpwuid(::getuid()))
+            home = pw->pw_dir ? pw->pw_dir : "";
+    return home;
+}
+
+std::string trimBlanks(const std::string& s)
+{
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return std::string();
+    const std::size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// Words separated by blanks and tabs.
+std::vector<std::string> words(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        const std::size_t start = i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t')
+            ++i;
+        if (i > start)
+            out.push_back(s.substr(start, i - start));
+    }
+    return out;
+}
+
+template <std::size_t N>
+void copyField(char (&field)[N], const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+int32_t kindOf(const std::string& text)
+{
+    if (text == "personal")
+        return O_DB_PERSONAL;
+    if (text == "group")
+        return O_DB_GROUP;
+    if (text == "universal")
+        return O_DB_UNIVERSAL;
+    return 0;
+}
+
+std::string ownerOfFile(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::string();
+    if (const passwd* pw = ::getpwuid(st.st_uid))
+        return pw->pw_name ? pw->pw_name : "";
+    return std::to_string(st.st_uid);
+}
+
+// The operating-system user this process runs as (by its user id, not by
+// what the environment says).
+std::string osUserName()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()))
+        return pw->pw_name ? pw->pw_name : "";
+    return std::to_string(::getuid());
+}
+
+// The registry, when its file exists (reading never makes one).
+std::unique_ptr<DbidRegistry> existingRegistry()
+{
+    const std::string folder = Session::dbidPath();
+    if (folder.empty())
+        return nullptr;
+    struct stat st;
+    if (::stat((folder + "/" + DbidRegistry::kFileName).c_str(), &st) != 0)
+        return nullptr;
+    return std::make_unique<DbidRegistry>(folder);
+}
+
+DatabaseInfo infoOf(const DbidRecord& r)
+{
+    DatabaseInfo i;
+    i.name = r.name;
+    i.dbid = r.dbid;
+    i.kind = kindOf(r.kind);
+    i.owner = r.owner;
+    i.created = r.created;
+    i.release = r.version;
+    return i;
+}
+
+// A database in the root that the registry does not know (made by an
+// older installation, or copied in): what its file says.
+DatabaseInfo peekDatabase(const std::string& root, const std::string& name)
+{
+    std::unique_ptr<Store> store = Store::open(root, name);
+    DatabaseInfo i;
+    i.name = name;
+    i.dbid = store->dbid();
+    i.created = store->createdAt();
+    i.owner = ownerOfFile(store->path());
+    return i;
+}
+
+// --- stored users ---------------------------------------------------------------------
+
+struct StoredUser {
+    std::string name;
+    int32_t role;
+    std::string credential;
+};
+
+std::vector<StoredUser> readUsers(Store& store)
+{
+    std::vector<StoredUser> users;
+    if (!tableExists(store, "adm_user"))
+        return users;
+    Stmt q(store, "SELECT name, role, credential FROM adm_user ORDER BY seq");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        users.push_back({q.text(0), int32_t(q.integer(1)), q.text(2)});
+    if (rc != SQLITE_DONE)
+        throw PError(PError::CorruptDatabase, dbText(store.name()) + ": cannot read its users: " + q.error());
+    return users;
+}
+
+void insertUser(Store& store, const std::string& user, int32_t role, const std::string& credential)
+{
+    inWrite(store, [&] {
+        Stmt q(store, "INSERT INTO adm_user(name, role, credential) VALUES(?1, ?2, ?3)");
+        q.bind(1, user);
+        q.bind(2, int64_t(role));
+        q.bind(3, credential);
+        const int rc = q.step();
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+            throw PError(PError::BadArgument, dbText(store.name()) + " has a user \"" + user + "\" already");
+        if (rc != SQLITE_DONE)
+            failWrite(store, q, "add a user");
+    });
+}
+
+void checkUserName(const std::string& user)
+{
+    if (user.empty() || user.size() > kMaxUserText)
+        throw PError(PError::BadArgument, "a user name has 1 to 31 characters");
+    for (unsigned char c : user)
+        if (c < 0x20 || c == 0x7F)
+            throw PError(PError::BadArgument, "a user name holds no control characters");
+}
+
+// --- stored profile ------------------------------------------------------------------------
+
+NameValueList readProfileRows(Store& store)
+{
+    NameValueList list;
+    if (!tableExists(store, "adm_profile"))
+        return list;
+    Stmt q(store, "SELECT name, value FROM adm_profile WHERE type = ?1 ORDER BY seq");
+    q.bind(1, int64_t(O_BACKEND_PROFILE));
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        const std::string value = q.text(1);
+        list.add(q.text(0).c_str(), q.isNull(1) ? nullptr : value.c_str());
+    }
+    if (rc != SQLITE_DONE)
+        throw PError(PError::CorruptDatabase, dbText(store.name()) + ": cannot read its profile: " + q.error());
+    return list;
+}
+
+void writeProfileRows(Store& store, const NameValueList& list)
+{
+    inWrite(store, [&] {
+        {
+            Stmt del(store, "DELETE FROM adm_profile WHERE type = ?1");
+            del.bind(1, int64_t(O_BACKEND_PROFILE));
+            if (del.step() != SQLITE_DONE)
+                failWrite(store, del, "write its profile");
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Stmt ins(store, "INSERT INTO adm_profile(type, name, value) VALUES(?1, ?2, ?3)");
+            ins.bind(1, int64_t(O_BACKEND_PROFILE));
+            ins.bind(2, list.name_at(i));
+            if (const char* v = list.value_at(i))
+                ins.bind(3, std::string(v));
+            else
+                ins.bindNull(3);
+            if (ins.step() != SQLITE_DONE)
+                failWrite(store, ins, "write its profile");
+        }
+    });
+}
+
+// "2047M<TAB>system", "<TAB>102401K system": the size in KB and the name.
+bool parseVolume(const char* value, VolumeInfo& out)
+{
+    if (!value)
+        return false;
+    const char* p = value;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+        return false;
+    uint64_t n = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+        n = n * 10 + uint64_t(*p - '0');
+        if (n > (uint64_t(1) << 40))
+            return false;
+        ++p;
+    }
+    uint64_t unitKb = 1024;  // a bare number counts in MB
+    switch (std::toupper(static_cast<unsigned char>(*p))) {
+    case 'K': unitKb = 1; ++p; break;
+    case 'M': unitKb = 1024; ++p; break;
+    case 'G': unitKb = 1024 * 1024; ++p; break;
+    default: break;
+    }
+    if (*p && *p != ' ' && *p != '\t')
+        return false;
+    out.sizeKb = int64_t(n * unitKb);
+    out.name = trimBlanks(p);
+    return true;
+}
+
+std::vector<VolumeInfo> volumesOf(const NameValueList& profile)
+{
+    std::vector<VolumeInfo> volumes;
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        const std::string& name = profile.name_at(i);
+        VolumeInfo v;
+        if ((name == "sysvol" || name == "datavol") && parseVolume(profile.value_at(i), v))
+            volumes.push_back(v);
+    }
+    return volumes;
+}
+
+uint64_t fileBytesOf(const std::string& path)
+{
+    uint64_t total = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        struct stat st;
+        if (::stat((path + suffix).c_str(), &st) == 0)
+            total += uint64_t(st.st_size);
+    }
+    return total;
+}
+
+// --- the login -------------------------------------------------------------------------------
+
+struct Login {
+    std::string user;
+    std::string password;
+};
+Login& login()
+{
+    static Login* l = new Login;  // never destroyed: connections may run at exit
+    return *l;
+}
+
+o_fe_profile& feProfile()
+{
+    static o_fe_profile p = [] {
+        o_fe_profile d = {};
+        d.heap_growable = 1;
+        d.cache_percent = 100;
+        d.user_number = 100;
+        d.page_buffer_bytes = 0x100000;
+        d.heap_size = 10 * 0x100000LL;
+        d.heap_size_max = 1000 * 0x100000LL;
+        d.heap_size_increment = 10 * 0x100000LL;
+        d.swap_threshold = 0xC800000;
+        return d;
+    }();
+    return p;
+}
+
+}  // namespace
+
+UserCommand::~UserCommand()
+{
+    if (password)
+        wipeSecret(*password);
+}
+
+std::string versionText(int32_t release) { return std::to_string(release) + ".0.0"; }
+
+// --- places and names ---------------------------------------------------------------------------
+
+std::string requireDbRoot()
+{
+    const std::string root = Session::dbPath();
+    if (root.empty())
+        throw PError(PError::NoSuchDatabase, "no database folder is set (VERSANT_DB or PDOM::setdbpath)");
+    return root;
+}
+
+std::string localHostName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0)
+        return "localhost";
+    std::string host = buf;
+    const std::size_t dot = host.find('.');
+    if (dot != std::string::npos && dot > 0)
+        host.resize(dot);
+    return host;
+}
+
+std::string clientDirectory()
+{
+    const std::string root = envText("VERSANT_ROOT");
+    if (!root.empty())
+        return root;
+    std::string config = envText("XDG_CONFIG_HOME");
+    if (config.empty())
+        config = homeFolder() + "/.config";
+    return config + "/voskare/odb";
+}
+
+// --- the login -----------------------------------------------------------------------------------
+
+void setLogin(const std::string& user, const std::string& password)
+{
+    Guard g(engineMutex());
+    Login& l = login();
+    wipeSecret(l.password);
+    l.user = user;
+    if (!user.empty())
+        l.password = password;
+}
+
+void clearLogin() noexcept
+{
+    Guard g(engineMutex());
+    Login& l = login();
+    wipeSecret(l.password);
+    l.user.clear();
+}
+
+std::string loginUser()
+{
+    Guard g(engineMutex());
+    return login().user;
+}
+
+void admitConnection(Store& store)
+{
+    if (stateOf(store) == kStateMade)
+        throw PError(PError::NoSuchDatabase, dbText(store.name()) + " is made but not created yet");
+    Guard g(engineMutex());
+    const Login& l = login();
+    if (l.user.empty())
+        return;
+    const std::string refused = "login of user \"" + l.user + "\" to " + dbText(store.name()) + " refused";
+    for (const StoredUser& u : readUsers(store)) {
+        if (u.name != l.user)
+            continue;
+        if (u.credential == kOsCredential) {
+            if (osUserName() == l.user)
+                return;
+            throw PError(PError::LoginRefused, refused + ": the operating system authenticates this user");
+        }
+        if (verifyPassword(l.password, u.credential))
+            return;
+        throw PError(PError::LoginRefused, refused);
+    }
+    throw PError(PError::LoginRefused, refused);
+}
+
+// --- the database list -----------------------------------------------------------------------------
+
+std::vector<DatabaseInfo> allDatabases()
+{
+    std::map<std::string, DatabaseInfo> byName;
+    if (auto reg = existingRegistry())
+        for (const DbidRecord& r : reg->list())
+            byName.emplace(r.name, infoOf(r));
+    const std::string root = Session::dbPath();
+    if (!root.empty())
+        for (const std::string& name : listDatabases(root)) {
+            if (byName.count(name))
+                continue;
+            try {
+                byName.emplace(name, peekDatabase(root, name));
+            } catch (const PError&) {
+                // A file that cannot be read is no database to list.
+            }
+        }
+    std::vector<DatabaseInfo> out;
+    for (auto& [name, info] : byName)
+        out.push_back(std::move(info));
+    return out;
+}
+
+std::vector<DatabaseInfo> databaseFolders()
+{
+    std::vector<DatabaseInfo> out;
+    const std::string root = Session::dbPath();
+    if (root.empty())
+        return out;
+    auto reg = existingRegistry();
+    for (const std::string& name : listDatabases(root)) {
+        DatabaseInfo info;
+        if (reg)
+            if (auto r = reg->lookup(name))
+                info = infoOf(*r);
+        info.name = name;
+        info.dbid = -1;
+        if (info.owner.empty())
+            info.owner = ownerOfFile(databaseFile(root, name));
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::optional<DatabaseInfo> findDatabase(const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    if (auto reg = existingRegistry())
+        if (auto r = reg->lookup(base))
+            return infoOf(*r);
+    const std::string root = Session::dbPath();
+    if (!root.empty() && databaseExists(root, base))
+        return peekDatabase(root, base);
+    return std::nullopt;
+}
+
+// --- making, creating, removing ----------------------------------------------------------------------
+
+std::unique_ptr<Store> openForAdmin(const std::string& database, bool requireCreated)
+{
+    const std::string root = requireDbRoot();
+    std::unique_ptr<Store> store = Store::open(root, checkDatabaseName(database));
+    if (requireCreated && stateOf(*store) == kStateMade)
+        throw PError(PError::NoSuchDatabase, dbText(store->name()) + " is made but not created yet");
+    return store;
+}
+
+void makeDatabase(const std::string& name, const std::string& kind, bool frontEndProfile)
+{
+    const std::string root = requireDbRoot();
+    const std::string base = checkDatabaseName(name);
+    if (kind != "group" && kind != "personal")
+        throw PError(PError::BadArgument, "a database is of kind group or personal");
+    if (databaseExists(root, base))
+        throw PError(PError::BadArgument, "cannot make " + dbText(base) + ": it exists already");
+    const std::string folder = Session::dbidPath();
+    if (folder.empty())
+        throw PError(PError::BadArgument, "cannot make " + dbText(base) + ": no database-id folder is set");
+    DbidRegistry registry(folder);
+    const uint16_t dbid = registry.allocate(base, kind, kEngineRelease);
+    try {
+        Store::create(root, base, dbid);
+        try {
+            std::unique_ptr<Store> store = Store::open(root, base);
+            Store::Write w = store->beginWrite();
+            store->writeMeta(kStateKey, kStateMade);
+            writeProfileRows(*store, defaultBackendProfile());
+            w.commit();
+        } catch (...) {
+            try {
+                Store::remove(root, base);
+            } catch (const PError&) {
+                // The caller hears of the first failure.
+            }
+            throw;
+        }
+    } catch (...) {
+        registry.remove(base);
+        throw;
+    }
+    if (frontEndProfile)
+        writeFrontEndProfile(base, odb::frontEndProfile());
+}
+
+void createDatabase(const std::string& name)
+{
+    std::unique_ptr<Store> store = openForAdmin(name, false);
+    if (stateOf(*store) != kStateMade)
+        throw PError(PError::BadArgument, "cannot create " + dbText(store->name()) + ": it is created already");
+    store->writeMeta(kStateKey, kStateCreated);
+}
+
+void stopDatabase(const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    {
+        Guard g(engineMutex());
+        Session* s = Session::current();
+        if (s && s->connected(base))
+            throw PError(PError::DatabaseInUse, dbText(base) + " is in use: this session has it connected");
+    }
+    if (!findDatabase(base))
+        throw PError(PError::NoSuchDatabase, dbText(base) + " does not exist");
+}
+
+void removeDatabase(const std::string& name)
+{
+    const std::string root = requireDbRoot();
+    const std::string base = checkDatabaseName(name);
+    struct stat st;
+    const bool present = ::lstat(databaseFolder(root, base).c_str(), &st) == 0;
+    if (present)
+        Store::remove(root, base);
+    bool registered = false;
+    if (auto reg = existingRegistry())
+        registered = reg->remove(base);
+    if (!present && !registered)
+        throw PError(PError::NoSuchDatabase, dbText(base) + " does not exist");
+    ::unlink(frontEndProfilePath(base).c_str());
+}
+
+std::string runUtility(int32_t kind, const std::string& options, const std::string& database)
+{
+    const std::string base = checkDatabaseName(database);
+    const std::string tool = "database tool " + std::to_string(kind);
+    auto refuse = [&](const std::string& why) -> PError {
+        return PError(PError::BadArgument, tool + " on " + dbText(base) + ": " + why);
+    };
+    if (kind == O_UTIL_DBUSER) {
+        UserCommand command = parseUserOptions(options);
+        std::string report;
+        for (const UserInfo& u : runUserCommand(base, command))
+            report += "user " + u.name + (u.role == O_ROLE_DBA ? " DBA" : "") +
+                      (u.osAuthenticated ? " (operating system)" : "") + "\n";
+        return report.empty() ? "users of " + dbText(base) + " changed\n" : report;
+    }
+    const std::vector<std::string> w = words(options);
+    switch (kind) {
+    case O_UTIL_MAKEDB: {
+        bool group = false, personal = false, noFe = false;
+        for (const std::string& word : w) {
+            bool* flag = word == "-g" ? &group : word == "-p" ? &personal : word == "-nofeprofile" ? &noFe : nullptr;
+            if (!flag || *flag)
+                throw refuse("it takes -g or -p, and -nofeprofile, once each");
+            *flag = true;
+        }
+        if (group && personal)
+            throw refuse("a database is either a group (-g) or a personal (-p) database");
+        makeDatabase(base, personal ? "personal" : "group", !noFe);
+        return dbText(base) + " made\n";
+    }
+    case O_UTIL_CREATEDB:
+        if (!w.empty())
+            throw refuse("it takes no options");
+        createDatabase(base);
+        return dbText(base) + " created\n";
+    case O_UTIL_ADDVOL: {
+        std::optional<std::string> volume, path, size;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            std::optional<std::string>* slot = w[i] == "-n" ? &volume : w[i] == "-p" ? &path : w[i] == "-s" ? &size : nullptr;
+            if (!slot || *slot || i + 1 >= w.size())
+                throw refuse("it takes -n <volume> -p <path> -s <size>, once each");
+            *slot = w[++i];
+        }
+        if (!volume || !path || !size)
+            throw refuse("it takes -n <volume> -p <path> -s <size>");
+        std::string digits = *size;
+        if (!digits.empty() && (digits.back() == 'M' || digits.back() == 'm'))
+            digits.pop_back();
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            throw refuse("the size is a number of MB, as 2047M");
+        addVolume(base, *volume, std::stoll(digits));
+        return "volume " + *volume + " of " + digits + " MB added to " + dbText(base) + "\n";
+    }
+    case O_UTIL_STOPDB:
+        if (!w.empty())
+            throw refuse("it takes no options");
+        stopDatabase(base);
+        return dbText(base) + " stopped\n";
+    case O_UTIL_REMOVEDB:
+        if (!(w.empty() || (w.size() == 1 && w[0] == "-rmdir")))
+            throw refuse("it takes -rmdir only");
+        removeDatabase(base);
+        return dbText(base) + " removed\n";
+    default:
+        throw PError(PError::NotSupported, tool + " does not exist");
+    }
+}
+
+// --- users ------------------------------------------------------------------------------------------------
+
+UserCommand parseUserOptions(const std::string& text)
+{
+    // Words are split at single blanks, so a password keeps its own blanks;
+    // empty words (two blanks in a row) outside a password are ignored.
+    std::vector<std::string> t;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = text.find(' ', start);
+        t.push_back(text.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+        if (blank == std::string::npos)
+            break;
+        start = blank + 1;
+    }
+    // The words may hold a password: their bytes are overwritten however
+    // the parse ends.
+    struct Wipe {
+        std::vector<std::string>& words;
+        ~Wipe()
+        {
+            for (std::string& w : words)
+                wipeSecret(w);
+        }
+    } wipe{t};
+    UserCommand c;
+    auto bad = [](const std::string& why) { return PError(PError::BadArgument, "the user tool " + why); };
+    auto setAction = [&](UserCommand::Action a) {
+        if (c.action != UserCommand::Action::None)
+            throw bad("takes one of -list, -add and -delete");
+        c.action = a;
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const std::string& word = t[i];
+        if (word.empty())
+            continue;
+        if (word == "-list")
+            setAction(UserCommand::Action::List);
+        else if (word == "-add")
+            setAction(UserCommand::Action::Add);
+        else if (word == "-delete")
+            setAction(UserCommand::Action::Delete);
+        else if (word == "-P" && !c.owner)
+            c.owner = true;
+        else if ((word == "-n" || word == "-role") && i + 1 < t.size()) {
+            std::optional<std::string>& slot = word == "-n" ? c.user : c.role;
+            if (slot)
+                throw bad("takes " + word + " once");
+            slot = t[++i];
+        } else if (word == "-passwd" && !c.password) {
+            std::string password;
+            std::size_t j = i + 1;
+            for (; j < t.size() && t[j] != "-n" && t[j] != "-role"; ++j) {
+                if (j > i + 1)
+                    password += ' ';
+                password += t[j];
+            }
+            c.password = std::move(password);
+            wipeSecret(password);
+            i = j - 1;
+        } else {
+            // Never quote the word: it may be part of a password.
+            throw bad("does not take its argument " + std::to_string(i + 1));
+        }
+    }
+    return c;
+}
+
+UserCommand userCommandOf(const NameValueList& options)
+{
+    UserCommand c;
+    auto bad = [](const std::string& why) { return PError(PError::BadArgument, "the user tool " + why); };
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const std::string& name = options.name_at(i);
+        const char* value = options.value_at(i);
+        UserCommand::Action action = UserCommand::Action::None;
+        if (name == "-list")
+            action = UserCommand::Action::List;
+        else if (name == "-add")
+            action = UserCommand::Action::Add;
+        else if (name == "-delete")
+            action = UserCommand::Action::Delete;
+        if (action != UserCommand::Action::None) {
+            if (c.action != UserCommand::Action::None)
+                throw bad("takes one of -list, -add and -delete");
+            c.action = action;
+            continue;
+        }
+        std::optional<std::string>* slot = name == "-n" ? &c.user : name == "-passwd" ? &c.password
+                                         : name == "-role" ? &c.role : nullptr;
+        if (name == "-P" && !c.owner) {
+            c.owner = true;
+        } else if (slot && !*slot) {
+            *slot = value ? std::string(value) : std::string();
+        } else {
+            throw bad("does not take the option \"" + name + "\"");
+        }
+    }
+    return c;
+}
+
+std::vector<UserInfo> runUserCommand(const std::string& database, const UserCommand& c)
+{
+    auto bad = [](const std::string& why) { return PError(PError::BadArgument, "the user tool " + why); };
+    switch (c.action) {
+    case UserCommand::Action::List:
+        if (c.owner || c.user || c.password || c.role)
+            throw bad("takes nothing besides -list");
+        return listUsers(database);
+    case UserCommand::Action::Add:
+        if (c.owner) {
+            if (c.user || c.password || c.role)
+                throw bad("takes -P alone");
+            addOwnerUser(database);
+            return {};
+        }
+        if (!c.user || !c.password)
+            throw bad("adds a user with -n <user> -passwd <password>");
+        if (c.role && *c.role != "DBA")
+            throw bad("knows the role DBA only");
+        addUser(database, *c.user, *c.password, c.role ? O_ROLE_DBA : O_ROLE_USER);
+        return {};
+    case UserCommand::Action::Delete:
+        if (!c.user || c.owner || c.password || c.role)
+            throw bad("deletes a user with -n <user>");
+        if (!removeUser(database, *c.user))
+            throw PError(PError::BadArgument, dbText(checkDatabaseName(database)) + " has no user \"" + *c.user + "\"");
+        return {};
+    case UserCommand::Action::None:
+        break;
+    }
+    throw bad("takes one of -list, -add and -delete");
+}
+
+std::vector<UserInfo> listUsers(const std::string& database)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    std::vector<UserInfo> out;
+    for (const StoredUser& u : readUsers(*store))
+        out.push_back({u.name, u.role, u.credential == kOsCredential});
+    return out;
+}
+
+void addUser(const std::string& database, const std::string& user, const std::string& password, int32_t role)
+{
+    checkUserName(user);
+    if (password.empty() || password.size() > kMaxUserText)
+        throw PError(PError::BadArgument, "a password has 1 to 31 characters");
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    insertUser(*store, user, role, hashPassword(password));
+}
+
+void addOwnerUser(const std::string& database)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    // The user who owns the database's file: the identity the operating
+    // system vouches for when that user connects.
+    const std::string owner = ownerOfFile(store->path());
+    checkUserName(owner);
+    for (const StoredUser& u : readUsers(*store))
+        if (u.name == owner)
+            return;
+    insertUser(*store, owner, O_ROLE_DBA, kOsCredential);
+}
+
+bool removeUser(const std::string& database, const std::string& user)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    bool removed = false;
+    inWrite(*store, [&] {
+        Stmt q(*store, "DELETE FROM adm_user WHERE name = ?1");
+        q.bind(1, user);
+        if (q.step() != SQLITE_DONE)
+            failWrite(*store, q, "remove a user");
+        removed = sqlite3_changes(store->connection()) > 0;
+    });
+    return removed;
+}
+
+// --- backend profile, volumes, space --------------------------------------------------------------------------
+
+NameValueList defaultBackendProfile()
+{
+    NameValueList p;
+    p.add("sysvol", "2047M\tsystem");
+    p.add("logging", "on");
+    p.add("locking", "on");
+    p.add("commit_flush", "off");
+    p.add("lock_wait_timeout", "5");
+    p.add("transaction", "200");
+    p.add("db_timeout", "180");
+    p.add("max_page_buffs", "8192");
+    p.add("extent_size", "2");
+    p.add("llog_buf_size", "2M");
+    p.add("plog_buf_size", "2M");
+    return p;
+}
+
+NameValueList readBackendProfile(const std::string& database)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    return readProfileRows(*store);
+}
+
+void writeBackendProfile(const std::string& database, const NameValueList& profile)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    writeProfileRows(*store, profile);
+}
+
+void addVolume(const std::string& database, const std::string& volume, int64_t sizeMb)
+{
+    if (volume.empty() || volume[0] == '-' || volume.find_first_of(" \t\r\n") != std::string::npos)
+        throw PError(PError::BadArgument, "\"" + volume + "\" is not a volume name");
+    if (sizeMb <= 0)
+        throw PError(PError::BadArgument, "a volume has a size of at least 1 MB");
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    inWrite(*store, [&] {
+        NameValueList profile = readProfileRows(*store);
+        for (const VolumeInfo& v : volumesOf(profile))
+            if (v.name == volume)
+                throw PError(PError::BadArgument, dbText(store->name()) + " has a volume " + volume + " already");
+        profile.add("datavol", (std::to_string(sizeMb) + "M\t" + volume).c_str());
+        writeProfileRows(*store, profile);
+    });
+}
+
+std::vector<VolumeInfo> listVolumes(const std::string& database)
+{
+    return volumesOf(readBackendProfile(database));
+}
+
+int64_t freeSpaceKb(const std::string& database)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    const NameValueList profile = readProfileRows(*store);
+    const std::vector<VolumeInfo> volumes = volumesOf(profile);
+    const std::string folder = databaseFolder(requireDbRoot(), store->name());
+    struct statvfs vfs;
+    if (::statvfs(folder.c_str(), &vfs) != 0)
+        throw PError(PError::CorruptDatabase, "cannot read the free space of " + dbText(store->name()) + ": " +
+                                                  std::strerror(errno));
+    const int64_t fsFree = int64_t(uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize) / 1024);
+    const bool hasSystemVolume = profile.find("sysvol") != nullptr && !volumes.empty();
+    if (!hasSystemVolume)
+        return fsFree;
+    int64_t capacity = 0;
+    for (const VolumeInfo& v : volumes)
+        capacity += v.sizeKb;
+    const int64_t used = int64_t(fileBytesOf(store->path()) / 1024);
+    return std::min(std::max<int64_t>(0, capacity - used), fsFree);
+}
+
+// --- front-end profile ---------------------------------------------------------------------------------------
+
+void setFrontEndProfile(const o_fe_profile& profile)
+{
+    Guard g(engineMutex());
+    feProfile() = profile;
+}
+
+o_fe_profile frontEndProfile()
+{
+    Guard g(engineMutex());
+    return feProfile();
+}
+
+std::string frontEndProfilePath(const std::string& database)
+{
+    const std::string base = checkDatabaseName(database);
+    std::string home;
+    const std::string homePath = envText("HOMEPATH");
+    if (!homePath.empty()) {
+        home = envText("HOMEDRIVE") + homePath;
+        std::replace(home.begin(), home.end(), '\\', '/');
+    } else {
+        home = homeFolder();
+    }
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home + "/osc/" + base + ".fe";
+}
+
+void writeFrontEndProfile(const std::string& database, const o_fe_profile& profile)
+{
+    const std::string path = frontEndProfilePath(database);
+    const std::string folder = path.substr(0, path.rfind('/'));
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw PError(PError::ProfileNotWritten,
+                     "the front-end profile cannot be written: there is no folder " + folder);
+    const std::string temp = path + ".new";
+    const std::string text = encodeFeProfile(profile);
+    FILE* f = std::fopen(temp.c_str(), "w");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0)
+        ok = false;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw PError(PError::ProfileNotWritten, "the front-end profile " + path + " cannot be written: " +
+                                                    std::strerror(err));
+    }
+}
+
+// --- environment ------------------------------------------------------------------------------------------------
+
+void fillEnvironment(const std::string& database, const std::string& option, o_envinfo& info)
+{
+    const std::string o = trimBlanks(option);
+    if (o != "-i" && o != "-d" && o != "-o")
+        throw PError(PError::BadArgument, "the environment query takes -i, -d or -o");
+    const std::string base = databaseBaseName(database);
+    if (!base.empty())
+        checkDatabaseName(base);
+    std::memset(&info, 0, sizeof info);
+    copyField(info.host, localHostName());
+    copyField(info.user, osUserName());
+    copyField(info.clientdir, clientDirectory());
+    copyField(info.dbroot, Session::dbPath());
+    copyField(info.dbiddir, Session::dbidPath());
+    copyField(info.dbidnode, localHostName());
+}
+
+// --- statistics and instances --------------------------------------------------------------------------------------
+
+DatabaseStatistics databaseStatistics(const std::string& database, bool transactions)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, false);
+    DatabaseStatistics s;
+    s.name = store->name();
+    s.dbid = store->dbid();
+    s.created = stateOf(*store) != kStateMade;
+    std::vector<StoredClass> classes = store->classes();
+    std::sort(classes.begin(), classes.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (const StoredClass& c : classes) {
+        ClassCount cc{c.name, 0};
+        store->scanClasses({c.id}, [&](Loid, int32_t, const void*, size_t) { ++cc.objects; });
+        s.objects += cc.objects;
+        s.classes.push_back(std::move(cc));
+    }
+    s.fileBytes = fileBytesOf(store->path());
+    s.volumes = volumesOf(readProfileRows(*store));
+    if (transactions) {
+        // Another connection's write shows as a write lock we cannot take.
+        sqlite3* c = store->connection();
+        sqlite3_busy_timeout(c, 0);
+        const int rc = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        s.writeInProgress = (rc & 0xFF) == SQLITE_BUSY;
+        store->setBusyTimeout(Store::kBusyTimeoutMs);
+    }
+    return s;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> storedSuperClasses(Store& store)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> out;
+    if (!tableExists(store, "adm_super"))
+        return out;
+    Stmt q(store, "SELECT class, supers FROM adm_super ORDER BY class");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        std::vector<std::string> supers;
+        const std::string text = q.text(1);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t tab = text.find('\t', start);
+            if (tab == std::string::npos)
+                tab = text.size();
+            supers.push_back(text.substr(start, tab - start));
+            start = tab + 1;
+        }
+        out.emplace_back(q.text(0), std::move(supers));
+    }
+    if (rc != SQLITE_DONE)
+        throw PError(PError::CorruptDatabase, dbText(store.name()) + ": cannot read its class tree: " + q.error());
+    return out;
+}
+
+void storeSuperClasses(Store& store, const std::string& className, const std::vector<std::string>& supers)
+{
+    std::string text;
+    for (const std::string& s : supers) {
+        if (!text.empty())
+            text += '\t';
+        text += s;
+    }
+    inWrite(store, [&] {
+        Stmt q(store, "INSERT OR REPLACE INTO adm_super(class, supers) VALUES(?1, ?2)");
+        q.bind(1, className);
+        q.bind(2, text);
+        if (q.step() != SQLITE_DONE)
+            failWrite(store, q, "store the class tree");
+    });
+}
+
+DropResult dropInstances(const std::string& database, const std::vector<std::string>& classNames)
+{
+    std::unique_ptr<Store> store = openForAdmin(database, true);
+    const std::set<std::string> named(classNames.begin(), classNames.end());
+    std::map<std::string, std::vector<std::string>> supers;
+    for (auto& [cls, list] : storedSuperClasses(*store))
+        supers.emplace(cls, std::move(list));
+
+    DropResult result;
+    std::set<std::string> matched;
+    std::vector<int32_t> ids;
+    for (const StoredClass& c : store->classes()) {
+        std::string hit;
+        if (named.count(c.name)) {
+            hit = c.name;
+        } else if (auto it = supers.find(c.name); it != supers.end()) {
+            for (const std::string& s : it->second)
+                if (named.count(s))
+                    hit = s;
+        } else {
+            // No class tree stored: an attribute declared by a named class
+            // ("Name::attr" at the start of its qualified name) shows descent.
+            std::vector<StoredAttr> layout;
+            if (parseLayoutSignature(c.layout, layout))
+                for (const StoredAttr& a : layout)
+                    for (const std::string& n : named)
+                        if (a.qname.compare(0, n.size() + 2, n + "::") == 0)
+                            hit = n;
+        }
+        if (hit.empty())
+            continue;
+        matched.insert(hit);
+        ids.push_back(c.id);
+        result.classes.push_back(c.name);
+    }
+    for (const std::string& n : classNames)
+        if (!matched.count(n))
+            result.unknown.push_back(n);
+    if (ids.empty())
+        return result;
+
+    std::vector<Loid> loids;
+    store->scanClasses(ids, [&](Loid l, int32_t, const void*, size_t) { loids.push_back(l); });
+    Store::Write w = store->beginWrite();
+    for (Loid l : loids)
+        if (w.remove(l))
+            ++result.removed;
+    w.commit();
+    return result;
+}
+
+}  // namespace odb

@@ -1,0 +1,494 @@
+#include "engine/lock_manager.h"
+
+#include "PError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+#include <utility>
+
+namespace odb {
+
+namespace {
+
+// How long a lock request waits for another process's write on the file
+// before it gives up with LockTimeout.
+constexpr int kLockBusyTimeoutMs = 5000;
+
+// Lock-table commits between two checkpoints of the log.
+constexpr unsigned kCheckpointEvery = 1000;
+
+const char* modeName(int mode)
+{
+    switch (mode) {
+    case RLOCK:
+        return "read";
+    case ULOCK:
+        return "update";
+    case WLOCK:
+        return "write";
+    default:
+        return "no";
+    }
+}
+
+std::string loidText(Loid loid)
+{
+    return std::to_string(loidDbid(loid)) + "." + std::to_string(loidNumber(loid) >> 32) + "." +
+           std::to_string(uint32_t(loidNumber(loid)));
+}
+
+std::string textColumn(sqlite3_stmt* st, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return text ? std::string(text, std::size_t(sqlite3_column_bytes(st, column))) : std::string();
+}
+
+void bindText(sqlite3_stmt* st, int index, const std::string& text)
+{
+    sqlite3_bind_text(st, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+constexpr const char* kConnColumns =
+    "id, pid, started, boot, host, user, program, client, session, label, trans, connected";
+
+}  // namespace
+
+// A statement in use: reset and unbound when the scope ends.
+class LockTable::Use {
+public:
+    explicit Use(sqlite3_stmt* st) : m_st(st) {}
+    ~Use()
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+    sqlite3_stmt* get() const { return m_st; }
+
+private:
+    sqlite3_stmt* m_st;
+};
+
+// One write transaction on the tables; rolled back unless committed.
+class LockTable::Transaction {
+public:
+    explicit Transaction(LockTable& table) : m_table(table)
+    {
+        Use begin(table.m_begin);
+        const int rc = sqlite3_step(begin.get());
+        if (rc != SQLITE_DONE)
+            table.fail("cannot reach its lock table", rc);
+        m_open = true;
+    }
+    ~Transaction()
+    {
+        if (!m_open)
+            return;
+        Use rollback(m_table.m_rollback);
+        sqlite3_step(rollback.get());
+        if (!sqlite3_get_autocommit(m_table.m_db))
+            sqlite3_exec(m_table.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit()
+    {
+        Use commit(m_table.m_commit);
+        const int rc = sqlite3_step(commit.get());
+        if (rc != SQLITE_DONE)
+            m_table.fail("cannot write its lock table", rc);
+        m_open = false;
+        if (++m_table.m_commits % kCheckpointEvery == 0)
+            sqlite3_wal_checkpoint_v2(m_table.m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
+private:
+    LockTable& m_table;
+    bool m_open = false;
+};
+
+LockTable::LockTable(const std::string& path, const std::string& dbName) : m_dbName(dbName)
+{
+    const int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string why = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw PError(PError::CorruptDatabase, "database \"" + dbName + "\": its lock table cannot be opened: " + why);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kLockBusyTimeoutMs);
+    try {
+        // The file is in WAL mode already (the Store set it); commits of
+        // lock rows need no sync of their own.
+        exec("PRAGMA synchronous=NORMAL");
+        // Lock rows are small and many: SQLite's own checkpoint after every
+        // commit once the log is past its limit would sync the files on
+        // nearly every lock while another process keeps the log in use.
+        // Checkpoints are made here every kCheckpointEvery commits instead.
+        exec("PRAGMA wal_autocheckpoint=0");
+        m_begin = prepare("BEGIN IMMEDIATE");
+        m_commit = prepare("COMMIT");
+        m_rollback = prepare("ROLLBACK");
+        m_holders = prepare("SELECT conn, mode FROM odb_lock WHERE loid=?1 AND conn<>?2");
+        m_upsert = prepare("INSERT INTO odb_lock(loid, conn, mode) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(loid, conn) DO UPDATE SET mode=max(mode, excluded.mode)");
+        m_lower = prepare("UPDATE odb_lock SET mode=?3 WHERE loid=?1 AND conn=?2 AND mode>?3");
+        m_remove = prepare("DELETE FROM odb_lock WHERE loid=?1 AND conn=?2");
+        m_connById = prepare((std::string("SELECT ") + kConnColumns + " FROM odb_conn WHERE id=?1").c_str());
+    } catch (...) {
+        for (sqlite3_stmt* st : {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_lower, m_remove, m_connById})
+            sqlite3_finalize(st);
+        sqlite3_close_v2(m_db);
+        throw;
+    }
+}
+
+LockTable::~LockTable()
+{
+    for (sqlite3_stmt* st : {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_lower, m_remove, m_connById})
+        sqlite3_finalize(st);
+    sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt* LockTable::prepare(const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK)
+        throw PError(PError::CorruptDatabase,
+                     "database \"" + m_dbName + "\": its lock table cannot be read: " + sqlite3_errmsg(m_db));
+    return st;
+}
+
+void LockTable::exec(const char* sql)
+{
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail("cannot use its lock table", rc);
+}
+
+void LockTable::fail(const std::string& what, int rc)
+{
+    const std::string text = "database \"" + m_dbName + "\" " + what + ": " + sqlite3_errmsg(m_db);
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw PError(PError::LockTimeout, text);
+    case SQLITE_NOMEM:
+        throw PError(PError::NoMemory, text);
+    default:
+        throw PError(PError::CommitFailed, text);
+    }
+}
+
+ConnectionRecord LockTable::readConnection(sqlite3_stmt* st) const
+{
+    ConnectionRecord r;
+    r.id = sqlite3_column_int64(st, 0);
+    r.pid = sqlite3_column_int64(st, 1);
+    r.started = sqlite3_column_int64(st, 2);
+    r.boot = textColumn(st, 3);
+    r.host = textColumn(st, 4);
+    r.user = textColumn(st, 5);
+    r.program = textColumn(st, 6);
+    r.client = textColumn(st, 7);
+    r.session = textColumn(st, 8);
+    r.label = textColumn(st, 9);
+    r.transaction = uint64_t(sqlite3_column_int64(st, 10));
+    r.connected = sqlite3_column_int64(st, 11);
+    return r;
+}
+
+void LockTable::removeConnection(int64_t id)
+{
+    for (const char* sql : {"DELETE FROM odb_lock WHERE conn=?1", "DELETE FROM odb_conn WHERE id=?1"}) {
+        sqlite3_stmt* st = prepare(sql);
+        sqlite3_bind_int64(st, 1, id);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot clean its lock table", rc);
+    }
+}
+
+bool LockTable::connectionIsDead(int64_t id)
+{
+    Use q(m_connById);
+    sqlite3_bind_int64(q.get(), 1, id);
+    const int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_DONE)
+        return true;  // locks without a connection: nobody holds them
+    if (rc != SQLITE_ROW)
+        fail("cannot read its connections", rc);
+    return livenessOf(readConnection(q.get())) == Liveness::Dead;
+}
+
+int LockTable::removeDeadConnections()
+{
+    std::vector<int64_t> dead;
+    {
+        sqlite3_stmt* st = prepare((std::string("SELECT ") + kConnColumns + " FROM odb_conn").c_str());
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const ConnectionRecord r = readConnection(st);
+            if (r.id != m_id && livenessOf(r) == Liveness::Dead)
+                dead.push_back(r.id);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot read its connections", rc);
+    }
+    for (int64_t id : dead)
+        removeConnection(id);
+    exec("DELETE FROM odb_lock WHERE conn NOT IN (SELECT id FROM odb_conn)");
+    return int(dead.size());
+}
+
+void LockTable::connect(const ConnectionNames& names)
+{
+    const ProcessIdentity& me = ProcessIdentity::self();
+    Transaction t(*this);
+    removeDeadConnections();
+    // There is one session per process: a row of this process is one an
+    // earlier session could not remove.
+    {
+        std::vector<int64_t> mine;
+        sqlite3_stmt* st = prepare("SELECT id FROM odb_conn WHERE pid=?1 AND started=?2 AND boot=?3 AND host=?4");
+        sqlite3_bind_int64(st, 1, me.pid);
+        sqlite3_bind_int64(st, 2, me.started);
+        bindText(st, 3, me.boot);
+        bindText(st, 4, me.host);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            mine.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot read its connections", rc);
+        for (int64_t id : mine)
+            removeConnection(id);
+    }
+    sqlite3_stmt* ins = prepare("INSERT INTO odb_conn(pid, started, boot, host, user, program, client, session, "
+                                "label, trans, connected) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    sqlite3_bind_int64(ins, 1, me.pid);
+    sqlite3_bind_int64(ins, 2, me.started);
+    bindText(ins, 3, me.boot);
+    bindText(ins, 4, me.host);
+    bindText(ins, 5, me.user);
+    bindText(ins, 6, me.program);
+    bindText(ins, 7, names.client);
+    bindText(ins, 8, names.session);
+    bindText(ins, 9, names.label);
+    sqlite3_bind_int64(ins, 10, sqlite3_int64(names.transaction));
+    sqlite3_bind_int64(ins, 11, sqlite3_int64(std::time(nullptr)));
+    const int rc = sqlite3_step(ins);
+    sqlite3_finalize(ins);
+    if (rc != SQLITE_DONE)
+        fail("cannot record the connection", rc);
+    const int64_t id = sqlite3_last_insert_rowid(m_db);
+    t.commit();
+    m_id = id;
+    m_mayHold = false;
+}
+
+void LockTable::disconnect() noexcept
+{
+    if (m_id == 0)
+        return;
+    try {
+        Transaction t(*this);
+        removeConnection(m_id);
+        t.commit();
+    } catch (...) {
+        // Left behind, the rows go when another session finds this process ended.
+    }
+    m_id = 0;
+    m_mayHold = false;
+}
+
+std::string LockTable::holderText(Loid loid, int64_t holder, int heldMode, int wanted)
+{
+    std::string who = "connection " + std::to_string(holder);
+    Use q(m_connById);
+    sqlite3_bind_int64(q.get(), 1, holder);
+    if (sqlite3_step(q.get()) == SQLITE_ROW) {
+        const ConnectionRecord r = readConnection(q.get());
+        who = "client " + r.client + " (PID " + std::to_string(r.pid) + ", " + r.program + ", user " + r.user +
+              " on " + r.host + ")";
+    }
+    return "object " + loidText(loid) + " in database \"" + m_dbName + "\" is locked by " + who + " with a " +
+           modeName(heldMode) + " lock; a " + modeName(wanted) + " lock cannot be granted";
+}
+
+void LockTable::acquire(const Loid* loids, std::size_t n, int mode)
+{
+    if (n == 0 || mode <= NOLOCK)
+        return;
+    if (m_id == 0)
+        throw PError(PError::NotConnected, "database \"" + m_dbName + "\": no connection holds its locks");
+    struct Conflict {
+        Loid loid;
+        int64_t holder;
+        int held;
+    };
+    auto conflictOn = [&](Loid loid, Conflict& c) {
+        Use q(m_holders);
+        sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+        sqlite3_bind_int64(q.get(), 2, m_id);
+        int rc;
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+            const int held = sqlite3_column_int(q.get(), 1);
+            if (!locksCompatible(held, mode)) {
+                c = Conflict{loid, sqlite3_column_int64(q.get(), 0), held};
+                return true;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            fail("cannot read its lock table", rc);
+        return false;
+    };
+
+    Transaction t(*this);
+    std::vector<Conflict> conflicts;
+    for (std::size_t i = 0; i < n; ++i) {
+        Conflict c;
+        if (conflictOn(loids[i], c))
+            conflicts.push_back(c);
+    }
+    if (!conflicts.empty()) {
+        // Holders that have ended give way; then look again.
+        std::set<int64_t> checked;
+        bool removed = false;
+        for (const Conflict& c : conflicts)
+            if (checked.insert(c.holder).second && connectionIsDead(c.holder)) {
+                removeConnection(c.holder);
+                removed = true;
+            }
+        if (removed) {
+            std::vector<Conflict> remaining;
+            for (const Conflict& c : conflicts) {
+                Conflict again;
+                if (conflictOn(c.loid, again))
+                    remaining.push_back(again);
+            }
+            conflicts = std::move(remaining);
+        }
+        if (!conflicts.empty()) {
+            const Conflict& c = conflicts.front();
+            const std::string text = holderText(c.loid, c.holder, c.held, mode);
+            t.commit();  // keeps the clean-up
+            throw PError(PError::LockConflict, text);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Use up(m_upsert);
+        sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loids[i]));
+        sqlite3_bind_int64(up.get(), 2, m_id);
+        sqlite3_bind_int(up.get(), 3, mode);
+        const int rc = sqlite3_step(up.get());
+        if (rc != SQLITE_DONE)
+            fail("cannot write its lock table", rc);
+    }
+    t.commit();
+    m_mayHold = true;
+}
+
+void LockTable::lower(const Loid* loids, std::size_t n, int mode)
+{
+    if (n == 0 || m_id == 0 || !m_mayHold)
+        return;
+    Transaction t(*this);
+    for (std::size_t i = 0; i < n; ++i) {
+        Use q(mode <= NOLOCK ? m_remove : m_lower);
+        sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loids[i]));
+        sqlite3_bind_int64(q.get(), 2, m_id);
+        if (mode > NOLOCK)
+            sqlite3_bind_int(q.get(), 3, mode);
+        const int rc = sqlite3_step(q.get());
+        if (rc != SQLITE_DONE)
+            fail("cannot write its lock table", rc);
+    }
+    t.commit();
+}
+
+void LockTable::lowerAll(int mode, const std::vector<Loid>& keep)
+{
+    if (m_id == 0 || !m_mayHold)
+        return;
+    if (mode < NOLOCK)
+        mode = NOLOCK;
+    Transaction t(*this);
+    if (keep.empty()) {
+        sqlite3_stmt* st = prepare(mode == NOLOCK ? "DELETE FROM odb_lock WHERE conn=?1"
+                                                  : "UPDATE odb_lock SET mode=?2 WHERE conn=?1 AND mode>?2");
+        sqlite3_bind_int64(st, 1, m_id);
+        if (mode > NOLOCK)
+            sqlite3_bind_int(st, 2, mode);
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot write its lock table", rc);
+    } else {
+        std::vector<Loid> kept(keep);
+        std::sort(kept.begin(), kept.end());
+        std::vector<Loid> lowered;
+        sqlite3_stmt* st = prepare("SELECT loid FROM odb_lock WHERE conn=?1 AND mode>?2");
+        sqlite3_bind_int64(st, 1, m_id);
+        sqlite3_bind_int(st, 2, mode);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const Loid l = Loid(sqlite3_column_int64(st, 0));
+            if (!std::binary_search(kept.begin(), kept.end(), l))
+                lowered.push_back(l);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot read its lock table", rc);
+        for (Loid l : lowered) {
+            Use q(mode == NOLOCK ? m_remove : m_lower);
+            sqlite3_bind_int64(q.get(), 1, sqlite3_int64(l));
+            sqlite3_bind_int64(q.get(), 2, m_id);
+            if (mode > NOLOCK)
+                sqlite3_bind_int(q.get(), 3, mode);
+            rc = sqlite3_step(q.get());
+            if (rc != SQLITE_DONE)
+                fail("cannot write its lock table", rc);
+        }
+    }
+    t.commit();
+    if (mode == NOLOCK && keep.empty())
+        m_mayHold = false;
+}
+
+void LockTable::activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections)
+{
+    Transaction t(*this);
+    removeDeadConnections();
+    if (connections) {
+        sqlite3_stmt* st = prepare((std::string("SELECT ") + kConnColumns + " FROM odb_conn ORDER BY id").c_str());
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            connections->push_back(readConnection(st));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot read its connections", rc);
+    }
+    if (locks) {
+        sqlite3_stmt* st = prepare("SELECT loid, conn, mode FROM odb_lock ORDER BY loid, conn");
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            locks->push_back({uint64_t(sqlite3_column_int64(st, 0)), sqlite3_column_int64(st, 1),
+                              sqlite3_column_int(st, 2)});
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot read its lock table", rc);
+    }
+    t.commit();
+}
+
+}  // namespace odb

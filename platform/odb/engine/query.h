@@ -1,0 +1,180 @@
+#pragma once
+// Query evaluation: predicates over objects as the session sees them (the
+// cached object when it is in memory, so the session's own changes count;
+// else the stored blob, read attribute by attribute without activating).
+//
+// Paths. A path is one or more steps separated by a tab; each step is a
+// qualified attribute name. Every step but the last must be a link or a
+// link vector (two-way links included): the next step applies to the
+// object it links to, or to each object of the vector. Targets come from
+// the cache when the session has them (deleted ones are passed over), else
+// from their database's store; a target that no longer exists is passed
+// over, one whose database is not connected raises NotConnected.
+//
+// Checks, made once before any object is looked at:
+//   - a step without "::" names no attribute of any class: the term holds
+//     for no object (and its negation for every object);
+//   - a qualified step that no registered class declares raises
+//     BadArgument naming the path and the step;
+//   - an o_ptr step, a step after a non-link, and a value the attribute
+//     cannot be compared with (text against a number, a number against a
+//     link, a pattern against a number or a link, an order against a link)
+//     raise BadArgument.
+// An object (or a target) whose class lacks the attribute of a step makes
+// the term false for that object.
+//
+// Values:
+//   scalars         by numeric value (char and o_1b signed, o_u1b and o_u2b
+//                   unsigned); a char also compares with a text as a text
+//                   of that one character
+//   vector of char  one narrow text, up to its first 0 byte; compared byte
+//                   by byte (unsigned), like strcmp
+//   vector of o_u2b one wide text (UTF-16LE units up to the first unit 0),
+//                   converted to UTF-8 and then compared as narrow text: the
+//                   buffer's text is taken as UTF-8 (the code page of narrow
+//                   text in this system; callers pass UTF-8 for patterns)
+//   other vectors   element by element
+//   link            its LOID against an object or the null link (0)
+//   link vector     element by element, as links
+// Quantifiers: any element (default) or every element (term flag 1) of a
+// vector leaf and of every link vector on the path; an empty vector
+// satisfies "every" and fails "any"; a null link on the path reaches
+// nothing (so the term fails "any" and holds "every").
+// Patterns (O_MATCH, O_NOT_MATCH) work on characters (UTF-8 sequences):
+// "*" any run, "?" one character, "[abc]", "[a-z]", "[!a]" or "[^a]" a set;
+// a "[" without its "]" is itself; there is no escape character (texts hold
+// backslashes as path separators). Matching is case-sensitive.
+
+#include "PQuery.h"
+#include "engine/session.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace odb {
+
+// A node of a predicate tree. Trees are immutable once built and shared
+// between copies of a PPredicate.
+struct PredNode {
+    enum class Kind : uint8_t { Term, And, Or, Not, False };
+    Kind kind;
+    std::unique_ptr<PPredTerm> term;  // Kind::Term
+    std::shared_ptr<const PredNode> a;
+    std::shared_ptr<const PredNode> b;  // And, Or
+};
+
+// The objects a query reaches, read once per query.
+class TargetReader {
+public:
+    explicit TargetReader(Session& s) noexcept : m_session(s) {}
+
+    // The object of loid as the session sees it; false when it is gone
+    // (deleted in this session, or no longer stored). NotConnected when its
+    // database is not connected.
+    bool access(Loid loid, ObjectAccess& out);
+    // Called before each object a query judges: forgets the stored targets
+    // when they grow too many (never while a path walk holds one).
+    void startObject();
+
+    Session& session() const noexcept { return m_session; }
+
+private:
+    struct Entry {
+        const ClassInfo* info = nullptr;
+        std::string blob;
+        bool gone = false;
+    };
+    Session& m_session;
+    std::unordered_map<Loid, Entry> m_stored;
+};
+
+// One path, checked, with the attribute of each step found per class.
+class AttributePath {
+public:
+    // Raises BadArgument as told above.
+    explicit AttributePath(const std::string& path);
+
+    const std::string& text() const noexcept { return m_text; }
+    // The path names no attribute of any class.
+    bool never() const noexcept { return m_never; }
+    std::size_t steps() const noexcept { return m_steps.size(); }
+    // The attribute of the last step as its declaring class registers it.
+    const AttrInfo& leaf() const noexcept { return *m_steps.back().declared; }
+    // The class that declares step i's attribute (null for a path that
+    // names no attribute).
+    const ClassInfo* declaringClass(std::size_t i) const noexcept { return m_steps[i].declaringClass; }
+
+    // The index of step i's attribute in info->attrs, -1 when the class has
+    // no such attribute.
+    int indexIn(std::size_t i, const ClassInfo* info) const;
+
+    // The LOIDs of the links the path reaches at its last step (a link or a
+    // link vector), in path order, nulls left out.
+    void collectLinks(TargetReader& reader, const ObjectAccess& a, std::vector<Loid>& out) const;
+
+private:
+    struct Step {
+        std::string qname;
+        const AttrInfo* declared = nullptr;
+        const ClassInfo* declaringClass = nullptr;
+        mutable std::vector<std::pair<const ClassInfo*, int>> seen;
+    };
+    void collectFrom(TargetReader& reader, std::size_t step, const ObjectAccess& a, std::vector<Loid>& out) const;
+
+    std::string m_text;
+    bool m_never = false;
+    std::vector<Step> m_steps;
+};
+
+// A predicate prepared for evaluation. Raises BadArgument when a term's
+// path or value cannot be used (see above).
+class QueryPlan {
+public:
+    explicit QueryPlan(const PPredicate& predicate);
+    ~QueryPlan();
+    QueryPlan(const QueryPlan&) = delete;
+    QueryPlan& operator=(const QueryPlan&) = delete;
+
+    // No condition: every object matches.
+    bool empty() const noexcept { return m_nodes.empty(); }
+    bool matches(TargetReader& reader, const ObjectAccess& a) const;
+
+private:
+    struct Term;
+    struct Node {
+        PredNode::Kind kind;
+        int term = -1;  // Kind::Term
+        int a = -1;
+        int b = -1;
+    };
+    int compile(const PredNode* n);
+    bool eval(TargetReader& reader, int node, const ObjectAccess& a) const;
+    bool evalTerm(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a) const;
+
+    std::vector<Node> m_nodes;
+    std::vector<std::unique_ptr<Term>> m_terms;
+    int m_root = -1;
+};
+
+// Pattern match of text against pattern (see above).
+bool matchPattern(std::string_view pattern, std::string_view text);
+
+// UTF-16LE units (bytes, possibly unaligned) up to the first unit 0 as
+// UTF-8; unpaired surrogates become U+FFFD.
+std::string utf16leToUtf8(const unsigned char* data, std::size_t bytes);
+
+// The objects of the class (with subclasses when deep) in db that satisfy
+// the predicate, in LOID order.
+std::vector<Loid> selectObjects(Session& s, Database& db, PClass* cls, bool deep, const PPredicate& predicate);
+
+// The objects reached through path from object (the last step a link or
+// link vector) that lie in db and satisfy the predicate, in path order,
+// each once.
+std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* object, const std::string& path,
+                                    const PPredicate& predicate);
+
+}  // namespace odb

@@ -1,0 +1,657 @@
+// Queries: every operator on every kind of attribute, paths through links
+// and link vectors, any/every, patterns, AND/OR/NOT, class selection with and
+// without subclasses, the session's own changes, path selections over a link
+// vector, and the errors of unknown paths and values that do not fit.
+
+#include "query_fixture.h"
+
+#include "engine/query.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+const char* const kP4 = "tst_Root::p4";
+const char* const kName = "tst_Root::pName.tst_String::pStr";
+const char* const kNumbers = "tst_Root::pNumbers";
+const char* const kOther = "tst_Root::pOther";
+const char* const kList = "tst_Root::pList";
+
+std::string path(std::initializer_list<const char*> steps)
+{
+    std::string s;
+    for (const char* step : steps) {
+        if (!s.empty())
+            s += '\t';
+        s += step;
+    }
+    return s;
+}
+
+PPredicate every(PPredTerm t)
+{
+    t.set_flags(1);
+    return t;
+}
+
+}  // namespace
+
+// Four roots with one value of each kind, and a node two of them hang under:
+//
+//         pChar pU1 p2    pU2    p4       pD    pName     pNumbers pOther pList    pParent
+//   r0    'a'   0   -5    0      -100000  -1.5  "Pump-1"  {}       r1     {}       -
+//   r1    'b'   200 0     65535  0        0     "pump-2"  {1,2,3}  null   {r0,r2}  n
+//   r2    'c'   255 7     10     42       2.25  "Valve"   {5}      r0     {r3}     n
+//   r3    0     1   300   1      42       NaN   ""        {2,2}    r3     {r0}     -
+class QueryDataTest : public QueryTest {
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        for (tst_Root*& r : m_roots)
+            r = newPersistent<tst_Root>();
+        const char chars[] = {'a', 'b', 'c', 0};
+        const o_u1b u1[] = {0, 200, 255, 1};
+        const o_2b s2[] = {-5, 0, 7, 300};
+        const o_u2b u2[] = {0, 65535, 10, 1};
+        const o_4b s4[] = {-100000, 0, 42, 42};
+        const o_double d[] = {-1.5, 0, 2.25, std::numeric_limits<double>::quiet_NaN()};
+        const char* names[] = {"Pump-1", "pump-2", "Valve", ""};
+        for (int i = 0; i < 4; ++i) {
+            tst_Root* r = m_roots[i];
+            r->pChar = chars[i];
+            r->pU1 = u1[i];
+            r->p2 = s2[i];
+            r->pU2 = u2[i];
+            r->p4 = s4[i];
+            r->pD = d[i];
+            r->pName.set(names[i]);
+        }
+        m_roots[1]->pNumbers.add(1);
+        m_roots[1]->pNumbers.add(2);
+        m_roots[1]->pNumbers.add(3);
+        m_roots[2]->pNumbers.add(5);
+        m_roots[3]->pNumbers.add(2);
+        m_roots[3]->pNumbers.add(2);
+        m_roots[0]->pOther = m_roots[1];
+        m_roots[2]->pOther = m_roots[0];
+        m_roots[3]->pOther = m_roots[3];
+        m_roots[1]->pList.add(m_roots[0]);
+        m_roots[1]->pList.add(m_roots[2]);
+        m_roots[2]->pList.add(m_roots[3]);
+        m_roots[3]->pList.add(m_roots[0]);
+        m_node = newPersistent<tst_Node>();
+        m_node->pLabel.set("N1");
+        m_roots[1]->pParent = m_node;
+        m_roots[2]->pParent = m_node;
+        m_roots[0]->pPeers.add(m_roots[1]);  // its own inverse: r1 holds r0
+        for (int i = 0; i < 4; ++i)
+            m_loids[i] = loidOf(m_roots[i]);
+        m_dom->commit();
+    }
+
+    // The roots (by number) that a select finds.
+    std::vector<int> found(const PPredicate& p)
+    {
+        std::vector<int> out;
+        for (odb::Loid l : selectOf<tst_Root>(p, false))
+            for (int i = 0; i < 4; ++i)
+                if (m_loids[i] == l)
+                    out.push_back(i);
+        return out;
+    }
+
+    tst_Root* m_roots[4] = {};
+    odb::Loid m_loids[4] = {};
+    tst_Node* m_node = nullptr;
+};
+
+// Each case is judged twice: on the stored blobs (nothing in memory) and on
+// the objects in memory; both must agree.
+TEST_F(QueryDataTest, QueryTermsOnEveryKindOfAttribute)
+{
+    auto r = [&](int i) { return PBuffer(PLink::fromLoid(m_loids[i])); };
+    struct Case {
+        const char* what;
+        std::function<PPredicate()> predicate;
+        std::vector<int> expected;
+    };
+    const std::string otherP4 = path({kOther, kP4});
+    const std::string listName = path({kList, kName});
+    const std::string otherListP4 = path({kOther, kList, kP4});
+    const std::string parentLabel = path({"tst_Root::pParent.PBiLink::ulink", "tst_Node::pLabel.tst_String::pStr"});
+    const std::vector<Case> cases = {
+        // o_4b
+        {"p4 == 42", [] { return PAttribute(kP4) == 42; }, {2, 3}},
+        {"p4 != 42", [] { return PAttribute(kP4) != 42; }, {0, 1}},
+        {"p4 < 0", [] { return PAttribute(kP4) < 0; }, {0}},
+        {"p4 <= 0", [] { return PAttribute(kP4) <= 0; }, {0, 1}},
+        {"p4 > 0", [] { return PAttribute(kP4) > 0; }, {2, 3}},
+        {"p4 >= 42", [] { return PAttribute(kP4) >= 42; }, {2, 3}},
+        {"p4 == 42.0 (double)", [] { return PAttribute(kP4) == 42.0; }, {2, 3}},
+        {"p4 > -1e5 (long long)", [] { return PAttribute(kP4) > -100000LL; }, {1, 2, 3}},
+        // o_2b, o_u1b, o_u2b: signed and unsigned as stored
+        {"p2 == -5", [] { return PAttribute("tst_Root::p2") == -5; }, {0}},
+        {"p2 > 7", [] { return PAttribute("tst_Root::p2") > 7; }, {3}},
+        {"pU1 > 199", [] { return PAttribute("tst_Root::pU1") > 199; }, {1, 2}},
+        {"pU2 == 65535", [] { return PAttribute("tst_Root::pU2") == 65535; }, {1}},
+        {"pU2 >= 10u", [] { return PAttribute("tst_Root::pU2") >= 10u; }, {1, 2}},
+        // char: a number, or a text of one character
+        {"pChar == 'b'", [] { return PAttribute("tst_Root::pChar") == 'b'; }, {1}},
+        {"pChar == \"c\"", [] { return PAttribute("tst_Root::pChar") == "c"; }, {2}},
+        {"pChar == \"\"", [] { return PAttribute("tst_Root::pChar") == ""; }, {3}},
+        {"pChar > \"a\"", [] { return PAttribute("tst_Root::pChar") > "a"; }, {1, 2}},
+        // o_double, with a NaN that equals nothing and is in no order
+        {"pD < 0", [] { return PAttribute("tst_Root::pD") < 0.0; }, {0}},
+        {"pD == 2.25", [] { return PAttribute("tst_Root::pD") == 2.25; }, {2}},
+        {"pD != 2.25", [] { return PAttribute("tst_Root::pD") != 2.25; }, {0, 1, 3}},
+        {"pD >= 0", [] { return PAttribute("tst_Root::pD") >= 0.0; }, {1, 2}},
+        {"pD > 2 (int)", [] { return PAttribute("tst_Root::pD") > 2; }, {2}},
+        // inherited
+        {"pMark == 0", [] { return PAttribute("tst_Persistent::pMark") == 0; }, {0, 1, 2, 3}},
+        // narrow text, byte order ("" < "Pump-1" < "Valve" < "pump-2")
+        {"name == Valve", [] { return PAttribute(kName) == "Valve"; }, {2}},
+        {"name != \"\"", [] { return PAttribute(kName) != ""; }, {0, 1, 2}},
+        {"name < Valve", [] { return PAttribute(kName) < "Valve"; }, {0, 3}},
+        {"name <= Valve", [] { return PAttribute(kName) <= "Valve"; }, {0, 2, 3}},
+        {"name > Valve", [] { return PAttribute(kName) > "Valve"; }, {1}},
+        {"name >= Pump-1", [] { return PAttribute(kName) >= "Pump-1"; }, {0, 1, 2}},
+        // patterns
+        {"name ~ P*", [] { return PPredTerm(kName, O_MATCH, "P*"); }, {0}},
+        {"name ~ ?ump-?", [] { return PPredTerm(kName, O_MATCH, "?ump-?"); }, {0, 1}},
+        {"name ~ [Pp]ump-*", [] { return PPredTerm(kName, O_MATCH, "[Pp]ump-*"); }, {0, 1}},
+        {"name ~ [!P]*", [] { return PPredTerm(kName, O_MATCH, "[!P]*"); }, {1, 2}},
+        {"name ~ [a-z]ump*", [] { return PPredTerm(kName, 6, "[a-z]ump*"); }, {1}},
+        {"name ~ *", [] { return PPredTerm(kName, O_MATCH, "*"); }, {0, 1, 2, 3}},
+        {"name ~ Valve (exact)", [] { return PPredTerm(kName, O_MATCH, "Valve"); }, {2}},
+        {"name ~ Val (no run)", [] { return PPredTerm(kName, O_MATCH, "Val"); }, {}},
+        {"name !~ *-[12]", [] { return PPredTerm(kName, 7, "*-[12]"); }, {2, 3}},
+        // a vector of numbers: any element, or every element (flag 1)
+        {"numbers == 2", [] { return PAttribute(kNumbers) == 2; }, {1, 3}},
+        {"every number == 2", [] { return every(PAttribute(kNumbers) == 2); }, {0, 3}},
+        {"numbers != 2", [] { return PAttribute(kNumbers) != 2; }, {1, 2}},
+        {"no number == 2", [] { return every(PAttribute(kNumbers) != 2); }, {0, 2}},
+        {"numbers > 4", [] { return PAttribute(kNumbers) > 4; }, {2}},
+        {"every number < 4", [] { return every(PAttribute(kNumbers) < 4); }, {0, 1, 3}},
+        // links and link vectors against objects and the null link
+        {"other == r0", [&] { return PAttribute(kOther) == r(0); }, {2}},
+        {"other == 0", [] { return PAttribute(kOther) == 0; }, {1}},
+        {"other == nullptr", [] { return PAttribute(kOther) == nullptr; }, {1}},
+        {"other != 0", [] { return PAttribute(kOther) != 0; }, {0, 2, 3}},
+        {"other == r3 (object)", [&] { return PAttribute(kOther) == PBuffer(PLink::fromLoid(m_loids[3]).get()); }, {3}},
+        {"list == r0", [&] { return PAttribute(kList) == r(0); }, {1, 3}},
+        {"list holds no r0", [&] { return every(PAttribute(kList) != r(0)); }, {0, 2}},
+        {"list == null", [] { return PAttribute(kList) == 0; }, {}},
+        {"two-way link == null", [] { return PAttribute("tst_Root::pParent.PBiLink::ulink") == 0; }, {0, 3}},
+        {"two-way vector == r1", [&] { return PAttribute("tst_Root::pPeers.PBiLinkVstr::uvstr") == r(1); }, {0}},
+        {"two-way vector == r0", [&] { return PAttribute("tst_Root::pPeers.PBiLinkVstr::uvstr") == r(0); }, {1}},
+        // paths through a link (a null link reaches nothing)
+        {"other.p4 == 42", [&] { return PAttribute(otherP4) == 42; }, {3}},
+        {"other.p4 != 42", [&] { return PAttribute(otherP4) != 42; }, {0, 2}},
+        {"every other.p4 != 42", [&] { return every(PAttribute(otherP4) != 42); }, {0, 1, 2}},
+        {"parent.label == N1", [&] { return PAttribute(parentLabel) == "N1"; }, {1, 2}},
+        // through a link vector: any linked object, or every one
+        {"list.name == Valve", [&] { return PAttribute(listName) == "Valve"; }, {1}},
+        {"list.name ~ Pump*", [&] { return PPredTerm(listName, O_MATCH, "Pump*"); }, {1, 3}},
+        {"every list.name ~ *ump*", [&] { return every(PPredTerm(listName, O_MATCH, "*ump*")); }, {0, 3}},
+        {"other.list.p4 == 42", [&] { return PAttribute(otherListP4) == 42; }, {0}},
+        // a name without "::" is no attribute: no object has it
+        {"XXXX == YYYY", [] { return PAttribute("XXXX") == "YYYY"; }, {}},
+        {"!(XXXX == YYYY)", [] { return !(PAttribute("XXXX") == "YYYY"); }, {0, 1, 2, 3}},
+    };
+
+    auto runAll = [&](const char* where) {
+        for (const Case& c : cases)
+            EXPECT_EQ(found(c.predicate()), c.expected) << c.what << " (" << where << ")";
+    };
+    reopen();
+    runAll("stored");
+    PLinkVstr all = PClassObject<tst_Root>::Pointer()->select("alpha", 0, PPredicate());
+    m_dom->greadobjs(all, "alpha", RLOCK);
+    m_dom->greadobjs(PClassObject<tst_Node>::Pointer()->select("alpha", 0, PPredicate()), "alpha", RLOCK);
+    ASSERT_TRUE(all[0].is_pinned());
+    runAll("in memory");
+}
+
+TEST_F(QueryDataTest, QueryAndOrNotCombineTerms)
+{
+    const PPredicate answer = PAttribute(kP4) == 42;
+    const PPredicate c = PAttribute("tst_Root::pChar") == 'c';
+    const PPredicate m5 = PAttribute("tst_Root::p2") == -5;
+    struct Case {
+        const char* what;
+        PPredicate predicate;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"A && B", answer && c, {2}},
+        {"A || B", answer || m5, {0, 2, 3}},
+        {"!A", !answer, {0, 1}},
+        {"!(A || B) && !c", !(answer || m5) && !c, {1}},
+        {"A && (B || C)", answer && (c || m5), {2}},
+        {"terms joined directly", (PAttribute(kP4) == 42) && (PAttribute("tst_Root::pChar") == 'c'), {2}},
+        {"empty", PPredicate(), {0, 1, 2, 3}},
+        {"empty && A", PPredicate() && answer, {2, 3}},
+        {"A || empty", answer || PPredicate(), {2, 3}},
+        {"!empty", !PPredicate(), {}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(found(k.predicate), k.expected) << k.what;
+    EXPECT_TRUE(PPredicate().is_empty());
+    EXPECT_FALSE(answer.is_empty());
+}
+
+TEST_F(QueryDataTest, QueryAttributeMissingOnAClassMakesTheTermFalse)
+{
+    // A derived object in r2's list: "pExtra" exists only on it.
+    tst_Derived* d = newPersistent<tst_Derived>();
+    d->pExtra = 5;
+    m_roots[2]->dirty();
+    m_roots[2]->pList.add(d);
+    m_roots[1]->dirty();
+    m_roots[1]->pList.add(d);  // r1: {r0, r2, d}
+    m_dom->commit();
+    const std::string listExtra = path({kList, "tst_Derived::pExtra"});
+    EXPECT_THAT(found(PAttribute(listExtra) == 5), ElementsAre(1, 2));
+    EXPECT_THAT(found(every(PAttribute(listExtra) == 5)), ElementsAre(0)) << "only the empty list";
+    // The first step missing on the object's own class: false, its negation true.
+    const std::vector<odb::Loid> extra = selectOf<tst_Root>(PAttribute("tst_Derived::pExtra") == 5);
+    EXPECT_THAT(extra, ElementsAre(loidOf(d)));
+    const std::vector<odb::Loid> notExtra = selectOf<tst_Root>(!(PAttribute("tst_Derived::pExtra") == 5));
+    EXPECT_EQ(notExtra.size(), 4u);
+}
+
+TEST_F(QueryTest, QueryWideTextsNumbersAndListsOfAnItem)
+{
+    tst_Root* root = newPersistent<tst_Root>();
+    root->p4 = 42;
+    qry_Item* a = newPersistent<qry_Item>();
+    qry_Item* b = newPersistent<qry_Item>();
+    a->setWide(u"Gr\u00FC\u00DFe");
+    b->setWide(u"x\U0001F600y");
+    a->pBig = o_8b(1) << 40;
+    b->pBig = -7;
+    a->pValues.add(1.5);
+    a->pValues.add(3.0);
+    b->pValues.add(-1.0);
+    a->pCodes.add(3);
+    a->pCodes.insert(0, 4);
+    b->pRefs.add(0.5);
+    a->pRoot = root;
+    b->pItems.add(a);
+    a->pLabel.set("A");
+    const odb::Loid la = loidOf(a), lb = loidOf(b);
+    m_dom->commit();
+    reopen();
+
+    struct Case {
+        const char* what;
+        PPredicate predicate;
+        std::vector<odb::Loid> expected;
+    };
+    const char* wide = "qry_Item::pWide";
+    const Case cases[] = {
+        {"wide == UTF-8", PAttribute(wide) == "Gr\xC3\xBC\xC3\x9F" "e", {la}},
+        {"wide ~ one character for one code point", PPredTerm(wide, O_MATCH, "Gr?\xC3\x9F?"), {la}},
+        {"wide ~ a surrogate pair is one character", PPredTerm(wide, O_MATCH, "x?y"), {lb}},
+        {"wide < H", PAttribute(wide) < "H", {la}},
+        {"wide != x", PAttribute(wide) != "x", {la, lb}},
+        {"o_8b == 2^40", PAttribute("qry_Item::pBig") == (1LL << 40), {la}},
+        {"o_8b < 0", PAttribute("qry_Item::pBig") < 0, {lb}},
+        {"doubles == 3", PAttribute("qry_Item::pValues") == 3.0, {la}},
+        {"every double > 0", every(PAttribute("qry_Item::pValues") > 0), {la}},
+        {"embedded list elements == 3", PAttribute("qry_Item::pCodes.VEList<o_2b>::elements") == 3, {la}},
+        {"every list element > 0 (empty list too)",
+         every(PAttribute("qry_Item::pCodes.VEList<o_2b>::elements") > 0), {la, lb}},
+        {"list of doubles", PAttribute("qry_Item::pRefs.VEList<o_double>::elements") == 0.5, {lb}},
+        {"link to another class", PAttribute(path({"qry_Item::pRoot", kP4})) == 42, {la}},
+        {"link vector to items", PAttribute(path({"qry_Item::pItems", "qry_Item::pBig"})) > 10, {lb}},
+        {"items' label", PAttribute(path({"qry_Item::pItems", "qry_Item::pLabel.tst_String::pStr"})) == "A", {lb}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(selectOf<qry_Item>(c.predicate), c.expected) << c.what;
+}
+
+TEST_F(QueryTest, QueryUnknownPathsAndValuesThatDoNotFitRaise)
+{
+    tst_Root* r = newPersistent<tst_Root>();
+    m_dom->commit();
+    struct Case {
+        const char* what;
+        std::function<PPredicate()> predicate;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"unknown attribute", [] { return PAttribute("tst_Root::pNope") == 1; }, "tst_Root::pNope"},
+        {"unknown class", [] { return PAttribute("tst_Nope::pX") == 1; }, "tst_Nope::pX"},
+        {"unknown second step", [] { return PAttribute(path({kOther, "tst_Root::pNope"})) == 1; },
+         "tst_Root::pOther\\ttst_Root::pNope"},
+        {"step after a number", [] { return PAttribute(path({kP4, "tst_Root::p2"})) == 1; }, "not a link"},
+        {"transient member", [] { return PAttribute("tst_Root::pPtr") == 0; }, "transient"},
+        {"text against a number", [] { return PAttribute(kP4) == "42"; }, "tst_Root::p4"},
+        {"number against a text", [] { return PAttribute(kName) == 42; }, "is a number"},
+        {"pattern against a number", [] { return PPredTerm(kP4, O_MATCH, 4); }, "pattern"},
+        {"order on links", [&] { return PAttribute(kOther) < PBuffer(r); }, "equality"},
+        {"text against a link", [] { return PAttribute(kList) == "r0"; }, "link"},
+        {"object against a number", [&] { return PAttribute(kP4) == PBuffer(r); }, "object"},
+        {"empty path", [] { return PAttribute("") == 1; }, "empty"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        try {
+            (void)selectOf<tst_Root>(c.predicate());
+        } catch (const PError& e) {
+            EXPECT_EQ(e.get_error_number(), PError::BadArgument) << c.what;
+            text = e.description();
+        }
+        EXPECT_THAT(text, HasSubstr(c.text)) << c.what;
+        // Checked before any object is looked at: a class without objects raises too.
+        EXPECT_EQ(errorOf([&] { (void)selectOf<tst_Holder>(c.predicate()); }), PError::BadArgument) << c.what;
+    }
+    EXPECT_EQ(errorOf([] { PPredTerm(kP4, 8, 1); }), PError::BadArgument);
+    tst_Root transient;
+    EXPECT_EQ(errorOf([&] { (void)PBuffer(static_cast<const PObject*>(&transient)); }), PError::BadArgument)
+        << "a transient object has no identity to compare";
+}
+
+// --- class selection ------------------------------------------------------------------------------
+
+class SelectTest : public QueryTest {};
+
+TEST_F(SelectTest, SelectDeepTakesSubclassesAndExactDoesNot)
+{
+    tst_Root* r = newPersistent<tst_Root>();
+    tst_Derived* d = newPersistent<tst_Derived>();
+    tst_Node* n = newPersistent<tst_Node>();
+    r->p4 = 1;
+    d->p4 = 1;
+    m_dom->commit();
+    const PPredicate one = PAttribute(kP4) == 1;
+    EXPECT_THAT(selectOf<tst_Root>(one, true), ElementsAre(loidOf(r), loidOf(d)));
+    EXPECT_THAT(selectOf<tst_Root>(one, false), ElementsAre(loidOf(r)));
+    EXPECT_THAT(selectOf<tst_Derived>(one, false), ElementsAre(loidOf(d)));
+    EXPECT_THAT(selectOf<tst_Persistent>(PPredicate(), true), ElementsAre(loidOf(r), loidOf(d), loidOf(n)));
+    EXPECT_THAT(selectOf<tst_Persistent>(PPredicate(), false), IsEmpty());
+}
+
+TEST_F(SelectTest, SelectSeesTheSessionsNewChangedAndDeletedObjects)
+{
+    tst_Root* kept = newPersistent<tst_Root>();
+    tst_Root* changedIn = newPersistent<tst_Root>();
+    tst_Root* changedOut = newPersistent<tst_Root>();
+    tst_Root* deleted = newPersistent<tst_Root>();
+    tst_Root* freed = newPersistent<tst_Root>();
+    kept->p4 = 7;
+    changedOut->p4 = 7;
+    deleted->p4 = 7;
+    freed->p4 = 7;
+    m_dom->commit();
+
+    tst_Root* fresh = newPersistent<tst_Root>();
+    fresh->p4 = 7;
+    tst_Derived* freshDerived = newPersistent<tst_Derived>();
+    freshDerived->p4 = 7;
+    changedIn->dirty();
+    changedIn->p4 = 7;
+    changedOut->dirty();
+    changedOut->p4 = 8;
+    deleted->deleteobj();
+    const odb::Loid freedLoid = loidOf(freed);
+    delete freed;
+
+    const std::vector<odb::Loid> got = selectOf<tst_Root>(PAttribute(kP4) == 7);
+    std::vector<odb::Loid> want = {loidOf(kept), loidOf(changedIn), loidOf(fresh), loidOf(freshDerived)};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << "in LOID order, new objects merged in";
+    EXPECT_EQ(std::count(got.begin(), got.end(), freedLoid), 0);
+    m_dom->rollback();
+    EXPECT_THAT(selectOf<tst_Root>(PAttribute(kP4) == 7),
+                ElementsAre(loidOf(kept), loidOf(changedOut), loidOf(deleted), freedLoid));
+}
+
+TEST_F(SelectTest, SelectWorksPerDatabaseAndOnTheDefaultOne)
+{
+    m_dom->connectdb("beta");
+    tst_Root* inAlpha = newPersistent<tst_Root>();
+    m_dom->set_default_db("beta");
+    tst_Root* inBeta = newPersistent<tst_Root>();
+    m_dom->commit();
+    EXPECT_THAT(select(PClassObject<tst_Root>::Pointer(), PPredicate(), true, "alpha"), ElementsAre(loidOf(inAlpha)));
+    EXPECT_THAT(select(PClassObject<tst_Root>::Pointer(), PPredicate(), true, "beta"), ElementsAre(loidOf(inBeta)));
+    EXPECT_THAT(select(PClassObject<tst_Root>::Pointer(), PPredicate(), true, nullptr), ElementsAre(loidOf(inBeta)));
+    EXPECT_EQ(errorOf([] { (void)PClassObject<tst_Root>::Pointer()->select("gamma", 1, PPredicate()); }),
+              PError::NotConnected);
+}
+
+TEST_F(SelectTest, SelectResultsIterateAndCastToTheirClasses)
+{
+    tst_Root* r = newPersistent<tst_Root>();
+    tst_Derived* d = newPersistent<tst_Derived>();
+    r->p4 = 11;
+    d->p4 = 12;
+    d->pExtra = 13;
+    m_dom->commit();
+    reopen();
+    PLinkVstr found = PClassObject<tst_Root>::Pointer()->select("alpha", 1, PPredicate());
+    ASSERT_EQ(found.size(), 2u);
+    // The PObject part does not start the object: the casts must adjust.
+    tst_Root* first = found[0].as<tst_Root>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->p4, 11);
+    tst_Derived* second = static_cast<tst_Derived*>(found[1].get());
+    EXPECT_EQ(second->pExtra, 13);
+    EXPECT_EQ(found[0].as<tst_Derived>(), nullptr);
+    Link<tst_Root> typed(found[1]);
+    EXPECT_EQ(typed->p4, 12);
+}
+
+TEST_F(SelectTest, SelectFullFormMatchesTheShortOne)
+{
+    tst_Root* r = newPersistent<tst_Root>();
+    newPersistent<tst_Root>();
+    r->p4 = 3;
+    m_dom->commit();
+    PClass* cls = PClassObject<tst_Root>::Pointer();
+    const PPredicate three = PAttribute(kP4) == 3;
+    const PLinkVstr noTypes;
+    EXPECT_EQ(loids(cls->select("alpha", 1, 0, three, 0, 0x20, 0, noTypes)), loids(cls->select("alpha", 1, three)));
+    PLinkVstr types;
+    types.add(r);
+    EXPECT_EQ(errorOf([&] { (void)cls->select("alpha", 1, 0, three, 0, 0x20, 0, types); }), PError::NotSupported);
+}
+
+TEST_F(SelectTest, SelectRaisesWhenALinkLeadsIntoADatabaseNotConnected)
+{
+    m_dom->connectdb("beta");
+    m_dom->set_default_db("beta");
+    tst_Root* far = newPersistent<tst_Root>();
+    far->p4 = 5;
+    m_dom->set_default_db("alpha");
+    tst_Root* near = newPersistent<tst_Root>();
+    near->pOther = far;
+    m_dom->commit();
+    const PPredicate farFive = PAttribute(path({kOther, kP4})) == 5;
+    EXPECT_THAT(selectOf<tst_Root>(farFive), ElementsAre(loidOf(near)));
+    reopen();  // beta is not connected now
+    EXPECT_EQ(errorOf([&] { (void)selectOf<tst_Root>(farFive); }), PError::NotConnected);
+}
+
+// --- selection through a link vector ----------------------------------------------------------------
+
+class SelectPathTest : public QueryTest {
+protected:
+    PLinkVstr selectChildren(tst_Node* node, const PPredicate& p, const char* db = "alpha")
+    {
+        const PLinkVstr noTypes;
+        return m_dom->select_with_vstr(db, 0, noTypes, 64, 0, 0, p, node, "tst_Node::pChildren.PBiLinkVstr::uvstr");
+    }
+};
+
+TEST_F(SelectPathTest, SelectWithVstrKeepsTheVectorsOrderAndTheSessionsChanges)
+{
+    tst_Root* r[5];
+    for (tst_Root*& x : r)
+        x = newPersistent<tst_Root>();
+    tst_Node* node = newPersistent<tst_Node>();
+    // Children in an order that is not the LOID order.
+    for (int i : {3, 0, 4, 1, 2}) {
+        r[i]->p4 = i % 2;
+        node->pChildren.add(r[i]);
+    }
+    m_dom->commit();
+
+    EXPECT_THAT(loids(selectChildren(node, PPredicate())),
+                ElementsAre(loidOf(r[3]), loidOf(r[0]), loidOf(r[4]), loidOf(r[1]), loidOf(r[2])));
+    EXPECT_THAT(loids(selectChildren(node, PAttribute(kP4) == 1)), ElementsAre(loidOf(r[3]), loidOf(r[1])));
+    // The object may come as a link.
+    const PLinkVstr noTypes;
+    const Link<tst_Node> link(node);
+    EXPECT_EQ(loids(m_dom->select_with_vstr("alpha", 0, noTypes, 0xC0, 0, 0, PAttribute(kP4) == 1, link,
+                                            "tst_Node::pChildren.PBiLinkVstr::uvstr")),
+              loids(selectChildren(node, PAttribute(kP4) == 1)));
+
+    reopen();
+    node = static_cast<tst_Node*>(PClassObject<tst_Node>::Pointer()->select("alpha", 0, PPredicate())[0].get());
+    tst_Root* changed = static_cast<tst_Root*>(PLink(node->pChildren[1]).get());  // r0, now in memory
+    changed->dirty();
+    changed->p4 = 1;
+    tst_Root* fresh = newPersistent<tst_Root>();
+    fresh->p4 = 1;
+    node->pChildren.add(fresh);
+    EXPECT_THAT(loids(selectChildren(node, PAttribute(kP4) == 1)),
+                ElementsAre(loidOf(node->pChildren.relative(0)), loidOf(changed), loidOf(node->pChildren.relative(3)), loidOf(fresh)));
+}
+
+TEST_F(SelectPathTest, SelectWithVstrTakesOnlyObjectsOfTheNamedDatabase)
+{
+    m_dom->connectdb("beta");
+    tst_Root* a = newPersistent<tst_Root>();
+    m_dom->set_default_db("beta");
+    tst_Root* b = newPersistent<tst_Root>();
+    m_dom->set_default_db("alpha");
+    tst_Holder* h = newPersistent<tst_Holder>();
+    tst_Root* holderChild = h->pChild;
+    tst_Root* owner = newPersistent<tst_Root>();
+    owner->pList.add(b);
+    owner->pList.add(a);
+    owner->pList.add(a);  // a plain link vector may repeat: each object once
+    owner->pList.add(static_cast<tst_Root*>(nullptr));
+    tst_Root* gone = newPersistent<tst_Root>();
+    owner->pList.add(gone);
+    m_dom->commit();
+    const PLinkVstr noTypes;
+    auto through = [&](const char* db) {
+        return loids(m_dom->select_with_vstr(db, 0, noTypes, 64, 0, 0, PPredicate(), owner, kList));
+    };
+    EXPECT_THAT(through("beta"), ElementsAre(loidOf(b)));
+    EXPECT_THAT(through("alpha"), ElementsAre(loidOf(a), loidOf(gone)));
+    delete gone;  // deleted in this session, then gone from the store: passed over
+    EXPECT_THAT(through("alpha"), ElementsAre(loidOf(a)));
+    m_dom->commit();
+    EXPECT_THAT(through("alpha"), ElementsAre(loidOf(a)));
+    // A path that goes on through a link first.
+    EXPECT_THAT(loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), h,
+                                              path({"tst_Holder::pChild", kOther}).c_str())),
+                IsEmpty());
+    holderChild->pOther = a;
+    EXPECT_THAT(loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), h,
+                                              path({"tst_Holder::pChild", kOther}).c_str())),
+                ElementsAre(loidOf(a)));
+}
+
+TEST_F(SelectPathTest, SelectWithVstrOverATransientListOfLinks)
+{
+    tst_Root* r[3];
+    for (tst_Root*& x : r)
+        x = newPersistent<tst_Root>();
+    r[0]->p4 = 1;
+    r[1]->p4 = 2;
+    r[2]->p4 = 1;
+    m_dom->commit();
+    VIList<tst_Root> list;
+    list.add(r[0]);
+    list.add(r[1]);
+    list.insert(0, r[2]);  // logical order r2, r0, r1; "elements" holds r0, r1, r2
+    const PLinkVstr noTypes;
+    const PLinkVstr got = m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PAttribute(kP4) == 1, &list,
+                                                  "VEList<Link<PObject>>::elements");
+    EXPECT_THAT(loids(got), ElementsAre(loidOf(r[0]), loidOf(r[2])));
+    const PLinkVstr all = m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), &list,
+                                                  "VEList<Link<PObject>>::elements");
+    EXPECT_THAT(loids(all), ElementsAre(loidOf(r[0]), loidOf(r[1]), loidOf(r[2])))
+        << "the order of the \"elements\" vector itself";
+}
+
+TEST_F(SelectPathTest, SelectWithVstrRefusesWhatItCannotDo)
+{
+    tst_Node* node = newPersistent<tst_Node>();
+    const PLinkVstr noTypes;
+    PLinkVstr types;
+    types.add(node);
+    EXPECT_EQ(errorOf([&] {
+                  (void)m_dom->select_with_vstr("alpha", 0, types, 64, 0, 0, PPredicate(), node,
+                                                "tst_Node::pChildren.PBiLinkVstr::uvstr");
+              }),
+              PError::NotSupported);
+    EXPECT_EQ(errorOf([&] {
+                  (void)m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), node,
+                                                "tst_Node::pLabel.tst_String::pStr");
+              }),
+              PError::BadArgument);
+    EXPECT_EQ(errorOf([&] {
+                  (void)m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), nullptr,
+                                                "tst_Node::pChildren.PBiLinkVstr::uvstr");
+              }),
+              PError::BadArgument);
+    EXPECT_TRUE(m_dom
+                    ->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), node, "XXXX")
+                    .is_empty());
+}
+
+// --- patterns -------------------------------------------------------------------------------------------
+
+TEST(QueryPattern, MatchesCharactersRunsAndSets)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"", "a", false},
+        {"*", "", true},
+        {"a*b*c", "aXbYbc", true},
+        {"a*b*c", "aXbYbd", false},
+        {"*a", "banana", true},
+        {"?", "\xC3\xBC", true},  // one character of two bytes
+        {"??", "\xC3\xBC", false},
+        {"[abc]x", "bx", true},
+        {"[a-c]", "d", false},
+        {"[^a-c]", "d", true},
+        {"[]]", "]", true},
+        {"[", "[", true},
+        {"a[", "a[", true},
+        {"C:\\*", "C:\\Temp", true},  // no escape character: backslashes stay
+        {"*.DWG", "x.dwg", false},    // case counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(odb::matchPattern(c.pattern, c.text), c.match) << c.pattern << " on " << c.text;
+}
+
+TEST(QueryPattern, WideTextBecomesUtf8)
+{
+    const unsigned char units[] = {'A', 0, 0xFC, 0, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8, 'z', 0, 0, 0, 'q', 0};
+    EXPECT_EQ(odb::utf16leToUtf8(units, sizeof units), "A\xC3\xBC\xF0\x9F\x98\x80\xEF\xBF\xBDz");
+}
