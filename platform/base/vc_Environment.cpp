@@ -35,7 +35,13 @@ struct State {
 };
 
 std::mutex g_lock;
-State g_state;
+// Built on first use: other modules' static initialisers may read the
+// environment before this file's own globals would exist.
+State& theState()
+{
+    static State state;
+    return state;
+}
 // Set once the environment has been read, so that the hot accessors below
 // need no lock afterwards.
 std::atomic<bool> g_loaded{false};
@@ -145,9 +151,9 @@ void load(State& s)
 
 State& loaded()
 {
-    if (!g_state.loaded)
-        load(g_state);
-    return g_state;
+    if (!theState().loaded)
+        load(theState());
+    return theState();
 }
 
 std::wstring setting(const wchar_t* name)
@@ -419,6 +425,6 @@ std::vector<vc_String> vc_Environment::getFilesWithExtension(const vc_String& fo
 void vc_Environment::reload()
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    g_state.requestedSection.clear();
-    load(g_state);
+    theState().requestedSection.clear();
+    load(theState());
 }

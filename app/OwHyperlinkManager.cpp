@@ -1,0 +1,59 @@
+#include "OwHyperlinkManager.h"
+
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "win_path.h"
+#include "win_profile.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t kEntryLimit = 1023;
+
+// The configuration file as it lies on disk: the suite names it in capitals,
+// the folder may hold it in any letter case.
+std::wstring fileOnDisk(const vc_String& path)
+{
+    const std::wstring found = win::FindPathNoCase(path.wstr());
+    return found.empty() ? path.wstr() : found;
+}
+
+std::wstring readEntry(const std::wstring& file, const vc_String& section, const wchar_t* key)
+{
+    std::wstring entry = win::GetPrivateProfileString(section.wstr(), key, L"", file);
+    if (entry.size() > kEntryLimit)
+        entry.resize(kEntryLimit);
+    return entry;
+}
+
+} // namespace
+
+bool OwHyperlinkManager::isAllowedValue(zel_Property* property, zel_PropertyObject* object)
+{
+    if (property == nullptr || object == nullptr)
+        return false;
+    // Stand-in until the property objects exist: the property's name and
+    // value and the object's type code cannot be read yet, so nothing is
+    // restricted. With them: isAllowedValue(name, type, formatted value).
+    return true;
+}
+
+bool OwHyperlinkManager::isAllowedValue(const vc_String& propertyName, const vc_String& typeCode,
+                                        const vc_String& value)
+{
+    if (m_configPath.isEmpty())
+        m_configPath = vc_Environment::globalCfgPath() + L"\\HYPERLINK.CFG";
+    const std::wstring file = fileOnDisk(m_configPath);
+    std::wstring entry = readEntry(file, propertyName, typeCode.asWChar());
+    if (entry.empty())
+        entry = readEntry(file, propertyName, L"*");
+    if (entry.empty())
+        return true;   // no restriction for this property
+    const vc_TokenString patterns{vc_String(entry), vc_String(L";")};
+    const int count = patterns.wordNumber();
+    for (int i = 0; i < count; ++i)
+        if (value.wildCardCheck(patterns.word(i), false))
+            return true;
+    return false;
+}

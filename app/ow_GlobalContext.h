@@ -1,0 +1,173 @@
+#pragma once
+// The application-wide registry: every layer reaches the current project, its
+// cached settings and the application's singletons through it. The context is
+// created by the first call of instance() and lives until the process ends.
+//
+// The caches of the current project's settings (language, update mode,
+// counter mode, unit system) are emptied by every setCurrentProject and
+// refilled on their next read. Pointers handed to the setters are owned by
+// whoever sets them; the context never deletes them.
+//
+// No operation locks, except the registration of the error manager (see
+// zel_ReportScope): the current project is set and read by one thread at a
+// time (the user-interface thread, or the benchmark worker while it runs).
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class vc_String;
+class vc_TokenString;
+class zel_String;
+class zel_UcString;
+class zel_PropertyObject;
+class zel_ErrorManager;
+class zel_CalculationManager;
+class zel_ClipBoardManager;
+class zel_CadDrawing;
+class zel_ObjectManager;
+class ow_KernelState;
+class ow_ObjectManipulator;
+class ow_ListFromFile;
+class ow_DependencyTable;
+class ow_NamedContainer;
+class OwDynPropManager;
+class OwHyperlinkManager;
+class VirtualCmdSystem;
+class zel_DrawingListener;
+class zel_EventListener;
+template <class T> class vc_Collection;
+
+class ow_GlobalContext {
+public:
+    using NormNameMap = std::map<int32_t, zel_UcString>;
+    using UcStringMap = std::map<zel_UcString, zel_UcString>;
+
+    static ow_GlobalContext& instance();
+
+    ow_GlobalContext(const ow_GlobalContext&) = delete;
+    ow_GlobalContext& operator=(const ow_GlobalContext&) = delete;
+
+    // Replaces the current project and empties the caches of its settings.
+    // With notify, a changed project also empties the change-order number and
+    // is handed to the user manager. Returns what the update manager's
+    // projectOpened answers for a non-null project, else 0.
+    int32_t setCurrentProject(zel_PropertyObject* project, bool notify);
+    zel_PropertyObject* currentProject() const { return m_currentProject; }
+
+    // Settings of the current project, each read at most once per project.
+    vc_String language();                    // else the environment's language
+    void setLanguage(const vc_String& language);
+    bool isUpdateMode();
+    void setUpdateMode(bool on);
+    vc_String counterMode();
+    void setCounterMode(const vc_String& mode);
+    int32_t unitSystem();
+    bool isImperial() const { return m_imperial; }
+    void updateImperial();
+
+    // Names of drawing norms beyond the built-in ten.
+    void normName(int32_t number, zel_UcString& name) const;   // unchanged when unknown
+    int32_t normNumber(const zel_UcString& name) const;         // -1 when unknown
+    void addNormName(int32_t number, const zel_UcString& name); // a known number keeps its name
+    void copyNormNames(NormNameMap& target) const;
+
+    // Windows accounts of the users, keyed by the user's uid.
+    void userWindowsId(const zel_UcString& uid, zel_UcString& windowsId);
+    void setUserWindowsId(const zel_UcString& uid, const zel_UcString& windowsId);
+    void userUidOfWindowsId(zel_UcString& uid, const zel_UcString& windowsId);
+    void copyUserWindowsIds(UcStringMap& target) const;
+
+    // The display unit of a stored unit, from UnitsMapping.cfg; the unit
+    // itself when the file does not list it.
+    void mapUnit(const zel_UcString& unit, zel_UcString& mapped);
+
+    // Marks unsaved changes in the kernel state.
+    void markDataChanged();
+
+    VirtualCmdSystem* cmdSystem() const { return m_cmdSystem; }
+    void setCmdSystem(VirtualCmdSystem* system) { m_cmdSystem = system; }
+
+    // Plain memory of the C run time (the database layer hands it on as the
+    // allocator of the lists the binding returns).
+    static void* allocate(std::size_t size);
+    // Deletes the current update manager. Nothing calls it.
+    void releaseServices();
+
+    // Application-wide objects.
+    OwDynPropManager* dynPropManager() const;
+    OwHyperlinkManager* hyperlinkManager() const;
+    ow_ListFromFile* listFromFile() const;
+    zel_CalculationManager* calculationManager() const;
+    ow_ObjectManipulator* objectManipulator() const;
+    ow_KernelState& kernelState() const;
+    const zel_UcString& changeOrderNumber() const;
+    void setChangeOrderNumber(const zel_UcString& number);
+    const zel_String& emptyString() const;
+    const zel_UcString& emptyUcString() const;
+    const vc_String& emptyVcString() const;
+    const zel_String& applicationName() const;   // "notdefined" until set
+    void setApplicationName(const zel_String& name);
+
+    // Pointers registered by the layers that own them.
+    zel_ClipBoardManager* clipBoardManager() const { return m_clipBoardManager; }
+    void setClipBoardManager(zel_ClipBoardManager* manager) { m_clipBoardManager = manager; }
+    zel_DrawingListener* drawingListener() const { return m_drawingListener; }
+    void setDrawingListener(zel_DrawingListener* listener) { m_drawingListener = listener; }
+    zel_ErrorManager* errorManager() const;
+    // Takes the registration lock of zel_ReportScope, so a report in progress
+    // finishes with the manager it started with.
+    void setErrorManager(zel_ErrorManager* manager);
+    zel_CadDrawing* currentDrawing() const { return m_currentDrawing; }
+    void setCurrentDrawing(zel_CadDrawing* drawing) { m_currentDrawing = drawing; }
+    zel_ObjectManager* objectManager() const { return m_objectManager; }
+    void setObjectManager(zel_ObjectManager* manager) { m_objectManager = manager; }
+    ow_DependencyTable* connectDependencies() const { return m_connectDependencies; }
+    void setConnectDependencies(ow_DependencyTable* table) { m_connectDependencies = table; }
+    ow_DependencyTable* linkDependencies() const { return m_linkDependencies; }
+    void setLinkDependencies(ow_DependencyTable* table) { m_linkDependencies = table; }
+    ow_DependencyTable* assignDependencies() const { return m_assignDependencies; }
+    void setAssignDependencies(ow_DependencyTable* table) { m_assignDependencies = table; }
+    ow_DependencyTable* cardinalities() const { return m_cardinalities; }
+    void setCardinalities(ow_DependencyTable* table) { m_cardinalities = table; }
+    zel_EventListener* eventListener() const { return m_eventListener; }
+    // Set once: a container is stored only while none is; null clears.
+    ow_NamedContainer* pasteContainer() const { return m_pasteContainer; }
+    void setPasteContainer(ow_NamedContainer* container);
+    ow_NamedContainer* reportContainer() const { return m_reportContainer; }
+    void setReportContainer(ow_NamedContainer* container);
+
+    // Passed through to the user manager.
+    const zel_UcString& currentUserName() const;
+    const wchar_t* currentUserUid() const;
+    vc_TokenString& selectorTokens() const;
+    void rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values) const;
+
+private:
+    ow_GlobalContext();
+    ~ow_GlobalContext();
+    void clearSettingCaches();
+
+    struct Data;
+    std::unique_ptr<Data> m_data;   // the texts and maps
+
+    int32_t m_updateMode = -1;      // -1 not yet read, 0 off, 1 on
+    int32_t m_unitSystem = -1;      // -1 not yet read
+    bool m_languageKnown = false;
+    bool m_counterModeKnown = false;
+    bool m_imperial = false;
+    VirtualCmdSystem* m_cmdSystem = nullptr;
+    zel_PropertyObject* m_currentProject = nullptr;
+    zel_ClipBoardManager* m_clipBoardManager = nullptr;
+    zel_DrawingListener* m_drawingListener = nullptr;
+    zel_CadDrawing* m_currentDrawing = nullptr;
+    zel_ObjectManager* m_objectManager = nullptr;
+    ow_DependencyTable* m_connectDependencies = nullptr;
+    ow_DependencyTable* m_linkDependencies = nullptr;
+    ow_DependencyTable* m_assignDependencies = nullptr;
+    ow_DependencyTable* m_cardinalities = nullptr;
+    zel_EventListener* m_eventListener = nullptr;
+    ow_NamedContainer* m_pasteContainer = nullptr;
+    ow_NamedContainer* m_reportContainer = nullptr;
+};

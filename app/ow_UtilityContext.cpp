@@ -1,0 +1,95 @@
+#include "ow_UtilityContext.h"
+
+#include "zel_UcString.h"
+
+#include <atomic>
+
+namespace {
+
+// The module-level values of the registry. They are read and written
+// without a lock by the user-interface thread and the benchmark worker;
+// atomics keep single reads and writes whole.
+std::atomic<zel_XCadEvent*> g_cadApplication{nullptr};
+std::atomic<CadGraphicsInterface*> g_cadGraphics{nullptr};
+std::atomic<CadEntityInterface*> g_cadEntities{nullptr};
+std::atomic<CadUcsInterface*> g_ucs{nullptr};
+std::atomic<CadExplorerInterface*> g_explorer{nullptr};
+
+std::atomic<int32_t> g_connectSuppress{0};
+std::atomic<int32_t> g_graphicUpdateMode{0};
+std::atomic<int32_t> g_copyGraphicsMode{0};
+std::atomic<int32_t> g_operationMode{0};
+std::atomic<int32_t> g_popupPending{0};
+std::atomic<int32_t> g_flowSymbolsOff{0};
+std::atomic<int32_t> g_signalFlowSymbolsOff{0};
+std::atomic<bool> g_graphicRefreshOnChange{false};
+
+zel_UcString& hostCommandValue()
+{
+    static zel_UcString command;
+    return command;
+}
+
+} // namespace
+
+ow_UtilityContext& ow_UtilityContext::instance()
+{
+    static ow_UtilityContext* context = new ow_UtilityContext();
+    return *context;
+}
+
+zel_XCadEvent* ow_UtilityContext::cadApplication() const { return g_cadApplication.load(); }
+void ow_UtilityContext::setCadApplication(zel_XCadEvent* application) { g_cadApplication.store(application); }
+CadGraphicsInterface* ow_UtilityContext::cadGraphicsInterface() const { return g_cadGraphics.load(); }
+void ow_UtilityContext::setCadGraphicsInterface(CadGraphicsInterface* graphics) { g_cadGraphics.store(graphics); }
+CadEntityInterface* ow_UtilityContext::cadEntityInterface() const { return g_cadEntities.load(); }
+void ow_UtilityContext::setCadEntityInterface(CadEntityInterface* entities) { g_cadEntities.store(entities); }
+CadUcsInterface* ow_UtilityContext::ucsInterface() const { return g_ucs.load(); }
+void ow_UtilityContext::setUcsInterface(CadUcsInterface* ucs) { g_ucs.store(ucs); }
+CadExplorerInterface* ow_UtilityContext::explorerInterface() const { return g_explorer.load(); }
+void ow_UtilityContext::setExplorerInterface(CadExplorerInterface* explorer) { g_explorer.store(explorer); }
+
+int32_t ow_UtilityContext::connectSuppress() const { return g_connectSuppress.load(); }
+void ow_UtilityContext::setConnectSuppress(int32_t value) { g_connectSuppress.store(value); }
+int32_t ow_UtilityContext::graphicUpdateMode() const { return g_graphicUpdateMode.load(); }
+int32_t ow_UtilityContext::exchangeGraphicUpdateMode(int32_t mode) { return g_graphicUpdateMode.exchange(mode); }
+int32_t ow_UtilityContext::copyGraphicsMode() const { return g_copyGraphicsMode.load(); }
+void ow_UtilityContext::setCopyGraphicsMode(int32_t mode) { g_copyGraphicsMode.store(mode); }
+int32_t ow_UtilityContext::operationMode() const { return g_operationMode.load(); }
+void ow_UtilityContext::setOperationMode(int32_t mode) { g_operationMode.store(mode); }
+int32_t ow_UtilityContext::popupPending() const { return g_popupPending.load(); }
+void ow_UtilityContext::setPopupPending(int32_t value) { g_popupPending.store(value); }
+const zel_UcString& ow_UtilityContext::hostCommand() const { return hostCommandValue(); }
+void ow_UtilityContext::setHostCommand(const zel_UcString& command) { hostCommandValue() = command; }
+
+int32_t ow_UtilityContext::flowSymbolsOff() const { return g_flowSymbolsOff.load(); }
+int32_t ow_UtilityContext::setFlowSymbolsOff(int32_t value)
+{
+    g_flowSymbolsOff.store(value);
+    return value;
+}
+int32_t ow_UtilityContext::signalFlowSymbolsOff() const { return g_signalFlowSymbolsOff.load(); }
+int32_t ow_UtilityContext::setSignalFlowSymbolsOff(int32_t value)
+{
+    g_signalFlowSymbolsOff.store(value);
+    return value;
+}
+bool ow_UtilityContext::graphicRefreshOnChange() const { return g_graphicRefreshOnChange.load(); }
+bool ow_UtilityContext::setGraphicRefreshOnChange(bool on)
+{
+    g_graphicRefreshOnChange.store(on);
+    return on;
+}
+
+// The utility singletons belong to the plant utilities (connection points,
+// piping connections, centre-line overlays) and the schematic layer (cross
+// references, assignment areas, graphic keys); until those layers exist the
+// registry has none of them to hand out.
+ConnectionPointUtil* ow_UtilityContext::connectUtility() const { return nullptr; }
+owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return nullptr; }
+owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
+vc_Collection<vskr_XRefData>* ow_UtilityContext::crossRefRecords() const { return nullptr; }
+vskr_XRefMarkerList* ow_UtilityContext::crossRefMarkers() const { return nullptr; }
+owu_AreaManager* ow_UtilityContext::assignAreaService() const { return nullptr; }
+vc_Collection<zel_GraphicKey>* ow_UtilityContext::entryCollection() const { return nullptr; }
+vc_Collection<zel_PropertyObject>* ow_UtilityContext::graphicRefreshList() const { return nullptr; }

@@ -1,0 +1,81 @@
+#pragma once
+// The second application-wide registry: the interfaces of an attached CAD host,
+// a handful of mode values and the utility singletons of connections, piping
+// connections, centre-line overlays, cross references and graphic keys.
+//
+// The registry has no state of its own: every accessor reads or writes a
+// module-level object or value. Without a CAD host (as in the benchmark)
+// every host interface is null and callers take their no-host path. No
+// operation locks.
+
+#include <cstdint>
+
+class vc_String;
+class zel_UcString;
+class zel_XCadEvent;
+class CadEntityInterface;
+class CadGraphicsInterface;
+class CadUcsInterface;
+class CadExplorerInterface;
+class ConnectionPointUtil;
+class owu_ConnectionManager;
+class owu_MLController;
+class owu_AreaManager;
+class vskr_XRefData;
+class vskr_XRefMarkerList;
+class zel_GraphicKey;
+class zel_PropertyObject;
+template <class T> class vc_Collection;
+
+class ow_UtilityContext {
+public:
+    static ow_UtilityContext& instance();
+
+    ow_UtilityContext(const ow_UtilityContext&) = delete;
+    ow_UtilityContext& operator=(const ow_UtilityContext&) = delete;
+
+    // Host interfaces, owned by whoever installs them; null without a host.
+    zel_XCadEvent* cadApplication() const;
+    void setCadApplication(zel_XCadEvent* application);
+    CadGraphicsInterface* cadGraphicsInterface() const;
+    void setCadGraphicsInterface(CadGraphicsInterface* graphics);
+    CadEntityInterface* cadEntityInterface() const;
+    void setCadEntityInterface(CadEntityInterface* entities);
+    CadUcsInterface* ucsInterface() const;
+    void setUcsInterface(CadUcsInterface* ucs);
+    CadExplorerInterface* explorerInterface() const;
+    void setExplorerInterface(CadExplorerInterface* explorer);
+
+    // Mode values. Callers that change one for an operation restore it afterwards.
+    int32_t connectSuppress() const;
+    void setConnectSuppress(int32_t value);
+    int32_t graphicUpdateMode() const;
+    int32_t exchangeGraphicUpdateMode(int32_t mode);   // returns the replaced value
+    int32_t copyGraphicsMode() const;
+    void setCopyGraphicsMode(int32_t mode);
+    int32_t operationMode() const;
+    void setOperationMode(int32_t mode);
+    int32_t popupPending() const;
+    void setPopupPending(int32_t value);
+    const zel_UcString& hostCommand() const;
+    void setHostCommand(const zel_UcString& command);
+    int32_t flowSymbolsOff() const;
+    int32_t setFlowSymbolsOff(int32_t value);          // returns the stored value
+    int32_t signalFlowSymbolsOff() const;
+    int32_t setSignalFlowSymbolsOff(int32_t value);    // returns the stored value
+    bool graphicRefreshOnChange() const;
+    bool setGraphicRefreshOnChange(bool on);           // returns the stored value
+
+    // Utility singletons of the plant utilities and the schematic layer.
+    ConnectionPointUtil* connectUtility() const;
+    owu_ConnectionManager* connectionManager() const;
+    owu_MLController* mlController() const;
+    vc_Collection<vskr_XRefData>* crossRefRecords() const;
+    vskr_XRefMarkerList* crossRefMarkers() const;
+    owu_AreaManager* assignAreaService() const;
+    vc_Collection<zel_GraphicKey>* entryCollection() const;
+    vc_Collection<zel_PropertyObject>* graphicRefreshList() const;
+
+private:
+    ow_UtilityContext() = default;
+};

@@ -1,0 +1,158 @@
+#include "zel_FileWriter.h"
+
+#include "../../platform/win/tests/win_test_support.h"
+
+#include "win_codepage.h"
+#include "zel_String.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using wintest::readBytes;
+using wintest::TempDir;
+using wintest::writeBytes;
+
+using namespace std::string_literals;
+
+class FileWriterTest : public ::testing::Test {
+protected:
+    std::wstring path(const std::string& name = "out.txt") const { return dir.wfile(name); }
+    std::string bytes(const std::string& name = "out.txt") const { return readBytes(dir.file(name)); }
+
+    TempDir dir;
+};
+
+TEST_F(FileWriterTest, OpenInUnicodeModeBeginsTheFileWithTheMark)
+{
+    {
+        zel_FileWriter writer;
+        writer.open(path().c_str(), true);
+        ASSERT_TRUE(writer.isOpen());
+        writer.writeLine(L"abc");
+    }
+    EXPECT_EQ(bytes(), "\xFF\xFE" "a\0b\0c\0\r\0\n\0"s);
+}
+
+TEST_F(FileWriterTest, AppendingNeverWritesTheMark)
+{
+    zel_FileWriter writer;
+    ASSERT_TRUE(writer.openForAppend(path().c_str(), true));
+    writer.writeLine(L"x");
+    writer.close();
+    EXPECT_EQ(bytes(), "x\0\r\0\n\0"s);
+    ASSERT_TRUE(writer.openForAppend(path().c_str(), true));
+    writer.writeLine(L"y");
+    writer.close();
+    EXPECT_EQ(bytes(), "x\0\r\0\n\0y\0\r\0\n\0"s);
+}
+
+TEST_F(FileWriterTest, OpenEmptiesAnExistingFileAndAppendKeepsIt)
+{
+    writeBytes(dir.file("out.txt"), "old\r\n");
+    {
+        zel_FileWriter writer;
+        ASSERT_TRUE(writer.openForAppend(path().c_str(), false));
+        writer.writeLine("more");
+    }
+    EXPECT_EQ(bytes(), "old\r\nmore\r\n");
+    {
+        zel_FileWriter writer(path().c_str(), false);
+        writer.writeLine("new");
+    }
+    EXPECT_EQ(bytes(), "new\r\n");
+}
+
+struct LineCase {
+    const char* name;
+    bool unicode;
+    void (*write)(zel_FileWriter&);
+    std::string bytes;
+};
+
+class WriteLine : public FileWriterTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(WriteLine, WritesTheTextAndCrLfInTheFilesForm)
+{
+    {
+        zel_FileWriter writer;
+        ASSERT_TRUE(writer.openForAppend(path().c_str(), GetParam().unicode));
+        GetParam().write(writer);
+    }
+    EXPECT_EQ(bytes(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WriteLine,
+    testing::Values(
+        LineCase{"NarrowTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine("abc"); }, "abc\r\n"},
+        LineCase{"WideTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "abc\r\n"},
+        LineCase{"NarrowTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine("abc"); },
+                 "a\0b\0c\0\r\0\n\0"s},
+        LineCase{"WideTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "a\0b\0c\0\r\0\n\0"s},
+        LineCase{"StringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_String("s1")); }, "s1\r\n"},
+        LineCase{"UcStringUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
+                 "\xE9\0\r\0\n\0"s},
+        LineCase{"UcStringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
+                 "\xC3\xA9\r\n"},
+        LineCase{"BeyondTheBasicPlaneUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"\U0001F600"); },
+                 "\x3D\xD8\x00\xDE\r\0\n\0"s},
+        LineCase{"EmptyLine", false, [](zel_FileWriter& w) { w.writeLine(""); }, "\r\n"},
+        LineCase{"TokensNarrow", false,
+                 [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b,c", ",")); }, "a;b;c\r\n"},
+        LineCase{"TokensWideInNarrowFile", false,
+                 [](zel_FileWriter& w) { w.writeTokens(zel_UcTokenString(L"x|y", L"|")); }, "x;y\r\n"},
+        LineCase{"TokensNarrowInUnicodeFile", true,
+                 [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b", ",")); }, "a\0;\0b\0\r\0\n\0"s},
+        LineCase{"ObjectLineOfNoObject", false,
+                 [](zel_FileWriter& w) { w.writeObjectLine(nullptr, zel_TokenString("A;B", ";")); }, ""}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileWriterTest, WindowsCodePageTurnsMissingCharactersIntoTheDefault)
+{
+    ASSERT_TRUE(win::setAnsiCodePage(win::CP_1252));
+    {
+        zel_FileWriter writer(path().c_str(), false);
+        writer.writeLine(L"\u00e9\u20ac\u4e2d");
+    }
+    win::setAnsiCodePage(win::CP_UTF8);
+    EXPECT_EQ(bytes(), "\xE9\x80?\r\n");
+}
+
+TEST_F(FileWriterTest, WithoutAFileNothingIsWritten)
+{
+    zel_FileWriter writer;
+    writer.open(dir.wfile("missing/folder/out.txt").c_str(), true);
+    EXPECT_FALSE(writer.isOpen());
+    writer.writeLine("x");   // does nothing
+    EXPECT_FALSE(writer.openForAppend(dir.wfile("missing/out.txt").c_str(), false));
+    EXPECT_FALSE(writer.appendFile(path().c_str()));
+}
+
+TEST_F(FileWriterTest, WindowsPathsReachTheFile)
+{
+    {
+        zel_FileWriter writer((dir.wpath() + L"\\win.txt").c_str(), false);
+        writer.writeLine("w");
+    }
+    EXPECT_EQ(bytes("win.txt"), "w\r\n");
+}
+
+TEST_F(FileWriterTest, AppendFileCopiesEveryLineTheReaderReturns)
+{
+    writeBytes(dir.file("src.txt"), "one\r\ntwo\r\n");
+    zel_FileWriter writer;
+    ASSERT_TRUE(writer.openForAppend(path().c_str(), false));
+    EXPECT_TRUE(writer.appendFile(dir.wfile("src.txt").c_str()));
+    EXPECT_FALSE(writer.appendFile(dir.wfile("nothing.txt").c_str()));
+    writer.close();
+    // The reader's last, empty read after the final line end is copied too.
+    EXPECT_EQ(bytes(), "one\r\ntwo\r\n\r\n");
+}
+
+} // namespace

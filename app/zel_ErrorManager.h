@@ -1,0 +1,140 @@
+#pragma once
+// The error manager: receives every caught error, warning and message of the
+// lower layers. This implementation writes reports to the error file
+// "voskare.err" and the log file "voskare.log" in the project folder
+// (vc_Environment::prjPath) and everything meant for the user to standard
+// output; questions get fixed answers and selection hooks select nothing.
+//
+// Every line of the two files ends with CR LF and is narrow text in the ANSI
+// code page. Each report opens its file for appending, writes its lines and
+// closes it again, under one process-wide lock, so that reports from the
+// user-interface thread and a worker never lose or split each other's lines.
+//
+// Reporting code reaches the registered manager through zel_ReportScope, which
+// creates a temporary manager when none is registered (the usual case) and
+// keeps the registration stable while the report runs.
+
+#include <cstdarg>
+#include <cstdint>
+#include <mutex>
+
+class vc_String;
+class vc_TokenString;
+class zel_String;
+class zel_UcString;
+class zel_PropertyObject;
+class zel_Property;
+class vc_KelvornObject;
+class PError;
+template <class T> class vc_Collection;
+
+class zel_ErrorManager {
+public:
+    // A temporary manager unregisters itself from the global context when it
+    // is destroyed.
+    explicit zel_ErrorManager(bool temporary = false);
+    // Virtual, so that a windowed manager derived from this one can be deleted
+    // through the registration.
+    virtual ~zel_ErrorManager();
+    zel_ErrorManager(const zel_ErrorManager&) = delete;
+    zel_ErrorManager& operator=(const zel_ErrorManager&) = delete;
+
+    // The log file is written only while logging is 1.
+    void setLogging(int32_t on) { m_logging = on; }
+    int32_t logging() const { return m_logging; }
+    bool isTemporary() const { return m_temporary; }
+
+    // Error line: the text, the user mark, "  (", the time stamp, ")".
+    void writeErrorFile(const wchar_t* text);
+
+    // Builds a text from a format that knows "%d" (int) and "%s" (wide text)
+    // only; any other character after "%" is dropped with it. A text argument
+    // of 64 or more characters is shortened to its first 30, "..." and its
+    // last 30 characters.
+    static void formatShort(const wchar_t* format, va_list args, zel_UcString& result);
+
+    // The operations the other layers call. Formats follow the platform's wide
+    // printf with Windows' conventions ("%s" takes wide text); never pass a
+    // text from outside as the format: pass L"%s" and the text.
+    virtual bool askText(const vc_String& question, vc_String& answer, int32_t mode);
+    virtual void reportFormatted(const wchar_t* format, ...);
+    virtual bool selectObjects(vc_Collection<zel_PropertyObject>& objects, int32_t mode);
+    virtual int32_t catalogSelection(vc_KelvornObject& item, const vc_String& parameters);
+    virtual int32_t catalogSelectionWithRights(vc_KelvornObject& item, const vc_String& parameters,
+                                               const vc_String& language,
+                                               vc_Collection<vc_String>* rightNames,
+                                               vc_Collection<vc_String>* rightValues,
+                                               const vc_TokenString& selectorTokens);
+    virtual bool editProperty(zel_PropertyObject* object, zel_Property* property, const vc_String& text);
+    virtual void reportWithCallStack(const zel_UcString& text);
+    virtual void reportWithCallStackNarrow(const zel_String& text);
+    virtual void log(const zel_String& text);
+    virtual bool confirm(const zel_UcString& message, int32_t style);
+    virtual void report(const zel_UcString& text);
+    virtual void messageFormatted(int32_t unused1, int32_t unused2, const wchar_t* format, ...);
+    virtual void reportDetail(const zel_UcString& text, const wchar_t* detail);
+    virtual void reportAndShow(const zel_UcString& text);
+    virtual void reportWithUser(const wchar_t* text);
+    virtual void showMessage(const wchar_t* text);
+    virtual void showFormatted(const wchar_t* format, ...);
+    virtual void showNarrowText(const char* text);
+    virtual void showText(const wchar_t* text);
+    virtual bool askYesNo(zel_UcString question);
+    virtual int32_t askYesNoCancel(zel_UcString question);
+    virtual void beginWait(const wchar_t* title);
+    virtual void waitText(const wchar_t* text);
+    virtual void statusText(const wchar_t* text);
+    virtual void waitProgress(const wchar_t* text, int32_t count);
+    virtual void showHintList();
+    virtual void clearErrorList();
+    virtual const wchar_t* hintText();
+    virtual bool selectObjectsFromList(vc_Collection<zel_PropertyObject>& objects, int32_t mode,
+                                       vc_Collection<zel_PropertyObject>& selected,
+                                       const wchar_t* title);
+    virtual void showObjectList(const wchar_t* title, vc_Collection<zel_PropertyObject>& objects);
+    virtual void showLockWait(const wchar_t* text);
+    virtual void endLockWait();
+    virtual void messageBox(const wchar_t* text, const wchar_t* title, int32_t style);
+
+    // The lock that keeps the registration of the global context's manager
+    // stable while a report uses it. Recursive: a report may report.
+    static std::recursive_mutex& registrationLock();
+
+private:
+    int32_t m_logging = 0;
+    bool m_temporary = false;
+};
+
+// The registered error manager for the life of the scope: when none is
+// registered and create is true, a temporary manager is created, registered,
+// and deleted again at the end of the scope (which unregisters it). Other
+// threads' reports wait while the scope lives, so the manager in hand is never
+// replaced or deleted under it.
+class zel_ReportScope {
+public:
+    explicit zel_ReportScope(bool create = true);
+    ~zel_ReportScope();
+    zel_ReportScope(const zel_ReportScope&) = delete;
+    zel_ReportScope& operator=(const zel_ReportScope&) = delete;
+
+    // Null only when none is registered and create was false.
+    zel_ErrorManager* manager() const { return m_manager; }
+    zel_ErrorManager* operator->() const { return m_manager; }
+    explicit operator bool() const { return m_manager != nullptr; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+    zel_ErrorManager* m_manager = nullptr;
+    bool m_created = false;
+};
+
+// The catch-site convention: a caught exception is reported as the language
+// text of "ERROR_IN_CATCH", then "  ( ", the source unit, " / ", the line and
+// " )", through reportFormatted of the registered (or a temporary) manager.
+void reportCaughtException(const char* unit, int32_t line);
+// A caught database error: the language text of "ERROR_IN_CATCH2" with the
+// error's description in the place its "%s" marks, then the unit and line as
+// above. The language text is data: only its "%s" (and "%%") are read.
+void reportCaughtDatabaseError(const PError& error, const char* unit, int32_t line);
+// The same with the text given as the argument of "ERROR_IN_CATCH2".
+void reportCaughtDatabaseError(const vc_String& argument, const char* unit, int32_t line);

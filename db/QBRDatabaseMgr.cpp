@@ -1,0 +1,28 @@
+#include "QBRDatabaseMgr.h"
+
+#include "ow_Database.h"
+
+#include <mutex>
+
+QBRDatabaseMgr::~QBRDatabaseMgr()
+{
+    delete m_database;
+}
+
+ow_Database* QBRDatabaseMgr::getDatabase()
+{
+    // Threads attached to the session may ask at the same time as the first
+    // request of the user-interface thread.
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
+    if (!m_database)
+        m_database = new ow_Database();
+    return m_database;
+}
+
+QBRDatabaseMgr* getDatabaseMgr()
+{
+    // Lives until exit, like the database object it owns.
+    static QBRDatabaseMgr manager;
+    return &manager;
+}

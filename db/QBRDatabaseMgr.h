@@ -1,0 +1,22 @@
+#pragma once
+// The database manager: the one entry through which every layer reaches the
+// object database. It owns the one database object of the process.
+
+class ow_Database;
+
+class QBRDatabaseMgr {
+public:
+    QBRDatabaseMgr() = default;
+    QBRDatabaseMgr(const QBRDatabaseMgr&) = delete;
+    QBRDatabaseMgr& operator=(const QBRDatabaseMgr&) = delete;
+    virtual ~QBRDatabaseMgr();
+
+    // The database object, made on the first call; never null.
+    virtual ow_Database* getDatabase();
+
+private:
+    ow_Database* m_database = nullptr;
+};
+
+// The database manager of the process, made on the first call; never null.
+QBRDatabaseMgr* getDatabaseMgr();

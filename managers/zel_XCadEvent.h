@@ -1,0 +1,20 @@
+#pragma once
+// zel_XCadEvent: the attached CAD host application as the system's code sees
+// it. The host supplies the implementation; the system gives it no body of
+// its own and reaches it through ow_UtilityContext::cadApplication, which is
+// null while no host is attached.
+//
+// Only the operations the system calls are declared here.
+
+class zel_XCadEvent {
+public:
+    zel_XCadEvent() = default;
+    zel_XCadEvent(const zel_XCadEvent&) = delete;
+    zel_XCadEvent& operator=(const zel_XCadEvent&) = delete;
+    virtual ~zel_XCadEvent() = default;
+
+    // A length as the host measures it in its current drawing (units and
+    // scale are the host's). The line's point location accepts a point only
+    // when the host maps its length deviation below 1e-4.
+    virtual double mapLength(double length) = 0;
+};

@@ -1,0 +1,334 @@
+// The change protocol against another process that holds a lock: the dirty
+// loop and the update lock wait and retry while the other session holds the
+// object and go on once it commits; while texts are refreshed silently they
+// give up at once. The other session is a child process forked while this
+// one has no session open.
+
+#include "values_test_support.h"
+
+#include "PLink.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Collection.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace valuestest {
+namespace {
+
+ow_KernelState& kernel()
+{
+    return ow_GlobalContext::instance().kernelState();
+}
+
+// A forked process with a pipe each way for one-character signals. The body
+// runs in the child with its own session; its exit code is 0 when it went
+// through, 2 when it raised.
+class Child {
+public:
+    explicit Child(const std::function<void(Child&)>& body)
+    {
+        if (::pipe(m_toChild) != 0 || ::pipe(m_toParent) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(m_toChild[1]);
+            ::close(m_toParent[0]);
+            int code = 0;
+            try {
+                body(*this);
+            } catch (...) {
+                code = 2;
+            }
+            ::_exit(code);
+        }
+        ::close(m_toChild[0]);
+        ::close(m_toParent[1]);
+    }
+    ~Child()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_toChild[1]);
+        ::close(m_toParent[0]);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+
+    // In the child: tell the parent, wait for the parent.
+    void tell(char c) { (void)!::write(m_toParent[1], &c, 1); }
+    void await(char c) { waitOn(m_toChild[0], c, -1); }
+
+    // In the parent.
+    void signal(char c) { (void)!::write(m_toChild[1], &c, 1); }
+    bool waitFor(char c, int timeoutMs = 20000) { return waitOn(m_toParent[0], c, timeoutMs); }
+    bool running()
+    {
+        return !m_reaped && ::waitpid(m_pid, nullptr, WNOHANG) == 0;
+    }
+    int join()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static bool waitOn(int fd, char wanted, int timeoutMs)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            return false;
+        char got = 0;
+        return ::read(fd, &got, 1) == 1 && got == wanted;
+    }
+
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    int m_toChild[2] = {-1, -1};
+    int m_toParent[2] = {-1, -1};
+};
+
+class LockWait : public ValuesDbTest {
+protected:
+    // A stored object; the session is closed afterwards so that a child can
+    // be forked.
+    odb::Loid storeValue()
+    {
+        auto* v = newPersistent<tst_Value>();
+        const odb::Loid id = v->getloid();
+        m_session->commit();
+        endSession();
+        return id;
+    }
+
+    // A child that changes the object (which write-locks it), tells 'L',
+    // keeps the lock for holdMs and commits, then tells 'C'.
+    static std::function<void(Child&)> holder(odb::Loid id, int32_t value, int holdMs)
+    {
+        return [=](Child& self) {
+            VSession session("holder", "alpha", "VOSKARE", 0, 0, nullptr);
+            session.set_default_lock(NOLOCK);
+            auto* v = PLink::fromLoid(id).as<tst_Value>();
+            if (!v || !v->set(value))
+                ::_exit(3);
+            self.tell('L');
+            ::usleep(useconds_t(holdMs) * 1000);
+            session.commit();
+            self.tell('C');
+        };
+    }
+
+    // Reads take no lock, as in the system's multi-user sessions.
+    tst_Value* open(odb::Loid id)
+    {
+        beginSession();
+        m_session->set_default_lock(NOLOCK);
+        return PLink::fromLoid(id).as<tst_Value>();
+    }
+};
+
+TEST_F(LockWait, TheDirtyLoopWaitsForTheOtherSessionAndStartsFromItsCommit)
+{
+    const odb::Loid id = storeValue();
+    // The holder keeps its lock until the waiting session has written its
+    // fifth-round line, and a few rounds longer.
+    const std::string errors = dir.file("prj/voskare.err");
+    Child child([id, errors](Child& self) {
+        VSession session("holder", "alpha", "VOSKARE", 0, 0, nullptr);
+        session.set_default_lock(NOLOCK);
+        auto* v = PLink::fromLoid(id).as<tst_Value>();
+        if (!v || !v->set(42))
+            ::_exit(3);
+        self.tell('L');
+        for (int i = 0; i < 600 && readBytes(errors).find("Waiting for a change") == std::string::npos; ++i)
+            ::usleep(50 * 1000);
+        ::usleep(1500 * 1000);
+        session.commit();
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->pValue, 0);
+
+    EXPECT_TRUE(v->prepareChange());
+    EXPECT_EQ(child.join(), 0);
+    // The change starts from the state the other session committed.
+    EXPECT_EQ(v->pValue, 42);
+    EXPECT_EQ(v->lockCounter(), 2);
+    // The fifth wait round wrote one line, the later ones none.
+    EXPECT_EQ(errorLines("Waiting for a change"), 1) << errorFile();
+    v->pValue = 43;
+    m_session->commit();
+    endSession();
+    EXPECT_EQ(open(id)->pValue, 43);
+}
+
+TEST_F(LockWait, WhileRefreshingAConflictGivesTheChangeUpAtOnce)
+{
+    const odb::Loid id = storeValue();
+    Child child(holder(id, 42, 20000));
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+
+    kernel().countRefresh(true);
+    const bool prepared = v->prepareChange();
+    kernel().countRefresh(false);
+    EXPECT_FALSE(prepared);
+    EXPECT_TRUE(child.running());  // nothing waited for the holder
+    EXPECT_FALSE(v->is_dirty());
+    EXPECT_EQ(v->lockCounter(), 0);
+    EXPECT_EQ(errorLines("Change given up"), 1) << errorFile();
+    EXPECT_EQ(errorLines("Waiting for a change"), 0);
+}
+
+TEST_F(LockWait, TheLockHolderIsTheOtherSession)
+{
+    const odb::Loid id = storeValue();
+    Child child(holder(id, 1, 20000));
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    int16_t mode = -1;
+    vc_String text(L"stale");
+    db->lockHolderText(v, mode, text);
+    EXPECT_EQ(mode, WLOCK);
+    EXPECT_EQ(text.copyAsUTF8(), "Client holder, PID: " + std::to_string(child.pid()));
+
+    // Nobody locks a new object of this session's own: no holder.
+    auto* mine = newPersistent<tst_Value>();
+    m_session->commit();
+    mode = -1;
+    db->lockHolderText(mine, mode, text);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_NE(mode, WLOCK);
+}
+
+class LockWaitUpdateMode : public LockWait {
+protected:
+    std::string extraIni() const override { return "MULTIUSER=2\n"; }
+};
+
+TEST_F(LockWaitUpdateMode, TheUpdateLockWaitsForTheOtherSession)
+{
+    const odb::Loid id = storeValue();
+    Child child(holder(id, 7, 700));
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+
+    EXPECT_TRUE(v->prepareChange());
+    EXPECT_EQ(child.join(), 0);
+    EXPECT_TRUE(v->is_dirty());
+    EXPECT_EQ(v->pValue, 7);
+    EXPECT_EQ(v->lockCounter(), 2);
+}
+
+TEST_F(LockWaitUpdateMode, WhileRefreshingTheUpdateLockIsGivenUpAtOnce)
+{
+    const odb::Loid id = storeValue();
+    Child child(holder(id, 7, 20000));
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+
+    kernel().countRefresh(true);
+    const bool prepared = v->prepareChange();
+    kernel().countRefresh(false);
+    EXPECT_FALSE(prepared);
+    EXPECT_TRUE(child.running());
+    EXPECT_FALSE(v->is_dirty());
+    EXPECT_EQ(errorLines("Update lock given up"), 1) << errorFile();
+}
+
+class RefreshMultiUser : public LockWait {
+protected:
+    std::string extraIni() const override { return "MULTIUSER=1\n"; }
+};
+
+TEST_F(RefreshMultiUser, RefreshTellsWhetherAnotherSessionChangedTheObject)
+{
+    const odb::Loid id = storeValue();
+    Child child([id](Child& self) {
+        self.await('G');
+        VSession session("changer", "alpha", "VOSKARE", 0, 0, nullptr);
+        session.set_default_lock(NOLOCK);
+        auto* v = PLink::fromLoid(id).as<tst_Value>();
+        if (!v || !v->set(5))
+            ::_exit(3);
+        session.commit();
+        self.tell('C');
+    });
+    ASSERT_TRUE(child.started());
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+    {
+        vc_SSPCollection<zel_PersistentObject> refreshed;
+        EXPECT_EQ(v->refresh(refreshed), 2);  // nobody changed it
+        EXPECT_EQ(refreshed.count(), 1u);
+    }
+    child.signal('G');
+    ASSERT_TRUE(child.waitFor('C'));
+    EXPECT_EQ(child.join(), 0);
+
+    vc_SSPCollection<zel_PersistentObject> refreshed;
+    EXPECT_EQ(v->refresh(refreshed), 1);
+    EXPECT_EQ(v->pValue, 5);
+    EXPECT_EQ(v->lockCounter(), 1);
+    // Refreshed once per pass; a dirty object is not re-read.
+    EXPECT_EQ(v->refresh(refreshed), 2);
+    EXPECT_TRUE(v->set(6));
+    vc_SSPCollection<zel_PersistentObject> again;
+    EXPECT_EQ(v->refresh(again), 2);
+    EXPECT_EQ(v->pValue, 6);
+}
+
+TEST_F(LockWait, AnObjectDeletedByAnotherSessionEndsTheRetriesWithAReport)
+{
+    const odb::Loid id = storeValue();
+    Child child([id](Child& self) {
+        self.await('G');
+        VSession session("deleter", "alpha", "VOSKARE", 0, 0, nullptr);
+        session.set_default_lock(NOLOCK);
+        auto* v = PLink::fromLoid(id).as<tst_Value>();
+        if (!v)
+            ::_exit(3);
+        v->deleteObject();
+        session.commit();
+        self.tell('C');
+    });
+    ASSERT_TRUE(child.started());
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+    child.signal('G');
+    ASSERT_TRUE(child.waitFor('C'));
+    EXPECT_EQ(child.join(), 0);
+
+    EXPECT_FALSE(v->prepareChange());
+    EXPECT_EQ(errorLines("dirty_PERROR_CODE: "), 1) << errorFile();
+}
+
+}  // namespace
+}  // namespace valuestest

@@ -1,0 +1,198 @@
+#include "values_test_support.h"
+
+#include "engine/store.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_LangInterface.h"
+#include "zel_SchemaSupport.h"
+
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace zel_schema;
+
+namespace valuestest {
+
+// --- tst_Value ---------------------------------------------------------------------------------------
+
+tst_Value::tst_Value() : pValue(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Value>::Pointer()->vppConstruct(this);
+}
+
+tst_Value::tst_Value(const tst_Value& other) : zel_PersistentObject(other), pValue(other.pValue)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Value>::Pointer()->vppConstruct(this);
+}
+
+bool tst_Value::set(int32_t value)
+{
+    if (!prepareChange())
+        return false;
+    pValue = value;
+    return true;
+}
+
+int tst_Value::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Value> p(obj);
+    tst_Value* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<tst_Value>::Pointer(), 3);
+    int rc = describeBase(ctx, s, static_cast<zel_PersistentObject*>(s), "zel_PersistentObject",
+                          &zel_PersistentObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pValue, "pValue", 4, 1, "o_4b");
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<zel_PersistentObject>::Pointer());
+    }
+    return rc;
+}
+
+// --- tst_Named -------------------------------------------------------------------------------------------
+
+tst_Named::tst_Named()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<tst_Named>::Pointer()->vppConstruct(this);
+}
+
+int tst_Named::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<tst_Named> p(obj);
+    tst_Named* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<tst_Named>::Pointer(), 24);
+    int rc = describeBase(ctx, s, static_cast<zel_PersistentObject*>(s), "zel_PersistentObject",
+                          &zel_PersistentObject::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pName, "zel_String", "pName", PClassObject<zel_String>::Pointer(),
+                              &zel_String::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pUcName, "zel_UcString", "pUcName", PClassObject<zel_UcString>::Pointer(),
+                              &zel_UcString::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pList, "zel_TokenString", "pList", PClassObject<zel_TokenString>::Pointer(),
+                              &zel_TokenString::_V_pclass_init);
+    if (rc == 0)
+        rc = describeEmbedded(ctx, s, &s->pUcList, "zel_UcTokenString", "pUcList",
+                              PClassObject<zel_UcTokenString>::Pointer(), &zel_UcTokenString::_V_pclass_init);
+    if (rc == 0 && superPass(ctx)) {
+        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
+        PClass::insert_into_super_list(ctx, 0, PClassObject<zel_PersistentObject>::Pointer());
+    }
+    return rc;
+}
+
+// --- the world ------------------------------------------------------------------------------------------
+
+void ValuesWorld::SetUp()
+{
+    ASSERT_FALSE(dir.path().empty());
+    ::mkdir(dir.file("prj").c_str(), 0755);
+    writeBytes(dir.file("voskare.ini"), "[GLOBAL]\n"
+                                        "PRJ_PATH=" + dir.file("prj") + "\n" + extraIni());
+    ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
+    vc_Environment::reload();
+    writeBytes(dir.file("texts.lng"), "ERROR_IN_CATCH=Caught an error\n"
+                                      "ERROR_IN_CATCH2=Database error: %s\n"
+                                      "WAIT_DIRTY=Waiting for a change\n"
+                                      "WAIT_DIRTY_UNRELEVANT=Change given up\n"
+                                      "WAIT_ULOCK=Waiting for an update lock\n"
+                                      "WAIT_ULOCK_UNRELEVANT=Update lock given up\n"
+                                      "INFO_LOCK_FAILED=The object is locked\n"
+                                      "WARNING_NOREFRESH=Not refreshed\n"
+                                      "CHECK_CLIENT=Client\n");
+    zel_LangInterface::clear();
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(dir.file("texts.lng").c_str())));
+}
+
+void ValuesWorld::TearDown()
+{
+    zel_LangInterface::clear();
+    ini.reset();
+    vc_Environment::reload();
+}
+
+int ValuesWorld::errorLines(const std::string& text) const
+{
+    std::istringstream in(errorFile());
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// --- the database ------------------------------------------------------------------------------------------
+
+void ValuesDbTest::SetUp()
+{
+    ValuesWorld::SetUp();
+    ::mkdir(root().c_str(), 0755);
+    m_dom = std::make_unique<PDOM>(0, nullptr);
+    m_dom->setdbpath(root().c_str());
+    odb::Store::create(root(), "alpha", 301);
+    odb::Store::create(root(), "beta", 302);
+    beginSession();
+}
+
+void ValuesDbTest::TearDown()
+{
+    endSession();
+    m_dom.reset();
+    ValuesWorld::TearDown();
+}
+
+void ValuesDbTest::beginSession()
+{
+    m_session = std::make_unique<VSession>("values_tests", "alpha", "VOSKARE", 0, 0, nullptr);
+}
+
+void ValuesDbTest::endSession()
+{
+    m_session.reset();
+}
+
+void ValuesDbTest::reopen()
+{
+    m_session->commit();
+    endSession();
+    beginSession();
+}
+
+}  // namespace valuestest
+
+// --- registration -------------------------------------------------------------------------------------------------
+
+template <>
+PClass* PClassObject<valuestest::tst_Value>::Pointer()
+{
+    using T = valuestest::tst_Value;
+    static int cells[5] = {-1, -1, -1, -1, 0};
+    static PClass cls("tst_Value", "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],
+                      0x5445535400000001ull, &destroyObject<T>, &buildLayout<T>, &constructInPlace<T>,
+                      &adjustToPObject<T>);
+    return &cls;
+}
+
+template <>
+PClass* PClassObject<valuestest::tst_Named>::Pointer()
+{
+    using T = valuestest::tst_Named;
+    static int cells[5] = {-1, -1, -1, -1, 0};
+    static PClass cls("tst_Named", "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],
+                      0x5445535400000002ull, &destroyObject<T>, &buildLayout<T>, &constructInPlace<T>,
+                      &adjustToPObject<T>);
+    return &cls;
+}
+
+namespace {
+PClassWakeup wakeupValue(PClassObject<valuestest::tst_Value>::Pointer());
+PClassWakeup wakeupNamed(PClassObject<valuestest::tst_Named>::Pointer());
+}

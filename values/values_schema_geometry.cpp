@@ -1,0 +1,209 @@
+// The registration of the persistent geometry values with the database
+// binding: class objects, attribute descriptors and the start-up wakeups.
+
+#include "zel_Arc.h"
+#include "zel_GeoObject.h"
+#include "zel_Line.h"
+#include "zel_Point.h"
+#include "zel_PolyLine.h"
+#include "zel_SchemaSupport.h"
+#include "zel_UnitVector.h"
+#include "zel_Vector.h"
+
+#include <initializer_list>
+
+using namespace zel_schema;
+
+namespace {
+
+// The schema signature: the upper half is the schema's, the lower half the
+// class's number in the registration order.
+constexpr uint64_t kSchemaSignature = 0x564F534B00000000ull;
+
+// The super-class list of a class: PObject, then each ancestor from the root
+// down to the direct base.
+template <class C>
+void writeSuperClasses(_V_Context* ctx, C* self, std::initializer_list<PClass*> ancestors)
+{
+    if (!superPass(ctx))
+        return;
+    PClass::insert_into_super_list(ctx, position(self, static_cast<PObject*>(self)), PClassObject<PObject>::Pointer());
+    for (PClass* ancestor : ancestors)
+        PClass::insert_into_super_list(ctx, 0, ancestor);
+}
+
+int describePoint(_V_Context* ctx, const void* self, zel_Point& member, const char* attr)
+{
+    return describeEmbedded(ctx, self, &member, "zel_Point", attr, PClassObject<zel_Point>::Pointer(),
+                            &zel_Point::_V_pclass_init);
+}
+
+// zel_GeoObject has no objects of its own: the binding never constructs one
+// in place, and the memory it hands over stays as it is.
+void* constructNothing(void* memory)
+{
+    return memory;
+}
+
+}  // namespace
+
+#define ZEL_CLASS_OBJECT(T, NUMBER, CONSTRUCT)                                                               \
+    template <>                                                                                              \
+    PClass* PClassObject<T>::Pointer()                                                                       \
+    {                                                                                                        \
+        static int cells[5] = {-1, -1, -1, -1, 0};                                                           \
+        static PClass cls(#T, "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],     \
+                          kSchemaSignature | NUMBER, &destroyObject<T>, &buildLayout<T>, CONSTRUCT,          \
+                          &adjustToPObject<T>);                                                              \
+        return &cls;                                                                                         \
+    }
+
+ZEL_CLASS_OBJECT(zel_Point, 4, &constructInPlace<zel_Point>)
+ZEL_CLASS_OBJECT(zel_Vector, 6, &constructInPlace<zel_Vector>)
+ZEL_CLASS_OBJECT(zel_UnitVector, 7, &constructInPlace<zel_UnitVector>)
+ZEL_CLASS_OBJECT(zel_GeoObject, 46, &constructNothing)
+ZEL_CLASS_OBJECT(zel_Line, 47, &constructInPlace<zel_Line>)
+ZEL_CLASS_OBJECT(zel_Arc, 48, &constructInPlace<zel_Arc>)
+ZEL_CLASS_OBJECT(zel_PolyLine, 81, &constructInPlace<zel_PolyLine>)
+
+#undef ZEL_CLASS_OBJECT
+
+// --- attribute descriptors -------------------------------------------------------------------------------
+
+int zel_Point::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_Point> p(obj);
+    zel_Point* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_Point>::Pointer(), 5);
+    int rc = describeBase(ctx, s, static_cast<zel_PersistentObject*>(s), "zel_PersistentObject",
+                          &zel_PersistentObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pXValue, "pXValue", 8, 1, "o_double");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pYValue, "pYValue", 8, 1, "o_double");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pZValue, "pZValue", 8, 1, "o_double");
+    if (rc == 0)
+        writeSuperClasses(ctx, s, {PClassObject<zel_PersistentObject>::Pointer()});
+    return rc;
+}
+
+int zel_Vector::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_Vector> p(obj);
+    zel_Vector* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_Vector>::Pointer(), 5);
+    const int rc = describeBase(ctx, s, static_cast<zel_Point*>(s), "zel_Point", &zel_Point::_V_pclass_init);
+    if (rc == 0)
+        writeSuperClasses(ctx, s,
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_Point>::Pointer()});
+    return rc;
+}
+
+int zel_UnitVector::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_UnitVector> p(obj);
+    zel_UnitVector* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_UnitVector>::Pointer(), 5);
+    const int rc = describeBase(ctx, s, static_cast<zel_Vector*>(s), "zel_Vector", &zel_Vector::_V_pclass_init);
+    if (rc == 0)
+        writeSuperClasses(ctx, s,
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_Point>::Pointer(),
+                           PClassObject<zel_Vector>::Pointer()});
+    return rc;
+}
+
+// The class is abstract: without an object of a derived class to describe
+// there is no prototype, and nothing is registered. Its attributes reach the
+// database as the base part of the curves.
+int zel_GeoObject::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    zel_GeoObject* s = static_cast<zel_GeoObject*>(obj);
+    if (!s)
+        return 0;
+    // 2 of the base, 1 for the kind, 5 for each point.
+    setCount(ctx, PClassObject<zel_GeoObject>::Pointer(), 13);
+    int rc = describeBase(ctx, s, static_cast<zel_PersistentObject*>(s), "zel_PersistentObject",
+                          &zel_PersistentObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pType, "pType", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = describePoint(ctx, s, s->pStartP, "pStartP");
+    if (rc == 0)
+        rc = describePoint(ctx, s, s->pEndP, "pEndP");
+    if (rc == 0)
+        writeSuperClasses(ctx, s, {PClassObject<zel_PersistentObject>::Pointer()});
+    return rc;
+}
+
+int zel_Line::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_Line> p(obj);
+    zel_Line* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_Line>::Pointer(), 13);
+    const int rc =
+        describeBase(ctx, s, static_cast<zel_GeoObject*>(s), "zel_GeoObject", &zel_GeoObject::_V_pclass_init);
+    if (rc == 0)
+        writeSuperClasses(ctx, s,
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_GeoObject>::Pointer()});
+    return rc;
+}
+
+int zel_Arc::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_Arc> p(obj);
+    zel_Arc* s = p.get();
+    if (!s)
+        return 8804;
+    // 13 of the base, 1 for the direction, 5 for each point.
+    setCount(ctx, PClassObject<zel_Arc>::Pointer(), 24);
+    int rc = describeBase(ctx, s, static_cast<zel_GeoObject*>(s), "zel_GeoObject", &zel_GeoObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->isClw, "isClw", 1, 1, "char");
+    if (rc == 0)
+        rc = describePoint(ctx, s, s->pMidP, "pMidP");
+    if (rc == 0)
+        rc = describePoint(ctx, s, s->pOnArcP, "pOnArcP");
+    if (rc == 0)
+        writeSuperClasses(ctx, s,
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_GeoObject>::Pointer()});
+    return rc;
+}
+
+int zel_PolyLine::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_PolyLine> p(obj);
+    zel_PolyLine* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_PolyLine>::Pointer(), 14);
+    int rc = describeBase(ctx, s, static_cast<zel_GeoObject*>(s), "zel_GeoObject", &zel_GeoObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->vertex, "vertex", 8, -1, "zel_GeoObject");
+    if (rc == 0)
+        writeSuperClasses(ctx, s,
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_GeoObject>::Pointer()});
+    return rc;
+}
+
+// --- start-up registration --------------------------------------------------------------------------------
+
+namespace {
+// In the schema's order: zel_Point 4th, zel_Vector 6th, zel_UnitVector 7th,
+// zel_GeoObject 46th, zel_Line 47th, zel_Arc 48th, zel_PolyLine 81st.
+PClassWakeup wakeupPoint(PClassObject<zel_Point>::Pointer());
+PClassWakeup wakeupVector(PClassObject<zel_Vector>::Pointer());
+PClassWakeup wakeupUnitVector(PClassObject<zel_UnitVector>::Pointer());
+PClassWakeup wakeupGeoObject(PClassObject<zel_GeoObject>::Pointer());
+PClassWakeup wakeupLine(PClassObject<zel_Line>::Pointer());
+PClassWakeup wakeupArc(PClassObject<zel_Arc>::Pointer());
+PClassWakeup wakeupPolyLine(PClassObject<zel_PolyLine>::Pointer());
+}  // namespace

@@ -1,0 +1,187 @@
+#include "zel_BinData.h"
+
+#include "win_file.h"
+#include "win_path.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const noexcept
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+FileHandle openFile(const wchar_t* fileName, const char* mode)
+{
+    if (!fileName || !*fileName)
+        return FileHandle();
+    return FileHandle(std::fopen(win::ToOsPath(fileName).c_str(), mode));
+}
+
+}  // namespace
+
+zel_BinData::zel_BinData()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_BinData>::Pointer()->vppConstruct(this);
+}
+
+zel_BinData::zel_BinData(const zel_BinData& other) : zel_PersistentObject(other)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_BinData>::Pointer()->vppConstruct(this);
+    *this = other;
+}
+
+zel_BinData::~zel_BinData() noexcept(false) {}
+
+zel_BinData& zel_BinData::operator=(const zel_BinData& other)
+{
+    if (this != &other && prepareChange())
+        pBinaryData.set_bytes(other.pBinaryData.data_bytes(), other.pBinaryData.get_size_bytes());
+    return *this;
+}
+
+void zel_BinData::append(char byte)
+{
+    if (prepareChange())
+        pBinaryData.add(byte);
+}
+
+// A negative count is no count of bytes; it changes nothing.
+void zel_BinData::append(const char* bytes, int count)
+{
+    if (!bytes || count <= 0)
+        return;
+    if (prepareChange())
+        pBinaryData.append_bytes(bytes, std::size_t(count));
+}
+
+void zel_BinData::append(const zel_BinData& other)
+{
+    // The vector copes with other being this block.
+    if (other.isEmpty())
+        return;
+    if (prepareChange())
+        pBinaryData.append_bytes(other.pBinaryData.data_bytes(), other.pBinaryData.get_size_bytes());
+}
+
+void zel_BinData::set(const char* bytes, int count)
+{
+    if (count < 0 || (count > 0 && !bytes))
+        return;
+    if (prepareChange())
+        pBinaryData.set_bytes(bytes, std::size_t(count));
+}
+
+void zel_BinData::setSize(int size)
+{
+    if (size < 0)
+        return;
+    if (prepareChange())
+        pBinaryData.set_size_bytes(std::size_t(size));
+}
+
+void zel_BinData::clear()
+{
+    if (prepareChange())
+        pBinaryData.release();
+}
+
+char* zel_BinData::data() noexcept
+{
+    return pBinaryData.data();
+}
+
+char* zel_BinData::byteAt(int i) noexcept
+{
+    return pBinaryData.data() + i;
+}
+
+int zel_BinData::size() const noexcept
+{
+    return int(pBinaryData.get_size_bytes());
+}
+
+bool zel_BinData::isEmpty() const noexcept
+{
+    return pBinaryData.is_empty();
+}
+
+int zel_BinData::find(const char* text, int start) const
+{
+    const std::size_t length = text ? std::strlen(text) : 0;
+    const std::size_t size = pBinaryData.get_size_bytes();
+    if (size == 0 || length == 0)
+        return 0;
+    const char* bytes = pBinaryData.data();
+    // A position before the block is read from its first byte.
+    for (std::size_t p = start > 0 ? std::size_t(start) : 0; p + length <= size; ++p)
+        if (bytes[p] == text[0] && std::memcmp(bytes + p, text, length) == 0)
+            return int(p);
+    return -1;
+}
+
+bool zel_BinData::replaceAll(const char* text, const char* replacement)
+{
+    if (isEmpty() || !text || !replacement)
+        return false;
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length != std::strlen(replacement))
+        return false;
+    bool replaced = false;
+    for (int p = find(text, 0); p >= 0; p = find(text, p + int(length))) {
+        std::memcpy(pBinaryData.data() + p, replacement, length);
+        replaced = true;
+    }
+    return replaced;
+}
+
+int zel_BinData::writeToFile(const wchar_t* fileName) const
+{
+    FileHandle file = openFile(fileName, "wb");
+    if (!file)
+        return 0;
+    const char* bytes = pBinaryData.data();
+    std::size_t left = pBinaryData.get_size_bytes();
+    while (left > 0) {
+        const std::size_t chunk = left < kChunk ? left : kChunk;
+        if (std::fwrite(bytes, 1, chunk, file.get()) != chunk)
+            return 0;
+        bytes += chunk;
+        left -= chunk;
+    }
+    // Buffered bytes that cannot be written show only when the file is closed.
+    return std::fclose(file.release()) == 0 ? 1 : 0;
+}
+
+int zel_BinData::readFromFile(const wchar_t* fileName)
+{
+    if (!prepareChange())
+        return 0;
+    if (!fileName || !*fileName || !win::FileExists(fileName))
+        return 0;
+    // The size is learnt before the read, and the read must bring exactly
+    // that many bytes. A block counts its bytes in an int.
+    std::error_code ec;
+    const std::uintmax_t expected = std::filesystem::file_size(win::ToOsPath(fileName), ec);
+    if (ec || expected > std::uintmax_t(INT_MAX))
+        return 0;
+    std::string bytes;
+    if (!win::ReadFileBytes(fileName, bytes) || bytes.size() != expected)
+        return 0;
+    pBinaryData.set_bytes(bytes.data(), bytes.size());
+    return 1;
+}
