@@ -11,6 +11,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "zel_Project.h"
 #include "zel_UpdateManager.h"
 
 #include <atomic>
@@ -127,7 +128,8 @@ int32_t ow_GlobalContext::setCurrentProject(zel_PropertyObject* project, bool no
     clearSettingCaches();
     if (project == nullptr)
         return 0;
-    return zel_UpdateManager::instance()->projectOpened(project);
+    // The current project is a zel_Project in practice.
+    return zel_UpdateManager::instance()->projectOpened(static_cast<zel_Project*>(project));
 }
 
 vc_String ow_GlobalContext::language()

@@ -12,11 +12,14 @@ QBRDatabaseMgr::~QBRDatabaseMgr()
 ow_Database* QBRDatabaseMgr::getDatabase()
 {
     // Threads attached to the session may ask at the same time as the first
-    // request of the user-interface thread.
-    static std::mutex creation;
-    std::lock_guard<std::mutex> lock(creation);
-    if (!m_database)
+    // request of the user-interface thread. Recursive: naming the product
+    // assigns a persistent string, which asks for the database object.
+    static std::recursive_mutex creation;
+    std::lock_guard<std::recursive_mutex> lock(creation);
+    if (!m_database) {
         m_database = new ow_Database();
+        m_database->setProductName();
+    }
     return m_database;
 }
 

@@ -1,286 +1,355 @@
+// The database object: construction, the administrator login, the four
+// database names, node names and addresses, the default database.
+
 #include "ow_Database.h"
+
+#include "ow_DatabaseDetail.h"
 
 #include "PDOM.h"
 #include "PError.h"
-#include "PLink.h"
+#include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "odb_admin.h"
 #include "odb_c.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "win_socket.h"
 #include "win_system.h"
+#include "win_thread.h"
 #include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
-#include "zel_PersistentObject.h"
-#include "zel_String.h"
+#include "zel_UcString.h"
 
-#include <cstdlib>
-#include <map>
+#include <chrono>
+#include <cstring>
+#include <exception>
 #include <string>
-#include <vector>
+#include <thread>
 
-namespace {
+using odbase::kUnit;
 
-const char kUnit[] = "ODBASE";
+// --- helpers of the layer --------------------------------------------------------------------------
 
-// Use count per object of the fast-release accounting; guarded by the
-// database object's layer lock. Keyed by identity only: the objects are
-// never touched through it.
-std::map<const zel_PersistentObject*, int32_t>& objectUse()
-{
-    static std::map<const zel_PersistentObject*, int32_t> uses;
-    return uses;
-}
-
-// The object that holds a value embedded in it, else the object itself.
-const PObject* topObject(const PObject* object)
-{
-    const uintptr_t header = object->_v_header();
-    if (header & 1u)
-        return reinterpret_cast<const PObject*>(header & ~uintptr_t(1));
-    return object;
-}
+namespace odbase {
 
 ow_KernelState& kernelState()
 {
     return ow_GlobalContext::instance().kernelState();
 }
 
-}  // namespace
-
-bool ow_Database::isSessionOpen() const
+PDOM& client()
 {
-    return VSession::current() != nullptr || kernelState().isSessionForcedOpen();
+    if (!dom)
+        new PDOM(0, &std::set_terminate);  // becomes `dom` and lives for the process
+    return *dom;
 }
 
-void ow_Database::commit()
+bool hasClient()
 {
-    if (!dom || !VSession::current())
-        return;
-    try {
-        dom->checkpointcommit();
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-        return;
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-        return;
-    }
-    // Locks of committed objects go back, so that another session waiting
-    // for one of them can go on.
-    try {
-        PLinkVstr notDowngraded;
-        dom->downgradelocks(PLinkVstr(), NOLOCK, &notDowngraded);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-    }
-    clearObjectUse();
+    return dom != nullptr;
 }
 
-// --- fast-release accounting ---------------------------------------------------------------------
-
-void ow_Database::trackObjectUse(zel_PersistentObject* object, bool released)
+std::string ascii(const vc_String& text)
 {
-    if (!object || !object->is_persistent())
-        return;
-    const int limit = vc_Environment::fastReleaseObjectCount();
-    if (limit == 0)
-        return;
-    ow_KernelState& state = kernelState();
-    if (state.isSpare20() || state.isCalculationOff())
-        return;
-    {
-        win::CriticalSectionLock lock(m_layerLock);
-        auto& uses = objectUse();
-        auto it = uses.find(object);
-        if (it == uses.end()) {
-            uses.emplace(object, released ? 0 : 1);
-        } else if (released) {
-            if (--it->second == 0)
-                ++m_zeroUseCount;
-        } else {
-            if (++it->second == 1)
-                --m_zeroUseCount;
-        }
-    }
-    if (!m_releasing && limit != -1 && m_zeroUseCount > limit)
-        releaseObjects();
+    return text.asAsciiChar();
 }
 
-void ow_Database::clearObjectUse()
+vc_String keyedMessage(const char* key, int32_t line)
 {
-    win::CriticalSectionLock lock(m_layerLock);
-    objectUse().clear();
+    vc_String text;
+    text.format(L"%hs (line %d) ", kUnit, line);
+    const vc_String keyText(key);
+    if (keyText.length() >= 40)
+        return text + keyText;
+    return text + L". [" + keyText + L"]  " + zel_LangInterface::langStr(keyText);
+}
+
+void reportKeyed(const char* key, int32_t line)
+{
+    zel_ReportScope scope;
+    scope->reportAndShow(zel_UcString(keyedMessage(key, line).asWChar()));
+}
+
+void reportKeyed(const char* key, const PError& error, int32_t line)
+{
+    const vc_String detail(error.description());
+    zel_ReportScope scope;
+    scope->reportDetail(zel_UcString(keyedMessage(key, line).asWChar()), detail.asWChar());
+}
+
+void showInfo(const char* key)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+void reportAccessFailure(const PError* error, int32_t line)
+{
+    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
+    if (error)
+        reportObjectDatabaseError(key, *error, nullptr, 2, kUnit, line);
+    else
+        reportObjectError(key, nullptr, 2, kUnit, line);
+}
+
+bool isApplication(const char* name)
+{
+    return std::strcmp(ow_GlobalContext::instance().applicationName().asChar(), name) == 0;
+}
+
+void sleepMs(uint32_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace odbase
+
+// --- construction --------------------------------------------------------------------------------------
+
+ow_Database::ow_Database()
+{
+    setDbaLogin();
+    m_session = nullptr;
+    m_checkThread.reset();
+    m_useInternalIps = vc_Environment::getEnvironment(L"USE_INTERNAL_IPS") == L"ON";
+    m_releasing = false;
     m_zeroUseCount = 0;
 }
 
-void ow_Database::releaseObjects()
+ow_Database::~ow_Database()
 {
-    vc_Collection<zel_PersistentObject> inUse;
     try {
-        collectCachedObjects(vc_String(), inUse);
-        dropUnusedObjects(inUse);
-        commit();
+        endSession();
+    } catch (...) {
+        // The process is ending; closeSession has reported what it could.
+    }
+    try {
+        clearAccessData();
     } catch (...) {
     }
-    m_releasing = true;
-    for (zel_PersistentObject* object = inUse.first(); object; object = inUse.next()) {
-        try {
-            object->prepareChange();
-        } catch (...) {
-        }
-    }
-    m_releasing = false;
+    hostAddressCache.clearAndDestroy();
+    registrationList.clearAndDestroy();
+    databaseListCache.clear();
 }
 
-bool ow_Database::collectCachedObjects(const vc_String& name, vc_Collection<zel_PersistentObject>& objects)
+void ow_Database::DatabaseListCache::clear()
 {
-    PClass* base = PClassObject<zel_PersistentObject>::Pointer();
-    o_resetcoditer(O_CODITER_DIRTY);
-    while (o_object cod = o_nextcod()) {
-        try {
-            PLink link(cod);
-            // A deleted object is freed by the next commit: it must not be
-            // taken up again after one.
-            if (link.is_deleted())
-                continue;
-            PObject* object = o_objectof(cod);
-            if (!object || !object->is_instance_of(base))
-                continue;
-            auto* persistent = static_cast<zel_PersistentObject*>(object);
-            if (!name.isEmpty() && databaseNameOf(persistent).compare(name, 0) != 0)
-                continue;
-            objects.append(persistent);
-        } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
-        } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
-        }
-    }
-    return true;
+    names.clearAndDestroy();
+    ids.clearAndDestroy();
+    types.clearAndDestroy();
+    owners.clearAndDestroy();
+    created.clearAndDestroy();
+    versions.clearAndDestroy();
 }
 
-void ow_Database::dropUnusedObjects(vc_Collection<zel_PersistentObject>& objects)
+bool ow_Database::setDbaLogin()
 {
-    for (int32_t i = int32_t(objects.count()) - 1; i >= 0; --i) {
-        win::CriticalSectionLock lock(m_layerLock);
-        const auto& uses = objectUse();
-        auto it = uses.find(objects.at(uint32_t(i)));
-        if (it != uses.end() && it->second == 0)
-            objects.removeAt(uint32_t(i));
-    }
-}
-
-void ow_Database::setReleasing(bool releasing)
-{
-    m_releasing = releasing;
-}
-
-// --- identity ----------------------------------------------------------------------------------------
-
-void ow_Database::lockHolderText(const zel_PersistentObject* object, int16_t& lockMode, vc_String& text)
-{
-    text.clear();
-    if (!object || !dom || !VSession::current())
-        return;
-    const odb::Loid loid = topObject(object)->getloid();
-    std::vector<o_lockinfo> locks;
-    std::vector<o_transinfo> transactions;
-    std::vector<o_connectinfo> connections;
     try {
-        // The activity of the database that holds the object.
-        char* name = PLink::fromLoid(loid).findremoteobj();
-        const std::string database = name ? name : "";
-        std::free(name);
-        dom->getactivityinfo(database.c_str(), nullptr, &locks, &transactions, &connections);
-    } catch (const PError& e) {
-        lockMode = 1;
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-        return;
-    }
-    if (locks.empty()) {
-        lockMode = 0;
-        return;
-    }
-    // The session's own lock on the object blocks nobody: the holder wanted is
-    // another session.
-    o_uid own;
-    dom->gettransid(own);
-    const o_lockinfo* held = nullptr;
-    for (const o_lockinfo& lock : locks)
-        if (odb::fromUid(lock.object) == loid && odb::fromUid(lock.transaction) != odb::fromUid(own)) {
-            held = &lock;
-            break;
-        }
-    if (!held)
-        return;
-    lockMode = int16_t(held->mode);
-    if (lockMode == 0)
-        return;
-    int32_t connection = 0;
-    for (const o_transinfo& transaction : transactions)
-        if (odb::fromUid(transaction.id) == odb::fromUid(held->transaction)) {
-            connection = transaction.connection;
-            break;
-        }
-    if (connection == 0)
-        return;
-    for (const o_connectinfo& c : connections)
-        if (c.id == connection) {
-            text = zel_LangInterface::langStr(vc_String("CHECK_CLIENT"));
-            text += L" ";
-            text += c.client.c_str();
-            text += L", PID: ";
-            text += std::to_wstring(c.pid).c_str();
-        }
-}
-
-vc_String ow_Database::databaseNameOf(const zel_PersistentObject* object)
-{
-    if (!object || !object->checkPersistent())
-        return vc_String();
-    vc_String name;
-    try {
-        // An embedded value lies in the database of the object that holds it.
-        if (char* remote = PLink::fromLoid(topObject(object)->getloid()).findremoteobj()) {
-            name = remote;
-            std::free(remote);
-        }
+        o_userInfo login = {};
+        const std::string account = odbase::ascii(vc_Environment::dbaAccount());
+        std::string password = vc_Environment::dbaPassword().asChar();
+        std::strncpy(login.user, account.c_str(), sizeof login.user - 1);
+        std::strncpy(login.password, password.c_str(), sizeof login.password - 1);
+        const o_err rc = o_setuserlogin(&login);
+        // The copies of the password go as soon as the client has taken it.
+        explicit_bzero(login.password, sizeof login.password);
+        explicit_bzero(password.data(), password.size());
+        return rc == 0;
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
     } catch (...) {
         reportCaughtException(kUnit, __LINE__);
     }
-    if (name.find(L'@') < 0) {
-        name += L"@";
-        name += localHostName();
-    }
-    return name;
+    return false;
 }
 
-zel_String ow_Database::loidText(const PObject* object)
+// --- database names ----------------------------------------------------------------------------------------
+
+void ow_Database::storeDatabaseName(vc_String& target, const vc_String& input, const wchar_t* suffix,
+                                    bool clearOnEmpty, bool addDefaultNode)
 {
-    char buffer[28] = "";
-    if (!object || !dom || !VSession::current())
-        return zel_String(buffer);
+    if (clearOnEmpty && input.isEmpty()) {
+        target.clear();
+        return;
+    }
+    const vc_TokenString words(input, vc_String(L"@"));
+    vc_String database = words.word(0);
+    vc_String node = words.word(1);
+    if (addDefaultNode && words.wordNumber() == 1)
+        node = vc_Environment::defaultHost();
+
+    if (database.wildCardCheck(vc_String(L"*") + suffix, true)) {
+        target = input;
+    } else {
+        target = database + suffix;
+        if (!node.isEmpty())
+            target += L"@" + node;
+    }
+
+    if (m_useInternalIps) {
+        vc_TokenString stored(target, vc_String(L"@"));
+        if (stored.wordNumber() >= 2) {
+            stored.replaceWord(1, addressOfHost(stored.word(1)));
+            target = vc_String(stored.asAsciiChar());
+        }
+    }
+}
+
+void ow_Database::setArticleDbName(const vc_String& name)
+{
+    storeDatabaseName(m_articleDbName, name, L".art", false, true);
+}
+
+void ow_Database::setDefinitionDbName(const vc_String& name)
+{
+    storeDatabaseName(m_definitionDbName, name, L".def", true, true);
+}
+
+void ow_Database::setSystemDbName(const vc_String& name)
+{
+    storeDatabaseName(m_systemDbName, name, L".sys", false, true);
+}
+
+void ow_Database::setProjectDbName(const vc_String& name)
+{
+    storeDatabaseName(m_projectDbName, name, L".prj", true, false);
+}
+
+const vc_String& ow_Database::clipboardDbName() const
+{
+    vc_String setting = vc_Environment::getEnvironment(L"CLIPBOARD_IN_ARTDB");
+    if (setting.trim().compare(vc_String(L"OFF"), 0) == 0)
+        return m_systemDbName;
+    return m_articleDbName;
+}
+
+void ow_Database::setProductName()
+{
+    m_productName = "VOSKARE";
+}
+
+// --- default database and connections -------------------------------------------------------------------------
+
+vc_String ow_Database::defaultDatabaseName() const
+{
+    return vc_String(odbase::client().get_default_db());
+}
+
+bool ow_Database::setDefaultDatabase(const vc_String& name)
+{
+    if (name.isEmpty())
+        return false;
     try {
-        const odb::Loid loid = topObject(object)->getloid();
-        if (loid)
-            dom->printloid(PLink::fromLoid(loid), buffer);
+        odbase::client().set_default_db(odbase::ascii(name).c_str());
+        return true;
     } catch (const PError& e) {
-        buffer[0] = 0;
         reportCaughtDatabaseError(e, kUnit, __LINE__);
     } catch (...) {
-        buffer[0] = 0;
         reportCaughtException(kUnit, __LINE__);
     }
-    return zel_String(buffer);
+    return false;
+}
+
+bool ow_Database::isSessionOpen() const
+{
+    // The binding has one session per process: one begun outside this object
+    // (tools, tests) is this process's session as well. The kernel state may
+    // also declare it open.
+    return m_session != nullptr || VSession::current() != nullptr ||
+           odbase::kernelState().isSessionForcedOpen();
+}
+
+bool ow_Database::isConnected(const char* name) const
+{
+    if (!name)
+        return false;
+    try {
+        o_vstr info = nullptr;
+        o_getclientconnectinfo(name, &info, 0);
+        if (!info)
+            return false;
+        o_deletevstr(&info);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ow_Database::isConnected(const vc_String& name) const
+{
+    return isConnected(name.asChar());
+}
+
+// --- names of one database ------------------------------------------------------------------------------------------
+
+bool ow_Database::sameDatabase(const vc_String& a, const vc_String& b)
+{
+    if (!m_useInternalIps && a.find(L'@') >= 0 && b.find(L'@') >= 0)
+        return a.compare(b, 0) == 0;
+
+    vc_TokenString first(a, vc_String(L"@"));
+    vc_TokenString second(b, vc_String(L"@"));
+    if (m_useInternalIps) {
+        if (first.wordNumber() >= 2)
+            first.replaceWord(1, addressOfHost(first.word(1)));
+        if (second.wordNumber() >= 2)
+            second.replaceWord(1, addressOfHost(second.word(1)));
+    }
+    if (first.wordNumber() == second.wordNumber())
+        return vc_String(first) == vc_String(second);
+    if (first.wordNumber() == 1)
+        first.addWord(localHostName());
+    else if (second.wordNumber() == 1)
+        second.addWord(localHostName());
+    return vc_String(first) == vc_String(second);
+}
+
+vc_String ow_Database::addressOfHost(const vc_String& host)
+{
+    for (uint32_t i = 0; i < hostAddressCache.count(); ++i) {
+        const vc_TokenString* entry = hostAddressCache.at(i);
+        if (entry->word(0) == host)
+            return entry->word(1);
+    }
+    std::wstring address;
+    if (!win::HostToIPv4(host.wstr(), address))
+        return host;
+    hostAddressCache.append(new vc_TokenString(host + L";" + vc_String(address), vc_String(L";")));
+    return vc_String(address);
+}
+
+vc_String ow_Database::hostOfAddress(const vc_String& address)
+{
+    for (uint32_t i = 0; i < hostAddressCache.count(); ++i) {
+        const vc_TokenString* entry = hostAddressCache.at(i);
+        if (entry->word(1) == address)
+            return entry->word(0);
+    }
+    const vc_TokenString parts(address, vc_String(L"."));
+    if (parts.wordNumber() >= 5)
+        return address;
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(parts.word(i).asInt());
+    std::wstring host;
+    if (!win::IPv4ToHost(bytes, host) || host.empty())
+        return address;
+    return vc_String(host);
 }
 
 vc_String ow_Database::localHostName()
 {
-    static const vc_String host(win::GetHostName());
-    return host;
+    if (!m_localHostName.isEmpty())
+        return m_localHostName;
+    vc_String name(win::GetHostName());
+    if (name.isEmpty())
+        name = vc_String(win::GetComputerName()).toLower();
+    if (m_useInternalIps)
+        name = addressOfHost(name);
+    m_localHostName = name;
+    return name;
 }

@@ -6,6 +6,8 @@
 // rights evaluation and the loading of the users' Windows accounts do nothing
 // yet, and before a login the user's name and uid are empty.
 
+#include <cstdint>
+
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -26,6 +28,11 @@ public:
     // the system database was read, 0 when it could not be.
     int loadWindowsAccounts();
 
+    // The logged-in user's autosave interval in seconds (the user's
+    // "SAVETIME"); 0 before a login and for a user without autosave.
+    int32_t autosaveInterval() const { return m_autosaveInterval; }
+    void setAutosaveInterval(int32_t seconds) { m_autosaveInterval = seconds; }
+
     const zel_UcString& currentUserName() const { return m_currentUserName; }
     const wchar_t* currentUserUid() const { return m_currentUserUid.c_str(); }
     vc_TokenString& selectorTokens() { return m_selectorTokens; }
@@ -41,4 +48,5 @@ private:
     vc_TokenString m_selectorTokens;
     vc_Collection<vc_String> m_rightNames;
     vc_Collection<vc_String> m_rightValues;
+    int32_t m_autosaveInterval = 0;
 };

@@ -1,12 +1,12 @@
 // The registration of the persistent base and the persistent strings with the
-// database binding: class objects, attribute descriptors and the start-up
-// wakeups.
+// database binding: class objects and attribute descriptors.
 
 #include "zel_PersistentObject.h"
 #include "zel_SchemaSupport.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
+#include "zel_SchemaRegistration.h"
 #include "zel_UcTokenString.h"
 
 using namespace zel_schema;
@@ -138,13 +138,11 @@ int zel_UcTokenString::_V_pclass_init(_V_Context* ctx, void* obj)
 }
 
 // --- start-up registration -------------------------------------------------------------------------------
-// In the schema's registration order: every class after its base and after
-// the classes it embeds.
+// The wakeups of every class, these included, are constructed by the schema's
+// registration unit in the database layer. Every persistent object is made
+// through this class object, so referring to the registration from here links
+// it into every program that makes or reads persistent objects.
 
 namespace {
-PClassWakeup wakeupPersistentObject(PClassObject<zel_PersistentObject>::Pointer());
-PClassWakeup wakeupUcString(PClassObject<zel_UcString>::Pointer());
-PClassWakeup wakeupUcTokenString(PClassObject<zel_UcTokenString>::Pointer());
-PClassWakeup wakeupString(PClassObject<zel_String>::Pointer());
-PClassWakeup wakeupTokenString(PClassObject<zel_TokenString>::Pointer());
+[[gnu::used]] const int* const kSchemaRegistration = &zel_schemaRegistration;
 }  // namespace

@@ -1,5 +1,5 @@
 // The registration of the persistent geometry values with the database
-// binding: class objects, attribute descriptors and the start-up wakeups.
+// binding: class objects and attribute descriptors.
 
 #include "zel_Arc.h"
 #include "zel_GeoObject.h"
@@ -193,17 +193,3 @@ int zel_PolyLine::_V_pclass_init(_V_Context* ctx, void* obj)
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_GeoObject>::Pointer()});
     return rc;
 }
-
-// --- start-up registration --------------------------------------------------------------------------------
-
-namespace {
-// In the schema's order: zel_Point 4th, zel_Vector 6th, zel_UnitVector 7th,
-// zel_GeoObject 46th, zel_Line 47th, zel_Arc 48th, zel_PolyLine 81st.
-PClassWakeup wakeupPoint(PClassObject<zel_Point>::Pointer());
-PClassWakeup wakeupVector(PClassObject<zel_Vector>::Pointer());
-PClassWakeup wakeupUnitVector(PClassObject<zel_UnitVector>::Pointer());
-PClassWakeup wakeupGeoObject(PClassObject<zel_GeoObject>::Pointer());
-PClassWakeup wakeupLine(PClassObject<zel_Line>::Pointer());
-PClassWakeup wakeupArc(PClassObject<zel_Arc>::Pointer());
-PClassWakeup wakeupPolyLine(PClassObject<zel_PolyLine>::Pointer());
-}  // namespace

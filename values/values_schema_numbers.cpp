@@ -1,6 +1,6 @@
-// The schema of the unit elements and the binary data: their class objects,
-// attribute descriptors and start-up registration. (zel_Float has no class
-// object; its descriptor lives with the number itself.)
+// The schema of the unit elements and the binary data: their class objects
+// and attribute descriptors. (zel_Float has no class object; its descriptor
+// lives with the number itself.)
 
 #include "zel_BinData.h"
 #include "zel_Float.h"
@@ -114,12 +114,3 @@ PClass* PClassObject<zel_UnitElement>::Pointer()
                       &adjustToPObject<zel_UnitElement>);
     return &cls;
 }
-
-// --- start-up registration ------------------------------------------------------------------------
-
-namespace {
-// In the schema's order, zel_BinData comes 19th and zel_UnitElement 40th;
-// both after zel_PersistentObject and the persistent strings.
-PClassWakeup wakeupBinData(PClassObject<zel_BinData>::Pointer());
-PClassWakeup wakeupUnitElement(PClassObject<zel_UnitElement>::Pointer());
-}  // namespace

@@ -15,6 +15,7 @@
 #include "win_time.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
+#include "zel_PropertyObject.h"
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
 #include "zel_UcString.h"
@@ -24,19 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-class zel_PropertyObject;
-
-// The class object of the property objects belongs to the model layer. Until
-// a program links that layer, no object is a property object, and this
-// stand-in answers null.
-template <>
-PClass* PClassObject<zel_PropertyObject>::Pointer();
-template <>
-__attribute__((weak)) PClass* PClassObject<zel_PropertyObject>::Pointer()
-{
-    return nullptr;
-}
 
 namespace {
 
@@ -80,8 +68,7 @@ PObject* topObject(zel_PersistentObject* object)
 
 bool isPropertyObject(const zel_PersistentObject* object)
 {
-    PClass* cls = PClassObject<zel_PropertyObject>::Pointer();
-    return cls && object->is_instance_of(cls, 1);
+    return object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1);
 }
 
 // The object's form in report texts: the property-object form, else the

@@ -4,6 +4,7 @@
 
 #include "OwHyperlinkManager.h"
 #include "ow_KernelState.h"
+#include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -20,19 +22,13 @@ using apptest::ascii;
 // Records the projects it is told about.
 class RecordingUpdateManager : public zel_UpdateManager {
 public:
-    int projectOpened(zel_PropertyObject* project) override
+    int projectOpened(zel_Project* project) override
     {
         opened.push_back(project);
         return 7;
     }
-    std::vector<zel_PropertyObject*> opened;
+    std::vector<zel_Project*> opened;
 };
-
-// Stands for a project: the context keeps and compares the pointer only.
-zel_PropertyObject* fakeProject(int& storage)
-{
-    return reinterpret_cast<zel_PropertyObject*>(&storage);
-}
 
 class GlobalContextTest : public apptest::AppWorld {
 protected:
@@ -55,8 +51,11 @@ protected:
     static ow_GlobalContext& context() { return ow_GlobalContext::instance(); }
 
     RecordingUpdateManager* updates = nullptr;
-    int a = 0;
-    int b = 0;
+    // Transient projects: the context keeps and compares the pointers only.
+    std::unique_ptr<zel_Project> projectA{new zel_Project()};
+    std::unique_ptr<zel_Project> projectB{new zel_Project()};
+    zel_Project* const a = projectA.get();
+    zel_Project* const b = projectB.get();
 };
 
 TEST_F(GlobalContextTest, IsOneObject)
@@ -69,18 +68,18 @@ TEST_F(GlobalContextTest, IsOneObject)
 
 TEST_F(GlobalContextTest, SettingAProjectTellsTheUpdateManagerEveryTime)
 {
-    EXPECT_EQ(context().setCurrentProject(fakeProject(a), true), 7);
-    EXPECT_EQ(context().currentProject(), fakeProject(a));
+    EXPECT_EQ(context().setCurrentProject(a, true), 7);
+    EXPECT_EQ(context().currentProject(), a);
     context().setChangeOrderNumber(zel_UcString(L"CO-17"));
     // The same project again: announced again, the change order stays.
-    EXPECT_EQ(context().setCurrentProject(fakeProject(a), true), 7);
+    EXPECT_EQ(context().setCurrentProject(a, true), 7);
     EXPECT_EQ(ascii(vc_String(context().changeOrderNumber().asWChar())), "CO-17");
-    EXPECT_EQ(updates->opened, (std::vector<zel_PropertyObject*>{fakeProject(a), fakeProject(a)}));
+    EXPECT_EQ(updates->opened, (std::vector<zel_Project*>{a, a}));
 }
 
 TEST_F(GlobalContextTest, ClearingTheProjectWithNoticeEmptiesTheChangeOrderAndAnnouncesNothing)
 {
-    context().setCurrentProject(fakeProject(a), true);
+    context().setCurrentProject(a, true);
     context().setChangeOrderNumber(zel_UcString(L"CO-1"));
     EXPECT_EQ(context().setCurrentProject(nullptr, true), 0);
     EXPECT_EQ(context().currentProject(), nullptr);
@@ -90,11 +89,11 @@ TEST_F(GlobalContextTest, ClearingTheProjectWithNoticeEmptiesTheChangeOrderAndAn
 
 TEST_F(GlobalContextTest, AnotherProjectWithoutNoticeKeepsTheChangeOrder)
 {
-    context().setCurrentProject(fakeProject(a), true);
+    context().setCurrentProject(a, true);
     context().setChangeOrderNumber(zel_UcString(L"CO-2"));
-    context().setCurrentProject(fakeProject(b), false);
+    context().setCurrentProject(b, false);
     EXPECT_EQ(context().changeOrderNumber().length(), 4);
-    context().setCurrentProject(fakeProject(a), true);
+    context().setCurrentProject(a, true);
     EXPECT_EQ(context().changeOrderNumber().length(), 0);
 }
 
@@ -194,8 +193,10 @@ TEST_F(GlobalContextTest, UnitMappingFromTheConfigurationFile)
 
 TEST_F(GlobalContextTest, ContainersAreSetOnce)
 {
-    auto* first = reinterpret_cast<ow_NamedContainer*>(&a);
-    auto* second = reinterpret_cast<ow_NamedContainer*>(&b);
+    int firstStorage = 0;
+    int secondStorage = 0;
+    auto* first = reinterpret_cast<ow_NamedContainer*>(&firstStorage);
+    auto* second = reinterpret_cast<ow_NamedContainer*>(&secondStorage);
     context().setPasteContainer(first);
     context().setPasteContainer(second);
     EXPECT_EQ(context().pasteContainer(), first);

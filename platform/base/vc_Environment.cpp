@@ -268,6 +268,14 @@ bool vc_Environment::setRegUserVar(const vc_String& section, const vc_String& ke
     return win::RegSetString(section.wstr(), key.wstr(), value.wstr());
 }
 
+bool vc_Environment::getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value)
+{
+    std::wstring text;
+    const bool found = win::RegQueryLocalMachineString(key.wstr(), name.wstr(), text);
+    value = text;
+    return found;
+}
+
 vc_String vc_Environment::rootPath()
 {
     std::lock_guard<std::mutex> lock(g_lock);

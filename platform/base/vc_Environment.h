@@ -46,6 +46,9 @@ public:
     // the value cannot be stored.
     static vc_String getRegUserVar(const vc_String& section, const vc_String& key);
     static bool setRegUserVar(const vc_String& section, const vc_String& key, const vc_String& value);
+    // A value of the machine-wide registry (win_registry's
+    // RegQueryLocalMachineString): false when it cannot be read.
+    static bool getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value);
 
     // Folders, without a trailing separator.
     static vc_String rootPath();       // installation root

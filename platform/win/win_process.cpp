@@ -3,20 +3,21 @@
 #include "win_codepage.h"
 #include "win_path.h"
 #include "win_sync.h"
+#include "win_system.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace win {
 
@@ -28,6 +29,17 @@ void closeFd(int& fd)
     if (fd >= 0)
         ::close(fd);
     fd = -1;
+}
+
+// The Windows form of a program name: "tool.exe".
+bool hasExeExtension(const std::string& program)
+{
+    if (program.size() < 5)
+        return false;
+    std::string tail = program.substr(program.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".exe" && program[program.size() - 5] != '/';
 }
 
 // Frees the spawn objects on every path out of Start.
@@ -98,6 +110,18 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> environment;
+    if (options.environment) {
+        for (const std::wstring& entry : *options.environment)
+            environment.push_back(wideToUtf8(entry));
+    } else {
+        environment = detail::EnvironmentEntries();
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     SpawnSetup setup;
     int pipeFds[2] = {-1, -1};
     if (options.captureOutput) {
@@ -108,8 +132,14 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
         posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], 1);
         if (options.captureErrors)
             posix_spawn_file_actions_adddup2(&setup.actions, pipeFds[1], 2);
+    } else {
+        if (options.standardOutput != kNoPipe)
+            posix_spawn_file_actions_adddup2(&setup.actions, options.standardOutput, 1);
+        if (options.standardError != kNoPipe)
+            posix_spawn_file_actions_adddup2(&setup.actions, options.standardError, 2);
     }
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!options.inheritInput)
+        posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     std::string workDir;
     if (!options.workingDirectory.empty()) {
         workDir = ToOsPath(options.workingDirectory);
@@ -124,15 +154,32 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&setup.attributes, &all);
     posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (options.newProcessGroup) {
+        posix_spawnattr_setpgroup(&setup.attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&setup.attributes, flags);
 
     pid_t pid = -1;
-    int rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    int rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
+    if (rc == ENOENT && hasExeExtension(utf8Args[0])) {
+        utf8Args[0].resize(utf8Args[0].size() - 4);
+        argv[0] = utf8Args[0].data();
+        rc = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
+    }
     closeFd(pipeFds[1]);
     if (rc != 0) {
         closeFd(pipeFds[0]);
         m_startError = std::strerror(rc);
         return false;
+    }
+    if (options.idlePriority) {
+        // Set from here: the C library's spawn leaves the scheduling policy
+        // alone even when asked. The program may run its first moments at
+        // normal priority.
+        sched_param param{};
+        ::sched_setscheduler(pid, SCHED_IDLE, &param);
     }
     m_pid = pid;
     m_outFd = pipeFds[0];
@@ -242,6 +289,115 @@ bool Process::Kill()
 bool Process::IsRunning()
 {
     return m_pid > 0 && !reap(false);
+}
+
+// --- pipes -------------------------------------------------------------------------------------
+
+bool CreatePipe(PipeHandle& readEnd, PipeHandle& writeEnd)
+{
+    int fds[2] = {-1, -1};
+    // Close-on-exec: a pipe end reaches a program only through dup2 in Start.
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        readEnd = kNoPipe;
+        writeEnd = kNoPipe;
+        return false;
+    }
+    readEnd = fds[0];
+    writeEnd = fds[1];
+    return true;
+}
+
+bool DuplicatePipeHandle(PipeHandle handle, PipeHandle& copy)
+{
+    copy = handle < 0 ? kNoPipe : ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0)
+        copy = kNoPipe;
+    return copy != kNoPipe;
+}
+
+long ReadPipe(PipeHandle readEnd, char* buffer, std::size_t size)
+{
+    if (readEnd < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(readEnd, buffer, size);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+void ClosePipeHandle(PipeHandle& handle)
+{
+    closeFd(handle);
+}
+
+// --- command lines ---------------------------------------------------------------------------
+
+std::vector<std::wstring> CommandLineToArgv(std::wstring_view line)
+{
+    const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    std::vector<std::wstring> args;
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n && isBlank(line[i]))
+        ++i;
+    if (i >= n)
+        return args;
+
+    std::wstring program;
+    if (line[i] == L'"') {
+        for (++i; i < n && line[i] != L'"'; ++i)
+            program += line[i];
+        if (i < n)
+            ++i;
+    } else {
+        for (; i < n && !isBlank(line[i]); ++i)
+            program += line[i];
+    }
+    args.push_back(program);
+
+    for (;;) {
+        while (i < n && isBlank(line[i]))
+            ++i;
+        if (i >= n)
+            break;
+        std::wstring arg;
+        bool quoted = false;
+        while (i < n && (quoted || !isBlank(line[i]))) {
+            const wchar_t c = line[i];
+            if (c == L'\\') {
+                size_t count = 0;
+                for (; i < n && line[i] == L'\\'; ++i)
+                    ++count;
+                if (i < n && line[i] == L'"') {
+                    arg.append(count / 2, L'\\');
+                    if (count % 2 != 0) {
+                        arg += L'"';
+                        ++i;
+                    }
+                } else {
+                    arg.append(count, L'\\');
+                }
+                continue;
+            }
+            if (c == L'"') {
+                if (quoted && i + 1 < n && line[i + 1] == L'"') {
+                    arg += L'"';
+                    i += 2;
+                } else {
+                    quoted = !quoted;
+                    ++i;
+                }
+                continue;
+            }
+            arg += c;
+            ++i;
+        }
+        args.push_back(arg);
+    }
+    return args;
 }
 
 } // namespace win

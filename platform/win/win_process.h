@@ -2,12 +2,36 @@
 // Outside programs, started from an argument vector, never through a shell:
 // every argument reaches the program exactly as given, whatever blanks,
 // quotes or shell characters it holds.
+//
+// Starting is safe from several threads at once: no pipe or file of ours
+// reaches a program unless its ProcessOptions hand it over, so one thread's
+// program never holds another thread's output pipe open.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
+
+// One end of an anonymous pipe (Windows: a pipe HANDLE). Both ends of a new
+// pipe stay with this process; a program gets one only as its standard
+// output or error through ProcessOptions.
+using PipeHandle = int;
+inline constexpr PipeHandle kNoPipe = -1;
+
+// Windows' CreatePipe: false (and both ends kNoPipe) when no pipe can be had.
+bool CreatePipe(PipeHandle& readEnd, PipeHandle& writeEnd);
+// Windows' DuplicateHandle: a second handle of the same pipe end.
+bool DuplicatePipeHandle(PipeHandle handle, PipeHandle& copy);
+// Windows' ReadFile on a pipe: waits for data and reads at most size bytes.
+// The number of bytes read; 0 once every holder of the write end has closed
+// it (Windows reports the broken pipe); -1 when reading fails otherwise.
+long ReadPipe(PipeHandle readEnd, char* buffer, std::size_t size);
+// Closes the handle and sets it to kNoPipe; nothing for kNoPipe.
+void ClosePipeHandle(PipeHandle& handle);
 
 struct ProcessOptions {
     // The program's working folder; empty keeps ours.
@@ -16,6 +40,20 @@ struct ProcessOptions {
     bool captureOutput = false;
     // With captureOutput, standard error goes into the same collection.
     bool captureErrors = false;
+    // Without capture: pipe ends of ours that become the program's standard
+    // output and error; kNoPipe leaves ours.
+    PipeHandle standardOutput = kNoPipe;
+    PipeHandle standardError = kNoPipe;
+    // Standard input: ours when true, else empty (/dev/null).
+    bool inheritInput = false;
+    // The program leads a process group of its own, so that what is meant for
+    // ours (a Ctrl+C at the terminal) does not reach it.
+    bool newProcessGroup = false;
+    // The program runs only when the machine has nothing else to do.
+    bool idlePriority = false;
+    // The program's whole environment as "NAME=value" entries; without it
+    // the program gets ours.
+    std::optional<std::vector<std::wstring>> environment;
 };
 
 class Process {
@@ -29,8 +67,10 @@ public:
     Process& operator=(const Process&) = delete;
 
     // args[0] names the program: a path, or a bare name looked up in PATH.
-    // Standard input is empty (/dev/null); no other open file of ours is
-    // passed on. False when this object already runs a program, args is
+    // A name ending ".exe" (the Windows form the system's command lines use)
+    // that names no program is tried without the extension. No open file of
+    // ours beyond standard output and error and what the options hand over
+    // is passed on. False when this object already runs a program, args is
     // empty or the program cannot be started.
     bool Start(const std::vector<std::wstring>& args, const ProcessOptions& options = {});
 
@@ -66,5 +106,14 @@ private:
     std::string m_output;
     std::string m_startError;
 };
+
+// A Windows command line split into arguments as Windows programs split
+// theirs (CommandLineToArgvW): blanks and tabs separate; double quotes group
+// and are dropped; 2n backslashes before a quote give n backslashes and the
+// quote acts, 2n+1 give n backslashes and a literal quote; other backslashes
+// are kept; "" inside quotes gives one literal quote. The program name (the
+// first argument) ends at the first blank, or at the closing quote when it
+// starts with one, and knows no escapes.
+std::vector<std::wstring> CommandLineToArgv(std::wstring_view commandLine);
 
 } // namespace win

@@ -124,4 +124,18 @@ bool RegDeleteValue(std::wstring_view section, std::wstring_view name)
     return update([&](Profile& profile) { return profile.DeleteKey(section, name); });
 }
 
+bool RegQueryLocalMachineString(std::wstring_view key, std::wstring_view name, std::wstring& value)
+{
+    value.clear();
+    if (!EqualsNoCase(key, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"))
+        return false;
+    std::wstring file;
+    if (!GetEnvironmentVariable(L"VOSKARE_SYSTEM_ENVIRONMENT", file) || file.empty())
+        file = L"/etc/environment";
+    Profile profile;
+    if (!profile.Load(file))
+        return false;
+    return profile.GetString(L"", name, value);
+}
+
 } // namespace win

@@ -30,4 +30,13 @@ bool RegQueryInt(std::wstring_view section, std::wstring_view name, int& value);
 bool RegSetInt(std::wstring_view section, std::wstring_view name, int value);
 bool RegDeleteValue(std::wstring_view section, std::wstring_view name);
 
+// The machine-wide part of the registry (HKEY_LOCAL_MACHINE), as far as the
+// system reads it. The one key known here is the system environment,
+// "SYSTEM\CurrentControlSet\Control\Session Manager\Environment": its values
+// are the entries of the machine's environment file, /etc/environment (or
+// the file that VOSKARE_SYSTEM_ENVIRONMENT names), "NAME=value" lines. Key
+// and value names compare without letter case, as the registry's do. True
+// when the value exists; value then holds it (else it is emptied).
+bool RegQueryLocalMachineString(std::wstring_view key, std::wstring_view name, std::wstring& value);
+
 } // namespace win

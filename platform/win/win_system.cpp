@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace win {
 
 namespace {
@@ -66,6 +68,25 @@ bool DeleteEnvironmentVariable(std::wstring_view name)
     std::string osName = wideToUtf8(name);
     std::lock_guard<std::mutex> lock(g_envLock);
     return ::unsetenv(osName.c_str()) == 0;
+}
+
+namespace detail {
+std::vector<std::string> EnvironmentEntries()
+{
+    std::vector<std::string> entries;
+    std::lock_guard<std::mutex> lock(g_envLock);
+    for (char** entry = environ; entry && *entry; ++entry)
+        entries.emplace_back(*entry);
+    return entries;
+}
+}
+
+std::vector<std::wstring> GetEnvironmentStrings()
+{
+    std::vector<std::wstring> entries;
+    for (const std::string& entry : detail::EnvironmentEntries())
+        entries.push_back(utf8ToWide(entry));
+    return entries;
 }
 
 std::wstring GetComputerName()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win {
 
@@ -15,6 +16,15 @@ bool GetEnvironmentVariable(std::wstring_view name, std::wstring& value);
 bool SetEnvironmentVariable(std::wstring_view name, std::wstring_view value);
 // Removes the variable (Windows: SetEnvironmentVariable with no value).
 bool DeleteEnvironmentVariable(std::wstring_view name);
+// Every variable as a "NAME=value" entry, in the order the process keeps them
+// (Windows: GetEnvironmentStrings).
+std::vector<std::wstring> GetEnvironmentStrings();
+
+namespace detail {
+// The entries as the bytes the process keeps them, copied under the lock
+// that guards every change made through this module; for starting programs.
+std::vector<std::string> EnvironmentEntries();
+}
 
 // This machine's name for recognising it: the variable COMPUTERNAME when it is
 // set and not empty, else the host name.

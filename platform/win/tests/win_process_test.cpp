@@ -2,11 +2,15 @@
 
 #include "win_codepage.h"
 #include "win_sync.h"
+#include "win_system.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +152,124 @@ TEST(Process, AProgramPathMayUseBackslashes)
     ASSERT_TRUE(process.Start({L"\\bin\\true"}));
     ASSERT_TRUE(process.Wait(10000));
     EXPECT_EQ(process.ExitCode(), 0);
+}
+
+// --- what the process runner of the exchange layer builds on -------------------------------------
+
+TEST(CommandLine, SplitsAsWindowsProgramsDo)
+{
+    struct Case {
+        const wchar_t* line;
+        std::vector<std::wstring> args;
+    };
+    const Case cases[] = {
+        {L"", {}},
+        {L"   ", {}},
+        {L"sch2db.exe -y  plant", {L"sch2db.exe", L"-y", L"plant"}},
+        {L"\ttool\targ\t", {L"tool", L"arg"}},
+        {L"\"C:\\Program Files\\x.exe\" a", {L"C:\\Program Files\\x.exe", L"a"}},
+        {L"p \"two words\" tail", {L"p", L"two words", L"tail"}},
+        {L"p a\"b c\"d", {L"p", L"ab cd"}},
+        {L"p \"\"", {L"p", L""}},
+        {L"p C:\\dir\\", {L"p", L"C:\\dir\\"}},
+        {L"p \\\\\"x y\"", {L"p", L"\\x y"}},
+        {L"p \\\"x", {L"p", L"\"x"}},
+        {L"p \"say \"\"hi\"\"\"", {L"p", L"say \"hi\""}},
+        {L"p $HOME;rm `id` |x", {L"p", L"$HOME;rm", L"`id`", L"|x"}},
+        {L"\"a\\\"b c", {L"a\\", L"b", L"c"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::CommandLineToArgv(c.line), c.args) << win::wideToUtf8(c.line);
+}
+
+TEST(Process, APipeEndGoesOnlyWhereItIsHandedOver)
+{
+    win::PipeHandle readEnd = win::kNoPipe;
+    win::PipeHandle writeEnd = win::kNoPipe;
+    ASSERT_TRUE(win::CreatePipe(readEnd, writeEnd));
+    {
+        // A program that does not get the pipe must not hold it open.
+        win::Process sleeper;
+        ASSERT_TRUE(sleeper.Start({L"sleep", L"30"}));
+        win::ClosePipeHandle(writeEnd);
+        char buffer[16];
+        EXPECT_EQ(win::ReadPipe(readEnd, buffer, sizeof buffer), 0) << "only our write end held the pipe";
+        sleeper.Kill();
+    }
+    win::ClosePipeHandle(readEnd);
+    EXPECT_EQ(readEnd, win::kNoPipe);
+
+    ASSERT_TRUE(win::CreatePipe(readEnd, writeEnd));
+    win::PipeHandle errorEnd = win::kNoPipe;
+    ASSERT_TRUE(win::DuplicatePipeHandle(writeEnd, errorEnd));
+    win::ProcessOptions options;
+    options.standardOutput = writeEnd;
+    options.standardError = errorEnd;
+    win::Process process;
+    ASSERT_TRUE(process.Start({L"printf", L"one\\ntwo"}, options));
+    win::ClosePipeHandle(writeEnd);
+    win::ClosePipeHandle(errorEnd);
+    std::string text;
+    char buffer[3];
+    for (long n; (n = win::ReadPipe(readEnd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(text, "one\ntwo");
+    win::ClosePipeHandle(readEnd);
+    EXPECT_EQ(win::ReadPipe(readEnd, buffer, sizeof buffer), -1);
+    ASSERT_TRUE(process.Wait(10000));
+}
+
+TEST(Process, GetsExactlyTheEnvironmentGiven)
+{
+    win::ProcessOptions options;
+    options.captureOutput = true;
+    options.environment = std::vector<std::wstring>{L"ALPHA=1", L"Path=/nowhere", L"EMPTY="};
+    win::Process process;
+    ASSERT_TRUE(process.Start({L"/usr/bin/env"}, options)) << process.StartError();
+    ASSERT_TRUE(process.Wait(10000));
+    EXPECT_EQ(process.Output(), "ALPHA=1\nPath=/nowhere\nEMPTY=\n");
+
+    // Without one the program gets ours, changes made through this module included.
+    wintest::ScopedEnv marker("VOSKARE_PROCESS_MARKER", std::nullopt);
+    ASSERT_TRUE(win::SetEnvironmentVariable(L"VOSKARE_PROCESS_MARKER", L"m\u00E4rker"));
+    win::Process inherited;
+    options.environment.reset();
+    ASSERT_TRUE(inherited.Start({L"/usr/bin/env"}, options));
+    ASSERT_TRUE(inherited.Wait(10000));
+    EXPECT_NE(inherited.Output().find("VOSKARE_PROCESS_MARKER=m\xC3\xA4rker\n"), std::string::npos);
+    const std::vector<std::wstring> ours = win::GetEnvironmentStrings();
+    EXPECT_NE(std::find(ours.begin(), ours.end(), L"VOSKARE_PROCESS_MARKER=m\u00E4rker"), ours.end());
+}
+
+TEST(Process, LeadsItsOwnGroupAndRunsIdleWhenAsked)
+{
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    options.idlePriority = true;
+    win::Process process;
+    ASSERT_TRUE(process.Start({L"sleep", L"30"}, options)) << process.StartError();
+    const pid_t pid = static_cast<pid_t>(process.Id());
+    EXPECT_EQ(::getpgid(pid), pid);
+    EXPECT_EQ(::sched_getscheduler(pid), SCHED_IDLE);
+    process.Kill();
+    ASSERT_TRUE(process.Wait(10000));
+
+    win::Process plain;
+    ASSERT_TRUE(plain.Start({L"sleep", L"30"}));
+    const pid_t plainPid = static_cast<pid_t>(plain.Id());
+    EXPECT_EQ(::getpgid(plainPid), ::getpgrp());
+    EXPECT_EQ(::sched_getscheduler(plainPid), SCHED_OTHER);
+    plain.Kill();
+    ASSERT_TRUE(plain.Wait(10000));
+}
+
+TEST(Process, AWindowsProgramNameFindsTheProgramWithoutExtension)
+{
+    win::Process process;
+    ASSERT_TRUE(process.Start({L"true.EXE"})) << process.StartError();
+    ASSERT_TRUE(process.Wait(10000));
+    EXPECT_EQ(process.ExitCode(), 0);
+    EXPECT_FALSE(process.Start({L"no-such-program-xyz.exe"}));
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// The benchmark against real databases: the database steps' paths that the
+// layers below support today, and the program's start and end around its
+// session.
+
+#include "../../db/tests/db_test_support.h"
+
+#include "PClass.h"
+#include "VskrBench.h"
+#include "VskrBenchDlg.h"
+#include "VskrBenchResources.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_ModelStandins.h"
+#include "ui_Core.h"
+#include "vc_Environment.h"
+#include "zel_Project.h"
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class StepsTest : public dbtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        core.reset();
+        AfxSetResourceHandle(&vskrBenchResources());
+        setBenchmarkSteps(nullptr);
+    }
+    void TearDown() override
+    {
+        core.reset();
+        AfxSetResourceHandle(nullptr);
+        DbTest::TearDown();
+    }
+
+    void openSession()
+    {
+        makeDatabase("plant.def");
+        makeDatabase("parts.art");
+        makeDatabase("net.sys");
+        db->openSession();
+        ASSERT_TRUE(db->isSessionOpen());
+    }
+
+    // One single run; the log pane after it.
+    std::wstring runOnce(const std::wstring& database, const std::wstring& project)
+    {
+        CVskrBenchDlg dialog;
+        std::wstring log;
+        core.script().type(IDC_DBNAME, database).type(IDC_PRJNAME, project).click(IDC_START_SINGLE);
+        core.script().waitUntil([&] { return !dialog.workerThread; }, 30s, "the run's end").then([&] {
+            core.getText(core.dialogItem(core.topModal(), IDC_LOG), log);
+        });
+        core.script().click(IDOK);
+        dialog.DoModal();
+        return log;
+    }
+
+    static bool contains(const std::wstring& text, const std::wstring& part)
+    {
+        return text.find(part) != std::wstring::npos;
+    }
+
+    std::string benchCsv() const { return dbtest::readBytes(dir.file("prj/Bench.csv")); }
+
+    ui::Core& core = ui::Core::instance();
+    CWinApp app{L"VskrBench"};
+};
+
+TEST_F(StepsTest, WrongDatabaseFailsToConnect)
+{
+    openSession();
+    const std::wstring log = runOnce(L"nosuchdb", L"P1");
+    EXPECT_TRUE(contains(log, L"\r\nConnection to project 'P1' in database 'nosuchdb'...\r\n"
+                              L"Failed to connect to database."))
+        << std::string(log.begin(), log.end());
+    EXPECT_FALSE(contains(log, L"Benchmark finished."));
+    EXPECT_EQ(benchCsv(), "");
+}
+
+TEST_F(StepsTest, DatabaseWithoutTheProjectIsDisconnectedAgain)
+{
+    openSession();
+    makeDatabase("bench1");
+    const std::wstring log = runOnce(L"bench1", L"Refinery");
+    EXPECT_TRUE(contains(log, L"\r\nProject does not exist. Disconnect and cancel benchmark."))
+        << std::string(log.begin(), log.end());
+    EXPECT_FALSE(db->isConnected(vc_String(L"bench1")));
+    EXPECT_EQ(benchCsv(), "");
+}
+
+// The extraction is still a stand-in that finds nothing: the run counts 0
+// objects and writes its line.
+TEST_F(StepsTest, FoundProjectIsExtractedAndTheRunWritesItsLine)
+{
+    openSession();
+    makeDatabase("bench1");
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"bench1")));
+    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"bench1")));
+    for (const char* name : {"Other", "Refinery"}) {
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+        odbase::setNameOf(project, vc_String(name));
+    }
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(vc_String(L"bench1")));
+
+    const std::wstring log = runOnce(L"bench1", L"Refinery");
+    EXPECT_TRUE(contains(log, L"\r\nExtracted objects: 0\r\nDuration: ")) << std::string(log.begin(), log.end());
+    EXPECT_TRUE(contains(log, L"\r\n  ~0.00 MBit/sec\r\nDisconnect from project\r\nBenchmark finished.\r\n"));
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
+    EXPECT_FALSE(db->isConnected(vc_String(L"bench1")));
+    const std::string csv = benchCsv();
+    EXPECT_EQ(csv.rfind("Start;Client;DB name;", 0), 0u);
+    EXPECT_NE(csv.find(";;bench1;Refinery;0;"), std::string::npos) << csv;
+}
+
+// The program: the environment section of "LAST_DOMAIN", the session open
+// while the dialog runs, closed with the dialog's end.
+TEST_F(StepsTest, ProgramOpensTheSessionForTheDialogAndClosesItAfter)
+{
+    makeDatabase("plant.def");
+    makeDatabase("parts.art");
+    makeDatabase("net.sys");
+    ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(), L"LAST_DOMAIN", L"SITE2"));
+
+    CVskrBenchApp program;
+    bool sessionOpen = false;
+    vc_String section;
+    core.script().then([&] {
+        sessionOpen = db->isSessionOpen();
+        section = vc_Environment::actualSection();
+        EXPECT_EQ(program.m_pMainWnd->m_hWnd, core.topModal());
+    });
+    core.script().click(IDOK);
+    EXPECT_EQ(AfxWinMain(&vskrBenchResources()), 0);
+    EXPECT_TRUE(sessionOpen);
+    EXPECT_EQ(section, vc_String(L"SITE2"));
+    EXPECT_FALSE(db->isSessionOpen());
+    EXPECT_EQ(program.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
+    EXPECT_EQ(program.registryKey(), L"Local AppWizard-Generated Applications");
+    EXPECT_EQ(program.m_pMainWnd, nullptr);
+}
+
+}  // namespace

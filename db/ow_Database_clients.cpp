@@ -1,0 +1,383 @@
+// Client records: every client writes one record into each database it opens,
+// after reading the records of the others, and leaves when a client in an
+// incompatible multi-user mode holds the database.
+
+#include "ow_Database.h"
+
+#include "ow_DatabaseAdmin.h"
+#include "ow_DatabaseDetail.h"
+#include "ow_DatabaseStandins.h"
+#include "ow_ModelStandins.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "PError.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "VSession.h"
+#include "ow_DirtyHelper.h"
+#include "ow_KernelState.h"
+#include "ow_LockObject.h"
+#include "ow_accessData.h"
+#include "vc_Environment.h"
+#include "win_system.h"
+#include "zel_ErrorManager.h"
+#include "zel_UcString.h"
+
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+
+using odbase::kUnit;
+
+namespace {
+
+const char kComputerName[] = "Computername";
+const char kUserName[] = "Username";
+const char kMultiUserMode[] = "Multiusermode";
+const char kProcessId[] = "Processid";
+
+// The records this process wrote. A record counts as this client's own only
+// when this very process wrote it: a process id and a computer name can be
+// given by anyone (another machine that sets COMPUTERNAME to ours, a process
+// that got our id after we ended), the records of this process's life cannot.
+std::mutex g_ownRecordsLock;
+std::set<odb::Loid>& ownRecords()
+{
+    static std::set<odb::Loid> records;
+    return records;
+}
+
+bool isWrittenHere(const PObject* record)
+{
+    const odb::Loid loid = record->getloid();
+    std::lock_guard<std::mutex> lock(g_ownRecordsLock);
+    return ownRecords().count(loid) != 0;
+}
+
+void noteWrittenHere(const PObject* record)
+{
+    std::lock_guard<std::mutex> lock(g_ownRecordsLock);
+    ownRecords().insert(record->getloid());
+}
+
+void forgetRecord(odb::Loid loid)
+{
+    std::lock_guard<std::mutex> lock(g_ownRecordsLock);
+    ownRecords().erase(loid);
+}
+
+// This machine's name in records: COMPUTERNAME when it is set, else the
+// host name (Linux does not set the variable).
+vc_String computerName()
+{
+    return vc_String(win::GetComputerName());
+}
+
+vc_String processId()
+{
+    return vc_String(std::to_wstring(win::GetCurrentProcessId()));
+}
+
+// The client records of a database, in the order the query returns them.
+PLinkVstr clientRecords(const std::string& database)
+{
+    ow_DirtyHelper guard;
+    return PClassObject<ow_LockObject>::Pointer()->select(database.c_str(), 0, PPredicate());
+}
+
+// Whether this client wrote the record: its process id and computer name are
+// ours and this process wrote it. Both values must be present.
+bool isOwnRecord(const ow_LockObject* record, bool hasProcessId, const vc_String& recordProcessId,
+                 bool hasComputer, const vc_String& recordComputer)
+{
+    return hasProcessId && hasComputer && recordProcessId.asInt() == int(win::GetCurrentProcessId()) &&
+           recordComputer == computerName() && isWrittenHere(record);
+}
+
+// Whether a client in mode recordMode may share the database with this
+// client in ownMode. Mode 0 is exclusive work; the definition, article and
+// system databases are shared between the modes 1 and 2, a project
+// database only between clients that both run in mode 2.
+bool compatible(int recordMode, int ownMode, bool sessionDatabase)
+{
+    if (recordMode == 0 || ownMode == 0)
+        return false;
+    if (recordMode == 2 && ownMode == 2)
+        return true;
+    return sessionDatabase;
+}
+
+// Begins a short session on the database for a client that has none.
+VSession* beginTemporarySession(const std::string& database, const zel_String& product)
+{
+    return new VSession(database.c_str(), product.asChar(), 0, &std::set_terminate);
+}
+
+}  // namespace
+
+bool ow_Database::registerClient(const vc_String& name)
+{
+    const vc_String database = resolvedName(name);
+    const std::string narrow = odbase::ascii(database);
+    bool registered = false;
+    VSession* temporary = nullptr;
+    try {
+        if (!isSessionOpen()) {
+            if (!prepareDatabase(database))
+                return false;
+            temporary = beginTemporarySession(narrow, m_productName);
+            m_session = temporary;
+        }
+        try {
+            odbase::client().set_default_lock(NOLOCK);
+            const vc_String previous = defaultDatabaseName();
+            setDefaultDatabase(database);
+
+            // Alone on the database: every record there is left by a client
+            // that has gone.
+            if (!isOpenedElsewhere(database))
+                unregisterClient(database, true);
+
+            zel_UcString computer;
+            zel_UcString user;
+            registered = otherClients(database, computer, user);
+            if (registered) {
+                odbase::setUpdateMode(0);
+                ow_LockObject* record = nullptr;
+                try {
+                    record = new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject();
+                    noteWrittenHere(record);
+                    odbase::setPropertyText(record, vc_String(kComputerName), computerName());
+                    odbase::setPropertyText(record, vc_String(kUserName), vc_Environment::userName());
+                    odbase::setPropertyText(record, vc_String(kMultiUserMode),
+                                            vc_String(std::to_wstring(int(vc_Environment::multiUser()))));
+                    odbase::setPropertyText(record, vc_String(kProcessId), processId());
+                } catch (const PError& e) {
+                    reportCaughtDatabaseError(e, kUnit, __LINE__);
+                } catch (...) {
+                    reportCaughtException(kUnit, __LINE__);
+                }
+                odbase::setUpdateMode(1);
+                commit();
+                // A client that registered at the same moment shows now.
+                registered = otherClients(database, computer, user);
+                if (!registered && record) {
+                    const odb::Loid loid = record->getloid();
+                    delete record;
+                    forgetRecord(loid);
+                    // An open session writes the deletion with its next
+                    // commit; a short one ends before that, and the record
+                    // would be left behind to block the other client.
+                    if (temporary)
+                        odbase::client().checkpointcommit();
+                }
+            }
+
+            if (!registered) {
+                zel_ReportScope scope(false);
+                if (scope) {
+                    const vc_String text =
+                        odbase::langTextWith("ERROR_OPENBYUSER", database, vc_String(user.asWChar()));
+                    if (odbase::kernelState().isFlushRunning())
+                        scope->showFormatted(L"%s", text.asWChar());
+                    else
+                        scope->reportWithUser(text.asWChar());
+                }
+            }
+
+            registrationList.append(
+                new vc_TokenString(database + L";" + (registered ? L"1" : L"0"), vc_String(L";")));
+            for (int32_t i = int32_t(m_accessRecords.count()) - 1; i >= 0; --i) {
+                ow_accessData* record = m_accessRecords.at(uint32_t(i));
+                if (sameDatabase(record->name, database))
+                    record->registered = registered;
+            }
+            setDefaultDatabase(previous);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+
+        odbase::setUpdateMode(1);
+        odbase::refreshObjectManager();
+        if (registered)
+            commit();
+    } catch (...) {
+        registered = false;
+    }
+    if (temporary) {
+        // The access record made meanwhile points at managers that leave the
+        // cache with the short session: it goes with it.
+        dropAccessData(database);
+        delete temporary;
+        m_session = nullptr;
+    }
+    updateReadOnlyState();
+    return registered;
+}
+
+bool ow_Database::otherClients(const vc_String& name, zel_UcString& computer, zel_UcString& user)
+{
+    const vc_String database = resolvedName(name);
+    user = L"?";
+    try {
+        const PLinkVstr records = clientRecords(odbase::ascii(database));
+        if (records.size() == 0)
+            return true;
+        const int ownMode = int(vc_Environment::multiUser());
+        const bool sessionDatabase = sameDatabase(name, m_definitionDbName) || sameDatabase(name, m_articleDbName) ||
+                                     sameDatabase(name, m_systemDbName);
+
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const ow_LockObject* record = nullptr;
+            vc_String recordProcessId, recordComputer, recordMode;
+            bool hasProcessId = false, hasComputer = false, hasMode = false;
+            try {
+                record = static_cast<const ow_LockObject*>(records[i].get());
+                if (!record)
+                    continue;
+                hasProcessId = odbase::propertyValue(record, kProcessId, recordProcessId);
+                hasComputer = odbase::propertyValue(record, kComputerName, recordComputer);
+            } catch (const PError&) {
+                continue;  // a record that cannot be read says nothing
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+                return false;
+            }
+            computer = recordComputer.asWChar();
+            if (isOwnRecord(record, hasProcessId, recordProcessId, hasComputer, recordComputer))
+                continue;
+            try {
+                hasMode = odbase::propertyValue(record, kMultiUserMode, recordMode);
+            } catch (const PError&) {
+                continue;
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+                return false;
+            }
+            // The first record of another client decides.
+            if (compatible(hasMode ? recordMode.asInt() : 0, ownMode, sessionDatabase))
+                return true;
+            vc_String recordUser;
+            if (odbase::propertyValue(record, kUserName, recordUser))
+                user = recordUser.isEmpty() ? L"Unknown" : recordUser.asWChar();
+            if (computer.length() > 0) {
+                user += L"@";
+                user += computer;
+            }
+            return false;
+        }
+        return true;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+    }
+    return false;
+}
+
+bool ow_Database::unregisterClient(const vc_String& name, bool force)
+{
+    const vc_String database = resolvedName(name);
+    const std::string narrow = odbase::ascii(database);
+    bool result = false;
+
+    if (isShared(database) || force) {
+        VSession* temporary = nullptr;
+        bool proceed = true;
+        try {
+            odbase::client();
+            if (isSessionOpen()) {
+                if (!isConnected(database))
+                    return true;  // nothing to remove here; the entry stays
+            } else {
+                if (!prepareDatabase(database))
+                    return false;
+                temporary = beginTemporarySession(narrow, m_productName);
+                m_session = temporary;
+            }
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+            proceed = false;
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+            proceed = false;
+        }
+
+        if (proceed) {
+            try {
+                odbase::setUpdateMode(0);
+                result = true;
+                try {
+                    const PLinkVstr records = clientRecords(narrow);
+                    if (records.size() > 0) {
+                        const bool onlyOwn = isOpenedElsewhere(database);
+                        for (std::size_t i = 0; i < records.size(); ++i) {
+                            try {
+                                auto* record = static_cast<ow_LockObject*>(records[i].get());
+                                if (!record)
+                                    continue;
+                                const odb::Loid loid = record->getloid();
+                                if (!onlyOwn) {
+                                    delete record;
+                                    forgetRecord(loid);
+                                    continue;
+                                }
+                                vc_String recordProcessId, recordComputer;
+                                const bool hasProcessId = odbase::propertyValue(record, kProcessId, recordProcessId);
+                                const bool hasComputer = odbase::propertyValue(record, kComputerName, recordComputer);
+                                if (!isOwnRecord(record, hasProcessId, recordProcessId, hasComputer, recordComputer))
+                                    continue;
+                                ow_PropertyDefinition* processIds = odbase::propertyDefinition(record, kProcessId);
+                                delete record;
+                                forgetRecord(loid);
+                                // Process ids come and go: their stored values
+                                // must not pile up in the definition.
+                                odbase::removeDefinitionValue(processIds, recordProcessId);
+                                break;
+                            } catch (const PError&) {
+                                // A record that cannot be had is gone already.
+                            } catch (...) {
+                                reportCaughtException(kUnit, __LINE__);
+                            }
+                        }
+                    }
+                } catch (const PError& e) {
+                    reportCaughtDatabaseError(e, kUnit, __LINE__);
+                    result = false;
+                } catch (...) {
+                    reportCaughtException(kUnit, __LINE__);
+                    result = false;
+                }
+                odbase::setUpdateMode(1);
+                odbase::refreshObjectManager();
+                if (result)
+                    odbase::client().checkpointcommit();
+            } catch (const PError& e) {
+                reportCaughtDatabaseError(e, kUnit, __LINE__);
+                result = false;
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+                result = false;
+            }
+        }
+        if (temporary) {
+            dropAccessData(database);
+            delete temporary;
+            m_session = nullptr;
+        }
+    }
+
+    for (uint32_t i = 0; i < registrationList.count(); ++i) {
+        const vc_TokenString entry(*registrationList.at(i), vc_String(L";"));
+        if (sameDatabase(entry.word(0), database)) {
+            delete registrationList.removeAt(i);
+            break;
+        }
+    }
+    updateReadOnlyState();
+    return result;
+}

@@ -1,0 +1,234 @@
+// Commit with its retries and the end of the program when it cannot be made,
+// the lock-free and not-writable cases, savepoints, the multi-user commit and
+// the fast-release accounting.
+
+#include "db_test_support.h"
+
+#include "PDOM.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "VSession.h"
+#include "odb_activity.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_String.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+
+namespace {
+
+zel_String* newText(const char* text)
+{
+    return new (PClassObject<zel_String>::Pointer()) zel_String(text);
+}
+
+size_t storedTexts(const std::string& database)
+{
+    return PClassObject<zel_String>::Pointer()->select(database.c_str(), 0, PPredicate()).size();
+}
+
+// The write locks the session holds on its default database.
+size_t ownWriteLocks()
+{
+    std::vector<o_lockinfo> locks;
+    dom->getactivityinfo(nullptr, nullptr, &locks, nullptr, nullptr);
+    const o_uid own = dom->gettransid();
+    size_t count = 0;
+    for (const o_lockinfo& lock : locks)
+        if (odb::fromUid(lock.transaction) == odb::fromUid(own) && lock.mode == WLOCK)
+            ++count;
+    return count;
+}
+
+ow_KernelState& kernel()
+{
+    return ow_GlobalContext::instance().kernelState();
+}
+
+class CommitTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        ow_Database::setCommitRetryDelay(std::chrono::milliseconds(1));
+    }
+    void TearDown() override
+    {
+        ow_Database::setCommitRetryDelay(std::chrono::milliseconds(5000));
+        SessionTest::TearDown();
+    }
+};
+
+TEST_F(CommitTest, CommitWritesTheChangesAndGivesTheLocksBack)
+{
+    zel_String* text = newText("first");
+    db->commit();
+    EXPECT_FALSE(db->hasChangedObjects());
+    EXPECT_EQ(storedTexts("plant.def"), 1u);
+    *text = "second";
+    EXPECT_GE(ownWriteLocks(), 1u);
+    kernel().setChangesPending(true);
+    db->commit();
+    EXPECT_FALSE(kernel().isChangesPending());
+    EXPECT_EQ(ownWriteLocks(), 0u);
+    EXPECT_FALSE(db->hasChangedObjects());
+}
+
+TEST_F(CommitTest, LockFreeCommitInAnotherModuleWritesNothing)
+{
+    newText("pending");
+    kernel().setLockFree(true);
+    kernel().setChangesPending(true);
+    db->commit();
+    EXPECT_FALSE(kernel().isChangesPending());
+    EXPECT_TRUE(db->hasChangedObjects());
+    kernel().setLockFree(false);
+    db->commit();
+    EXPECT_EQ(storedTexts("plant.def"), 1u);
+}
+
+TEST_F(CommitTest, NothingIsSavedWhileARegistrationConflicts)
+{
+    newText("pending");
+    db->registrationList.append(new vc_TokenString(vc_String(L"plant.def;0"), vc_String(L";")));
+    EXPECT_FALSE(db->isWritable());
+    testing::internal::CaptureStdout();
+    db->commit();
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find("Data not saved"), std::string::npos);
+    EXPECT_TRUE(db->hasChangedObjects());
+    db->registrationList.clearAndDestroy();
+    db->commit();
+    EXPECT_FALSE(db->hasChangedObjects());
+}
+
+// The commit cannot write: the database's log file is on a full disk from
+// now on (its descriptor is replaced by one of /dev/full).
+void commitOnFullDisk(ow_Database* db, const std::string& root, const std::string& scratch)
+{
+    newText("lost");
+    const std::string log = root + "/plant.def";
+    const int full = ::open("/dev/full", O_RDWR);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.rfind(log, 0) == 0 && target.size() > 4 && target.substr(target.size() - 4) == "-wal")
+            ::dup2(full, std::stoi(entry.path().filename().string()));
+    }
+    // The dying child takes its scratch folder with it; the open files stay.
+    std::filesystem::remove_all(scratch);
+    db->commit();
+}
+
+TEST_F(CommitTest, ACommitThatCannotBeWrittenEndsTheProgramNamingWhatIsLost)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(commitOnFullDisk(db, root(), dir.path()), ::testing::ExitedWithCode(1),
+                "could not be saved and are lost: 1 objects not written \\(plant.def");
+}
+
+TEST_F(CommitTest, SavepointsUndoTheChangesSinceThem)
+{
+    zel_String* text = newText("before");
+    db->commit();
+    ASSERT_TRUE(db->setSavepoint());
+    *text = "after";
+    newText("new since");
+    ASSERT_TRUE(db->undoToSavepoint());
+    EXPECT_STREQ(text->asChar(), "before");
+    db->commit();
+    EXPECT_EQ(storedTexts("plant.def"), 1u);
+    kernel().setLockFree(true);
+    EXPECT_TRUE(db->undoToSavepoint());
+}
+
+TEST_F(CommitTest, MultiUserCommitDoesNothingWithoutLocksInModeOne)
+{
+    rewriteIni("MULTIUSER=1\n");
+    newText("pending");
+    db->commitMultiUser();
+    EXPECT_TRUE(db->hasChangedObjects());
+    kernel().setLocksTaken(true);
+    db->commitMultiUser();
+    EXPECT_FALSE(db->hasChangedObjects());
+    EXPECT_FALSE(kernel().isLocksTaken());
+    EXPECT_TRUE(kernel().isDataChanged());
+}
+
+TEST_F(CommitTest, MultiUserCommitInModeTwoCommitsAtOnce)
+{
+    rewriteIni("MULTIUSER=2\n");
+    newText("pending");
+    kernel().setLocksTaken(true);
+    db->commitMultiUser();
+    EXPECT_FALSE(db->hasChangedObjects());
+    EXPECT_FALSE(kernel().isLocksTaken());
+    rewriteIni("MULTIUSER=0\n");
+    newText("again");
+    db->commitMultiUser();
+    EXPECT_TRUE(db->hasChangedObjects());
+}
+
+class FastReleaseTest : public CommitTest {
+protected:
+    std::string extraIni() const override { return "FAST_RELEASE_OBJECT_COUNT=2\n"; }
+};
+
+TEST_F(FastReleaseTest, TheThirdFinishedObjectReleasesEarly)
+{
+    zel_String* a = newText("a");
+    zel_String* b = newText("b");
+    zel_String* c = newText("c");
+    zel_String* busy = newText("busy");
+    // Counted afresh: each object held once.
+    db->clearObjectUse();
+    for (zel_String* o : {a, b, c, busy})
+        db->trackObjectUse(o, false);
+    db->trackObjectUse(a, true);
+    db->trackObjectUse(b, true);
+    vc_Collection<zel_PersistentObject> changed;
+    db->collectCachedObjects(vc_String(), changed);
+    EXPECT_EQ(changed.count(), 4u);
+    db->trackObjectUse(c, true);  // the third finished object: all committed
+    // Only the object still in use is taken up again.
+    changed.clear();
+    db->collectCachedObjects(vc_String(), changed);
+    ASSERT_EQ(changed.count(), 1u);
+    EXPECT_EQ(changed.at(0), busy);
+}
+
+TEST_F(FastReleaseTest, AnObjectFirstReportedFinishedDoesNotCount)
+{
+    zel_String* a = newText("a");
+    zel_String* b = newText("b");
+    zel_String* c = newText("c");
+    db->commit();
+    a->dirty();
+    // Released without ever being held: each enters with count 0 and counts nothing.
+    db->trackObjectUse(a, true);
+    db->trackObjectUse(b, true);
+    db->trackObjectUse(c, true);
+    EXPECT_TRUE(db->hasChangedObjects());
+    // Counting only (-1) never releases.
+    rewriteIni("FAST_RELEASE_OBJECT_COUNT=-1\n");
+    for (zel_String* o : {a, b, c}) {
+        db->trackObjectUse(o, false);
+        db->trackObjectUse(o, true);
+    }
+    EXPECT_TRUE(db->hasChangedObjects());
+}
+
+}  // namespace

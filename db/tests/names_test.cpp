@@ -1,0 +1,124 @@
+// The database manager and the database object: the four database names,
+// node names and addresses, comparing names, the clipboard database, the
+// default database and the administrator login.
+
+#include "db_test_support.h"
+
+#include "PDOM.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "vc_Environment.h"
+#include "win_system.h"
+
+#include <gtest/gtest.h>
+
+using namespace dbtest;
+
+namespace {
+
+class NamesTest : public DbTest {
+protected:
+    std::string extraIni() const override { return "DEFAULT_HOST=srv1\n"; }
+};
+
+TEST_F(NamesTest, SettersAddTheSuffixAndTheDefaultNode)
+{
+    struct Case {
+        void (ow_Database::*set)(const vc_String&);
+        const vc_String& (ow_Database::*get)() const;
+        const wchar_t* input;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {&ow_Database::setArticleDbName, &ow_Database::articleDbName, L"parts", "parts.art@srv1"},
+        {&ow_Database::setArticleDbName, &ow_Database::articleDbName, L"parts@srv2", "parts.art@srv2"},
+        // A name that has its suffix is kept as it is, without the default node.
+        {&ow_Database::setArticleDbName, &ow_Database::articleDbName, L"parts.art", "parts.art"},
+        {&ow_Database::setSystemDbName, &ow_Database::systemDbName, L"net", "net.sys@srv1"},
+        {&ow_Database::setDefinitionDbName, &ow_Database::definitionDbName, L"plant", "plant.def@srv1"},
+        {&ow_Database::setDefinitionDbName, &ow_Database::definitionDbName, L"plant.def@n2", "plant.def@n2"},
+        {&ow_Database::setDefinitionDbName, &ow_Database::definitionDbName, L"", ""},
+        {&ow_Database::setProjectDbName, &ow_Database::projectDbName, L"p1", "p1.prj"},
+        {&ow_Database::setProjectDbName, &ow_Database::projectDbName, L"p1@n3", "p1.prj@n3"},
+        {&ow_Database::setProjectDbName, &ow_Database::projectDbName, L"", ""},
+    };
+    ow_Database& object = *db;
+    for (const Case& c : cases) {
+        (object.*c.set)(vc_String(c.input));
+        EXPECT_STREQ((object.*c.get)().asChar(), c.stored) << vc_String(c.input).asChar();
+    }
+}
+
+TEST_F(NamesTest, EnvironmentStoresTheThreeNamesOfTheIniFile)
+{
+    EXPECT_STREQ(db->definitionDbName().asChar(), "plant.def@srv1");
+    EXPECT_STREQ(db->articleDbName().asChar(), "parts.art@srv1");
+    EXPECT_STREQ(db->systemDbName().asChar(), "net.sys@srv1");
+}
+
+TEST_F(NamesTest, WithInternalAddressesTheNodeIsStoredAsItsAddress)
+{
+    rewriteIni("USE_INTERNAL_IPS=ON\n");
+    ow_Database own;  // reads the switch when it is made
+    own.setSystemDbName(vc_String(L"net@localhost"));
+    EXPECT_STREQ(own.systemDbName().asChar(), "net.sys@127.0.0.1");
+    ASSERT_GE(own.hostAddressCache.count(), 1u);
+    EXPECT_STREQ(own.hostAddressCache.at(0)->asChar(), "localhost;127.0.0.1");
+    // Asked again, the cache answers.
+    EXPECT_STREQ(own.addressOfHost(vc_String(L"localhost")).asChar(), "127.0.0.1");
+    EXPECT_EQ(own.hostAddressCache.count(), 1u);
+    EXPECT_STREQ(own.hostOfAddress(vc_String(L"127.0.0.1")).asChar(), "localhost");
+}
+
+TEST_F(NamesTest, NamesThatCannotBeResolvedComeBackUnchanged)
+{
+    EXPECT_STREQ(db->addressOfHost(vc_String(L"no-such-host.invalid")).asChar(), "no-such-host.invalid");
+    EXPECT_EQ(db->hostAddressCache.count(), 0u);
+    // Five parts are no IPv4 address: no lookup.
+    EXPECT_STREQ(db->hostOfAddress(vc_String(L"10.1.2.3.4")).asChar(), "10.1.2.3.4");
+}
+
+TEST_F(NamesTest, SameDatabaseComparesNamesAndAddsTheLocalNode)
+{
+    const std::string local = host();
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a.prj@SRV", "A.PRJ@srv", true},  // both with node: letter case does not count
+        {"a.prj", "a.prj@" + local, true},  // no node: this computer
+        {"a.prj@" + local, "a.prj", true},
+        {"a.prj", "a.prj@elsewhere", false},
+        {"a.prj", "A.PRJ", false},  // without nodes the texts compare exactly
+        {"a.prj@x", "a.prj@y", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db->sameDatabase(vc_String(c.a.c_str()), vc_String(c.b.c_str())), c.same) << c.a << " / " << c.b;
+}
+
+TEST_F(NamesTest, LocalHostNameIsTheHostNameWithoutComputerName)
+{
+    // COMPUTERNAME is unset here: the host name stands in.
+    EXPECT_EQ(host(), vc_String(win::GetHostName()).asChar());
+    EXPECT_FALSE(host().empty());
+}
+
+TEST_F(NamesTest, ClipboardLivesInTheArticleDatabaseUnlessSwitchedOff)
+{
+    EXPECT_EQ(&db->clipboardDbName(), &db->articleDbName());
+    rewriteIni("CLIPBOARD_IN_ARTDB=OFF\n");
+    EXPECT_EQ(&db->clipboardDbName(), &db->systemDbName());
+    rewriteIni("CLIPBOARD_IN_ARTDB=ON\n");
+    EXPECT_EQ(&db->clipboardDbName(), &db->articleDbName());
+}
+
+TEST_F(NamesTest, TheManagerHandsOutOneDatabaseObjectNamedVoskare)
+{
+    EXPECT_EQ(getDatabaseMgr()->getDatabase(), getDatabaseMgr()->getDatabase());
+    EXPECT_EQ(getDatabaseMgr(), getDatabaseMgr());
+    EXPECT_STREQ(db->productName().asChar(), "VOSKARE");
+}
+
+}  // namespace

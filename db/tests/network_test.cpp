@@ -1,0 +1,146 @@
+// Objects remembered while a project database is open, and the update run of
+// their entries in the database network.
+
+#include "admin_test_support.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelStandins.h"
+#include "ow_NamedContainer.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace dbtest;
+
+namespace {
+
+struct NetworkFields : ow_DbNetwork {
+    static constexpr auto loid = &NetworkFields::pLoid;
+};
+
+class NetworkTest : public AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        openSession();
+        // The session connects the system database in the project manager only.
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        makeAdministeredDatabase("site.prj");
+        project = local("site.prj");
+        ASSERT_TRUE(db->connectDatabase(name(project)));
+        db->setProjectDbName(name(project));
+    }
+
+    template <class T>
+    T* make(const std::string& database, const char* objectName)
+    {
+        db->setDefaultDatabase(name(database));
+        auto* object = new (PClassObject<T>::Pointer()) T();
+        odbase::setNameOf(object, name(objectName));
+        db->setDefaultDatabase(db->definitionDbName());
+        return object;
+    }
+
+    // The network entry of the project database in the system database.
+    ow_DbNetwork* makeEntry(zel_PersistentObject* standsFor)
+    {
+        auto* entry = make<ow_DbNetwork>(db->systemDbName().asChar(), "old name");
+        odbase::setTypeOf(entry, "VCS-DB");
+        entry->*NetworkFields::loid = db->loidText(standsFor);
+        return entry;
+    }
+
+    bool emptyLists() const
+    {
+        return db->rememberedObjects.size() == 0 && db->rememberedFlags.count() == 0 &&
+               db->rememberedNetworkEntries.size() == 0 && db->rememberedIdentifiers.length() == 0;
+    }
+
+    std::string project;
+};
+
+TEST_F(NetworkTest, AnObjectIsRememberedOnceWithItsStructuralFlag)
+{
+    auto* first = make<zel_WorldObject>(project, "pump");
+    auto* second = make<zel_WorldObject>(project, "valve");
+    db->rememberObject(first, false);
+    db->rememberObject(first, true);
+    db->rememberObject(second, true);
+    db->rememberObject(second, false);
+    ASSERT_EQ(db->rememberedObjects.size(), 2u);
+    EXPECT_EQ(db->rememberedFlags.count(), 2u);
+    EXPECT_TRUE(db->rememberedFlags.at(0));
+    EXPECT_TRUE(db->rememberedFlags.at(1));
+
+    auto* container = make<ow_NamedContainer>(project, "area");
+    db->rememberContainer(container);
+    db->rememberContainer(container);
+    EXPECT_EQ(db->rememberedNetworkEntries.size(), 1u);
+}
+
+TEST_F(NetworkTest, NothingIsRememberedWithoutAProjectDatabase)
+{
+    auto* object = make<zel_WorldObject>(project, "pump");
+    zel_WorldObject transient;
+    db->rememberObject(&transient, true);
+    db->rememberObject(nullptr, true);
+    db->setProjectDbName(vc_String());
+    db->rememberObject(object, true);
+    db->rememberContainer(make<ow_NamedContainer>(project, "area"));
+    EXPECT_TRUE(emptyLists());
+}
+
+TEST_F(NetworkTest, IdentifiersAloneStartNoRun)
+{
+    db->rememberNetworkLoid(zel_String("1.0.1"));
+    db->rememberNetworkLoid(zel_String("1.0.1"));
+    db->updateNetworkEntries();
+    EXPECT_STREQ(db->rememberedIdentifiers.asChar(), "1.0.1|1.0.1");
+}
+
+TEST_F(NetworkTest, TheRunBringsTheEntryOfTheObjectsDatabaseUpToDate)
+{
+    auto* object = make<zel_WorldObject>(project, "new name");
+    ow_DbNetwork* entry = makeEntry(object);
+    db->rememberObject(object, false);
+    db->updateNetworkEntries();
+    EXPECT_EQ(std::string(odbase::nameOf(entry).asChar()), "new name");
+    EXPECT_STREQ(odbase::typeOf(entry), "VCS-DB");
+    EXPECT_TRUE(emptyLists());
+}
+
+TEST_F(NetworkTest, AReadOnlySessionUpdatesNothingButForgetsTheObjects)
+{
+    auto* object = make<zel_WorldObject>(project, "new name");
+    ow_DbNetwork* entry = makeEntry(object);
+    db->rememberObject(object, true);
+    db->rememberNetworkLoid(db->loidText(entry));
+    ow_GlobalContext::instance().kernelState().setReadOnly(true);
+    db->updateNetworkEntries();
+    ow_GlobalContext::instance().kernelState().setReadOnly(false);
+    EXPECT_EQ(std::string(odbase::nameOf(entry).asChar()), "old name");
+    EXPECT_TRUE(emptyLists());
+}
+
+TEST_F(NetworkTest, ARunConnectsTheSystemDatabaseForItselfOnly)
+{
+    auto* object = make<zel_WorldObject>(project, "pump");
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(db->systemDbName()));
+    db->setDefaultDatabase(name(project));
+    db->rememberObject(object, false);
+    db->updateNetworkEntries();
+    EXPECT_FALSE(db->isConnected(db->systemDbName()));
+    EXPECT_TRUE(db->sameDatabase(db->defaultDatabaseName(), name(project))) << dom->get_default_db();
+    EXPECT_TRUE(emptyLists());
+}
+
+}  // namespace

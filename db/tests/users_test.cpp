@@ -1,0 +1,173 @@
+// The user manager object of the system database and its first administrator.
+
+#include "engine/password.h"
+#include "admin_test_support.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "PQuery.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_ModelStandins.h"
+#include "ow_User.h"
+#include "zel_ObjectManager.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+
+namespace {
+
+struct ObjectManagerFields : zel_ObjectManager {
+    static constexpr auto defaultObjects = &ObjectManagerFields::pDefaultObjects;
+};
+struct UserFields : ow_User {
+    static constexpr auto password = &UserFields::pPasswd;
+};
+
+class UserManagerTest : public AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        setSettings("ADMIN_INITIAL_PASSWORD=firstlogin\n");
+        openSession();
+        // The session connects the system database in the project manager only.
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        systemDb = db->systemDbName().asChar();
+    }
+
+    // The object manager of the definition database with its default user.
+    void makeObjectManager()
+    {
+        db->setDefaultDatabase(db->definitionDbName());
+        auto* user = new (PClassObject<ow_User>::Pointer()) ow_User();
+        odbase::setTypeOf(user, "VCS-USER");
+        odbase::setPropertyText(user, name("ADMINISTRATOR"), name("0"));
+        odbase::setPropertyText(user, name("DEPARTMENT"), name("plant"));
+        auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+        (manager->*ObjectManagerFields::defaultObjects).add(user);
+        defaultUser = user;
+    }
+
+    std::vector<zel_WorldObject*> userManagers()
+    {
+        const PPredicate isManager(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("VCS-UMGR"));
+        const PLinkVstr found = PClassObject<zel_WorldObject>::Pointer()->select(systemDb.c_str(), 0, isManager);
+        std::vector<zel_WorldObject*> managers;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            managers.push_back(static_cast<zel_WorldObject*>(found[i].get()));
+        return managers;
+    }
+    std::vector<zel_PropertyObject*> usersOf(zel_WorldObject* manager)
+    {
+        std::vector<zel_PropertyObject*> users;
+        for (zel_PropertyObject* object : odbase::subObjectsOf(manager))
+            if (std::strcmp(odbase::typeOf(object), "VCS-USER") == 0)
+                users.push_back(object);
+        return users;
+    }
+    std::string property(zel_PropertyObject* object, const char* property)
+    {
+        vc_String value;
+        return odbase::propertyValue(object, property, value) ? value.asChar() : "<none>";
+    }
+    zel_WorldObject* newUserManager()
+    {
+        db->setDefaultDatabase(name(systemDb));
+        auto* manager = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+        odbase::setTypeOf(manager, "VCS-UMGR");
+        db->setDefaultDatabase(db->definitionDbName());
+        return manager;
+    }
+
+    std::string systemDb;
+    ow_User* defaultUser = nullptr;
+};
+
+TEST_F(UserManagerTest, AMissingUserManagerIsMadeWithItsAdministrator)
+{
+    makeObjectManager();
+    EXPECT_FALSE(db->hasUserObjects());
+    const std::string defaultBefore = dom->get_default_db();
+
+    zel_WorldObject* manager = db->userManagerObject();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(userManagers(), std::vector<zel_WorldObject*>{manager});
+    EXPECT_EQ(std::string(odbase::nameOf(manager).asChar()), "User manager");
+    EXPECT_EQ(std::string(db->databaseNameOf(manager).asChar()), systemDb);
+
+    const std::vector<zel_PropertyObject*> users = usersOf(manager);
+    ASSERT_EQ(users.size(), 1u);
+    zel_PropertyObject* admin = users[0];
+    EXPECT_EQ(std::string(odbase::nameOf(admin).asChar()), "Administrator");
+    EXPECT_EQ(property(admin, "ADMINISTRATOR"), "1");
+    // The rest comes from the default object; the default object keeps its values.
+    EXPECT_EQ(property(admin, "DEPARTMENT"), "plant");
+    EXPECT_EQ(property(defaultUser, "ADMINISTRATOR"), "0");
+    const std::string uid = property(admin, "P_uid");
+    EXPECT_EQ(uid.size(), 38u);
+    EXPECT_EQ(uid.front(), '{');
+    EXPECT_EQ(uid.back(), '}');
+    // The initial password is stored as a salted hash only.
+    const std::string stored = (static_cast<ow_User*>(admin)->*UserFields::password).asChar();
+    EXPECT_EQ(stored.find("firstlogin"), std::string::npos);
+    EXPECT_TRUE(odb::verifyPassword("firstlogin", stored));
+    EXPECT_FALSE(odb::verifyPassword("firstlogon", stored));
+    EXPECT_EQ(std::string(db->databaseNameOf(admin).asChar()), systemDb);
+
+    EXPECT_EQ(std::string(dom->get_default_db()), defaultBefore);
+    EXPECT_TRUE(db->hasUserObjects());
+    // The object manager of the definition database is the session's now.
+    EXPECT_NE(ow_GlobalContext::instance().objectManager(), nullptr);
+
+    // Found again, nothing more is made.
+    EXPECT_EQ(db->userManagerObject(), manager);
+    EXPECT_EQ(userManagers().size(), 1u);
+    EXPECT_EQ(usersOf(manager).size(), 1u);
+}
+
+TEST_F(UserManagerTest, AUserManagerWithoutUsersGetsTheAdministrator)
+{
+    makeObjectManager();
+    zel_WorldObject* empty = newUserManager();
+    EXPECT_FALSE(db->hasUserObjects());
+    EXPECT_EQ(db->userManagerObject(), empty);
+    EXPECT_EQ(userManagers().size(), 1u);
+    EXPECT_EQ(usersOf(empty).size(), 1u);
+    EXPECT_TRUE(db->hasUserObjects());
+}
+
+TEST_F(UserManagerTest, WithoutObjectManagerNoUserCanBeMade)
+{
+    EXPECT_EQ(db->userManagerObject(), nullptr);
+    EXPECT_TRUE(userManagers().empty());
+
+    // The object manager has no default user: the user manager object stays
+    // without users and the next call tries again.
+    db->setDefaultDatabase(db->definitionDbName());
+    new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+    const std::string defaultBefore = dom->get_default_db();
+    EXPECT_EQ(db->userManagerObject(), nullptr);
+    ASSERT_EQ(userManagers().size(), 1u);
+    EXPECT_TRUE(usersOf(userManagers()[0]).empty());
+    EXPECT_EQ(std::string(dom->get_default_db()), defaultBefore);
+    EXPECT_EQ(db->userManagerObject(), nullptr);
+    EXPECT_EQ(userManagers().size(), 1u);
+}
+
+TEST_F(UserManagerTest, WhetherUsersExistIsAnsweredEvenWithoutAnswer)
+{
+    // A system database the session does not have: the question cannot be
+    // answered, and the login must not take the installation for a new one.
+    db->setSystemDbName(name("other"));
+    EXPECT_TRUE(db->hasUserObjects());
+    EXPECT_EQ(db->userManagerObject(), nullptr);
+}
+
+}  // namespace

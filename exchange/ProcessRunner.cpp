@@ -1,0 +1,269 @@
+#include "ProcessRunner.h"
+
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_shell.h"
+#include "win_sync.h"
+#include "win_system.h"
+#include "zel_UcString.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The registry key of the machine's configured environment (on Linux the
+// machine's environment file, see win_registry.h).
+const wchar_t* const kSystemEnvironmentKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+// A variable referenced from the configured PATH is read into a buffer of
+// this many characters; a longer one counts as empty.
+constexpr std::size_t kVariableBuffer = 4096;
+// Bounds of the expansion of references: a value may refer to itself,
+// directly or through others, and would grow without end.
+constexpr int kMaxReferences = 100;
+constexpr std::size_t kMaxExpandedLength = 32767;
+// How long runIdleProgram waits.
+constexpr uint32_t kIdleWaitMs = 1000;
+// Output is read in chunks of this size.
+constexpr std::size_t kChunkSize = 1024;
+
+std::vector<std::wstring> argumentsOf(const zel_UcString& commandLine)
+{
+    const wchar_t* text = commandLine.asWChar();
+    return win::CommandLineToArgv(text ? text : L"");
+}
+
+bool start(win::Process& process, const zel_UcString& commandLine, const win::ProcessOptions& options)
+{
+    const std::vector<std::wstring> args = argumentsOf(commandLine);
+    return !args.empty() && process.Start(args, options);
+}
+
+// --- a fresh environment -------------------------------------------------------------------------
+
+// What a reference "%name%" in the configured PATH stands for: the value of
+// that name under the same key, else the process's variable.
+std::wstring referencedValue(const std::wstring& name)
+{
+    vc_String configured;
+    if (vc_Environment::getRegLocalVar(kSystemEnvironmentKey, name, configured))
+        return configured.wstr();
+    std::wstring variable;
+    if (!win::GetEnvironmentVariable(name, variable) || variable.size() >= kVariableBuffer)
+        return {};
+    return variable;
+}
+
+// Replaces the first reference, again and again from the start, so that
+// references inside a replacement are expanded too. A "%" without a second
+// one takes the rest of the text as the name.
+std::wstring expandReferences(std::wstring value)
+{
+    for (int round = 0; round < kMaxReferences && value.size() <= kMaxExpandedLength; ++round) {
+        const std::size_t first = value.find(L'%');
+        if (first == std::wstring::npos)
+            break;
+        const std::size_t second = value.find(L'%', first + 1);
+        const std::wstring name =
+            value.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
+        const std::wstring tail = second == std::wstring::npos ? std::wstring() : value.substr(second + 1);
+        value = value.substr(0, first) + referencedValue(name) + tail;
+    }
+    return value;
+}
+
+// This process's environment with every PATH entry (any letter case)
+// replaced by the machine's configured Path, its references expanded; the
+// entry keeps its own spelling of the name. Without a configured Path the
+// program gets no PATH at all.
+std::vector<std::wstring> freshEnvironment()
+{
+    std::vector<std::wstring> block;
+    for (const std::wstring& entry : win::GetEnvironmentStrings()) {
+        if (entry.size() < 5 || !win::EqualsNoCase(std::wstring_view(entry).substr(0, 5), L"PATH=")) {
+            block.push_back(entry);
+            continue;
+        }
+        vc_String configured;
+        if (!vc_Environment::getRegLocalVar(kSystemEnvironmentKey, L"Path", configured))
+            continue;
+        block.push_back(entry.substr(0, 5) + expandReferences(configured.wstr()));
+    }
+    return block;
+}
+
+// --- captured output ----------------------------------------------------------------------------
+
+void appendLines(vc_Collection<vc_String>& lines, const std::wstring& text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        const bool ended = end != std::wstring::npos;
+        if (!ended)
+            end = text.size();
+        std::size_t length = end - start;
+        if (ended && length > 0 && text[end - 1] == L'\r')
+            --length;
+        lines.append(new vc_String(text.substr(start, length)));
+        start = ended ? end + 1 : end;
+    }
+}
+
+bool runCapturing(ProcessRunner& runner, const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines,
+                  bool ownProcessGroup)
+{
+    win::PipeHandle readEnd = win::kNoPipe;
+    win::PipeHandle writeEnd = win::kNoPipe;
+    win::PipeHandle errorWriteEnd = win::kNoPipe;
+    const bool piped = outputLines && runner.createOutputPipe(readEnd, writeEnd, errorWriteEnd);
+
+    win::ProcessOptions options;
+    options.newProcessGroup = ownProcessGroup;
+    if (piped) {
+        options.standardOutput = writeEnd;
+        options.standardError = errorWriteEnd;
+    }
+    // The program is not waited for when its output is read: it runs on,
+    // and its end is collected in the background once this object goes.
+    win::Process process;
+    if (!start(process, commandLine, options)) {
+        win::ClosePipeHandle(readEnd);
+        win::ClosePipeHandle(writeEnd);
+        win::ClosePipeHandle(errorWriteEnd);
+        return false;
+    }
+    if (!piped) {
+        process.Wait(win::INFINITE);
+        return true;
+    }
+    runner.readOutputLines(outputLines, readEnd, writeEnd, errorWriteEnd);
+    return true;
+}
+
+// The object's "APPLICATION_CD" value. Stand-in: property objects cannot be
+// asked for a value by name yet, so every object reads as one without it.
+vc_String applicationSetting(zel_PropertyObject*)
+{
+    return vc_String();
+}
+
+}  // namespace
+
+bool ProcessRunner::runExternalProgramAndWait(const zel_UcString& commandLine)
+{
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    win::Process process;
+    if (!start(process, commandLine, options))
+        return false;
+    process.Wait(win::INFINITE);
+    return true;
+}
+
+bool ProcessRunner::runExternalProgram(const zel_UcString& commandLine, bool freshEnvironmentWanted)
+{
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    if (freshEnvironmentWanted)
+        options.environment = freshEnvironment();
+    win::Process process;
+    return start(process, commandLine, options);
+}
+
+bool ProcessRunner::runMinimizedProgram(const zel_UcString& commandLine)
+{
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    win::Process process;
+    return start(process, commandLine, options);
+}
+
+bool ProcessRunner::runHiddenProgramAndWait(const zel_UcString& commandLine, uint32_t milliseconds)
+{
+    win::ProcessOptions options;
+    options.inheritInput = true;
+    win::Process process;
+    return start(process, commandLine, options) && process.Wait(milliseconds);
+}
+
+int ProcessRunner::runIdleProgram(const zel_UcString& commandLine)
+{
+    win::ProcessOptions options;
+    options.inheritInput = true;
+    options.idlePriority = true;
+    win::Process process;
+    if (!start(process, commandLine, options))
+        return -1;
+    return process.Wait(kIdleWaitMs) ? 0 : kStillRunning;
+}
+
+bool ProcessRunner::runExternalProgramAndCapture(const zel_UcString& commandLine,
+                                                 vc_Collection<vc_String>* outputLines, bool)
+{
+    return runCapturing(*this, commandLine, outputLines, false);
+}
+
+bool ProcessRunner::runHiddenProgramAndCapture(const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines)
+{
+    return runCapturing(*this, commandLine, outputLines, true);
+}
+
+bool ProcessRunner::createOutputPipe(win::PipeHandle& readEnd, win::PipeHandle& writeEnd,
+                                     win::PipeHandle& errorWriteEnd)
+{
+    errorWriteEnd = win::kNoPipe;
+    if (!win::CreatePipe(readEnd, writeEnd))
+        return false;
+    if (win::DuplicatePipeHandle(writeEnd, errorWriteEnd))
+        return true;
+    win::ClosePipeHandle(readEnd);
+    win::ClosePipeHandle(writeEnd);
+    return false;
+}
+
+void ProcessRunner::readOutputLines(vc_Collection<vc_String>* outputLines, win::PipeHandle& readEnd,
+                                    win::PipeHandle& writeEnd, win::PipeHandle& errorWriteEnd)
+{
+    win::ClosePipeHandle(writeEnd);
+    win::ClosePipeHandle(errorWriteEnd);
+    // Until every holder of the write end has closed it. A read that fails
+    // for another reason ends the reading as well.
+    std::string bytes;
+    char chunk[kChunkSize];
+    for (long n; (n = win::ReadPipe(readEnd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    win::ClosePipeHandle(readEnd);
+    // Converted once, whole: a character of the narrow code page may span
+    // two chunks.
+    if (outputLines && !bytes.empty())
+        appendLines(*outputLines, vc_String(bytes.data(), static_cast<int>(bytes.size())).wstr());
+}
+
+bool ProcessRunner::findProgramForDocument(const vc_String& documentFile, vc_String& program,
+                                           zel_PropertyObject* object, bool& explicitProgram)
+{
+    vc_String application;
+    if (object)
+        application = applicationSetting(object);
+    if (!application.isEmpty() && win::FileExists(application.wstr())) {
+        program = application;
+        explicitProgram = true;
+        return true;
+    }
+    // The value may instead name a configuration section with the program.
+    program = vc_Environment::getEntry(application, vc_String(L"APP"));
+    if (!program.isEmpty() && win::FileExists(program.wstr())) {
+        explicitProgram = true;
+        return true;
+    }
+    explicitProgram = false;
+    std::wstring associated;
+    if (win::FindExecutable(documentFile.wstr(), associated) <= 32)
+        return false;
+    program = associated;
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// ProcessRunner: how the system starts outside programs. It keeps no state:
+// callers make one on the stack where they need it. Every operation may run
+// on any thread at once (the user-interface thread, the benchmark worker, the
+// host check).
+//
+// A command line is one text, program and arguments, as Windows takes it.
+// It is split into arguments as the started program itself would split it
+// (win::CommandLineToArgv: blanks separate, double quotes group) and the
+// program is started from that argument vector, never through a shell, so
+// nothing in the text is expanded or run. The program is looked up in PATH
+// when it names no folder; a name ending ".exe" also finds the program
+// without the extension.
+//
+// Started programs get the caller's working folder, run on independently
+// and are never ended from here; their exit codes are not read. Windows
+// shows programs normally, minimised or hidden; Linux programs have no
+// window of their own, so these operations differ only in how they wait
+// and where the program's input and output go.
+
+#include "win_process.h"
+
+#include <cstdint>
+
+class vc_String;
+class zel_PropertyObject;
+class zel_UcString;
+template <class T>
+class vc_Collection;
+
+class ProcessRunner {
+public:
+    ProcessRunner() {}
+    ~ProcessRunner() {}
+
+    // What runIdleProgram answers while the program still runs (Windows'
+    // WAIT_TIMEOUT).
+    static constexpr int kStillRunning = 258;
+
+    // Starts the program and waits, without limit, until it ends. True when
+    // it was started.
+    bool runExternalProgramAndWait(const zel_UcString& commandLine);
+    // Starts the program and returns. With freshEnvironment the program gets
+    // this process's environment with PATH replaced by the machine's
+    // configured one (see the source). True when it was started.
+    bool runExternalProgram(const zel_UcString& commandLine, bool freshEnvironment);
+    // Starts the program and returns. True when it was started.
+    bool runMinimizedProgram(const zel_UcString& commandLine);
+    // Starts the program with our standard input, output and error and waits
+    // up to the given time. True only when it ended within it; after the
+    // time it runs on.
+    bool runHiddenProgramAndWait(const zel_UcString& commandLine, uint32_t milliseconds);
+    // Starts the program at idle priority with our standard handles and
+    // waits up to one second: 0 when it ended, kStillRunning when it runs
+    // on, -1 when it was not started.
+    int runIdleProgram(const zel_UcString& commandLine);
+
+    // Start the program with its standard output and error going into
+    // outputLines (when given) and read them until every holder of the
+    // output, the program and whatever it handed its output to, has closed
+    // it. Each line becomes a new entry appended to the list (the list owns
+    // it); lines end at a line feed, a carriage return before it is dropped,
+    // and nothing after the last line end counts unless it is text. Without
+    // a list, or when no pipe can be had, the program runs without capture
+    // and the runner waits for its end. True when the program was started.
+    // runHiddenProgramAndCapture also gives it a process group of its own.
+    bool runExternalProgramAndCapture(const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines,
+                                      bool hidden);
+    bool runHiddenProgramAndCapture(const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines);
+
+    // The program with which documentFile is to be opened: the object's
+    // "APPLICATION_CD" value when it names an existing file; else the entry
+    // "APP" of the configuration section that value names, when that names
+    // an existing file (both set explicitProgram); else the document's
+    // association (explicitProgram false). False when none is found;
+    // program may then hold the section's entry.
+    bool findProgramForDocument(const vc_String& documentFile, vc_String& program, zel_PropertyObject* object,
+                                bool& explicitProgram);
+
+    // The two steps of capturing. createOutputPipe: a pipe and a second
+    // handle of its write end (for standard error); false, with nothing left
+    // open, unless all three could be had. readOutputLines: closes both
+    // write handles of this process (the pipe would never end otherwise),
+    // reads until the end, closes the read end and appends the lines.
+    bool createOutputPipe(win::PipeHandle& readEnd, win::PipeHandle& writeEnd, win::PipeHandle& errorWriteEnd);
+    void readOutputLines(vc_Collection<vc_String>* outputLines, win::PipeHandle& readEnd,
+                         win::PipeHandle& writeEnd, win::PipeHandle& errorWriteEnd);
+};

@@ -1,0 +1,425 @@
+#include "ProcessRunner.h"
+
+#include "../../platform/win/tests/win_test_support.h"
+
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "win_codepage.h"
+#include "zel_UcString.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using wintest::readBytes;
+using wintest::ScopedEnv;
+using wintest::TempDir;
+using wintest::writeBytes;
+
+// A list of output lines that deletes its entries, as the callers do.
+struct Lines {
+    Lines() = default;
+    explicit Lines(const char* first) { list.append(new vc_String(first)); }
+    ~Lines() { list.clearAndDestroy(); }
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> result;
+        for (uint32_t i = 0; i < list.count(); ++i)
+            result.push_back(win::wideToUtf8(list.at(i)->wstr()));
+        return result;
+    }
+
+    vc_Collection<vc_String> list;
+};
+
+using Strings = std::vector<std::string>;
+
+// Waits for a file that a program started without waiting writes.
+bool appears(const std::string& path, int limitMs = 10000)
+{
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        if (::access(path.c_str(), F_OK) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override { useIni(""); }
+    void TearDown() override
+    {
+        ini.reset();
+        vc_Environment::reload();
+    }
+
+    // The suite's INI file; unnamed holds entries before the first section.
+    void useIni(const std::string& unnamed)
+    {
+        writeBytes(dir.file("voskare.ini"), unnamed + "[GLOBAL]\nPRJ_PATH=" + dir.path() + "\n");
+        ini.reset();
+        ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
+        vc_Environment::reload();
+    }
+
+    // A command line that starts the fake program with the given arguments.
+    static zel_UcString command(const std::string& arguments)
+    {
+        return zel_UcString(win::utf8ToWide("\"" + std::string(FAKE_PROGRAM) + "\" " + arguments).c_str());
+    }
+
+    TempDir dir;
+    std::optional<ScopedEnv> ini;
+    ProcessRunner runner;
+};
+
+// --- capturing ------------------------------------------------------------------------------------
+
+using Capture = std::function<bool(ProcessRunner&, const zel_UcString&, vc_Collection<vc_String>*)>;
+
+const std::vector<std::pair<const char*, Capture>>& captureOperations()
+{
+    static const std::vector<std::pair<const char*, Capture>> operations = {
+        {"runExternalProgramAndCapture",
+         [](ProcessRunner& r, const zel_UcString& c, vc_Collection<vc_String>* l) {
+             return r.runExternalProgramAndCapture(c, l, false);
+         }},
+        {"runExternalProgramAndCapture hidden",
+         [](ProcessRunner& r, const zel_UcString& c, vc_Collection<vc_String>* l) {
+             return r.runExternalProgramAndCapture(c, l, true);
+         }},
+        {"runHiddenProgramAndCapture",
+         [](ProcessRunner& r, const zel_UcString& c, vc_Collection<vc_String>* l) {
+             return r.runHiddenProgramAndCapture(c, l);
+         }},
+    };
+    return operations;
+}
+
+TEST_F(Runner, CaptureAppendsTheLinesOfOutputAndErrorsInOrder)
+{
+    for (const auto& [name, capture] : captureOperations()) {
+        SCOPED_TRACE(name);
+        Lines lines("held before");
+        ASSERT_TRUE(capture(runner, command("lines alpha \"beta gamma\" \"\" last"), &lines.list));
+        EXPECT_EQ(lines.texts(), (Strings{"held before", "alpha", "beta gamma", "", "last"}));
+
+        Lines errors;
+        ASSERT_TRUE(capture(runner, command("stderr oops"), &errors.list));
+        EXPECT_EQ(errors.texts(), (Strings{"oops"}));
+    }
+}
+
+TEST_F(Runner, CaptureReadsUntilEveryHolderOfTheOutputHasClosedIt)
+{
+    for (const auto& [name, capture] : captureOperations()) {
+        SCOPED_TRACE(name);
+        // The program ends at once; the child it leaves behind writes later.
+        Lines lines;
+        ASSERT_TRUE(capture(runner, command("child 300 late"), &lines.list));
+        EXPECT_EQ(lines.texts(), (Strings{"parent", "late"}));
+    }
+}
+
+TEST_F(Runner, AProgramWithoutOutputLeavesTheListAsItWas)
+{
+    for (const auto& [name, capture] : captureOperations()) {
+        SCOPED_TRACE(name);
+        Lines lines("held before");
+        EXPECT_TRUE(capture(runner, command("exit 3"), &lines.list)) << "the exit code is not read";
+        EXPECT_EQ(lines.texts(), (Strings{"held before"}));
+    }
+}
+
+TEST_F(Runner, WithoutAListTheProgramRunsUncapturedAndIsWaitedFor)
+{
+    for (const auto& [name, capture] : captureOperations()) {
+        SCOPED_TRACE(name);
+        const std::string marker = dir.file(std::string("slept-") + std::to_string(::rand()));
+        ASSERT_TRUE(capture(runner, command("sleep 100 " + marker), nullptr));
+        EXPECT_EQ(::access(marker.c_str(), F_OK), 0) << "returned before the program ended";
+    }
+}
+
+TEST_F(Runner, ACapturedProgramReadsNoInput)
+{
+    Lines lines;
+    ASSERT_TRUE(runner.runExternalProgramAndCapture(command("input"), &lines.list, true));
+    EXPECT_EQ(lines.texts(), (Strings{"eof"}));
+}
+
+TEST_F(Runner, ArgumentsArriveAsTheCommandLineGroupsThem)
+{
+    Lines lines;
+    ASSERT_TRUE(runner.runHiddenProgramAndCapture(
+        command("args \"two words\" $HOME a;b|c `id` \\\"q\\\" C:\\dir\\"), &lines.list));
+    EXPECT_EQ(lines.texts(), (Strings{"[two words]", "[$HOME]", "[a;b|c]", "[`id`]", "[\"q\"]", "[C:\\dir\\]"}));
+}
+
+TEST_F(Runner, ProgramsRunInTheCallersFolder)
+{
+    char here[4096] = "";
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    Lines lines;
+    ASSERT_TRUE(runner.runHiddenProgramAndCapture(command("cwd"), &lines.list));
+    EXPECT_EQ(lines.texts(), (Strings{here}));
+}
+
+TEST_F(Runner, AProgramStartedMeanwhileDoesNotHoldACaptureOpen)
+{
+    win::PipeHandle readEnd = win::kNoPipe;
+    win::PipeHandle writeEnd = win::kNoPipe;
+    win::PipeHandle errorWriteEnd = win::kNoPipe;
+    ASSERT_TRUE(runner.createOutputPipe(readEnd, writeEnd, errorWriteEnd));
+    EXPECT_NE(errorWriteEnd, writeEnd);
+
+    // Started while the pipe is open in this process, as another thread may.
+    const std::string marker = dir.file("viewer-ended");
+    ASSERT_TRUE(runner.runExternalProgram(command("sleep 3000 " + marker), false));
+
+    Lines lines("held before");
+    runner.readOutputLines(&lines.list, readEnd, writeEnd, errorWriteEnd);
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "the reading waited for the other program";
+    EXPECT_EQ(readEnd, win::kNoPipe);
+    EXPECT_EQ(writeEnd, win::kNoPipe);
+    EXPECT_EQ(errorWriteEnd, win::kNoPipe);
+    EXPECT_EQ(lines.texts(), (Strings{"held before"}));
+}
+
+TEST_F(Runner, CapturesOnSeveralThreadsKeepToTheirOwnOutput)
+{
+    constexpr int kThreads = 6;
+    std::vector<Strings> results(kThreads);
+    std::vector<bool> started(kThreads, false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ProcessRunner own;
+            Lines lines;
+            const std::string id = "t" + std::to_string(t);
+            for (int round = 0; round < 5; ++round)
+                started[t] = own.runHiddenProgramAndCapture(command("lines " + id + "a " + id + "b"), &lines.list);
+            results[t] = lines.texts();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        const std::string id = "t" + std::to_string(t);
+        Strings expected;
+        for (int round = 0; round < 5; ++round) {
+            expected.push_back(id + "a");
+            expected.push_back(id + "b");
+        }
+        EXPECT_TRUE(started[t]);
+        EXPECT_EQ(results[t], expected);
+    }
+}
+
+// --- starting and waiting ---------------------------------------------------------------------------
+
+TEST_F(Runner, AMissingProgramStartsFromNoOperation)
+{
+    const zel_UcString missing(L"/no/such/program --flag");
+    const zel_UcString empty(L"  ");
+    for (const zel_UcString* line : {&missing, &empty}) {
+        Lines lines("held before");
+        EXPECT_FALSE(runner.runExternalProgramAndWait(*line));
+        EXPECT_FALSE(runner.runExternalProgram(*line, false));
+        EXPECT_FALSE(runner.runExternalProgram(*line, true));
+        EXPECT_FALSE(runner.runMinimizedProgram(*line));
+        EXPECT_FALSE(runner.runHiddenProgramAndWait(*line, 1000));
+        EXPECT_EQ(runner.runIdleProgram(*line), -1);
+        EXPECT_FALSE(runner.runExternalProgramAndCapture(*line, &lines.list, false));
+        EXPECT_FALSE(runner.runExternalProgramAndCapture(*line, nullptr, true));
+        EXPECT_FALSE(runner.runHiddenProgramAndCapture(*line, &lines.list));
+        EXPECT_EQ(lines.texts(), (Strings{"held before"}));
+    }
+}
+
+TEST_F(Runner, HiddenWaitHonoursItsDeadlineAndLeavesTheProgramRunning)
+{
+    const std::string marker = dir.file("sleeper-ended");
+    EXPECT_FALSE(runner.runHiddenProgramAndWait(command("sleep 400 " + marker), 50));
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0);
+    EXPECT_TRUE(appears(marker)) << "the program was ended at the deadline";
+
+    EXPECT_TRUE(runner.runHiddenProgramAndWait(command("exit 3"), 10000)) << "ended in time; exit code not read";
+}
+
+TEST_F(Runner, WaitingRunsWaitForTheEndWhateverTheExitCode)
+{
+    const std::string marker = dir.file("waited");
+    EXPECT_TRUE(runner.runExternalProgramAndWait(command("sleep 100 " + marker)));
+    EXPECT_EQ(::access(marker.c_str(), F_OK), 0);
+    EXPECT_TRUE(runner.runExternalProgramAndWait(command("exit 3")));
+}
+
+TEST_F(Runner, ProgramsStartedWithoutWaitingRunOnTheirOwn)
+{
+    const std::string first = dir.file("first");
+    const std::string second = dir.file("second");
+    EXPECT_TRUE(runner.runExternalProgram(command("sleep 50 " + first), false));
+    EXPECT_TRUE(runner.runMinimizedProgram(command("sleep 50 " + second)));
+    EXPECT_TRUE(appears(first));
+    EXPECT_TRUE(appears(second));
+}
+
+TEST_F(Runner, AnIdleProgramTellsWhetherItEndedWithinASecond)
+{
+    EXPECT_EQ(runner.runIdleProgram(command("exit 3")), 0);
+    EXPECT_EQ(runner.runIdleProgram(command("sleep 3000")), ProcessRunner::kStillRunning);
+}
+
+// --- the fresh environment ----------------------------------------------------------------------------
+
+class FreshEnvironment : public Runner {
+protected:
+    // Starts the fake program with a fresh environment and returns what it
+    // saw of the named variables.
+    std::string seen(const std::string& names, bool fresh = true)
+    {
+        const std::string file = dir.file("env-" + std::to_string(++m_runs));
+        EXPECT_TRUE(runner.runExternalProgram(command("env-to " + file + " " + names), fresh));
+        EXPECT_TRUE(appears(file));
+        return readBytes(file);
+    }
+    void configure(const std::string& lines) { writeBytes(dir.file("environment"), lines); }
+
+    ScopedEnv systemEnvironment{"VOSKARE_SYSTEM_ENVIRONMENT", dir.file("environment")};
+    ScopedEnv otherPath{"Path", std::string("/process/own")};
+    ScopedEnv pathExt{"PATHEXT", std::string(".COM;.EXE")};
+    ScopedEnv tools{"VOSKARE_TOOLS", std::string("/tools")};
+    ScopedEnv systemRoot{"SystemRoot", std::string("/process/root")};
+
+private:
+    int m_runs = 0;
+};
+
+TEST_F(FreshEnvironment, EveryPathEntryTakesTheConfiguredPathAndKeepsItsSpelling)
+{
+    configure("Path=%SystemRoot%/bin:%VOSKARE_TOOLS%/x:%NOBODY_KNOWS%:/usr/bin\n"
+              "SystemRoot=/configured/root\n");
+    EXPECT_EQ(seen("PATH Path PATHEXT VOSKARE_TOOLS"),
+              "PATH=/configured/root/bin:/tools/x::/usr/bin\n"
+              "Path=/configured/root/bin:/tools/x::/usr/bin\n"
+              "PATHEXT=.COM;.EXE\n"
+              "VOSKARE_TOOLS=/tools\n");
+
+    // A name the configuration lacks comes from the process; a reference
+    // inside a replacement is expanded too.
+    configure("PATH=%SystemRoot%\\bin;%INNER%\nINNER=%VOSKARE_TOOLS%/inner\n");
+    EXPECT_EQ(seen("Path"), "Path=/process/root\\bin;/tools/inner\n");
+
+    // Without one it is the process's own.
+    EXPECT_EQ(seen("Path", false), "Path=/process/own\n");
+}
+
+TEST_F(FreshEnvironment, WithoutAConfiguredPathTheProgramGetsNone)
+{
+    configure("LANG=C\n");
+    EXPECT_EQ(seen("PATH Path PATHEXT"), "PATH unset\nPath unset\nPATHEXT=.COM;.EXE\n");
+}
+
+TEST_F(FreshEnvironment, ReferencesThatNeverEndAreCutShort)
+{
+    configure("Path=%Path%:x\n");
+    const std::string text = seen("Path");
+    EXPECT_EQ(text.rfind("Path=", 0), 0u);
+    EXPECT_NE(text.find(":x:x\n"), std::string::npos);
+
+    configure("Path=%Path%%Path%\n");
+    EXPECT_EQ(seen("PATHEXT"), "PATHEXT=.COM;.EXE\n") << "the program still starts";
+}
+
+TEST_F(FreshEnvironment, AVariableTooLongForItsBufferReadsEmpty)
+{
+    ScopedEnv longValue("VOSKARE_LONG", std::string(4096, 'v'));
+    ScopedEnv fitting("VOSKARE_FITS", std::string(4095, 'f'));
+    configure("Path=[%VOSKARE_LONG%][%VOSKARE_FITS%]\n");
+    EXPECT_EQ(seen("Path"), "Path=[][" + std::string(4095, 'f') + "]\n");
+}
+
+// --- the program of a document --------------------------------------------------------------------------
+
+class DocumentProgram : public Runner {
+protected:
+    void SetUp() override
+    {
+        Runner::SetUp();
+        for (const char* folder : {"data", "data/mime", "data/applications", "config", "bin"})
+            ::mkdir(dir.file(folder).c_str(), 0755);
+        writeBytes(dir.file("data/mime/globs2"), "50:image/vnd.dwg:*.dwg\n");
+        writeBytes(dir.file("data/applications/viewer.desktop"), "[Desktop Entry]\nExec=viewer %f\n");
+        writeBytes(dir.file("config/mimeapps.list"), "[Default Applications]\nimage/vnd.dwg=viewer.desktop\n");
+        writeBytes(dir.file("bin/viewer"), "");
+        ::chmod(dir.file("bin/viewer").c_str(), 0755);
+        writeBytes(dir.file("plan.dwg"), "drawing");
+    }
+
+    bool find(const std::string& document, std::string& program, bool& explicitProgram)
+    {
+        vc_String found(L"before");
+        explicitProgram = true;
+        const bool result =
+            runner.findProgramForDocument(vc_String(dir.file(document).c_str()), found, nullptr, explicitProgram);
+        program = win::wideToUtf8(found.wstr());
+        return result;
+    }
+
+    ScopedEnv dataHome{"XDG_DATA_HOME", dir.file("data")};
+    ScopedEnv dataDirs{"XDG_DATA_DIRS", dir.file("none")};
+    ScopedEnv configHome{"XDG_CONFIG_HOME", dir.file("config")};
+    ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir.file("none")};
+    ScopedEnv path{"PATH", dir.file("bin")};
+};
+
+TEST_F(DocumentProgram, WithoutASettingTheDocumentsAssociationOpensIt)
+{
+    std::string program;
+    bool explicitProgram = true;
+    EXPECT_TRUE(find("plan.dwg", program, explicitProgram));
+    EXPECT_EQ(program, dir.file("bin/viewer"));
+    EXPECT_FALSE(explicitProgram);
+
+    EXPECT_FALSE(find("missing.dwg", program, explicitProgram));
+    EXPECT_EQ(program, "");
+    EXPECT_FALSE(explicitProgram);
+}
+
+TEST_F(DocumentProgram, TheConfiguredApplicationComesFirst)
+{
+    // No object, so the configuration section named is the unnamed one.
+    useIni("APP=" + std::string(FAKE_PROGRAM) + "\n");
+    std::string program;
+    bool explicitProgram = false;
+    EXPECT_TRUE(find("plan.dwg", program, explicitProgram));
+    EXPECT_EQ(program, FAKE_PROGRAM);
+    EXPECT_TRUE(explicitProgram);
+
+    // A configured program that does not exist falls back to the
+    // association, and stays in place when there is none.
+    useIni("APP=/no/such/editor\n");
+    EXPECT_TRUE(find("plan.dwg", program, explicitProgram));
+    EXPECT_EQ(program, dir.file("bin/viewer"));
+    EXPECT_FALSE(explicitProgram);
+    writeBytes(dir.file("notes.txt"), "text");
+    EXPECT_FALSE(find("notes.txt", program, explicitProgram));
+    EXPECT_EQ(program, "/no/such/editor");
+    EXPECT_FALSE(explicitProgram);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// ow_AppUpdateManager: its construction and its stored layout.
+
+#include "ow_AppUpdateManager.h"
+
+#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaListTypes.h"
+
+using namespace zel_schema;
+
+ow_AppUpdateManager::ow_AppUpdateManager() : pTransId1(0), pTransId2(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<ow_AppUpdateManager>::Pointer()->vppConstruct(this);
+}
+
+ow_AppUpdateManager::ow_AppUpdateManager(_V_ACT* act)
+    : zel_PropertyObject(act), pMajorObjs(act), pSubObjs(act), pLinkTyp(act), pActionTyp(act), pChangeObject(act),
+      pAttribute(act), pNewObject(act), pDelObjectId(act), pLoidAndAcadHandles(act), pDBUpdtMgrs(act)
+{}
+
+ow_AppUpdateManager::~ow_AppUpdateManager() noexcept(false) {}
+
+int ow_AppUpdateManager::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<ow_AppUpdateManager> p(obj);
+    ow_AppUpdateManager* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<ow_AppUpdateManager>::Pointer(), 36);
+    int rc = describeBase(ctx, s, static_cast<zel_PropertyObject*>(s), "zel_PropertyObject",
+                          &zel_PropertyObject::_V_pclass_init);
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pTransId1, "pTransId1", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pTransId2, "pTransId2", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pMajorObjs, "pMajorObjs", 8, -1, "zel_PropertyObject");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pSubObjs, "pSubObjs", 8, -1, "zel_PropertyObject");
+    if (rc == 0)
+        rc = describeList(ctx, s, s->pLinkTyp, "pLinkTyp");
+    if (rc == 0)
+        rc = describeList(ctx, s, s->pActionTyp, "pActionTyp");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pChangeObject, "pChangeObject", 8, -1, "zel_PropertyObject");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pAttribute, "pAttribute", 8, -1, "zel_String");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pNewObject, "pNewObject", 8, -1, "zel_PropertyObject");
+    if (rc == 0)
+        rc = describeList(ctx, s, s->pDelObjectId, "pDelObjectId");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pLoidAndAcadHandles, "pLoidAndAcadHandles", 8, -1, "zel_String");
+    if (rc == 0)
+        rc = describeTwoWayLink(ctx, s, s->pDBUpdtMgrs, "pDBUpdtMgrs");
+    if (rc == 0)
+        writeSuperClasses(ctx, s, static_cast<PObject*>(s),
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});
+    return rc;
+}
+
+ZEL_PERSISTENT_CLASS_OBJECT(ow_AppUpdateManager, 63)

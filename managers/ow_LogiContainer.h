@@ -1,0 +1,30 @@
+#pragma once
+// ow_LogiContainer: a logistic container.
+
+#include "PLink.h"
+#include "ow_NamedContainer.h"
+
+class zel_PropertyObject;
+class zel_TokenString;
+
+class ow_LogiContainer : public ow_NamedContainer {
+public:
+    // An empty container without a check object.
+    ow_LogiContainer();
+    // Activation: builds the links and embedded values and writes no stored scalar.
+    explicit ow_LogiContainer(_V_ACT* act);
+    ow_LogiContainer(const ow_LogiContainer&) = delete;
+    ow_LogiContainer& operator=(const ow_LogiContainer&) = delete;
+    ~ow_LogiContainer() noexcept(false) override;
+
+    static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+protected:
+    // The object the container's check belongs to.
+    Link<zel_PropertyObject> m_pCheckObject;
+    // Error entries, one token string each.
+    LinkVstr<zel_TokenString> m_pTokErrorList;
+};
+
+template <>
+PClass* PClassObject<ow_LogiContainer>::Pointer();

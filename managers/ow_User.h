@@ -1,0 +1,28 @@
+#pragma once
+// ow_User: a user of the system database.
+
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+class ow_User : public zel_WorldObject {
+public:
+    // The object-type code "VCS-USER", no stored password value.
+    ow_User();
+    // Activation: builds the links and embedded values and writes no stored scalar.
+    explicit ow_User(_V_ACT* act);
+    ow_User(const ow_User&) = delete;
+    ow_User& operator=(const ow_User&) = delete;
+    ~ow_User() noexcept(false) override;
+
+    static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+protected:
+    // Narrow form of the stored password value (never the clear text).
+    zel_String pPasswd;
+    // Wide form of the stored password value, the one the password operations use.
+    zel_UcString pUcPasswd;
+};
+
+template <>
+PClass* PClassObject<ow_User>::Pointer();

@@ -1,0 +1,778 @@
+#include "zel_UpdateManager.h"
+
+#include "managers_test_support.h"
+
+#include "PLink.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
+#include "win_codepage.h"
+#include "zel_CadDrawing.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using managerstest::ManagersDbTest;
+using managerstest::ScopedEnv;
+using managerstest::setClock;
+using managerstest::storedNumber;
+using Transcript = std::vector<std::string>;
+
+// A plain manager that counts the calls of its first virtual operation.
+class CountingManager : public zel_UpdateManager {
+public:
+    void actionQueued() override { ++queued; }
+    int queued = 0;
+};
+
+// The objects of a test by label, and the labels of objects by address.
+class Labels {
+public:
+    void add(const void* object, const std::string& label) { m_labels[object] = label; }
+    std::string of(const void* object) const
+    {
+        if (!object)
+            return "-";
+        const auto found = m_labels.find(object);
+        return found == m_labels.end() ? "?" : found->second;
+    }
+
+private:
+    std::map<const void*, std::string> m_labels;
+};
+
+// An observer that writes every callback it receives into the transcript.
+struct Observer {
+    std::string name;
+    Transcript* transcript;
+    const Labels* labels;
+    bool fails = false;
+
+    void write(const std::string& line) const
+    {
+        transcript->push_back(name + " " + line);
+        if (fails)
+            throw std::runtime_error("observer failed");
+    }
+    std::string label(const void* object) const { return labels->of(object); }
+    static Observer& of(void* context) { return *static_cast<Observer*>(context); }
+
+    static bool update(void* context, const vc_Collection<vc_LinkAction>& links,
+                       const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
+                       const vc_Collection<vc_DeleteAction>& deletes)
+    {
+        Observer& self = of(context);
+        std::string line = "update";
+        for (uint32_t i = 0; i < created.count(); ++i)
+            line += " +" + self.label(created.at(i)->object());
+        for (uint32_t i = 0; i < changes.count(); ++i) {
+            const vc_ChangeAction* c = changes.at(i);
+            line += " " + self.label(c->object()) + "." + c->propertyName().copyAsUTF8() + "=" +
+                    c->oldValue().copyAsUTF8() + ">" + c->newValue().copyAsUTF8();
+        }
+        for (uint32_t i = 0; i < links.count(); ++i) {
+            const vc_LinkAction* l = links.at(i);
+            line += " " + self.label(l->object()) + (l->removed() ? "-" : "+") + self.label(l->linkedObject()) +
+                    ":" + std::to_string(l->linkKind());
+        }
+        for (uint32_t i = 0; i < deletes.count(); ++i)
+            line += " x" + self.label(deletes.at(i)->object());
+        self.write(line);
+        return true;
+    }
+    static bool opened(void* context, zel_Project* project)
+    {
+        of(context).write("opened " + of(context).label(project));
+        return true;
+    }
+    static bool closed(void* context)
+    {
+        of(context).write("closed");
+        return true;
+    }
+    static bool notified(void* context, const wchar_t* text, vc_Collection<zel_WorldObject>& objects)
+    {
+        of(context).write("notify " + win::wideToUtf8(text ? text : L"") + " " + std::to_string(objects.count()));
+        return true;
+    }
+    static bool removed(void* context, const vc_Collection<vc_Action>& actions)
+    {
+        std::string line = "removed";
+        for (uint32_t i = 0; i < actions.count(); ++i)
+            line += " " + of(context).label(actions.at(i)->object());
+        of(context).write(line);
+        return true;
+    }
+    static bool drawingOpened(void* context, zel_CadDrawing* drawing)
+    {
+        of(context).write("drawing opened " + of(context).label(drawing));
+        return true;
+    }
+    static bool drawingClosed(void* context, zel_CadDrawing* drawing)
+    {
+        of(context).write("drawing closed " + of(context).label(drawing));
+        return true;
+    }
+    static bool drawingSaved(void* context, zel_CadDrawing* drawing)
+    {
+        of(context).write("drawing saved " + of(context).label(drawing));
+        return true;
+    }
+    static std::string commandList(const vc_Collection<vc_CommandAction>& commands)
+    {
+        std::string text;
+        for (uint32_t i = 0; i < commands.count(); ++i)
+            text += " " + commands.at(i)->name().copyAsUTF8();
+        return text;
+    }
+    static bool begun(void* context, const vc_Collection<vc_CommandAction>& commands)
+    {
+        of(context).write("begun" + commandList(commands));
+        return true;
+    }
+    static bool ended(void* context, const vc_Collection<vc_CommandAction>& commands)
+    {
+        of(context).write("ended" + commandList(commands));
+        return true;
+    }
+    static bool purged(void* context, const vc_Collection<zel_PropertyObject>& objects)
+    {
+        std::string line = "purged";
+        for (uint32_t i = 0; i < objects.count(); ++i)
+            line += " " + of(context).label(objects.at(i));
+        of(context).write(line);
+        return true;
+    }
+};
+
+class UpdateManagerTest : public ManagersDbTest {
+protected:
+    void SetUp() override
+    {
+        ManagersDbTest::SetUp();
+        // A session without the system database, as the benchmark's: projects
+        // are announced there.
+        getDatabaseMgr()->getDatabase()->setSystemDbName(vc_String(L"elsewhere"));
+        zel_UpdateManager::setCurrent(nullptr);
+        manager = new CountingManager();
+        zel_UpdateManager::setCurrent(manager);
+        x = object("X");
+        y = object("Y");
+    }
+    void TearDown() override
+    {
+        zel_UpdateManager::setCurrent(nullptr);
+        ow_KernelState::instance().setCommitting(false);
+        ow_KernelState::instance().setFlushRunning(false);
+        ow_UserManager::instance()->setAutosaveInterval(0);
+        getDatabaseMgr()->getDatabase()->setSystemDbName(vc_String(L"plant"));
+        ManagersDbTest::TearDown();
+    }
+
+    zel_PropertyObject* object(const std::string& label, const char* database = "plant.sys")
+    {
+        zel_PropertyObject* made = newObject(database);
+        labels.add(made, label);
+        return made;
+    }
+    zel_Project* project(const std::string& label, const char* database = "plant.prj")
+    {
+        zel_Project* made = newProject(database);
+        labels.add(made, label);
+        return made;
+    }
+    Observer& observer(const std::string& name)
+    {
+        observers.push_back(std::make_unique<Observer>(Observer{name, &transcript, &labels}));
+        return *observers.back();
+    }
+    // An observer of everything the main registry offers.
+    Observer& watchAll(const std::string& name)
+    {
+        Observer& o = observer(name);
+        manager->addObserver(&o, &Observer::update, &Observer::opened, &Observer::closed, &Observer::notified,
+                             &Observer::removed);
+        return o;
+    }
+    Transcript take()
+    {
+        Transcript taken;
+        taken.swap(transcript);
+        return taken;
+    }
+
+    CountingManager* manager = nullptr;
+    Labels labels;
+    Transcript transcript;
+    std::vector<std::unique_ptr<Observer>> observers;
+    zel_PropertyObject* x = nullptr;
+    zel_PropertyObject* y = nullptr;
+};
+
+// --- a script of notices ------------------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, AScriptOfNoticesReplaysIntoTheExpectedTranscript)
+{
+    watchAll("A");
+    watchAll("B");
+    Observer& c = observer("C");
+    manager->addCommandObserver(&c, &Observer::begun, &Observer::ended);
+    Observer& d = observer("D");
+    manager->addDrawingObserver(&d, &Observer::drawingOpened, &Observer::drawingClosed, nullptr, nullptr,
+                                &Observer::drawingSaved);
+    zel_Project* p = project("P");
+    auto* w = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    labels.add(w, "W");
+    vc_Collection<zel_WorldObject> none;
+
+    const std::vector<std::function<void()>> script = {
+        [&] { manager->projectOpened(p); },
+        [&] { manager->objectCreated(x); },
+        [&] { manager->beginCommand(L"OBJECT_LINK", x); },
+        [&] { manager->linkAdded(x, y, 8); },
+        [&] { manager->drawingOpened(w); },
+        [&] { manager->endCommand(L"OBJECT_LINK", x); },
+        [&] { manager->flush(false); },
+        [&] { manager->propertyRemoved(y, "N"); },
+        [&] { manager->propertyChanged(y, "N", L"", L"7", 0); },
+        [&] { manager->notify(L"checked", none); },
+        [&] { manager->flush(false); },
+        [&] { manager->drawingClosed(w); },
+        [&] { manager->projectClosed(); },
+        [&] { manager->flush(false); },
+    };
+    for (const auto& step : script)
+        step();
+
+    EXPECT_EQ(take(), (Transcript{
+                          "B opened P", "A opened P",
+                          "D drawing opened W",
+                          "C begun OBJECT_LINK", "B update +X X+Y:8", "A update +X X+Y:8", "C ended OBJECT_LINK",
+                          "B notify checked 0", "A notify checked 0",
+                          "B update Y.N=>7", "A update Y.N=>7", "A removed Y", "B removed Y",
+                          "D drawing closed W",
+                          "B closed", "A closed",
+                          "B update", "A update",
+                      }));
+}
+
+// --- queued notices and their delivery ------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, AFlushDeliversTheQueuedNoticesNewestObserverFirst)
+{
+    watchAll("A");
+    watchAll("B");
+    manager->objectCreated(x);
+    manager->propertyChanged(x, "P_name", L"old", L"new", 0);
+    manager->propertyChanged(y, "LEN", "1", "2", 3);
+    manager->linkAdded(x, y, 8);
+    manager->linkRemoved(x, y, 4);
+    manager->objectDeleted(y, false, false);
+    manager->propertyRemoved(y, "LEN");
+    EXPECT_EQ(manager->queued, 7);
+    manager->flush(false);
+
+    const std::string update = "update +X X.P_name=old>new Y.LEN=1>2 X+Y:8 X-Y:4 xY";
+    EXPECT_EQ(take(), (Transcript{"B " + update, "A " + update, "A removed Y", "B removed Y"}));
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"B update", "A update"})) << "the queues were emptied";
+}
+
+TEST_F(UpdateManagerTest, TheModeDecidesWhichObjectsAreQueued)
+{
+    watchAll("A");
+    zel_PropertyObject* transient = newTransient();
+    labels.add(transient, "T");
+
+    manager->objectCreated(transient);  // mode 1: persistent objects only
+    manager->objectCreated(x);
+    manager->flush(false);
+    manager->setMode(2);
+    manager->objectCreated(transient);
+    manager->flush(false);
+    manager->setMode(0);
+    EXPECT_FALSE(manager->isEnabled());
+    manager->objectCreated(x);
+    manager->propertyChanged(x, "N", L"a", L"b", 0);
+    manager->beginCommand(L"EDIT_PROP", x);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update +X", "A update +T", "A update"}));
+
+    manager->suspend(true);
+    EXPECT_TRUE(manager->isSuspended());
+    EXPECT_FALSE(manager->isEnabled());
+    manager->suspend(false);
+    EXPECT_EQ(manager->mode(), 1);
+}
+
+TEST_F(UpdateManagerTest, NoticesAnnouncedDuringAFlushWaitForTheNextOne)
+{
+    Observer& a = watchAll("A");
+    struct Reentry {
+        CountingManager* manager;
+        zel_PropertyObject* object;
+        bool done = false;
+    } reentry{manager, y};
+    // An observer that changes objects (and flushes) while it is told.
+    auto changer = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
+                      const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&) {
+        auto& r = *static_cast<Reentry*>(context);
+        if (r.done)
+            return true;
+        r.done = true;
+        r.manager->propertyChanged(r.object, "P_viewstring", L"a", L"b", 0);
+        r.manager->propertyChanged(r.object, "COLOR", L"red", L"blue", 0);
+        r.manager->objectCreated(r.object);
+        r.manager->beginCommand(L"OBJECT_LINK", r.object);
+        r.manager->flush(false);  // returns at once
+        return true;
+    };
+    manager->addObserver(&reentry, changer, nullptr, nullptr, nullptr, nullptr);
+    manager->objectCreated(x);
+    const int queuedBefore = manager->queued;
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update +X"}));
+    EXPECT_EQ(manager->queued, queuedBefore + 1) << "only the hand-over of the second set";
+
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update +Y Y.COLOR=red>blue"}))
+        << "the tree text and the command announced during the flush are lost";
+    (void)a;
+}
+
+TEST_F(UpdateManagerTest, HeldUpdatesDeliverNothing)
+{
+    watchAll("A");
+    manager->holdUpdates(false);  // at 0 stays at 0
+    manager->holdUpdates(true);
+    manager->holdUpdates(true);
+    manager->objectCreated(x);
+    const int queued = manager->queued;
+    manager->flush(false);
+    EXPECT_EQ(manager->queued, queued + 1);
+    manager->holdUpdates(false);
+    manager->flush(false);
+    EXPECT_TRUE(take().empty());
+    manager->holdUpdates(false);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update +X"}));
+}
+
+TEST_F(UpdateManagerTest, ObserversRegisterOnceAndNullCallbacksAreSkipped)
+{
+    Observer& a = observer("A");
+    Observer& b = observer("B");
+    manager->addObserver(&a, &Observer::update, nullptr, nullptr, nullptr, nullptr);
+    manager->addObserver(&a, nullptr, nullptr, nullptr, nullptr, &Observer::removed);  // ignored
+    manager->addObserver(&b, nullptr, nullptr, nullptr, nullptr, &Observer::removed);
+    manager->removeObserver(&transcript);  // never registered
+    manager->propertyRemoved(x, "N");
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update", "B removed X"}));
+
+    manager->removeObserver(&a);
+    manager->flush(false);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(UpdateManagerTest, AFailingObserverIsReportedAndTheNextOneFollows)
+{
+    watchAll("A");
+    watchAll("B").fails = true;
+    watchAll("C");
+    manager->objectCreated(x);
+    manager->propertyRemoved(x, "N");
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"C update +X", "B update +X", "A update +X", "A removed X", "B removed X",
+                                  "C removed X"}));
+    EXPECT_NE(errorFile().find("( OUPDTMGR / 1973 )"), std::string::npos) << errorFile();
+    EXPECT_NE(errorFile().find("( OUPDTMGR / 2058 )"), std::string::npos);
+}
+
+// --- deletions ---------------------------------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, OnceQueuesOneDeletionPerObjectBetweenFlushes)
+{
+    watchAll("A");
+    manager->objectDeleted(x, false, true);
+    manager->objectDeleted(x, false, true);
+    manager->objectDeleted(y, false, false);
+    manager->objectDeleted(y, false, false);
+    manager->flush(false);
+    manager->objectDeleted(x, false, true);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update xX xY xY", "A update xX"}));
+}
+
+TEST_F(UpdateManagerTest, PurgingLeavesTheRecordsWithoutTheObject)
+{
+    watchAll("A");
+    Observer& lists = observer("L");
+    manager->addObjectListObserver(&lists, &Observer::purged);
+    manager->objectCreated(x);
+    manager->propertyChanged(x, "N", L"1", L"2", 0);
+    manager->linkAdded(y, x, 8);
+    manager->objectDeleted(x, true, false);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"L purged X", "A update +- -.N=1>2 Y+-:8 x-"}));
+}
+
+TEST_F(UpdateManagerTest, SwitchedOffAPurgeStillForgetsTheObject)
+{
+    watchAll("A");
+    Observer& lists = observer("L");
+    manager->addObjectListObserver(&lists, &Observer::purged);
+    manager->propertyChanged(x, "N", L"1", L"2", 0);
+    manager->setMode(0);
+    const int queued = manager->queued;
+    manager->objectDeleted(x, true, false);
+    manager->objectDeleted(y, false, false);
+    EXPECT_EQ(manager->queued, queued);
+    manager->setMode(1);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"L purged X", "A update -.N=1>2"}));
+}
+
+TEST_F(UpdateManagerTest, ADeletedRecordCapturesTheObjectsIdentity)
+{
+    std::string loidText;
+    double loid = 0.0;
+    int64_t key = 0;
+    struct Capture {
+        std::string* text;
+        double* loid;
+        int64_t* key;
+    } capture{&loidText, &loid, &key};
+    auto update = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
+                     const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>& deletes) {
+        auto& c = *static_cast<Capture*>(context);
+        *c.text = deletes.at(0)->loidText().copyAsUTF8();
+        *c.loid = deletes.at(0)->loid();
+        *c.key = deletes.at(0)->objectKey();
+        return true;
+    };
+    manager->addObserver(&capture, update, nullptr, nullptr, nullptr, nullptr);
+    const odb::Loid expected = static_cast<PObject*>(x)->getloid();
+    manager->objectDeleted(x, true, false);
+    manager->flush(false);
+
+    EXPECT_EQ(loidText, getDatabaseMgr()->getDatabase()->loidText(x).asChar());
+    EXPECT_FALSE(loidText.empty());
+    uint64_t bits = 0;
+    std::memcpy(&bits, &loid, sizeof bits);
+    EXPECT_EQ(bits, expected);
+    EXPECT_EQ(key, 0) << "purged";
+}
+
+// --- records that outlive their objects -------------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, ARecordNeverLeadsToAnObjectThatIsGone)
+{
+    const odb::Loid loid = static_cast<PObject*>(x)->getloid();
+    commit();
+    struct Seen {
+        bool objectGone = false;
+        int64_t key = 0;
+    } seen;
+    auto update = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
+                     const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&) {
+        auto& s = *static_cast<Seen*>(context);
+        s.objectGone = changes.at(0)->object() == nullptr;
+        s.key = changes.at(0)->objectKey();
+        return true;
+    };
+    manager->addObserver(&seen, update, nullptr, nullptr, nullptr, nullptr);
+    manager->propertyChanged(x, "N", L"1", L"2", 0);
+    // The object leaves the cache before the flush: its memory is freed.
+    PLinkVstr release;
+    release.add(x);
+    m_dom->releaseobjs(release);
+    manager->flush(false);
+
+    EXPECT_TRUE(seen.objectGone);
+    EXPECT_EQ(seen.key, static_cast<int64_t>(loid));
+    zel_PropertyObject* again = vc_Action::objectOfKey(seen.key);
+    ASSERT_NE(again, nullptr) << "the key leads to the object read in anew";
+    EXPECT_EQ(static_cast<PObject*>(again)->getloid(), loid);
+}
+
+// --- commands --------------------------------------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, CommandsReachTheirObserversAroundTheUpdates)
+{
+    watchAll("A");
+    Observer& c = observer("C");
+    manager->addCommandObserver(&c, &Observer::begun, &Observer::ended);
+    {
+        zel_CommandActionScope scope(L"EDIT_PROP", x);
+        manager->propertyChanged(x, "N", L"1", L"2", 0);
+    }
+    manager->beginCommand(L"OBJECT_INSERT", y);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"C begun EDIT_PROP OBJECT_INSERT", "A update X.N=1>2", "C ended EDIT_PROP"}));
+
+    // The open command stays queued, announced once.
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update"}));
+    manager->endCommand(L"OBJECT_INSERT", y);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update", "C ended OBJECT_INSERT"}));
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update"})) << "an ended command is delivered once";
+}
+
+TEST_F(UpdateManagerTest, EndingACommandStampsTheNewestOpenOneThatMatches)
+{
+    Observer& c = observer("C");
+    manager->addCommandObserver(&c, nullptr, &Observer::ended);
+    manager->beginCommand(L"OBJECT_LINK", x);
+    manager->beginCommand(L"OBJECT_LINK", x);
+    manager->beginCommand(nullptr, y);
+    const int queued = manager->queued;
+    manager->endCommand(L"OBJECT_LINK", y);  // no match
+    manager->endCommand(L"", x);             // no match: the names differ
+    EXPECT_EQ(manager->queued, queued + 2) << "called also without a match";
+    manager->flush(false);
+    EXPECT_EQ(take(), Transcript{});
+
+    setClock(1709629700, 0);
+    manager->endCommand(L"OBJECT_LINK", x);
+    manager->endCommand(nullptr, y);  // no name finds the command with an empty name
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"C ended OBJECT_LINK "}));
+    // The inner command is gone; ending again ends the outer one.
+    manager->endCommand(L"OBJECT_LINK", x);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"C ended OBJECT_LINK"}));
+}
+
+// --- the current manager ----------------------------------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, ANewCurrentManagerTakesOverRegistrationsAndQueues)
+{
+    watchAll("A");
+    Observer& c = observer("C");
+    manager->addCommandObserver(&c, &Observer::begun, nullptr);
+    Observer& d = observer("D");
+    manager->addDrawingObserver(&d, &Observer::drawingOpened, nullptr, nullptr, nullptr, nullptr);
+    Observer& lists = observer("L");
+    manager->addObjectListObserver(&lists, &Observer::purged);
+    manager->setMode(2);
+    manager->objectCreated(x);
+    manager->beginCommand(L"OBJECT_INSERT", x);
+    manager->objectDeleted(y, true, false);
+
+    auto* next = new CountingManager();
+    zel_UpdateManager::setCurrent(next);
+    manager = next;
+    EXPECT_EQ(zel_UpdateManager::instance(), next);
+    EXPECT_EQ(next->mode(), 2);
+    next->flush(false);
+    next->drawingOpened(nullptr);
+    EXPECT_EQ(take(), (Transcript{"C begun OBJECT_INSERT", "A update +X x-", "D drawing opened -"}))
+        << "object-list observers stay with the old manager";
+}
+
+TEST_F(UpdateManagerTest, ThereIsAlwaysACurrentManager)
+{
+    zel_UpdateManager::setCurrent(nullptr);
+    zel_UpdateManager* plain = zel_UpdateManager::instance();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(zel_UpdateManager::instance(), plain);
+    EXPECT_EQ(plain->mode(), 1);
+    manager = nullptr;
+}
+
+// --- direct notices ----------------------------------------------------------------------------------------------------
+
+TEST_F(UpdateManagerTest, DrawingAndTextNoticesGoOutAtOnce)
+{
+    Observer& d1 = observer("D1");
+    Observer& d2 = observer("D2");
+    for (Observer* o : {&d1, &d2})
+        manager->addDrawingObserver(o, &Observer::drawingOpened, &Observer::drawingClosed, &Observer::drawingClosed,
+                                    &Observer::drawingClosed, &Observer::drawingSaved);
+    watchAll("A");
+    m_dom->set_default_db("plant.sys");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    labels.add(drawing, "W");
+
+    manager->drawingClosed(nullptr);
+    manager->drawingActivated(nullptr);
+    manager->drawingDeactivated(nullptr);
+    manager->drawingOpened(nullptr);
+    manager->drawingSaved(nullptr);
+    manager->drawingClosed(drawing);
+    manager->setMode(0);
+    manager->drawingActivated(drawing);
+    manager->drawingSaved(drawing);
+    vc_Collection<zel_WorldObject> objects;
+    manager->notify(L"renumbered", objects);
+    EXPECT_EQ(take(), (Transcript{"D2 drawing opened -", "D1 drawing opened -", "D2 drawing saved -",
+                                  "D1 drawing saved -", "D2 drawing closed W", "D1 drawing closed W",
+                                  "D2 drawing saved W", "D1 drawing saved W", "A notify renumbered 0"}));
+}
+
+TEST_F(UpdateManagerTest, AProjectIsAnnouncedOnceUntilItsClosingIsAnnounced)
+{
+    watchAll("A");
+    watchAll("B");
+    zel_Project* p = project("P");
+    zel_Project* q = project("Q");
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+
+    EXPECT_EQ(manager->projectOpened(p), 1);
+    EXPECT_EQ(manager->projectOpened(q), 0) << "while one is remembered";
+    EXPECT_EQ(manager->projectOpened(nullptr), 0);
+    manager->projectClosed();
+    manager->projectClosed();  // nothing remembered any more
+    EXPECT_EQ(manager->projectOpened(q), 1);
+    EXPECT_EQ(take(), (Transcript{"B opened P", "A opened P", "B closed", "A closed", "B opened Q", "A opened Q"}));
+
+    // A project of another database stays while a project database is open,
+    // and is forgotten silently when none is.
+    manager->projectClosed();
+    take();
+    zel_Project* other = project("R", "plant.def");
+    manager->projectOpened(other);
+    manager->projectClosed();
+    EXPECT_EQ(manager->projectOpened(p), 0);
+    db->setProjectDbName(vc_String());
+    manager->projectClosed();
+    EXPECT_EQ(manager->projectOpened(p), 1);
+    EXPECT_EQ(take(), (Transcript{"B opened R", "A opened R", "B opened P", "A opened P"}));
+}
+
+TEST_F(UpdateManagerTest, AProjectThatIsGoneIsForgottenWithoutNotice)
+{
+    watchAll("A");
+    zel_Project* p = project("P");
+    manager->projectOpened(p);
+    commit();
+    PLinkVstr release;
+    release.add(p);
+    m_dom->releaseobjs(release);
+    zel_Project* q = project("Q");
+    EXPECT_EQ(manager->projectOpened(q), 1) << "the gone project holds the place no more";
+    manager->projectClosed();
+    EXPECT_EQ(take(), (Transcript{"A opened P", "A opened Q", "A closed"}));
+}
+
+TEST_F(UpdateManagerTest, WhileTheSystemDatabaseIsConnectedNoProjectIsAnnounced)
+{
+    watchAll("A");
+    getDatabaseMgr()->getDatabase()->setSystemDbName(vc_String(L"plant"));
+    EXPECT_EQ(manager->projectOpened(project("P")), 0);
+    EXPECT_TRUE(take().empty());
+}
+
+// --- commits -------------------------------------------------------------------------------------------------------
+
+class CommittingFlush : public UpdateManagerTest {
+protected:
+    // x changed in memory since the last commit?
+    bool pending()
+    {
+        return static_cast<PObject*>(x)->is_dirty() != 0;
+    }
+    void change()
+    {
+        commit();
+        static_cast<PObject*>(x)->dirty();
+        ASSERT_TRUE(pending());
+    }
+};
+
+TEST_F(CommittingFlush, CommitsFirstUnlessSwitchedOff)
+{
+    change();
+    manager->flush(false);
+    EXPECT_TRUE(pending());
+    manager->flush(true);
+    EXPECT_FALSE(pending());
+
+    for (const char* value : {"OFF", "off"}) {
+        ScopedEnv setting("COMMIT_BEFORE_UPDATE", std::string(value));
+        change();
+        manager->flush(true);
+        EXPECT_TRUE(pending()) << value;
+    }
+    ScopedEnv empty("COMMIT_BEFORE_UPDATE", std::string(""));
+    manager->flush(true);
+    EXPECT_FALSE(pending()) << "an empty value counts as on";
+}
+
+TEST_F(CommittingFlush, AutosavesAtTheUsersInterval)
+{
+    ow_UserManager::instance()->setAutosaveInterval(60);
+    change();
+    setClock(1709629622 + 60, 0);
+    manager->flush(false);
+    EXPECT_TRUE(pending()) << "not later than the interval";
+    setClock(1709629622 + 61, 0);
+    manager->flush(false);
+    EXPECT_FALSE(pending());
+    change();
+    setClock(1709629622 + 100, 0);
+    manager->flush(false);
+    EXPECT_TRUE(pending()) << "the interval starts again at the autosave";
+
+    // Never during a check run, with a CAD host or without an interval.
+    setClock(1709629622 + 1000, 0);
+    ow_KernelState::instance().setCheckRun(true);
+    manager->flush(false);
+    ow_KernelState::instance().setCheckRun(false);
+    EXPECT_TRUE(pending());
+    struct Host : zel_XCadEvent {
+        double mapLength(double length) override { return length; }
+    } host;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    manager->flush(false);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+    EXPECT_TRUE(pending());
+    ow_UserManager::instance()->setAutosaveInterval(0);
+    manager->flush(false);
+    EXPECT_TRUE(pending());
+    ow_UserManager::instance()->setAutosaveInterval(60);
+    manager->flush(false);
+    EXPECT_FALSE(pending());
+}
+
+TEST_F(CommittingFlush, TheWaitForTheBackgroundCommitIsBounded)
+{
+    watchAll("A");
+    zel_UpdateManager::setCommitWaitLimit(std::chrono::milliseconds(150));
+    ow_KernelState::instance().setCommitting(true);
+    manager->objectCreated(x);
+    change();
+    const int queued = manager->queued;
+    manager->flush(true);
+    EXPECT_TRUE(take().empty()) << "nothing delivered while the commit runs";
+    EXPECT_TRUE(pending()) << "and nothing committed";
+    EXPECT_EQ(manager->queued, queued + 1) << "asked again for later";
+    EXPECT_FALSE(ow_KernelState::instance().isFlushRunning());
+
+    ow_KernelState::instance().setCommitting(false);
+    manager->flush(true);
+    zel_UpdateManager::setCommitWaitLimit(std::chrono::milliseconds(10000));
+    EXPECT_EQ(take(), (Transcript{"A update +X"}));
+    EXPECT_FALSE(pending());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "update_neighbours.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_accessData.h"
+#include "vc_String.h"
+
+namespace update_neighbours {
+
+zel_Project* projectOf(zel_PropertyObject*)
+{
+    return nullptr;
+}
+
+bool propertyValueText(zel_PropertyObject*, const vc_String&, vc_String& text)
+{
+    text.clear();
+    return false;
+}
+
+bool formattedPropertyValue(zel_PropertyObject*, const vc_String&, vc_String& text)
+{
+    text.clear();
+    return false;
+}
+
+vc_String objectName(zel_PropertyObject*)
+{
+    return vc_String();
+}
+
+vc_String databaseName(zel_PropertyObject* object)
+{
+    ow_accessData* record = getDatabaseMgr()->getDatabase()->accessDataOf(object);
+    return record ? record->name : vc_String();
+}
+
+void buildTreeText(zel_PropertyObject*) {}
+
+vc_String graphicHandles(zel_XObjectGraphic*)
+{
+    return vc_String();
+}
+
+bool captureDeletedObject(owu_MOCManager*, zel_PropertyObject*, vc_DeleteAction*)
+{
+    return false;
+}
+
+void distributeActions(ow_AppUpdateManager*, const vc_Collection<vc_LinkAction>&,
+                       const vc_Collection<vc_ChangeAction>&, const vc_Collection<vc_Action>&,
+                       const vc_Collection<vc_DeleteAction>&)
+{
+}
+
+void storeActions(ow_AppUpdateManager*, vc_Collection<vc_LinkAction>&, vc_Collection<vc_ChangeAction>&,
+                  vc_Collection<vc_Action>&, vc_Collection<vc_DeleteAction>&)
+{
+}
+
+void flushUseCounts(zel_ObjectManager*) {}
+
+}  // namespace update_neighbours

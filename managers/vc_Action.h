@@ -1,0 +1,188 @@
+#pragma once
+// The action records through which changes of the object model travel: the
+// update manager makes one for every created object, property change, added
+// or removed link, deleted object and property taken out of an object, and
+// hands them to its observers at the next flush. They are transient value
+// records, owned by the collection that holds them.
+//
+// A record keeps its object as a pointer, as the observers expect, together
+// with the object's identity in the database (its LOID). object() answers
+// null once the object is gone from the session or another object lives at
+// its address, so a record kept past the object's life never leads to a
+// wrong object. The kept key (objectKey) is that identity as well: the undo
+// reaches the object through it (objectOfKey) also after the record's
+// pointer was reset. A transient object has no identity: its key is 0 and
+// its pointer is handed out as it is.
+
+#include <cstdint>
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+
+class zel_PropertyObject;
+class vc_LinkAction;
+
+// A time stamp in the form the C run time's _ftime64_s fills: seconds since
+// 1970, milliseconds, then the time-zone offset and daylight flag, which are
+// never compared. Both seconds and milliseconds 0: not set.
+struct vc_ActionTime {
+    int64_t time = 0;
+    uint16_t millitm = 0;
+    int16_t timezone = 0;
+    int16_t dstflag = 0;
+
+    bool isSet() const { return time != 0 || millitm != 0; }
+    // By seconds, then milliseconds: negative, 0 or positive.
+    int compare(const vc_ActionTime& other) const;
+};
+
+// The clock of the records and of the update manager's autosave.
+namespace vc_ActionClock {
+using Source = vc_ActionTime (*)();
+// The current time of the installed source; the system clock by default.
+vc_ActionTime now();
+// Installs another source (tests run on a clock of their own); null goes
+// back to the system clock.
+void setSource(Source source);
+}  // namespace vc_ActionClock
+
+// The identity of an object as the records keep it: its LOID, 0 for a
+// transient object or none.
+int64_t vc_objectIdentity(const zel_PropertyObject* object);
+
+class vc_Action {
+public:
+    // Object none, key 0, time not set.
+    vc_Action();
+    // Object and key set to the object, time stamped now.
+    explicit vc_Action(zel_PropertyObject* object);
+    vc_Action(const vc_Action& other) = default;
+    vc_Action& operator=(const vc_Action& other) = default;
+
+    // The object, or null when the record has none or the object is gone.
+    zel_PropertyObject* object() const;
+    // A non-null object sets the key as well; null leaves the key.
+    void setObject(zel_PropertyObject* object);
+    int64_t objectKey() const { return m_objectKey; }
+    void setObjectKey(int64_t key) { m_objectKey = key; }
+    const vc_ActionTime& time() const { return m_time; }
+
+    // Whether this record's object is the given one: same address and, for a
+    // persistent object, same identity. Never reads the object's memory when
+    // the address differs.
+    bool isObject(const zel_PropertyObject* object) const;
+    // True when other names the same object and this record is not older.
+    bool isSameObjectNotOlder(const vc_Action& other) const;
+    // True when the link record's linked object is this record's object and
+    // this record is not older than it.
+    bool isLinkedObjectNotOlder(const vc_LinkAction& link) const;
+
+    // The object a kept key leads to: null for key 0, and for an object that
+    // no longer exists or is not a property object. Faults the object in
+    // from its database when it is not in memory.
+    static zel_PropertyObject* objectOfKey(int64_t key);
+
+private:
+    zel_PropertyObject* m_object = nullptr;
+    int64_t m_objectIdentity = 0;  // of m_object, checked before it is handed out
+    int64_t m_objectKey = 0;
+    vc_ActionTime m_time;
+};
+
+// An added or removed link; its object is the owner of the link.
+class vc_LinkAction : public vc_Action {
+public:
+    vc_LinkAction(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind, int32_t removed);
+    vc_LinkAction(const vc_LinkAction& other) = default;
+    vc_LinkAction& operator=(const vc_LinkAction& other) = default;
+
+    zel_PropertyObject* linkedObject() const;
+    void setLinkedObject(zel_PropertyObject* object);
+    int64_t linkedKey() const { return m_linkedKey; }
+    void setLinkedKey(int64_t key) { m_linkedKey = key; }
+    bool isLinkedObject(const zel_PropertyObject* object) const;
+    // 256 is the catalogue-article link.
+    int32_t linkKind() const { return m_linkKind; }
+    // 0 when the link was added, 1 when it was removed.
+    int32_t removed() const { return m_removed; }
+
+private:
+    zel_PropertyObject* m_linkedObject = nullptr;
+    int64_t m_linkedIdentity = 0;
+    int64_t m_linkedKey = 0;
+    int32_t m_linkKind = 0;
+    int32_t m_removed = 0;
+};
+
+// A changed property, with the texts its setter gave.
+class vc_ChangeAction : public vc_Action {
+public:
+    vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const wchar_t* oldValue,
+                    const wchar_t* newValue, int32_t index);
+    // All texts narrow (ANSI code page), widened on storing.
+    vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const char* oldValue,
+                    const char* newValue, int32_t index);
+    vc_ChangeAction(const vc_ChangeAction& other) = default;
+    vc_ChangeAction& operator=(const vc_ChangeAction& other) = default;
+
+    const vc_String& propertyName() const { return m_propertyName; }
+    void setPropertyName(const vc_String& name) { m_propertyName = name; }
+    const vc_String& oldValue() const { return m_oldValue; }
+    const vc_String& newValue() const { return m_newValue; }
+    int32_t index() const { return m_index; }
+
+private:
+    vc_String m_propertyName;
+    vc_String m_oldValue;
+    vc_String m_newValue;
+    int32_t m_index = 0;
+};
+
+// A snapshot of an object taken just before it is deleted: what observers of
+// deletions need once the object is gone.
+class vc_DeleteAction : public vc_Action {
+public:
+    // Captures the object (which must be given): its LOID and LOID text when
+    // it is persistent, the CAD handles of an object graphic and, when its
+    // project names a tag-number property in "TRACK_TAGNUMBER", the tag
+    // number, the change tracking's snapshot and the name.
+    explicit vc_DeleteAction(zel_PropertyObject* object);
+    // A deletion another client of the database reported: no object, key 0,
+    // time not set.
+    vc_DeleteAction(const vc_String& loidText, double loid, const vc_String& handles);
+    // Copies every field, the property lists deeply.
+    vc_DeleteAction(const vc_DeleteAction& other);
+    vc_DeleteAction& operator=(const vc_DeleteAction&) = delete;
+    // Deletes the strings of both property lists.
+    ~vc_DeleteAction();
+
+    // The LOID's two 32-bit words, bit for bit; only ever copied.
+    double loid() const { return m_loid; }
+    const vc_String& loidText() const { return m_loidText; }
+    const vc_String& handles() const { return m_handles; }
+    const vc_String& tagNumber() const { return m_tagNumber; }
+    const vc_String& name() const { return m_name; }
+    bool isTracked() const { return m_tracked; }
+    void setTracked(bool tracked) { m_tracked = tracked; }
+
+    // The caller's lists then refer to this record's strings, which stay the
+    // record's: the caller must not delete them.
+    void getPropertyLists(vc_Collection<vc_String>& names, vc_Collection<vc_String>& values) const;
+    // This record takes over the strings of the caller's lists (and deletes
+    // the ones it held): the caller must not delete them.
+    void setPropertyLists(vc_Collection<vc_String>& names, vc_Collection<vc_String>& values);
+
+private:
+    void capture(zel_PropertyObject* object);
+
+    vc_String m_loidText;
+    double m_loid = 0.0;
+    vc_String m_handles;
+    vc_String m_tagNumber;
+    bool m_reserved1 = false;
+    bool m_reserved2 = false;
+    bool m_tracked = false;
+    vc_Collection<vc_String> m_propertyNames;
+    vc_Collection<vc_String> m_propertyValues;
+    vc_String m_name;
+};

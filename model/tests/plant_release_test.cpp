@@ -1,0 +1,158 @@
+// Deleting plant, document and CAD-side objects: the objects on the other
+// side of their two-way links lose their references back, in memory and in
+// the store; objects reached only through plain links stay untouched; a
+// partner that cannot be had raises 40413.
+
+#include "../../db/tests/schema_fixture.h"
+
+#include "PBiLink.h"
+#include "PError.h"
+
+#include "ow_Document.h"
+#include "zel_BinData.h"
+#include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_WorldObject.h"
+#include "zel_XCadObject.h"
+#include "zel_XPropertyText.h"
+
+#include <gmock/gmock.h>
+
+using namespace schematest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const auto kXCadObjects = SCHEMA_MEMBER(zel_CadDrawing, pXCadObjects);
+const auto kDrawing = SCHEMA_MEMBER(zel_XCadObject, pDrawing);
+const auto kConPoints = SCHEMA_MEMBER(zel_ConnectionPoint, pConPoints);
+const auto kSubObjects = SCHEMA_MEMBER(zel_WorldObject, pCompositeSubObjects);
+const auto kMajorObject = SCHEMA_MEMBER(zel_WorldObject, pCompositeMajorObjects);
+const auto kStructureObjects = SCHEMA_MEMBER(zel_WorldObject, pStructureObjects);
+const auto kWorldObjects = SCHEMA_MEMBER(zel_WorldObject, pWorldObjects);
+
+using PlantReleaseTest = SchemaDbTest;
+
+TEST_F(PlantReleaseTest, DeletedCadObjectLeavesItsDrawing)
+{
+    zel_CadDrawing* drawing = newPersistent<zel_CadDrawing>();
+    zel_XCadObject* first = newPersistent<zel_XCadObject>();
+    zel_XPropertyText* second = newPersistent<zel_XPropertyText>();
+    (first->*kDrawing) = drawing;
+    (second->*kDrawing) = drawing;
+    const PLink d(drawing), f(first), s(second);
+    commit();
+
+    delete first;
+    EXPECT_THAT(loidsOf(drawing->*kXCadObjects), ElementsAre(s.loid()));
+    EXPECT_TRUE(f.is_deleted());
+    reconnect();
+    EXPECT_THAT(loidsOf(load<zel_CadDrawing>(d.loid())->*kXCadObjects), ElementsAre(s.loid()));
+}
+
+TEST_F(PlantReleaseTest, DeletedDrawingLeavesItsCadObjects)
+{
+    zel_CadDrawing* drawing = newPersistent<zel_CadDrawing>();
+    zel_XCadObject* first = newPersistent<zel_XCadObject>();
+    zel_XPropertyText* second = newPersistent<zel_XPropertyText>();
+    (drawing->*kXCadObjects).add(first);
+    (drawing->*kXCadObjects).add(second);
+    const PLink f(first), s(second);
+    commit();
+
+    delete drawing;
+    EXPECT_TRUE((first->*kDrawing).is_null());
+    EXPECT_TRUE((second->*kDrawing).is_null());
+    reconnect();
+    EXPECT_TRUE((load<zel_XCadObject>(f.loid())->*kDrawing).is_null());
+    EXPECT_TRUE((load<zel_XPropertyText>(s.loid())->*kDrawing).is_null());
+}
+
+// pConPoints is its own inverse: a connection is held by both points, and the
+// deleted point leaves every point it was connected to.
+TEST_F(PlantReleaseTest, DeletedConnectionPointLeavesItsPartners)
+{
+    zel_ConnectionPoint* point = newPersistent<zel_ConnectionPoint>();
+    zel_ConnectionPoint* left = newPersistent<zel_ConnectionPoint>();
+    zel_ConnectionPoint* right = newPersistent<zel_ConnectionPoint>();
+    (point->*kConPoints).add(left);
+    (point->*kConPoints).add(right);
+    (left->*kConPoints).add(right);
+    const PLink l(left), r(right);
+    EXPECT_THAT(loidsOf(left->*kConPoints), ElementsAre(loidOf(point), loidOf(right)));
+    commit();
+
+    delete point;
+    EXPECT_THAT(loidsOf(left->*kConPoints), ElementsAre(r.loid()));
+    EXPECT_THAT(loidsOf(right->*kConPoints), ElementsAre(l.loid()));
+    reconnect();
+    EXPECT_THAT(loidsOf(load<zel_ConnectionPoint>(l.loid())->*kConPoints), ElementsAre(r.loid()));
+    EXPECT_THAT(loidsOf(load<zel_ConnectionPoint>(r.loid())->*kConPoints), ElementsAre(l.loid()));
+}
+
+// Both pairs within one class: a composite major object with its sub-objects
+// (link with list), a structure object with its members (list with list).
+TEST_F(PlantReleaseTest, PairsWithinOneClass)
+{
+    zel_WorldObject* major = newPersistent<zel_WorldObject>();
+    zel_WorldObject* sub1 = newPersistent<zel_WorldObject>();
+    zel_WorldObject* sub2 = newPersistent<zel_WorldObject>();
+    (sub1->*kMajorObject) = major;
+    (major->*kSubObjects).add(sub2);
+    (sub1->*kStructureObjects).add(major);
+    (sub2->*kStructureObjects).add(major);
+    EXPECT_THAT(loidsOf(major->*kSubObjects), ElementsAre(loidOf(sub1), loidOf(sub2)));
+    EXPECT_THAT(loidsOf(major->*kWorldObjects), ElementsAre(loidOf(sub1), loidOf(sub2)));
+    const PLink s1(sub1), s2(sub2);
+    commit();
+
+    delete sub1;
+    EXPECT_THAT(loidsOf(major->*kSubObjects), ElementsAre(s2.loid()));
+    EXPECT_THAT(loidsOf(major->*kWorldObjects), ElementsAre(s2.loid()));
+    delete major;
+    EXPECT_TRUE((sub2->*kMajorObject).is_null());
+    EXPECT_THAT(loidsOf(sub2->*kStructureObjects), IsEmpty());
+    reconnect();
+    zel_WorldObject* stored = load<zel_WorldObject>(s2.loid());
+    EXPECT_TRUE((stored->*kMajorObject).is_null());
+    EXPECT_THAT(loidsOf(stored->*kStructureObjects), IsEmpty());
+}
+
+// A plain link is no two-way link: deleting the document neither changes nor
+// deletes the file contents it refers to.
+TEST_F(PlantReleaseTest, ObjectsBehindPlainLinksStayAsTheyAre)
+{
+    ow_Document* document = newPersistent<ow_Document>();
+    zel_BinData* contents = newPersistent<zel_BinData>();
+    contents->set("abc", 3);
+    (document->*SCHEMA_MEMBER(ow_Document, pFileContentsPtr)) = contents;
+    const PLink c(contents);
+    commit();
+
+    delete document;
+    EXPECT_FALSE(contents->is_dirty());
+    reconnect();
+    ASSERT_FALSE(c.is_deleted());
+    EXPECT_EQ(load<zel_BinData>(c.loid())->size(), 3);
+}
+
+// The drawing lies in a database that the new session has not connected: the
+// CAD-side object's link to it cannot be followed when the object is deleted.
+TEST_F(PlantReleaseTest, PartnerThatCannotBeHadRaises40413)
+{
+    m_dom->connectdb("beta");
+    m_dom->set_default_db("beta");
+    zel_CadDrawing* drawing = newPersistent<zel_CadDrawing>();
+    m_dom->set_default_db("alpha");
+    zel_XCadObject* object = newPersistent<zel_XCadObject>();
+    (object->*kDrawing) = drawing;
+    const PLink o(object);
+    reconnect();
+
+    zel_XCadObject* stored = load<zel_XCadObject>(o.loid());
+    ASSERT_FALSE((stored->*kDrawing).is_null());
+    EXPECT_EQ(errorOf([&] { delete stored; }), PError::LinkTargetMissing);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// zel_CadDrawing: a CAD drawing, a document with its graphic keys, its identity and names, its current unit
+// factor and scale, and the CAD-side objects that lie in it.
+
+#include "PBiLink.h"
+#include "PLink.h"
+#include "ow_Document.h"
+#include "zel_Float.h"
+#include "zel_String.h"
+
+class zel_GraphicKey;
+class zel_XCadObject;
+
+class zel_CadDrawing : public ow_Document {
+public:
+    zel_CadDrawing();
+    // Activation: builds the links and embedded values and writes no stored scalar.
+    explicit zel_CadDrawing(_V_ACT* act);
+    zel_CadDrawing(const zel_CadDrawing&) = delete;
+    zel_CadDrawing& operator=(const zel_CadDrawing&) = delete;
+    ~zel_CadDrawing() noexcept(false) override;
+
+    static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+protected:
+    LinkVstr<zel_GraphicKey> pGraKeys;
+    zel_String pLOID;
+    zel_String pDbName;
+    zel_String pWholeName;
+    zel_Float pCurrentUnitFactor;
+    zel_Float pCurrentScale;
+    BiLinkVstr<zel_XCadObject> pXCadObjects;
+
+private:
+    static const int s_pairXCadObjects;
+};
+
+template <>
+PClass* PClassObject<zel_CadDrawing>::Pointer();

@@ -1,0 +1,37 @@
+// Source unit OROOTPRJ: zel_RootProject, its construction and its stored layout.
+
+#include "zel_RootProject.h"
+
+#include "zel_ModelSchemaSupport.h"
+
+using namespace zel_schema;
+
+zel_RootProject::zel_RootProject()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
+}
+
+zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
+
+zel_RootProject::~zel_RootProject() noexcept(false) {}
+
+int zel_RootProject::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_RootProject> p(obj);
+    zel_RootProject* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_RootProject>::Pointer(), 43);
+    int rc = describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject",
+                          &zel_WorldObject::_V_pclass_init);
+    if (rc == 0)
+        rc = describeString(ctx, s, s->pDBName, "pDBName");
+    if (rc == 0)
+        writeSuperClasses(ctx, s, static_cast<PObject*>(s),
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),
+                           PClassObject<zel_ObjectWithGraphic>::Pointer(), PClassObject<zel_WorldObject>::Pointer()});
+    return rc;
+}
+
+ZEL_PERSISTENT_CLASS_OBJECT(zel_RootProject, 27)

@@ -1,0 +1,23 @@
+#pragma once
+// zel_RootProject: the root project of a database; projects hold it among their structure objects.
+
+#include "zel_String.h"
+#include "zel_WorldObject.h"
+
+class zel_RootProject : public zel_WorldObject {
+public:
+    zel_RootProject();
+    // Activation: builds the links and embedded values and writes no stored scalar.
+    explicit zel_RootProject(_V_ACT* act);
+    zel_RootProject(const zel_RootProject&) = delete;
+    zel_RootProject& operator=(const zel_RootProject&) = delete;
+    ~zel_RootProject() noexcept(false) override;
+
+    static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+protected:
+    zel_String pDBName;
+};
+
+template <>
+PClass* PClassObject<zel_RootProject>::Pointer();

@@ -1,0 +1,42 @@
+#pragma once
+// The class objects of the embedded lists VEList<o_2b> and VEList<o_double>,
+// and of the two-way link types that the property, check-out and update-
+// manager classes hold; for the schema sources only.
+
+#include "PBiLink.h"
+#include "VEList.h"
+#include "odb_types.h"
+#include "zel_SchemaSupport.h"
+
+class ow_AppUpdateManager;
+class ow_CheckSession;
+class ow_DBUpdateManager;
+class ow_OutSession;
+class zel_Project;
+
+template <>
+PClass* PClassObject<VEList<o_2b>>::Pointer();
+template <>
+PClass* PClassObject<VEList<o_double>>::Pointer();
+template <>
+PClass* PClassObject<BiLink<zel_Project>>::Pointer();
+template <>
+PClass* PClassObject<BiLinkVstr<ow_AppUpdateManager>>::Pointer();
+template <>
+PClass* PClassObject<BiLinkVstr<ow_DBUpdateManager>>::Pointer();
+template <>
+PClass* PClassObject<BiLinkVstr<ow_OutSession>>::Pointer();
+template <>
+PClass* PClassObject<BiLinkVstr<ow_CheckSession>>::Pointer();
+
+namespace zel_schema {
+
+// Step 4 for an embedded list, registered under its type's registered name.
+template <class L>
+int describeList(_V_Context* ctx, const void* self, L& member, const char* attr)
+{
+    PClass* cls = PClassObject<L>::Pointer();
+    return describeEmbedded(ctx, self, &member, cls->name(), attr, cls, &L::_V_pclass_init);
+}
+
+}  // namespace zel_schema

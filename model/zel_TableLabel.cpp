@@ -1,0 +1,44 @@
+// zel_TableLabel: its construction and its stored layout.
+
+#include "zel_TableLabel.h"
+
+#include "zel_ModelSchemaSupport.h"
+
+using namespace zel_schema;
+
+zel_TableLabel::zel_TableLabel() : pDefault(0), pGrid(0), pShade(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_TableLabel>::Pointer()->vppConstruct(this);
+}
+
+zel_TableLabel::zel_TableLabel(_V_ACT* act) : zel_PropertyObject(act), pColWidth(act), pTableProperty(act) {}
+
+zel_TableLabel::~zel_TableLabel() noexcept(false) {}
+
+int zel_TableLabel::_V_pclass_init(_V_Context* ctx, void* obj)
+{
+    Prototype<zel_TableLabel> p(obj);
+    zel_TableLabel* s = p.get();
+    if (!s)
+        return 8804;
+    setCount(ctx, PClassObject<zel_TableLabel>::Pointer(), 36);
+    int rc = describeBase(ctx, s, static_cast<zel_PropertyObject*>(s), "zel_PropertyObject",
+                          &zel_PropertyObject::_V_pclass_init);
+    if (rc == 0)
+        rc = describeTokenString(ctx, s, s->pColWidth, "pColWidth");
+    if (rc == 0)
+        rc = describeTokenString(ctx, s, s->pTableProperty, "pTableProperty");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pDefault, "pDefault", 1, 1, "char");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pGrid, "pGrid", 1, 1, "char");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pShade, "pShade", 1, 1, "char");
+    if (rc == 0)
+        writeSuperClasses(ctx, s, static_cast<PObject*>(s),
+                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});
+    return rc;
+}
+
+ZEL_PERSISTENT_CLASS_OBJECT(zel_TableLabel, 43)

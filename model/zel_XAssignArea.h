@@ -1,0 +1,23 @@
+#pragma once
+// zel_XAssignArea: an assignment area in a drawing, bounded by its polyline.
+
+#include "zel_PolyLine.h"
+#include "zel_XObjectGraphic.h"
+
+class zel_XAssignArea : public zel_XObjectGraphic {
+public:
+    zel_XAssignArea();
+    // Activation: builds the links and embedded values and writes no stored scalar.
+    explicit zel_XAssignArea(_V_ACT* act);
+    zel_XAssignArea(const zel_XAssignArea&) = delete;
+    zel_XAssignArea& operator=(const zel_XAssignArea&) = delete;
+    ~zel_XAssignArea() noexcept(false) override;
+
+    static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+protected:
+    zel_PolyLine pPolyline;
+};
+
+template <>
+PClass* PClassObject<zel_XAssignArea>::Pointer();

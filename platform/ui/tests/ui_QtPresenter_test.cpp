@@ -1,0 +1,145 @@
+// The Qt presenter on Qt's screenless platform: a core dialog shows as a real
+// window with its controls in proportion, the user's typing and clicks reach
+// the core, the core's texts reach the widgets (also when another thread sets
+// them), and the core's timers run on real time.
+
+#include "ui_Core.h"
+#include "ui_QtPresenter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kGo = 10;
+constexpr int kLine = 20;
+constexpr int kLabel = 30;
+constexpr std::uintptr_t kTimer = 1;
+
+ui::DialogTemplate testDialog()
+{
+    using namespace ui::style;
+    ui::DialogTemplate dialog;
+    dialog.id = 1;
+    dialog.title = L"Presenter";
+    dialog.fontName = L"MS Shell Dlg";
+    dialog.fontPoints = 8;
+    dialog.size = {200, 100};
+    dialog.style = Popup | Caption | SysMenu;
+    dialog.controls = {
+        {kLine, ui::ControlKind::Edit, L"", {10, 10, 100, 14}, Visible | TabStop, L"line"},
+        {kGo, ui::ControlKind::PushButton, L"Go", {120, 10, 60, 14}, Visible | TabStop | DefaultButton, L"go"},
+        {kLabel, ui::ControlKind::Static, L"before", {10, 40, 100, 8}, Visible, L"label"},
+    };
+    return dialog;
+}
+
+class Handler : public ui::WindowHandler {
+public:
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override
+    {
+        ui::Core& core = ui::Core::instance();
+        switch (message.kind) {
+        case ui::MsgKind::InitDialog:
+            core.setTimer(window, kTimer, 20);
+            return 1;
+        case ui::MsgKind::Command:
+            if (message.id == kLine && message.code == ui::kNotifyChange)
+                ++changes;
+            if (message.id == kGo) {
+                core.setText(core.dialogItem(window, kLabel), L"clicked");
+                core.endDialog(window, 7);
+            }
+            return 0;
+        case ui::MsgKind::Timer:
+            ++ticks;
+            if (onTick)
+                onTick();
+            return 0;
+        default:
+            return 0;
+        }
+    }
+
+    int changes = 0;
+    int ticks = 0;
+    std::function<void()> onTick;
+};
+
+TEST(QtPresenter, ShowsTheDialogAndRoutesInputBothWays)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "ui_qt_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    core.useRealTime(true);
+
+    Handler handler;
+    const ui::Handle dialog = core.createDialog(testDialog(), 0, &handler);
+    auto* window = presenter.widget(dialog);
+    auto* line = qobject_cast<QLineEdit*>(presenter.widget(core.dialogItem(dialog, kLine)));
+    auto* go = qobject_cast<QPushButton*>(presenter.widget(core.dialogItem(dialog, kGo)));
+    auto* label = qobject_cast<QLabel*>(presenter.widget(core.dialogItem(dialog, kLabel)));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(go, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Presenter"));
+    EXPECT_EQ(go->text(), QStringLiteral("Go"));
+
+    // Dialog units scale with the font: the button starts at 120 of 200
+    // units across and its height is 14 of 100 units down.
+    EXPECT_NEAR(double(go->x()) / window->width(), 120.0 / 200.0, 0.02);
+    EXPECT_NEAR(double(go->height()) / window->height(), 14.0 / 100.0, 0.02);
+    EXPECT_GT(window->width(), window->height());
+
+    std::thread worker;
+    std::atomic<bool> workerDone{false};
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = window->isVisible();
+        QTest::keyClicks(line, QStringLiteral("db1"));
+        std::wstring typed;
+        core.getText(core.dialogItem(dialog, kLine), typed);
+        EXPECT_EQ(typed, L"db1");
+        // A call from another thread reaches the widget through the Qt loop.
+        worker = std::thread([&] {
+            core.setText(core.dialogItem(dialog, kLabel), L"from worker");
+            workerDone = true;
+        });
+    });
+    // The core's timer, on real time, clicks once the worker's text is shown.
+    handler.onTick = [&] {
+        if (workerDone && label->text() == QStringLiteral("from worker"))
+            go->click();
+    };
+    QTimer::singleShot(10000, [&] { core.endDialog(dialog, -2); });  // a failing test still ends
+
+    EXPECT_EQ(core.runModal(dialog), 7);
+    if (worker.joinable())
+        worker.join();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(handler.changes, 3) << "one change per typed letter";
+    EXPECT_GE(handler.ticks, 1);
+    EXPECT_EQ(presenter.widget(dialog), nullptr) << "the window goes with the dialog";
+    core.setPresenter(nullptr);
+    core.reset();
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// What the core asks of a presenter that shows its windows on a screen. The
+// core calls every operation on the user-interface thread, except wake().
+// Without a presenter the core runs headless: modal loops follow the script
+// (ui_Script.h) and timers follow the virtual clock.
+
+#include "ui_Types.h"
+
+#include <string>
+
+namespace ui {
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    // A window was created, changed or destroyed.
+    virtual void windowChanged(Handle window, Change what) = 0;
+    // A timer was set or killed: the next due time may have moved.
+    virtual void timersChanged() = 0;
+    // Called from any thread: calls wait in the core's queue; the presenter
+    // has the user-interface thread run Core::processMessages soon.
+    virtual void wake() = 0;
+    // Runs the user's input for a modal dialog until the core says it has
+    // ended (modalEnded) or the dialog is gone.
+    virtual void runModalLoop(Handle dialog) = 0;
+    virtual void modalEnded(Handle dialog) = 0;
+    // Shows a message box and answers the button chosen.
+    virtual int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
+                           std::uint32_t flags) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+// The Qt 6 Widgets presenter: shows the core's dialogs as real windows with
+// their controls, texts and proportions (dialog units scaled by the measured
+// font), keeps texts and states in step both ways, hands clicks, typing, the
+// system menu (the dialog's context menu, or Alt+Space), Enter, Escape and
+// the close box to the core, runs the core's timers on real time and carries
+// out the calls that other threads queue for the core's windows.
+//
+// Only the presenter's source includes Qt.
+
+#include "ui_Presenter.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace ui {
+
+class Core;
+
+class QtPresenter : public Presenter {
+public:
+    // A QApplication must exist on the calling thread, which must be the
+    // core's user-interface thread.
+    explicit QtPresenter(Core& core);
+    ~QtPresenter() override;
+    QtPresenter(const QtPresenter&) = delete;
+    QtPresenter& operator=(const QtPresenter&) = delete;
+
+    // The widget that shows a window of the core; null when none does.
+    QWidget* widget(Handle window) const;
+
+    void windowChanged(Handle window, Change what) override;
+    void timersChanged() override;
+    void wake() override;
+    void runModalLoop(Handle dialog) override;
+    void modalEnded(Handle dialog) override;
+    int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
+                   std::uint32_t flags) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Makes the Qt application, puts a presenter in front of the process's core
+// (which switches to real time) and runs body; answers body's result.
+int runWithQtPresenter(int& argc, char** argv, const std::function<int()>& body);
+
+}  // namespace ui
