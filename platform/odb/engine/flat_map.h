@@ -98,6 +98,17 @@ public:
                 f(m_slots[i].key, m_slots[i].value);
     }
 
+    // Makes room for n entries in all, so that a bulk insert grows the table
+    // once instead of rehashing at every doubling.
+    void reserve(std::size_t n)
+    {
+        std::size_t cap = m_capacity ? m_capacity : 64;
+        while (n * 4 > cap * 3)
+            cap *= 2;
+        if (cap > m_capacity)
+            grow(cap);
+    }
+
     // Shrinks the table to fit its entries.
     void compact()
     {

@@ -736,6 +736,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
     if (!std::is_sorted(todo.begin(), todo.end()))
         std::sort(todo.begin(), todo.end());
     todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    m_cache.reserve(m_cache.size() + todo.size());
+    m_live.reserve(m_live.size() + todo.size());
     // Every database first, so nothing is read when one is missing.
     for (std::size_t i = 0; i < todo.size();) {
         if (!dbOf(todo[i]))
