@@ -11,6 +11,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "ow_CheckPrjManager.h"
 #include "zel_Project.h"
 #include "zel_UpdateManager.h"
 
@@ -56,10 +57,25 @@ int32_t projectInteger(zel_PropertyObject* /*project*/, const wchar_t* /*name*/)
     return 0;
 }
 
-// The check-out manager of the project observes the update manager while its
-// project is current. Stand-ins until projects exist.
-void startCheckOutObserver(zel_PropertyObject* /*project*/) {}
-void stopCheckOutObserver(zel_PropertyObject* /*project*/) {}
+// The check-out manager of the project records the update manager's notices
+// while its project is current; the incoming project gets its manager now
+// when it has none.
+ow_CheckPrjManager* checkOutManagerOf(zel_PropertyObject* project)
+{
+    if (!project->is_instance_of(PClassObject<zel_Project>::Pointer()))
+        return nullptr;
+    return static_cast<zel_Project*>(project)->getCheckPrjManager();
+}
+void startCheckOutObserver(zel_PropertyObject* project)
+{
+    if (ow_CheckPrjManager* manager = checkOutManagerOf(project))
+        manager->startRecording();
+}
+void stopCheckOutObserver(zel_PropertyObject* project)
+{
+    if (ow_CheckPrjManager* manager = checkOutManagerOf(project))
+        manager->stopRecording();
+}
 
 // The value lists read from files depend on the current project. Stand-in
 // until the value-list service exists.

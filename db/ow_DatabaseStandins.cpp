@@ -5,7 +5,6 @@
 #include "ow_AppUpdateManager.h"
 #include "ow_DBUpdateManager.h"
 #include "ow_Database.h"
-#include "ow_DeletePool.h"
 #include "ow_GlobalElements.h"
 #include "ow_WasteBasket.h"
 #include "zel_ObjectManager.h"
@@ -28,9 +27,6 @@ struct AppUpdateManagerFields : ow_AppUpdateManager {
 };
 struct DBUpdateManagerFields : ow_DBUpdateManager {
     static constexpr auto applicationManagers = &DBUpdateManagerFields::pAppMgrs;
-};
-struct WasteBasketFields : ow_WasteBasket {
-    static constexpr auto pools = &WasteBasketFields::pObjectPools;
 };
 struct GlobalElementsFields : ow_GlobalElements {
     static constexpr auto formats = &GlobalElementsFields::pFormats;
@@ -115,23 +111,8 @@ void dropInvalidObjects(ow_GlobalElements* elements)
 
 void emptyBasket(ow_WasteBasket* basket)
 {
-    if (!basket)
-        return;
-    auto& pools = basket->*WasteBasketFields::pools;
-    if (pools.size() == 0 || !basket->prepareChange())
-        return;
-    ow_Database* db = getDatabaseMgr()->getDatabase();
-    for (std::size_t i = pools.size(); i-- > 0;) {
-        ow_DeletePool* pool = nullptr;
-        try {
-            if (!pools[i].is_deleted())
-                pool = pools[i].get();
-        } catch (...) {
-        }
-        if (pool && db->isValidObject(pool, false))
-            delete pool;
-    }
-    pools.release();
+    if (basket)
+        basket->purge();
 }
 
 void transactionIdOf(const ow_AppUpdateManager* manager, uint32_t& low, uint32_t& high)

@@ -44,8 +44,7 @@ void applyPendingObjectCounts(zel_ObjectManager* manager);
 void dropInvalidObjects(ow_GlobalElements* elements);
 
 // --- waste baskets and update managers ---
-// Deletes the basket's delete pools that still exist, last first, and
-// empties its list.
+// Purges the basket (forwarded).
 void emptyBasket(ow_WasteBasket* basket);
 // The transaction id an application update manager keeps (low word first).
 void transactionIdOf(const ow_AppUpdateManager* manager, uint32_t& low, uint32_t& high);

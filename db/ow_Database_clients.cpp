@@ -97,12 +97,14 @@ bool isOwnRecord(const ow_LockObject* record, bool hasProcessId, const vc_String
 }
 
 // Whether a client in mode recordMode may share the database with this
-// client in ownMode. Mode 0 is exclusive work; the definition, article and
-// system databases are shared between the modes 1 and 2, a project
-// database only between clients that both run in mode 2.
+// client in ownMode. Two clients in multi-user mode 2 share any database;
+// the modes 1 and 2 meet on the session's definition, article and system
+// databases only; every other combination (mode 0, exclusive work, and any
+// value outside the known modes) conflicts.
 bool compatible(int recordMode, int ownMode, bool sessionDatabase)
 {
-    if (recordMode == 0 || ownMode == 0)
+    const auto known = [](int mode) { return mode == 1 || mode == 2; };
+    if (!known(recordMode) || !known(ownMode))
         return false;
     if (recordMode == 2 && ownMode == 2)
         return true;
@@ -261,9 +263,10 @@ bool ow_Database::otherClients(const vc_String& name, zel_UcString& computer, ze
             // The first record of another client decides.
             if (compatible(hasMode ? recordMode.asInt() : 0, ownMode, sessionDatabase))
                 return true;
+            // A record without a user name names its client "Unknown".
             vc_String recordUser;
-            if (odbase::propertyValue(record, kUserName, recordUser))
-                user = recordUser.isEmpty() ? L"Unknown" : recordUser.asWChar();
+            odbase::propertyValue(record, kUserName, recordUser);
+            user = recordUser.isEmpty() ? L"Unknown" : recordUser.asWChar();
             if (computer.length() > 0) {
                 user += L"@";
                 user += computer;

@@ -89,9 +89,15 @@ bool ow_Database::ensureDbaAccount(const zel_String& name)
     } catch (...) {
         reportCaughtException(kUnit, __LINE__);
     }
+    // Without a configured password there is no account to make: one with
+    // an empty password would be refused, and one with a made-up password
+    // could never be used. The database stays without it, quietly, as on
+    // every connect of a set-up that does not administer its databases.
+    std::string password = vc_Environment::dbaPassword().asChar();
+    if (password.empty())
+        return false;
     // The option text carries the password: it goes to the client in this
     // process only, is never logged and is wiped once the tool has run.
-    std::string password = vc_Environment::dbaPassword().asChar();
     std::string options = "-add -n " + account + " -passwd " + password + " -role DBA";
     bool added = false;
     try {

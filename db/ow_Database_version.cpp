@@ -32,6 +32,33 @@ bool needsSchema(const PError& e)
 
 }  // namespace
 
+namespace {
+
+// A new version record in the named database; null when it cannot be made.
+ow_DbVersion* newVersionRecord(ow_Database& db, const vc_String& name)
+{
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(name);
+    ow_DbVersion* record = nullptr;
+    try {
+        odbase::setUpdateMode(0);
+        record = new (PClassObject<ow_DbVersion>::Pointer()) ow_DbVersion();
+        // Every database of this system is made by this program with data of
+        // the current version: one that has no record yet gets its record at
+        // that version. Only databases that already carry an older record go
+        // through the update chain.
+        if (!record->setVersions(ow_DbVersion::kProgramVersion, record->neededVersion()))
+            record = nullptr;
+    } catch (...) {
+        record = nullptr;
+    }
+    odbase::setUpdateMode(1);
+    db.setDefaultDatabase(previous);
+    return record;
+}
+
+}  // namespace
+
 int ow_Database::checkDatabaseVersion(const vc_String& name, unsigned char& newer)
 {
     newer = 0;
@@ -53,22 +80,16 @@ int ow_Database::checkDatabaseVersion(const vc_String& name, unsigned char& newe
     try {
         ow_DbVersion* record = nullptr;
         if (records.size() == 0) {
-            const vc_String previous = defaultDatabaseName();
-            setDefaultDatabase(name);
-            try {
-                odbase::setUpdateMode(0);
-                record = new (PClassObject<ow_DbVersion>::Pointer()) ow_DbVersion();
-                odbase::setUpdateMode(1);
-            } catch (...) {
-                odbase::setUpdateMode(1);
-                setDefaultDatabase(previous);
+            record = newVersionRecord(*this, name);
+            if (!record)
                 return -1;
-            }
-            setDefaultDatabase(previous);
         } else {
             record = static_cast<ow_DbVersion*>(records[0].get());
         }
-        return odbase::checkAndUpdate(record, newer);
+        bool isNewer = false;
+        const int answer = record->checkVersion(isNewer, nullptr);
+        newer = isNewer ? 1 : 0;
+        return answer;
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
     } catch (...) {
@@ -76,6 +97,7 @@ int ow_Database::checkDatabaseVersion(const vc_String& name, unsigned char& newe
     }
     return 0;
 }
+
 
 bool ow_Database::updateSchema(const vc_String& name, bool evolve)
 {

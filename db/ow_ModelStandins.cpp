@@ -16,7 +16,6 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
-#include "ow_DbVersion.h"
 #include "ow_DirtyHelper.h"
 #include "ow_KernelState.h"
 #include "ow_NamedContainer.h"
@@ -72,10 +71,6 @@ struct UserFields : ow_User {
 };
 struct ObjectManagerFields : zel_ObjectManager {
     static constexpr auto defaultObjects = &ObjectManagerFields::pDefaultObjects;
-};
-struct VersionFields : ow_DbVersion {
-    static constexpr auto current = &VersionFields::m_currentVersion;
-    static constexpr auto demanded = &VersionFields::m_needMinVersion;
 };
 struct NetworkFields : ow_DbNetwork {
     static constexpr auto loid = &NetworkFields::pLoid;
@@ -371,35 +366,6 @@ zel_PropertyObject* createObject(zel_ObjectManager* manager, const char* type)
     // Stored values are shared: the new object refers to the default object's.
     object->*PropertyObjectFields::properties = model->*PropertyObjectFields::properties;
     return object;
-}
-
-// --- the version record ------------------------------------------------------------------------------------
-
-int checkAndUpdate(ow_DbVersion* record, unsigned char& newer)
-{
-    newer = 0;
-    try {
-        if (record->*VersionFields::demanded > kProgramDataVersion) {
-            newer = 1;
-            return 0;
-        }
-        if (record->*VersionFields::current >= kProgramDataVersion)
-            return 1;
-        if (kernelState().isLockFree())
-            return 0;
-        // The update steps of the data belong to the version record's own
-        // layer; here the record is brought to the program's version.
-        if (!record->prepareChange())
-            return 0;
-        record->*VersionFields::current = kProgramDataVersion;
-        database().dropAccessData(database().databaseNameOf(record));
-        return 1;
-    } catch (const PError& e) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, record, 0, kUnit, __LINE__);
-    } catch (...) {
-        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), record, 0, kUnit, __LINE__);
-    }
-    return 0;
 }
 
 // --- the database network ------------------------------------------------------------------------------------

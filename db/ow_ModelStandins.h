@@ -3,19 +3,18 @@
 // client-record, version, user and network code calls: stored properties by
 // name, names and type codes of property objects, the structure list of
 // plant objects, table-line properties, users, the object manager's object
-// creation, the version record's check and the database-network entries.
+// creation and the database-network entries.
 //
 // Each is the least these callers need. The property-object layer, the plant
 // objects, the object manager and the database-network layer replace them
 // with their own operations (getProperty, setPropertyText, setName, setType,
-// addSubObject, createObject, checkAndUpdate, updateFromObject ...).
+// addSubObject, createObject, updateFromObject ...).
 
 #include "vc_String.h"
 
 #include <vector>
 
 class ow_DbNetwork;
-class ow_DbVersion;
 class ow_NamedContainer;
 class ow_PropertyDefinition;
 class ow_User;
@@ -79,14 +78,6 @@ void assignNewUid(ow_User* user);
 // A new persistent object of the type in the default database, made from the
 // object manager's default object of that type; null without one.
 zel_PropertyObject* createObject(zel_ObjectManager* manager, const char* type);
-
-// --- the version record ------------------------------------------------------------------------------------
-// The program's data version.
-inline constexpr double kProgramDataVersion = 18.0;
-// 1 the data are current (or were brought up to date), 0 not usable (newer
-// set when the record demands a newer program), -1 the schema must be loaded
-// first.
-int checkAndUpdate(ow_DbVersion* record, unsigned char& newer);
 
 // --- the database network ------------------------------------------------------------------------------------
 // The "VCS-DB" entry of the system database that stands for the database

@@ -13,6 +13,13 @@ ow_LockObject::ow_LockObject()
     pType = "LockObject";
 }
 
+ow_LockObject::ow_LockObject(const zel_UcString& name) : zel_PropertyObject(name)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<ow_LockObject>::Pointer()->vppConstruct(this);
+    pType = "LockObject";
+}
+
 ow_LockObject::ow_LockObject(_V_ACT* act) : zel_PropertyObject(act) {}
 
 ow_LockObject::~ow_LockObject() noexcept(false) {}

@@ -9,6 +9,8 @@ class ow_LockObject : public zel_PropertyObject {
 public:
     // The object-type code "LockObject".
     ow_LockObject();
+    // The same, with that name.
+    explicit ow_LockObject(const zel_UcString& name);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_LockObject(_V_ACT* act);
     ow_LockObject(const ow_LockObject&) = delete;

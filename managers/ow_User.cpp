@@ -3,6 +3,7 @@
 #include "ow_User.h"
 
 #include "zel_ModelSchemaSupport.h"
+#include "zel_Property.h"
 
 using namespace zel_schema;
 
@@ -16,6 +17,18 @@ ow_User::ow_User()
 ow_User::ow_User(_V_ACT* act) : zel_WorldObject(act), pPasswd(act), pUcPasswd(act) {}
 
 ow_User::~ow_User() noexcept(false) {}
+
+vc_String ow_User::uid()
+{
+    if (zel_Property* value = getStoredProperty(zel_String("P_uid"))) {
+        const vc_String text(value->value().asWChar());
+        deleteProperty(value);
+        return text;
+    }
+    const vc_String own(name().asWChar());
+    setPropertyText(vc_String(L"P_uid"), own, false);
+    return getPropertyValue(L"P_uid");
+}
 
 int ow_User::_V_pclass_init(_V_Context* ctx, void* obj)
 {

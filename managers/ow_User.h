@@ -1,6 +1,7 @@
 #pragma once
 // ow_User: a user of the system database.
 
+#include "vc_String.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -14,6 +15,10 @@ public:
     ow_User(const ow_User&) = delete;
     ow_User& operator=(const ow_User&) = delete;
     ~ow_User() noexcept(false) override;
+
+    // The user's uid, its "P_uid". A user without one first gets an editable
+    // text property "P_uid" holding the user's name.
+    vc_String uid();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -1,4 +1,51 @@
+// Source unit owusrmgr: the user manager record, the current user and the
+// user directory of the database network.
+
 #include "ow_UserManager.h"
+
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_User.h"
+#include "ow_UserWalks.h"
+#include "vc_Environment.h"
+#include "zel_ErrorReport.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+
+namespace {
+
+ow_Database* database()
+{
+    return getDatabaseMgr()->getDatabase();
+}
+
+void reportAccessFailure(const PError& error, zel_PropertyObject* object, int line)
+{
+    reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, owusr::kUnit,
+                              line);
+}
+
+bool isApplicationHalvard()
+{
+    return ow_GlobalContext::instance().applicationName() == "Halvard";
+}
+
+
+vc_String nameOf(zel_PropertyObject* object)
+{
+    return vc_String(object->name().asWChar());
+}
+
+vc_TokenString* newEntry(const vc_String& firstWord)
+{
+    auto* entry = new vc_TokenString();
+    entry->addWord(firstWord);
+    return entry;
+}
+
+}  // namespace
 
 ow_UserManager* ow_UserManager::instance()
 {
@@ -6,14 +53,175 @@ ow_UserManager* ow_UserManager::instance()
     return manager;
 }
 
-void ow_UserManager::evaluateProjectRights(zel_PropertyObject*)
+ow_UserManager::ow_UserManager()
 {
-    // The rights of users, groups and roles come with the users-and-rights layer.
+    m_rights[USE_INPUTFORMS] = 1;
 }
+
+ow_UserManager::~ow_UserManager()
+{
+    m_cachedStates.clearAndDestroy();
+    m_rightNames.clearAndDestroy();
+    m_rightValues.clearAndDestroy();
+    m_roleEntries.clearAndDestroy();
+    m_groupEntries.clearAndDestroy();
+    m_projectGroupEntries.clearAndDestroy();
+    m_projectRoleEntries.clearAndDestroy();
+}
+
+// --- the current user --------------------------------------------------------------------------------------
+
+void ow_UserManager::setCurrentUser(const zel_String& loid, const zel_UcString& name, const wchar_t* uid)
+{
+    m_currentUserLoid = loid;
+    m_currentUserName = name;
+    m_currentUserUid = vc_String(uid ? uid : L"");
+    loadCurrentUserGroups();
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_USERID"), m_currentUserUid);
+    loadUserDirectory();
+    if (isApplicationHalvard())
+        loadNetworkProjectLists();
+}
+
+void ow_UserManager::loadCurrentUserGroups()
+{
+    zel_PersistentObject* object = database()->objectFromLoid(m_currentUserLoid);
+    auto* user = dynamic_cast<ow_User*>(object);
+    if (!user)
+        return;
+    for (zel_PropertyObject* group : owusr::majorObjects(user, "VCS-UGRP")) {
+        try {
+            m_groupNames.addWord(nameOf(group));
+            m_groupUids.addWord(owusr::uidOf(group));
+        } catch (const PError& e) {
+            reportAccessFailure(e, group, __LINE__);
+        }
+    }
+}
+
+int ow_UserManager::reloadCurrentUser(const zel_String& loid)
+{
+    m_currentUserLoid = loid;
+    // STAND-IN: the base library keeps the login name of the process and has
+    // no setter for it yet; the environment's user name stays as it is.
+    const vc_String domain = vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_DOMAIN"));
+    if (domain.isEmpty())
+        return 0;
+    vc_Environment::setEnvSection(domain);
+    ow_Database* db = database();
+    db->initDatabaseEnvironment();
+    if (!db->databaseExists(db->systemDbName()) || !db->databaseExists(db->definitionDbName()))
+        return 0;
+    db->openSession();
+    db->connectDatabase(db->systemDbName());
+
+    int result = 0;
+    try {
+        if (auto* user = dynamic_cast<ow_User*>(db->objectFromLoid(loid))) {
+            m_currentUserName = user->name();
+            m_currentUserUid = user->uid();
+            loadCurrentUserGroups();
+            if (zel_Property* saveTime = user->getStoredProperty(zel_String("SAVETIME"))) {
+                setAutosaveInterval(owusr::intValue(saveTime));
+                user->deleteProperty(saveTime);
+            }
+            evaluateRights(user, nullptr);
+            loadUserDirectory();
+            result = 1;
+        }
+    } catch (const PError& e) {
+        reportAccessFailure(e, nullptr, __LINE__);
+    }
+    db->disconnectDatabase(db->systemDbName());
+    return result;
+}
+
+// --- the user directory ------------------------------------------------------------------------------------
+
+void ow_UserManager::loadUserDirectory()
+{
+    zel_PropertyObject* manager = database()->userManagerObject();
+    if (!manager)
+        return;
+    for (zel_PropertyObject* object : owusr::subObjects(manager, nullptr)) {
+        vc_TokenString* entry = nullptr;
+        try {
+            if (auto* user = dynamic_cast<ow_User*>(object)) {
+                m_allUserNames.addWord(nameOf(user));
+                m_allUserUids.addWord(user->uid());
+                continue;
+            }
+            const zel_String& type = object->type();
+            if (type == "VCS-UGRP") {
+                entry = m_groupEntries.append(newEntry(nameOf(object)));
+                entry->addWord(owusr::uidOf(object));
+            } else if (type == "VCS-ROLE") {
+                entry = m_roleEntries.append(newEntry(nameOf(object)));
+            } else {
+                continue;
+            }
+            for (zel_PropertyObject* member : owusr::subObjects(object, "VCS-USER")) {
+                if (auto* user = dynamic_cast<ow_User*>(member)) {
+                    entry->addWord(nameOf(user));
+                    entry->addWord(user->uid());
+                }
+            }
+        } catch (const PError& e) {
+            // The entry begun for a group or role keeps the members read so far.
+            reportAccessFailure(e, object, __LINE__);
+        }
+    }
+}
+
+void ow_UserManager::groupEntryByUid(const vc_String& uid, vc_TokenString& entry) const
+{
+    for (std::uint32_t i = 0; i < m_groupEntries.count(); ++i) {
+        const vc_TokenString* group = m_groupEntries.at(i);
+        if (group && group->word(1) == uid) {
+            entry = *group;
+            return;
+        }
+    }
+}
+
+void ow_UserManager::loadNetworkProjectLists()
+{
+    zel_PropertyObject* manager = database()->userManagerObject();
+    if (!manager)
+        return;
+    for (zel_PropertyObject* role : owusr::subObjects(manager, "VCS-ROLE")) {
+        try {
+            vc_TokenString* entry = m_projectRoleEntries.append(newEntry(nameOf(role)));
+            for (zel_PropertyObject* member : owusr::subObjects(role, "VCS-USER")) {
+                entry->addWord(nameOf(member));
+                entry->addWord(owusr::uidOf(member));
+            }
+        } catch (const PError& e) {
+            reportAccessFailure(e, role, __LINE__);
+        }
+    }
+    const owusr::ObjectList members = owusr::subObjects(manager, nullptr);
+    for (zel_PropertyObject* object : members) {
+        if (object->type() != "VCS-USER")
+            continue;
+        m_projectUserNames.addWord(nameOf(object));
+        m_projectUserUids.addWord(owusr::uidOf(object));
+    }
+    for (zel_PropertyObject* object : members) {
+        if (object->type() != "VCS-UGRP")
+            continue;
+        const vc_String uid = owusr::uidOf(object);
+        vc_TokenString* entry = m_projectGroupEntries.append(newEntry(nameOf(object)));
+        entry->addWord(uid);
+        groupEntryByUid(uid, *entry);
+    }
+}
+
+// --- the rest of the record --------------------------------------------------------------------------------
 
 int ow_UserManager::loadWindowsAccounts()
 {
-    // Reading the users of the system database comes with the users-and-rights layer.
+    // Reading the users' Windows accounts belongs to the login, which is not built yet.
     return 0;
 }
 

@@ -1,52 +1,283 @@
 #pragma once
-// The user manager: the logged-in user, the user's rights and the rights
-// within the current project. One instance per process.
+// The user manager: who is logged in, what that user may do, and the users,
+// groups and roles of the database network and of the current project. One
+// instance per process, created on first use and never destroyed.
 //
-// So far only what the global context passes through or calls: the project
-// rights evaluation and the loading of the users' Windows accounts do nothing
-// yet, and before a login the user's name and uid are empty.
+// Rights come from four sources. The named rights are values stored on the
+// user object under the right's name: 0 not granted, 1 granted, 2 granted
+// when one of the user's groups grants it, 3 left to the user's role in the
+// current project (for the eight rights kept as words). A value outside 0 to
+// 3 grants nothing. The rights per object type (read 1, write 2, create 4,
+// delete 8, link 16) come from the class and group accounts of the role's
+// project state, loaded into process-wide tables; a type without an account
+// takes the default bits, 31 until a role's state sets them.
+//
+// The benchmark never logs in: it works with the record as constructed (no
+// identity, every named right off except USE_INPUTFORMS), and an empty
+// identity never matches a user link of a project.
+//
+// The record has no lock: it is used by one thread at a time.
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
+#include "zel_String.h"
 #include "zel_UcString.h"
 
+class ow_User;
+class zel_Property;
 class zel_PropertyObject;
+
+// One row of the class-account table: an object-type code, its rights bits
+// and its own property-group accounts (group name, access bits), in order.
+struct ow_ClassAccount {
+    std::string type;
+    int bits = 0;
+    std::vector<std::pair<std::string, int>> groups;
+};
 
 class ow_UserManager {
 public:
+    // The named rights, in the order of their evaluation.
+    enum Right {
+        ADMINISTRATOR,
+        CREATEACCOUNT,
+        DELETEACCOUNT,
+        CREATECSETS,
+        DELETECSETS,
+        CREATEPROJECTS,
+        DELETEPROJECTS,
+        CREATEDATABASE,
+        DELETEDATABASE,
+        APPR_DOC,
+        CHECK_DOC,
+        CHANGE_STATE,
+        CHANGE_ISSUED,
+        EDITDICT,
+        CHANGE_FORMAT,
+        DELETECONFIGS,
+        ADDUSERS,
+        FILLFILENAMES,
+        REVISIONOBJECTS,
+        RESETAUTOMERGE,
+        SETVISIBILITY,
+        DBARCHIVIMP,
+        DBARCHIVEXP,
+        SETPRJSTATE,
+        RESETSTATEFIELDS,
+        REVPROJECT,
+        PROTECTED_DATA,
+        ELECTCALCULATIONACCESS,
+        MECHCALCULATIONACCESS,
+        MPADMINISTRATOR,
+        USE_INPUTFORMS,
+        REMOVECATALOG,
+        SAVECONFIGS,
+        TASKCONTAINERADMIN,
+        RightCount
+    };
+
     static ow_UserManager* instance();
 
+    // Frees the entries the record owns (the instance itself lives until exit).
+    ~ow_UserManager();
     ow_UserManager(const ow_UserManager&) = delete;
     ow_UserManager& operator=(const ow_UserManager&) = delete;
 
-    // Rebuilds the rights within the project (or none).
-    void evaluateProjectRights(zel_PropertyObject* project);
-    // Stores the Windows account of every user in the global context; 1 when
-    // the system database was read, 0 when it could not be.
-    int loadWindowsAccounts();
+    // --- the current user -------------------------------------------------------------------------
 
-    // The logged-in user's autosave interval in seconds (the user's
-    // "SAVETIME"); 0 before a login and for a user without autosave.
-    int32_t autosaveInterval() const { return m_autosaveInterval; }
-    void setAutosaveInterval(int32_t seconds) { m_autosaveInterval = seconds; }
+    // Takes the identity, loads the user's groups, remembers the uid as
+    // "LAST_USERID" and loads the user directory (in the application
+    // "Halvard" also the project lists).
+    void setCurrentUser(const zel_String& loid, const zel_UcString& name, const wchar_t* uid);
+    // Appends the names and uids of the groups that hold the current user.
+    void loadCurrentUserGroups();
+    // Reads the user of the LOID again from the system database; 1 when it
+    // was found and evaluated.
+    int reloadCurrentUser(const zel_String& loid);
 
+    const zel_String& currentUserLoid() const { return m_currentUserLoid; }
     const zel_UcString& currentUserName() const { return m_currentUserName; }
-    const wchar_t* currentUserUid() const { return m_currentUserUid.c_str(); }
-    vc_TokenString& selectorTokens() { return m_selectorTokens; }
+    const wchar_t* currentUserUid() const { return m_currentUserUid.asWChar(); }
+    vc_TokenString& groupNames() { return m_groupNames; }
+    // The uids of the current user's groups, parallel to groupNames.
+    vc_TokenString& selectorTokens() { return m_groupUids; }
+    vc_TokenString& projectRoleNames() { return m_projectRoleNames; }
+
+    // Seconds between automatic saves; 0 switches autosave off.
+    int64_t autosaveInterval() const { return m_autosaveInterval; }
+    void setAutosaveInterval(int64_t seconds) { m_autosaveInterval = seconds; }
+
+    // --- the user directory ------------------------------------------------------------------------
+
+    // Appends every user, group entry and role entry of the network.
+    void loadUserDirectory();
+    // The entry takes the whole text of the first group entry whose uid
+    // (word 1) is uid; unchanged when there is none.
+    void groupEntryByUid(const vc_String& uid, vc_TokenString& entry) const;
+
+    const vc_TokenString& allUserNames() const { return m_allUserNames; }
+    const vc_TokenString& allUserUids() const { return m_allUserUids; }
+    // Group entries: name;uid;member;memberUid...; role entries: name;member;memberUid...
+    const vc_Collection<vc_TokenString>& groupEntries() const { return m_groupEntries; }
+    const vc_Collection<vc_TokenString>& roleEntries() const { return m_roleEntries; }
+    const vc_TokenString& projectUserNames() const { return m_projectUserNames; }
+    const vc_TokenString& projectUserUids() const { return m_projectUserUids; }
+    const vc_Collection<vc_TokenString>& projectGroupEntries() const { return m_projectGroupEntries; }
+    const vc_Collection<vc_TokenString>& projectRoleEntries() const { return m_projectRoleEntries; }
+
+    // --- named rights -------------------------------------------------------------------------------
+
+    // Sets the named rights from the values stored on user (null: the basic
+    // rights of an administrator login). With groupUids, a value 2 counts
+    // only the groups of those uids.
+    void evaluateRights(zel_PropertyObject* user, const vc_TokenString* groupUids);
+    // Whether one of the user's groups grants a right stored as value; the
+    // value text becomes the shown value of the deciding property.
+    bool rightFromGroups(zel_PropertyObject* user, int value, const char* right, vc_String& valueText,
+                         const vc_TokenString* groupUids);
+    void setBasicRights(bool administrator, bool createAccount, bool deleteAccount, bool createDatabase,
+                        bool deleteDatabase, bool createProjects, bool deleteProjects, bool approveDocuments,
+                        bool checkDocuments, bool changeState, bool changeFormat, bool changeIssued,
+                        bool editDictionary);
+    // Puts "label,value" into the right display list, in place of a word that
+    // begins with the label.
+    void setRightDisplayValue(const vc_String& label, const vc_String& value);
+    const vc_TokenString& rightDisplayList() const { return m_rightDisplay; }
+
+    // The stored flag or word of a right (ADDUSERS: the word in effect).
+    uint32_t rightWord(Right right) const { return m_rights[right]; }
+    uint32_t userAddUsersWord() const { return m_userAddUsers; }
+    int hasRight(Right right) const { return int(m_rights[right] & 1u); }
+
+    int isAdministrator() const { return hasRight(ADMINISTRATOR); }
+    int mayCreateAccount() const { return hasRight(CREATEACCOUNT); }
+    int mayDeleteAccount() const { return hasRight(DELETEACCOUNT); }
+    int mayCreateConfigSets() const { return hasRight(CREATECSETS); }
+    int mayDeleteConfigSets() const { return hasRight(DELETECSETS); }
+    int mayCreateProjects() const { return hasRight(CREATEPROJECTS); }
+    int mayDeleteProjects() const { return hasRight(DELETEPROJECTS); }
+    int mayCreateDatabase() const { return hasRight(CREATEDATABASE); }
+    int mayDeleteDatabase() const { return hasRight(DELETEDATABASE); }
+    int mayApproveDocuments() const { return hasRight(APPR_DOC); }
+    int mayCheckDocuments() const { return hasRight(CHECK_DOC); }
+    int mayChangeState() const { return hasRight(CHANGE_STATE); }
+    int mayChangeIssued() const { return hasRight(CHANGE_ISSUED); }
+    int mayEditDictionary() const { return hasRight(EDITDICT); }
+    int mayChangeFormat() const { return hasRight(CHANGE_FORMAT); }
+    int mayDeleteConfigs() const { return hasRight(DELETECONFIGS); }
+    int userMayAddUsers() const { return int(m_userAddUsers & 1u); }
+    int mayReviseObjects() const { return hasRight(REVISIONOBJECTS); }
+    int mayResetAutoMerge() const { return hasRight(RESETAUTOMERGE); }
+    int maySetVisibility() const { return hasRight(SETVISIBILITY); }
+    int mayImportArchive() const { return hasRight(DBARCHIVIMP); }
+    int mayExportArchive() const { return hasRight(DBARCHIVEXP); }
+    int mayAccessProtectedData() const { return hasRight(PROTECTED_DATA); }
+    int maySaveConfigs() const { return hasRight(SAVECONFIGS); }
+
     // The two lists of list-valued rights, names and values position by
     // position; they stay owned by the user manager.
     void rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values);
 
-private:
-    ow_UserManager() = default;
+    // --- class and group accounts -------------------------------------------------------------
 
+    // Empties both tables and sets the default bits to 31.
+    void resetAccounts();
+    void loadClassAccounts(zel_PropertyObject* container);
+    void loadGroupAccounts(zel_PropertyObject* container);
+    // Widens the change-tracking types "VCS-MODI" and "QBR-TREC" by bits and create.
+    void grantChangeTrackingTypes(int bits);
+
+    const std::vector<ow_ClassAccount>& classAccounts() const;
+    const std::vector<std::pair<std::string, int>>& groupAccounts() const;
+    int defaultRights() const;
+
+    // --- rights per object type -----------------------------------------------------------------
+
+    int mayCreate(const zel_String& type) const;
+    int mayDelete(const zel_String& type) const;
+    int mayLink(const zel_String& type) const;
+    void setMayCreate(const char* type, bool on);
+    int mayReadGroup(const zel_String& type, const zel_String& group) const;
+    int mayWriteGroup(const zel_String& type, const zel_String& group) const;
+    int mayReadProperty(zel_Property* value) const;
+    int mayWriteProperty(zel_Property* value) const;
+    int mayReadPropertyOf(const zel_String& type, const zel_String& name) const;
+    int mayWritePropertyOf(const zel_String& type, const zel_String& name) const;
+    void setDefaultRightsReadOnly();
+    void restoreDefaultRights();
+    // Widens "VCS-ULNK" and "VCS-RLNK": all rights, or read only.
+    void grantLinkTypeRights(bool all);
+
+    // --- roles and projects -------------------------------------------------------------------------
+
+    // Applies the role (by its name, or the first one holding the user of
+    // that name) for the project state: its role-decided rights and the
+    // accounts of its state object.
+    void applyRoleRights(bool byRoleName, const zel_UcString& name, const zel_UcString& state);
+    // Rebuilds the project lists and the user's membership, roles and rights
+    // for the project (null: none).
+    void evaluateProjectRights(zel_PropertyObject* project);
+    // Appends the states that the project's roles allow, other than the
+    // project's own state.
+    void permittedProjectStates(zel_PropertyObject* project, vc_Collection<zel_UcString>& states,
+                                const zel_String* unused = nullptr);
+    void clearProjectStateCache();
+    int isProjectMember() const { return m_projectMember; }
+    int isGroupRestricted() const { return m_groupRestricted; }
+    const zel_String& evaluatedProject() const { return m_evaluatedProject; }
+
+    // Stores the Windows account of every user in the global context; 1 when
+    // the system database was read, 0 when it could not be.
+    int loadWindowsAccounts();
+
+private:
+    friend struct ow_UserManagerTestAccess;
+    ow_UserManager();
+
+    // The role's value for one role-decided right, where the user left it to the role.
+    void applyRoleValue(zel_PropertyObject* role, Right right);
+    // The default bits and the accounts of a state's account container.
+    void applyStateAccounts(zel_PropertyObject* container);
+    // The project lists of the application "Halvard": the whole network.
+    void loadNetworkProjectLists();
+    // The list-valued rights of the user: the group "PGR_MPPERMISSION".
+    void appendPermissionGroup(zel_PropertyObject* user);
+
+    int64_t m_autosaveInterval = 0;
+    uint32_t m_rights[RightCount] = {};
+    uint32_t m_userAddUsers = 0;
+    int m_projectMember = 0;
+    vc_String m_cachedProjectName;
+    vc_Collection<zel_UcString> m_cachedStates;
+    vc_TokenString m_groupNames;
+    vc_TokenString m_projectRoleNames;
+    vc_TokenString m_groupUids;
+    zel_String m_currentUserLoid;
     zel_UcString m_currentUserName;
-    std::wstring m_currentUserUid;
-    vc_TokenString m_selectorTokens;
+    vc_String m_currentUserUid;
+    vc_TokenString m_rightDisplay;
+    int m_groupRestricted = 0;
+    zel_String m_evaluatedProject;
     vc_Collection<vc_String> m_rightNames;
     vc_Collection<vc_String> m_rightValues;
-    int32_t m_autosaveInterval = 0;
+    vc_TokenString m_allUserNames;
+    vc_TokenString m_allUserUids;
+    vc_Collection<vc_TokenString> m_roleEntries;
+    vc_Collection<vc_TokenString> m_groupEntries;
+    vc_TokenString m_projectUserNames;
+    vc_TokenString m_projectUserUids;
+    vc_Collection<vc_TokenString> m_projectGroupEntries;
+    vc_Collection<vc_TokenString> m_projectRoleEntries;
+
+    // The rights per object type, for the whole process.
+    std::vector<ow_ClassAccount> m_classAccounts;
+    std::vector<std::pair<std::string, int>> m_groupAccounts;
+    int m_defaultRights = 31;
+    int m_savedDefaultRights = 31;
 };

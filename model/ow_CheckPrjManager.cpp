@@ -1,18 +1,67 @@
-// ow_CheckPrjManager: its construction and its stored layout.
+// Source unit owcheckprjmgr: ow_CheckPrjManager, its life cycle, the
+// recording switch and the clearing of its change lists.
 
 #include "ow_CheckPrjManager.h"
 
+#include "PDOM.h"
+#include "PError.h"
 #include "ow_CheckSession.h"
+#include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
+#include "ow_TypeManager.h"
+#include "vc_Collection.h"
+#include "vc_ValueCollection.h"
+#include "zel_ErrorManager.h"
 #include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
+
+#include <string>
 
 using namespace zel_schema;
 
+namespace {
+
+const char kUnit[] = "owcheckprjmgr";
+
+// The objects an out session holds checked out.
+struct OutSessionAccess : ow_OutSession {
+    using ow_OutSession::pCheckObjects;
+};
+std::size_t checkObjectCount(ow_OutSession* session)
+{
+    return (session->*(&OutSessionAccess::pCheckObjects)).size();
+}
+
+bool listHolds(const zel_TypeNumberList& list, o_2b number)
+{
+    for (std::uint32_t i = 0; i < list.count(); ++i)
+        if (list.at(i) == number)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 ow_CheckPrjManager::ow_CheckPrjManager()
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<ow_CheckPrjManager>::Pointer()->vppConstruct(this);
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_CheckPrjManager>::Pointer()->vppConstruct(this);
+    // Position 0 stays empty, so the first new object recorded is number 1.
+    pNewObj.add(PLink());
+}
+
+ow_CheckPrjManager::ow_CheckPrjManager(zel_Project* project)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_CheckPrjManager>::Pointer()->vppConstruct(this);
+    pNewObj.add(PLink());
+    if (project)
+        pProject.set(project);
 }
 
 ow_CheckPrjManager::ow_CheckPrjManager(_V_ACT* act)
@@ -20,7 +69,263 @@ ow_CheckPrjManager::ow_CheckPrjManager(_V_ACT* act)
       pChgStr(act), pUcChgStr(act), pProject(act), pCheckSource(act), pCheckTarget(act), pClosedSessions(act)
 {}
 
-ow_CheckPrjManager::~ow_CheckPrjManager() noexcept(false) {}
+ow_CheckPrjManager::~ow_CheckPrjManager() noexcept(false)
+{
+    stopRecording();
+    if (!checkPersistent())
+        return;
+    clearChangeLists();
+    // The out sessions go with the manager; closed sessions are history and stay.
+    for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget}) {
+        for (std::size_t i = sessions->size(); i-- > 0;) {
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                if (i < sessions->size())
+                    delete sessions->relative(i);
+            });
+        }
+    }
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        if (pProject.get())
+            pProject.set(nullptr);
+    });
+}
+
+zel_Project* ow_CheckPrjManager::project()
+{
+    zel_Project* owner = nullptr;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] { owner = pProject.get(); });
+    return owner;
+}
+
+void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode,
+                                            bool withClosed, vc_Collection<zel_PropertyObject>& result,
+                                            const zel_TypeNumberList& listA)
+{
+    if (sessions.size() == 0)
+        return;
+    ow_TypeManager* types = typeManager();
+    if (!types || !listHolds(listA, types->typeNumber(zel_String(typeCode))))
+        return;
+    for (std::size_t i = 0; i < sessions.size();) {
+        bool dropped = false;
+        try {
+            ow_OutSession* session = sessions.relative(i);
+            if (session && checkObjectCount(session) == 0) {
+                // A session that holds nothing any more is over.
+                if (prepareChange()) {
+                    sessions.remove(session);
+                    dropped = true;
+                }
+            } else if (session) {
+                result.append(session);
+            }
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+        if (!dropped)
+            ++i;
+    }
+    if (!withClosed)
+        return;
+    for (std::size_t i = 0; i < pClosedSessions.size(); ++i) {
+        try {
+            if (ow_CheckSession* session = pClosedSessions.relative(i))
+                result.append(session);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+    }
+}
+
+void ow_CheckPrjManager::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                           const zel_TypeNumberList& listA, const zel_TypeNumberList& /*listB*/)
+{
+    if (!(linkKinds & ow_LinkKind::STRUCTURE))
+        return;
+    collectOutSessions(pCheckSource, "VCS-COSS", true, result, listA);
+    collectOutSessions(pCheckTarget, "VCS-CISS", false, result, listA);
+}
+
+// --- recording -----------------------------------------------------------------------------------------
+
+void ow_CheckPrjManager::startRecording()
+{
+    zel_UpdateManager::instance()->addObserver(this, &ow_CheckPrjManager::updateCallback, nullptr, nullptr, nullptr,
+                                               nullptr);
+}
+
+void ow_CheckPrjManager::stopRecording()
+{
+    zel_UpdateManager::instance()->removeObserver(this);
+}
+
+bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
+                                        const vc_Collection<vc_ChangeAction>& changes,
+                                        const vc_Collection<vc_Action>& created,
+                                        const vc_Collection<vc_DeleteAction>& deletes)
+{
+    if (!context)
+        return false;
+    return static_cast<ow_CheckPrjManager*>(context)->recordActions(links, changes, created, deletes);
+}
+
+bool ow_CheckPrjManager::recordActions(const vc_Collection<vc_LinkAction>& links,
+                                       const vc_Collection<vc_ChangeAction>& changes,
+                                       const vc_Collection<vc_Action>& created,
+                                       const vc_Collection<vc_DeleteAction>& deletes)
+{
+    if (links.count() == 0 && changes.count() == 0 && created.count() == 0 && deletes.count() == 0)
+        return true;
+    try {
+        if (pCheckTarget.size() == 0 && pCheckSource.size() == 0 && pClosedSessions.size() == 0)
+            clearChangeLists();
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+    }
+    // Entries are written only while an out session is open; the check-out
+    // that opens one is not part of this program yet.
+    return true;
+}
+
+// --- lists and sessions ----------------------------------------------------------------------------------
+
+int ow_CheckPrjManager::clearChangeLists()
+{
+    const bool fresh = pNewObj.size() == 0 || (pNewObj.size() == 1 && pNewObj[0].is_null());
+    if (fresh && pUcChgStr.size() == 0 && pDelObj.size() == 0 && pMajObj.size() == 0 && pSubObj.size() == 0 &&
+        pLinkTyp.size() == 0 && pChgObj.size() == 0)
+        return 0;
+    if (!prepareChange())
+        return 0;
+    dirty();
+    const std::string database = databaseName().asChar();
+    if (pUcChgStr.size() != 0) {
+        try {
+            if (dom) {
+                dom->greadobjs(pUcChgStr, database.c_str(), dom->get_default_lock());
+                dom->gdeleteobjs(pUcChgStr, database.c_str());
+            } else {
+                for (std::size_t i = 0; i < pUcChgStr.size(); ++i)
+                    delete pUcChgStr[i].get();
+            }
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            // One by one, so that no text stays behind because of another.
+            for (std::size_t i = 0; i < pUcChgStr.size(); ++i) {
+                try {
+                    delete pUcChgStr[i].get();
+                } catch (...) {
+                }
+            }
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+            for (std::size_t i = 0; i < pUcChgStr.size(); ++i) {
+                try {
+                    delete pUcChgStr[i].get();
+                } catch (...) {
+                }
+            }
+        }
+        pUcChgStr.release();
+    }
+    try {
+        pNewObj.release();
+        pNewObj.add(PLink());
+        pDelObj.clear();
+        pMajObj.clear();
+        pSubObj.clear();
+        pChgObj.clear();
+        pLinkTyp.clear();
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, kUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+    }
+    noteChangeDone();
+    return 0;
+}
+
+void ow_CheckPrjManager::pruneSessions()
+{
+    for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget}) {
+        for (std::size_t i = sessions->size(); i-- > 0;) {
+            bool dead = false;
+            try {
+                ow_OutSession* session = sessions->relative(i);
+                dead = !session || checkObjectCount(session) == 0;
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+                dead = true;
+            }
+            if (!dead)
+                continue;
+            dirty();
+            sessions->shift_over_index(i);
+        }
+    }
+    if (pCheckSource.size() == 0 && pCheckTarget.size() == 0)
+        clearChangeLists();
+}
+
+bool ow_CheckPrjManager::hasOutSession(const ow_OutSession* session)
+{
+    for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget}) {
+        for (std::size_t i = 0; i < sessions->size(); ++i) {
+            bool equal = false;
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] { equal = sessions->relative(i) == session; });
+            if (equal)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ow_CheckPrjManager::listSizes(int32_t& newObjects, int32_t& deletions, int32_t& links, int32_t& changes) const
+{
+    newObjects = int32_t(pNewObj.size());
+    deletions = int32_t(pDelObj.size());
+    links = int32_t(pMajObj.size());
+    changes = int32_t(pChgObj.size());
+}
+
+bool ow_CheckPrjManager::convertChangeTextsToWide()
+{
+    if (!prepareChange())
+        return false;
+    if (pUcChgStr.size() != 0)
+        return true;
+    try {
+        dirty();
+        ow_model::DefaultDatabaseSwitch here(this);
+        for (std::size_t i = 0; i < pChgStr.size(); ++i) {
+            const zel_String* narrow = nullptr;
+            try {
+                narrow = pChgStr[i].get();
+            } catch (...) {
+            }
+            if (!narrow) {
+                // Keeps the positions parallel to pChgObj.
+                pUcChgStr.add(PLink());
+                continue;
+            }
+            pUcChgStr.add(new (PClassObject<zel_UcString>::Pointer()) zel_UcString(narrow->asChar()));
+        }
+        for (std::size_t i = 0; i < pChgStr.size(); ++i) {
+            try {
+                delete pChgStr[i].get();
+            } catch (...) {
+            }
+        }
+        pChgStr.release();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 int ow_CheckPrjManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -6,7 +6,8 @@
 
 using namespace zel_schema;
 
-ow_DocuGroup::ow_DocuGroup()
+// A document group joins no project by itself: whoever files it decides where it goes.
+ow_DocuGroup::ow_DocuGroup() : zel_WorldObject(false)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<ow_DocuGroup>::Pointer()->vppConstruct(this);

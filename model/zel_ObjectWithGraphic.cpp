@@ -1,26 +1,828 @@
-// Source unit OBJWGRA: zel_ObjectWithGraphic, its construction and its stored layout.
+// Source unit OBJWGRA: zel_ObjectWithGraphic, its construction and its stored layout, its stamps and option
+// bits, its copies, refresh, clean-up and destruction, and its walks over connected objects, graphics and
+// graphic entries.
 
 #include "zel_ObjectWithGraphic.h"
 
+#include "PDOM.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_Property.h"
+#include "ow_PropertyStandins.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
+#include "vc_ValueCollection.h"
+#include "vc_sortColl.h"
+#include "win_codepage.h"
+#include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_PlantLinkAccess.h"
+#include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_UpdateManager.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
 using namespace zel_schema;
+
+namespace {
+
+constexpr const char* kUnit = "OBJWGRA";
+
+constexpr uint32_t kStampWritten = 0x40;
+constexpr uint32_t kNoGraphic = 0x08;
+// The update-pending mark of an object graphic in its pXOptions.
+constexpr o_4b kGraphicUpdatePending = 0x8;
+
+ow_KernelState& kernelState()
+{
+    return ow_GlobalContext::instance().kernelState();
+}
+
+ow_Database* database()
+{
+    return getDatabaseMgr()->getDatabase();
+}
+
+// The low 32 bits of the clock.
+o_4b now32()
+{
+    return static_cast<o_4b>(static_cast<uint32_t>(static_cast<uint64_t>(vc_DateTime::now())));
+}
+
+bool admits(const zel_TypeNumberList& types, zel_PropertyObject* object)
+{
+    return types.count() == 0 || types.indexOf(object->typeNumber()) >= 0;
+}
+
+bool sameTextNoCase(const vc_String& a, const vc_String& b)
+{
+    const std::wstring x = a.asWChar();
+    const std::wstring y = b.asWChar();
+    if (x.size() != y.size())
+        return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (std::towlower(x[i]) != std::towlower(y[i]))
+            return false;
+    return true;
+}
+
+// The name of a connection point in narrow form.
+std::string pointName(zel_ConnectionPoint* point)
+{
+    return win::wideToUtf8(point->name().asWChar());
+}
+
+// STAND-IN: the flow direction of a connection point comes from its connection markers and lines, which carry
+// no operations yet (line end of a marker, flow definition of a line); until they do every point is undecided.
+int flowDirectionOf(zel_ConnectionPoint*)
+{
+    return 0;
+}
+
+// Connects two points (each in the other's list) unless they are connected already.
+void joinPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
+{
+    if (!a || !b || a == b || plantlinks::partnersOf(a).contains(b))
+        return;
+    if (!a->prepareChange() || !b->prepareChange())
+        return;
+    plantlinks::partnersOf(a).add(b);
+    zel_UpdateManager::instance()->linkAdded(a, b, ow_LinkKind::CONNECTED);
+    a->noteChangeDone();
+    b->noteChangeDone();
+}
+
+void disconnectPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
+{
+    if (!a->prepareChange() || !b->prepareChange())
+        return;
+    zel_UpdateManager::instance()->linkRemoved(a, b, ow_LinkKind::CONNECTED);
+    plantlinks::partnersOf(a).remove(b);
+    a->noteChangeDone();
+    b->noteChangeDone();
+}
+
+// Whether a collection holds an object, answered from an address set once the collection is long, so a walk
+// that adds many objects once stays linear.
+class PresenceIndex {
+public:
+    explicit PresenceIndex(const vc_Collection<zel_PropertyObject>& list) : m_list(list) {}
+
+    bool holds(const zel_PropertyObject* object)
+    {
+        if (m_list.count() < kLinearLimit && m_indexed == 0)
+            return m_list.indexOf(const_cast<zel_PropertyObject*>(object)) >= 0;
+        for (; m_indexed < m_list.count(); ++m_indexed)
+            m_seen.insert(m_list.at(m_indexed));
+        return m_seen.count(object) != 0;
+    }
+
+private:
+    static constexpr std::uint32_t kLinearLimit = 16;
+    const vc_Collection<zel_PropertyObject>& m_list;
+    std::unordered_set<const void*> m_seen;
+    std::uint32_t m_indexed = 0;
+};
+
+}  // namespace
+
+// --- construction and destruction ------------------------------------------------------------------
 
 zel_ObjectWithGraphic::zel_ObjectWithGraphic() : pCreationDateTime(0), pUpdateDateTime(0), pWOptions(0)
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<zel_ObjectWithGraphic>::Pointer()->vppConstruct(this);
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_ObjectWithGraphic>::Pointer()->vppConstruct(this);
+    initCreationData();
+}
+
+zel_ObjectWithGraphic::zel_ObjectWithGraphic(const zel_ObjectWithGraphic& other)
+    : zel_PropertyObject(), pCreationDateTime(0), pUpdateDateTime(0), pWOptions(0)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_ObjectWithGraphic>::Pointer()->vppConstruct(this);
+    initCreationData();
+    copyContents(other);
 }
 
 zel_ObjectWithGraphic::zel_ObjectWithGraphic(_V_ACT* act)
     : zel_PropertyObject(act), pGraphicEntry(act), pConnectionPoints(act), pObjGraphics(act), pLayoutGraphics(act)
 {}
 
-zel_ObjectWithGraphic::~zel_ObjectWithGraphic() noexcept(false) {}
+zel_ObjectWithGraphic::~zel_ObjectWithGraphic() noexcept(false)
+{
+    // The object owns its graphics and points; its graphic entries are shared and stay.
+    auto deleteAll = [this](PBiLinkVstr& links) {
+        for (std::size_t i = links.size(); i-- > 0;) {
+            if (i >= links.size())
+                continue;
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                PObject* object = links.relative(i);
+                delete static_cast<zel_PersistentObject*>(object->as(PClassObject<zel_PersistentObject>::Pointer()));
+            });
+        }
+    };
+    deleteAll(pObjGraphics);
+    deleteAll(pConnectionPoints);
+    deleteAll(pLayoutGraphics);
+}
+
+void zel_ObjectWithGraphic::initCreationData()
+{
+    pWOptions = 0;
+    // A copy must not inherit the connection-set counter.
+    if (zel_Property* value = getProperty(zel_UcString("CONSETOBJNUM"))) {
+        value->setValue(L"0");
+        setProperty(value, false);
+        deleteProperty(value);
+    }
+    const vc_String user = vc_Environment::userName();
+    for (const char* name : {"P_creationuser", "P_updateuser"}) {
+        if (zel_Property* value = getProperty(zel_UcString(name))) {
+            value->setValue(user.asWChar());
+            setProperty(value, false);
+            deleteProperty(value);
+        }
+    }
+    setCreationDateTime(now32());
+    setUpdateDateTime(now32());
+}
+
+void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
+{
+    // STAND-IN for the full copy of contents: the properties that the copy handles apart (access, automatic
+    // merge, order fields, copy flag) and graphic entries from external definition files are not treated yet.
+    if (&source == this || !prepareChange())
+        return;
+    pName = source.pName;
+    pUcName = source.pUcName;
+    pType = source.pType;
+    pTypeNr = source.pTypeNr;
+    pOptions = source.pOptions;
+    pWOptions = source.pWOptions;
+    pProperties.set_size_bytes(0);
+    for (std::size_t i = 0; i < source.pProperties.size(); ++i)
+        pProperties.add(source.pProperties[i]);
+    pGraphicEntry.set_size_bytes(0);
+    for (std::size_t i = 0; i < source.pGraphicEntry.size(); ++i)
+        pGraphicEntry.add(source.pGraphicEntry[i]);
+    if (std::strcmp(pType.asChar(), "ZEL-CSET") == 0)
+        pWOptions = o_4b(uint32_t(pWOptions) & ~kNoGraphic);
+    if (kernelState().isCopying())
+        takeOverCreationData(&source);
+    noteChangeDone();
+}
+
+// --- stamps --------------------------------------------------------------------------------------------
+
+void zel_ObjectWithGraphic::setCreationDateTime(int32_t time)
+{
+    if (!prepareChange())
+        return;
+    pCreationDateTime = time;
+    noteChangeDone();
+}
+
+void zel_ObjectWithGraphic::setUpdateDateTime(int32_t time)
+{
+    if (!prepareChange())
+        return;
+    pUpdateDateTime = time;
+    noteChangeDone();
+}
+
+namespace {
+// The stored 32-bit time is sign-extended before it is shown.
+vc_String dateTimeText(o_4b time)
+{
+    return vc_DateTime::getTimeStampString(static_cast<std::int64_t>(time));
+}
+vc_String dateText(o_4b time)
+{
+    const std::wstring stamp = dateTimeText(time).asWChar();
+    return vc_String(stamp.substr(0, 10).c_str());
+}
+}  // namespace
+
+zel_String& zel_ObjectWithGraphic::getCreationDateTimeText(zel_String& text) const
+{
+    text = zel_String(dateTimeText(pCreationDateTime).asWChar());
+    return text;
+}
+
+zel_String& zel_ObjectWithGraphic::getUpdateDateTimeText(zel_String& text) const
+{
+    text = zel_String(dateTimeText(pUpdateDateTime).asWChar());
+    return text;
+}
+
+zel_String& zel_ObjectWithGraphic::getCreationDateText(zel_String& text) const
+{
+    text = zel_String(dateText(pCreationDateTime).asWChar());
+    return text;
+}
+
+zel_String& zel_ObjectWithGraphic::getUpdateDateText(zel_String& text) const
+{
+    text = zel_String(dateText(pUpdateDateTime).asWChar());
+    return text;
+}
+
+void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
+{
+    if (kernelState().isTransferRun())
+        return;
+    const vc_String user = vc_Environment::userName();
+    if (zel_Property* value = getProperty(zel_UcString(userProperty))) {
+        const bool same = sameTextNoCase(vc_String(value->value().asWChar()), user);
+        deleteProperty(value);
+        long position = 0;
+        if (!same && findPropertyIndex(userProperty, position)) {
+            ow_Property* made =
+                propstand::makeProperty(propertyManager(), userProperty, pType.asChar(), user.asWChar());
+            if (made) {
+                pProperties.remove_at(std::size_t(position));
+                pProperties.insert(std::size_t(position), PLink(made));
+                zel_UpdateManager::instance()->propertyChanged(this, userProperty, user.asWChar(), user.asWChar(),
+                                                               0);
+            }
+        }
+    }
+    time = now32();
+}
+
+void zel_ObjectWithGraphic::stampUpdate(bool withPrepare)
+{
+    if (withPrepare && !prepareChange())
+        return;
+    pWOptions = o_4b(uint32_t(pWOptions) | kStampWritten);
+    markObjectGraphicsForUpdate(true);
+    writeStamp("P_updateuser", pUpdateDateTime);
+    if (withPrepare)
+        noteChangeDone();
+}
+
+void zel_ObjectWithGraphic::stampCreation(bool withPrepare)
+{
+    if (withPrepare && !prepareChange())
+        return;
+    markObjectGraphicsForUpdate(true);
+    writeStamp("P_creationuser", pCreationDateTime);
+    if (withPrepare)
+        noteChangeDone();
+}
+
+bool zel_ObjectWithGraphic::prepareChange()
+{
+    ow_KernelState& state = kernelState();
+    ow_Database* db = database();
+    const bool persistent = checkPersistent();
+    if (db && db->isSessionOpen() && !state.isLockFree() && persistent && !is_dirty()) {
+        // First change in this transaction: the stamp is due again.
+        pWOptions = o_4b(uint32_t(pWOptions) & ~kStampWritten);
+    } else {
+        if (persistent && db)
+            db->trackObjectUse(this, false);
+        if (state.isNested() || state.isLockFree())
+            return true;
+        if (uint32_t(pWOptions) & kStampWritten) {
+            if (!state.isTransferRun())
+                pUpdateDateTime = now32();
+            return true;
+        }
+    }
+    const bool ok = zel_PropertyObject::prepareChange();
+    if (ok && !state.isNested())
+        stampUpdate(false);
+    return ok;
+}
+
+// --- option bits ---------------------------------------------------------------------------------------
+
+void zel_ObjectWithGraphic::setOptionBits(uint32_t mask, bool on)
+{
+    if (!prepareChange())
+        return;
+    pWOptions = o_4b(on ? (uint32_t(pWOptions) | mask) : (uint32_t(pWOptions) & ~mask));
+    noteChangeDone();
+}
+
+// --- refresh, copies, creation data ------------------------------------------------------------------
+
+int zel_ObjectWithGraphic::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
+{
+    const int result = zel_PropertyObject::refresh(refreshed);
+    if (result != 1)
+        return result;
+    for (PBiLinkVstr* links : {static_cast<PBiLinkVstr*>(&pConnectionPoints), static_cast<PBiLinkVstr*>(&pObjGraphics),
+                               static_cast<PBiLinkVstr*>(&pLayoutGraphics)}) {
+        for (std::size_t i = 0; i < links->size(); ++i) {
+            if (!(*links)[i].is_pinned())
+                continue;
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                (*links)[i].as<zel_PersistentObject>()->refresh(refreshed);
+            });
+        }
+    }
+    return result;
+}
+
+void zel_ObjectWithGraphic::takeOverCreationData(const zel_PropertyObject* source)
+{
+    if (!source)
+        return;
+    auto* owner = const_cast<zel_PropertyObject*>(source);
+    if (source->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer())) {
+        const auto* other = static_cast<const zel_ObjectWithGraphic*>(source);
+        pCreationDateTime = other->pCreationDateTime;
+        pUpdateDateTime = other->pUpdateDateTime;
+    }
+    for (const char* name : {"P_creationuser", "P_updateuser"}) {
+        if (zel_Property* value = owner->getProperty(zel_UcString(name))) {
+            setProperty(value, false);
+            owner->deleteProperty(value);
+        }
+    }
+}
+
+zel_ObjectWithGraphic* zel_ObjectWithGraphic::clone() const
+{
+    return new zel_ObjectWithGraphic(*this);
+}
+
+zel_ObjectWithGraphic* zel_ObjectWithGraphic::copyPersistent() const
+{
+    try {
+        return new (PClassObject<zel_ObjectWithGraphic>::Pointer()) zel_ObjectWithGraphic(*this);
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+    }
+    return nullptr;
+}
+
+bool zel_ObjectWithGraphic::hasDependents()
+{
+    return !pObjGraphics.is_empty() || !pConnectionPoints.is_empty();
+}
+
+// --- consistency clean-up ----------------------------------------------------------------------------
+
+namespace {
+
+// One owned two-way list whose members point back through a single link. Each entry must be readable as
+// Member and point back at owner; with linkCheck 2 the ones that point elsewhere are linked back afterwards.
+template <class Member>
+bool cleanOwnedList(zel_ObjectWithGraphic* owner, PBiLinkVstr& links, bool repair, int linkCheck,
+                    PBiLink& (*backLinkOf)(Member*))
+{
+    bool found = false;
+    std::vector<Member*> setAside;
+    for (std::size_t i = 0; i < links.size();) {
+        Member* member = nullptr;
+        try {
+            member = links[i].as<Member>();
+        } catch (...) {
+            member = nullptr;
+        }
+        if (!member) {
+            found = true;
+            if (repair) {
+                plantlinks::removeOneSided(owner, links, i);
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (linkCheck != 0) {
+            bool pointsBack = false;
+            try {
+                pointsBack = backLinkOf(member).link() == PLink(owner);
+            } catch (...) {
+                pointsBack = false;
+            }
+            if (!pointsBack) {
+                found = true;
+                plantlinks::removeOneSided(owner, links, i);
+                if (linkCheck == 2)
+                    setAside.push_back(member);
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (repair && !setAside.empty()) {
+        owner->dirty();
+        for (Member* member : setAside) {
+            member->dirty();
+            links.add(member);
+        }
+    }
+    return found;
+}
+
+PBiLink& pointBack(zel_ConnectionPoint* point)
+{
+    return plantlinks::ownerLinkOf(point);
+}
+PBiLink& graphicBack(zel_XObjectGraphic* graphic)
+{
+    return plantlinks::graphicOwnerLinkOf(graphic);
+}
+
+struct LayoutAccess : zel_XLayoutGraphic {
+    using zel_XLayoutGraphic::pViewportObj;
+};
+PBiLink& layoutBack(zel_XLayoutGraphic* graphic)
+{
+    return graphic->*(&LayoutAccess::pViewportObj);
+}
+
+}  // namespace
+
+bool zel_ObjectWithGraphic::clean(bool repair, int linkCheck)
+{
+    bool found = zel_PropertyObject::clean(repair, linkCheck);
+    for (std::size_t i = pGraphicEntry.size(); i-- > 0;) {
+        ow_GraphicEntry* entry = nullptr;
+        try {
+            entry = pGraphicEntry[i].as<ow_GraphicEntry>();
+        } catch (...) {
+            entry = nullptr;
+        }
+        if (!entry) {
+            found = true;
+            if (repair) {
+                dirty();
+                pGraphicEntry.remove_at(i);
+            }
+            continue;
+        }
+        if (entry->clean(repair, linkCheck))
+            found = true;
+    }
+    found = cleanOwnedList<zel_ConnectionPoint>(this, pConnectionPoints, repair, linkCheck, &pointBack) || found;
+    found = cleanOwnedList<zel_XObjectGraphic>(this, pObjGraphics, repair, linkCheck, &graphicBack) || found;
+    found = cleanOwnedList<zel_XLayoutGraphic>(this, pLayoutGraphics, repair, linkCheck, &layoutBack) || found;
+    return found;
+}
+
+// --- connection points, object graphics ----------------------------------------------------------------
+
+void zel_ObjectWithGraphic::readLinkVector(const PLinkVstr& links)
+{
+    if (links.size() == 0 || links[0].is_pinned() || !dom)
+        return;
+    const std::string db = databaseName().asChar();
+    dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);
+}
+
+void zel_ObjectWithGraphic::getConnectionPoints(vc_Collection<zel_ConnectionPoint>& points)
+{
+    for (std::size_t i = 0; i < pConnectionPoints.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>())
+                points.append(point);
+        });
+}
+
+zel_ConnectionPoint* zel_ObjectWithGraphic::findConnectionPoint(const zel_String& name)
+{
+    const std::string wanted = name.asChar();
+    for (std::size_t i = 0; i < pConnectionPoints.size(); ++i) {
+        zel_ConnectionPoint* found = nullptr;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>();
+            if (point && pointName(point) == wanted)
+                found = point;
+        });
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
+{
+    if (!point || !prepareChange() || !point->prepareChange())
+        return;
+    pConnectionPoints.add(point);
+    noteChangeDone();
+    point->noteChangeDone();
+}
+
+void zel_ObjectWithGraphic::removeConnectionPoint(zel_ConnectionPoint* point)
+{
+    if (!point || !prepareChange() || !point->prepareChange())
+        return;
+    pConnectionPoints.remove(point);
+    noteChangeDone();
+    point->noteChangeDone();
+}
+
+void zel_ObjectWithGraphic::getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics)
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphics.append(graphic);
+        });
+}
+
+void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
+{
+    if (!graphic || !prepareChange() || !graphic->prepareChange())
+        return;
+    pObjGraphics.add(graphic);
+    noteChangeDone();
+    graphic->noteChangeDone();
+}
+
+void zel_ObjectWithGraphic::markObjectGraphicsForUpdate(bool pending)
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+            if (!graphic)
+                return;
+            o_4b& options = plantlinks::xOptionsOf(graphic);
+            const o_4b wanted = pending ? (options | kGraphicUpdatePending) : (options & ~kGraphicUpdatePending);
+            if (wanted == options || !graphic->prepareChange())
+                return;
+            options = wanted;
+            graphic->noteChangeDone();
+        });
+}
+
+bool zel_ObjectWithGraphic::connectAtNamedPoints(zel_ObjectWithGraphic* first, const zel_String& firstName,
+                                                 zel_ObjectWithGraphic* second, const zel_String& secondName)
+{
+    auto pointOf = [](zel_ObjectWithGraphic* object, const zel_String& name) -> zel_ConnectionPoint* {
+        if (zel_ConnectionPoint* point = object->findConnectionPoint(name))
+            return point;
+        zel_ConnectionPoint* point = nullptr;
+        {
+            ow_model::DefaultDatabaseSwitch inDatabase(object);
+            point = object->checkPersistent() ? new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint
+                                              : new zel_ConnectionPoint;
+        }
+        if (!point)
+            return nullptr;
+        point->setName(zel_UcString(name.asChar()));
+        object->addConnectionPoint(point);
+        return point;
+    };
+    if (!first || !second)
+        return false;
+    zel_ConnectionPoint* a = pointOf(first, firstName);
+    zel_ConnectionPoint* b = pointOf(second, secondName);
+    if (!a || !b)
+        return false;
+    joinPoints(a, b);
+    return true;
+}
+
+// --- sub and major objects ---------------------------------------------------------------------------------
+
+void zel_ObjectWithGraphic::collectConnectedObjects(vc_Collection<zel_PropertyObject>& result, int direction,
+                                                    const zel_TypeNumberList& listB)
+{
+    PresenceIndex present(result);
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        readLinkVector(pConnectionPoints.links());
+        for (std::size_t i = 0; i < pConnectionPoints.size(); ++i) {
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>();
+                if (!point)
+                    return;
+                const int own = direction == 0 ? 0 : flowDirectionOf(point);
+                // A point that flows the other way adds nothing for a directed walk.
+                if (direction != 0 && own != 0 && own != direction)
+                    return;
+                BiLinkVstr<zel_ConnectionPoint>& partners = plantlinks::partnersOf(point);
+                for (std::size_t j = 0; j < partners.size(); ++j) {
+                    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                        zel_ConnectionPoint* partner = partners[j].as<zel_ConnectionPoint>();
+                        if (!partner)
+                            return;
+                        if (direction != 0 && own == 0 && flowDirectionOf(partner) != direction)
+                            return;
+                        zel_ObjectWithGraphic* owner = plantlinks::ownerLinkOf(partner).get();
+                        if (!owner || owner == this || !admits(listB, owner) || present.holds(owner))
+                            return;
+                        result.append(owner);
+                    });
+                }
+            });
+        }
+    });
+}
+
+void zel_ObjectWithGraphic::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                              const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    zel_PropertyObject::collectSubObjects(result, linkKinds, listA, listB);
+    if (linkKinds & ow_LinkKind::CONNECTED)
+        collectConnectedObjects(result, 0, listB);
+    if (linkKinds & ow_LinkKind::CON_OUT)
+        collectConnectedObjects(result, 2, listB);
+    if (linkKinds & ow_LinkKind::CON_IN)
+        collectConnectedObjects(result, 1, listB);
+    if (linkKinds & ow_LinkKind::GRAPHIC) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            readLinkVector(pObjGraphics.links());
+            for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+                ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                    zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+                    if (graphic && admits(listB, graphic))
+                        result.append(graphic);
+                });
+        });
+    }
+    if (linkKinds & ow_LinkKind::GRAPHICENTRYLINK) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            readLinkVector(pGraphicEntry);
+            for (std::size_t i = 0; i < pGraphicEntry.size(); ++i)
+                ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                    ow_GraphicEntry* entry = pGraphicEntry[i].as<ow_GraphicEntry>();
+                    if (entry && admits(listB, entry))
+                        result.append(entry);
+                });
+        });
+    }
+}
+
+void zel_ObjectWithGraphic::collectDrawings(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB)
+{
+    PresenceIndex present(result);
+    for (std::size_t i = 0; i < pObjGraphics.size();) {
+        try {
+            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+            zel_CadDrawing* drawing = nullptr;
+            if (graphic)
+                ow_model::guardAccess(graphic, "XCADOBJ", __LINE__,
+                                      [&] { drawing = plantlinks::drawingLinkOf(graphic).get(); });
+            zel_PropertyObject* asObject = drawing;
+            if (asObject && asObject != this && admits(listB, asObject) && !present.holds(asObject))
+                result.append(asObject);
+        } catch (const PError& error) {
+            if (error.get_error_number() == 5006) {
+                // A dangling link: drop it and look at the graphic that moved into its place.
+                dirty();
+                pObjGraphics.shift_over_index(i);
+                continue;
+            }
+            reportCaughtDatabaseError(error, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+        ++i;
+    }
+}
+
+void zel_ObjectWithGraphic::collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                                const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    if ((linkKinds & ow_LinkKind::STRUCTURE) && !is_instance_of(PClassObject<zel_CadDrawing>::Pointer()) &&
+        !is_instance_of(PClassObject<ow_DocuGroup>::Pointer()))
+        collectDrawings(result, listB);
+    if (linkKinds & ow_LinkKind::CONNECTED)
+        collectConnectedObjects(result, 0, listB);
+    zel_PropertyObject::collectMajorObjects(result, linkKinds, listA, listB);
+}
+
+int zel_ObjectWithGraphic::addSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object || object == this || !prepareChange() || !object->prepareChange())
+        return 0;
+    const bool otherHasGraphics = object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer());
+    if (linkKind & ow_LinkKind::CONNECTED) {
+        if (object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer())) {
+            addConnectionPoint(static_cast<zel_ConnectionPoint*>(object));
+        } else if (otherHasGraphics) {
+            auto* other = static_cast<zel_ObjectWithGraphic*>(object);
+            vc_Collection<zel_ConnectionPoint> points;
+            getConnectionPoints(points);
+            for (std::uint32_t i = 0; i < points.count(); ++i) {
+                zel_ConnectionPoint* point = points.at(i);
+                if (zel_ConnectionPoint* namesake = other->findConnectionPoint(zel_String(pointName(point).c_str())))
+                    joinPoints(point, namesake);
+            }
+        }
+    }
+    if (linkKind != ow_LinkKind::CONNECTED && otherHasGraphics)
+        static_cast<zel_ObjectWithGraphic*>(object)->markObjectGraphicsForUpdate(true);
+    if (linkKind == ow_LinkKind::GRAPHIC && object->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
+        addObjectGraphic(static_cast<zel_XObjectGraphic*>(object));
+    const int answer = zel_PropertyObject::addSubObject(object, linkKind);
+    noteChangeDone();
+    object->noteChangeDone();
+    return answer;
+}
+
+int zel_ObjectWithGraphic::removeSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object || object == this || !prepareChange() || !object->prepareChange())
+        return 0;
+    const bool otherHasGraphics = object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer());
+    if (linkKind & ow_LinkKind::CONNECTED) {
+        if (object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer())) {
+            removeConnectionPoint(static_cast<zel_ConnectionPoint*>(object));
+        } else if (otherHasGraphics) {
+            vc_Collection<zel_ConnectionPoint> points;
+            getConnectionPoints(points);
+            for (std::uint32_t i = 0; i < points.count(); ++i) {
+                zel_ConnectionPoint* point = points.at(i);
+                BiLinkVstr<zel_ConnectionPoint>& partners = plantlinks::partnersOf(point);
+                // Disconnecting shortens the list: walk it from the end.
+                for (std::size_t j = partners.size(); j-- > 0;) {
+                    zel_ConnectionPoint* partner = partners[j].as<zel_ConnectionPoint>();
+                    if (partner && plantlinks::ownerLinkOf(partner).link() == PLink(object))
+                        disconnectPoints(point, partner);
+                }
+            }
+        }
+    }
+    if (linkKind != ow_LinkKind::CONNECTED && otherHasGraphics)
+        static_cast<zel_ObjectWithGraphic*>(object)->markObjectGraphicsForUpdate(true);
+    const int answer = zel_PropertyObject::removeSubObject(object, linkKind);
+    noteChangeDone();
+    object->noteChangeDone();
+    return answer;
+}
+
+// --- deletion ----------------------------------------------------------------------------------------------
+
+void zel_ObjectWithGraphic::collectGraphics(vc_Collection<zel_PersistentObject>& objects,
+                                            vc_Collection<vc_LinkAction>& actions)
+{
+    zel_PropertyObject::collectGraphics(objects, actions);
+    for (PBiLinkVstr* links : {static_cast<PBiLinkVstr*>(&pObjGraphics), static_cast<PBiLinkVstr*>(&pConnectionPoints),
+                               static_cast<PBiLinkVstr*>(&pLayoutGraphics)}) {
+        for (std::size_t i = 0; i < links->size(); ++i)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                if (auto* object = (*links)[i].as<zel_PersistentObject>())
+                    objects.appendIfAbsent(object);
+            });
+    }
+}
+
+// --- stored layout -------------------------------------------------------------------------------------------
 
 int zel_ObjectWithGraphic::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -2,6 +2,20 @@
 // zel_ObjectWithGraphic: a property object that has graphics, with the graphic entries it shares with other
 // objects, its connection points, its graphics in drawings and the layout graphics whose viewport object it
 // is. The base of the plant objects and documents.
+//
+// The object owns its object graphics, connection points and layout graphics: destroying it destroys them.
+// The graphic entries belong to the graphic-entry manager of the database; only the links go with the object.
+//
+// Creation and update stamps: the times are seconds since 1970 (the low 32 bits of the clock); the user
+// names are the stored values "P_creationuser" and "P_updateuser". The first prepareChange of a transaction
+// writes the update stamp (user and time) and sets bit 0x40 of pWOptions; later changes in the same
+// transaction only move the time.
+//
+// pWOptions bits: 0x01 may be linked, 0x02 may carry an article, 0x04 cached calculated values out of date,
+// 0x08 no graphic, 0x10 document file in the database, 0x20 check-out session list sorted, 0x40 update stamp
+// written in this transaction, 0x80 changed since written to the default-object file.
+
+#include <cstdint>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -15,16 +29,101 @@ class zel_XObjectGraphic;
 
 class zel_ObjectWithGraphic : public zel_PropertyObject {
 public:
+    // No graphic, no point, pWOptions 0; creation and update stamps of now.
     zel_ObjectWithGraphic();
+    // Stamps of now, then the contents of other (name, type, options, values, graphic entries).
+    zel_ObjectWithGraphic(const zel_ObjectWithGraphic& other);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_ObjectWithGraphic(_V_ACT* act);
-    zel_ObjectWithGraphic(const zel_ObjectWithGraphic&) = delete;
     zel_ObjectWithGraphic& operator=(const zel_ObjectWithGraphic&) = delete;
+    // Deletes the object graphics, the connection points and the layout graphics, each last first.
     ~zel_ObjectWithGraphic() noexcept(false) override;
+
+    // --- virtual operations of the bases --------------------------------------------------------------
+
+    // After the base re-read the object and found it changed (1): the loaded connection points, object
+    // graphics and layout graphics are refreshed too.
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+    // Writes the update stamp at the first change of a transaction (outside nested changes).
+    bool prepareChange() override;
+    zel_ObjectWithGraphic* clone() const override;
+    // Null after a reported database error.
+    zel_ObjectWithGraphic* copyPersistent() const override;
+    // The links to graphic entries, connection points, object graphics and layout graphics.
+    bool clean(bool repair, int linkCheck) override;
+    // The stamps of another object with graphics: both times, "P_creationuser" and "P_updateuser".
+    void takeOverCreationData(const zel_PropertyObject* source) override;
+    // The object graphics, then the connection points, then the layout graphics, each once.
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
+    // Sub objects: CONNECTED, CON_OUT, CON_IN (the owners of the connected points), GRAPHIC (the object
+    // graphics), GRAPHICENTRYLINK (the graphic entries). Type list B filters them; list A is not read.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
+    // Major objects: STRUCTURE (the drawings of the object graphics; none for drawings and document groups)
+    // and CONNECTED.
+    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    // CONNECTED: takes a connection point, or connects the points of equal names of another object; GRAPHIC
+    // alone: takes an object graphic. 0 when nothing was done.
+    int addSubObject(zel_PropertyObject* object, int linkKind) override;
+    // CONNECTED: gives a connection point up, or disconnects every pair of points of the two objects.
+    int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+    // Object graphics or connection points; layout graphics and graphic entries do not count.
+    bool hasDependents() override;
+
+    // --- creation and update stamps -------------------------------------------------------------------
+
+    void setCreationDateTime(int32_t time);
+    void setUpdateDateTime(int32_t time);
+    int32_t creationDateTime() const { return pCreationDateTime; }
+    int32_t updateDateTime() const { return pUpdateDateTime; }
+    // Date and time texts of the stamps; each returns the string it was given.
+    zel_String& getCreationDateTimeText(zel_String& text) const;
+    zel_String& getUpdateDateTimeText(zel_String& text) const;
+    zel_String& getCreationDateText(zel_String& text) const;
+    zel_String& getUpdateDateText(zel_String& text) const;
+    // Write the stamp's user and time (not during a transfer run) and mark the object graphics for update.
+    void stampCreation(bool withPrepare);
+    void stampUpdate(bool withPrepare);
+
+    // --- option bits ---------------------------------------------------------------------------------------
+
+    bool hasOptionBits(uint32_t mask) const { return (uint32_t(pWOptions) & mask) != 0; }
+    // Nothing when the object cannot be changed.
+    void setOptionBits(uint32_t mask, bool on);
+
+    // --- connection points ------------------------------------------------------------------------------
+
+    // Appends every point that can be read.
+    void getConnectionPoints(vc_Collection<zel_ConnectionPoint>& points);
+    // The first point of that name; null when none.
+    zel_ConnectionPoint* findConnectionPoint(const zel_String& name);
+    // Takes the point over from its owner (also from this object itself).
+    void addConnectionPoint(zel_ConnectionPoint* point);
+    void removeConnectionPoint(zel_ConnectionPoint* point);
+    // Connects the point of the first name of first with the point of the second name of second; a missing
+    // point is made. False when a point cannot be had.
+    static bool connectAtNamedPoints(zel_ObjectWithGraphic* first, const zel_String& firstName,
+                                     zel_ObjectWithGraphic* second, const zel_String& secondName);
+
+    // --- object graphics -----------------------------------------------------------------------------------
+
+    void getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics);
+    // Takes the graphic over from the object that has it.
+    void addObjectGraphic(zel_XObjectGraphic* graphic);
+    // Sets or clears the update-pending mark of every object graphic.
+    void markObjectGraphicsForUpdate(bool pending);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    // The stamps of now; clears pWOptions and the counters the object may carry.
+    void initCreationData();
+    // Copies name, type, options, property values and graphic entries of source (a copy's start).
+    void copyContents(const zel_ObjectWithGraphic& source);
+    // One group read of a link vector of this object before it is walked link by link.
+    void readLinkVector(const PLinkVstr& links);
+
     LinkVstr<ow_GraphicEntry> pGraphicEntry;
     o_4b pCreationDateTime;
     o_4b pUpdateDateTime;
@@ -34,6 +133,13 @@ protected:
     BiLinkVstr<zel_XLayoutGraphic> pLayoutGraphics;
 
 private:
+    // The stamp of one user property and time field.
+    void writeStamp(const char* userProperty, o_4b& time);
+    // The owners of the partner points of the connection points, by joint direction (0: every joint).
+    void collectConnectedObjects(vc_Collection<zel_PropertyObject>& result, int direction,
+                                 const zel_TypeNumberList& listB);
+    void collectDrawings(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
+
     static const int s_pairObjGraphics;
     static const int s_pairConnectionPoints;
     static const int s_pairLayoutGraphics;

@@ -1,26 +1,849 @@
-// Source unit OPROJECT: zel_Project, its construction and its stored layout.
+// Source unit OPROJECT: zel_Project, the root object of a plant project: its construction, copying and
+// deletion, its consistency check, its type masters and world objects, and the collection of its objects.
 
 #include "zel_Project.h"
 
+#include "PClass.h"
+#include "PDOM.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "PVstr.h"
+#include "QBRDatabaseMgr.h"
+#include "odb_c.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_ModelGuards.h"
+#include "ow_TypeManager.h"
 #include "ow_TypeMaster.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_ValueCollection.h"
+#include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_RootProject.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
+#include "zel_UpdateManager.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 using namespace zel_schema;
 
-zel_Project::zel_Project() : pFixed(0), pInDB(0), pProjectNumber(0), pAutoNumber(0)
+namespace {
+
+const char kUnit[] = "OPROJECT";
+
+// The choice between the database query and the walk for the top-level objects, shared by every project of
+// the process: the database it was last made for and what it chose.
+struct SelectionChoice {
+    std::string database;
+    bool queryMode = false;
+};
+SelectionChoice& selectionChoice()
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<zel_Project>::Pointer()->vppConstruct(this);
+    static SelectionChoice choice;  // made once, thread-safe
+    return choice;
+}
+
+constexpr long kDefaultQueryThreshold = 45000;
+
+const char kStructureMajorTypes[] = "zel_WorldObject::pStructureObjects.PBiLinkVstr::uvstr\t"
+                                    "zel_PropertyObject::pType.zel_String::pStr";
+const char kCompositeMajorType[] = "zel_WorldObject::pCompositeMajorObjects.PBiLink::ulink\t"
+                                   "zel_PropertyObject::pType.zel_String::pStr";
+const char kGraphicDrawingTypes[] = "zel_ObjectWithGraphic::pObjGraphics.PBiLinkVstr::uvstr\t"
+                                    "zel_XCadObject::pDrawing.PBiLink::ulink\t"
+                                    "zel_PropertyObject::pType.zel_String::pStr";
+const char kTypeMasterObjects[] = "ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr";
+const char kDocumentProject[] = "zel_WorldObject::pTypeMaster.PBiLink::ulink\t"
+                                "ow_TypeMaster::pProject.PBiLink::ulink";
+
+ow_Database& database()
+{
+    return *getDatabaseMgr()->getDatabase();
+}
+
+bool listHolds(const zel_TypeNumberList& list, o_2b number)
+{
+    for (std::uint32_t i = 0; i < list.count(); ++i)
+        if (list.at(i) == number)
+            return true;
+    return false;
+}
+
+// Repairs change a two-way link on this side only: the far side already points elsewhere.
+struct BiListAccess : PBiLinkVstr {
+    using PBiLinkVstr::uvstr;
+};
+struct BiLinkAccess : PBiLink {
+    using PBiLink::ulink;
+};
+void removeOneSided(PObject* owner, PBiLinkVstr& links, std::size_t i)
+{
+    owner->dirty();
+    (links.*(&BiListAccess::uvstr)).remove_at(i);
+}
+void clearOneSided(PObject* owner, PBiLink& link)
+{
+    owner->dirty();
+    (link.*(&BiLinkAccess::ulink)).clear();
+}
+
+bool isType(const zel_PropertyObject* object, const char* code)
+{
+    return std::strcmp(object->type().asChar(), code) == 0;
+}
+
+bool isDocumentLikeType(const zel_String& type, bool removal)
+{
+    static const char* const kCodes[] = {"CadDrawing", "ZEL-RDOC", "ZEL-REPO", "VCS-DGRP",
+                                         "VCS-IPTD",   "VCS-IAMD", "VCS-IPND", "VCS-IDWD"};
+    // Removing one of the last four leaves the remembered project alone.
+    const int count = removal ? 4 : 8;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(type.asChar(), kCodes[i]) == 0)
+            return true;
+    return false;
+}
+
+// Whether the database stores more world objects than the threshold. A database that stores none yet does
+// not know their class: that is no count above it either.
+bool storedWorldObjectsAbove(const std::string& db, long threshold)
+{
+    if (!dom)
+        return false;
+    try {
+        if (!dom->locateclass("zel_WorldObject", db.c_str()))
+            return false;
+    } catch (const PError&) {
+        return false;
+    }
+    o_classinfo info{};
+    return o_getclassinfo("zel_WorldObject", db.c_str(), 1, &info) == 0 &&
+           info.instances > static_cast<o_u8b>(threshold);
+}
+
+// "Not (some object on the path has a type matching the pattern)".
+PPredicate noMajorOfType(const char* path, const std::string& pattern)
+{
+    return !PPredicate(PPredTerm(PAttribute(path), 6, PBuffer(pattern)));
+}
+
+// The objects already in a result, for the each-object-once test of the top-level selection.
+class PresentSet {
+public:
+    explicit PresentSet(const vc_Collection<zel_PropertyObject>& result)
+    {
+        m_objects.reserve(result.count());
+        for (std::uint32_t i = 0; i < result.count(); ++i)
+            m_objects.insert(result.at(i));
+    }
+    void appendOnce(vc_Collection<zel_PropertyObject>& result, zel_PropertyObject* object)
+    {
+        if (m_objects.insert(object).second)
+            result.append(object);
+    }
+
+private:
+    std::unordered_set<const zel_PropertyObject*> m_objects;
+};
+
+}  // namespace
+
+// --- construction, copying, deletion --------------------------------------------------------------------
+
+zel_Project::zel_Project()
+    : zel_WorldObject(zel_String("Project"), 4), pFixed(0), pInDB(0), pProjectNumber(0), pAutoNumber(0)
+{
+    construct(nullptr);
+}
+
+zel_Project::zel_Project(zel_RootProject* root)
+    : zel_WorldObject(zel_String("Project"), 4), pFixed(0), pInDB(0), pProjectNumber(0), pAutoNumber(0)
+{
+    construct(root);
+}
+
+void zel_Project::construct(zel_RootProject* root)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_Project>::Pointer()->vppConstruct(this);
+    m_selectionDecided = false;
+    if (root)
+        root->adoptProject(this);
+    pInDB = 0;
+    setFixed(0);
+    pAutoNumber = 0;
+    // The name, folder and settings a new project is given come with the project set-up, which this program
+    // does not carry yet.
+}
+
+zel_Project::zel_Project(const zel_Project& other)
+    : zel_WorldObject(), pFixed(0), pInDB(0), pProjectNumber(0), pAutoNumber(0)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_Project>::Pointer()->vppConstruct(this);
+    m_selectionDecided = false;
+    if (&other == this || !prepareChange())
+        return;
+    pProjectNumber = other.pProjectNumber;
+    pAutoNumber = other.pAutoNumber;
+    pProjectState = other.pProjectState;
+    pInDB = other.pInDB;
+    pFixed = other.pFixed;
+    pUcWholePath = other.pUcWholePath;
+    // A copy lives in a folder of its own: of a whole path only the last folder name is kept.
+    const zel_UcTokenString parts(pUcWholePath, L"\\");
+    if (parts.wordNumber() > 1)
+        pUcWholePath = parts.word(parts.wordNumber() - 1);
+    copyFrom(other);
+    noteChangeDone();
 }
 
 zel_Project::zel_Project(_V_ACT* act)
     : zel_WorldObject(act), pWholePath(act), pUcWholePath(act), pTypeMasters(act), pCheckPrjMgr(act), pAddOnDatas(act),
-      pProjectState(act)
+      pProjectState(act), m_selectionDecided(false)
 {}
 
-zel_Project::~zel_Project() noexcept(false) {}
+zel_Project::~zel_Project() noexcept(false)
+{
+    if (!checkPersistent())
+        return;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    if (context.currentProject() == this)
+        context.setCurrentProject(nullptr, true);
+    zel_UpdateManager::instance()->projectClosed();
+    for (std::size_t i = pTypeMasters.size(); i-- > 0;) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_TypeMaster* master = pTypeMasters.relative(i);
+            if (!master) {
+                pTypeMasters.shift_over_index(i);
+                return;
+            }
+            pTypeMasters.remove(master);
+            zel_UpdateManager::instance()->linkRemoved(this, master, ow_LinkKind::STRUCTURE);
+            // Takes its world objects with it.
+            delete master;
+        });
+    }
+    if (zel_RootProject* root = rootProject())
+        root->removeSubObject(this, ow_LinkKind::STRUCTURE);
+    if (!pCheckPrjMgr.is_null())
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] { delete pCheckPrjMgr.get(); });
+}
+
+zel_Project* zel_Project::clone() const
+{
+    try {
+        return new zel_Project(*this);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+zel_Project* zel_Project::copyPersistent() const
+{
+    try {
+        return new (PClassObject<zel_Project>::Pointer()) zel_Project(*this);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, kUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+    }
+    return nullptr;
+}
+
+// --- consistency --------------------------------------------------------------------------------------------
+
+bool zel_Project::clean(bool repair, int checkLinks)
+{
+    bool result = zel_WorldObject::clean(repair, checkLinks);
+    std::vector<ow_TypeMaster*> strays;
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+        ow_TypeMaster* master = nullptr;
+        try {
+            master = pTypeMasters.relative(i);
+        } catch (...) {
+            result = true;
+            if (repair) {
+                removeOneSided(this, pTypeMasters, i);
+                --i;
+            }
+            continue;
+        }
+        if (!master || checkLinks == 0)
+            continue;
+        zel_Project* named = nullptr;
+        try {
+            named = master->pProject.get();
+        } catch (...) {
+        }
+        if (named == this)
+            continue;
+        // The type master belongs elsewhere: it leaves this list whatever repair says.
+        if (checkLinks == 2)
+            strays.push_back(master);
+        removeOneSided(this, pTypeMasters, i);
+        --i;
+        result = true;
+    }
+    if (repair && !strays.empty()) {
+        dirty();
+        for (ow_TypeMaster* master : strays) {
+            master->dirty();
+            pTypeMasters.add(master);
+        }
+    }
+    if (pStructureObjects.size() == 0 && !isDeleted())
+        result = attachToRootProject(repair) || result;
+    if (!pCheckPrjMgr.is_null()) {
+        try {
+            ow_CheckPrjManager* manager = pCheckPrjMgr.get();
+            if (manager && checkLinks != 0 && manager->pProject.get() != this) {
+                manager->dirty();
+                manager->pProject.set(this);
+            }
+        } catch (...) {
+            result = true;
+            if (repair)
+                clearOneSided(this, pCheckPrjMgr);
+        }
+    }
+    return result;
+}
+
+bool zel_Project::attachToRootProject(bool repair)
+{
+    const vc_String name = database().databaseNameOf(this);
+    if (name.isEmpty() || !database().isProjectDatabaseName(name))
+        return false;
+    PLinkVstr roots;
+    try {
+        ow_DirtyHelper keepDirty;
+        const std::string db = name.asChar();
+        roots = PClassObject<zel_RootProject>::Pointer()->select(db.c_str(), 0, PPredicate());
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+        return false;
+    }
+    if (roots.size() == 0)
+        return false;
+    if (repair) {
+        auto* root = static_cast<zel_RootProject*>(roots[0].get());
+        dirty();
+        root->dirty();
+        // The two-way link puts the project under the root project too.
+        pStructureObjects.add(root);
+    }
+    return true;
+}
+
+// --- small accessors ------------------------------------------------------------------------------------------
+
+bool zel_Project::hasDependents()
+{
+    return pTypeMasters.size() != 0;
+}
+
+void zel_Project::setFixed(int fixed)
+{
+    if (!prepareChange())
+        return;
+    pFixed = char(fixed);
+    noteChangeDone();
+}
+
+void zel_Project::setInDB(int inDB)
+{
+    if (!prepareChange())
+        return;
+    pInDB = char(inDB);
+    noteChangeDone();
+}
+
+zel_RootProject* zel_Project::rootProject()
+{
+    zel_RootProject* root = nullptr;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        PClass* rootClass = PClassObject<zel_RootProject>::Pointer();
+        for (std::size_t i = 0; i < pStructureObjects.size() && !root; ++i) {
+            zel_WorldObject* major = pStructureObjects.relative(i);
+            if (major && major->is_instance_of(rootClass))
+                root = static_cast<zel_RootProject*>(major);
+        }
+    });
+    return root;
+}
+
+// --- type masters and world objects ------------------------------------------------------------------------
+
+void zel_Project::addTypeMaster(ow_TypeMaster* master)
+{
+    if (!master)
+        return;
+    zel_Project* previous = master->pProject.get();
+    if (previous == this)
+        return;
+    if (previous)
+        previous->removeTypeMaster(master);
+    if (!prepareChange() || !master->prepareChange())
+        return;
+    pTypeMasters.add(master);
+    zel_UpdateManager::instance()->linkAdded(this, master, ow_LinkKind::STRUCTURE);
+    noteChangeDone();
+    master->noteChangeDone();
+}
+
+void zel_Project::removeTypeMaster(ow_TypeMaster* master)
+{
+    if (!master || !prepareChange() || !master->prepareChange())
+        return;
+    if (pTypeMasters.remove(master))
+        zel_UpdateManager::instance()->linkRemoved(this, master, ow_LinkKind::STRUCTURE);
+    noteChangeDone();
+    master->noteChangeDone();
+}
+
+bool zel_Project::typeMasterTakes(ow_TypeMaster* master, o_2b type, const vc_String& user, int splitMode)
+{
+    if (!master || master->typeNumber() != type)
+        return false;
+    switch (splitMode) {
+    case 0:
+        return true;
+    case 1:
+        return master->worldObjectCount() < 1000;
+    case 2:
+        return master->name() == zel_UcString(user.wstr().c_str());
+    default:
+        return false;
+    }
+}
+
+void zel_Project::addWorldObject(zel_PropertyObject* object)
+{
+    if (!object || !object->checkPersistent() || object->project() == this)
+        return;
+    if (!object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        return;
+    auto* world = static_cast<zel_WorldObject*>(object);
+    if (world->type().length() == 0) {
+        zel_ReportScope report(false);
+        if (report) {
+            const std::wstring text =
+                zel_LangInterface::langStr(vc_String(L"WARNING_ADD_OBJECT_WITHOUT_TYPE_TO_PROJECT")).wstr();
+            report->reportWithUser(text.substr(0, 511).c_str());
+        }
+    }
+    if (zel_PropertyObject* previous = world->project())
+        if (previous->is_instance_of(PClassObject<zel_Project>::Pointer()))
+            static_cast<zel_Project*>(previous)->removeWorldObject(world);
+    const o_2b type = world->typeNumber();
+    // Type masters are not split by size or user in this program: one per type code.
+    const int splitMode = 0;
+    const vc_String user = vc_Environment::userName();
+    ow_TypeMaster* taker = nullptr;
+    for (std::size_t i = pTypeMasters.size(); i-- > 0 && !taker;) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_TypeMaster* master = pTypeMasters.relative(i);
+            if (typeMasterTakes(master, type, user, splitMode))
+                taker = master;
+        });
+    }
+    if (!taker) {
+        ow_model::DefaultDatabaseSwitch here(this);
+        taker = new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(world->type());
+        taker->setName(zel_UcString(user.wstr().c_str()));
+        addTypeMaster(taker);
+    }
+    taker->addWorldObject(world);
+    if (isDocumentLikeType(world->type(), false))
+        database().rememberObject(this, true);
+}
+
+void zel_Project::removeWorldObject(zel_PropertyObject* object)
+{
+    if (!object || !object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        return;
+    auto* world = static_cast<zel_WorldObject*>(object);
+    const o_2b type = world->typeNumber();
+    auto takeOut = [&] {
+        for (std::size_t i = pTypeMasters.size(); i-- > 0;) {
+            bool removed = false;
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                ow_TypeMaster* master = pTypeMasters.relative(i);
+                removed = master && master->typeNumber() == type && master->removeWorldObject(world);
+            });
+            if (!removed)
+                continue;
+            if (isDocumentLikeType(world->type(), true))
+                database().rememberObject(this, true);
+            return true;
+        }
+        return false;
+    };
+    if (takeOut())
+        return;
+    if (!is_dirty() && prepareChange()) {
+        const bool found = takeOut();
+        noteChangeDone();
+        if (found)
+            return;
+    }
+    if (world->project() == this)
+        reportCaughtDatabaseError(vc_String(L"removeWorldObject"), kUnit, __LINE__);
+}
+
+int zel_Project::addSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object)
+        return 0;
+    const bool kindFits = linkKind == ow_LinkKind::STRUCTURE || (linkKind & ow_LinkKind::DOCUMENT);
+    if (kindFits && object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        addWorldObject(object);
+    return 1;
+}
+
+int zel_Project::removeSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object)
+        return 0;
+    const bool kindFits = linkKind == ow_LinkKind::STRUCTURE || (linkKind & ow_LinkKind::DOCUMENT);
+    if (kindFits && object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        removeWorldObject(object);
+    return 1;
+}
+
+// --- check-out ------------------------------------------------------------------------------------------------
+
+ow_CheckPrjManager* zel_Project::getCheckPrjManager()
+{
+    if (pCheckPrjMgr.is_null()) {
+        // A project outside any database has no changes to record, and a link cannot hold a transient object.
+        if (!checkPersistent())
+            return nullptr;
+        ow_model::DefaultDatabaseSwitch here(this);
+        auto* manager = new (PClassObject<ow_CheckPrjManager>::Pointer()) ow_CheckPrjManager();
+        dirty();
+        pCheckPrjMgr.set(manager);
+    }
+    if (pCheckPrjMgr.is_null())
+        return nullptr;
+    ow_CheckPrjManager* manager = nullptr;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] { manager = pCheckPrjMgr.get(); });
+    return manager;
+}
+
+ow_CheckPrjManager* zel_Project::checkPrjManager()
+{
+    return getCheckPrjManager();
+}
+
+// --- the object collection -------------------------------------------------------------------------------------
+
+void zel_Project::readTypeMasters()
+{
+    const PLinkVstr& links = pTypeMasters.links();
+    if (links.size() == 0 || links[0].is_pinned() || !dom)
+        return;
+    const std::string db = databaseName().asChar();
+    dom->greadobjs(links, db.c_str(), dom->get_default_lock());
+}
+
+void zel_Project::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                    const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    if (linkKinds & ow_LinkKind::STRUCTURE) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            bool sessionsWanted = false;
+            if (ow_TypeManager* types = typeManager())
+                sessionsWanted = listHolds(listA, types->typeNumber(zel_String("VCS-COSS"))) ||
+                                 listHolds(listA, types->typeNumber(zel_String("VCS-CISS")));
+            if (sessionsWanted)
+                if (ow_CheckPrjManager* manager = getCheckPrjManager())
+                    manager->collectSubObjects(result, linkKinds, listA, listB);
+            selectWorldObjects(listA, listB, result);
+        });
+        return;
+    }
+    if (!(linkKinds & ow_LinkKind::DOCUMENT))
+        return;
+    vc_Collection<zel_PropertyObject> documents;
+    getDocuments(documents);
+    for (std::uint32_t i = 0; i < documents.count(); ++i) {
+        zel_PropertyObject* document = documents.at(i);
+        if (listB.count() == 0 || listHolds(listB, document->typeNumber()))
+            result.append(document);
+    }
+}
+
+bool zel_Project::canCollectFromTypeMasters(int linkKinds, const zel_TypeNumberList& listA,
+                                            const zel_TypeNumberList& listB, int depth)
+{
+    const int wanted = ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE;
+    if ((linkKinds & wanted) != wanted || (linkKinds & ~0xF) != 0 || depth > 0)
+        return false;
+    if (listB.count() == 0)
+        return listA.count() == 0;
+    // A type that list B lets through but list A does not would be reached below the top-level objects only
+    // if it has objects at all.
+    for (std::uint32_t i = 0; i < listB.count(); ++i) {
+        const o_2b type = listB.at(i);
+        if (listHolds(listA, type))
+            continue;
+        zel_TypeNumberList one;
+        one.append(type);
+        vc_Collection<zel_PropertyObject> found;
+        collectObjectsOfTypeNumbers(found, one);
+        if (found.count() != 0)
+            return false;
+    }
+    return true;
+}
+
+void zel_Project::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                        const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
+{
+    if (!canCollectFromTypeMasters(linkKinds, listA, listB, depth)) {
+        zel_WorldObject::collectSubObjectsDeep(result, linkKinds, listA, listB, depth);
+        return;
+    }
+    vc_Collection<zel_PropertyObject> collected;
+    if (listA.count() != 0)
+        collectObjectsOfTypeNumbers(collected, listA);
+    else
+        getAllWorldObjects(collected);
+    result.reserve(result.count() + collected.count());
+    for (std::uint32_t i = 0; i < collected.count(); ++i)
+        result.append(collected.at(i));
+}
+
+void zel_Project::collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
+                                      const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
+{
+    if (!canCollectFromTypeMasters(linkKinds, listA, listB, depth)) {
+        zel_WorldObject::collectSubObjectSet(set, linkKinds, listA, listB, depth);
+        return;
+    }
+    vc_Collection<zel_PropertyObject> collected;
+    if (listA.count() != 0)
+        collectObjectsOfTypeNumbers(collected, listA);
+    else
+        getAllWorldObjects(collected);
+    for (std::uint32_t i = 0; i < collected.count(); ++i)
+        set.insert(collected.at(i));
+}
+
+void zel_Project::collectObjectsOfTypeNumbers(vc_Collection<zel_PropertyObject>& result,
+                                              const zel_TypeNumberList& types)
+{
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_TypeMaster* master = pTypeMasters.relative(i);
+            if (master && listHolds(types, master->typeNumber()))
+                master->collectWorldObjects(result);
+        });
+    }
+    if (pTypeNr != 0 && listHolds(types, pTypeNr))
+        result.append(this);
+}
+
+void zel_Project::getAllWorldObjects(vc_Collection<zel_PropertyObject>& result)
+{
+    getWorldObjects(result);
+}
+
+void zel_Project::getWorldObjects(vc_Collection<zel_PropertyObject>& result)
+{
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (ow_TypeMaster* master = pTypeMasters.relative(i))
+                master->collectWorldObjects(result);
+        });
+    }
+}
+
+void zel_Project::getCadDrawings(vc_Collection<zel_CadDrawing>& result)
+{
+    PClass* drawingClass = PClassObject<zel_CadDrawing>::Pointer();
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_TypeMaster* master = pTypeMasters.relative(i);
+            if (!master || !isType(master, "CadDrawing"))
+                return;
+            vc_Collection<zel_PropertyObject> objects;
+            master->collectWorldObjects(objects);
+            for (std::uint32_t k = 0; k < objects.count(); ++k)
+                if (objects.at(k) && objects.at(k)->is_instance_of(drawingClass))
+                    result.append(static_cast<zel_CadDrawing*>(objects.at(k)));
+        });
+    }
+}
+
+int zel_Project::countDocuments()
+{
+    int count = 0;
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_TypeMaster* master = pTypeMasters.relative(i);
+            if (master && (isType(master, "CadDrawing") || isType(master, "ZEL-RDOC") || isType(master, "ZEL-REPO")))
+                count += master->worldObjectCount();
+        });
+    }
+    return count;
+}
+
+bool zel_Project::getDocuments(vc_Collection<zel_PropertyObject>& result)
+{
+    PLinkVstr found;
+    const std::string db = databaseName().asChar();
+    const PPredicate ofThisProject(PPredTerm(PAttribute(kDocumentProject), O_EQ, PBuffer(static_cast<PObject*>(this))));
+    try {
+        ow_DirtyHelper keepDirty;
+        found = PClassObject<ow_Document>::Pointer()->select(db.c_str(), 1, ofThisProject);
+    } catch (const PError&) {
+        return false;
+    } catch (...) {
+        return false;
+    }
+    try {
+        if (dom && found.size() != 0)
+            dom->greadobjs(found, db.c_str(), dom->get_default_lock());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            try {
+                if (auto* document = static_cast<ow_Document*>(found[i].get()))
+                    result.append(document);
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+            }
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void selectTopLevelByWalk(ow_TypeMaster* master, const zel_TypeNumberList& listA,
+                                       vc_Collection<zel_PropertyObject>& objects,
+                                       vc_Collection<zel_PropertyObject>& majors, PresentSet& present,
+                                       vc_Collection<zel_PropertyObject>& result)
+{
+    objects.clear();
+    master->collectWorldObjects(objects);
+    for (std::uint32_t k = 0; k < objects.count(); ++k) {
+        zel_PropertyObject* object = objects.at(k);
+        if (!object)
+            continue;
+        majors.clear();
+        object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, listA, listA);
+        bool topLevel = majors.count() == 0;
+        if (!topLevel && isType(object, "CadDrawing")) {
+            // A drawing filed only under drawings stands at the top too.
+            topLevel = true;
+            for (std::uint32_t m = 0; m < majors.count() && topLevel; ++m)
+                topLevel = majors.at(m) && isType(majors.at(m), "CadDrawing");
+        }
+        if (topLevel)
+            present.appendOnce(result, object);
+    }
+}
+
+void selectTopLevelByQuery(ow_TypeMaster* master, const std::vector<std::string>& codes,
+                                        const std::string& db, PresentSet& present,
+                                        vc_Collection<zel_PropertyObject>& result)
+{
+    const bool drawings = isType(master, "CadDrawing");
+    auto noMajorOf = [&](const std::string& pattern) {
+        PPredicate p = noMajorOfType(kCompositeMajorType, pattern) && noMajorOfType(kStructureMajorTypes, pattern);
+        if (!drawings)
+            p = p && noMajorOfType(kGraphicDrawingTypes, pattern);
+        return p;
+    };
+    PPredicate predicate;
+    if (codes.empty()) {
+        predicate = noMajorOf("*");
+    } else {
+        for (const std::string& code : codes)
+            predicate = predicate && noMajorOf(code);
+    }
+    const PLinkVstr noLinkTypes;
+    const PLinkVstr found = dom->select_with_vstr(db.c_str(), 0, noLinkTypes, 0xC0, 0, 0, predicate, master,
+                                                  PAttribute(kTypeMasterObjects));
+    for (std::size_t k = 0; k < found.size(); ++k)
+        if (auto* object = static_cast<zel_WorldObject*>(found[k].get()))
+            present.appendOnce(result, object);
+}
+
+}  // namespace
+
+void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_TypeNumberList& /*listB*/,
+                                     vc_Collection<zel_PropertyObject>& result)
+{
+    SelectionChoice& choice = selectionChoice();
+    const std::string db = databaseName().asChar();
+    if (m_selectionDecided && choice.database != db)
+        m_selectionDecided = false;
+    if (!m_selectionDecided) {
+        long threshold = kDefaultQueryThreshold;
+        const vc_String setting = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT"));
+        if (!setting.isEmpty() && setting.asInt() != 0)
+            threshold = setting.asInt();
+        choice.queryMode = false;
+        if (threshold != -1) {
+            choice.queryMode = threshold >= 0 && storedWorldObjectsAbove(db, threshold);
+            choice.database = db;
+        }
+        m_selectionDecided = true;
+    }
+    const bool queryMode = choice.queryMode;
+
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        readTypeMasters();
+        PresentSet present(result);
+        std::vector<std::string> codes;
+        std::unique_ptr<ow_DirtyHelper> keepDirty;
+        if (queryMode) {
+            if (ow_TypeManager* types = typeManager()) {
+                const zel_TokenString words = types->typeCodes(listA);
+                for (int i = 0; i < words.wordNumber(); ++i)
+                    codes.emplace_back(words.word(i).asChar());
+            }
+            keepDirty = std::make_unique<ow_DirtyHelper>();
+        }
+        vc_Collection<zel_PropertyObject> objects;
+        vc_Collection<zel_PropertyObject> majors;
+        for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                ow_TypeMaster* master = pTypeMasters.relative(i);
+                if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
+                    return;
+                if (queryMode)
+                    selectTopLevelByQuery(master, codes, db, present, result);
+                else
+                    selectTopLevelByWalk(master, listA, objects, majors, present, result);
+            });
+        }
+        if (keepDirty)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] { keepDirty.reset(); });
+    });
+}
+
 
 int zel_Project::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -1,6 +1,15 @@
 #pragma once
 // zel_Project: the root of a plant project in one database, with its folder, the type masters that hold its
 // objects by type, its check-out manager, its add-on data records, its number and its state.
+//
+// A project is itself a world object of type "Project" and object kind 4, and its own project. Its world
+// objects hang on it through its type masters (one per type code), so the project answers the walks over its
+// sub objects from them: its direct structure sub objects are its top-level world objects, those without a
+// structure or composite major object of the listed types.
+//
+// The choice between a database query and a walk for the top-level objects is made once per project (a flag
+// kept in memory only) and per database: the last choice, and the database it was made for, are kept once
+// per process and shared by all projects.
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -12,15 +21,109 @@
 class ow_CheckPrjManager;
 class ow_TypeMaster;
 class zel_AddOnData;
+class zel_CadDrawing;
+class zel_RootProject;
 
 class zel_Project : public zel_WorldObject {
 public:
+    // A new project: type code "Project", object kind 4, not fixed, not in the database, no automatic number.
     zel_Project();
+    // The same, adopted by the root project first (null: as the default constructor).
+    explicit zel_Project(zel_RootProject* root);
+    // Number, state, flags and folder name (the last part of a whole path) of other, and its world-object
+    // contents; neither its type masters, check-out manager, add-on data nor narrow path.
+    zel_Project(const zel_Project& other);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_Project(_V_ACT* act);
-    zel_Project(const zel_Project&) = delete;
     zel_Project& operator=(const zel_Project&) = delete;
+    // A stored project of an open session takes down what hangs on it: it stops being current, its type
+    // masters go with their world objects, its root project lets it go and its check-out manager is deleted.
     ~zel_Project() noexcept(false) override;
+
+    // --- own virtual operations ---------------------------------------------------------------------
+
+    // A transient copy; null when there is no memory for it.
+    zel_Project* clone() const override;
+    // A stored copy in the default database; null after a reported failure.
+    zel_Project* copyPersistent() const override;
+    // The links of the type masters and the check-out manager, and a root project for a project without one.
+    bool clean(bool repair, int checkLinks) override;
+    zel_Project* project() override { return this; }
+    // The project's own check-out manager (getCheckPrjManager): every object asks its project for it.
+    ow_CheckPrjManager* checkPrjManager() override;
+    // True when the project has type masters.
+    bool hasDependents() override;
+    // Kind STRUCTURE alone or with DOCUMENT: the world object joins (leaves) the project; otherwise nothing.
+    // 0 for null, else 1.
+    int addSubObject(zel_PropertyObject* object, int linkKind) override;
+    int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+    // STRUCTURE: the check-out sessions when list A asks for them, then the top-level world objects of the
+    // types of list A (selectWorldObjects). DOCUMENT without STRUCTURE: the documents of the types of list B.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    // A whole-project walk over structure and composite links is answered from the type masters
+    // (canCollectFromTypeMasters); any other walk is the property object's.
+    void collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                               const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                               int depth) override;
+    void collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
+                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth) override;
+
+    // New in this class: every world object of every type master, in the order of the type masters.
+    virtual void getAllWorldObjects(vc_Collection<zel_PropertyObject>& result);
+    virtual void getWorldObjects(vc_Collection<zel_PropertyObject>& result);
+    // The drawings of the "CadDrawing" type masters.
+    virtual void getCadDrawings(vc_Collection<zel_CadDrawing>& result);
+
+    // --- flags ------------------------------------------------------------------------------------------
+
+    void setFixed(int fixed);
+    int isInDB() const { return pInDB; }
+    void setInDB(int inDB);
+    bool isFolderLocked() const { return false; }
+
+    // --- type masters and world objects -----------------------------------------------------------------
+
+    // Takes the type master over from any other project; nothing when either side cannot be changed.
+    void addTypeMaster(ow_TypeMaster* typeMaster);
+    void removeTypeMaster(ow_TypeMaster* typeMaster);
+    // Puts the object into a type master of its type (made in the project's database when there is none).
+    void addWorldObject(zel_PropertyObject* object);
+    // Takes the object out of the type master of this project that holds it.
+    void removeWorldObject(zel_PropertyObject* object);
+
+    // --- the object collection ---------------------------------------------------------------------------
+
+    // Whether a deep walk may be answered from the type masters: kinds STRUCTURE and COMPOSITE and no kind
+    // above 0xF, no depth limit, and list B empty with list A empty, or list B naming no type outside list A
+    // that has objects in the project.
+    bool canCollectFromTypeMasters(int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                                   int depth);
+    // The world objects of the type masters whose types are in the list, then the project itself when its
+    // stored type number is in it.
+    void collectObjectsOfTypeNumbers(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& types);
+    // Appends the top-level world objects of the types of list A (all types when it is empty): objects
+    // without a composite or structure major object of those types and without a graphic in a drawing of
+    // those types. Each object once; objects result holds already are not appended again. Above
+    // "SELECT_ON_WOCOUNT" world objects in the database (45000 when unset) one query per type master finds
+    // them in the database, otherwise the type masters are walked. List B is not read.
+    void selectWorldObjects(const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                            vc_Collection<zel_PropertyObject>& result);
+    // The number of drawings and reports.
+    int countDocuments();
+    // Appends the documents (drawings included) whose type master belongs to this project, as the
+    // project's database finds them; false when the query failed.
+    bool getDocuments(vc_Collection<zel_PropertyObject>& result);
+    // The root project among the project's structure major objects; null when it has none.
+    zel_RootProject* rootProject();
+    // The next selectWorldObjects chooses again between query and walk.
+    void resetSelectionDecision() { m_selectionDecided = false; }
+
+    // --- check-out ----------------------------------------------------------------------------------------
+
+    // The project's check-out manager, made in the project's database on first need; null when it cannot be
+    // read or made.
+    ow_CheckPrjManager* getCheckPrjManager();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
@@ -37,6 +140,19 @@ protected:
     zel_String pProjectState;
 
 private:
+    friend class ow_TypeMaster;  // checks its membership in pTypeMasters
+    void construct(zel_RootProject* root);
+    // Whether the type master takes a new object of the type, for the user, by the split mode of type masters.
+    bool typeMasterTakes(ow_TypeMaster* master, o_2b type, const vc_String& user, int splitMode);
+    // Puts a project of a project database without structure major object under the database's root project
+    // (with repair); true when there is one to put it under.
+    bool attachToRootProject(bool repair);
+    // Reads every type master not yet in memory with one request.
+    void readTypeMasters();
+    // Not stored: whether selectWorldObjects has chosen for this project. Memory of an activated object starts
+    // zeroed, so a project read from the database chooses on its first selection.
+    bool m_selectionDecided = false;
+
     static const int s_pairTypeMasters;
     static const int s_pairCheckPrjMgr;
 };

@@ -1,22 +1,863 @@
-// zel_PropertyObject: its construction and its stored layout.
+// Source unit OPROPOBJ: the property object, its identity, option bits,
+// managers and stored values by name, and its stored layout.
 
 #include "zel_PropertyObject.h"
 
+#include "PDOM.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "OwHyperlinkManager.h"
+#include "ow_Property.h"
+#include "ow_PropertyStandins.h"
+#include "ow_TypeManager.h"
+#include "ow_accessData.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+#include "vc_ValueCollection.h"
+#include "win_codepage.h"
+#include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_Property.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 using namespace zel_schema;
 
+namespace {
+
+const char kUnit[] = "OPROPOBJ";
+const char kAccessFailure[] = "WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
+
+// Access types of definitions that the stored-value operations tell apart.
+constexpr int kNoOverwrite = 4;
+constexpr int kHyperlink = 19;
+constexpr int kLinkSubProp = 21;
+constexpr int kLinkMajProp = 22;
+constexpr int kEditable = 0;
+constexpr int kReadOnly = 1;
+constexpr int kEditableOneTime = 15;
+// Definition option: not shown.
+constexpr int kHiddenOption = 0x010;
+
+// Option bits of pOptions.
+constexpr int kKindBits = 0x3f;
+constexpr int kCheckOutMark = 0x1000;
+constexpr int kWriteProtected = 0x2000;
+constexpr int kRevisionFlags = 0xc000;
+constexpr int kActiveCheckOut = 0x20000;
+constexpr int kAccessControlled = 0x100000;
+constexpr int k3dLocked = 0x200000;
+
+// The kind numbers 0 to 9 are stored under other codes.
+constexpr int kStoredCodeOfKind[10] = {0, 2, 1, 4, 5, 6, 7, 3, 8, 9};
+constexpr int kKindOfStoredCode[10] = {0, 2, 1, 7, 3, 4, 5, 6, 8, 9};
+
+ow_Database& database()
+{
+    return *getDatabaseMgr()->getDatabase();
+}
+
+ow_KernelState& kernelState()
+{
+    return ow_GlobalContext::instance().kernelState();
+}
+
+void reportAccess(const PError& error, zel_PersistentObject* object, int line)
+{
+    reportObjectDatabaseError(vc_String(kAccessFailure), error, object, 0, kUnit, line);
+}
+
+void reportAccess(zel_PersistentObject* object, int line)
+{
+    reportObjectError(vc_String(kAccessFailure), object, 0, kUnit, line);
+}
+
+// The access test of an access-controlled object: refused when its "P_access"
+// list is not empty and names none of the current user's names.
+// STAND-IN: the user manager knows no administrator right, groups or roles
+// yet (ow_UserManager::isAccessDenied); only the user's own name is compared.
+bool userIsRefused(zel_PropertyObject* object)
+{
+    const vc_String access = object->getPropertyValue(L"P_access");
+    if (access.isEmpty())
+        return false;
+    const vc_String user(ow_GlobalContext::instance().currentUserName().asWChar());
+    const vc_TokenString words(access, vc_String(L";"));
+    const int count = words.wordNumber();
+    for (int i = 0; i < count; ++i)
+        if (words.word(i).compare(user, 0) == 0)
+            return false;
+    return true;
+}
+
+// The type codes for which a change of the check-out mark or the write
+// protection is remembered for the database network.
+bool isRememberedType(const char* type)
+{
+    static const char* const kTypes[] = {"Project",  "CadDrawing", "ZEL-RDOC", "ZEL-REPO",
+                                         "VCS-DGRP", "VCS-REVI",   "VCS-TITL"};
+    for (const char* candidate : kTypes)
+        if (std::strcmp(type, candidate) == 0)
+            return true;
+    return false;
+}
+
+bool isLinkedAccess(int accessType)
+{
+    return accessType == kLinkSubProp || accessType == kLinkMajProp;
+}
+
+}  // namespace
+
+// --- construction --------------------------------------------------------------------------------
+
 zel_PropertyObject::zel_PropertyObject() : pTypeNr(0), pLoid1(0), pLoid2(0), pOptions(0), pAccessStruct(nullptr)
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<zel_PropertyObject>::Pointer()->vppConstruct(this);
+    initialize();
+}
+
+zel_PropertyObject::zel_PropertyObject(const zel_UcString& name)
+    : pTypeNr(0), pLoid1(0), pLoid2(0), pOptions(0), pAccessStruct(nullptr)
+{
+    initialize();
+    pUcName = name;
+    pName = win::wideToUtf8(name.asWChar()).c_str();
 }
 
 zel_PropertyObject::zel_PropertyObject(_V_ACT* act)
     : zel_PersistentObject(act), pName(act), pUcName(act), pType(act), pProperties(act)
 {}
 
-zel_PropertyObject::~zel_PropertyObject() noexcept(false) {}
+void zel_PropertyObject::initialize()
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_PropertyObject>::Pointer()->vppConstruct(this);
+    // The option word starts at 0, so object state 2 and kind 0 leave it
+    // as it is.
+    pAccessStruct = nullptr;
+    pOptions = 0;
+    pTypeNr = 0;
+    pLoid1 = 0;
+    pLoid2 = 0;
+    zel_UpdateManager::instance()->objectCreated(this);
+}
+
+zel_PropertyObject::~zel_PropertyObject() noexcept(false)
+{
+    // STAND-IN: the global context names no current container yet
+    // (ow_GlobalContext::currentContainer, ow_NamedContainer::removeObject);
+    // once it does, the object leaves it here first.
+    zel_UpdateManager::instance()->objectDeleted(this, false, true);
+    pAccessStruct = nullptr;
+}
+
+// --- the change protocol ---------------------------------------------------------------------------
+
+bool zel_PropertyObject::prepareChange()
+{
+    ow_Database& db = database();
+    if (!db.isSessionOpen() || !checkPersistent() || kernelState().isLockFree())
+        return true;
+    ow_accessData* record = accessData();
+    if (is_dirty()) {
+        db.trackObjectUse(this, false);
+        return true;
+    }
+    if (zel_UpdateManager::instance()->changeStarting())
+        return true;
+    // Databases that every client shares in multi-user mode 1 are locked for
+    // update before the write lock, so two clients never both wait for the
+    // other's write lock; the commit lowers the locks again.
+    if (record && record->multiUserDatabase && vc_Environment::multiUser() != vc_MultiUserUpdate) {
+        if (!lockForUpdate())
+            return false;
+        kernelState().setLocksTaken(true);
+    }
+    return zel_PersistentObject::prepareChange();
+}
+
+// --- identity ----------------------------------------------------------------------------------------
+
+o_2b zel_PropertyObject::typeNumber()
+{
+    if (pTypeNr != 0)
+        return pTypeNr;
+    if (pType.length() == 0)
+        return 0;
+    ow_TypeManager* manager = typeManager();
+    if (manager && prepareChange())
+        pTypeNr = manager->typeNumber(pType);
+    return pTypeNr;
+}
+
+void zel_PropertyObject::resetTypeNumber()
+{
+    if (checkPersistent())
+        dirty();
+    pTypeNr = 0;
+}
+
+int zel_PropertyObject::kindCode() const
+{
+    const int code = pOptions & kKindBits;
+    return code < 10 ? kKindOfStoredCode[code] : 0;
+}
+
+void zel_PropertyObject::setKindCode(int kind)
+{
+    const int code = kind >= 1 && kind <= 9 ? kStoredCodeOfKind[kind] : 0;
+    const o_4b wanted = (pOptions & ~kKindBits) | code;
+    if (wanted == pOptions || !prepareChange())
+        return;
+    pOptions = wanted;
+    noteChangeDone();
+}
+
+zel_String* zel_PropertyObject::typeCopy() const
+{
+    return new zel_String(pType);
+}
+
+const zel_UcString& zel_PropertyObject::name() const
+{
+    return pUcName;
+}
+
+void zel_PropertyObject::setName(const zel_UcString& name)
+{
+    if (name == pUcName || !prepareChange())
+        return;
+    zel_UpdateManager::instance()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
+    // The new name may be this object's own text: copy it first.
+    const std::wstring wide = name.asWChar();
+    pUcName = wide.c_str();
+    pName = win::wideToUtf8(wide).c_str();
+    setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+    noteChangeDone();
+}
+
+void zel_PropertyObject::setType(const char* type)
+{
+    if (!type || pType == type || !prepareChange())
+        return;
+    // STAND-IN: the stored values keep the definitions of the old type until
+    // the type change re-links them to those of the new type.
+    pType = type;
+    pTypeNr = 0;
+    noteChangeDone();
+}
+
+// --- option bits -----------------------------------------------------------------------------------
+
+void zel_PropertyObject::setOption(int mask, bool on)
+{
+    if (hasOption(mask) == on || !prepareChange())
+        return;
+    if (on)
+        pOptions |= mask;
+    else
+        pOptions &= ~mask;
+    noteChangeDone();
+}
+
+void zel_PropertyObject::raiseRevisionFlags()
+{
+    if (hasOption(kRevisionFlags) && !hasBothRevisionFlags() && prepareChange()) {
+        pOptions |= kRevisionFlags;
+        noteChangeDone();
+    }
+}
+
+void zel_PropertyObject::setCheckOutMark(bool on)
+{
+    if (hasCheckOutMark() == on)
+        return;
+    if (isRememberedType(pType.asChar()) && is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        database().rememberObject(static_cast<zel_WorldObject*>(this), false);
+    setOption(kCheckOutMark, on);
+}
+
+void zel_PropertyObject::setWriteProtected(bool on)
+{
+    if (isReadOnly() == on)
+        return;
+    if (isRememberedType(pType.asChar()) && is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        database().rememberObject(static_cast<zel_WorldObject*>(this), false);
+    setOption(kWriteProtected, on);
+}
+
+void zel_PropertyObject::setActiveCheckOut(bool on)
+{
+    if (isActiveCheckOut() == on)
+        return;
+    setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+    setOption(kActiveCheckOut, on);
+}
+
+bool zel_PropertyObject::is3dLocked() const
+{
+    return hasOption(k3dLocked);
+}
+
+void zel_PropertyObject::set3dLocked(bool locked)
+{
+    if (is3dLocked() == locked || !prepareChange())
+        return;
+    setOption(k3dLocked, locked);
+    zel_UpdateManager::instance()->propertyChanged(this, "LOCK3D", locked ? "0" : "1", locked ? "1" : "0", 0);
+}
+
+bool zel_PropertyObject::isReadOnly()
+{
+    if (hasOption(kWriteProtected))
+        return true;
+    return hasOption(kAccessControlled) && userIsRefused(this);
+}
+
+bool zel_PropertyObject::isAccessDenied()
+{
+    return hasOption(kAccessControlled) && userIsRefused(this);
+}
+
+bool zel_PropertyObject::mayEdit(int rights)
+{
+    if (kernelState().isReadOnly() || hasCheckOutMark() || isReadOnly())
+        return false;
+    if (rights == 0)
+        return true;
+    // STAND-IN: the user manager holds no rights yet (ADMINISTRATOR,
+    // CREATEPROJECTS ... REVISIONOBJECTS); until it does, no command that
+    // needs a right is allowed.
+    return false;
+}
+
+// --- the managers of the object's database -------------------------------------------------------
+
+ow_accessData* zel_PropertyObject::accessData()
+{
+    // The record is kept in memory only; one that the database object has
+    // dropped since (disconnection, end of session) is looked up again.
+    ow_Database& db = database();
+    auto* cached = static_cast<ow_accessData*>(pAccessStruct);
+    if (cached && db.accessRecords().indexOf(cached) >= 0)
+        return cached;
+    ow_accessData* record = db.accessDataOf(this);
+    pAccessStruct = record;
+    return record;
+}
+
+vc_String zel_PropertyObject::databaseName()
+{
+    const ow_accessData* record = accessData();
+    return record ? record->name : vc_String();
+}
+
+ow_PropertyManager* zel_PropertyObject::propertyManager()
+{
+    const ow_accessData* record = accessData();
+    return record ? record->propertyManager : nullptr;
+}
+
+ow_TypeManager* zel_PropertyObject::typeManager()
+{
+    const ow_accessData* record = accessData();
+    return record ? record->typeManager : nullptr;
+}
+
+ow_GlobalElements* zel_PropertyObject::globalElements()
+{
+    const ow_accessData* record = accessData();
+    return record ? record->globalElements : nullptr;
+}
+
+ow_GraphicEntryManager* zel_PropertyObject::graphicEntryManager()
+{
+    const ow_accessData* record = accessData();
+    return record ? record->graphicEntryManager : nullptr;
+}
+
+zel_PropertyObject* zel_PropertyObject::project()
+{
+    return nullptr;
+}
+
+ow_CheckPrjManager* zel_PropertyObject::checkPrjManager()
+{
+    zel_PropertyObject* owner = project();
+    // A project that names itself as its project answers for itself.
+    if (!owner || owner == this)
+        return nullptr;
+    return owner->checkPrjManager();
+}
+
+// --- hooks that classes with graphics and plant objects fill ------------------------------------
+
+void zel_PropertyObject::takeOverCreationData(const zel_PropertyObject*) {}
+
+void zel_PropertyObject::collectConnectionPoints(vc_Collection<zel_PropertyObject>&, vc_Collection<vc_TokenString>&)
+{}
+
+bool zel_PropertyObject::connectPoints(zel_PropertyObject*, const vc_String&, const vc_String&)
+{
+    return false;
+}
+
+void zel_PropertyObject::collectGraphics(vc_Collection<zel_PersistentObject>&, vc_Collection<vc_LinkAction>&) {}
+
+int zel_PropertyObject::addSubObject(zel_PropertyObject* object, int)
+{
+    if (!object)
+        return 0;
+    vc_SSPCollection<zel_PropertyObject> done;
+    object->recalculate(done, true, true, true);
+    return 1;
+}
+
+int zel_PropertyObject::removeSubObject(zel_PropertyObject* object, int linkKind)
+{
+    return zel_PropertyObject::addSubObject(object, linkKind);
+}
+
+bool zel_PropertyObject::hasDependents()
+{
+    return true;
+}
+
+void zel_PropertyObject::recalculate(vc_SSPCollection<zel_PropertyObject>&, bool, bool, bool) {}
+
+// --- stored values by name -----------------------------------------------------------------------------
+
+bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
+{
+    for (;;) {
+        long lo = 0;
+        long hi = long(pProperties.size()) - 1;
+        position = 0;
+        bool restart = false;
+        while (lo <= hi) {
+            const long mid = (lo + hi) / 2;
+            position = mid;
+            const ow_Property* value = nullptr;
+            try {
+                value = pProperties[std::size_t(mid)].get();
+            } catch (const PError& e) {
+                reportCaughtDatabaseError(e, kUnit, __LINE__);
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+            }
+            if (!value) {
+                // A dead entry leaves the list; the search starts again on
+                // the shortened one.
+                prepareChange();
+                pProperties.remove_at(std::size_t(mid));
+                restart = true;
+                break;
+            }
+            const int c = std::strcmp(name, propstand::valueName(value).asChar());
+            if (c == 0)
+                return true;
+            if (c < 0) {
+                hi = mid - 1;
+            } else {
+                lo = mid + 1;
+                position = mid + 1;
+            }
+        }
+        if (!restart)
+            return false;
+    }
+}
+
+void zel_PropertyObject::insertStoredValue(long position, ow_Property* value)
+{
+    if (position < 0 || std::size_t(position) >= pProperties.size())
+        pProperties.add(PLink(value));
+    else
+        pProperties.insert(std::size_t(position), PLink(value));
+}
+
+void zel_PropertyObject::deleteProperty(zel_Property*& value)
+{
+    delete value;
+    value = nullptr;
+}
+
+void zel_PropertyObject::deletePropertyList(vc_Collection<zel_Property>& values)
+{
+    values.clearAndDestroy();
+}
+
+vc_String zel_PropertyObject::getPropertyValue(const wchar_t* name)
+{
+    zel_Property* value = getProperty(zel_UcString(name));
+    if (!value)
+        return vc_String();
+    const vc_String text(value->value().asWChar());
+    deleteProperty(value);
+    return text;
+}
+
+void zel_PropertyObject::propertiesMatching(zel_PropertyObject* object, const zel_String& pattern,
+                                            vc_Collection<zel_Property>& result)
+{
+    if (!object)
+        return;
+    vc_Collection<zel_Property> all;
+    object->getProperties(all, 0xff);
+    for (std::uint32_t i = 0; i < all.count(); ++i) {
+        const zel_Property* candidate = all.at(i);
+        if (!candidate || !candidate->name().wildCardCheck(pattern, true))
+            continue;
+        // Asked again by name, so that each value comes as the object itself
+        // serves it (stored value before standard value before built-in).
+        if (zel_Property* value = object->getProperty(zel_UcString(candidate->name().asChar())))
+            result.append(value);
+    }
+    object->deletePropertyList(all);
+}
+
+vc_String getPropertyValueOf(zel_PropertyObject* object, const vc_String& name)
+{
+    return object ? object->getPropertyValue(name.asWChar()) : vc_String();
+}
+
+bool zel_PropertyObject::setPropertyValue(const vc_String& name, const wchar_t* text)
+{
+    zel_Property* value = getProperty(zel_UcString(name.asWChar()));
+    if (!value)
+        return false;
+    if (vc_String(value->value().asWChar()) != vc_String(text)) {
+        value->setValue(text);
+        setProperty(value, true);
+    }
+    deleteProperty(value);
+    return true;
+}
+
+zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
+{
+    long position = 0;
+    if (!findPropertyIndex(name.asChar(), position))
+        return getProperty(zel_UcString(name.asChar()));
+    try {
+        ow_Property* stored = pProperties[std::size_t(position)].get();
+        return stored ? new zel_Property(this, stored) : nullptr;
+    } catch (const PError& e) {
+        reportAccess(e, this, 5310);
+    } catch (...) {
+        reportAccess(this, 5310);
+    }
+    return nullptr;
+}
+
+zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
+{
+    const wchar_t* wide = name.asWChar();
+    if (std::wcscmp(wide, L"P_name") == 0) {
+        auto* value = new zel_Property("P_name", pUcName.asWChar(), this);
+        value->setReadOnly(pType == "VCS-NODE");
+        return value;
+    }
+    if (std::wcscmp(wide, L"P_type") == 0) {
+        auto* value = new zel_Property("P_type", pType.asChar(), this);
+        value->setReadOnly(true);
+        return value;
+    }
+
+    // Stored values and the definitions' standard values come before the
+    // built-ins of the same name.
+    const std::string narrow = vc_String(wide).asChar();
+    long position = 0;
+    if (findPropertyIndex(narrow.c_str(), position)) {
+        zel_Property* value = nullptr;
+        try {
+            // STAND-IN: no stored value is hidden yet (rule-controlled
+            // definitions need the dynamic property files); counters are
+            // not filled (the calculation manager has no counters yet).
+            if (ow_Property* stored = pProperties[std::size_t(position)].get())
+                value = new zel_Property(this, stored);
+        } catch (const PError& e) {
+            reportAccess(e, this, 946);
+        } catch (...) {
+            reportAccess(this, 946);
+        }
+        if (value)
+            return value;
+    }
+    zel_Property* standard = nullptr;
+    try {
+        if (ow_Property* stored = propstand::standardProperty(propertyManager(), narrow.c_str(), pType.asChar()))
+            standard = new zel_Property(this, stored);
+    } catch (const PError& e) {
+        reportAccess(e, this, 980);
+    } catch (...) {
+        reportAccess(this, 980);
+    }
+    if (standard)
+        return standard;
+
+    // Identity built-ins, computed on each request and never stored.
+    zel_Property* builtIn = nullptr;
+    if (std::wcscmp(wide, L"P_translatedtype") == 0) {
+        builtIn = new zel_Property("P_translatedtype",
+                                   zel_LangInterface::langStr(vc_String(pType.asChar())).asWChar(), this);
+    } else if (std::wcscmp(wide, L"P_loid") == 0) {
+        builtIn = new zel_Property("P_loid", database().loidText(this).asChar(), this);
+    } else if (std::wcscmp(wide, L"P_activecheckout") == 0) {
+        builtIn = new zel_Property("P_activecheckout", isActiveCheckOut() ? "1" : "0", this);
+    } else if (std::wcscmp(wide, L"P_loid2") == 0) {
+        zel_Property* loid3 = getProperty(zel_UcString(L"P_loid3"));
+        if (loid3) {
+            const std::wstring text = loid3->value().asWChar();
+            deleteProperty(loid3);
+            builtIn = new zel_Property("P_loid2", text.c_str(), this);
+        } else {
+            // The first request stores the LOID digits as "P_loid3" (kept
+            // through copies) and answers nothing; later ones answer it.
+            std::string digits;
+            for (const char* c = database().loidText(this).asChar(); *c; ++c)
+                if (*c != '.' && *c != ' ')
+                    digits += *c;
+            setPropertyText(vc_String(L"P_loid3"), vc_String(digits.c_str()), false);
+            loid3 = getProperty(zel_UcString(L"P_loid3"));
+            if (loid3 && loid3->storedProperty() && loid3->definition())
+                propstand::setAccessType(loid3->definition(), kNoOverwrite);
+            deleteProperty(loid3);
+        }
+    } else if (std::wcscmp(wide, L"P_lockcounter") == 0) {
+        builtIn = new zel_Property("P_lockcounter", zel_UcString(char(lockCounter())).asWChar(), this);
+    }
+    if (builtIn)
+        builtIn->setReadOnly(true);
+    // STAND-IN: the built-ins chosen by their first word ("P_treeobjects" ...
+    // "P_dn2value") are not computed yet.
+    return builtIn;
+}
+
+zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
+{
+    long position = 0;
+    if (findPropertyIndex(name.asChar(), position)) {
+        try {
+            ow_Property* stored = pProperties[std::size_t(position)].get();
+            return stored ? new zel_Property(this, stored) : nullptr;
+        } catch (const PError& e) {
+            reportAccess(e, this, 5357);
+        } catch (...) {
+            reportAccess(this, 5357);
+        }
+        return nullptr;
+    }
+    if (ow_Property* standard = propstand::standardProperty(propertyManager(), name.asChar(), pType.asChar()))
+        return new zel_Property(this, standard);
+    return getProperty(zel_UcString(name.asChar()));
+}
+
+int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
+{
+    if (!value)
+        return 0;
+    const std::string name = value->name().asChar();
+    const int accessType = value->accessType();
+    vc_SSPCollection<zel_PropertyObject> done;
+    const vc_String newText = value->storedText();
+
+    if (name == "NTSECURITY")
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"LOGINTYPE"), vc_String(L"RESET"));
+    if (accessType == kHyperlink &&
+        !ow_GlobalContext::instance().hyperlinkManager()->isAllowedValue(
+            vc_String(name.c_str()), vc_String(pType.asChar()), vc_String(value->value().asWChar())))
+        return 3;
+
+    int result = 0;
+    long position = 0;
+    if (findPropertyIndex(name.c_str(), position)) {
+        ow_Property* entry = pProperties[std::size_t(position)].get();
+        if (entry == value->storedProperty() && !isLinkedAccess(accessType))
+            return 3;
+        if (!prepareChange())
+            return 1;
+        if (findPropertyIndex(name.c_str(), position)) {
+            entry = pProperties[std::size_t(position)].get();
+            result = 2;
+            const bool isStandard =
+                propstand::isStandardValue(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+            if (recalculateAfter && name != "P_viewstring")
+                recalculate(done, true, true, true);
+            zel_UpdateManager::instance()->propertyChanged(this, name.c_str(), propstand::valueText(entry).asWChar(),
+                                                           newText.asWChar(), accessType);
+            pProperties.remove_at(std::size_t(position));
+            // A value equal to the standard value is not stored: the
+            // property falls back to it.
+            if (!isStandard) {
+                if (ow_Property* made = propstand::makeProperty(propertyManager(), name.c_str(), pType.asChar(),
+                                                                newText.asWChar()))
+                    insertStoredValue(position, made);
+            }
+            // STAND-IN: no counter reset and no write-through to linked
+            // properties yet (the calculation manager cannot evaluate them).
+            noteChangeDone();
+            return result;
+        }
+    }
+
+    // No entry: the definition's standard value decides whether the object
+    // has the property.
+    ow_Property* standard = propstand::standardProperty(propertyManager(), name.c_str(), pType.asChar());
+    if (standard) {
+        bool unchanged = false;
+        if (standard == value->storedProperty()) {
+            if (!isLinkedAccess(accessType))
+                return 3;
+            unchanged = true;
+        }
+        // A standard value with parts of its own: the value is unchanged when
+        // its value text is the current one and no other formula comes with it.
+        if (!unchanged && propstand::valueText(standard).find(L'$') >= 0) {
+            if (zel_Property* current = getProperty(zel_UcString(name.c_str()))) {
+                bool same = current->value() == value->value();
+                if (same && newText.find(L'$') >= 0) {
+                    zel_UcString v, u, f1, f2;
+                    zel_String vf;
+                    zel_Property::splitValueText(current->storedText().asWChar(), v, u, f1, vf);
+                    zel_Property::splitValueText(newText.asWChar(), v, u, f2, vf);
+                    same = f1 == f2;
+                }
+                deleteProperty(current);
+                if (same)
+                    return 3;
+            }
+        }
+        if (!prepareChange())
+            return 1;
+        if (!unchanged) {
+            if (recalculateAfter)
+                recalculate(done, true, true, true);
+            zel_UpdateManager::instance()->propertyChanged(this, name.c_str(),
+                                                           propstand::valueText(standard).asWChar(),
+                                                           newText.asWChar(), accessType);
+        }
+        ow_Property* made =
+            propstand::makeProperty(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+        if (!made) {
+            noteChangeDone();
+            return 0;
+        }
+        if (!unchanged) {
+            findPropertyIndex(name.c_str(), position);
+            insertStoredValue(position, made);
+            result = 2;
+        }
+        noteChangeDone();
+    }
+
+    if (name == "P_name") {
+        if (value->value() != pUcName) {
+            setName(value->value());
+            if (recalculateAfter)
+                recalculate(done, true, true, true);
+        }
+        return 2;
+    }
+    if (name == "P_activecheckout") {
+        const zel_UcString& text = value->value();
+        if (text == L"1")
+            setActiveCheckOut(true);
+        else if (text == L"0")
+            setActiveCheckOut(false);
+        return 2;
+    }
+    return result;
+}
+
+void zel_PropertyObject::getProperties(vc_Collection<zel_Property>& values, int flags)
+{
+    if (flags & 0x8) {
+        // STAND-IN: the standard values of the type that the object does not
+        // store are not listed yet (they need the manager's walk by type).
+        for (std::size_t i = 0; i < pProperties.size(); ++i) {
+            try {
+                ow_Property* stored = pProperties[i].get();
+                if (!stored)
+                    continue;
+                const bool hidden = (propstand::optionsOf(propstand::definitionOf(stored)) & kHiddenOption) != 0;
+                if (!hidden || (flags & 0x100))
+                    values.append(new zel_Property(this, stored));
+            } catch (const PError& e) {
+                reportAccess(e, this, __LINE__);
+            } catch (...) {
+                reportAccess(this, __LINE__);
+            }
+        }
+    }
+    if (flags & 0x4) {
+        static const char* const kBuiltIns[] = {"P_name", "P_type", "P_loid", "P_translatedtype",
+                                                "P_activecheckout"};
+        for (const char* builtIn : kBuiltIns)
+            values.append(new zel_Property(builtIn, L"", this));
+    }
+}
+
+int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly)
+{
+    if (!prepareChange())
+        return 0;
+    if (zel_Property* value = getProperty(zel_UcString(name.asWChar()))) {
+        if (vc_String(value->value().asWChar()) != text) {
+            value->setValue(text.asWChar());
+            setProperty(value, true);
+        }
+        const bool own = value->owner() == this;
+        deleteProperty(value);
+        if (own) {
+            noteChangeDone();
+            return 0;
+        }
+    }
+    const std::string narrow = name.asChar();
+    long position = 0;
+    if (findPropertyIndex(narrow.c_str(), position)) {
+        noteChangeDone();
+        return 0;
+    }
+    ow_Property* made = propstand::makeProperty(propertyManager(), narrow.c_str(), pType.asChar(), text.asWChar());
+    if (!made) {
+        noteChangeDone();
+        return 0;
+    }
+    insertStoredValue(position, made);
+    zel_UpdateManager::instance()->propertyChanged(this, propstand::valueName(made).asChar(), L"",
+                                                   propstand::valueText(made).asWChar(), 0);
+    ow_PropertyDefinition* definition = propstand::definitionOf(made);
+    if (makeDefinitionReadOnly && definition) {
+        const int access = propstand::accessType(definition);
+        if (access == kEditable || access == kEditableOneTime)
+            propstand::setAccessType(definition, kReadOnly);
+    }
+    noteChangeDone();
+    return 1;
+}
+
+int zel_PropertyObject::setPropertyFrom(zel_Property* value)
+{
+    if (!value)
+        return 0;
+    return setPropertyText(vc_String(value->name().asChar()), value->storedText(), false);
+}
+
+// --- stored layout -----------------------------------------------------------------------------------
 
 int zel_PropertyObject::_V_pclass_init(_V_Context* ctx, void* obj)
 {

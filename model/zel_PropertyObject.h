@@ -8,6 +8,14 @@
 // object model's kind, state and switches as bits. pAccessStruct is the
 // object's per-database access record, looked up on first use and never
 // stored.
+//
+// Sub and major objects. Every class answers the objects directly below it
+// (collectSubObjects) and directly above it (collectMajorObjects) for a mask
+// of link kinds, filtered by two lists of type numbers; the deep walks here
+// follow those answers to any depth, each object once. An empty type list
+// restricts nothing; what each list restricts is up to the class that
+// answers the direct links. Both lists are handed on unchanged from level to
+// level. Walks append to the caller's collection and never clear it.
 
 #include "PLink.h"
 #include "odb_types.h"
@@ -15,22 +23,244 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+class ow_accessData;
+class ow_CheckPrjManager;
+class ow_GlobalElements;
+class ow_GraphicEntryManager;
 class ow_Property;
+class ow_PropertyManager;
+class ow_TypeManager;
+class vc_LinkAction;
+class vc_String;
+class vc_TokenString;
+class zel_Property;
+class zel_TokenString;
+template <class T>
+class vc_Collection;
+template <class T>
+class vc_SSPCollection;
+template <class T>
+class vc_ValueCollection;
+
+// The link kinds of the walks, bits of one mask (ow_LinkKind::STRUCTURE ...).
+// Walks take any combination; addSubObject and removeSubObject take one kind.
+struct ow_LinkKind {
+    enum : int {
+        PROJECT = 0x1,
+        DOCUMENT = 0x2,
+        COMPOSITE = 0x4,
+        STRUCTURE = 0x8,
+        GRAPHIC = 0x10,  // object graphics; no keyword
+        CONNECTED = 0x20,
+        CON_OUT = 0x40,  // connected objects by flow direction; no keyword
+        CON_IN = 0x80,   // no keyword
+        ARTICLELINK = 0x100,
+        GRAPHICENTRYLINK = 0x200,
+    };
+};
+
+// A list of type numbers that restricts a walk; empty restricts nothing.
+using zel_TypeNumberList = vc_ValueCollection<o_2b>;
 
 class zel_PropertyObject : public zel_PersistentObject {
 public:
     // No name, no type code, type number 0, LOID words 0, no option bit, no
     // access record yet.
     zel_PropertyObject();
+    // The same, named: pUcName the name, pName its UTF-8 form (no notice).
+    explicit zel_PropertyObject(const zel_UcString& name);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_PropertyObject(_V_ACT* act);
     zel_PropertyObject(const zel_PropertyObject&) = delete;
     zel_PropertyObject& operator=(const zel_PropertyObject&) = delete;
+
+    // --- virtual operations, in slot order after those of the persistent base -----------------
+
+    // Makes the object changeable: locks it for update first where its
+    // database is shared in multi-user mode 1.
+    bool prepareChange() override;
+    // Leaves the current container, tells the update manager, forgets the
+    // access record.
     ~zel_PropertyObject() noexcept(false) override;
+
+    // Objects with graphics take over creation and update stamps; nothing here.
+    virtual void takeOverCreationData(const zel_PropertyObject* source);
+    // Objects with graphics list their connection points; nothing here.
+    virtual void collectConnectionPoints(vc_Collection<zel_PropertyObject>& objects,
+                                         vc_Collection<vc_TokenString>& descriptions);
+    // Objects with graphics connect two points by name; false here.
+    virtual bool connectPoints(zel_PropertyObject* other, const vc_String& ownPoint, const vc_String& otherPoint);
+    // The graphics that go with the object when it is deleted; nothing here.
+    virtual void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
+                                 vc_Collection<vc_LinkAction>& actions);
+    // Bit 0x2000 set, or access denied.
+    virtual bool isReadOnly();
+    // With bit 0x100000 set: whether the current user is refused by "P_access".
+    virtual bool isAccessDenied();
+    virtual bool is3dLocked() const;
+    // Sets or clears bit 0x200000 and reports "LOCK3D" to the update manager.
+    virtual void set3dLocked(bool locked);
+    // Sets both names, reports "P_name", resets the tree text.
+    virtual void setName(const zel_UcString& name);
+    virtual const zel_UcString& name() const;
+    // The check-out manager of the object's project; null without project.
+    virtual ow_CheckPrjManager* checkPrjManager();
+    // The object's project; null here, plant objects give theirs.
+    virtual zel_PropertyObject* project();
+
+    // The walks. depth 1: the direct objects only; d > 1: d levels; 0 or
+    // less: without limit.
+    // Deep walk into a set (pointer-sorted); only new objects are walked on.
+    virtual void collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
+                                     const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth);
+    // Deep walk into a list in depth-first pre-order, each object once: an
+    // object the list already holds is neither appended nor walked again.
+    virtual void collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                       const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                                       int depth);
+    // The direct sub and major objects; nothing here.
+    virtual void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                   const zel_TypeNumberList& listA, const zel_TypeNumberList& listB);
+    virtual void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                     const zel_TypeNumberList& listA, const zel_TypeNumberList& listB);
+    // Put an object under this one, or take it away, by one link kind. Here
+    // only the object is recalculated: 0 for null, else 1.
+    virtual int addSubObject(zel_PropertyObject* object, int linkKind);
+    virtual int removeSubObject(zel_PropertyObject* object, int linkKind);
+    // Objects with graphics: whether graphics or connection points hang on it.
+    virtual bool hasDependents();
+    // Plant objects recalculate their calculated properties; nothing here.
+    virtual void recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool flag, bool commit,
+                             bool majorObjects);
+    // A new copy of the type code; the caller owns it.
+    virtual zel_String* typeCopy() const;
+
+    // Property values. Every zel_Property handed out is new and the caller's;
+    // it goes back through deleteProperty (deletePropertyList for a list).
+    virtual void deleteProperty(zel_Property*& value);
+    virtual void deletePropertyList(vc_Collection<zel_Property>& values);
+    // Stores a value; 0 no such property, 1 not changeable, 2 stored, 3 not
+    // stored (refused or unchanged).
+    virtual int setProperty(zel_Property* value, bool recalculate);
+    // The value of a name: "P_name", "P_type", the stored value, the
+    // definition's standard value, then the built-in "P_" properties.
+    virtual zel_Property* getProperty(const zel_UcString& name);
+    // The stored value or the standard value; else getProperty.
+    virtual zel_Property* getStoredProperty(const zel_String& name);
+    // Appends values: 0x8 stored and standard values, 0x4 the built-ins.
+    virtual void getProperties(vc_Collection<zel_Property>& values, int flags);
+    // Sets a property by name, adding a stored value when the object has
+    // none of that name; 1 when one was added.
+    virtual int setPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
+    virtual int setPropertyFrom(zel_Property* value);
+    // Changes the type code; the type number is looked up again.
+    virtual void setType(const char* type);
+
+    // --- identity -----------------------------------------------------------------------------------
+
+    const zel_String& type() const { return pType; }
+    // Asks the type manager once and stores the number; 0 for an empty code
+    // or when the number cannot be stored.
+    o_2b typeNumber();
+    o_2b storedTypeNumber() const { return pTypeNr; }
+    // Marks the object dirty and forgets the number.
+    void resetTypeNumber();
+    // Kind 0 to 9 from the low six option bits.
+    int kindCode() const;
+    void setKindCode(int kind);
+    o_4b loid1() const { return pLoid1; }
+    o_4b loid2() const { return pLoid2; }
+
+    // --- option bits ------------------------------------------------------------------------------
+
+    bool hasOption(int mask) const { return (pOptions & mask) != 0; }
+    // Nothing when the bits already have the wanted value or the object
+    // cannot be changed.
+    void setOption(int mask, bool on);
+    void setDeleted(bool on) { setOption(0x10000, on); }
+    bool isDeleted() const { return hasOption(0x10000); }
+    void setBeingPooled(bool on) { setOption(0x400000, on); }
+    bool isBeingPooled() const { return hasOption(0x400000); }
+    // Sets both revision flags when one is set.
+    void raiseRevisionFlags();
+    bool hasBothRevisionFlags() const { return (pOptions & 0xc000) == 0xc000; }
+    void setCheckOutMark(bool on);
+    bool hasCheckOutMark() const { return hasOption(0x1000); }
+    void setWriteProtected(bool on);
+    // Also resets the tree text.
+    void setActiveCheckOut(bool on);
+    bool isActiveCheckOut() const { return hasOption(0x20000); }
+    // Whether the current user may run an editing command that needs one of
+    // the rights of the mask (0: none needed).
+    bool mayEdit(int rights);
+
+    // --- the managers of the object's database ------------------------------------------------
+
+    // The access record of the object's database, looked up once; null when none.
+    ow_accessData* accessData();
+    // The database name of the access record; empty without one.
+    vc_String databaseName();
+    ow_PropertyManager* propertyManager();
+    ow_TypeManager* typeManager();
+    ow_GlobalElements* globalElements();
+    ow_GraphicEntryManager* graphicEntryManager();
+
+    // --- property values by name ------------------------------------------------------------------
+
+    // The value text of getProperty, empty when there is none.
+    vc_String getPropertyValue(const wchar_t* name);
+    // Sets the value when it differs and stores it; false when the object
+    // has no such property.
+    bool setPropertyValue(const vc_String& name, const wchar_t* text);
+    // Binary search of the stored values for a narrow name: found, and the
+    // position, or the position to insert at. Entries whose value cannot be
+    // read are removed on the way.
+    bool findPropertyIndex(const char* name, long& position);
+    // Every property of the object (getProperties with all flags) whose name
+    // matches the pattern (case-sensitive wildcards), asked again by name and
+    // appended to result.
+    static void propertiesMatching(zel_PropertyObject* object, const zel_String& pattern,
+                                   vc_Collection<zel_Property>& result);
+    // A new value for a stored entry of the name, else getProperty.
+    zel_Property* propertyByName(const zel_String& name);
+
+    // --- walks by words ---------------------------------------------------------------------------
+
+    // Deep walk over major objects into a list / a set.
+    void collectMajorObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                 const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth);
+    void collectMajorObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
+                               const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth);
+    // One deep walk chosen by words: direction "MAJOR" walks major objects,
+    // any other word sub objects; each link-kind keyword found in kinds sets
+    // its bit (case-sensitive).
+    void collectObjectsByKeywords(vc_Collection<zel_PropertyObject>& result, const char* direction,
+                                  const char* kinds, const zel_TypeNumberList& listA,
+                                  const zel_TypeNumberList& listB, int depth);
+    // The walk an object specification asks for ("label;SUB|MAJOR;kinds;;
+    // codes A;codes B"), sorted by identity without repeats and appended to
+    // result. Nothing without a type manager.
+    void collectObjectsBySpec(vc_Collection<zel_PropertyObject>& result, const zel_TokenString& spec, int depth);
+    // The direct sub / major objects for type codes (each list read with its
+    // own separator). Nothing without a type manager.
+    void collectSubObjectsBySpec(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                 const zel_TokenString& codesA, const zel_TokenString& codesB);
+    void collectMajorObjectsBySpec(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                   const zel_TokenString& codesA, const zel_TokenString& codesB);
+    // The mask of the link-kind keywords found in the word.
+    static int linkKindsOf(const char* kinds);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    // Runs the construction-time set-up (announcement, cleared attributes,
+    // creation notice).
+    void initialize();
+    // Reads the objects of the links that are not yet in memory with one
+    // database request, under the session's default lock. Classes that
+    // answer direct links call it before they walk a link list.
+    static void readLinkedObjects(const PLinkVstr& links);
+
     zel_String pName;
     zel_UcString pUcName;
     o_2b pTypeNr;
@@ -41,7 +271,16 @@ protected:
     // Sorted by property name, byte by byte in narrow form.
     LinkVstr<ow_Property> pProperties;
     o_ptr pAccessStruct;
+
+private:
+    // The type numbers of the codes, in order; false without a type manager.
+    bool typeNumbersOf(const zel_TokenString& codes, zel_TypeNumberList& numbers);
+    // Inserts a stored value at its place in the name order.
+    void insertStoredValue(long position, ow_Property* value);
 };
 
 template <>
 PClass* PClassObject<zel_PropertyObject>::Pointer();
+
+// The value text of an object's property by name, through its own operations.
+vc_String getPropertyValueOf(zel_PropertyObject* object, const vc_String& name);

@@ -2,7 +2,10 @@
 
 #include "zel_RootProject.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_Project.h"
 
 using namespace zel_schema;
 
@@ -15,6 +18,20 @@ zel_RootProject::zel_RootProject()
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
 
 zel_RootProject::~zel_RootProject() noexcept(false) {}
+
+void zel_RootProject::adoptProject(zel_Project* project)
+{
+    if (!project || !prepareChange() || !project->prepareChange())
+        return;
+    zel_RootProject* previous = project->rootProject();
+    if (previous && previous != this)
+        previous->removeSubObject(project, ow_LinkKind::STRUCTURE);
+    addSubObject(project, ow_LinkKind::STRUCTURE);
+    getDatabaseMgr()->getDatabase()->rememberObject(this, true);
+    // Linking the current user and role to the project belongs to the project set-up, not carried yet.
+    noteChangeDone();
+    project->noteChangeDone();
+}
 
 int zel_RootProject::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -4,6 +4,8 @@
 #include "zel_String.h"
 #include "zel_WorldObject.h"
 
+class zel_Project;
+
 class zel_RootProject : public zel_WorldObject {
 public:
     zel_RootProject();
@@ -12,6 +14,10 @@ public:
     zel_RootProject(const zel_RootProject&) = delete;
     zel_RootProject& operator=(const zel_RootProject&) = delete;
     ~zel_RootProject() noexcept(false) override;
+
+    // Takes the project under this root project as a structure sub object, out of its previous root project,
+    // when both can be changed; the database object remembers this root project.
+    void adoptProject(zel_Project* project);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

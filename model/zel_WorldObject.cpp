@@ -1,16 +1,155 @@
-// Source unit OWRLDOBJ: zel_WorldObject, its construction and its stored layout.
+// Source unit OWRLDOBJ: zel_WorldObject, its construction and its stored layout, its defaults, copies,
+// refresh, clean-up and destruction, and its walks over structure, composite, document and article links.
 
 #include "zel_WorldObject.h"
 
+#include "PDOM.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "ow_Article.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_Property.h"
+#include "ow_TypeMaster.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_ValueCollection.h"
+#include "vc_sortColl.h"
+#include "zel_CadDrawing.h"
+#include "zel_LangInterface.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_PlantLinkAccess.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_UpdateManager.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 using namespace zel_schema;
 
+namespace {
+
+constexpr const char* kUnit = "OWRLDOBJ";
+// A structure list this long with a type filter is filtered by the database.
+constexpr std::size_t kQueryThreshold = 1000;
+
+ow_KernelState& kernelState()
+{
+    return ow_GlobalContext::instance().kernelState();
+}
+
+zel_UpdateManager* updates()
+{
+    return zel_UpdateManager::instance();
+}
+
+bool admits(const zel_TypeNumberList& types, zel_PropertyObject* object)
+{
+    return types.count() == 0 || types.indexOf(object->typeNumber()) >= 0;
+}
+
+// Whether a collection holds an object: a search while the collection is short, an address set once it is
+// long, so walks that add many objects once stay linear.
+template <class T>
+class PresenceIndex {
+public:
+    explicit PresenceIndex(const vc_Collection<T>& list) : m_list(list) {}
+
+    bool holds(const void* object)
+    {
+        if (m_list.count() < kLinearLimit && m_indexed == 0) {
+            for (std::uint32_t i = 0; i < m_list.count(); ++i)
+                if (static_cast<const void*>(m_list.at(i)) == object)
+                    return true;
+            return false;
+        }
+        for (; m_indexed < m_list.count(); ++m_indexed)
+            m_seen.insert(m_list.at(m_indexed));
+        return m_seen.count(object) != 0;
+    }
+
+private:
+    static constexpr std::uint32_t kLinearLimit = 16;
+    const vc_Collection<T>& m_list;
+    std::unordered_set<const void*> m_seen;
+    std::uint32_t m_indexed = 0;
+};
+
+// Reads a link list's objects with one request when the first is not in memory yet.
+void readGroup(zel_PropertyObject* owner, const PLinkVstr& links)
+{
+    if (links.size() == 0 || links[0].is_pinned() || !dom || !owner->accessData())
+        return;
+    const std::string db = owner->databaseName().asChar();
+    dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);
+}
+
+struct TypeMasterAccess : ow_TypeMaster {
+    using ow_TypeMaster::pWorldObjects;
+};
+
+// Whether the type master lists the object among its world objects.
+bool typeMasterHolds(ow_TypeMaster* master, const zel_WorldObject* object)
+{
+    return (master->*(&TypeMasterAccess::pWorldObjects)).contains(object);
+}
+
+zel_WorldObject* worldObjectAt(const PBiLinkVstr& links, std::size_t i)
+{
+    return links[i].as<zel_WorldObject>();
+}
+
+}  // namespace
+
+// --- construction -------------------------------------------------------------------------------------
+
 zel_WorldObject::zel_WorldObject()
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<zel_WorldObject>::Pointer()->vppConstruct(this);
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_WorldObject>::Pointer()->vppConstruct(this);
+    initDefaults(true);
+}
+
+zel_WorldObject::zel_WorldObject(bool registerInProject)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_WorldObject>::Pointer()->vppConstruct(this);
+    initDefaults(registerInProject);
+}
+
+zel_WorldObject::zel_WorldObject(const zel_String& type, int kind)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_WorldObject>::Pointer()->vppConstruct(this);
+    setType(type.asChar());
+    setKindCode(kind);
+    initDefaults(true);
+}
+
+zel_WorldObject::zel_WorldObject(const zel_WorldObject& other) : zel_ObjectWithGraphic()
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_WorldObject>::Pointer()->vppConstruct(this);
+    copyFrom(other);
+    if (!kernelState().isCopying()) {
+        const vc_String user = vc_Environment::userName();
+        for (const char* name : {"P_creationuser", "P_updateuser"}) {
+            zel_Property* value = new zel_Property(name, user.asWChar(), this);
+            setPropertyFrom(value);
+            deleteProperty(value);
+        }
+    }
+    registerWithCurrentProject();
 }
 
 zel_WorldObject::zel_WorldObject(_V_ACT* act)
@@ -19,7 +158,661 @@ zel_WorldObject::zel_WorldObject(_V_ACT* act)
       pCompositeMajorObjects(act)
 {}
 
-zel_WorldObject::~zel_WorldObject() noexcept(false) {}
+void zel_WorldObject::initDefaults(bool registerInProject)
+{
+    if (kindCode() == 0)
+        setKindCode(2);
+    setCanLink(true);
+    setCanHaveArticle(true);
+    const vc_String library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
+    if (!library.isEmpty())
+        setPropertyText(vc_String(L"DEFAULTOBJBIB"), library, false);
+    const vc_String user = vc_Environment::userName();
+    setPropertyText(vc_String(L"P_creationuser"), user, false);
+    setPropertyText(vc_String(L"P_updateuser"), user, false);
+    for (const wchar_t* name : {L"P_comment", L"P_revisioncomment", L"P_shortname", L"DEFAULTOBJECTCOUNT"})
+        setPropertyText(vc_String(name), vc_String(L""), false);
+    // Marks a view string that is not built yet.
+    setPropertyText(vc_String(L"P_viewstring"), vc_String(L"$empty$"), false);
+    if (registerInProject)
+        registerWithCurrentProject();
+    else
+        pTypeMaster.clear();
+}
+
+void zel_WorldObject::registerWithCurrentProject()
+{
+    zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
+    if (!current || kernelState().checkMode() != 0 ||
+        !current->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+        pTypeMaster.clear();
+        return;
+    }
+    if (databaseName() == current->databaseName())
+        static_cast<zel_Project*>(current)->addWorldObject(this);
+}
+
+// --- destruction -----------------------------------------------------------------------------------------
+
+zel_WorldObject::~zel_WorldObject() noexcept(false)
+{
+    // STAND-IN: the object manager keeps no object list yet (zel_ObjectManager::removeObject); once it does,
+    // a stored object in state 0 leaves it here first.
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        if (ow_TypeMaster* master = pTypeMaster.get())
+            master->removeWorldObject(this);
+    });
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        if (zel_WorldObject* major = pCompositeMajorObjects.get()) {
+            updates()->linkRemoved(major, this, ow_LinkKind::COMPOSITE);
+            major->removeSubObject(this, ow_LinkKind::COMPOSITE);
+        }
+    });
+    for (std::size_t i = pCompositeSubObjects.size(); i-- > 0;) {
+        if (i >= pCompositeSubObjects.size())
+            continue;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_WorldObject* part = worldObjectAt(pCompositeSubObjects, i);
+            if (!part || !part->prepareChange())
+                return;
+            updates()->linkRemoved(this, part, ow_LinkKind::COMPOSITE);
+            pCompositeSubObjects.remove(part);
+            delete part;
+        });
+    }
+    for (std::size_t i = pStructureObjects.size(); i-- > 0;) {
+        if (i >= pStructureObjects.size())
+            continue;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
+            if (!major)
+                return;
+            updates()->linkRemoved(major, this, ow_LinkKind::STRUCTURE);
+            // STAND-IN: the structure object's detachObject (assembly rules) has no body yet.
+            major->removeSubObject(this, ow_LinkKind::STRUCTURE);
+        });
+    }
+}
+
+// --- small operations ----------------------------------------------------------------------------------------
+
+int zel_WorldObject::objectState() const
+{
+    switch (pOptions & 0xf00) {
+    case 0x100:
+        return 3;
+    case 0x200:
+        return 0;
+    case 0x300:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+const zel_UcString& zel_WorldObject::name() const
+{
+    if (pArticle.is_null())
+        return pUcName;
+    const zel_UcString* articleName = nullptr;
+    auto* self = const_cast<zel_WorldObject*>(this);
+    ow_model::guardAccess(self, kUnit, __LINE__, [&] {
+        if (ow_Article* article = pArticle.as<ow_Article>())
+            if (article->name().length() > 0)
+                articleName = &article->name();
+    });
+    return articleName ? *articleName : pUcName;
+}
+
+zel_PropertyObject* zel_WorldObject::project()
+{
+    if (pTypeMaster.is_null())
+        return nullptr;
+    zel_PropertyObject* found = nullptr;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        if (ow_TypeMaster* master = pTypeMaster.get())
+            found = master->project();
+    });
+    return found;
+}
+
+bool zel_WorldObject::hasArticle()
+{
+    if (pArticle.is_null())
+        return false;
+    bool readable = false;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] { readable = pArticle.as<ow_Article>() != nullptr; });
+    return readable;
+}
+
+bool zel_WorldObject::hasDependents()
+{
+    if (!pCompositeSubObjects.is_empty() || !pWorldObjects.is_empty())
+        return true;
+    return zel_ObjectWithGraphic::hasDependents();
+}
+
+void zel_WorldObject::set3dLockWithParts(bool lock)
+{
+    set3dLocked(lock);
+    vc_Collection<zel_PropertyObject> subs;
+    const zel_TypeNumberList none;
+    collectSubObjects(subs, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, none, none);
+    for (std::uint32_t i = 0; i < subs.count(); ++i) {
+        zel_PropertyObject* sub = subs.at(i);
+        if (sub->is_instance_of(PClassObject<zel_CadDrawing>::Pointer()))
+            continue;
+        sub->set3dLocked(lock);
+        // STAND-IN: the 3D graphics of the sub are not marked for a full update yet; telling 3D graphics apart
+        // needs the graphic key's reality, which the graphic entries do not answer yet.
+    }
+}
+
+// --- copies ----------------------------------------------------------------------------------------------------
+
+zel_WorldObject* zel_WorldObject::copyFrom(const zel_WorldObject& source)
+{
+    if (&source == this || !prepareChange())
+        return this;
+    pCalculationProperties.set_size_bytes(0);
+    pReadOnlyProperties.set_size_bytes(0);
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        // STAND-IN: an article of another database is linked as it is; the article manager's copy into this
+        // object's database (findOrCopyArticle) has no body yet.
+        if (!source.pArticle.is_null())
+            pArticle = source.pArticle;
+    });
+    copyContents(source);
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        auto& from = const_cast<zel_WorldObject&>(source);
+        for (std::size_t i = 0; i < from.pReadOnlyProperties.size(); ++i) {
+            ow_Property* stored = from.pReadOnlyProperties[i].get();
+            if (!stored)
+                continue;
+            zel_Property probe(&from, stored);
+            if (zel_Property* own = zel_PropertyObject::getProperty(zel_UcString(probe.name().asChar()))) {
+                if (own->storedProperty())
+                    pReadOnlyProperties.add(own->storedProperty());
+                deleteProperty(own);
+            }
+        }
+    });
+    noteChangeDone();
+    return this;
+}
+
+zel_WorldObject* zel_WorldObject::clone() const
+{
+    return new zel_WorldObject(*this);
+}
+
+zel_WorldObject* zel_WorldObject::copyPersistent() const
+{
+    try {
+        return new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(*this);
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+    }
+    return nullptr;
+}
+
+namespace {
+// The parts of source, deep-copied by copy, linked as parts of target.
+template <class Copy>
+void copyParts(const zel_WorldObject* source, zel_WorldObject* target, const BiLinkVstr<zel_WorldObject>& parts,
+               BiLinkVstr<zel_WorldObject>& targetParts, Copy copy)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        ow_model::guardAccess(const_cast<zel_WorldObject*>(source), kUnit, __LINE__, [&] {
+            zel_WorldObject* part = worldObjectAt(parts, i);
+            if (!part)
+                return;
+            auto* partCopy = static_cast<zel_WorldObject*>(copy(part));
+            if (!partCopy)
+                return;
+            targetParts.add(partCopy);
+            updates()->linkAdded(target, partCopy, ow_LinkKind::COMPOSITE);
+        });
+}
+}  // namespace
+
+zel_PersistentObject* zel_WorldObject::cloneOrSelf(zel_PersistentObject* target) const
+{
+    auto* copy = static_cast<zel_WorldObject*>(target ? target : clone());
+    if (!copy)
+        return nullptr;
+    copyParts(this, copy, pCompositeSubObjects, copy->pCompositeSubObjects,
+              [](zel_WorldObject* part) { return part->cloneOrSelf(nullptr); });
+    return copy;
+}
+
+zel_PersistentObject* zel_WorldObject::copyPersistentOrSelf(zel_PersistentObject* target) const
+{
+    auto* copy = static_cast<zel_WorldObject*>(target ? target : copyPersistent());
+    if (!copy)
+        return nullptr;
+    copyParts(this, copy, pCompositeSubObjects, copy->pCompositeSubObjects,
+              [](zel_WorldObject* part) { return part->copyPersistentOrSelf(nullptr); });
+    return copy;
+}
+
+// --- refresh and clean-up ---------------------------------------------------------------------------------
+
+int zel_WorldObject::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
+{
+    const int result = zel_ObjectWithGraphic::refresh(refreshed);
+    if (result != 1)
+        return result;
+    auto refreshLink = [&](const PLink& link) {
+        if (link.is_null() || !link.is_pinned())
+            return;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] { link.as<zel_PersistentObject>()->refresh(refreshed); });
+    };
+    for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
+        refreshLink(pStructureObjects[i]);
+    for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
+        refreshLink(pWorldObjects[i]);
+    refreshLink(pTypeMaster.link());
+    for (std::size_t i = 0; i < pCompositeSubObjects.size(); ++i)
+        refreshLink(pCompositeSubObjects[i]);
+    refreshLink(pCompositeMajorObjects.link());
+    return result;
+}
+
+namespace {
+
+template <class T>
+T* readAs(const PLink& link)
+{
+    try {
+        return link.as<T>();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// One list of world objects whose far side must hold owner: pointsBack answers that for an entry. With
+// duplicates, an earlier entry of an object that occurs again is dropped.
+bool cleanWorldList(zel_WorldObject* owner, BiLinkVstr<zel_WorldObject>& links, bool repair, int linkCheck,
+                    bool (*pointsBack)(zel_WorldObject* entry, zel_WorldObject* owner), bool dropDuplicates)
+{
+    bool found = false;
+    std::vector<zel_WorldObject*> setAside;
+    std::unordered_set<odb::Loid> later;
+    for (std::size_t i = links.size(); i-- > 0;) {
+        if (i >= links.size())
+            continue;
+        const odb::Loid loid = links[i].loid();
+        zel_WorldObject* entry = readAs<zel_WorldObject>(links[i]);
+        if (!entry) {
+            found = true;
+            if (repair)
+                plantlinks::removeOneSided(owner, links, i);
+            continue;
+        }
+        if (linkCheck == 0)
+            continue;
+        if (dropDuplicates && !later.insert(loid).second) {
+            found = true;
+            plantlinks::removeOneSided(owner, links, i);
+            continue;
+        }
+        bool back = false;
+        try {
+            back = pointsBack(entry, owner);
+        } catch (...) {
+            back = false;
+        }
+        if (!back) {
+            found = true;
+            plantlinks::removeOneSided(owner, links, i);
+            if (linkCheck == 2)
+                setAside.push_back(entry);
+        }
+    }
+    if (repair && !setAside.empty()) {
+        owner->dirty();
+        for (zel_WorldObject* entry : setAside) {
+            entry->dirty();
+            links.add(entry);
+        }
+    }
+    return found;
+}
+
+// Entries of a list of stored values whose value object is gone.
+bool cleanValueList(zel_WorldObject* owner, LinkVstr<ow_Property>& links, bool repair)
+{
+    bool found = false;
+    for (std::size_t i = links.size(); i-- > 0;) {
+        if (readAs<ow_Property>(links[i]))
+            continue;
+        found = true;
+        if (repair) {
+            owner->dirty();
+            links.remove_at(i);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+bool zel_WorldObject::clean(bool repair, int linkCheck)
+{
+    bool found = zel_ObjectWithGraphic::clean(repair, linkCheck);
+    found = cleanWorldList(this, pStructureObjects, repair, linkCheck,
+                           [](zel_WorldObject* e, zel_WorldObject* o) { return e->pWorldObjects.contains(o); },
+                           false) ||
+            found;
+    found = cleanWorldList(this, pWorldObjects, repair, linkCheck,
+                           [](zel_WorldObject* e, zel_WorldObject* o) { return e->pStructureObjects.contains(o); },
+                           true) ||
+            found;
+    found = cleanWorldList(
+                this, pCompositeSubObjects, repair, linkCheck,
+                [](zel_WorldObject* e, zel_WorldObject* o) { return e->pCompositeMajorObjects.link() == PLink(o); },
+                false) ||
+            found;
+
+    // The composite major object and the type master, whatever linkCheck is.
+    if (!pCompositeMajorObjects.is_null()) {
+        zel_WorldObject* major = readAs<zel_WorldObject>(pCompositeMajorObjects.link());
+        if (!major) {
+            found = true;
+            if (repair)
+                plantlinks::clearOneSided(this, pCompositeMajorObjects);
+        } else if (!major->pCompositeSubObjects.contains(this)) {
+            found = true;
+            if (linkCheck == 2) {
+                dirty();
+                major->dirty();
+                plantlinks::clearOneSided(this, pCompositeMajorObjects);
+                major->pCompositeSubObjects.add(this);
+            } else if (repair) {
+                plantlinks::clearOneSided(this, pCompositeMajorObjects);
+            }
+        }
+    }
+    if (!pTypeMaster.is_null()) {
+        ow_TypeMaster* master = readAs<ow_TypeMaster>(pTypeMaster.link());
+        if (!master) {
+            found = true;
+            if (repair)
+                plantlinks::clearOneSided(this, pTypeMaster);
+        } else if (!typeMasterHolds(master, this)) {
+            found = true;
+            if (linkCheck == 2) {
+                dirty();
+                master->dirty();
+                plantlinks::clearOneSided(this, pTypeMaster);
+                master->addWorldObject(this);
+            } else if (repair) {
+                plantlinks::clearOneSided(this, pTypeMaster);
+            }
+        }
+    }
+    if (!pArticle.is_null() && !readAs<ow_Article>(pArticle)) {
+        found = true;
+        if (repair) {
+            dirty();
+            pArticle.clear();
+        }
+    }
+    found = cleanValueList(this, pCalculationProperties, repair) || found;
+    found = cleanValueList(this, pReadOnlyProperties, repair) || found;
+    return found;
+}
+
+// --- sub and major objects ----------------------------------------------------------------------------------
+
+void zel_WorldObject::collectStructureSubObjects(vc_Collection<zel_PropertyObject>& result,
+                                                 const zel_TypeNumberList& listB)
+{
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        if (checkPersistent())
+            readGroup(this, pWorldObjects.links());
+        for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                zel_WorldObject* sub = worldObjectAt(pWorldObjects, i);
+                if (sub && admits(listB, sub))
+                    result.append(sub);
+            });
+    });
+}
+
+void zel_WorldObject::queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result,
+                                               const zel_TypeNumberList& listB)
+{
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        const PAttribute typeNumber("zel_PropertyObject::pTypeNr");
+        PPredicate predicate(typeNumber == PBuffer(0));
+        for (std::uint32_t i = 0; i < listB.count(); ++i)
+            predicate = predicate || PPredicate(typeNumber == PBuffer(int(listB.at(i))));
+        const std::string db = databaseName().asChar();
+        const PLinkVstr noTypes;
+        PLinkVstr found = dom->select_with_vstr(db.empty() ? nullptr : db.c_str(), 0, noTypes, 0, 0, 0, predicate,
+                                                this, PAttribute("zel_WorldObject::pWorldObjects.PBiLinkVstr::uvstr"));
+        for (std::size_t i = 0; i < found.size(); ++i)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                zel_WorldObject* sub = found[i].as<zel_WorldObject>();
+                if (!sub)
+                    return;
+                // Objects whose number is not stored yet come back from the query and are filtered here.
+                if (sub->storedTypeNumber() != 0 || admits(listB, sub))
+                    result.append(sub);
+            });
+        found.release();
+    });
+}
+
+void zel_WorldObject::collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB)
+{
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        readGroup(this, pCompositeSubObjects.links());
+        PresenceIndex<zel_PropertyObject> present(result);
+        for (std::size_t i = 0; i < pCompositeSubObjects.size(); ++i)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                zel_WorldObject* part = worldObjectAt(pCompositeSubObjects, i);
+                if (part && admits(listB, part) && !present.holds(part))
+                    result.append(part);
+            });
+    });
+}
+
+void zel_WorldObject::collectDocuments(vc_Collection<zel_PropertyObject>& result)
+{
+    PresenceIndex<zel_PropertyObject> present(result);
+    auto walk = [&](BiLinkVstr<zel_WorldObject>& links, bool persistentOnly) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (!persistentOnly || checkPersistent())
+                readGroup(this, links.links());
+            for (std::size_t i = 0; i < links.size(); ++i)
+                ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                    zel_WorldObject* object = worldObjectAt(links, i);
+                    if (object && object->is_instance_of(PClassObject<ow_Document>::Pointer()) &&
+                        !present.holds(object))
+                        result.append(object);
+                });
+        });
+    };
+    walk(pWorldObjects, true);
+    walk(pCompositeSubObjects, false);
+}
+
+void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                        const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    zel_ObjectWithGraphic::collectSubObjects(result, linkKinds, listA, listB);
+    if (linkKinds & ow_LinkKind::STRUCTURE) {
+        bool query = false;
+        if (listB.count() != 0 && pWorldObjects.size() >= kQueryThreshold)
+            query = vc_Environment::getEnvironment(vc_String(L"AVOID_DB_QUERY")) != vc_String(L"ON") && dom;
+        if (query)
+            queryStructureSubObjects(result, listB);
+        else
+            collectStructureSubObjects(result, listB);
+    }
+    if (linkKinds & ow_LinkKind::COMPOSITE)
+        collectParts(result, listB);
+    if (linkKinds & ow_LinkKind::DOCUMENT)
+        collectDocuments(result);
+    if ((linkKinds & ow_LinkKind::ARTICLELINK) && !pArticle.is_null())
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (ow_Article* article = pArticle.as<ow_Article>())
+                result.append(article);
+        });
+}
+
+void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                          const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    if (linkKinds & ow_LinkKind::PROJECT) {
+        zel_PropertyObject* owner = project();
+        if (owner && owner != this && admits(listA, owner))
+            result.append(owner);
+    }
+    if ((linkKinds & ow_LinkKind::COMPOSITE) && !pCompositeMajorObjects.is_null())
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_WorldObject* major = pCompositeMajorObjects.get();
+            if (major && admits(listB, major))
+                result.append(major);
+        });
+    if (linkKinds & ow_LinkKind::STRUCTURE)
+        for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
+                if (major && admits(listB, major))
+                    result.append(major);
+            });
+    zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
+}
+
+// --- linking ------------------------------------------------------------------------------------------------
+
+// STAND-IN for the full linking of plant objects: no cycle test, no rules for several majors, no assembly
+// checks, no move into this object's project. The two-way link is made or broken on both sides and announced.
+int zel_WorldObject::addStructureSubObject(zel_WorldObject* sub)
+{
+    if (pWorldObjects.contains(sub))
+        return 1;
+    pWorldObjects.add(sub);
+    updates()->linkAdded(this, sub, ow_LinkKind::STRUCTURE);
+    return 1;
+}
+
+int zel_WorldObject::addPart(zel_WorldObject* sub)
+{
+    zel_WorldObject* previous = sub->pCompositeMajorObjects.get();
+    if (previous == this)
+        return 1;
+    if (previous) {
+        updates()->linkRemoved(previous, sub, ow_LinkKind::COMPOSITE);
+        previous->pCompositeSubObjects.remove(sub);
+    }
+    pCompositeSubObjects.add(sub);
+    updates()->linkAdded(this, sub, ow_LinkKind::COMPOSITE);
+    return 1;
+}
+
+int zel_WorldObject::addSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object || object == this)
+        return 0;
+    const bool plant = object->is_instance_of(PClassObject<zel_WorldObject>::Pointer());
+    if (plant && (linkKind == ow_LinkKind::STRUCTURE || linkKind == ow_LinkKind::COMPOSITE)) {
+        if (!prepareChange() || !object->prepareChange())
+            return 0;
+        auto* sub = static_cast<zel_WorldObject*>(object);
+        const int answer = linkKind == ow_LinkKind::STRUCTURE ? addStructureSubObject(sub) : addPart(sub);
+        noteChangeDone();
+        object->noteChangeDone();
+        return answer;
+    }
+    return zel_ObjectWithGraphic::addSubObject(object, linkKind);
+}
+
+int zel_WorldObject::removeSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object || object == this)
+        return 0;
+    const bool plant = object->is_instance_of(PClassObject<zel_WorldObject>::Pointer());
+    if (plant && (linkKind == ow_LinkKind::STRUCTURE || linkKind == ow_LinkKind::COMPOSITE)) {
+        if (!prepareChange() || !object->prepareChange())
+            return 0;
+        auto* sub = static_cast<zel_WorldObject*>(object);
+        BiLinkVstr<zel_WorldObject>& links = linkKind == ow_LinkKind::STRUCTURE ? pWorldObjects : pCompositeSubObjects;
+        if (links.contains(sub)) {
+            links.remove(sub);
+            updates()->linkRemoved(this, sub, linkKind);
+        }
+        noteChangeDone();
+        object->noteChangeDone();
+        return 1;
+    }
+    return zel_ObjectWithGraphic::removeSubObject(object, linkKind);
+}
+
+// --- deletion --------------------------------------------------------------------------------------------------
+
+void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objects,
+                                      vc_Collection<vc_LinkAction>& actions)
+{
+    zel_ObjectWithGraphic::collectGraphics(objects, actions);
+    if (!prepareChange())
+        return;
+    PresenceIndex<zel_PersistentObject> deleting(objects);
+    for (std::size_t i = pStructureObjects.size(); i-- > 0;) {
+        if (i >= pStructureObjects.size())
+            continue;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
+            if (!major || deleting.holds(major))
+                return;
+            major->removeSubObject(this, ow_LinkKind::STRUCTURE);
+            actions.append(new vc_LinkAction(major, this, ow_LinkKind::STRUCTURE, 1));
+            updates()->linkRemoved(major, this, ow_LinkKind::STRUCTURE);
+        });
+    }
+    auto cutSubs = [&](BiLinkVstr<zel_WorldObject>& links, int kind) {
+        for (std::size_t i = links.size(); i-- > 0;) {
+            if (i >= links.size())
+                continue;
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                zel_WorldObject* sub = worldObjectAt(links, i);
+                if (!sub || deleting.holds(sub) || !sub->prepareChange())
+                    return;
+                updates()->linkRemoved(this, sub, kind);
+                links.remove(sub);
+                actions.append(new vc_LinkAction(this, sub, kind, 1));
+                updates()->linkRemoved(this, sub, kind);
+                sub->noteChangeDone();
+            });
+        }
+    };
+    cutSubs(pWorldObjects, ow_LinkKind::STRUCTURE);
+    cutSubs(pCompositeSubObjects, ow_LinkKind::COMPOSITE);
+    // STAND-IN: the object manager keeps no object list yet, so there is nothing to drop from it here.
+    zel_WorldObject* major = nullptr;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] { major = pCompositeMajorObjects.get(); });
+    zel_PropertyObject* owner = project();
+    if (owner && !deleting.holds(owner) && owner->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+        actions.append(new vc_LinkAction(owner, this, ow_LinkKind::STRUCTURE, 1));
+        if (!pStructureObjects.is_empty() || major)
+            static_cast<zel_Project*>(owner)->removeWorldObject(this);
+        else
+            owner->removeSubObject(this, ow_LinkKind::STRUCTURE);
+        updates()->linkRemoved(owner, this, ow_LinkKind::STRUCTURE);
+    }
+    if (major && !deleting.holds(major)) {
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] { major->removeSubObject(this, ow_LinkKind::COMPOSITE); });
+        actions.append(new vc_LinkAction(major, this, ow_LinkKind::COMPOSITE, 1));
+        updates()->linkRemoved(major, this, ow_LinkKind::COMPOSITE);
+    }
+    noteChangeDone();
+}
+
+// --- stored layout -------------------------------------------------------------------------------------------
 
 int zel_WorldObject::_V_pclass_init(_V_Context* ctx, void* obj)
 {

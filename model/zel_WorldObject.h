@@ -2,6 +2,14 @@
 // zel_WorldObject: the plant object, with its calculation and read-only properties, its catalogue article,
 // the structure objects it belongs to and the objects that belong to it, its type master, and its composite
 // sub-objects with the one composite major object.
+//
+// Two trees hang on the links: the structure tree (pStructureObjects up, pWorldObjects down; an object may
+// hang under several structure objects) and the composite tree (pCompositeMajorObjects up, at most one;
+// pCompositeSubObjects down, the parts). The object belongs to its project through its type master. Both
+// sides of every two-way pair agree; clean restores that.
+//
+// Ownership: the object owns its parts (destroying it destroys them, deep copies copy them); it owns neither
+// its structure objects, the objects filed under it, its type master nor its article.
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -13,16 +21,87 @@ class ow_TypeMaster;
 
 class zel_WorldObject : public zel_ObjectWithGraphic {
 public:
+    // A component (kind 2) that may be linked and carry an article, registered with the current project.
     zel_WorldObject();
+    // The same; registerInProject false leaves the object without type master and project.
+    explicit zel_WorldObject(bool registerInProject);
+    // The type code and the kind code are set before the defaults and the registration.
+    zel_WorldObject(const zel_String& type, int kind);
+    // The contents, article and read-only list of other, not its structure, composite or type-master links;
+    // the stamp users are the current user unless the creation data are kept.
+    zel_WorldObject(const zel_WorldObject& other);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_WorldObject(_V_ACT* act);
-    zel_WorldObject(const zel_WorldObject&) = delete;
     zel_WorldObject& operator=(const zel_WorldObject&) = delete;
+    // Leaves the object manager, the type master, the composite major object and the structure objects, and
+    // deletes the parts. The objects filed under it stay.
     ~zel_WorldObject() noexcept(false) override;
+
+    // --- virtual operations of the bases --------------------------------------------------------------
+
+    // After the base found the object changed: the loaded structure objects, filed objects, type master,
+    // parts and composite major object are refreshed too.
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+    zel_WorldObject* clone() const override;
+    // Null after a reported database error.
+    zel_WorldObject* copyPersistent() const override;
+    // Deep copies: the target (a new copy when null) gets copies of the parts, recursively.
+    zel_PersistentObject* cloneOrSelf(zel_PersistentObject* target) const override;
+    zel_PersistentObject* copyPersistentOrSelf(zel_PersistentObject* target) const override;
+    // The two-way links of the structure and composite trees and of the type master, the article and the
+    // two property lists.
+    bool clean(bool repair, int linkCheck) override;
+    // The article's name when the object has an article with a name, else its own name.
+    const zel_UcString& name() const override;
+    // The project of the type master; null without one.
+    zel_PropertyObject* project() override;
+    // STRUCTURE (the filed objects), COMPOSITE (the parts), DOCUMENT (documents among both), ARTICLELINK
+    // (the article), after those of the objects with graphics. Type list B filters the structure and
+    // composite objects.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
+    // PROJECT (the project, filtered by list A), COMPOSITE (the composite major object), STRUCTURE (the
+    // structure objects), both filtered by list B, then those of the objects with graphics.
+    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    // Parts or filed objects, else the answer of the objects with graphics.
+    bool hasDependents() override;
+    // Before deletion: the graphics join the deletion set, and every link to a partner outside the set is
+    // cut and recorded.
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
+    // STRUCTURE and COMPOSITE link a plant object under this one (both sides of the two-way link; a part
+    // leaves its previous composite owner) and announce it; other kinds go to the objects with graphics.
+    // 0 for null, this object, or a change refused.
+    int addSubObject(zel_PropertyObject* object, int linkKind) override;
+    // STRUCTURE and COMPOSITE unlink the object; an object that is not linked is no error.
+    int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+
+    // --- option bits ---------------------------------------------------------------------------------------
+
+    bool canLink() const { return hasOptionBits(0x01); }
+    void setCanLink(bool on) { setOptionBits(0x01, on); }
+    bool canHaveArticle() const { return hasOptionBits(0x02); }
+    void setCanHaveArticle(bool on) { setOptionBits(0x02, on); }
+    bool isDefaultFileChanged() const { return hasOptionBits(0x80); }
+    void setDefaultFileChanged(bool on) { setOptionBits(0x80, on); }
+    // The object state kept in the option bits 0xf00 (2 when none is set).
+    int objectState() const;
+
+    // --- links ------------------------------------------------------------------------------------------------
+
+    // Whether pArticle leads to a readable article.
+    bool hasArticle();
+    // Copies the article, the contents and the read-only list of source into this fresh copy; this object.
+    zel_WorldObject* copyFrom(const zel_WorldObject& source);
+    // Sets the 3D lock of this object and of its direct structure and composite sub objects (not drawings).
+    void set3dLockWithParts(bool lock);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    // The defaults of a new object: kind, option bits, stamp users, empty standard values, registration.
+    void initDefaults(bool registerInProject);
+
     LinkVstr<ow_Property> pCalculationProperties;
     LinkVstr<ow_Property> pReadOnlyProperties;
     Link<ow_Article> pArticle;
@@ -34,6 +113,15 @@ protected:
 
 private:
     friend class ow_TypeMaster;  // registers the inverse pair
+    // The project adopts the object when it is current, lives in the object's database and no check runs.
+    void registerWithCurrentProject();
+    void collectStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
+    void queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
+    void collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
+    void collectDocuments(vc_Collection<zel_PropertyObject>& result);
+    int addStructureSubObject(zel_WorldObject* sub);
+    int addPart(zel_WorldObject* sub);
+
     static const int s_pairCompositeSubObjects;
     static const int s_pairStructureObjects;
 };

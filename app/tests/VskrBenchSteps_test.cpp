@@ -10,12 +10,14 @@
 #include "VskrBenchResources.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_ModelStandins.h"
+#include "demo_project.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
+#include "zel_UcString.h"
 
 #include <chrono>
+#include <regex>
 
 namespace {
 
@@ -93,29 +95,48 @@ TEST_F(StepsTest, DatabaseWithoutTheProjectIsDisconnectedAgain)
     EXPECT_EQ(benchCsv(), "");
 }
 
-// The extraction is still a stand-in that finds nothing: the run counts 0
-// objects and writes its line.
+// The whole road on a demo project made through the object model: connect,
+// find the project among others, make it current (no login: the rights of
+// an empty identity), extract, disconnect; the count is the one worked out
+// from the links the demo made.
 TEST_F(StepsTest, FoundProjectIsExtractedAndTheRunWritesItsLine)
 {
     openSession();
     makeDatabase("bench1");
     ASSERT_TRUE(db->connectDatabase(vc_String(L"bench1")));
     ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"bench1")));
-    for (const char* name : {"Other", "Refinery"}) {
-        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
-        odbase::setNameOf(project, vc_String(name));
-    }
+    auto* other = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+    other->setName(zel_UcString("Other"));
+    demo::ProjectShape shape;
+    shape.objects = 600;
+    shape.commitEvery = 250;
+    const demo::BuildResult made = demo::buildProject("Refinery", shape, {});
+    ASSERT_GT(made.extracted, 0);
+    ASSERT_LT(made.extracted, made.objects) << "the demo leaves some objects outside the extraction";
     db->commit();
     ASSERT_TRUE(db->disconnectDatabase(vc_String(L"bench1")));
 
     const std::wstring log = runOnce(L"bench1", L"Refinery");
-    EXPECT_TRUE(contains(log, L"\r\nExtracted objects: 0\r\nDuration: ")) << std::string(log.begin(), log.end());
-    EXPECT_TRUE(contains(log, L"\r\n  ~0.00 MBit/sec\r\nDisconnect from project\r\nBenchmark finished.\r\n"));
+    // Every line of the run, in order; times and rates vary from run to run.
+    const std::wstring rule(32, L'-');
+    // The pane puts each line after a line break; the run ends with an empty one.
+    const std::wregex lines(LR"(\r\n)" + rule + LR"(\r\nBenchmark started\.\r\n[^\r\n]+\r\n)"
+                                   LR"(Connection to project 'Refinery' in database 'bench1'\.\.\.\r\n)"
+                                   LR"(Extracted objects: )" + std::to_wstring(made.extracted) + LR"(\r\n)"
+                                   LR"(Duration: \d+ msec\r\nObjects per second: \d+\r\n)"
+                                   LR"(Overall data size: ~\d+ kB\r\nTransferrate:\r\n  ~\d+ kB/sec\r\n  ~\d+\.\d\d MBit/sec\r\n)"
+                                   LR"(Disconnect from project\r\nBenchmark finished\.\r\n[^\r\n]+\r\n)" + rule +
+                             LR"(\r\n)");
+    EXPECT_TRUE(std::regex_match(log, lines)) << ::testing::PrintToString(std::string(log.begin(), log.end()));
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
     EXPECT_FALSE(db->isConnected(vc_String(L"bench1")));
+    // The header and the run's one line of eleven fields.
     const std::string csv = benchCsv();
     EXPECT_EQ(csv.rfind("Start;Client;DB name;", 0), 0u);
-    EXPECT_NE(csv.find(";;bench1;Refinery;0;"), std::string::npos) << csv;
+    const std::regex line("\r\n'[^;\r\n]+;;bench1;Refinery;" + std::to_string(made.extracted) +
+                          ";\\d+;\\d+;\\d+;\\d+;'\\d+\\.\\d\\d;'[^;\r\n]+\r\n$");
+    EXPECT_TRUE(std::regex_search(csv, line)) << csv;
+    EXPECT_EQ(errorFile(), "") << "the road reports no error";
 }
 
 // The program: the environment section of "LAST_DOMAIN", the session open

@@ -229,7 +229,7 @@ TEST_F(ClientRecordTest, ARecordWithoutModeConflictsAndNamesItsClient)
     const Case cases[] = {
         {{{"Computername", "ws-9"}, {"Username", "carl"}, {"Processid", "99"}}, "carl@ws-9"},
         {{{"Computername", "ws-9"}, {"Username", ""}, {"Processid", "99"}, {"Multiusermode", "0"}}, "Unknown@ws-9"},
-        {{{"Processid", "99"}, {"Multiusermode", "0"}}, "?"},
+        {{{"Processid", "99"}, {"Multiusermode", "0"}}, "Unknown"},
     };
     for (const Case& c : cases) {
         writeRecords(database, {c.record});

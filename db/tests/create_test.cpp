@@ -154,6 +154,16 @@ TEST_F(CreateTest, TheAdministratorAccountIsAddedOnlyWhereItIsMissing)
     EXPECT_FALSE(db->ensureDbaAccount(zel_String("nothere.prj")));
 }
 
+TEST_F(CreateTest, WithoutAConfiguredPasswordNoAccountIsMadeAndNothingReported)
+{
+    makeDatabase("plain.prj");
+    ::unsetenv("DBA_PASSWORD");
+    EXPECT_FALSE(db->ensureDbaAccount(zel_String("plain.prj")));
+    EXPECT_TRUE(users("plain.prj").empty());
+    EXPECT_EQ(errorFile(), "");
+    ::setenv("DBA_PASSWORD", kDbaPassword, 1);
+}
+
 TEST_F(CreateTest, ThePasswordNeverReachesAReport)
 {
     // Adding fails (the database does not exist); the report says why, but

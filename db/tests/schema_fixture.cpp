@@ -1,12 +1,26 @@
 #include "schema_fixture.h"
 
 #include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "engine/store.h"
 #include "vc_Environment.h"
 
 #include <sys/stat.h>
 
 namespace schematest {
+
+namespace {
+
+// The session's end frees the managers that the database object's access
+// records point to: the records go with it, so no later test meets them.
+void endSession(std::unique_ptr<VSession>& session)
+{
+    session.reset();
+    getDatabaseMgr()->getDatabase()->clearAccessData();
+}
+
+}  // namespace
 
 void SchemaDbTest::SetUp()
 {
@@ -25,7 +39,7 @@ void SchemaDbTest::SetUp()
 
 void SchemaDbTest::TearDown()
 {
-    m_session.reset();
+    endSession(m_session);
     m_dom.reset();
     m_ini.reset();
     vc_Environment::reload();
@@ -44,13 +58,13 @@ void SchemaDbTest::commit()
 void SchemaDbTest::reconnect()
 {
     m_session->commit();
-    m_session.reset();
+    endSession(m_session);
     beginSession();
 }
 
 void SchemaDbTest::reconnectWithoutCommit()
 {
-    m_session.reset();
+    endSession(m_session);
     beginSession();
 }
 

@@ -174,6 +174,10 @@ protected:
         zel_UpdateManager::setCurrent(manager);
         x = object("X");
         y = object("Y");
+        // Their creation was announced; no observer is registered yet, so
+        // this flush hands those notices to nobody and the tests start with
+        // an empty queue.
+        manager->flush(false);
     }
     void TearDown() override
     {
@@ -229,6 +233,11 @@ protected:
 
 TEST_F(UpdateManagerTest, AScriptOfNoticesReplaysIntoTheExpectedTranscript)
 {
+    // Made first: their own creation notices go to nobody.
+    zel_Project* p = project("P");
+    auto* w = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    labels.add(w, "W");
+    manager->flush(false);
     watchAll("A");
     watchAll("B");
     Observer& c = observer("C");
@@ -236,9 +245,6 @@ TEST_F(UpdateManagerTest, AScriptOfNoticesReplaysIntoTheExpectedTranscript)
     Observer& d = observer("D");
     manager->addDrawingObserver(&d, &Observer::drawingOpened, &Observer::drawingClosed, nullptr, nullptr,
                                 &Observer::drawingSaved);
-    zel_Project* p = project("P");
-    auto* w = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
-    labels.add(w, "W");
     vc_Collection<zel_WorldObject> none;
 
     const std::vector<std::function<void()>> script = {
@@ -278,6 +284,7 @@ TEST_F(UpdateManagerTest, AFlushDeliversTheQueuedNoticesNewestObserverFirst)
 {
     watchAll("A");
     watchAll("B");
+    const int queuedBefore = manager->queued;
     manager->objectCreated(x);
     manager->propertyChanged(x, "P_name", L"old", L"new", 0);
     manager->propertyChanged(y, "LEN", "1", "2", 3);
@@ -285,7 +292,7 @@ TEST_F(UpdateManagerTest, AFlushDeliversTheQueuedNoticesNewestObserverFirst)
     manager->linkRemoved(x, y, 4);
     manager->objectDeleted(y, false, false);
     manager->propertyRemoved(y, "LEN");
-    EXPECT_EQ(manager->queued, 7);
+    EXPECT_EQ(manager->queued - queuedBefore, 7);
     manager->flush(false);
 
     const std::string update = "update +X X.P_name=old>new Y.LEN=1>2 X+Y:8 X-Y:4 xY";

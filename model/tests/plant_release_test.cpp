@@ -96,25 +96,28 @@ TEST_F(PlantReleaseTest, DeletedConnectionPointLeavesItsPartners)
 TEST_F(PlantReleaseTest, PairsWithinOneClass)
 {
     zel_WorldObject* major = newPersistent<zel_WorldObject>();
-    zel_WorldObject* sub1 = newPersistent<zel_WorldObject>();
-    zel_WorldObject* sub2 = newPersistent<zel_WorldObject>();
-    (sub1->*kMajorObject) = major;
-    (major->*kSubObjects).add(sub2);
-    (sub1->*kStructureObjects).add(major);
-    (sub2->*kStructureObjects).add(major);
-    EXPECT_THAT(loidsOf(major->*kSubObjects), ElementsAre(loidOf(sub1), loidOf(sub2)));
-    EXPECT_THAT(loidsOf(major->*kWorldObjects), ElementsAre(loidOf(sub1), loidOf(sub2)));
-    const PLink s1(sub1), s2(sub2);
+    zel_WorldObject* part1 = newPersistent<zel_WorldObject>();
+    zel_WorldObject* part2 = newPersistent<zel_WorldObject>();
+    zel_WorldObject* member = newPersistent<zel_WorldObject>();
+    (part1->*kMajorObject) = major;
+    (major->*kSubObjects).add(part2);
+    (part1->*kStructureObjects).add(major);
+    (member->*kStructureObjects).add(major);
+    EXPECT_THAT(loidsOf(major->*kSubObjects), ElementsAre(loidOf(part1), loidOf(part2)));
+    EXPECT_THAT(loidsOf(major->*kWorldObjects), ElementsAre(loidOf(part1), loidOf(member)));
+    const PLink p2(part2), m(member);
     commit();
 
-    delete sub1;
-    EXPECT_THAT(loidsOf(major->*kSubObjects), ElementsAre(s2.loid()));
-    EXPECT_THAT(loidsOf(major->*kWorldObjects), ElementsAre(s2.loid()));
+    delete part1;
+    EXPECT_THAT(loidsOf(major->*kSubObjects), ElementsAre(p2.loid()));
+    EXPECT_THAT(loidsOf(major->*kWorldObjects), ElementsAre(m.loid()));
+    // The major object owns its parts, not the objects filed under it.
     delete major;
-    EXPECT_TRUE((sub2->*kMajorObject).is_null());
-    EXPECT_THAT(loidsOf(sub2->*kStructureObjects), IsEmpty());
+    EXPECT_TRUE(p2.is_deleted());
+    EXPECT_THAT(loidsOf(member->*kStructureObjects), IsEmpty());
     reconnect();
-    zel_WorldObject* stored = load<zel_WorldObject>(s2.loid());
+    EXPECT_TRUE(PLink::fromLoid(p2.loid()).is_deleted());
+    zel_WorldObject* stored = load<zel_WorldObject>(m.loid());
     EXPECT_TRUE((stored->*kMajorObject).is_null());
     EXPECT_THAT(loidsOf(stored->*kStructureObjects), IsEmpty());
 }

@@ -391,36 +391,35 @@ TEST_F(TypeMasterTest, BothSidesAreStored)
     }
 }
 
-TEST_F(TypeMasterTest, DeletingTheTypeMasterReleasesBothPartners)
+// A type master owns its world objects: deleting it deletes them, and the
+// project lets go of it.
+TEST_F(TypeMasterTest, DeletingTheTypeMasterDeletesItsObjectsAndLeavesTheProject)
 {
     makeProject();
     reconnect();
 
     delete load<ow_TypeMaster>(masterId);
-    zel_Project* project = load<zel_Project>(projectId);
-    EXPECT_THAT(loidsOf(project->*kProjectMasters), IsEmpty());
-    EXPECT_TRUE((load<zel_WorldObject>(pumpId)->*kObjectMaster).is_null());
+    EXPECT_THAT(loidsOf(load<zel_Project>(projectId)->*kProjectMasters), IsEmpty());
     reconnect();
 
-    EXPECT_TRUE(PLink::fromLoid(masterId).is_deleted());
+    for (odb::Loid gone : {masterId, pumpId, valveId})
+        EXPECT_TRUE(PLink::fromLoid(gone).is_deleted()) << gone;
     EXPECT_THAT(loidsOf(load<zel_Project>(projectId)->*kProjectMasters), IsEmpty());
-    EXPECT_TRUE((load<zel_WorldObject>(pumpId)->*kObjectMaster).is_null());
-    EXPECT_TRUE((load<zel_WorldObject>(valveId)->*kObjectMaster).is_null());
 }
 
-TEST_F(TypeMasterTest, DeletingAPartnerLeavesTheOthers)
+TEST_F(TypeMasterTest, DeletingAWorldObjectLeavesTheMasterAndTheOthers)
 {
     makeProject();
     reconnect();
 
     delete load<zel_WorldObject>(pumpId);
-    delete load<zel_Project>(projectId);
     reconnect();
 
     ow_TypeMaster* master = load<ow_TypeMaster>(masterId);
     ASSERT_NE(master, nullptr);
-    EXPECT_TRUE((master->*kTmProject).is_null());
+    EXPECT_EQ(loidOf((master->*kTmProject).get()), projectId);
     EXPECT_THAT(loidsOf(master->*kTmObjects), ElementsAre(valveId));
+    EXPECT_EQ(loidOf((load<zel_WorldObject>(valveId)->*kObjectMaster).get()), masterId);
 }
 
 TEST_F(TypeMasterTest, PartnerThatCannotBeReadRaises40413)
@@ -440,8 +439,8 @@ TEST_F(TypeMasterTest, PartnerThatCannotBeReadRaises40413)
     master = load<ow_TypeMaster>(masterId);
     ASSERT_NE(master, nullptr);
     EXPECT_EQ(errorOf([&] { delete master; }), PError::LinkTargetMissing);
-    // The partner that could be read lost its back reference.
-    EXPECT_TRUE((load<zel_WorldObject>(pumpId)->*kObjectMaster).is_null());
+    // The objects it owns went before the project link failed.
+    EXPECT_TRUE(PLink::fromLoid(pumpId).is_deleted());
 }
 
 // Deleting an object changes nothing it refers to through plain links.

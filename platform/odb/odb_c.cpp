@@ -1,5 +1,6 @@
 #include "odb_c.h"
 
+#include "PDOM.h"
 #include "PError.h"
 #include "engine/session.h"
 
@@ -60,4 +61,24 @@ void o_deletevstr(o_vstr* vstr)
         return;
     std::free(*vstr);
     *vstr = nullptr;
+}
+
+o_err o_getclassinfo(const char* className, o_dbname db, o_4b options, o_classinfo* info)
+{
+    if (!className || !db || !info)
+        return PError::BadArgument;
+    *info = o_classinfo{};
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    try {
+        odb::Session* s = odb::Session::current();
+        odb::Database* d = s ? s->findDb(db) : nullptr;
+        if (!d || !dom)
+            return PError::NotConnected;
+        PClass* cls = dom->locateclass(className, db);
+        if (options & 1)
+            info->instances = s->storedCount(*d, cls, true);
+        return 0;
+    } catch (const PError& e) {
+        return e.get_error_number();
+    }
 }

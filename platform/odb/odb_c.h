@@ -24,3 +24,14 @@ o_object o_nextcod();
 // connected, else to null; returns 0. Free the vector with o_deletevstr.
 o_err o_getclientconnectinfo(o_dbname db, o_vstr* info, o_4b options);
 void o_deletevstr(o_vstr* vstr);
+
+// What o_getclassinfo tells about a class as a database stores it.
+struct o_classinfo {
+    // With option 1: the stored objects of the class and of its subclasses,
+    // as committed (the session's own new and deleted objects do not count).
+    o_u8b instances;
+};
+// Fills info for the class of that name in database db; returns 0, or
+// UnknownClass when the database stores no such class, NotConnected,
+// BadArgument for a null argument.
+o_err o_getclassinfo(const char* className, o_dbname db, o_4b options, o_classinfo* info);

@@ -1363,6 +1363,17 @@ std::vector<Loid> Session::cachedLoids(bool touchedOnly) const
     return out;
 }
 
+uint64_t Session::storedCount(Database& db, PClass* cls, bool deep)
+{
+    loadStoredClasses(db);
+    uint64_t count = 0;
+    for (const auto& [id, e] : db.stored) {
+        if (e.cls && (deep ? isSubclass(e.cls, cls) : e.cls == cls))
+            count += db.store->countClass(id);
+    }
+    return count;
+}
+
 std::vector<Loid> Session::scanExtent(Database& db, PClass* cls, bool deep,
                                       FunctionRef<bool(const ObjectAccess&)> filter)
 {

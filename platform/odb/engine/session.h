@@ -207,6 +207,9 @@ public:
     // filter, in LOID order, as this session sees them.
     std::vector<Loid> scanExtent(Database& db, PClass* cls, bool deep,
                                  FunctionRef<bool(const ObjectAccess&)> filter);
+    // The number of stored objects of cls (and its subclasses when deep) in
+    // db, as committed: the session's own new and deleted objects do not count.
+    uint64_t storedCount(Database& db, PClass* cls, bool deep);
 
     std::size_t cachedCount() const noexcept { return m_cache.size(); }
     void compactCache();

@@ -614,7 +614,7 @@ Store::~Store()
         m_write->rollback();
     }
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
-                    &m_count, &m_scanClass, &m_classLoids, &m_put, &m_remove, &m_metaGet, &m_metaSet,
+                    &m_count, &m_countClass, &m_scanClass, &m_classLoids, &m_put, &m_remove, &m_metaGet, &m_metaSet,
                     &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
@@ -753,6 +753,7 @@ void Store::prepareAll()
                       "ON o.loid = a.value");
     prepare(m_exists, "SELECT 1 FROM obj WHERE loid=?1");
     prepare(m_count, "SELECT count(*) FROM obj");
+    prepare(m_countClass, "SELECT count(*) FROM obj WHERE cls=?1");
     prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY loid");
     prepare(m_classLoids, "SELECT loid FROM obj WHERE cls=?1 ORDER BY loid");
     prepare(m_put, "INSERT OR REPLACE INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)");
@@ -1066,6 +1067,16 @@ size_t Store::count()
     const int rc = sqlite3_step(q.get());
     if (rc != SQLITE_ROW)
         failRead("cannot count its objects", rc);
+    return size_t(sqlite3_column_int64(q.get(), 0));
+}
+
+size_t Store::countClass(int32_t classId)
+{
+    Lease q(*this, m_countClass);
+    sqlite3_bind_int(q.get(), 1, classId);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW)
+        failRead("cannot count the objects of a class", rc);
     return size_t(sqlite3_column_int64(q.get(), 0));
 }
 

@@ -126,6 +126,8 @@ public:
     void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink);
     bool exists(Loid loid);
     size_t count();
+    // The number of stored rows of one class.
+    size_t countClass(int32_t classId);
 
     // --- references for the benchmark -----------------------------------------
     // A plain full scan of the objects in LOID order, no decoding.
@@ -197,7 +199,7 @@ private:
     Write* m_write = nullptr;        // the open write transaction
 
     Stmt m_begin, m_beginImmediate, m_commit, m_rollback;
-    Stmt m_read, m_lookup, m_exists, m_count, m_scanClass, m_classLoids;
+    Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_scanClass, m_classLoids;
     Stmt m_put, m_remove, m_metaGet, m_metaSet;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint;

@@ -1,0 +1,289 @@
+// Source unit owusrmgr: the class and group accounts of the role's project
+// state and the rights per object type answered from them.
+
+#include "ow_UserManager.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_UserWalks.h"
+#include "ow_accessData.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRead = 1;
+constexpr int kWrite = 2;
+constexpr int kCreate = 4;
+constexpr int kDelete = 8;
+constexpr int kLink = 16;
+constexpr int kAllRights = 31;
+
+// An account's integer property; false when the object yields no value.
+bool accountValue(zel_PropertyObject* account, const wchar_t* name, int& value)
+{
+    zel_Property* property = account->getProperty(zel_UcString(name));
+    if (!property)
+        return false;
+    value = owusr::intValue(property);
+    account->deleteProperty(property);
+    return true;
+}
+
+bool accountText(zel_PropertyObject* account, const wchar_t* name, std::string& text)
+{
+    zel_Property* property = account->getProperty(zel_UcString(name));
+    if (!property)
+        return false;
+    text = owusr::valueText(property).asChar();
+    account->deleteProperty(property);
+    return true;
+}
+
+using owusr::accessBits;
+using owusr::switchOn;
+
+// The group account's pair; false when it lacks one of its two values.
+bool groupAccount(zel_PropertyObject* account, std::pair<std::string, int>& pair)
+{
+    int access = 0;
+    std::string group;
+    if (!accountValue(account, L"GACCOUNT", access) || !accountText(account, L"PROPERTYGROUP", group))
+        return false;
+    pair = {group, accessBits(access)};
+    return true;
+}
+
+void widenType(std::vector<ow_ClassAccount>& rows, const char* type, int bits)
+{
+    bool found = false;
+    for (ow_ClassAccount& row : rows) {
+        if (row.type == type) {
+            row.bits |= bits;
+            found = true;
+        }
+    }
+    if (!found)
+        rows.push_back({type, bits, {}});
+}
+
+}  // namespace
+
+// --- the tables ------------------------------------------------------------------------------------------------
+
+void ow_UserManager::resetAccounts()
+{
+    m_classAccounts.clear();
+    m_groupAccounts.clear();
+    m_defaultRights = kAllRights;
+}
+
+void ow_UserManager::loadClassAccounts(zel_PropertyObject* container)
+{
+    for (zel_PropertyObject* account : owusr::subObjects(container, "VCS-CACC")) {
+        int bits = 0;
+        int value = 0;
+        if (accountValue(account, L"GACCOUNT", value))
+            bits = accessBits(value);
+        if (accountValue(account, L"CREATEACCOUNT", value) && switchOn(value))
+            bits += kCreate;
+        if (accountValue(account, L"DELETEACCOUNT", value) && switchOn(value))
+            bits += kDelete;
+        if (accountValue(account, L"LINKACCOUNT", value) && switchOn(value))
+            bits += kLink;
+        ow_ClassAccount row;
+        row.bits = bits;
+        for (zel_PropertyObject* group : owusr::subObjects(account, "VCS-GACC")) {
+            std::pair<std::string, int> pair;
+            if (groupAccount(group, pair))
+                row.groups.push_back(pair);
+        }
+        if (accountText(account, L"OBJECTTYPE", row.type))
+            m_classAccounts.push_back(std::move(row));
+        grantChangeTrackingTypes(bits);
+    }
+}
+
+void ow_UserManager::loadGroupAccounts(zel_PropertyObject* container)
+{
+    for (zel_PropertyObject* account : owusr::subObjects(container, "VCS-GACC")) {
+        std::pair<std::string, int> pair;
+        if (groupAccount(account, pair))
+            m_groupAccounts.push_back(pair);
+    }
+}
+
+void ow_UserManager::grantChangeTrackingTypes(int bits)
+{
+    widenType(m_classAccounts, "VCS-MODI", bits | kCreate);
+    widenType(m_classAccounts, "QBR-TREC", bits | kCreate);
+}
+
+const std::vector<ow_ClassAccount>& ow_UserManager::classAccounts() const
+{
+    return m_classAccounts;
+}
+
+const std::vector<std::pair<std::string, int>>& ow_UserManager::groupAccounts() const
+{
+    return m_groupAccounts;
+}
+
+int ow_UserManager::defaultRights() const
+{
+    return m_defaultRights;
+}
+
+// --- rights per object type --------------------------------------------------------------------------------
+
+namespace {
+
+int typeBit(const std::vector<ow_ClassAccount>& rows, int defaults, const zel_String& type, int bit)
+{
+    for (const ow_ClassAccount& row : rows)
+        if (row.type == type.asChar())
+            return row.bits & bit;
+    return defaults & bit;
+}
+
+// The read or write bit of a property group of a type: a pair of the type's
+// own row, else a type-independent group account, else the bits of the
+// type's (last) row, else the default bits.
+int groupBit(const std::vector<ow_ClassAccount>& rows, const std::vector<std::pair<std::string, int>>& groups,
+             int defaults, const zel_String& type, const zel_String& group, int bit)
+{
+    int result = defaults & bit;
+    const char* wanted = group.asChar();
+    for (const ow_ClassAccount& row : rows) {
+        if (row.type != type.asChar())
+            continue;
+        result = row.bits;
+        for (const auto& pair : row.groups)
+            if (pair.first == wanted)
+                return pair.second & bit;
+        result &= bit;
+    }
+    for (const auto& pair : groups)
+        if (pair.first == wanted)
+            return pair.second & bit;
+    return result;
+}
+
+}  // namespace
+
+int ow_UserManager::mayCreate(const zel_String& type) const
+{
+    return typeBit(m_classAccounts, m_defaultRights, type, kCreate);
+}
+
+int ow_UserManager::mayDelete(const zel_String& type) const
+{
+    if (type == "Project")
+        return mayDeleteProjects();
+    if (type == "VCS-DB")
+        return mayDeleteDatabase();
+    return typeBit(m_classAccounts, m_defaultRights, type, kDelete);
+}
+
+int ow_UserManager::mayLink(const zel_String& type) const
+{
+    return typeBit(m_classAccounts, m_defaultRights, type, kLink);
+}
+
+void ow_UserManager::setMayCreate(const char* type, bool on)
+{
+    if (!type)
+        return;
+    for (ow_ClassAccount& row : m_classAccounts) {
+        if (row.type == type) {
+            row.bits = on ? row.bits | kCreate : row.bits & ~kCreate;
+            return;
+        }
+    }
+}
+
+int ow_UserManager::mayReadGroup(const zel_String& type, const zel_String& group) const
+{
+    return groupBit(m_classAccounts, m_groupAccounts, m_defaultRights, type, group, kRead);
+}
+
+int ow_UserManager::mayWriteGroup(const zel_String& type, const zel_String& group) const
+{
+    if (std::strlen(group.asChar()) == 0)
+        return m_defaultRights & kWrite;
+    return groupBit(m_classAccounts, m_groupAccounts, m_defaultRights, type, group, kWrite);
+}
+
+int ow_UserManager::mayReadProperty(zel_Property* value) const
+{
+    zel_PropertyObject* owner = value ? value->owner() : nullptr;
+    if (!owner)
+        return 1;
+    return mayReadGroup(owner->type(), zel_String(owusr::propertyGroupOf(value).asChar()));
+}
+
+int ow_UserManager::mayWriteProperty(zel_Property* value) const
+{
+    zel_PropertyObject* owner = value ? value->owner() : nullptr;
+    if (!owner)
+        return 1;
+    if (owner->isReadOnly())
+        return 0;
+    return mayWriteGroup(owner->type(), zel_String(owusr::propertyGroupOf(value).asChar()));
+}
+
+namespace {
+
+// The global elements of the open project database; null when none.
+ow_GlobalElements* projectElements()
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    if (db->projectDbName().isEmpty())
+        return nullptr;
+    ow_accessData* access = db->accessData(db->projectDbName());
+    return access ? access->globalElements : nullptr;
+}
+
+}  // namespace
+
+int ow_UserManager::mayReadPropertyOf(const zel_String& type, const zel_String& name) const
+{
+    ow_GlobalElements* elements = projectElements();
+    if (!elements)
+        return 1;
+    bool found = false;
+    const vc_String group = owusr::formatGroup(elements, name.asChar(), type.asChar(), found);
+    if (!found)
+        return 1;
+    return mayReadGroup(type, zel_String(group.asChar()));
+}
+
+int ow_UserManager::mayWritePropertyOf(const zel_String& type, const zel_String& name) const
+{
+    ow_GlobalElements* elements = projectElements();
+    if (!elements)
+        return 1;
+    bool found = false;
+    const vc_String group = owusr::formatGroup(elements, name.asChar(), type.asChar(), found);
+    return mayWriteGroup(type, zel_String(group.asChar()));
+}
+
+void ow_UserManager::setDefaultRightsReadOnly()
+{
+    m_savedDefaultRights = m_defaultRights;
+    m_defaultRights = kRead;
+}
+
+void ow_UserManager::restoreDefaultRights()
+{
+    m_defaultRights = m_savedDefaultRights;
+}
+
+void ow_UserManager::grantLinkTypeRights(bool all)
+{
+    const int bits = all ? kAllRights : kRead;
+    widenType(m_classAccounts, "VCS-ULNK", bits);
+    widenType(m_classAccounts, "VCS-RLNK", bits);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Two scopes the object model wraps around its work on stored objects.
+//
+// guardAccess runs a piece of work whose failure must not stop the caller
+// (one entry of a list, one step of a walk): a database error or any other
+// exception it throws is reported as an access failure of the object with
+// the source unit and line, and the caller goes on.
+//
+// DefaultDatabaseSwitch makes the database that holds an object the
+// session's default database for the scope, so that persistent objects
+// created inside it land there, and sets the previous default again when the
+// scope ends, also when the creation throws.
+
+#include <cstdint>
+
+#include "vc_String.h"
+
+class PError;
+class zel_PersistentObject;
+
+namespace ow_model {
+
+// The access-failure report ("WARNING_ACCESSFAILURESUBOBJECT_IN_DB"): a
+// database error goes to the console, any other failure with a fresh call
+// stack to the error file.
+void reportAccessFailure(const PError& error, zel_PersistentObject* object, const char* unit, int32_t line);
+void reportAccessFailure(zel_PersistentObject* object, const char* unit, int32_t line);
+
+// A database error of an operation's own query, which then goes on with an
+// empty result: one line to the error manager's report with the time stamp,
+// three blanks, the unit, the line in round brackets, "caught database
+// exception: " and the error's description (at most 256 characters).
+void reportDatabaseException(const PError& error, const char* unit, int32_t line);
+
+// True when body ran to its end; false after a reported failure.
+template <class Body>
+bool guardAccess(zel_PersistentObject* object, const char* unit, int32_t line, Body&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const PError& error) {
+        reportAccessFailure(error, object, unit, line);
+    } catch (...) {
+        reportAccessFailure(object, unit, line);
+    }
+    return false;
+}
+
+class DefaultDatabaseSwitch {
+public:
+    // The database of near becomes the default; nothing changes for a
+    // transient object.
+    explicit DefaultDatabaseSwitch(const zel_PersistentObject* near);
+    ~DefaultDatabaseSwitch();
+    DefaultDatabaseSwitch(const DefaultDatabaseSwitch&) = delete;
+    DefaultDatabaseSwitch& operator=(const DefaultDatabaseSwitch&) = delete;
+
+private:
+    vc_String m_previous;
+    bool m_switched = false;
+};
+
+}  // namespace ow_model

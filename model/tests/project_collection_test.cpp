@@ -1,0 +1,204 @@
+// The project's object collection: its top-level world objects chosen by a walk over the type masters or by
+// one database query per type master, the shortcut that answers a whole-project walk from the type masters,
+// and the lists of its world objects.
+
+#include "project_test_support.h"
+
+#include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "ow_TypeManager.h"
+#include "zel_Project.h"
+#include "zel_String.h"
+#include "zel_WorldObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAreArray;
+using projecttest::objectsOf;
+
+const auto kCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
+
+constexpr int kStructure = ow_LinkKind::STRUCTURE;
+constexpr int kComposite = ow_LinkKind::COMPOSITE;
+
+// A unit holds a pump, which has a motor as its part; a pipe stands alone; a second pipe is filed under a
+// note whose type is not asked for, and a tag hangs under the pump.
+class ProjectCollectionTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        unit = world("ZEL-UNIT");
+        pump = world("ZEL-PUMP");
+        motor = world("ZEL-MOTR");
+        pipe = world("ZEL-PIPE");
+        note = world("ZEL-NOTE");
+        loosePipe = world("ZEL-PIPE");
+        tag = world("ZEL-TAG");
+        ASSERT_EQ(unit->addSubObject(pump, kStructure), 1);
+        ASSERT_EQ(pump->addSubObject(motor, kComposite), 1);
+        ASSERT_EQ(note->addSubObject(loosePipe, kStructure), 1);
+        ASSERT_EQ(pump->addSubObject(tag, kStructure), 1);
+        listed = types({"ZEL-UNIT", "ZEL-PUMP", "ZEL-MOTR", "ZEL-PIPE", "ZEL-TAG"});
+    }
+
+    std::vector<zel_PropertyObject*> selected(const zel_TypeNumberList& listA)
+    {
+        vc_Collection<zel_PropertyObject> result;
+        project->selectWorldObjects(listA, zel_TypeNumberList(), result);
+        return objectsOf(result);
+    }
+
+    void useQueryAbove(const char* threshold)
+    {
+        setting.emplace("SELECT_ON_WOCOUNT", threshold);
+        db->commit();  // the query mode counts stored objects
+        project->resetSelectionDecision();
+    }
+
+    zel_WorldObject *unit, *pump, *motor, *pipe, *note, *loosePipe, *tag;
+    zel_TypeNumberList listed;
+    std::optional<wintest::ScopedEnv> setting;
+};
+
+// Type masters in the order their types first came, objects in the order they came.
+TEST_F(ProjectCollectionTest, WalkYieldsObjectsWithoutMajorsOfTheListedTypes)
+{
+    EXPECT_THAT(selected(listed), ElementsAre(unit, pipe, loosePipe));
+    // Every type: only objects with no major at all.
+    EXPECT_THAT(selected(zel_TypeNumberList()), ElementsAre(unit, pipe, note));
+}
+
+TEST_F(ProjectCollectionTest, QueryModeGivesTheWalksAnswer)
+{
+    const std::vector<zel_PropertyObject*> byWalk = selected(listed);
+    const std::vector<zel_PropertyObject*> allByWalk = selected(zel_TypeNumberList());
+    useQueryAbove("1");
+    EXPECT_EQ(selected(listed), byWalk);
+    EXPECT_EQ(selected(zel_TypeNumberList()), allByWalk);
+}
+
+TEST_F(ProjectCollectionTest, ThresholdMinusOneNeverQueriesAndExactCountWalks)
+{
+    // A drawing filed under a drawing is top-level for the walk only: the answer tells the modes apart.
+    zel_WorldObject* sheet = world("CadDrawing");
+    zel_WorldObject* detail = world("CadDrawing");
+    ASSERT_EQ(sheet->addSubObject(detail, kStructure), 1);
+    const zel_TypeNumberList drawings = types({"CadDrawing"});
+    EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
+
+    useQueryAbove("1");
+    EXPECT_THAT(selected(drawings), ElementsAre(sheet));
+    useQueryAbove("-1");
+    EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
+    // As many stored world objects as the threshold: still the walk.
+    useQueryAbove(std::to_string(10).c_str());  // the nine above and the project
+    EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
+}
+
+TEST_F(ProjectCollectionTest, ObjectsAlreadyInTheResultAreNotAppendedAgain)
+{
+    vc_Collection<zel_PropertyObject> result;
+    result.append(pipe);
+    project->selectWorldObjects(listed, zel_TypeNumberList(), result);
+    EXPECT_THAT(objectsOf(result), ElementsAre(pipe, unit, loosePipe));
+}
+
+TEST_F(ProjectCollectionTest, StructureSubObjectsAreTheTopLevelWithoutAskingForSessions)
+{
+    vc_Collection<zel_PropertyObject> result;
+    project->collectSubObjects(result, ow_LinkKind::PROJECT | kStructure | kComposite, listed, zel_TypeNumberList());
+    EXPECT_THAT(objectsOf(result), ElementsAre(unit, pipe, loosePipe));
+    EXPECT_TRUE((project->*kCheckManager).is_null());
+
+    result.clear();
+    project->collectSubObjects(result, ow_LinkKind::PROJECT | kComposite, listed, zel_TypeNumberList());
+    EXPECT_THAT(objectsOf(result), IsEmpty());
+}
+
+TEST_F(ProjectCollectionTest, DeepWalkOfTheBenchmarkReachesEverythingBelowTheTopLevel)
+{
+    vc_Collection<zel_PropertyObject> result;
+    project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructure | kComposite, listed,
+                                   zel_TypeNumberList(), 0);
+    // The note is below nothing listed and not listed itself: out of reach.
+    EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{
+                                       unit, pump, motor, tag, pipe, loosePipe}));
+}
+
+TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters)
+{
+    vc_Collection<zel_PropertyObject> result;
+    project->collectSubObjectsDeep(result, kStructure | kComposite, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    EXPECT_THAT(objectsOf(result), ElementsAre(unit, pump, motor, pipe, loosePipe, note, tag));
+
+    // A listed project type brings the project itself along.
+    project->typeNumber();
+    result.clear();
+    project->collectSubObjectsDeep(result, kStructure | kComposite, types({"ZEL-PIPE", "Project"}),
+                                   types({"ZEL-PIPE"}), 0);
+    EXPECT_THAT(objectsOf(result), ElementsAre(pipe, loosePipe, project));
+}
+
+struct ShortcutCase {
+    const char* name;
+    int kinds;
+    std::vector<const char*> listA;
+    std::vector<const char*> listB;
+    int depth;
+    bool shortcut;
+};
+
+class ShortcutTest : public ProjectCollectionTest, public ::testing::WithParamInterface<ShortcutCase> {
+protected:
+    zel_TypeNumberList typesOf(const std::vector<const char*>& codes)
+    {
+        zel_TypeNumberList numbers;
+        for (const char* code : codes)
+            numbers.append(project->typeManager()->typeNumber(zel_String(code)));
+        return numbers;
+    }
+};
+
+TEST_P(ShortcutTest, DecidesFromKindsListsAndDepth)
+{
+    const ShortcutCase& c = GetParam();
+    EXPECT_EQ(project->canCollectFromTypeMasters(c.kinds, typesOf(c.listA), typesOf(c.listB), c.depth), c.shortcut);
+}
+
+constexpr int kBoth = kStructure | kComposite;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortcutTest,
+    ::testing::Values(
+        ShortcutCase{"BothKindsNoListsUnlimited", kBoth, {}, {}, 0, true},
+        ShortcutCase{"WithProjectKind", kBoth | ow_LinkKind::PROJECT, {}, {}, 0, true},
+        ShortcutCase{"DepthOne", kBoth, {}, {}, 1, false},
+        ShortcutCase{"StructureOnly", kStructure, {}, {}, 0, false},
+        ShortcutCase{"WithConnected", kBoth | ow_LinkKind::CONNECTED, {}, {}, 0, false},
+        ShortcutCase{"BenchmarkListAOnly", kBoth | ow_LinkKind::PROJECT, {"ZEL-PUMP"}, {}, 0, false},
+        ShortcutCase{"ListBInsideListA", kBoth, {"ZEL-PUMP", "ZEL-TAG"}, {"ZEL-TAG"}, 0, true},
+        ShortcutCase{"ListBTypeWithoutObjects", kBoth, {"ZEL-PUMP"}, {"ZEL-NONE"}, 0, true},
+        ShortcutCase{"ListBTypeWithObjects", kBoth, {"ZEL-PUMP"}, {"ZEL-TAG"}, 0, false}),
+    [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectCollectionTest, WorldObjectListsAndDocumentCount)
+{
+    vc_Collection<zel_PropertyObject> all;
+    project->getAllWorldObjects(all);
+    EXPECT_THAT(objectsOf(all), ElementsAre(unit, pump, motor, pipe, loosePipe, note, tag));
+    EXPECT_EQ(project->countDocuments(), 0);
+
+    vc_Collection<zel_PropertyObject> pipes;
+    project->collectObjectsOfTypeNumbers(pipes, types({"ZEL-PIPE", "ZEL-NONE"}));
+    EXPECT_THAT(objectsOf(pipes), ElementsAre(pipe, loosePipe));
+}
+
+}  // namespace

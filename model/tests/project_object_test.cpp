@@ -1,0 +1,201 @@
+// The project object: a new project and its copies, its type masters and world objects, its check-out manager
+// made on first need and recording while the project is current, its consistency check and its deletion.
+
+#include "project_test_support.h"
+
+#include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_TypeMaster.h"
+#include "zel_Project.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using projecttest::objectsOf;
+
+const auto kMasters = SCHEMA_MEMBER(zel_Project, pTypeMasters);
+const auto kCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
+const auto kFolder = SCHEMA_MEMBER(zel_Project, pUcWholePath);
+const auto kNumber = SCHEMA_MEMBER(zel_Project, pProjectNumber);
+const auto kMasterProject = SCHEMA_MEMBER(ow_TypeMaster, pProject);
+const auto kNewObjects = SCHEMA_MEMBER(ow_CheckPrjManager, pNewObj);
+const auto kDeletions = SCHEMA_MEMBER(ow_CheckPrjManager, pDelObj);
+const auto kManagerProject = SCHEMA_MEMBER(ow_CheckPrjManager, pProject);
+
+using ProjectObjectTest = projecttest::ProjectTest;
+
+std::vector<ow_TypeMaster*> mastersOf(zel_Project* project)
+{
+    std::vector<ow_TypeMaster*> masters;
+    const auto& links = project->*kMasters;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        masters.push_back(links.relative(i));
+    return masters;
+}
+
+TEST_F(ProjectObjectTest, NewProjectIsAnEmptyProjectOfItsOwn)
+{
+    EXPECT_STREQ(project->type().asChar(), "Project");
+    EXPECT_EQ(project->kindCode(), 4);
+    EXPECT_EQ(project->project(), project);
+    EXPECT_EQ(project->isInDB(), 0);
+    EXPECT_FALSE(project->hasDependents());
+    EXPECT_FALSE(project->isFolderLocked());
+    EXPECT_TRUE((project->*kCheckManager).is_null());
+    EXPECT_EQ(project->rootProject(), nullptr);
+}
+
+TEST_F(ProjectObjectTest, CopyKeepsTheLastFolderNameAndNothingThatHangsOnTheProject)
+{
+    world("ZEL-PUMP");
+    project->getCheckPrjManager();
+    project->*kFolder = zel_UcString(L"C:\\plants\\north\\Plant7");
+    project->*kNumber = 42;
+
+    zel_Project* copy = project->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->checkPersistent());
+    EXPECT_EQ(std::wstring((copy->*kFolder).asWChar()), L"Plant7");
+    EXPECT_EQ(copy->*kNumber, 42);
+    EXPECT_THAT(mastersOf(copy), IsEmpty());
+    EXPECT_TRUE((copy->*kCheckManager).is_null());
+
+    project->*kFolder = zel_UcString(L"Plant7");
+    zel_Project* clone = project->clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_FALSE(clone->checkPersistent());
+    EXPECT_EQ(std::wstring((clone->*kFolder).asWChar()), L"Plant7");
+    delete clone;
+}
+
+TEST_F(ProjectObjectTest, WorldObjectsGoIntoOneTypeMasterPerType)
+{
+    zel_WorldObject* pump1 = world("ZEL-PUMP");
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    zel_WorldObject* pump2 = world("ZEL-PUMP");
+    const std::vector<ow_TypeMaster*> masters = mastersOf(project);
+    ASSERT_EQ(masters.size(), 2u);
+    EXPECT_STREQ(masters[0]->type().asChar(), "ZEL-PUMP");
+    EXPECT_STREQ(masters[1]->type().asChar(), "ZEL-PIPE");
+    EXPECT_EQ(masters[0]->worldObjectCount(), 2);
+    EXPECT_EQ(db->databaseNameOf(masters[0]), db->databaseNameOf(project));
+    EXPECT_EQ(pump1->project(), project);
+    EXPECT_EQ(pump2->project(), project);
+    EXPECT_EQ(pipe->project(), project);
+    EXPECT_TRUE(project->hasDependents());
+
+    // Another project takes the pump over; this one keeps its type master.
+    zel_Project* other = newProject();
+    other->addWorldObject(pump1);
+    EXPECT_EQ(pump1->project(), other);
+    EXPECT_EQ(masters[0]->worldObjectCount(), 1);
+
+    project->removeWorldObject(pipe);
+    EXPECT_EQ(pipe->project(), nullptr);
+    EXPECT_EQ(masters[1]->worldObjectCount(), 0);
+}
+
+TEST_F(ProjectObjectTest, CheckOutManagerIsMadeOnceInTheProjectsDatabase)
+{
+    db->connectDatabase(vc_String(L"parts.art"));
+    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"parts.art")));
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(db->databaseNameOf(manager), db->databaseNameOf(project));
+    EXPECT_EQ(std::string(db->defaultDatabaseName().asChar()), "parts.art");
+    EXPECT_EQ(project->getCheckPrjManager(), manager);
+    EXPECT_EQ(manager->project(), project);
+    // A new manager: the empty link at position 0 and nothing else.
+    EXPECT_EQ((manager->*kNewObjects).size(), 1u);
+    EXPECT_TRUE((manager->*kNewObjects)[0].is_null());
+    EXPECT_EQ(manager->changeCount(), 0);
+    // Every object of the project reaches it through its project.
+    EXPECT_EQ(world("ZEL-PUMP")->checkPrjManager(), manager);
+}
+
+TEST_F(ProjectObjectTest, ChangeListsAreClearedBackToThoseOfANewManager)
+{
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    (manager->*kNewObjects).add(world("ZEL-PUMP"));
+    (manager->*kDeletions).add(1.5);
+    EXPECT_EQ(manager->clearChangeLists(), 0);
+    int32_t created = -1, deleted = -1, links = -1, changes = -1;
+    manager->listSizes(created, deleted, links, changes);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(links, 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE((manager->*kNewObjects)[0].is_null());
+}
+
+// Without any session a recording pass empties the lists: that shows whether the manager is registered.
+TEST_F(ProjectObjectTest, ManagerRecordsOnlyWhileItsProjectIsCurrent)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+
+    context.setCurrentProject(project, false);
+    (manager->*kDeletions).add(1.5);
+    pump->setName(zel_UcString(L"P-101"));
+    zel_UpdateManager::instance()->flush(false);
+    EXPECT_EQ((manager->*kDeletions).size(), 0u);
+
+    context.setCurrentProject(nullptr, false);
+    (manager->*kDeletions).add(2.5);
+    pump->setName(zel_UcString(L"P-102"));
+    zel_UpdateManager::instance()->flush(false);
+    EXPECT_EQ((manager->*kDeletions).size(), 1u);
+}
+
+TEST_F(ProjectObjectTest, CurrentProjectGetsItsManagerWhenItHasNone)
+{
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    EXPECT_FALSE((project->*kCheckManager).is_null());
+}
+
+TEST_F(ProjectObjectTest, CleanDropsTypeMastersOfAnotherProjectAndRepointsTheManager)
+{
+    world("ZEL-PUMP");
+    ow_TypeMaster* master = mastersOf(project)[0];
+    zel_Project* other = newProject();
+    // The type master names the other project while this one still lists it.
+    struct Raw : PBiLink {
+        using PBiLink::ulink;
+    };
+    (master->*kMasterProject).*(&Raw::ulink) = PLink(other);
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    (manager->*kManagerProject).*(&Raw::ulink) = PLink(other);
+
+    EXPECT_TRUE(project->clean(false, 1));
+    EXPECT_THAT(mastersOf(project), IsEmpty());
+    EXPECT_EQ(manager->project(), project);
+}
+
+TEST_F(ProjectObjectTest, DeletingAProjectDeletesItsTypeMastersWorldObjectsAndManager)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    ow_TypeMaster* master = mastersOf(project)[0];
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    const PLink links[] = {PLink(pump), PLink(master), PLink(manager)};
+    delete project;
+    project = nullptr;
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
+    for (const PLink& link : links)
+        EXPECT_TRUE(link.is_deleted());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "demo_project.h"
+
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "VskrBenchTypes.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace demo {
+
+namespace {
+
+constexpr std::size_t kListedCount = sizeof kBenchTypeCodes / sizeof kBenchTypeCodes[0];
+// Types the benchmark does not extract.
+const char* const kOtherTypes[] = {"ZEL-AREA", "ZEL-PRUN", "DEMO-NOTE"};
+
+const std::unordered_set<std::string_view>& listedTypes()
+{
+    static const std::unordered_set<std::string_view> types(std::begin(kBenchTypeCodes), std::end(kBenchTypeCodes));
+    return types;
+}
+
+// A small, fast and reproducible mix of k and the seed.
+std::uint64_t mix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+zel_WorldObject* makeObject(std::int64_t k, const char* type)
+{
+    auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
+    object->setName(zel_UcString((L"D-" + std::to_wstring(k)).c_str()));
+    // Stored values are pooled per text, as in a real plant: a handful of
+    // descriptions and line tags shared by many objects.
+    object->setPropertyText(vc_String(L"P_DESCRIPTION"), vc_String((L"Demo unit " + std::to_wstring(k % 20)).c_str()),
+                            false);
+    object->setPropertyText(vc_String(L"P_TAG"), vc_String((L"Line " + std::to_wstring(k % 50)).c_str()), false);
+    return object;
+}
+
+}  // namespace
+
+const char* typeCodeFor(std::int64_t k, std::uint32_t seed)
+{
+    const std::uint64_t h = mix(std::uint64_t(k) ^ (std::uint64_t(seed) << 40));
+    if (h % 10 == 9)
+        return kOtherTypes[(h / 10) % std::size(kOtherTypes)];
+    return kBenchTypeCodes[(h / 10) % kListedCount];
+}
+
+bool isListedType(const char* type)
+{
+    return listedTypes().count(type) != 0;
+}
+
+BuildResult buildProject(const std::string& projectName, const ProjectShape& shape,
+                         const std::function<void(std::int64_t, std::int64_t)>& progress)
+{
+    ow_Database* database = getDatabaseMgr()->getDatabase();
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    BuildResult result;
+
+    auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+    project->setName(zel_UcString(projectName.c_str()));
+    database->commit();
+    context.setCurrentProject(project, false);
+    result.project = project;
+
+    // Structure objects (areas and the objects of structure types filed
+    // below them) and all objects, as candidates for the parents of later
+    // ones.
+    std::vector<std::size_t> structures;
+    std::vector<zel_WorldObject*> all;
+    all.reserve(std::size_t(shape.objects));
+    // The structure children and parts of each object, by number, to work
+    // out what the extraction reaches.
+    std::vector<std::vector<std::uint32_t>> below(std::size_t(shape.objects));
+    std::vector<char> listed(std::size_t(shape.objects), 0);
+    std::vector<char> belowListed(std::size_t(shape.objects), 0);
+    std::mt19937_64 random(shape.seed);
+    const std::int64_t areas = std::max<std::int64_t>(1, (shape.objects + 99) / 100);
+
+    for (std::int64_t k = 0; k < shape.objects; ++k) {
+        const bool area = k < areas;
+        // One area in five is of a type outside the list: the extraction
+        // starts only at the listed ones.
+        const char* type = area ? (k % 5 == 4 ? "ZEL-AREA" : "ZEL-PLNT") : typeCodeFor(k, shape.seed);
+        zel_WorldObject* object = makeObject(k, type);
+        const auto fileBelow = [&](std::size_t parent, int linkKind) {
+            all[parent]->addSubObject(object, linkKind);
+            below[parent].push_back(std::uint32_t(k));
+            if (listed[parent])
+                belowListed[std::size_t(k)] = 1;
+        };
+        if (!area) {
+            const std::uint64_t r = random() % 20;
+            if (r < 12 || all.size() == std::size_t(areas)) {
+                const std::size_t parent = structures[random() % structures.size()];
+                fileBelow(parent, ow_LinkKind::STRUCTURE);
+                if (r == 0) {  // filed a second time
+                    const std::size_t second = structures[random() % structures.size()];
+                    if (second != parent)
+                        fileBelow(second, ow_LinkKind::STRUCTURE);
+                }
+            } else {
+                fileBelow(std::size_t(areas) + random() % (all.size() - std::size_t(areas)), ow_LinkKind::COMPOSITE);
+            }
+        }
+        all.push_back(object);
+        if (area || random() % 4 == 0)
+            structures.push_back(std::size_t(k));
+        ++result.objects;
+        if (isListedType(type)) {
+            listed[std::size_t(k)] = 1;
+            ++result.listed;
+        }
+        if ((k + 1) % shape.commitEvery == 0 || k + 1 == shape.objects) {
+            database->commit();
+            if (progress)
+                progress(k + 1, shape.objects);
+        }
+    }
+
+    // What the benchmark extracts: the objects of listed types that hang
+    // below no object of a listed type (the project's top level for the
+    // list), and everything below them, whatever its type.
+    std::vector<char> reached(all.size(), 0);
+    std::vector<std::uint32_t> todo;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (listed[k] && !belowListed[k])
+            todo.push_back(std::uint32_t(k));
+    while (!todo.empty()) {
+        const std::uint32_t k = todo.back();
+        todo.pop_back();
+        if (reached[k])
+            continue;
+        reached[k] = 1;
+        ++result.extracted;
+        for (std::uint32_t child : below[k])
+            todo.push_back(child);
+    }
+    context.setCurrentProject(nullptr, false);
+    return result;
+}
+
+}  // namespace demo

@@ -1,0 +1,52 @@
+#pragma once
+// A demo plant project made through the object model: areas, structure
+// trees and composite parts of world objects, most of them of the types the
+// benchmark extracts, some of other types, each with a name and two stored
+// properties (a description and a line tag, from small sets of texts).
+//
+// The shape is fixed by the size and the seed, so a demo of the same size is
+// always the same project:
+// - one area per 100 objects, filed directly in the project: a plant
+//   ("ZEL-PLNT"), or for one area in five an area type outside the
+//   benchmark's list: the extraction starts below it, at the objects of
+//   listed types, and misses the others there with what hangs below them;
+// - every other object filed below an earlier area or structure object
+//   (structure tree), or made a part of an earlier object (composite tree);
+//   one in twenty is filed below a second structure object too, so the walks
+//   meet it twice;
+// - one object in ten is of a type outside the benchmark's list.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class zel_Project;
+
+namespace demo {
+
+struct ProjectShape {
+    std::int64_t objects = 10000;  // world objects in all, areas included
+    std::uint32_t seed = 1;
+    std::int64_t commitEvery = 5000;  // objects per commit
+};
+
+struct BuildResult {
+    zel_Project* project = nullptr;
+    std::int64_t objects = 0;  // world objects made
+    std::int64_t listed = 0;     // of those, of a type on the benchmark's list
+    std::int64_t extracted = 0;  // what the benchmark's extraction finds
+};
+
+// Makes the project named projectName in the session's default database
+// and commits it. The project is current while its objects are made, and no
+// longer afterwards. progress (may be empty) hears the objects made so far
+// after every commit. Database errors go to the caller.
+BuildResult buildProject(const std::string& projectName, const ProjectShape& shape,
+                         const std::function<void(std::int64_t done, std::int64_t total)>& progress);
+
+// The type code the demo gives its object number k; outside the benchmark's
+// list for one number in ten.
+const char* typeCodeFor(std::int64_t k, std::uint32_t seed);
+bool isListedType(const char* type);
+
+}  // namespace demo
