@@ -131,6 +131,16 @@ void VskrBenchRun::projectMissing()
     log(L"Project does not exist. Disconnect and cancel benchmark.");
 }
 
+void VskrBenchRun::extractionFailed(const char* description)
+{
+    if (description == nullptr) {
+        log(L"Failed to extract objects. Unknown Error.");
+        return;
+    }
+    log(L"Failed to extract objects. Versant Error:");
+    log(vc_String(description).left(255));
+}
+
 void VskrBenchRun::extracted(std::int32_t count, std::uint32_t startTick, std::uint32_t endTick)
 {
     // Unsigned: right across the counter's wrap.

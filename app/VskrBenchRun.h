@@ -61,6 +61,10 @@ public:
     void projectDatabaseError(const char* description);
     void projectUnknownError();
     void projectMissing();
+    // A failure after the project was found (making it current, the
+    // extraction): logged with the error's description, at most 255
+    // characters (null: an unknown error); the run ends without figures.
+    void extractionFailed(const char* description);
     // The extraction's count and tick readings: logs the figures, adds them
     // to the result line, and logs the disconnection that follows.
     void extracted(std::int32_t count, std::uint32_t startTick, std::uint32_t endTick);

@@ -113,9 +113,9 @@ void runBenchmarkSteps(VskrBenchRun& run)
         return;
     }
 
-    // From here on a failure is reported to the error manager, the current
-    // project is cleared and the database disconnected; the run then ends
-    // without figures.
+    // From here on a failure is reported to the error manager and in the
+    // log, the current project is cleared and the database disconnected; the
+    // run then ends without figures.
     try {
         ow_GlobalContext& context = ow_GlobalContext::instance();
         context.setCurrentProject(found, true);
@@ -132,11 +132,15 @@ void runBenchmarkSteps(VskrBenchRun& run)
         database.disconnectDatabase(dbName);
     } catch (const PError& error) {
         reportCaughtDatabaseError(error, kSourceUnit, __LINE__);
+        char description[256];
+        error.description(description, sizeof description);
+        run.extractionFailed(description);
         clearCurrentProject();
         disconnectQuietly(database, dbName);
         return;
     } catch (...) {
         reportCaughtException(kSourceUnit, __LINE__);
+        run.extractionFailed(nullptr);
         clearCurrentProject();
         disconnectQuietly(database, dbName);
         return;

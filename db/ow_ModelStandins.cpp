@@ -6,6 +6,7 @@
 #include "engine/password.h"
 
 #include "ow_DatabaseDetail.h"
+#include "ow_ModelGuards.h"
 
 #include "PBiLink.h"
 #include "PClass.h"
@@ -81,26 +82,13 @@ ow_Database& database()
     return *getDatabaseMgr()->getDatabase();
 }
 
-// Creates a persistent T in the database that holds near (the default
-// database when near is transient), then restores the default database.
+// A new persistent T in the database that holds near (the default
+// database when near is transient).
 template <class T>
 T* createBeside(const zel_PersistentObject* near)
 {
-    ow_Database& db = database();
-    const vc_String target = db.databaseNameOf(near);
-    const vc_String previous = db.defaultDatabaseName();
-    const bool switched = !target.isEmpty() && !db.sameDatabase(target, previous) && db.setDefaultDatabase(target);
-    T* object = nullptr;
-    try {
-        object = new (PClassObject<T>::Pointer()) T();
-    } catch (...) {
-        if (switched)
-            db.setDefaultDatabase(previous);
-        throw;
-    }
-    if (switched)
-        db.setDefaultDatabase(previous);
-    return object;
+    ow_model::DefaultDatabaseSwitch here(near);
+    return new (PClassObject<T>::Pointer()) T();
 }
 
 // The property name of a stored value: the name of its definition.

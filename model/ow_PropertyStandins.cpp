@@ -3,6 +3,7 @@
 
 #include "ow_PropertyStandins.h"
 
+#include "ow_ModelGuards.h"
 #include "PClass.h"
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
@@ -40,31 +41,13 @@ struct ManagerFields : ow_PropertyManager {
     static constexpr auto definitions = &ManagerFields::pPropDefs;
 };
 
-ow_Database& database()
-{
-    return *getDatabaseMgr()->getDatabase();
-}
-
-// A new persistent T in near's database (the default database switched
-// there for the creation and back).
+// A new persistent T in the database that holds near (the default
+// database when near is transient).
 template <class T>
 T* createBeside(const zel_PersistentObject* near)
 {
-    ow_Database& db = database();
-    const vc_String target = db.databaseNameOf(near);
-    const vc_String previous = db.defaultDatabaseName();
-    const bool switched = !target.isEmpty() && !db.sameDatabase(target, previous) && db.setDefaultDatabase(target);
-    T* object = nullptr;
-    try {
-        object = new (PClassObject<T>::Pointer()) T();
-    } catch (...) {
-        if (switched)
-            db.setDefaultDatabase(previous);
-        throw;
-    }
-    if (switched)
-        db.setDefaultDatabase(previous);
-    return object;
+    ow_model::DefaultDatabaseSwitch here(near);
+    return new (PClassObject<T>::Pointer()) T();
 }
 
 // Compares (type, name) with a definition's key, byte by byte.

@@ -121,7 +121,7 @@ TEST_F(RunTest, ResultLineFieldsAreNeitherQuotedNorEscaped)
 
 // What goes wrong before the extraction is logged; nothing reaches Bench.csv,
 // the names were stored all the same, the buttons come back.
-TEST_F(RunTest, FailuresBeforeTheExtraction)
+TEST_F(RunTest, FailuresBeforeAndDuringTheExtraction)
 {
     struct Case {
         FakeSteps::Outcome outcome;
@@ -137,6 +137,11 @@ TEST_F(RunTest, FailuresBeforeTheExtraction)
          {L"Failed to get project. Versant Error:", std::wstring(255, L'x')}},
         {FakeSteps::Outcome::UnknownError, "", {L"Failed to get project. Unknown Error."}},
         {FakeSteps::Outcome::NoProject, "", {L"Project does not exist. Disconnect and cancel benchmark."}},
+        {FakeSteps::Outcome::ExtractionError, "lock conflict",
+         {L"Failed to extract objects. Versant Error:", L"lock conflict"}},
+        {FakeSteps::Outcome::ExtractionError, longError,
+         {L"Failed to extract objects. Versant Error:", std::wstring(255, L'x')}},
+        {FakeSteps::Outcome::ExtractionUnknown, "", {L"Failed to extract objects. Unknown Error."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lines[0].begin(), c.lines[0].end()));

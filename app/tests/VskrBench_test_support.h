@@ -39,7 +39,7 @@ inline const std::wstring kStamp = L"2024-03-05 09:07:02";
 
 // What the tests' steps do in place of the database.
 struct FakeSteps {
-    enum class Outcome { Figures, ConnectFails, DatabaseError, UnknownError, NoProject };
+    enum class Outcome { Figures, ConnectFails, DatabaseError, UnknownError, NoProject, ExtractionError, ExtractionUnknown };
 
     Outcome outcome = Outcome::Figures;
     std::int32_t count = 0;
@@ -102,6 +102,12 @@ inline void runFakeSteps(VskrBenchRun& run)
         return;
     case FakeSteps::Outcome::NoProject:
         run.projectMissing();
+        return;
+    case FakeSteps::Outcome::ExtractionError:
+        run.extractionFailed(steps.errorText.c_str());
+        return;
+    case FakeSteps::Outcome::ExtractionUnknown:
+        run.extractionFailed(nullptr);
         return;
     case FakeSteps::Outcome::Figures:
         run.extracted(steps.count, steps.startTick, steps.endTick);

@@ -23,6 +23,8 @@
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
+#include "model_test_util.h"
+
 #include <gmock/gmock.h>
 
 #include <vector>
@@ -42,30 +44,14 @@ const auto kEntries = SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry);
 const auto kTypeNr = SCHEMA_MEMBER(zel_PropertyObject, pTypeNr);
 
 using Objects = std::vector<zel_PropertyObject*>;
-
-Objects objectsOf(const vc_Collection<zel_PropertyObject>& list)
-{
-    Objects out;
-    for (std::uint32_t i = 0; i < list.count(); ++i)
-        out.push_back(list.at(i));
-    return out;
-}
-
-zel_TypeNumberList typesOf(std::initializer_list<int> numbers)
-{
-    zel_TypeNumberList list;
-    for (int n : numbers)
-        list.append(o_2b(n));
-    return list;
-}
+using modeltest::objectsOf;
+using modeltest::typesOf;
 
 class GraphicObjectTest : public SchemaDbTest {
 protected:
     void TearDown() override
     {
         vc_DateTime::clearTestTime();
-        // The database object outlives the session: its records must not keep managers of this one.
-        getDatabaseMgr()->getDatabase()->clearAccessData();
         SchemaDbTest::TearDown();
     }
 

@@ -155,6 +155,11 @@ struct ShortcutCase {
     int depth;
     bool shortcut;
 };
+// The case's name is all a failure report needs.
+void PrintTo(const ShortcutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ShortcutTest : public ProjectCollectionTest, public ::testing::WithParamInterface<ShortcutCase> {
 protected:

@@ -49,12 +49,4 @@ zel_TypeNumberList ProjectTest::types(std::initializer_list<const char*> codes)
     return numbers;
 }
 
-std::vector<zel_PropertyObject*> objectsOf(const vc_Collection<zel_PropertyObject>& list)
-{
-    std::vector<zel_PropertyObject*> objects;
-    for (std::uint32_t i = 0; i < list.count(); ++i)
-        objects.push_back(list.at(i));
-    return objects;
-}
-
 }  // namespace projecttest

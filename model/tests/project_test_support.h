@@ -4,6 +4,7 @@
 
 #include "../../db/tests/db_test_support.h"
 #include "../../db/tests/schema_fixture.h"
+#include "model_test_util.h"
 
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
@@ -32,6 +33,6 @@ protected:
     zel_Project* project = nullptr;
 };
 
-std::vector<zel_PropertyObject*> objectsOf(const vc_Collection<zel_PropertyObject>& list);
+using modeltest::objectsOf;
 
 }  // namespace projecttest

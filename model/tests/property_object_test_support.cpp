@@ -10,22 +10,6 @@ std::vector<o_2b> valuesOf(const zel_TypeNumberList& list)
     return values;
 }
 
-std::vector<zel_PropertyObject*> objectsOf(const vc_Collection<zel_PropertyObject>& list)
-{
-    std::vector<zel_PropertyObject*> objects;
-    for (std::uint32_t i = 0; i < list.count(); ++i)
-        objects.push_back(list.at(i));
-    return objects;
-}
-
-std::vector<zel_PropertyObject*> objectsOf(const vc_SSPCollection<zel_PropertyObject>& set)
-{
-    std::vector<zel_PropertyObject*> objects;
-    for (std::uint32_t i = 0; i < set.count(); ++i)
-        objects.push_back(set.at(i));
-    return objects;
-}
-
 WalkNode::WalkNode(const wchar_t* name, const char* type) : zel_PropertyObject(zel_UcString(name))
 {
     pType = type;

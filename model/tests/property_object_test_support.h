@@ -4,6 +4,7 @@
 // The walk tests run on it, so that the deep walks, the word parsing and the
 // sorting are seen apart from the plant objects that answer real links.
 
+#include "model_test_util.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
@@ -20,8 +21,7 @@ struct WalkCall {
 };
 
 std::vector<o_2b> valuesOf(const zel_TypeNumberList& list);
-std::vector<zel_PropertyObject*> objectsOf(const vc_Collection<zel_PropertyObject>& list);
-std::vector<zel_PropertyObject*> objectsOf(const vc_SSPCollection<zel_PropertyObject>& set);
+using modeltest::objectsOf;
 
 class WalkNode : public zel_PropertyObject {
 public:

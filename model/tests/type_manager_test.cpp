@@ -159,6 +159,10 @@ struct CodeListCase {
     std::vector<o_2b> numbers;
     std::vector<std::string> registered;  // afterwards, sorted
 };
+void PrintTo(const CodeListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TypeCodeListTest : public TypeManagerTest, public ::testing::WithParamInterface<CodeListCase> {};
 

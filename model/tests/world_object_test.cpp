@@ -19,6 +19,8 @@
 
 #include "../../platform/win/tests/win_test_support.h"
 
+#include "model_test_util.h"
+
 #include <gmock/gmock.h>
 
 #include <vector>
@@ -39,29 +41,13 @@ const auto kArticle = SCHEMA_MEMBER(zel_WorldObject, pArticle);
 const auto kTypeMaster = SCHEMA_MEMBER(zel_WorldObject, pTypeMaster);
 
 using Objects = std::vector<zel_PropertyObject*>;
-
-Objects objectsOf(const vc_Collection<zel_PropertyObject>& list)
-{
-    Objects out;
-    for (std::uint32_t i = 0; i < list.count(); ++i)
-        out.push_back(list.at(i));
-    return out;
-}
-
-zel_TypeNumberList typesOf(std::initializer_list<int> numbers)
-{
-    zel_TypeNumberList list;
-    for (int n : numbers)
-        list.append(o_2b(n));
-    return list;
-}
+using modeltest::objectsOf;
+using modeltest::typesOf;
 
 class WorldObjectTest : public SchemaDbTest {
 protected:
     void TearDown() override
     {
-        // The database object outlives the session: its records must not keep managers of this one.
-        getDatabaseMgr()->getDatabase()->clearAccessData();
         SchemaDbTest::TearDown();
     }
     template <class T = zel_WorldObject>
