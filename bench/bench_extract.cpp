@@ -185,8 +185,15 @@ void freshSession(const std::string& dbName)
     }
 }
 
-Figures measure(long n, int reps)
+// The project's top-level objects come from a database query above 45000
+// stored world objects (SELECT_ON_WOCOUNT) and from a walk over the type
+// masters below; walkOnly takes the walk at every size ("-1").
+Figures measure(long n, int reps, bool walkOnly)
 {
+    if (walkOnly)
+        ::setenv("SELECT_ON_WOCOUNT", "-1", 1);
+    else
+        ::unsetenv("SELECT_ON_WOCOUNT");
     ow_Database& database = *getDatabaseMgr()->getDatabase();
     const std::string dbName = dbNameFor(n);
     const zel_TokenString spec(benchObjectSpec().c_str(), ";");
@@ -200,6 +207,7 @@ Figures measure(long n, int reps)
             std::fprintf(stderr, "no project Demo in %s\n", dbName.c_str());
             std::exit(1);
         }
+        project->resetSelectionDecision();
         ow_GlobalContext::instance().setCurrentProject(project, true);
         vc_Collection<zel_PropertyObject> objects;
         project->collectObjectsBySpec(objects, spec, 0);
@@ -270,22 +278,29 @@ int main(int argc, char** argv)
         buildDemo(fs::absolute(data), n, rebuild);
 
     std::printf("\nExtraction of a demo project (best of %d, each from a freshly connected database)\n", reps);
-    std::printf("%-10s %10s %10s %16s %20s %7s\n", "N", "extracted", "expected", "extraction /s",
+    std::printf("%-10s %-6s %10s %10s %16s %20s %7s\n", "N", "top", "extracted", "expected", "extraction /s",
                 "raw group read /s", "ratio");
-    std::vector<Figures> all;
+    std::vector<Figures> all[2];
     for (long n : sizes) {
-        const Figures f = measure(n, reps);
-        all.push_back(f);
-        long expected = -1;
-        std::ifstream(expectedFile(fs::absolute(data), n)) >> expected;
-        std::printf("%-10ld %10zu %10ld %16.0f %20.0f %7.2f%s\n", n, f.extracted, expected, f.extractRate,
-                    f.groupReadRate, f.extractRate / f.groupReadRate,
-                    long(f.extracted) == expected ? "" : "  WRONG COUNT");
-        std::fflush(stdout);
+        for (int walkOnly = 0; walkOnly < 2; ++walkOnly) {
+            const Figures f = measure(n, reps, walkOnly != 0);
+            all[walkOnly].push_back(f);
+            long expected = -1;
+            std::ifstream(expectedFile(fs::absolute(data), n)) >> expected;
+            const char* mode = walkOnly ? "walk" : (n > 45000 ? "query" : "walk");
+            std::printf("%-10ld %-6s %10zu %10ld %16.0f %20.0f %7.2f%s\n", n, walkOnly ? "walk*" : mode, f.extracted,
+                        expected, f.extractRate, f.groupReadRate, f.extractRate / f.groupReadRate,
+                        long(f.extracted) == expected ? "" : "  WRONG COUNT");
+            std::fflush(stdout);
+        }
     }
-    std::printf("\nLinearity (extraction rate / rate at N=%ld):", sizes.front());
-    for (std::size_t i = 0; i < all.size(); ++i)
-        std::printf("  N=%ld x%.2f", sizes[i], all[i].extractRate / all.front().extractRate);
-    std::printf("\n");
+    std::printf("\ntop: how the project's top-level objects were chosen (as the benchmark does: a database query\n"
+                "above 45000 stored world objects, else a walk); walk*: the walk forced (SELECT_ON_WOCOUNT=-1).\n");
+    for (int walkOnly = 0; walkOnly < 2; ++walkOnly) {
+        std::printf("Linearity%s (extraction rate / rate at N=%ld):", walkOnly ? ", walk*" : "", sizes.front());
+        for (std::size_t i = 0; i < all[walkOnly].size(); ++i)
+            std::printf("  N=%ld x%.2f", sizes[i], all[walkOnly][i].extractRate / all[walkOnly].front().extractRate);
+        std::printf("\n");
+    }
     return 0;
 }

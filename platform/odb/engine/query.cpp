@@ -493,6 +493,7 @@ struct QueryPlan::Term {
     long double number = 0;
     std::string text;
     Loid loid = 0;
+    int group = -1;  // the path group of an any-quantified text term
 
     bool compareNumber(const unsigned char* p) const
     {
@@ -638,6 +639,17 @@ int QueryPlan::compile(const PredNode* n)
                 refuse("the member is not stored");
             }
         }
+        if (!t->path.never() && !t->every && t->value == Term::Value::Text &&
+            (t->leaf == Term::Leaf::NarrowText || t->leaf == Term::Leaf::WideText)) {
+            const std::string& path = pt.attribute().path();
+            auto it = std::find(m_groupPaths.begin(), m_groupPaths.end(), path);
+            t->group = int(it - m_groupPaths.begin());
+            if (it == m_groupPaths.end()) {
+                m_groupPaths.push_back(path);
+                m_groupTexts.emplace_back();
+                m_groupStamp.push_back(0);
+            }
+        }
         node.term = int(m_terms.size());
         m_terms.push_back(std::move(t));
         break;
@@ -652,6 +664,7 @@ bool QueryPlan::matches(TargetReader& reader, const ObjectAccess& a) const
     if (m_root < 0)
         return true;
     reader.startObject();
+    ++m_stamp;
     return eval(reader, m_root, a);
 }
 
@@ -665,7 +678,9 @@ bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) con
     case PredNode::Kind::Or: return eval(reader, n.a, a) || eval(reader, n.b, a);
     case PredNode::Kind::Term: {
         const Term& t = *m_terms[std::size_t(n.term)];
-        return !t.path.never() && evalTerm(reader, t, 0, a);
+        if (t.path.never())
+            return false;
+        return t.group >= 0 ? evalGrouped(reader, t, a) : evalTerm(reader, t, 0, a);
     }
     }
     return false;
@@ -691,6 +706,49 @@ bool QueryPlan::evalTerm(TargetReader& reader, const Term& t, std::size_t step, 
             return !t.every;
     }
     return t.every;
+}
+
+// The same answer as evalTerm for an any-quantified text term: true when
+// some text reached through the path compares true.
+bool QueryPlan::evalGrouped(TargetReader& reader, const Term& t, const ObjectAccess& a) const
+{
+    const std::size_t g = std::size_t(t.group);
+    if (m_groupStamp[g] != m_stamp) {
+        m_groupTexts[g].clear();
+        gatherTexts(reader, t, 0, a, m_groupTexts[g]);
+        m_groupStamp[g] = m_stamp;
+    }
+    for (const std::string& text : m_groupTexts[g])
+        if (compareTexts(text, t.text, t.op))
+            return true;
+    return false;
+}
+
+// The leaf texts reached through t's path from a, as evalTerm walks it.
+void QueryPlan::gatherTexts(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a,
+                            std::vector<std::string>& out) const
+{
+    const int index = t.path.indexIn(step, a.info);
+    AttrValue v;
+    if (index < 0 || !a.read(std::size_t(index), v))
+        return;
+    if (step + 1 == t.path.steps()) {
+        if (t.leaf == Term::Leaf::NarrowText) {
+            const char* s = reinterpret_cast<const char*>(v.data);
+            out.emplace_back(s ? s : "", s ? strnlen(s, v.size) : 0);
+        } else {
+            out.push_back(v.data ? utf16leToUtf8(v.data, v.size) : std::string());
+        }
+        return;
+    }
+    if (v.kind != AttrKind::Link && v.kind != AttrKind::LinkVector)
+        return;
+    for (uint32_t i = 0; i < v.count; ++i) {
+        const Loid l = v.loidAt(i);
+        ObjectAccess target;
+        if (l && reader.access(l, target))
+            gatherTexts(reader, t, step + 1, target, out);
+    }
 }
 
 // --- selections ---------------------------------------------------------------------------------------------

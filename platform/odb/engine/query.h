@@ -154,10 +154,20 @@ private:
     int compile(const PredNode* n);
     bool eval(TargetReader& reader, int node, const ObjectAccess& a) const;
     bool evalTerm(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a) const;
+    bool evalGrouped(TargetReader& reader, const Term& t, const ObjectAccess& a) const;
+    void gatherTexts(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a,
+                     std::vector<std::string>& out) const;
 
     std::vector<Node> m_nodes;
     std::vector<std::unique_ptr<Term>> m_terms;
     int m_root = -1;
+    // Text terms that share a path (a predicate that tests many codes
+    // against the types of an object's majors) read the path's texts once
+    // per object: the texts of each path group and the object they are for.
+    std::vector<std::string> m_groupPaths;
+    mutable std::vector<std::vector<std::string>> m_groupTexts;
+    mutable std::vector<uint64_t> m_groupStamp;
+    mutable uint64_t m_stamp = 0;
 };
 
 // Pattern match of text against pattern (see above).

@@ -252,6 +252,43 @@ TEST_F(QueryDataTest, QueryAndOrNotCombineTerms)
     EXPECT_FALSE(answer.is_empty());
 }
 
+// Many text terms over the same link paths, as a query for objects with no
+// major object of any of a list of types builds them (one term per type and
+// path): each object's texts along a path are read once, and every term
+// still gets its own answer, also beside an every-term on the same path.
+//   texts along pList.pName:  r0 {}   r1 {"Pump-1", "Valve"}   r2 {""}        r3 {"Pump-1"}
+//   texts along pOther.pName: r0 {"pump-2"}   r1 {} (null)     r2 {"Pump-1"}  r3 {""}
+TEST_F(QueryDataTest, QueryManyTextTermsOnSharedPaths)
+{
+    const std::string listNames = path({kList, kName});
+    const std::string otherName = path({kOther, kName});
+    auto has = [](const std::string& p, const char* pattern) { return PPredicate(PPredTerm(p.c_str(), O_MATCH, pattern)); };
+    auto noneOf = [&](std::initializer_list<const char*> patterns, std::initializer_list<const std::string*> paths) {
+        PPredicate p;
+        for (const char* pattern : patterns)
+            for (const std::string* onPath : paths)
+                p = p && !has(*onPath, pattern);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        PPredicate predicate;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"no list text of three patterns", noneOf({"Pump*", "Valve", "X*"}, {&listNames}), {0, 2}},
+        {"no text on either path", noneOf({"Pump*", "Valve"}, {&listNames, &otherName}), {0}},
+        {"no list entry at all", noneOf({"*"}, {&listNames}), {0}},
+        {"no linked object", noneOf({"*"}, {&otherName}), {1}},
+        {"either path", has(listNames, "Valve") || has(otherName, "pump*"), {0, 1}},
+        {"one path, two patterns", has(listNames, "Pump*") && !has(listNames, "Valve"), {3}},
+        {"every entry beside any entry", every(PPredTerm(listNames.c_str(), O_MATCH, "Pump*")) && has(listNames, "*"),
+         {3}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(found(k.predicate), k.expected) << k.what;
+}
+
 TEST_F(QueryDataTest, QueryAttributeMissingOnAClassMakesTheTermFalse)
 {
     // A derived object in r2's list: "pExtra" exists only on it.
