@@ -294,6 +294,13 @@ bool matchElement(const std::u32string& pat, std::size_t p, char32_t c, std::siz
 
 bool matchPattern(std::string_view pattern, std::string_view text)
 {
+    // Without "*", "?" or "[" a pattern matches its own text only; decoding
+    // maps distinct byte strings to distinct characters, so the bytes decide.
+    // Queries test many such codes per object.
+    if (pattern.find_first_of("*?[") == std::string_view::npos)
+        return pattern == text;
+    if (pattern.find_first_not_of('*') == std::string_view::npos)
+        return true;
     const std::u32string pat = decodeUtf8(pattern);
     const std::u32string txt = decodeUtf8(text);
     std::size_t p = 0, t = 0;
@@ -494,6 +501,7 @@ struct QueryPlan::Term {
     std::string text;
     Loid loid = 0;
     int group = -1;  // the path group of an any-quantified text term
+    bool literal = false;  // a pattern without "*", "?" and "[": the text itself
 
     bool compareNumber(const unsigned char* p) const
     {
@@ -568,8 +576,7 @@ int QueryPlan::compile(const PredNode* n)
         break;
     case PredNode::Kind::And:
     case PredNode::Kind::Or:
-        node.a = compile(n->a.get());
-        node.b = compile(n->b.get());
+        collectOperands(n, n->kind, node.operands);
         break;
     case PredNode::Kind::Term: {
         const PPredTerm& pt = *n->term;
@@ -644,6 +651,7 @@ int QueryPlan::compile(const PredNode* n)
             const std::string& path = pt.attribute().path();
             auto it = std::find(m_groupPaths.begin(), m_groupPaths.end(), path);
             t->group = int(it - m_groupPaths.begin());
+            t->literal = t->text.find_first_of("*?[") == std::string::npos;
             if (it == m_groupPaths.end()) {
                 m_groupPaths.push_back(path);
                 m_groupTexts.emplace_back();
@@ -657,6 +665,16 @@ int QueryPlan::compile(const PredNode* n)
     }
     m_nodes.push_back(node);
     return int(m_nodes.size() - 1);
+}
+
+void QueryPlan::collectOperands(const PredNode* n, PredNode::Kind kind, std::vector<int>& out)
+{
+    for (const PredNode* side : {n->a.get(), n->b.get()}) {
+        if (side->kind == kind)
+            collectOperands(side, kind, out);
+        else
+            out.push_back(compile(side));
+    }
 }
 
 bool QueryPlan::matches(TargetReader& reader, const ObjectAccess& a) const
@@ -674,8 +692,16 @@ bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) con
     switch (n.kind) {
     case PredNode::Kind::False: return false;
     case PredNode::Kind::Not: return !eval(reader, n.a, a);
-    case PredNode::Kind::And: return eval(reader, n.a, a) && eval(reader, n.b, a);
-    case PredNode::Kind::Or: return eval(reader, n.a, a) || eval(reader, n.b, a);
+    case PredNode::Kind::And:
+        for (int operand : n.operands)
+            if (!eval(reader, operand, a))
+                return false;
+        return true;
+    case PredNode::Kind::Or:
+        for (int operand : n.operands)
+            if (eval(reader, operand, a))
+                return true;
+        return false;
     case PredNode::Kind::Term: {
         const Term& t = *m_terms[std::size_t(n.term)];
         if (t.path.never())
@@ -718,9 +744,12 @@ bool QueryPlan::evalGrouped(TargetReader& reader, const Term& t, const ObjectAcc
         gatherTexts(reader, t, 0, a, m_groupTexts[g]);
         m_groupStamp[g] = m_stamp;
     }
-    for (const std::string& text : m_groupTexts[g])
-        if (compareTexts(text, t.text, t.op))
+    const bool literalMatch = t.literal && (t.op == O_MATCH || t.op == O_NOT_MATCH);
+    for (const std::string& text : m_groupTexts[g]) {
+        const bool hit = literalMatch ? (text == t.text) == (t.op == O_MATCH) : compareTexts(text, t.text, t.op);
+        if (hit)
             return true;
+    }
     return false;
 }
 

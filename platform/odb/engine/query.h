@@ -148,9 +148,12 @@ private:
     struct Node {
         PredNode::Kind kind;
         int term = -1;  // Kind::Term
-        int a = -1;
-        int b = -1;
+        int a = -1;     // Kind::Not
+        // Kind::And and Kind::Or: the operands of a whole chain of the same
+        // kind, in order (a long conjunction is evaluated in one loop).
+        std::vector<int> operands;
     };
+    void collectOperands(const PredNode* n, PredNode::Kind kind, std::vector<int>& out);
     int compile(const PredNode* n);
     bool eval(TargetReader& reader, int node, const ObjectAccess& a) const;
     bool evalTerm(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a) const;

@@ -282,6 +282,8 @@ TEST_F(QueryDataTest, QueryManyTextTermsOnSharedPaths)
         {"no linked object", noneOf({"*"}, {&otherName}), {1}},
         {"either path", has(listNames, "Valve") || has(otherName, "pump*"), {0, 1}},
         {"one path, two patterns", has(listNames, "Pump*") && !has(listNames, "Valve"), {3}},
+        {"some list text other than one", PPredicate(PPredTerm(listNames.c_str(), O_NOT_MATCH, "Valve")), {1, 2, 3}},
+        {"or-chain of codes", has(otherName, "Valve") || has(otherName, "X") || has(otherName, "Pump-1"), {2}},
         {"every entry beside any entry", every(PPredTerm(listNames.c_str(), O_MATCH, "Pump*")) && has(listNames, "*"),
          {3}},
     };
@@ -682,6 +684,16 @@ TEST(QueryPattern, MatchesCharactersRunsAndSets)
         {"a[", "a[", true},
         {"C:\\*", "C:\\Temp", true},  // no escape character: backslashes stay
         {"*.DWG", "x.dwg", false},    // case counts
+        // Patterns without "*", "?" or "[" and patterns of stars only.
+        {"ZEL-PUMP", "ZEL-PUMP", true},
+        {"ZEL-PUMP", "ZEL-PUMPS", false},
+        {"ZEL-PUMPS", "ZEL-PUMP", false},
+        {"Pump", "pump", false},
+        {"\xC3\xBC", "\xC3\xBC", true},
+        {"\xFF", "\xFF", true},  // a byte that starts no character
+        {"\xFF", "\xFE", false},
+        {"***", "", true},
+        {"**", "any text", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(odb::matchPattern(c.pattern, c.text), c.match) << c.pattern << " on " << c.text;
