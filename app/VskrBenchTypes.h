@@ -26,7 +26,7 @@ inline constexpr const char* kBenchTypeCodes[] = {
     "VCS-VYTC", "ZEL-LDST", "ZEL-CNTR", "ZEL-COMM", "QBR-SSUP"
 };
 
-// The object specification of the benchmark's extraction: every object below
+// The object spec of the benchmark's extraction: every object below
 // the project over project, structure and composite links, starting at the
 // objects of the types above.
 inline std::string benchObjectSpec()

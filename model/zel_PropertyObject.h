@@ -237,7 +237,7 @@ public:
     void collectObjectsByKeywords(vc_Collection<zel_PropertyObject>& result, const char* direction,
                                   const char* kinds, const zel_TypeNumberList& listA,
                                   const zel_TypeNumberList& listB, int depth);
-    // The walk an object specification asks for ("label;SUB|MAJOR;kinds;;
+    // The walk an object spec asks for ("label;SUB|MAJOR;kinds;;
     // codes A;codes B"), sorted by identity without repeats and appended to
     // result. Nothing without a type manager.
     void collectObjectsBySpec(vc_Collection<zel_PropertyObject>& result, const zel_TokenString& spec, int depth);

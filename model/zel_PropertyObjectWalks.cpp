@@ -1,5 +1,5 @@
 // The walks of property objects over their sub and major objects, and the
-// object specification that chooses a walk by words.
+// object spec that chooses a walk by words.
 //
 // The deep walks visit large projects (the benchmark extracts every object
 // of one), so they stay linear in the number of objects: the list walk

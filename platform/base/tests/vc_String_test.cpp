@@ -372,7 +372,7 @@ TEST(vc_StringFormat, WidthAndPrecisionOfTexts)
     EXPECT_EQ(s, L"[7   ]");
 }
 
-TEST(vc_StringFormat, PercentSignsAndOddSpecifications)
+TEST(vc_StringFormat, PercentSignsAndOddConversions)
 {
     vc_String s;
     s.format(L"100%% sure");

@@ -1,4 +1,4 @@
-// The object specification ("label;SUB|MAJOR;kinds;;codes A;codes B") and
+// The object spec ("label;SUB|MAJOR;kinds;;codes A;codes B") and
 // the walks chosen by words: which direction is walked, which link-kind mask
 // and which type numbers reach the objects, how the result is sorted and
 // appended, and what happens without a type manager.
@@ -120,7 +120,7 @@ TEST_F(ObjectSpecTest, OnlyTheExactWordMajorWalksMajorObjectsByKeywords)
     }
 }
 
-TEST_F(ObjectSpecTest, SpecificationWordsChooseDirectionKindsAndTypeLists)
+TEST_F(ObjectSpecTest, SpecWordsChooseDirectionKindsAndTypeLists)
 {
     struct Case {
         const char* spec;
