@@ -21,12 +21,6 @@ ow_Database* database()
     return getDatabaseMgr()->getDatabase();
 }
 
-void reportAccessFailure(const PError& error, zel_PropertyObject* object, int line)
-{
-    reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, owusr::kUnit,
-                              line);
-}
-
 bool isApplicationHalvard()
 {
     return ow_GlobalContext::instance().applicationName() == "Halvard";
@@ -94,7 +88,7 @@ void ow_UserManager::loadCurrentUserGroups()
             m_groupNames.addWord(nameOf(group));
             m_groupUids.addWord(owusr::uidOf(group));
         } catch (const PError& e) {
-            reportAccessFailure(e, group, __LINE__);
+            owusr::reportAccessFailure(e, group, __LINE__);
         }
     }
 }
@@ -130,7 +124,7 @@ int ow_UserManager::reloadCurrentUser(const zel_String& loid)
             result = 1;
         }
     } catch (const PError& e) {
-        reportAccessFailure(e, nullptr, __LINE__);
+        owusr::reportAccessFailure(e, nullptr, __LINE__);
     }
     db->disconnectDatabase(db->systemDbName());
     return result;
@@ -168,7 +162,7 @@ void ow_UserManager::loadUserDirectory()
             }
         } catch (const PError& e) {
             // The entry begun for a group or role keeps the members read so far.
-            reportAccessFailure(e, object, __LINE__);
+            owusr::reportAccessFailure(e, object, __LINE__);
         }
     }
 }
@@ -197,7 +191,7 @@ void ow_UserManager::loadNetworkProjectLists()
                 entry->addWord(owusr::uidOf(member));
             }
         } catch (const PError& e) {
-            reportAccessFailure(e, role, __LINE__);
+            owusr::reportAccessFailure(e, role, __LINE__);
         }
     }
     const owusr::ObjectList members = owusr::subObjects(manager, nullptr);

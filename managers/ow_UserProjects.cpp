@@ -22,12 +22,6 @@ ow_Database* database()
     return getDatabaseMgr()->getDatabase();
 }
 
-void reportAccessFailure(const PError& error, zel_PropertyObject* object, int line)
-{
-    reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, owusr::kUnit,
-                              line);
-}
-
 // Connects the system database for the life of the scope when it is not
 // connected in this client; what it connected it disconnects again.
 class SystemDbScope {
@@ -82,7 +76,7 @@ zel_PropertyObject* findRole(zel_PropertyObject* manager, bool byRoleName, const
             if (byRoleName ? object->name() == name : holdsUserNamed(object, name))
                 return object;
         } catch (const PError& e) {
-            reportAccessFailure(e, object, __LINE__);
+            owusr::reportAccessFailure(e, object, __LINE__);
         }
     }
     return nullptr;
@@ -95,7 +89,7 @@ zel_PropertyObject* findStateObject(zel_PropertyObject* role, const zel_UcString
             if (dynamic_cast<zel_WorldObject*>(object) && object->name() == state)
                 return object;
         } catch (const PError& e) {
-            reportAccessFailure(e, object, __LINE__);
+            owusr::reportAccessFailure(e, object, __LINE__);
         }
     }
     return nullptr;
@@ -200,7 +194,7 @@ void ow_UserManager::applyRoleRights(bool byRoleName, const zel_UcString& name, 
             }
         }
     } catch (const PError& e) {
-        reportAccessFailure(e, manager, __LINE__);
+        owusr::reportAccessFailure(e, manager, __LINE__);
     }
     if (stateApplied || isAdministrator())
         return;
@@ -338,7 +332,7 @@ void ow_UserManager::evaluateProjectRights(zel_PropertyObject* project)
                 }
             }
         } catch (const PError& e) {
-            reportAccessFailure(e, project, __LINE__);
+            owusr::reportAccessFailure(e, project, __LINE__);
         }
     }
     m_evaluatedProject = loid;
@@ -386,7 +380,7 @@ void ow_UserManager::permittedProjectStates(zel_PropertyObject* project, vc_Coll
                     }
                 }
             } catch (const PError& e) {
-                reportAccessFailure(e, object, __LINE__);
+                owusr::reportAccessFailure(e, object, __LINE__);
             }
         }
     }

@@ -38,12 +38,6 @@ struct FormatFields : zel_PropertyFormat {
     static constexpr auto name = &FormatFields::pName;
 };
 
-void reportEntry(const PError& error, zel_PropertyObject* object, int line)
-{
-    reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, owusr::kUnit,
-                              line);
-}
-
 bool hasType(const zel_PropertyObject* object, const char* type)
 {
     return !type || std::strcmp(object->type().asChar(), type) == 0;
@@ -63,7 +57,7 @@ owusr::ObjectList linked(zel_PropertyObject* object, const char* type, bool belo
             if (other && hasType(other, type))
                 found.push_back(other);
         } catch (const PError& e) {
-            reportEntry(e, object, __LINE__);
+            owusr::reportAccessFailure(e, object, __LINE__);
         }
     }
     return found;
@@ -80,6 +74,11 @@ vc_String groupPart(const std::string& word)
 
 namespace owusr {
 
+void reportAccessFailure(const PError& error, zel_PropertyObject* object, int line)
+{
+    reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, kUnit, line);
+}
+
 ObjectList subObjects(zel_PropertyObject* object, const char* type)
 {
     if (!object)
@@ -92,7 +91,7 @@ ObjectList subObjects(zel_PropertyObject* object, const char* type)
         try {
             project->collectSubObjectsBySpec(result, ow_LinkKind::STRUCTURE, codes, codes);
         } catch (const PError& e) {
-            reportEntry(e, object, __LINE__);
+            owusr::reportAccessFailure(e, object, __LINE__);
         }
         ObjectList found;
         for (std::uint32_t i = 0; i < result.count(); ++i)
@@ -212,7 +211,7 @@ vc_String formatGroup(ow_GlobalElements* elements, const char* propertyName, con
                 const zel_TokenString& sheets = format->*FormatFields::sheets;
                 return groupPart(sheets.asChar());
             } catch (const PError& e) {
-                reportEntry(e, elements, __LINE__);
+                owusr::reportAccessFailure(e, elements, __LINE__);
             }
         }
     }

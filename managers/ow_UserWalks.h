@@ -19,12 +19,18 @@ class ow_GlobalElements;
 class zel_Property;
 class zel_PropertyObject;
 
+class PError;
+
 namespace owusr {
 
 // The source unit the user manager's reports name.
 inline constexpr const char kUnit[] = "owusrmgr";
 
 using ObjectList = std::vector<zel_PropertyObject*>;
+
+// An entry of a walk or list that could not be read: reported
+// ("WARNING_ACCESSFAILURESUBOBJECT_IN_DB") with the line, and passed over.
+void reportAccessFailure(const PError& error, zel_PropertyObject* object, int line);
 
 // The objects directly under object through structure links, in link order,
 // of the type code (every type for null). An entry that cannot be read is

@@ -38,7 +38,7 @@ void makeDatabaseIfMissing(ow_Database& database, const vc_String& name)
     const std::string narrow = name.asChar();
     dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", narrow.c_str());
     dom->utility(O_UTIL_CREATEDB, "", narrow.c_str());
-    tools::say("made database " + narrow);
+    tools::say("made database " + narrow.substr(0, narrow.find('@')));
 }
 
 bool projectExists(const vc_String& dbName, const vc_String& projectName)
