@@ -207,43 +207,37 @@ bool zel_UpdateManager::flushRunning() const
     return kernelState().isFlushRunning();
 }
 
+template <class T>
+void zel_UpdateManager::queueRecord(vc_Collection<T>& queue, vc_Collection<T>& duringFlush,
+                                    std::unique_ptr<T> record)
+{
+    if (flushRunning()) {
+        enqueue(duringFlush, std::move(record));
+        return;
+    }
+    enqueue(queue, std::move(record));
+    actionQueued();
+}
+
 void zel_UpdateManager::objectCreated(zel_PropertyObject* object)
 {
     if (!passesGate(object))
         return;
-    auto record = std::make_unique<vc_Action>(object);
-    if (flushRunning()) {
-        enqueue(m_created2, std::move(record));
-        return;
-    }
-    enqueue(m_created, std::move(record));
-    actionQueued();
+    queueRecord(m_created, m_created2, std::make_unique<vc_Action>(object));
 }
 
 void zel_UpdateManager::linkAdded(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind)
 {
     if (!passesGate(object))
         return;
-    auto record = std::make_unique<vc_LinkAction>(object, linkedObject, linkKind, 0);
-    if (flushRunning()) {
-        enqueue(m_links2, std::move(record));
-        return;
-    }
-    enqueue(m_links, std::move(record));
-    actionQueued();
+    queueRecord(m_links, m_links2, std::make_unique<vc_LinkAction>(object, linkedObject, linkKind, 0));
 }
 
 void zel_UpdateManager::linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind)
 {
     if (!passesGate(object))
         return;
-    auto record = std::make_unique<vc_LinkAction>(object, linkedObject, linkKind, 1);
-    if (flushRunning()) {
-        enqueue(m_links2, std::move(record));
-        return;
-    }
-    enqueue(m_links, std::move(record));
-    actionQueued();
+    queueRecord(m_links, m_links2, std::make_unique<vc_LinkAction>(object, linkedObject, linkKind, 1));
 }
 
 void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
@@ -281,13 +275,7 @@ void zel_UpdateManager::propertyRemoved(zel_PropertyObject* object, const char*)
 {
     if (!passesGate(object))
         return;
-    auto record = std::make_unique<vc_Action>(object);
-    if (flushRunning()) {
-        enqueue(m_removedProperties2, std::move(record));
-        return;
-    }
-    enqueue(m_removedProperties, std::move(record));
-    actionQueued();
+    queueRecord(m_removedProperties, m_removedProperties2, std::make_unique<vc_Action>(object));
 }
 
 void zel_UpdateManager::objectDeleted(zel_PropertyObject* object, bool purge, bool once)

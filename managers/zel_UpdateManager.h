@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -191,6 +192,10 @@ public:
     static void setCommitWaitLimit(std::chrono::milliseconds limit);
 
 private:
+    // A notice's record: while a flush runs it waits in the second queue for
+    // the next flush; otherwise it joins the queue and counts as queued.
+    template <class T>
+    void queueRecord(vc_Collection<T>& queue, vc_Collection<T>& duringFlush, std::unique_ptr<T> record);
     bool passesGate(zel_PropertyObject* object) const;
     zel_Project* rememberedProject() const;
     bool flushRunning() const;
