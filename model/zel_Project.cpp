@@ -615,6 +615,21 @@ bool zel_Project::canCollectFromTypeMasters(int linkKinds, const zel_TypeNumberL
     return true;
 }
 
+namespace {
+
+// The shortcut's answer: the objects of the type masters of the listed types,
+// or every world object of the project when the list is empty.
+void collectFromTypeMasters(zel_Project& project, const zel_TypeNumberList& listA,
+                            vc_Collection<zel_PropertyObject>& collected)
+{
+    if (listA.count() != 0)
+        project.collectObjectsOfTypeNumbers(collected, listA);
+    else
+        project.getAllWorldObjects(collected);
+}
+
+}  // namespace
+
 void zel_Project::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                         const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
 {
@@ -623,10 +638,7 @@ void zel_Project::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& resul
         return;
     }
     vc_Collection<zel_PropertyObject> collected;
-    if (listA.count() != 0)
-        collectObjectsOfTypeNumbers(collected, listA);
-    else
-        getAllWorldObjects(collected);
+    collectFromTypeMasters(*this, listA, collected);
     result.reserve(result.count() + collected.count());
     for (std::uint32_t i = 0; i < collected.count(); ++i)
         result.append(collected.at(i));
@@ -640,10 +652,7 @@ void zel_Project::collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set,
         return;
     }
     vc_Collection<zel_PropertyObject> collected;
-    if (listA.count() != 0)
-        collectObjectsOfTypeNumbers(collected, listA);
-    else
-        getAllWorldObjects(collected);
+    collectFromTypeMasters(*this, listA, collected);
     for (std::uint32_t i = 0; i < collected.count(); ++i)
         set.insert(collected.at(i));
 }
