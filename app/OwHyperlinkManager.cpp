@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::size_t kEntryLimit = 1023;
 
-// The configuration file as it lies on disk: the suite names it in capitals,
-// the folder may hold it in any letter case.
-std::wstring fileOnDisk(const vc_String& path)
-{
-    const std::wstring found = win::FindPathNoCase(path.wstr());
-    return found.empty() ? path.wstr() : found;
-}
-
 std::wstring readEntry(const std::wstring& file, const vc_String& section, const wchar_t* key)
 {
     std::wstring entry = win::GetPrivateProfileString(section.wstr(), key, L"", file);
@@ -44,7 +36,7 @@ bool OwHyperlinkManager::isAllowedValue(const vc_String& propertyName, const vc_
 {
     if (m_configPath.isEmpty())
         m_configPath = vc_Environment::globalCfgPath() + L"\\HYPERLINK.CFG";
-    const std::wstring file = fileOnDisk(m_configPath);
+    const std::wstring file = win::PathOnDiskNoCase(m_configPath.wstr());
     std::wstring entry = readEntry(file, propertyName, typeCode.asWChar());
     if (entry.empty())
         entry = readEntry(file, propertyName, L"*");

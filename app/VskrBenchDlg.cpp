@@ -1,6 +1,7 @@
 #include "VskrBenchDlg.h"
 
 #include "VskrBenchResources.h"
+#include "VskrBenchTypes.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_thread.h"
@@ -10,7 +11,6 @@
 namespace {
 
 // The section of the per-user values that the dialog keeps its settings in.
-const wchar_t kSettings[] = L"VSKRBench";
 
 // What the about box says about its release.
 const wchar_t kVersion[] = L"18.0.0";
@@ -93,9 +93,9 @@ BOOL CVskrBenchDlg::OnInitDialog()
     SetIcon(iconHandle, TRUE);
     SetIcon(iconHandle, FALSE);
 
-    dbName = vc_Environment::getRegUserVar(kSettings, L"DBNAME");
-    projectName = vc_Environment::getRegUserVar(kSettings, L"PRJNAME");
-    loopMinutes = loopMinutesFromText(vc_Environment::getRegUserVar(kSettings, L"LOOP"));
+    dbName = vc_Environment::getRegUserVar(kBenchSettings, L"DBNAME");
+    projectName = vc_Environment::getRegUserVar(kBenchSettings, L"PRJNAME");
+    loopMinutes = loopMinutesFromText(vc_Environment::getRegUserVar(kBenchSettings, L"LOOP"));
     UpdateData(FALSE);
     const vc_String db = dbName;
     const vc_String project = projectName;

@@ -2,6 +2,7 @@
 
 #include "PError.h"
 #include "VskrBenchDlg.h"
+#include "VskrBenchTypes.h"
 #include "vc_Environment.h"
 #include "win_file.h"
 #include "zel_ErrorManager.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-const char kSourceUnit[] = "VskrBenchDlg";
-const wchar_t kSettings[] = L"VSKRBench";
 const wchar_t kRule[] = L"--------------------------------";
 const wchar_t kResultHeader[] =
     L"Start;Client;DB name;Project name;Object count;Duration (ms);Objects/sec;Size of objects (kB);kB/sec;"
@@ -90,8 +89,8 @@ void VskrBenchRun::begin()
 {
     setButtons(false);
     // Stored before the connection is tried: a failed run keeps the names too.
-    vc_Environment::setRegUserVar(kSettings, L"DBNAME", m_dbName);
-    vc_Environment::setRegUserVar(kSettings, L"PRJNAME", m_projectName);
+    vc_Environment::setRegUserVar(kBenchSettings, L"DBNAME", m_dbName);
+    vc_Environment::setRegUserVar(kBenchSettings, L"PRJNAME", m_projectName);
 
     const vc_String start = m_clock.getTimeStampString();
     log(kRule);
@@ -212,9 +211,9 @@ std::uint32_t benchmarkThread(CVskrBenchDlg* dialog)
         const VskrBenchSteps steps = g_steps.load();
         (steps != nullptr ? steps : &runBenchmarkSteps)(run);
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kSourceUnit, __LINE__);
+        reportCaughtDatabaseError(error, kBenchSourceUnit, __LINE__);
     } catch (...) {
-        reportCaughtException(kSourceUnit, __LINE__);
+        reportCaughtException(kBenchSourceUnit, __LINE__);
     }
     dialog->runEnded(buttons);
     return 0;

@@ -21,7 +21,6 @@
 
 namespace {
 
-const char kSourceUnit[] = "VskrBenchDlg";
 
 // The name of a project.
 vc_String projectNameOf(zel_Project* project)
@@ -61,7 +60,7 @@ void clearCurrentProject()
     try {
         ow_GlobalContext::instance().setCurrentProject(nullptr, true);
     } catch (...) {
-        reportCaughtException(kSourceUnit, __LINE__);
+        reportCaughtException(kBenchSourceUnit, __LINE__);
     }
 }
 
@@ -70,7 +69,7 @@ void disconnectQuietly(ow_Database& database, const vc_String& dbName)
     try {
         database.disconnectDatabase(dbName);
     } catch (...) {
-        reportCaughtException(kSourceUnit, __LINE__);
+        reportCaughtException(kBenchSourceUnit, __LINE__);
     }
 }
 
@@ -131,7 +130,7 @@ void runBenchmarkSteps(VskrBenchRun& run)
         context.setCurrentProject(nullptr, true);
         database.disconnectDatabase(dbName);
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kSourceUnit, __LINE__);
+        reportCaughtDatabaseError(error, kBenchSourceUnit, __LINE__);
         char description[256];
         error.description(description, sizeof description);
         run.extractionFailed(description);
@@ -139,7 +138,7 @@ void runBenchmarkSteps(VskrBenchRun& run)
         disconnectQuietly(database, dbName);
         return;
     } catch (...) {
-        reportCaughtException(kSourceUnit, __LINE__);
+        reportCaughtException(kBenchSourceUnit, __LINE__);
         run.extractionFailed(nullptr);
         clearCurrentProject();
         disconnectQuietly(database, dbName);

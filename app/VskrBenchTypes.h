@@ -2,6 +2,11 @@
 
 #include <string>
 
+// The per-user values section of the benchmark's names and loop interval.
+inline constexpr wchar_t kBenchSettings[] = L"VSKRBench";
+// The source unit the benchmark's error reports name.
+inline constexpr char kBenchSourceUnit[] = "VskrBenchDlg";
+
 // The object-type codes whose objects the benchmark extracts, in the order
 // the extraction receives them. The demo-database generator makes objects of
 // these types (and of a few others, which the extraction must pass over).

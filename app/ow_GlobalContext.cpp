@@ -86,13 +86,6 @@ bool environmentIsImperial()
     return vc_Environment::getEnvironment(L"UNIT_SYSTEM") == L"IMPERIAL";
 }
 
-// The file as it lies on disk: the suite names it in its own letter case.
-std::wstring fileOnDisk(const vc_String& path)
-{
-    const std::wstring found = win::FindPathNoCase(path.wstr());
-    return found.empty() ? path.wstr() : found;
-}
-
 } // namespace
 
 ow_GlobalContext& ow_GlobalContext::instance()
@@ -280,7 +273,7 @@ void ow_GlobalContext::mapUnit(const zel_UcString& unit, zel_UcString& mapped)
     if (mapping.empty()) {
         // A missing file leaves the map empty, and it is looked for again next time.
         vc_FileReader reader;
-        if (reader.open(fileOnDisk(vc_Environment::globalCfgPath() + L"\\UnitsMapping.cfg"))) {
+        if (reader.open(win::PathOnDiskNoCase((vc_Environment::globalCfgPath() + L"\\UnitsMapping.cfg").wstr()))) {
             while (!reader.eof()) {
                 const vc_TokenString words{reader.getLine(), vc_String(L";")};
                 if (words.wordNumber() == 2)

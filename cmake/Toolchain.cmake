@@ -1,9 +1,20 @@
-# Compiler launcher, linker and warning settings shared by every target.
+# Compiler launcher, linker, debug information, unity builds and warning
+# settings shared by every target.
+#
+# Compile time is a budget: CI builds everything once, with the sanitizers,
+# on two cores. Unity builds compile each library's sources in a few batches
+# (the system's headers and the standard library are parsed once a batch, not
+# once a file), test executables precompile the test framework's headers,
+# ccache keeps what did not change, lld links, and the debug information is
+# what call stacks need (function names and line tables), no more.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  # Precompiled headers and __DATE__/__TIME__ are fine to cache here.
+  set(VOSKARE_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${VOSKARE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VOSKARE_LAUNCHER})
 endif()
 
 find_program(LLD_PROGRAM ld.lld)
@@ -11,13 +22,25 @@ if(LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
+option(VOSKARE_UNITY "Compile each library's sources in unity batches" ON)
+set(CMAKE_UNITY_BUILD ${VOSKARE_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+
 add_compile_options(-Wall -Wextra)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+# -g1: function names and line tables, what the call-stack dump and the
+# sanitizers' reports print; full variable information costs compile and
+# link time that nothing here uses.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_C_FLAGS_DEBUG "-O0 -g1")
+set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
 
 if(VOSKARE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-endif()
-
-if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
-  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()

@@ -20,3 +20,9 @@ private:
 
 // The database manager of the process, made on the first call; never null.
 QBRDatabaseMgr* getDatabaseMgr();
+
+// The database object of the process: getDatabaseMgr()->getDatabase().
+inline ow_Database& theDatabase()
+{
+    return *getDatabaseMgr()->getDatabase();
+}

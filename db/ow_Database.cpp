@@ -37,7 +37,7 @@ namespace odbase {
 
 ow_KernelState& kernelState()
 {
-    return ow_GlobalContext::instance().kernelState();
+    return ow_KernelState::instance();
 }
 
 PDOM& client()

@@ -23,7 +23,7 @@ using odbase::kUnit;
 
 namespace {
 
-constexpr o_4b kConnectOptions = 0x200;
+constexpr o_4b kPrepareConnectOptions = 0x200;
 // Versions compare by their first characters ("9.3.0" and "9.3.1 beta" are one release).
 constexpr std::size_t kVersionChars = 5;
 
@@ -146,7 +146,7 @@ bool ow_Database::connectAndRegister(const vc_String& name)
     try {
         if (!prepareDatabase(name))
             return false;
-        odbase::client().connectdb(odbase::ascii(name).c_str(), kConnectOptions);
+        odbase::client().connectdb(odbase::ascii(name).c_str(), kPrepareConnectOptions);
         registerClient(name);
         return true;
     } catch (const PError& e) {

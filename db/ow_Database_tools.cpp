@@ -23,7 +23,7 @@ using odbase::kUnit;
 
 namespace {
 
-constexpr o_4b kConnectOptions = 0x200;
+constexpr o_4b kToolConnectOptions = 0x200;
 
 // Lets the background database check know that a database is being removed
 // (it skips its work meanwhile); cleared whatever the removal's outcome.
@@ -204,7 +204,7 @@ int ow_Database::countOtherSessions(const zel_String& name, zel_String& user, ze
     bool listed = false;
     try {
         if (connectsHere)
-            odbase::client().connectdb(narrow.c_str(), kConnectOptions);
+            odbase::client().connectdb(narrow.c_str(), kToolConnectOptions);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
         return 0;

@@ -77,11 +77,6 @@ struct NetworkFields : ow_DbNetwork {
     static constexpr auto loid = &NetworkFields::pLoid;
 };
 
-ow_Database& database()
-{
-    return *getDatabaseMgr()->getDatabase();
-}
-
 // A new persistent T in the database that holds near (the default
 // database when near is transient).
 template <class T>
@@ -123,7 +118,7 @@ long indexOfProperty(const zel_PropertyObject* object, const char* name)
 ow_PropertyDefinition* definitionFor(zel_PropertyObject* object, const char* name)
 {
     const char* type = (object->*PropertyObjectFields::type).asChar();
-    ow_accessData* record = database().accessDataOf(object);
+    ow_accessData* record = theDatabase().accessDataOf(object);
     ow_PropertyManager* manager = record ? record->propertyManager : nullptr;
     if (manager) {
         const LinkVstr<ow_PropertyDefinition>& definitions = manager->*PropertyManagerFields::definitions;
@@ -360,7 +355,7 @@ zel_PropertyObject* createObject(zel_ObjectManager* manager, const char* type)
 
 ow_DbNetwork* databaseEntryOf(const zel_PersistentObject* object)
 {
-    ow_Database& db = database();
+    ow_Database& db = theDatabase();
     const std::string wanted = databaseIdOf(db.loidText(object).asChar());
     if (wanted.empty() || db.systemDbName().isEmpty())
         return nullptr;
@@ -383,7 +378,7 @@ bool updateFromObject(ow_DbNetwork* entry, vc_SSPCollection<zel_PersistentObject
 {
     if (!entry || done.contains(entry))
         return true;
-    ow_Database& db = database();
+    ow_Database& db = theDatabase();
     const vc_String name = db.databaseNameOf(entry);
     if (name.isEmpty() || !db.isConnected(name))
         return false;

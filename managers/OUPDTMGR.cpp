@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const kUnit = "OUPDTMGR";
+const char* const kUpdateMgrUnit = "OUPDTMGR";
 
 std::atomic<zel_UpdateManager*> g_current{nullptr};
 
@@ -33,16 +33,6 @@ std::atomic<zel_UpdateManager*> g_current{nullptr};
 // at most this long.
 constexpr uint32_t kCommitPollMs = 100;
 std::atomic<int64_t> g_commitWaitLimitMs{10000};
-
-ow_KernelState& kernelState()
-{
-    return ow_KernelState::instance();
-}
-
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
 
 // The queue takes the record over; a failure to grow the queue deletes it.
 template <class T>
@@ -204,7 +194,7 @@ bool zel_UpdateManager::passesGate(zel_PropertyObject* object) const
 
 bool zel_UpdateManager::flushRunning() const
 {
-    return kernelState().isFlushRunning();
+    return ow_KernelState::instance().isFlushRunning();
 }
 
 template <class T>
@@ -428,8 +418,8 @@ namespace {
 // Clears the flush bit however the flush ends.
 class FlushMark {
 public:
-    FlushMark() { kernelState().setFlushRunning(true); }
-    ~FlushMark() { kernelState().setFlushRunning(false); }
+    FlushMark() { ow_KernelState::instance().setFlushRunning(true); }
+    ~FlushMark() { ow_KernelState::instance().setFlushRunning(false); }
     FlushMark(const FlushMark&) = delete;
     FlushMark& operator=(const FlushMark&) = delete;
 };
@@ -471,7 +461,7 @@ void zel_UpdateManager::flush(bool commit)
             update_neighbours::distributeActions(m_appUpdateManager, m_links, m_changes, m_created, m_deletes);
             update_neighbours::storeActions(m_appUpdateManager, m_links, m_changes, m_created, m_deletes);
         } catch (...) {
-            reportCaughtException(kUnit, 1882);
+            reportCaughtException(kUpdateMgrUnit, 1882);
         }
     }
     deliverPurgedObjects();
@@ -503,7 +493,7 @@ void zel_UpdateManager::flush(bool commit)
 bool zel_UpdateManager::waitForMultiUserCommit()
 {
     const uint64_t start = win::GetTickCount64();
-    while (kernelState().isCommitting()) {
+    while (ow_KernelState::instance().isCommitting()) {
         const int64_t waited = static_cast<int64_t>(win::GetTickCount64() - start);
         const int64_t left = g_commitWaitLimitMs.load() - waited;
         if (left <= 0)
@@ -515,7 +505,7 @@ bool zel_UpdateManager::waitForMultiUserCommit()
 
 void zel_UpdateManager::commitSession()
 {
-    database()->commit();
+    theDatabase().commit();
 }
 
 void zel_UpdateManager::deliverPurgedObjects()
@@ -531,7 +521,7 @@ void zel_UpdateManager::deliverPurgedObjects()
         try {
             callback(m_objectListContexts.at(i - 1), m_purgedObjects);
         } catch (...) {
-            reportCaughtException(kUnit, 1905);
+            reportCaughtException(kUpdateMgrUnit, 1905);
         }
     }
 }
@@ -577,7 +567,7 @@ void zel_UpdateManager::deliverUpdates()
         try {
             callback(m_observerContexts.at(i - 1), m_links, m_changes, m_created, m_deletes);
         } catch (...) {
-            reportCaughtException(kUnit, 1973);
+            reportCaughtException(kUpdateMgrUnit, 1973);
         }
     }
 }
@@ -595,13 +585,13 @@ void zel_UpdateManager::deliverRemovedProperties()
         } catch (...) {
             bool reported = false;
             try {
-                reportCaughtException(kUnit, 2058);
+                reportCaughtException(kUpdateMgrUnit, 2058);
                 reported = true;
             } catch (...) {
             }
             if (!reported) {
                 try {
-                    reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit, 2062);
+                    reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUpdateMgrUnit, 2062);
                 } catch (...) {
                 }
                 break;
@@ -613,7 +603,7 @@ void zel_UpdateManager::deliverRemovedProperties()
 
 void zel_UpdateManager::autosave()
 {
-    ow_KernelState& state = kernelState();
+    ow_KernelState& state = ow_KernelState::instance();
     if (state.isOldCheckInOut() || vc_Environment::multiUser() == vc_MultiUserUpdate || state.isCheckRun() ||
         state.isTransferRun())
         return;

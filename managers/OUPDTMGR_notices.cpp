@@ -16,21 +16,9 @@
 
 namespace {
 
-const char* const kUnit = "OUPDTMGR";
-
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
+const char* const kUpdateNoticesUnit = "OUPDTMGR";
 
 // Whether the object kept at an address with an identity is still there.
-bool stillThere(const zel_PropertyObject* object, int64_t identity)
-{
-    if (!object)
-        return false;
-    return identity == 0 || (odb::isLiveObject(object) && vc_objectIdentity(object) == identity);
-}
-
 // Calls the callbacks newest registration first; an exception from one is
 // reported with the line and the next one follows.
 template <class Callback, class Call>
@@ -46,7 +34,7 @@ void newestFirst(const vc_ValueCollection<void*>& contexts, const vc_ValueCollec
         try {
             call(callback, contexts.at(i - 1));
         } catch (...) {
-            reportCaughtException(kUnit, line);
+            reportCaughtException(kUpdateNoticesUnit, line);
         }
     }
 }
@@ -208,7 +196,7 @@ void zel_UpdateManager::notify(const wchar_t* text, vc_Collection<zel_WorldObjec
 
 zel_Project* zel_UpdateManager::rememberedProject() const
 {
-    return stillThere(m_project, m_projectIdentity) ? m_project : nullptr;
+    return vc_stillThere(m_project, m_projectIdentity) ? m_project : nullptr;
 }
 
 void zel_UpdateManager::forgetProject()
@@ -225,7 +213,7 @@ int zel_UpdateManager::projectOpened(zel_Project* project)
         return 0;
     // With the system database in the session (multi-user update mode) the
     // project is not announced here.
-    ow_Database* db = database();
+    ow_Database* db = &theDatabase();
     if (db->isConnected(db->systemDbName()))
         return 0;
     ow_GlobalContext::instance().updateImperial();
@@ -240,7 +228,7 @@ void zel_UpdateManager::projectClosed()
 {
     if (!m_project)
         return;
-    ow_Database* db = database();
+    ow_Database* db = &theDatabase();
     zel_Project* project = rememberedProject();
     if (!project || !db->isValidObject(project, true)) {
         forgetProject();
@@ -279,10 +267,10 @@ void zel_UpdateManager::addMultiUserObject(zel_PropertyObject* object)
 void zel_UpdateManager::refreshMultiUserObjects()
 {
     if (vc_Environment::multiUser() == vc_MultiUserUpdate) {
-        ow_Database* db = database();
+        ow_Database* db = &theDatabase();
         for (const auto& [object, identity] : m_viewStringObjects) {
             try {
-                if (!stillThere(object, identity) || !db->isValidObject(object, true))
+                if (!vc_stillThere(object, identity) || !db->isValidObject(object, true))
                     continue;
                 update_neighbours::buildTreeText(object);
             } catch (...) {

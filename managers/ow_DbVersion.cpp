@@ -24,8 +24,8 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "owDbVersion";
-const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
+const char kDbVersionUnit[] = "owDbVersion";
+const wchar_t kDbVersionAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 // -1 until the question was put (or answered without asking) in this run.
 std::atomic<int> g_conversionAnswer{-1};
@@ -145,10 +145,10 @@ int ow_DbVersion::checkVersion(bool& isNewer, ow_UpdateReport* report)
             return 0;
         result = updateDatabase(report);
     } catch (const PError& e) {
-        reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+        reportObjectDatabaseError(vc_String(kDbVersionAccessFailure), e, this, 0, kDbVersionUnit, __LINE__);
         result = 0;
     } catch (...) {
-        reportObjectError(vc_String(kAccessFailure), this, 0, kUnit, __LINE__);
+        reportObjectError(vc_String(kDbVersionAccessFailure), this, 0, kDbVersionUnit, __LINE__);
         result = 0;
     }
     if (result == 0)
@@ -218,9 +218,9 @@ int ow_DbVersion::runChain(ow_UpdateReport* report)
         if (result == 1 || result == -1)
             dropAccessRecord();
     } catch (const PError& e) {
-        reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+        reportObjectDatabaseError(vc_String(kDbVersionAccessFailure), e, this, 0, kDbVersionUnit, __LINE__);
     } catch (...) {
-        reportObjectError(vc_String(kAccessFailure), this, 0, kUnit, __LINE__);
+        reportObjectError(vc_String(kDbVersionAccessFailure), this, 0, kDbVersionUnit, __LINE__);
     }
     return result;
 }

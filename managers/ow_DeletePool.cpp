@@ -24,17 +24,12 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "owdelpool";
-const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
-
-ow_Database& database()
-{
-    return *getDatabaseMgr()->getDatabase();
-}
+const char kDeletePoolUnit[] = "owdelpool";
+const wchar_t kDeletePoolAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 bool isLive(const zel_PropertyObject* object, bool strict)
 {
-    return object && database().isValidObject(object, strict);
+    return object && theDatabase().isValidObject(object, strict);
 }
 
 // The language text of key, then "  ( ", the source unit, " / ", the line
@@ -44,7 +39,7 @@ void reportKey(const wchar_t* key, int line)
     zel_ReportScope scope;
     if (scope)
         scope->reportFormatted(L"%s  ( %s / %d )", zel_LangInterface::langStr(vc_String(key)).asWChar(),
-                               vc_String(kUnit).asWChar(), line);
+                               vc_String(kDeletePoolUnit).asWChar(), line);
 }
 
 zel_PropertyObject* asPropertyObject(zel_PersistentObject* object)
@@ -119,7 +114,7 @@ void ow_DeletePool::takeObjects(vc_Collection<zel_PropertyObject>& objects)
             object->setBeingPooled(false);
         } catch (const PError& e) {
             object->setBeingPooled(false);
-            reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+            reportObjectDatabaseError(vc_String(kDeletePoolAccessFailure), e, this, 0, kDeletePoolUnit, __LINE__);
         }
     }
     for (uint32_t i = given; i < work.count(); ++i)
@@ -135,7 +130,7 @@ void ow_DeletePool::takeObjects(vc_Collection<zel_PropertyObject>& objects)
             pSubObjs.add(action->linkedObject());
             pLinkTyp.add(o_2b(action->linkKind()));
         } catch (const PError& e) {
-            reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+            reportObjectDatabaseError(vc_String(kDeletePoolAccessFailure), e, this, 0, kDeletePoolUnit, __LINE__);
         }
     }
     actions.clearAndDestroy();
@@ -166,9 +161,9 @@ bool ow_DeletePool::recover()
                 object->setDeleted(false);
                 zel_UpdateManager::instance()->objectCreated(object);
             } catch (const PError& e) {
-                reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+                reportObjectDatabaseError(vc_String(kDeletePoolAccessFailure), e, this, 0, kDeletePoolUnit, __LINE__);
             } catch (...) {
-                reportObjectError(vc_String(kAccessFailure), this, 0, kUnit, __LINE__);
+                reportObjectError(vc_String(kDeletePoolAccessFailure), this, 0, kDeletePoolUnit, __LINE__);
             }
         }
         // Last cut first, so that lists get their entries back in their order.

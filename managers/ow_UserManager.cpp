@@ -16,11 +16,6 @@
 
 namespace {
 
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
-
 bool isApplicationHalvard()
 {
     return ow_GlobalContext::instance().applicationName() == "Halvard";
@@ -79,7 +74,7 @@ void ow_UserManager::setCurrentUser(const zel_String& loid, const zel_UcString& 
 
 void ow_UserManager::loadCurrentUserGroups()
 {
-    zel_PersistentObject* object = database()->objectFromLoid(m_currentUserLoid);
+    zel_PersistentObject* object = theDatabase().objectFromLoid(m_currentUserLoid);
     auto* user = dynamic_cast<ow_User*>(object);
     if (!user)
         return;
@@ -102,7 +97,7 @@ int ow_UserManager::reloadCurrentUser(const zel_String& loid)
     if (domain.isEmpty())
         return 0;
     vc_Environment::setEnvSection(domain);
-    ow_Database* db = database();
+    ow_Database* db = &theDatabase();
     db->initDatabaseEnvironment();
     if (!db->databaseExists(db->systemDbName()) || !db->databaseExists(db->definitionDbName()))
         return 0;
@@ -134,7 +129,7 @@ int ow_UserManager::reloadCurrentUser(const zel_String& loid)
 
 void ow_UserManager::loadUserDirectory()
 {
-    zel_PropertyObject* manager = database()->userManagerObject();
+    zel_PropertyObject* manager = theDatabase().userManagerObject();
     if (!manager)
         return;
     for (zel_PropertyObject* object : owusr::subObjects(manager, nullptr)) {
@@ -180,7 +175,7 @@ void ow_UserManager::groupEntryByUid(const vc_String& uid, vc_TokenString& entry
 
 void ow_UserManager::loadNetworkProjectLists()
 {
-    zel_PropertyObject* manager = database()->userManagerObject();
+    zel_PropertyObject* manager = theDatabase().userManagerObject();
     if (!manager)
         return;
     for (zel_PropertyObject* role : owusr::subObjects(manager, "VCS-ROLE")) {

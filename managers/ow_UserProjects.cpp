@@ -17,18 +17,13 @@
 
 namespace {
 
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
-
 // Connects the system database for the life of the scope when it is not
 // connected in this client; what it connected it disconnects again.
 class SystemDbScope {
 public:
     explicit SystemDbScope(bool wanted = true)
     {
-        ow_Database* db = database();
+        ow_Database* db = &theDatabase();
         m_name = db->systemDbName();
         if (wanted && !m_name.isEmpty() && !db->isConnected(m_name))
             m_connected = db->connectDatabase(m_name);
@@ -36,7 +31,7 @@ public:
     ~SystemDbScope()
     {
         if (m_connected)
-            database()->disconnectDatabase(m_name);
+            theDatabase().disconnectDatabase(m_name);
     }
     SystemDbScope(const SystemDbScope&) = delete;
     SystemDbScope& operator=(const SystemDbScope&) = delete;
@@ -95,11 +90,6 @@ zel_PropertyObject* findStateObject(zel_PropertyObject* role, const zel_UcString
     return nullptr;
 }
 
-vc_String userLabel(const char* right)
-{
-    return zel_LangInterface::langStr(vc_String(right) + vc_String(L"_VCS-USER"));
-}
-
 vc_String accountLabel(const char* name)
 {
     return zel_LangInterface::langStr(vc_String(name) + vc_String(L"_VCS-CACC"));
@@ -146,7 +136,7 @@ void ow_UserManager::applyRoleValue(zel_PropertyObject* role, Right right)
     m_rights[right] = word;
     if (right == ADDUSERS)
         grantLinkTypeRights((word & 1u) != 0);
-    setRightDisplayValue(userLabel(name), owusr::formattedValue(value));
+    setRightDisplayValue(owusr::rightLabel(name), owusr::formattedValue(value));
     role->deleteProperty(value);
 }
 
@@ -178,7 +168,7 @@ void ow_UserManager::applyRoleRights(bool byRoleName, const zel_UcString& name, 
 {
     resetAccounts();
     SystemDbScope connection;
-    zel_PropertyObject* manager = database()->userManagerObject();
+    zel_PropertyObject* manager = theDatabase().userManagerObject();
     if (!manager)
         return;
     bool stateApplied = false;
@@ -314,7 +304,7 @@ void ow_UserManager::evaluateProjectRights(zel_PropertyObject* project)
         matched(link);
     }
 
-    ow_Database* db = database();
+    ow_Database* db = &theDatabase();
     const zel_String loid = db->loidText(project);
 
     // Restricted to the groups the project names, or no longer restricted.
@@ -359,7 +349,7 @@ void ow_UserManager::permittedProjectStates(zel_PropertyObject* project, vc_Coll
         return;
     SystemDbScope connection;
     const vc_String current = project->getPropertyValue(L"P_prjstate");
-    zel_PropertyObject* manager = database()->userManagerObject();
+    zel_PropertyObject* manager = theDatabase().userManagerObject();
     if (manager) {
         for (zel_PropertyObject* object : owusr::subObjects(manager, nullptr)) {
             try {

@@ -64,11 +64,6 @@ constexpr const char kPermissionGroup[] = "PGR_MPPERMISSION";
 
 using owusr::inRightRange;
 
-vc_String userLabel(const char* right)
-{
-    return zel_LangInterface::langStr(vc_String(right) + vc_String(L"_VCS-USER"));
-}
-
 }  // namespace
 
 void ow_UserManager::evaluateRights(zel_PropertyObject* user, const vc_TokenString* groupUids)
@@ -105,7 +100,7 @@ void ow_UserManager::evaluateRights(zel_PropertyObject* user, const vc_TokenStri
         } else {
             m_rights[spec.right] = granted ? 1u : 0u;
         }
-        m_rightDisplay.addWord(userLabel(spec.name) + vc_String(L",") + shown);
+        m_rightDisplay.addWord(owusr::rightLabel(spec.name) + vc_String(L",") + shown);
         user->deleteProperty(stored);
         if (spec.listed) {
             m_rightNames.append(new vc_String(spec.name));

@@ -6,6 +6,7 @@
 #include "PLink.h"
 #include "ow_GlobalElements.h"
 #include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
@@ -180,6 +181,11 @@ int intValue(zel_Property* value)
 vc_String valueText(zel_Property* value)
 {
     return value ? vc_String(value->value().asWChar()) : vc_String();
+}
+
+vc_String rightLabel(const char* right)
+{
+    return zel_LangInterface::langStr(vc_String(right) + vc_String(L"_VCS-USER"));
 }
 
 vc_String formattedValue(zel_Property* value)

@@ -53,6 +53,8 @@ int intValue(zel_Property* value);
 vc_String formattedValue(zel_Property* value);
 // The value text.
 vc_String valueText(zel_Property* value);
+// The user's name of a right: the language text of "<right>_VCS-USER".
+vc_String rightLabel(const char* right);
 
 // Stored right values run from 0 to 3; anything else grants nothing.
 inline bool inRightRange(int value)

@@ -23,15 +23,10 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "owastebasket";
-const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
+const char kWasteBasketUnit[] = "owastebasket";
+const wchar_t kWasteBasketAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 bool g_collectIntoLastPool = false;
-
-ow_Database& database()
-{
-    return *getDatabaseMgr()->getDatabase();
-}
 
 // Sets collectIntoLastPool for one put and puts back what it was before,
 // whichever way the put ends.
@@ -123,7 +118,7 @@ ow_DeletePool* ow_WasteBasket::newPool(int kind)
     // one keeps transient pools.
     if (!checkPersistent())
         return new ow_DeletePool(kind);
-    ow_Database& db = database();
+    ow_Database& db = theDatabase();
     const vc_String target = db.databaseNameOf(this);
     const vc_String previous = db.defaultDatabaseName();
     const bool switched = !target.isEmpty() && !db.sameDatabase(target, previous) && db.setDefaultDatabase(target);
@@ -151,7 +146,7 @@ void ow_WasteBasket::putObjects(vc_Collection<zel_PropertyObject>& objects, int 
         try {
             pool = poolAt(poolCount() - 1);
         } catch (const PError& e) {
-            reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+            reportObjectDatabaseError(vc_String(kWasteBasketAccessFailure), e, this, 0, kWasteBasketUnit, __LINE__);
             pool = nullptr;
         }
     }
@@ -162,7 +157,7 @@ void ow_WasteBasket::putObjects(vc_Collection<zel_PropertyObject>& objects, int 
                 pool->blockRecovery();
             appendPool(pool);
         } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
+            reportCaughtDatabaseError(e, kWasteBasketUnit, __LINE__);
             pool = nullptr;
         }
     }
@@ -192,7 +187,7 @@ bool ow_WasteBasket::beginCollecting(bool flag)
         try {
             appendPool(newPool(0));
         } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
+            reportCaughtDatabaseError(e, kWasteBasketUnit, __LINE__);
         }
     }
     g_collectIntoLastPool = flag;
@@ -217,7 +212,7 @@ bool ow_WasteBasket::dropDeletePools(vc_Collection<zel_PropertyObject>& objects,
                     wanted.removeAt(w);
             oldest = i;
         } catch (const PError& e) {
-            reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+            reportObjectDatabaseError(vc_String(kWasteBasketAccessFailure), e, this, 0, kWasteBasketUnit, __LINE__);
         }
     }
     if (wanted.count() > 0)
@@ -233,9 +228,9 @@ bool ow_WasteBasket::dropDeletePools(vc_Collection<zel_PropertyObject>& objects,
             removePoolAt(i);
             delete pool;
         } catch (const PError& e) {
-            reportObjectDatabaseError(vc_String(kAccessFailure), e, this, 0, kUnit, __LINE__);
+            reportObjectDatabaseError(vc_String(kWasteBasketAccessFailure), e, this, 0, kWasteBasketUnit, __LINE__);
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kWasteBasketUnit, __LINE__);
         }
     }
     return true;
@@ -265,7 +260,7 @@ void ow_WasteBasket::purge()
 {
     if (poolCount() == 0 || !prepareChange())
         return;
-    ow_Database& db = database();
+    ow_Database& db = theDatabase();
     for (std::size_t i = poolCount(); i-- > 0;) {
         try {
             ow_DeletePool* pool = poolAt(i);

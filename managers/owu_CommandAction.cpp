@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kUnit = "owu_CommandAction";
+const char* const kCommandActionUnit = "owu_CommandAction";
 
 // Whether the record's object lies in the named database.
 bool inDatabase(const vc_Action& record, const vc_String& database)
@@ -123,9 +123,9 @@ bool vc_CommandAction::touchesDefinitionDatabase() const
         found = anyInDatabase(m_linkActions, database) || found;
         found = anyInDatabase(m_deleteActions, database) || found;
     } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUnit, 631);
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kCommandActionUnit, 631);
     } catch (...) {
-        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit, 631);
+        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kCommandActionUnit, 631);
     }
     return found;
 }

@@ -49,15 +49,6 @@ std::atomic<vc_ActionClock::Source> g_clock{nullptr};
 
 // Whether the object at the kept address is still the one with the kept
 // identity. A transient object (identity 0) cannot be checked.
-bool stillThere(const zel_PropertyObject* object, int64_t identity)
-{
-    if (!object)
-        return false;
-    if (identity == 0)
-        return true;
-    return odb::isLiveObject(object) && vc_objectIdentity(object) == identity;
-}
-
 }  // namespace
 
 vc_ActionTime vc_ActionClock::now()
@@ -78,6 +69,15 @@ int64_t vc_objectIdentity(const zel_PropertyObject* object)
     return static_cast<int64_t>(static_cast<const PObject*>(object)->getloid());
 }
 
+bool vc_stillThere(const zel_PropertyObject* object, int64_t identity)
+{
+    if (!object)
+        return false;
+    if (identity == 0)
+        return true;
+    return odb::isLiveObject(object) && vc_objectIdentity(object) == identity;
+}
+
 // --- vc_Action -----------------------------------------------------------------------------------------
 
 vc_Action::vc_Action() = default;
@@ -89,7 +89,7 @@ vc_Action::vc_Action(zel_PropertyObject* object) : m_time(vc_ActionClock::now())
 
 zel_PropertyObject* vc_Action::object() const
 {
-    return stillThere(m_object, m_objectIdentity) ? m_object : nullptr;
+    return vc_stillThere(m_object, m_objectIdentity) ? m_object : nullptr;
 }
 
 void vc_Action::setObject(zel_PropertyObject* object)
@@ -141,7 +141,7 @@ vc_LinkAction::vc_LinkAction(zel_PropertyObject* object, zel_PropertyObject* lin
 
 zel_PropertyObject* vc_LinkAction::linkedObject() const
 {
-    return stillThere(m_linkedObject, m_linkedIdentity) ? m_linkedObject : nullptr;
+    return vc_stillThere(m_linkedObject, m_linkedIdentity) ? m_linkedObject : nullptr;
 }
 
 void vc_LinkAction::setLinkedObject(zel_PropertyObject* object)

@@ -49,6 +49,10 @@ void setSource(Source source);
 // The identity of an object as the records keep it: its LOID, 0 for a
 // transient object or none.
 int64_t vc_objectIdentity(const zel_PropertyObject* object);
+// Whether a kept object is still the one its identity names: false for none,
+// true for a transient object (identity 0), else the object is live and has
+// not been replaced by another at the same address.
+bool vc_stillThere(const zel_PropertyObject* object, int64_t identity);
 
 class vc_Action {
 public:

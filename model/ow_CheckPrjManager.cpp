@@ -24,7 +24,7 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "owcheckprjmgr";
+const char kCheckPrjManagerUnit[] = "owcheckprjmgr";
 
 // The objects an out session holds checked out.
 struct OutSessionAccess : ow_OutSession {
@@ -78,13 +78,13 @@ ow_CheckPrjManager::~ow_CheckPrjManager() noexcept(false)
     // The out sessions go with the manager; closed sessions are history and stay.
     for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget}) {
         for (std::size_t i = sessions->size(); i-- > 0;) {
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__, [&] {
                 if (i < sessions->size())
                     delete sessions->relative(i);
             });
         }
     }
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__, [&] {
         if (pProject.get())
             pProject.set(nullptr);
     });
@@ -93,7 +93,7 @@ ow_CheckPrjManager::~ow_CheckPrjManager() noexcept(false)
 zel_Project* ow_CheckPrjManager::project()
 {
     zel_Project* owner = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] { owner = pProject.get(); });
+    ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__, [&] { owner = pProject.get(); });
     return owner;
 }
 
@@ -120,9 +120,9 @@ void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions,
                 result.append(session);
             }
         } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, kCheckPrjManagerUnit, __LINE__);
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kCheckPrjManagerUnit, __LINE__);
         }
         if (!dropped)
             ++i;
@@ -134,9 +134,9 @@ void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions,
             if (ow_CheckSession* session = pClosedSessions.relative(i))
                 result.append(session);
         } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, kCheckPrjManagerUnit, __LINE__);
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kCheckPrjManagerUnit, __LINE__);
         }
     }
 }
@@ -184,7 +184,7 @@ bool ow_CheckPrjManager::recordActions(const vc_Collection<vc_LinkAction>& links
         if (pCheckTarget.size() == 0 && pCheckSource.size() == 0 && pClosedSessions.size() == 0)
             clearChangeLists();
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(kCheckPrjManagerUnit, __LINE__);
     }
     // Entries are written only while an out session is open; the check-out
     // that opens one is not part of this program yet.
@@ -213,7 +213,7 @@ int ow_CheckPrjManager::clearChangeLists()
                     delete pUcChgStr[i].get();
             }
         } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, kCheckPrjManagerUnit, __LINE__);
             // One by one, so that no text stays behind because of another.
             for (std::size_t i = 0; i < pUcChgStr.size(); ++i) {
                 try {
@@ -222,7 +222,7 @@ int ow_CheckPrjManager::clearChangeLists()
                 }
             }
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kCheckPrjManagerUnit, __LINE__);
             for (std::size_t i = 0; i < pUcChgStr.size(); ++i) {
                 try {
                     delete pUcChgStr[i].get();
@@ -241,9 +241,9 @@ int ow_CheckPrjManager::clearChangeLists()
         pChgObj.clear();
         pLinkTyp.clear();
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kUnit, __LINE__);
+        reportCaughtDatabaseError(error, kCheckPrjManagerUnit, __LINE__);
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(kCheckPrjManagerUnit, __LINE__);
     }
     noteChangeDone();
     return 0;
@@ -258,7 +258,7 @@ void ow_CheckPrjManager::pruneSessions()
                 ow_OutSession* session = sessions->relative(i);
                 dead = !session || checkObjectCount(session) == 0;
             } catch (...) {
-                reportCaughtException(kUnit, __LINE__);
+                reportCaughtException(kCheckPrjManagerUnit, __LINE__);
                 dead = true;
             }
             if (!dead)
@@ -276,7 +276,7 @@ bool ow_CheckPrjManager::hasOutSession(const ow_OutSession* session)
     for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget}) {
         for (std::size_t i = 0; i < sessions->size(); ++i) {
             bool equal = false;
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] { equal = sessions->relative(i) == session; });
+            ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__, [&] { equal = sessions->relative(i) == session; });
             if (equal)
                 return true;
         }

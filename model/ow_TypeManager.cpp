@@ -21,7 +21,7 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "owtypemgr";
+const char kTypeManagerUnit[] = "owtypemgr";
 
 // The numbers in list order, read once: positions of an embedded list are
 // found by walking it.
@@ -73,9 +73,9 @@ bool ow_TypeManager::findTypeName(const zel_String& code, int32_t& position)
             try {
                 entry = pTypeNameList[std::size_t(middle)].get();
             } catch (const PError& error) {
-                reportCaughtDatabaseError(error, kUnit, __LINE__);
+                reportCaughtDatabaseError(error, kTypeManagerUnit, __LINE__);
             } catch (...) {
-                reportCaughtException(kUnit, __LINE__);
+                reportCaughtException(kTypeManagerUnit, __LINE__);
             }
             if (!entry) {
                 // A code string that is gone takes its number with it; the
@@ -158,7 +158,7 @@ zel_TokenString ow_TypeManager::typeCodes(const vc_ValueCollection<o_2b>& number
         for (std::size_t i = registered.size(); i-- > 0;) {
             if (registered[i] != wanted)
                 continue;
-            const bool read = ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            const bool read = ow_model::guardAccess(this, kTypeManagerUnit, __LINE__, [&] {
                 codes.addWord(*pTypeNameList[i].get());
             });
             if (read)
@@ -172,7 +172,7 @@ zel_TokenString ow_TypeManager::otherTypeCodes(const zel_TokenString& codes)
 {
     zel_TokenString others("", codes.separator());
     for (std::size_t i = pTypeNameList.size(); i-- > 0;) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kTypeManagerUnit, __LINE__, [&] {
             const zel_String& code = *pTypeNameList[i].get();
             if (codes.findWord(code) == -1)
                 others.addWord(code);
@@ -207,10 +207,10 @@ bool ow_TypeManager::reset()
 {
     dirty();
     for (std::size_t i = pTypeNameList.size(); i-- > 0;)
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { delete pTypeNameList[i].get(); });
+        ow_model::guardAccess(this, kTypeManagerUnit, __LINE__, [&] { delete pTypeNameList[i].get(); });
     pTypeNameList.release();
     for (std::size_t i = pTypeNrList.size(); i-- > 0;)
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { pTypeNrList.remove_at(i); });
+        ow_model::guardAccess(this, kTypeManagerUnit, __LINE__, [&] { pTypeNrList.remove_at(i); });
     pLastValue = 0;
     return true;
 }

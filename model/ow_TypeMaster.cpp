@@ -27,7 +27,7 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "owtypemaster";
+const char kTypeMasterUnit[] = "owtypemaster";
 
 // The link vector of a two-way link, changed on this side only: the repairs
 // drop entries whose other side already disagrees.
@@ -71,7 +71,7 @@ ow_TypeMaster::~ow_TypeMaster() noexcept(false)
     try {
         owner = pProject.get();
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(kTypeMasterUnit, __LINE__);
     }
     for (std::size_t i = pWorldObjects.size(); i-- > 0;) {
         try {
@@ -86,7 +86,7 @@ ow_TypeMaster::~ow_TypeMaster() noexcept(false)
                 updates()->linkRemoved(owner, object, ow_LinkKind::STRUCTURE);
             delete object;
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kTypeMasterUnit, __LINE__);
         }
     }
     if (owner)
@@ -107,13 +107,13 @@ void ow_TypeMaster::addWorldObject(zel_WorldObject* object)
     pWorldObjects.add(object);
     updates()->linkAdded(this, object, ow_LinkKind::STRUCTURE);
     zel_Project* owner = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
         owner = project();
         if (owner)
             updates()->linkAdded(owner, object, ow_LinkKind::STRUCTURE);
     });
     if (owner && ow_GlobalContext::instance().kernelState().checkMode() != 2)
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { assignCounterValues(object, owner->type()); });
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { assignCounterValues(object, owner->type()); });
     noteChangeDone();
     object->noteChangeDone();
 }
@@ -131,7 +131,7 @@ bool ow_TypeMaster::removeWorldObject(zel_WorldObject* object)
     }
     pWorldObjects.remove(object);
     updates()->linkRemoved(this, object, ow_LinkKind::STRUCTURE);
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
         if (zel_Project* owner = project())
             updates()->linkRemoved(owner, object, ow_LinkKind::STRUCTURE);
     });
@@ -142,14 +142,14 @@ bool ow_TypeMaster::removeWorldObject(zel_WorldObject* object)
 
 void ow_TypeMaster::collectWorldObjects(vc_Collection<zel_PropertyObject>& result)
 {
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
         const PLinkVstr& links = pWorldObjects.links();
         if (links.size() > 0 && !links[0].is_pinned() && dom) {
             const std::string database = databaseName().asChar();
             dom->greadobjs(links, database.c_str(), dom->get_default_lock());
         }
         for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] { result.append(pWorldObjects.relative(i)); });
+            ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { result.append(pWorldObjects.relative(i)); });
     });
 }
 
@@ -157,7 +157,7 @@ zel_WorldObject* ow_TypeMaster::findWorldObjectByLoids(int32_t first, int32_t se
 {
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
         zel_WorldObject* found = nullptr;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
             zel_WorldObject* object = pWorldObjects.relative(i);
             if (object && object->loid2() != 0 && object->loid1() == first && object->loid2() == second)
                 found = object;
@@ -186,7 +186,7 @@ void ow_TypeMaster::collectMatchingObjects(const zel_TokenString& names, const z
         wanted.push_back({zel_UcString(name.asChar()), values.word(i)});
     }
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
             zel_WorldObject* object = pWorldObjects.relative(i);
             if (!object)
                 return;
@@ -205,7 +205,7 @@ void ow_TypeMaster::collectMatchingObjects(const zel_TokenString& names, const z
 int ow_TypeMaster::firstObjectKindCode()
 {
     int kind = 0;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
         if (pWorldObjects.size() > 0)
             if (zel_WorldObject* object = pWorldObjects.relative(0))
                 kind = object->kindCode();
@@ -219,11 +219,11 @@ int ow_TypeMaster::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     if (result != 1)
         return result;
     if (!pProject.is_null() && pProject.link().is_pinned())
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { pProject.get()->zel_PropertyObject::refresh(refreshed); });
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { pProject.get()->zel_PropertyObject::refresh(refreshed); });
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
         if (!pWorldObjects[i].is_pinned())
             continue;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
             if (zel_WorldObject* object = pWorldObjects.relative(i))
                 object->zel_PropertyObject::refresh(refreshed);
         });
@@ -316,7 +316,7 @@ void ow_TypeMaster::collectGraphics(vc_Collection<zel_PersistentObject>& objects
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         held.insert(objects.at(i));
     for (std::size_t i = pWorldObjects.size(); i-- > 0;) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
             zel_WorldObject* object = pWorldObjects.relative(i);
             if (held.insert(object).second)
                 objects.append(object);
@@ -327,7 +327,7 @@ void ow_TypeMaster::collectGraphics(vc_Collection<zel_PersistentObject>& objects
 zel_Project* ow_TypeMaster::project()
 {
     zel_Project* owner = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] { owner = pProject.get(); });
+    ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { owner = pProject.get(); });
     return owner;
 }
 
@@ -342,7 +342,7 @@ zel_Property* ow_TypeMaster::getProperty(const zel_UcString& name)
     zel_Property* value = nullptr;
     const zel_UcTokenString words(name, L".");
     if (words.word(0) == L"P_project" && !pProject.is_null())
-        ow_model::guardAccess(this, kUnit, __LINE__,
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__,
                               [&] { value = pProject.get()->getProperty(words.withoutWord(0)); });
     return value;
 }

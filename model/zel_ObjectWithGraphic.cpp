@@ -17,6 +17,7 @@
 #include "ow_PropertyStandins.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_PresenceIndex.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
@@ -35,38 +36,22 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 using namespace zel_schema;
 
 namespace {
 
-constexpr const char* kUnit = "OBJWGRA";
+constexpr const char* kObjectWithGraphicUnit = "OBJWGRA";
 
 constexpr uint32_t kStampWritten = 0x40;
 constexpr uint32_t kNoGraphic = 0x08;
 // The update-pending mark of an object graphic in its pXOptions.
 constexpr o_4b kGraphicUpdatePending = 0x8;
 
-ow_KernelState& kernelState()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
-
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
-
 // The low 32 bits of the clock.
 o_4b now32()
 {
     return static_cast<o_4b>(static_cast<uint32_t>(static_cast<uint64_t>(vc_DateTime::now())));
-}
-
-bool admits(const zel_TypeNumberList& types, zel_PropertyObject* object)
-{
-    return types.count() == 0 || types.indexOf(object->typeNumber()) >= 0;
 }
 
 bool sameTextNoCase(const vc_String& a, const vc_String& b)
@@ -117,28 +102,6 @@ void disconnectPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
     b->noteChangeDone();
 }
 
-// Whether a collection holds an object, answered from an address set once the collection is long, so a walk
-// that adds many objects once stays linear.
-class PresenceIndex {
-public:
-    explicit PresenceIndex(const vc_Collection<zel_PropertyObject>& list) : m_list(list) {}
-
-    bool holds(const zel_PropertyObject* object)
-    {
-        if (m_list.count() < kLinearLimit && m_indexed == 0)
-            return m_list.indexOf(const_cast<zel_PropertyObject*>(object)) >= 0;
-        for (; m_indexed < m_list.count(); ++m_indexed)
-            m_seen.insert(m_list.at(m_indexed));
-        return m_seen.count(object) != 0;
-    }
-
-private:
-    static constexpr std::uint32_t kLinearLimit = 16;
-    const vc_Collection<zel_PropertyObject>& m_list;
-    std::unordered_set<const void*> m_seen;
-    std::uint32_t m_indexed = 0;
-};
-
 }  // namespace
 
 // --- construction and destruction ------------------------------------------------------------------
@@ -172,7 +135,7 @@ zel_ObjectWithGraphic::~zel_ObjectWithGraphic() noexcept(false)
         for (std::size_t i = links.size(); i-- > 0;) {
             if (i >= links.size())
                 continue;
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                 PObject* object = links.relative(i);
                 delete static_cast<zel_PersistentObject*>(object->as(PClassObject<zel_PersistentObject>::Pointer()));
             });
@@ -224,7 +187,7 @@ void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
         pGraphicEntry.add(source.pGraphicEntry[i]);
     if (std::strcmp(pType.asChar(), "ZEL-CSET") == 0)
         pWOptions = o_4b(uint32_t(pWOptions) & ~kNoGraphic);
-    if (kernelState().isCopying())
+    if (ow_KernelState::instance().isCopying())
         takeOverCreationData(&source);
     noteChangeDone();
 }
@@ -286,7 +249,7 @@ zel_String& zel_ObjectWithGraphic::getUpdateDateText(zel_String& text) const
 
 void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
 {
-    if (kernelState().isTransferRun())
+    if (ow_KernelState::instance().isTransferRun())
         return;
     const vc_String user = vc_Environment::userName();
     if (zel_Property* value = getProperty(zel_UcString(userProperty))) {
@@ -330,8 +293,8 @@ void zel_ObjectWithGraphic::stampCreation(bool withPrepare)
 
 bool zel_ObjectWithGraphic::prepareChange()
 {
-    ow_KernelState& state = kernelState();
-    ow_Database* db = database();
+    ow_KernelState& state = ow_KernelState::instance();
+    ow_Database* db = &theDatabase();
     const bool persistent = checkPersistent();
     if (db && db->isSessionOpen() && !state.isLockFree() && persistent && !is_dirty()) {
         // First change in this transaction: the stamp is due again.
@@ -375,7 +338,7 @@ int zel_ObjectWithGraphic::refresh(vc_SSPCollection<zel_PersistentObject>& refre
         for (std::size_t i = 0; i < links->size(); ++i) {
             if (!(*links)[i].is_pinned())
                 continue;
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                 (*links)[i].as<zel_PersistentObject>()->refresh(refreshed);
             });
         }
@@ -411,7 +374,7 @@ zel_ObjectWithGraphic* zel_ObjectWithGraphic::copyPersistent() const
     try {
         return new (PClassObject<zel_ObjectWithGraphic>::Pointer()) zel_ObjectWithGraphic(*this);
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+        ow_model::reportDatabaseException(error, kObjectWithGraphicUnit, __LINE__);
     }
     return nullptr;
 }
@@ -535,7 +498,7 @@ void zel_ObjectWithGraphic::readLinkVector(const PLinkVstr& links)
 void zel_ObjectWithGraphic::getConnectionPoints(vc_Collection<zel_ConnectionPoint>& points)
 {
     for (std::size_t i = 0; i < pConnectionPoints.size(); ++i)
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
             if (zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>())
                 points.append(point);
         });
@@ -546,7 +509,7 @@ zel_ConnectionPoint* zel_ObjectWithGraphic::findConnectionPoint(const zel_String
     const std::string wanted = name.asChar();
     for (std::size_t i = 0; i < pConnectionPoints.size(); ++i) {
         zel_ConnectionPoint* found = nullptr;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
             zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>();
             if (point && pointName(point) == wanted)
                 found = point;
@@ -578,7 +541,7 @@ void zel_ObjectWithGraphic::removeConnectionPoint(zel_ConnectionPoint* point)
 void zel_ObjectWithGraphic::getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics)
 {
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
             if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
                 graphics.append(graphic);
         });
@@ -596,7 +559,7 @@ void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
 void zel_ObjectWithGraphic::markObjectGraphicsForUpdate(bool pending)
 {
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
             if (!graphic)
                 return;
@@ -642,11 +605,11 @@ bool zel_ObjectWithGraphic::connectAtNamedPoints(zel_ObjectWithGraphic* first, c
 void zel_ObjectWithGraphic::collectConnectedObjects(vc_Collection<zel_PropertyObject>& result, int direction,
                                                     const zel_TypeNumberList& listB)
 {
-    PresenceIndex present(result);
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    vc_PresenceIndex<zel_PropertyObject> present(result);
+    ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
         readLinkVector(pConnectionPoints.links());
         for (std::size_t i = 0; i < pConnectionPoints.size(); ++i) {
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                 zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>();
                 if (!point)
                     return;
@@ -656,14 +619,14 @@ void zel_ObjectWithGraphic::collectConnectedObjects(vc_Collection<zel_PropertyOb
                     return;
                 BiLinkVstr<zel_ConnectionPoint>& partners = plantlinks::partnersOf(point);
                 for (std::size_t j = 0; j < partners.size(); ++j) {
-                    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                    ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                         zel_ConnectionPoint* partner = partners[j].as<zel_ConnectionPoint>();
                         if (!partner)
                             return;
                         if (direction != 0 && own == 0 && flowDirectionOf(partner) != direction)
                             return;
                         zel_ObjectWithGraphic* owner = plantlinks::ownerLinkOf(partner).get();
-                        if (!owner || owner == this || !admits(listB, owner) || present.holds(owner))
+                        if (!owner || owner == this || !zel_admitsType(listB, owner) || present.holds(owner))
                             return;
                         result.append(owner);
                     });
@@ -684,23 +647,23 @@ void zel_ObjectWithGraphic::collectSubObjects(vc_Collection<zel_PropertyObject>&
     if (linkKinds & ow_LinkKind::CON_IN)
         collectConnectedObjects(result, 1, listB);
     if (linkKinds & ow_LinkKind::GRAPHIC) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
             readLinkVector(pObjGraphics.links());
             for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
-                ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                     zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-                    if (graphic && admits(listB, graphic))
+                    if (graphic && zel_admitsType(listB, graphic))
                         result.append(graphic);
                 });
         });
     }
     if (linkKinds & ow_LinkKind::GRAPHICENTRYLINK) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
             readLinkVector(pGraphicEntry);
             for (std::size_t i = 0; i < pGraphicEntry.size(); ++i)
-                ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                     ow_GraphicEntry* entry = pGraphicEntry[i].as<ow_GraphicEntry>();
-                    if (entry && admits(listB, entry))
+                    if (entry && zel_admitsType(listB, entry))
                         result.append(entry);
                 });
         });
@@ -709,7 +672,7 @@ void zel_ObjectWithGraphic::collectSubObjects(vc_Collection<zel_PropertyObject>&
 
 void zel_ObjectWithGraphic::collectDrawings(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB)
 {
-    PresenceIndex present(result);
+    vc_PresenceIndex<zel_PropertyObject> present(result);
     for (std::size_t i = 0; i < pObjGraphics.size();) {
         try {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
@@ -718,7 +681,7 @@ void zel_ObjectWithGraphic::collectDrawings(vc_Collection<zel_PropertyObject>& r
                 ow_model::guardAccess(graphic, "XCADOBJ", __LINE__,
                                       [&] { drawing = plantlinks::drawingLinkOf(graphic).get(); });
             zel_PropertyObject* asObject = drawing;
-            if (asObject && asObject != this && admits(listB, asObject) && !present.holds(asObject))
+            if (asObject && asObject != this && zel_admitsType(listB, asObject) && !present.holds(asObject))
                 result.append(asObject);
         } catch (const PError& error) {
             if (error.get_error_number() == 5006) {
@@ -727,9 +690,9 @@ void zel_ObjectWithGraphic::collectDrawings(vc_Collection<zel_PropertyObject>& r
                 pObjGraphics.shift_over_index(i);
                 continue;
             }
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, kObjectWithGraphicUnit, __LINE__);
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kObjectWithGraphicUnit, __LINE__);
         }
         ++i;
     }
@@ -815,7 +778,7 @@ void zel_ObjectWithGraphic::collectGraphics(vc_Collection<zel_PersistentObject>&
     for (PBiLinkVstr* links : {static_cast<PBiLinkVstr*>(&pObjGraphics), static_cast<PBiLinkVstr*>(&pConnectionPoints),
                                static_cast<PBiLinkVstr*>(&pLayoutGraphics)}) {
         for (std::size_t i = 0; i < links->size(); ++i)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                 if (auto* object = (*links)[i].as<zel_PersistentObject>())
                     objects.appendIfAbsent(object);
             });

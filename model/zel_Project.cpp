@@ -43,7 +43,7 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "OPROJECT";
+const char kProjectUnit[] = "OPROJECT";
 
 // The choice between the database query and the walk for the top-level objects, shared by every project of
 // the process: the database it was last made for and what it chose.
@@ -69,11 +69,6 @@ const char kGraphicDrawingTypes[] = "zel_ObjectWithGraphic::pObjGraphics.PBiLink
 const char kTypeMasterObjects[] = "ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr";
 const char kDocumentProject[] = "zel_WorldObject::pTypeMaster.PBiLink::ulink\t"
                                 "ow_TypeMaster::pProject.PBiLink::ulink";
-
-ow_Database& database()
-{
-    return *getDatabaseMgr()->getDatabase();
-}
 
 bool listHolds(const zel_TypeNumberList& list, o_2b number)
 {
@@ -228,7 +223,7 @@ zel_Project::~zel_Project() noexcept(false)
         context.setCurrentProject(nullptr, true);
     zel_UpdateManager::instance()->projectClosed();
     for (std::size_t i = pTypeMasters.size(); i-- > 0;) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
             if (!master) {
                 pTypeMasters.shift_over_index(i);
@@ -243,7 +238,7 @@ zel_Project::~zel_Project() noexcept(false)
     if (zel_RootProject* root = rootProject())
         root->removeSubObject(this, ow_LinkKind::STRUCTURE);
     if (!pCheckPrjMgr.is_null())
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { delete pCheckPrjMgr.get(); });
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] { delete pCheckPrjMgr.get(); });
 }
 
 zel_Project* zel_Project::clone() const
@@ -260,9 +255,9 @@ zel_Project* zel_Project::copyPersistent() const
     try {
         return new (PClassObject<zel_Project>::Pointer()) zel_Project(*this);
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kUnit, __LINE__);
+        reportCaughtDatabaseError(error, kProjectUnit, __LINE__);
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(kProjectUnit, __LINE__);
     }
     return nullptr;
 }
@@ -328,8 +323,8 @@ bool zel_Project::clean(bool repair, int checkLinks)
 
 bool zel_Project::attachToRootProject(bool repair)
 {
-    const vc_String name = database().databaseNameOf(this);
-    if (name.isEmpty() || !database().isProjectDatabaseName(name))
+    const vc_String name = theDatabase().databaseNameOf(this);
+    if (name.isEmpty() || !theDatabase().isProjectDatabaseName(name))
         return false;
     PLinkVstr roots;
     try {
@@ -337,7 +332,7 @@ bool zel_Project::attachToRootProject(bool repair)
         const std::string db = name.asChar();
         roots = PClassObject<zel_RootProject>::Pointer()->select(db.c_str(), 0, PPredicate());
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+        ow_model::reportDatabaseException(error, kProjectUnit, __LINE__);
         return false;
     }
     if (roots.size() == 0)
@@ -378,7 +373,7 @@ void zel_Project::setInDB(int inDB)
 zel_RootProject* zel_Project::rootProject()
 {
     zel_RootProject* root = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
         PClass* rootClass = PClassObject<zel_RootProject>::Pointer();
         for (std::size_t i = 0; i < pStructureObjects.size() && !root; ++i) {
             zel_WorldObject* major = pStructureObjects.relative(i);
@@ -458,7 +453,7 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
     const vc_String user = vc_Environment::userName();
     ow_TypeMaster* taker = nullptr;
     for (std::size_t i = pTypeMasters.size(); i-- > 0 && !taker;) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
             if (typeMasterTakes(master, type, user, splitMode))
                 taker = master;
@@ -472,7 +467,7 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
     }
     taker->addWorldObject(world);
     if (isDocumentLikeType(world->type(), false))
-        database().rememberObject(this, true);
+        theDatabase().rememberObject(this, true);
 }
 
 void zel_Project::removeWorldObject(zel_PropertyObject* object)
@@ -484,14 +479,14 @@ void zel_Project::removeWorldObject(zel_PropertyObject* object)
     auto takeOut = [&] {
         for (std::size_t i = pTypeMasters.size(); i-- > 0;) {
             bool removed = false;
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);
                 removed = master && master->typeNumber() == type && master->removeWorldObject(world);
             });
             if (!removed)
                 continue;
             if (isDocumentLikeType(world->type(), true))
-                database().rememberObject(this, true);
+                theDatabase().rememberObject(this, true);
             return true;
         }
         return false;
@@ -505,7 +500,7 @@ void zel_Project::removeWorldObject(zel_PropertyObject* object)
             return;
     }
     if (world->project() == this)
-        reportCaughtDatabaseError(vc_String(L"removeWorldObject"), kUnit, __LINE__);
+        reportCaughtDatabaseError(vc_String(L"removeWorldObject"), kProjectUnit, __LINE__);
 }
 
 int zel_Project::addSubObject(zel_PropertyObject* object, int linkKind)
@@ -544,7 +539,7 @@ ow_CheckPrjManager* zel_Project::getCheckPrjManager()
     if (pCheckPrjMgr.is_null())
         return nullptr;
     ow_CheckPrjManager* manager = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] { manager = pCheckPrjMgr.get(); });
+    ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] { manager = pCheckPrjMgr.get(); });
     return manager;
 }
 
@@ -568,7 +563,7 @@ void zel_Project::collectSubObjects(vc_Collection<zel_PropertyObject>& result, i
                                     const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
 {
     if (linkKinds & ow_LinkKind::STRUCTURE) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             bool sessionsWanted = false;
             if (ow_TypeManager* types = typeManager())
                 sessionsWanted = listHolds(listA, types->typeNumber(zel_String("VCS-COSS"))) ||
@@ -661,7 +656,7 @@ void zel_Project::collectObjectsOfTypeNumbers(vc_Collection<zel_PropertyObject>&
                                               const zel_TypeNumberList& types)
 {
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
             if (master && listHolds(types, master->typeNumber()))
                 master->collectWorldObjects(result);
@@ -679,7 +674,7 @@ void zel_Project::getAllWorldObjects(vc_Collection<zel_PropertyObject>& result)
 void zel_Project::getWorldObjects(vc_Collection<zel_PropertyObject>& result)
 {
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             if (ow_TypeMaster* master = pTypeMasters.relative(i))
                 master->collectWorldObjects(result);
         });
@@ -690,7 +685,7 @@ void zel_Project::getCadDrawings(vc_Collection<zel_CadDrawing>& result)
 {
     PClass* drawingClass = PClassObject<zel_CadDrawing>::Pointer();
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
             if (!master || !isType(master, "CadDrawing"))
                 return;
@@ -707,7 +702,7 @@ int zel_Project::countDocuments()
 {
     int count = 0;
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
             if (master && (isType(master, "CadDrawing") || isType(master, "ZEL-RDOC") || isType(master, "ZEL-REPO")))
                 count += master->worldObjectCount();
@@ -737,7 +732,7 @@ bool zel_Project::getDocuments(vc_Collection<zel_PropertyObject>& result)
                 if (auto* document = static_cast<ow_Document*>(found[i].get()))
                     result.append(document);
             } catch (...) {
-                reportCaughtException(kUnit, __LINE__);
+                reportCaughtException(kProjectUnit, __LINE__);
             }
         }
     } catch (...) {
@@ -822,7 +817,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
     }
     const bool queryMode = choice.queryMode;
 
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
         readTypeMasters();
         PresentSet present(result);
         std::vector<std::string> codes;
@@ -838,7 +833,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         vc_Collection<zel_PropertyObject> objects;
         vc_Collection<zel_PropertyObject> majors;
         for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);
                 if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
                     return;
@@ -849,7 +844,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
             });
         }
         if (keepDirty)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] { keepDirty.reset(); });
+            ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] { keepDirty.reset(); });
     });
 }
 

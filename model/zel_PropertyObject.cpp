@@ -36,7 +36,7 @@ using namespace zel_schema;
 
 namespace {
 
-const char kUnit[] = "OPROPOBJ";
+const char kPropertyObjectUnit[] = "OPROPOBJ";
 const char kAccessFailure[] = "WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 // Access types of definitions that the stored-value operations tell apart.
@@ -63,24 +63,14 @@ constexpr int k3dLocked = 0x200000;
 constexpr int kStoredCodeOfKind[10] = {0, 2, 1, 4, 5, 6, 7, 3, 8, 9};
 constexpr int kKindOfStoredCode[10] = {0, 2, 1, 7, 3, 4, 5, 6, 8, 9};
 
-ow_Database& database()
-{
-    return *getDatabaseMgr()->getDatabase();
-}
-
-ow_KernelState& kernelState()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
-
 void reportAccess(const PError& error, zel_PersistentObject* object, int line)
 {
-    reportObjectDatabaseError(vc_String(kAccessFailure), error, object, 0, kUnit, line);
+    reportObjectDatabaseError(vc_String(kAccessFailure), error, object, 0, kPropertyObjectUnit, line);
 }
 
 void reportAccess(zel_PersistentObject* object, int line)
 {
-    reportObjectError(vc_String(kAccessFailure), object, 0, kUnit, line);
+    reportObjectError(vc_String(kAccessFailure), object, 0, kPropertyObjectUnit, line);
 }
 
 // The access test of an access-controlled object: refused when its "P_access"
@@ -167,8 +157,8 @@ zel_PropertyObject::~zel_PropertyObject() noexcept(false)
 
 bool zel_PropertyObject::prepareChange()
 {
-    ow_Database& db = database();
-    if (!db.isSessionOpen() || !checkPersistent() || kernelState().isLockFree())
+    ow_Database& db = theDatabase();
+    if (!db.isSessionOpen() || !checkPersistent() || ow_KernelState::instance().isLockFree())
         return true;
     ow_accessData* record = accessData();
     if (is_dirty()) {
@@ -183,7 +173,7 @@ bool zel_PropertyObject::prepareChange()
     if (record && record->multiUserDatabase && vc_Environment::multiUser() != vc_MultiUserUpdate) {
         if (!lockForUpdate())
             return false;
-        kernelState().setLocksTaken(true);
+        ow_KernelState::instance().setLocksTaken(true);
     }
     return zel_PersistentObject::prepareChange();
 }
@@ -285,7 +275,7 @@ void zel_PropertyObject::setCheckOutMark(bool on)
     if (hasCheckOutMark() == on)
         return;
     if (isRememberedType(pType.asChar()) && is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
-        database().rememberObject(static_cast<zel_WorldObject*>(this), false);
+        theDatabase().rememberObject(static_cast<zel_WorldObject*>(this), false);
     setOption(kCheckOutMark, on);
 }
 
@@ -294,7 +284,7 @@ void zel_PropertyObject::setWriteProtected(bool on)
     if (isReadOnly() == on)
         return;
     if (isRememberedType(pType.asChar()) && is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
-        database().rememberObject(static_cast<zel_WorldObject*>(this), false);
+        theDatabase().rememberObject(static_cast<zel_WorldObject*>(this), false);
     setOption(kWriteProtected, on);
 }
 
@@ -333,7 +323,7 @@ bool zel_PropertyObject::isAccessDenied()
 
 bool zel_PropertyObject::mayEdit(int rights)
 {
-    if (kernelState().isReadOnly() || hasCheckOutMark() || isReadOnly())
+    if (ow_KernelState::instance().isReadOnly() || hasCheckOutMark() || isReadOnly())
         return false;
     if (rights == 0)
         return true;
@@ -349,7 +339,7 @@ ow_accessData* zel_PropertyObject::accessData()
 {
     // The record is kept in memory only; one that the database object has
     // dropped since (disconnection, end of session) is looked up again.
-    ow_Database& db = database();
+    ow_Database& db = theDatabase();
     auto* cached = static_cast<ow_accessData*>(pAccessStruct);
     if (cached && db.accessRecords().indexOf(cached) >= 0)
         return cached;
@@ -453,9 +443,9 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
             try {
                 value = pProperties[std::size_t(mid)].get();
             } catch (const PError& e) {
-                reportCaughtDatabaseError(e, kUnit, __LINE__);
+                reportCaughtDatabaseError(e, kPropertyObjectUnit, __LINE__);
             } catch (...) {
-                reportCaughtException(kUnit, __LINE__);
+                reportCaughtException(kPropertyObjectUnit, __LINE__);
             }
             if (!value) {
                 // A dead entry leaves the list; the search starts again on
@@ -614,7 +604,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
         builtIn = new zel_Property("P_translatedtype",
                                    zel_LangInterface::langStr(vc_String(pType.asChar())).asWChar(), this);
     } else if (std::wcscmp(wide, L"P_loid") == 0) {
-        builtIn = new zel_Property("P_loid", database().loidText(this).asChar(), this);
+        builtIn = new zel_Property("P_loid", theDatabase().loidText(this).asChar(), this);
     } else if (std::wcscmp(wide, L"P_activecheckout") == 0) {
         builtIn = new zel_Property("P_activecheckout", isActiveCheckOut() ? "1" : "0", this);
     } else if (std::wcscmp(wide, L"P_loid2") == 0) {
@@ -627,7 +617,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
             // The first request stores the LOID digits as "P_loid3" (kept
             // through copies) and answers nothing; later ones answer it.
             std::string digits;
-            for (const char* c = database().loidText(this).asChar(); *c; ++c)
+            for (const char* c = theDatabase().loidText(this).asChar(); *c; ++c)
                 if (*c != '.' && *c != ' ')
                     digits += *c;
             setPropertyText(vc_String(L"P_loid3"), vc_String(digits.c_str()), false);
@@ -893,3 +883,8 @@ int zel_PropertyObject::_V_pclass_init(_V_Context* ctx, void* obj)
 }
 
 ZEL_PERSISTENT_CLASS_OBJECT(zel_PropertyObject, 10)
+
+bool zel_admitsType(const zel_TypeNumberList& types, zel_PropertyObject* object)
+{
+    return types.count() == 0 || types.indexOf(object->typeNumber()) >= 0;
+}

@@ -279,6 +279,10 @@ private:
     void insertStoredValue(long position, ow_Property* value);
 };
 
+// Whether a type-number list lets the object through: an empty list lets
+// every object through.
+bool zel_admitsType(const zel_TypeNumberList& types, zel_PropertyObject* object);
+
 template <>
 PClass* PClassObject<zel_PropertyObject>::Pointer();
 

@@ -15,6 +15,7 @@
 #include "ow_TypeMaster.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_PresenceIndex.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
 #include "vc_sortColl.h"
@@ -35,51 +36,14 @@ using namespace zel_schema;
 
 namespace {
 
-constexpr const char* kUnit = "OWRLDOBJ";
+constexpr const char* kWorldObjectUnit = "OWRLDOBJ";
 // A structure list this long with a type filter is filtered by the database.
 constexpr std::size_t kQueryThreshold = 1000;
-
-ow_KernelState& kernelState()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
 
 zel_UpdateManager* updates()
 {
     return zel_UpdateManager::instance();
 }
-
-bool admits(const zel_TypeNumberList& types, zel_PropertyObject* object)
-{
-    return types.count() == 0 || types.indexOf(object->typeNumber()) >= 0;
-}
-
-// Whether a collection holds an object: a search while the collection is short, an address set once it is
-// long, so walks that add many objects once stay linear.
-template <class T>
-class PresenceIndex {
-public:
-    explicit PresenceIndex(const vc_Collection<T>& list) : m_list(list) {}
-
-    bool holds(const void* object)
-    {
-        if (m_list.count() < kLinearLimit && m_indexed == 0) {
-            for (std::uint32_t i = 0; i < m_list.count(); ++i)
-                if (static_cast<const void*>(m_list.at(i)) == object)
-                    return true;
-            return false;
-        }
-        for (; m_indexed < m_list.count(); ++m_indexed)
-            m_seen.insert(m_list.at(m_indexed));
-        return m_seen.count(object) != 0;
-    }
-
-private:
-    static constexpr std::uint32_t kLinearLimit = 16;
-    const vc_Collection<T>& m_list;
-    std::unordered_set<const void*> m_seen;
-    std::uint32_t m_indexed = 0;
-};
 
 // Reads a link list's objects with one request when the first is not in memory yet.
 void readGroup(zel_PropertyObject* owner, const PLinkVstr& links)
@@ -141,7 +105,7 @@ zel_WorldObject::zel_WorldObject(const zel_WorldObject& other) : zel_ObjectWithG
         return;
     PClassObject<zel_WorldObject>::Pointer()->vppConstruct(this);
     copyFrom(other);
-    if (!kernelState().isCopying()) {
+    if (!ow_KernelState::instance().isCopying()) {
         const vc_String user = vc_Environment::userName();
         for (const char* name : {"P_creationuser", "P_updateuser"}) {
             zel_Property* value = new zel_Property(name, user.asWChar(), this);
@@ -183,7 +147,7 @@ void zel_WorldObject::initDefaults(bool registerInProject)
 void zel_WorldObject::registerWithCurrentProject()
 {
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
-    if (!current || kernelState().checkMode() != 0 ||
+    if (!current || ow_KernelState::instance().checkMode() != 0 ||
         !current->is_instance_of(PClassObject<zel_Project>::Pointer())) {
         pTypeMaster.clear();
         return;
@@ -198,11 +162,11 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
 {
     // STAND-IN: the object manager keeps no object list yet (zel_ObjectManager::removeObject); once it does,
     // a stored object in state 0 leaves it here first.
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         if (ow_TypeMaster* master = pTypeMaster.get())
             master->removeWorldObject(this);
     });
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         if (zel_WorldObject* major = pCompositeMajorObjects.get()) {
             updates()->linkRemoved(major, this, ow_LinkKind::COMPOSITE);
             major->removeSubObject(this, ow_LinkKind::COMPOSITE);
@@ -211,7 +175,7 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
     for (std::size_t i = pCompositeSubObjects.size(); i-- > 0;) {
         if (i >= pCompositeSubObjects.size())
             continue;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
             zel_WorldObject* part = worldObjectAt(pCompositeSubObjects, i);
             if (!part || !part->prepareChange())
                 return;
@@ -223,7 +187,7 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
     for (std::size_t i = pStructureObjects.size(); i-- > 0;) {
         if (i >= pStructureObjects.size())
             continue;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
             zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
             if (!major)
                 return;
@@ -256,7 +220,7 @@ const zel_UcString& zel_WorldObject::name() const
         return pUcName;
     const zel_UcString* articleName = nullptr;
     auto* self = const_cast<zel_WorldObject*>(this);
-    ow_model::guardAccess(self, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(self, kWorldObjectUnit, __LINE__, [&] {
         if (ow_Article* article = pArticle.as<ow_Article>())
             if (article->name().length() > 0)
                 articleName = &article->name();
@@ -269,7 +233,7 @@ zel_PropertyObject* zel_WorldObject::project()
     if (pTypeMaster.is_null())
         return nullptr;
     zel_PropertyObject* found = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         if (ow_TypeMaster* master = pTypeMaster.get())
             found = master->project();
     });
@@ -281,7 +245,7 @@ bool zel_WorldObject::hasArticle()
     if (pArticle.is_null())
         return false;
     bool readable = false;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] { readable = pArticle.as<ow_Article>() != nullptr; });
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { readable = pArticle.as<ow_Article>() != nullptr; });
     return readable;
 }
 
@@ -316,14 +280,14 @@ zel_WorldObject* zel_WorldObject::copyFrom(const zel_WorldObject& source)
         return this;
     pCalculationProperties.set_size_bytes(0);
     pReadOnlyProperties.set_size_bytes(0);
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         // STAND-IN: an article of another database is linked as it is; the article manager's copy into this
         // object's database (findOrCopyArticle) has no body yet.
         if (!source.pArticle.is_null())
             pArticle = source.pArticle;
     });
     copyContents(source);
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         auto& from = const_cast<zel_WorldObject&>(source);
         for (std::size_t i = 0; i < from.pReadOnlyProperties.size(); ++i) {
             ow_Property* stored = from.pReadOnlyProperties[i].get();
@@ -351,7 +315,7 @@ zel_WorldObject* zel_WorldObject::copyPersistent() const
     try {
         return new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(*this);
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+        ow_model::reportDatabaseException(error, kWorldObjectUnit, __LINE__);
     }
     return nullptr;
 }
@@ -363,7 +327,7 @@ void copyParts(const zel_WorldObject* source, zel_WorldObject* target, const BiL
                BiLinkVstr<zel_WorldObject>& targetParts, Copy copy)
 {
     for (std::size_t i = 0; i < parts.size(); ++i)
-        ow_model::guardAccess(const_cast<zel_WorldObject*>(source), kUnit, __LINE__, [&] {
+        ow_model::guardAccess(const_cast<zel_WorldObject*>(source), kWorldObjectUnit, __LINE__, [&] {
             zel_WorldObject* part = worldObjectAt(parts, i);
             if (!part)
                 return;
@@ -406,7 +370,7 @@ int zel_WorldObject::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     auto refreshLink = [&](const PLink& link) {
         if (link.is_null() || !link.is_pinned())
             return;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { link.as<zel_PersistentObject>()->refresh(refreshed); });
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { link.as<zel_PersistentObject>()->refresh(refreshed); });
     };
     for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
         refreshLink(pStructureObjects[i]);
@@ -569,13 +533,13 @@ bool zel_WorldObject::clean(bool repair, int linkCheck)
 void zel_WorldObject::collectStructureSubObjects(vc_Collection<zel_PropertyObject>& result,
                                                  const zel_TypeNumberList& listB)
 {
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         if (checkPersistent())
             readGroup(this, pWorldObjects.links());
         for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                 zel_WorldObject* sub = worldObjectAt(pWorldObjects, i);
-                if (sub && admits(listB, sub))
+                if (sub && zel_admitsType(listB, sub))
                     result.append(sub);
             });
     });
@@ -584,7 +548,7 @@ void zel_WorldObject::collectStructureSubObjects(vc_Collection<zel_PropertyObjec
 void zel_WorldObject::queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result,
                                                const zel_TypeNumberList& listB)
 {
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         const PAttribute typeNumber("zel_PropertyObject::pTypeNr");
         PPredicate predicate(typeNumber == PBuffer(0));
         for (std::uint32_t i = 0; i < listB.count(); ++i)
@@ -594,12 +558,12 @@ void zel_WorldObject::queryStructureSubObjects(vc_Collection<zel_PropertyObject>
         PLinkVstr found = dom->select_with_vstr(db.empty() ? nullptr : db.c_str(), 0, noTypes, 0, 0, 0, predicate,
                                                 this, PAttribute("zel_WorldObject::pWorldObjects.PBiLinkVstr::uvstr"));
         for (std::size_t i = 0; i < found.size(); ++i)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                 zel_WorldObject* sub = found[i].as<zel_WorldObject>();
                 if (!sub)
                     return;
                 // Objects whose number is not stored yet come back from the query and are filtered here.
-                if (sub->storedTypeNumber() != 0 || admits(listB, sub))
+                if (sub->storedTypeNumber() != 0 || zel_admitsType(listB, sub))
                     result.append(sub);
             });
         found.release();
@@ -608,13 +572,13 @@ void zel_WorldObject::queryStructureSubObjects(vc_Collection<zel_PropertyObject>
 
 void zel_WorldObject::collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB)
 {
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
         readGroup(this, pCompositeSubObjects.links());
-        PresenceIndex<zel_PropertyObject> present(result);
+        vc_PresenceIndex<zel_PropertyObject> present(result);
         for (std::size_t i = 0; i < pCompositeSubObjects.size(); ++i)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                 zel_WorldObject* part = worldObjectAt(pCompositeSubObjects, i);
-                if (part && admits(listB, part) && !present.holds(part))
+                if (part && zel_admitsType(listB, part) && !present.holds(part))
                     result.append(part);
             });
     });
@@ -622,13 +586,13 @@ void zel_WorldObject::collectParts(vc_Collection<zel_PropertyObject>& result, co
 
 void zel_WorldObject::collectDocuments(vc_Collection<zel_PropertyObject>& result)
 {
-    PresenceIndex<zel_PropertyObject> present(result);
+    vc_PresenceIndex<zel_PropertyObject> present(result);
     auto walk = [&](BiLinkVstr<zel_WorldObject>& links, bool persistentOnly) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
             if (!persistentOnly || checkPersistent())
                 readGroup(this, links.links());
             for (std::size_t i = 0; i < links.size(); ++i)
-                ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                     zel_WorldObject* object = worldObjectAt(links, i);
                     if (object && object->is_instance_of(PClassObject<ow_Document>::Pointer()) &&
                         !present.holds(object))
@@ -658,7 +622,7 @@ void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
     if (linkKinds & ow_LinkKind::DOCUMENT)
         collectDocuments(result);
     if ((linkKinds & ow_LinkKind::ARTICLELINK) && !pArticle.is_null())
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
             if (ow_Article* article = pArticle.as<ow_Article>())
                 result.append(article);
         });
@@ -669,20 +633,20 @@ void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& res
 {
     if (linkKinds & ow_LinkKind::PROJECT) {
         zel_PropertyObject* owner = project();
-        if (owner && owner != this && admits(listA, owner))
+        if (owner && owner != this && zel_admitsType(listA, owner))
             result.append(owner);
     }
     if ((linkKinds & ow_LinkKind::COMPOSITE) && !pCompositeMajorObjects.is_null())
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
             zel_WorldObject* major = pCompositeMajorObjects.get();
-            if (major && admits(listB, major))
+            if (major && zel_admitsType(listB, major))
                 result.append(major);
         });
     if (linkKinds & ow_LinkKind::STRUCTURE)
         for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                 zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
-                if (major && admits(listB, major))
+                if (major && zel_admitsType(listB, major))
                     result.append(major);
             });
     zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
@@ -761,11 +725,11 @@ void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objec
     zel_ObjectWithGraphic::collectGraphics(objects, actions);
     if (!prepareChange())
         return;
-    PresenceIndex<zel_PersistentObject> deleting(objects);
+    vc_PresenceIndex<zel_PersistentObject> deleting(objects);
     for (std::size_t i = pStructureObjects.size(); i-- > 0;) {
         if (i >= pStructureObjects.size())
             continue;
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
             zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
             if (!major || deleting.holds(major))
                 return;
@@ -778,7 +742,7 @@ void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objec
         for (std::size_t i = links.size(); i-- > 0;) {
             if (i >= links.size())
                 continue;
-            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                 zel_WorldObject* sub = worldObjectAt(links, i);
                 if (!sub || deleting.holds(sub) || !sub->prepareChange())
                     return;
@@ -794,7 +758,7 @@ void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objec
     cutSubs(pCompositeSubObjects, ow_LinkKind::COMPOSITE);
     // STAND-IN: the object manager keeps no object list yet, so there is nothing to drop from it here.
     zel_WorldObject* major = nullptr;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] { major = pCompositeMajorObjects.get(); });
+    ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { major = pCompositeMajorObjects.get(); });
     zel_PropertyObject* owner = project();
     if (owner && !deleting.holds(owner) && owner->is_instance_of(PClassObject<zel_Project>::Pointer())) {
         actions.append(new vc_LinkAction(owner, this, ow_LinkKind::STRUCTURE, 1));
@@ -805,7 +769,7 @@ void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objec
         updates()->linkRemoved(owner, this, ow_LinkKind::STRUCTURE);
     }
     if (major && !deleting.holds(major)) {
-        ow_model::guardAccess(this, kUnit, __LINE__, [&] { major->removeSubObject(this, ow_LinkKind::COMPOSITE); });
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { major->removeSubObject(this, ow_LinkKind::COMPOSITE); });
         actions.append(new vc_LinkAction(major, this, ow_LinkKind::COMPOSITE, 1));
         updates()->linkRemoved(major, this, ow_LinkKind::COMPOSITE);
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kUnit[] = "OUNITVEC";
+const char kUnitVectorUnit[] = "OUNITVEC";
 
 }  // namespace
 
@@ -106,7 +106,7 @@ zel_UnitVector* zel_UnitVector::persistentCopy() const
     try {
         return new (PClassObject<zel_UnitVector>::Pointer()) zel_UnitVector(*this);
     } catch (const PError& e) {
-        zel_detail::reportCaughtDatabaseLine(e, kUnit, 118, std::size_t(-1));
+        zel_detail::reportCaughtDatabaseLine(e, kUnitVectorUnit, 118, std::size_t(-1));
     }
     return nullptr;
 }

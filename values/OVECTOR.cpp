@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kUnit[] = "OVECTOR";
+const char kVectorUnit[] = "OVECTOR";
 
 }  // namespace
 
@@ -95,7 +95,7 @@ zel_Vector* zel_Vector::persistentCopy() const
     try {
         return new (PClassObject<zel_Vector>::Pointer()) zel_Vector(*this);
     } catch (const PError& e) {
-        zel_detail::reportCaughtDatabaseLine(e, kUnit, 159, std::size_t(-1));
+        zel_detail::reportCaughtDatabaseLine(e, kVectorUnit, 159, std::size_t(-1));
     }
     return nullptr;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "POLIN";
+const char kPolylineUnit[] = "POLIN";
 constexpr int kLineSegment = 1107;
 constexpr int kLineClear = 487;
 
@@ -123,7 +123,7 @@ zel_GeoObject* zel_PolyLine::segment(int32_t index) const
     try {
         return reach(index);
     } catch (...) {
-        reportCaughtException(kUnit, kLineSegment);
+        reportCaughtException(kPolylineUnit, kLineSegment);
     }
     return nullptr;
 }
@@ -288,7 +288,7 @@ void zel_PolyLine::clearSegments()
         try {
             delete reach(i);
         } catch (...) {
-            reportCaughtException(kUnit, kLineClear);
+            reportCaughtException(kPolylineUnit, kLineClear);
         }
     }
     unlinkAll();

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char kUnit[] = "OPERSOBJ";
+const char kPersistentObjectUnit[] = "OPERSOBJ";
 
 // Lock error numbers the loops tell apart.
 constexpr int kLockConflict = 2901;
@@ -40,19 +40,9 @@ constexpr int kNoSuchObject = 5006;
 // session; after this many wait rounds for them the change is given up.
 constexpr int kMaxErrorRounds = 3;
 
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
-
-ow_KernelState& kernelState()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
-
 bool refreshing()
 {
-    return kernelState().isRefreshing();
+    return ow_KernelState::instance().isRefreshing();
 }
 
 // The object that holds this one in the database: itself, or for a value
@@ -94,7 +84,7 @@ vc_String lockDescription(zel_PersistentObject* object)
 vc_String sourceReference(int line)
 {
     vc_String ref;
-    ref.format(L"  ( %hs / %d )", kUnit, line);
+    ref.format(L"  ( %hs / %d )", kPersistentObjectUnit, line);
     return ref;
 }
 
@@ -132,14 +122,14 @@ void reportErrorNumber(const wchar_t* format, int number, int line)
 {
     vc_String argument;
     argument.format(format, number);
-    reportCaughtDatabaseError(argument, kUnit, line);
+    reportCaughtDatabaseError(argument, kPersistentObjectUnit, line);
 }
 
 // The wait step, first half: commits the session's work, which gives back
 // its locks. own receives the objects that are still in use.
 void commitOwnWork(vc_Collection<zel_PersistentObject>& own)
 {
-    ow_Database* db = database();
+    ow_Database* db = &theDatabase();
     db->collectCachedObjects(vc_String(), own);
     db->dropUnusedObjects(own);
     db->commit();
@@ -149,7 +139,7 @@ void commitOwnWork(vc_Collection<zel_PersistentObject>& own)
 // again, as they were before the commit.
 void takeUpOwnWork(vc_Collection<zel_PersistentObject>& own)
 {
-    ow_Database* db = database();
+    ow_Database* db = &theDatabase();
     db->setReleasing(true);
     for (uint32_t i = 0; i < own.count(); ++i) {
         try {
@@ -208,7 +198,7 @@ int zel_PersistentObject::refresh(vc_SSPCollection<zel_PersistentObject>& refres
 bool zel_PersistentObject::checkPersistent() const
 {
     try {
-        return database()->isSessionOpen() && is_persistent();
+        return theDatabase().isSessionOpen() && is_persistent();
     } catch (const PError&) {
         reportEntry("WARNING_ON_CHECKPERSISTENT", 995);
     } catch (...) {
@@ -219,17 +209,17 @@ bool zel_PersistentObject::checkPersistent() const
 
 bool zel_PersistentObject::prepareChange()
 {
-    ow_Database* db = database();
-    if (!db->isSessionOpen() || kernelState().isLockFree())
+    ow_Database* db = &theDatabase();
+    if (!db->isSessionOpen() || ow_KernelState::instance().isLockFree())
         return true;
 
     bool needsNothing = false;
     try {
         needsNothing = !checkPersistent() || is_dirty();
     } catch (const PError&) {
-        reportCaughtException(kUnit, 585);
+        reportCaughtException(kPersistentObjectUnit, 585);
     } catch (...) {
-        reportCaughtException(kUnit, 590);
+        reportCaughtException(kPersistentObjectUnit, 590);
     }
 
     db->trackObjectUse(this, false);
@@ -241,7 +231,7 @@ bool zel_PersistentObject::prepareChange()
         return true;
     updates->lockWaitStarting();
 
-    while (kernelState().isCommitting())
+    while (ow_KernelState::instance().isCommitting())
         win::Sleep(100);
 
     if (vc_Environment::multiUser() == vc_MultiUserUpdate && !lockForUpdate()) {
@@ -303,7 +293,7 @@ bool zel_PersistentObject::markDirty()
         }
         if (retry && conflicts % 5 == 0) {
             if (refreshing()) {
-                database()->trackObjectUse(this, true);
+                theDatabase().trackObjectUse(this, true);
                 writeReportText(vc_String("WAIT_DIRTY_UNRELEVANT"), this);
                 return false;
             }
@@ -369,7 +359,7 @@ bool zel_PersistentObject::lockForUpdate()
             }
             int16_t lockMode = 0;
             vc_String holder;
-            database()->lockHolderText(this, lockMode, holder);
+            theDatabase().lockHolderText(this, lockMode, holder);
             vc_String waitText = zel_LangInterface::langStr(vc_String("WAIT_ULOCK"));
             if (lockMode == 1) {
                 waitText += L" [";
@@ -419,7 +409,7 @@ bool zel_PersistentObject::lockForUpdate()
 
 void zel_PersistentObject::noteChangeDone()
 {
-    database()->trackObjectUse(this, true);
+    theDatabase().trackObjectUse(this, true);
 }
 
 // --- copying and deleting -------------------------------------------------------------------------------
@@ -446,7 +436,7 @@ zel_PersistentObject* zel_PersistentObject::copyPersistent() const
     try {
         return new (PClassObject<zel_PersistentObject>::Pointer()) zel_PersistentObject(*this);
     } catch (const PError& e) {
-        zel_detail::reportCaughtDatabaseLine(e, kUnit, 346, 256);
+        zel_detail::reportCaughtDatabaseLine(e, kPersistentObjectUnit, 346, 256);
     }
     return nullptr;
 }
@@ -463,7 +453,7 @@ void zel_PersistentObject::deleteObject()
     try {
         deleteobj();
     } catch (const PError& e) {
-        zel_detail::reportCaughtDatabaseLine(e, kUnit, 205, 256);
+        zel_detail::reportCaughtDatabaseLine(e, kPersistentObjectUnit, 205, 256);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Scanner = zel_detail::WordScanner<char>;
+using NarrowScanner = zel_detail::WordScanner<char>;
 
 std::string_view viewOf(const zel_String& s)
 {
@@ -128,7 +128,7 @@ bool zel_TokenString::multiToken(bool on)
 
 int zel_TokenString::wordNumber() const
 {
-    return Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).wordNumber();
+    return NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).wordNumber();
 }
 
 bool zel_TokenString::wordBounds(const char* text, int index, int& start, int& end) const
@@ -136,22 +136,22 @@ bool zel_TokenString::wordBounds(const char* text, int index, int& start, int& e
     const std::string_view t = text ? std::string_view(text) : std::string_view();
     std::size_t s = 0;
     std::size_t e = 0;
-    if (!Scanner(t, viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).bounds(index, s, e))
+    if (!NarrowScanner(t, viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).bounds(index, s, e))
         return false;
     start = int(s);
-    end = e == Scanner::npos ? -1 : int(e);
+    end = e == NarrowScanner::npos ? -1 : int(e);
     return true;
 }
 
 zel_String zel_TokenString::word(int index) const
 {
-    const std::string w(Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).word(index));
+    const std::string w(NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).word(index));
     return zel_String(w.c_str());
 }
 
 int zel_TokenString::findWord(const zel_String& w, bool wildcard) const
 {
-    const Scanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
+    const NarrowScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
     const std::string_view wanted = viewOf(w);
     int found = -1;
     if (!wildcard) {
@@ -179,7 +179,7 @@ void zel_TokenString::addWord(const zel_String& w)
 {
     if (wordNumber() > 0) {
         const std::string joiner(
-            Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).joiner());
+            NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).joiner());
         std::string text(joiner);
         text.append(viewOf(w));
         zel_String::operator+=(text.c_str());
@@ -199,7 +199,7 @@ bool zel_TokenString::insWord(int index, const zel_String& w)
         pFirstNullPlaced = 1;
         return true;
     }
-    const Scanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
+    const NarrowScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
     if (empty && pFirstNullPlaced) {
         std::string text(words.joiner());
         text.append(viewOf(w));
@@ -226,7 +226,7 @@ bool zel_TokenString::delWord(int index)
 zel_String zel_TokenString::withoutWord(int index) const
 {
     const std::string text =
-        Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index);
+        NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index);
     return zel_String(text.c_str());
 }
 
@@ -248,7 +248,7 @@ void zel_TokenString::replaceToken(const char* joiner)
         return;
     const std::string_view glue = joiner ? std::string_view(joiner) : std::string_view();
     std::string text;
-    Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
+    NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
         .forEach([&](int i, std::string_view word) {
             if (i > 0)
                 text.append(glue);
@@ -265,13 +265,13 @@ void zel_TokenString::replaceToken(const char* joiner)
 
 bool zel_TokenString::search(const zel_String& w, int& position) const
 {
-    return Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
+    return NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
         .search(viewOf(w), position, false);
 }
 
 bool zel_TokenString::searchExact(const zel_String& w, int& position) const
 {
-    return Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
+    return NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
         .search(viewOf(w), position, true);
 }
 

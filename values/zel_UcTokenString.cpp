@@ -12,7 +12,7 @@
 
 namespace {
 
-using Scanner = zel_detail::WordScanner<char16_t>;
+using UnitScanner = zel_detail::WordScanner<char16_t>;
 
 std::u16string_view viewOf(const zel_UcString& s)
 {
@@ -143,7 +143,7 @@ bool zel_UcTokenString::multiToken(bool on)
 
 int zel_UcTokenString::wordNumber() const
 {
-    return Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).wordNumber();
+    return UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).wordNumber();
 }
 
 bool zel_UcTokenString::wordBounds(const wchar_t* text, int index, int& start, int& end) const
@@ -151,21 +151,21 @@ bool zel_UcTokenString::wordBounds(const wchar_t* text, int index, int& start, i
     const std::u16string units = win::wideToUtf16(text ? std::wstring_view(text) : std::wstring_view());
     std::size_t s = 0;
     std::size_t e = 0;
-    if (!Scanner(units, viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).bounds(index, s, e))
+    if (!UnitScanner(units, viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).bounds(index, s, e))
         return false;
     start = int(s);
-    end = e == Scanner::npos ? -1 : int(e);
+    end = e == UnitScanner::npos ? -1 : int(e);
     return true;
 }
 
 zel_UcString zel_UcTokenString::word(int index) const
 {
-    return fromUnits(Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).word(index));
+    return fromUnits(UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).word(index));
 }
 
 int zel_UcTokenString::findWord(const zel_UcString& w, bool wildcard) const
 {
-    const Scanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
+    const UnitScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
     const std::u16string_view wanted = viewOf(w);
     int found = -1;
     if (!wildcard) {
@@ -196,7 +196,7 @@ void zel_UcTokenString::addWord(const zel_UcString& w)
         if (!prepareChange())
             return;
         std::u16string more(
-            Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).joiner());
+            UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).joiner());
         more.append(viewOf(w));
         appendUnits(reinterpret_cast<const o_u2b*>(more.data()), more.size());
     } else if (w.length() == 0) {
@@ -215,7 +215,7 @@ bool zel_UcTokenString::insWord(int index, const zel_UcString& w)
         pFirstNullPlaced = 1;
         return true;
     }
-    const Scanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
+    const UnitScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
     if (empty && pFirstNullPlaced) {
         std::u16string text(words.joiner());
         text.append(viewOf(w));
@@ -236,14 +236,14 @@ bool zel_UcTokenString::delWord(int index)
     if (index < 0 || index >= wordNumber() || !prepareChange())
         return false;
     const std::u16string text =
-        Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index);
+        UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index);
     assignUnits(text.data(), text.size());
     return true;
 }
 
 zel_UcString zel_UcTokenString::withoutWord(int index) const
 {
-    return fromUnits(Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index));
+    return fromUnits(UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index));
 }
 
 void zel_UcTokenString::removeEmptyWords()
@@ -281,7 +281,7 @@ void zel_UcTokenString::joinWith(const char16_t* units, std::size_t n)
         return;
     const std::u16string_view glue(units, n);
     std::u16string text;
-    Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
+    UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
         .forEach([&](int i, std::u16string_view word) {
             if (i > 0)
                 text.append(glue);
@@ -298,13 +298,13 @@ void zel_UcTokenString::joinWith(const char16_t* units, std::size_t n)
 
 bool zel_UcTokenString::search(const zel_UcString& w, int& position) const
 {
-    return Scanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
+    return UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
         .search(viewOf(w), position, false);
 }
 
 bool zel_UcTokenString::searchNatural(const zel_UcString& w, int& position) const
 {
-    const Scanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
+    const UnitScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
     const int n = words.wordNumber();
     position = 0;
     if (n == 0)

@@ -68,14 +68,14 @@ TEST_F(FileWriterTest, OpenEmptiesAnExistingFileAndAppendKeepsIt)
     EXPECT_EQ(bytes(), "new\r\n");
 }
 
-struct LineCase {
+struct WriterLineCase {
     const char* name;
     bool unicode;
     void (*write)(zel_FileWriter&);
     std::string bytes;
 };
 
-class WriteLine : public FileWriterTest, public testing::WithParamInterface<LineCase> {};
+class WriteLine : public FileWriterTest, public testing::WithParamInterface<WriterLineCase> {};
 
 TEST_P(WriteLine, WritesTheTextAndCrLfInTheFilesForm)
 {
@@ -90,28 +90,28 @@ TEST_P(WriteLine, WritesTheTextAndCrLfInTheFilesForm)
 INSTANTIATE_TEST_SUITE_P(
     Forms, WriteLine,
     testing::Values(
-        LineCase{"NarrowTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine("abc"); }, "abc\r\n"},
-        LineCase{"WideTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "abc\r\n"},
-        LineCase{"NarrowTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine("abc"); },
+        WriterLineCase{"NarrowTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine("abc"); }, "abc\r\n"},
+        WriterLineCase{"WideTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "abc\r\n"},
+        WriterLineCase{"NarrowTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine("abc"); },
                  "a\0b\0c\0\r\0\n\0"s},
-        LineCase{"WideTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "a\0b\0c\0\r\0\n\0"s},
-        LineCase{"StringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_String("s1")); }, "s1\r\n"},
-        LineCase{"UcStringUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
+        WriterLineCase{"WideTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "a\0b\0c\0\r\0\n\0"s},
+        WriterLineCase{"StringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_String("s1")); }, "s1\r\n"},
+        WriterLineCase{"UcStringUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
                  "\xE9\0\r\0\n\0"s},
-        LineCase{"UcStringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
+        WriterLineCase{"UcStringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
                  "\xC3\xA9\r\n"},
-        LineCase{"BeyondTheBasicPlaneUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"\U0001F600"); },
+        WriterLineCase{"BeyondTheBasicPlaneUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"\U0001F600"); },
                  "\x3D\xD8\x00\xDE\r\0\n\0"s},
-        LineCase{"EmptyLine", false, [](zel_FileWriter& w) { w.writeLine(""); }, "\r\n"},
-        LineCase{"TokensNarrow", false,
+        WriterLineCase{"EmptyLine", false, [](zel_FileWriter& w) { w.writeLine(""); }, "\r\n"},
+        WriterLineCase{"TokensNarrow", false,
                  [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b,c", ",")); }, "a;b;c\r\n"},
-        LineCase{"TokensWideInNarrowFile", false,
+        WriterLineCase{"TokensWideInNarrowFile", false,
                  [](zel_FileWriter& w) { w.writeTokens(zel_UcTokenString(L"x|y", L"|")); }, "x;y\r\n"},
-        LineCase{"TokensNarrowInUnicodeFile", true,
+        WriterLineCase{"TokensNarrowInUnicodeFile", true,
                  [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b", ",")); }, "a\0;\0b\0\r\0\n\0"s},
-        LineCase{"ObjectLineOfNoObject", false,
+        WriterLineCase{"ObjectLineOfNoObject", false,
                  [](zel_FileWriter& w) { w.writeObjectLine(nullptr, zel_TokenString("A;B", ";")); }, ""}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WriterLineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileWriterTest, WindowsCodePageTurnsMissingCharactersIntoTheDefault)
 {

@@ -45,11 +45,6 @@ struct NetworkAccess : ow_DbNetwork {
     static void setLoid(ow_DbNetwork* entry, const char* loid) { entry->*(&NetworkAccess::pLoid) = loid; }
 };
 
-ow_KernelState& kernel()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
-
 class AccessTest : public SessionTest {
 protected:
     void SetUp() override
@@ -143,24 +138,24 @@ TEST_F(AccessTest, ReadOnlyFollowsTheRegistrationsButLeavesOthersBitAlone)
     EXPECT_EXIT(
         {
             std::filesystem::remove_all(dir.path());
-            kernel().setReadOnly(true);
+            ow_KernelState::instance().setReadOnly(true);
             db->updateReadOnlyState();
-            std::_Exit(kernel().isReadOnly() ? 0 : 1);
+            std::_Exit(ow_KernelState::instance().isReadOnly() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 
     db->registrationList.append(new vc_TokenString(vc_String(L"work.prj;0"), vc_String(L";")));
     db->updateReadOnlyState();
-    EXPECT_TRUE(kernel().isReadOnly());
+    EXPECT_TRUE(ow_KernelState::instance().isReadOnly());
     db->registrationList.clearAndDestroy();
     db->updateReadOnlyState();
-    EXPECT_FALSE(kernel().isReadOnly());
+    EXPECT_FALSE(ow_KernelState::instance().isReadOnly());
 
     // The project manager never changes it.
     ow_GlobalContext::instance().setApplicationName(zel_String("Halvard"));
     db->registrationList.append(new vc_TokenString(vc_String(L"work.prj;0"), vc_String(L";")));
     db->updateReadOnlyState();
-    EXPECT_FALSE(kernel().isReadOnly());
+    EXPECT_FALSE(ow_KernelState::instance().isReadOnly());
 }
 
 TEST_F(AccessTest, TheCheckThreadRunsInTheProjectManagerOnly)

@@ -30,16 +30,6 @@ using namespace dbtest;
 
 namespace {
 
-zel_String* newText(const char* text)
-{
-    return new (PClassObject<zel_String>::Pointer()) zel_String(text);
-}
-
-size_t storedTexts(const std::string& database)
-{
-    return PClassObject<zel_String>::Pointer()->select(database.c_str(), 0, PPredicate()).size();
-}
-
 // The write locks the session holds on its default database.
 size_t ownWriteLocks()
 {
@@ -51,11 +41,6 @@ size_t ownWriteLocks()
         if (odb::fromUid(lock.transaction) == odb::fromUid(own) && lock.mode == WLOCK)
             ++count;
     return count;
-}
-
-ow_KernelState& kernel()
-{
-    return ow_GlobalContext::instance().kernelState();
 }
 
 class CommitTest : public SessionTest {
@@ -80,9 +65,9 @@ TEST_F(CommitTest, CommitWritesTheChangesAndGivesTheLocksBack)
     EXPECT_EQ(storedTexts("plant.def"), 1u);
     *text = "second";
     EXPECT_GE(ownWriteLocks(), 1u);
-    kernel().setChangesPending(true);
+    ow_KernelState::instance().setChangesPending(true);
     db->commit();
-    EXPECT_FALSE(kernel().isChangesPending());
+    EXPECT_FALSE(ow_KernelState::instance().isChangesPending());
     EXPECT_EQ(ownWriteLocks(), 0u);
     EXPECT_FALSE(db->hasChangedObjects());
 }
@@ -90,12 +75,12 @@ TEST_F(CommitTest, CommitWritesTheChangesAndGivesTheLocksBack)
 TEST_F(CommitTest, LockFreeCommitInAnotherModuleWritesNothing)
 {
     newText("pending");
-    kernel().setLockFree(true);
-    kernel().setChangesPending(true);
+    ow_KernelState::instance().setLockFree(true);
+    ow_KernelState::instance().setChangesPending(true);
     db->commit();
-    EXPECT_FALSE(kernel().isChangesPending());
+    EXPECT_FALSE(ow_KernelState::instance().isChangesPending());
     EXPECT_TRUE(db->hasChangedObjects());
-    kernel().setLockFree(false);
+    ow_KernelState::instance().setLockFree(false);
     db->commit();
     EXPECT_EQ(storedTexts("plant.def"), 1u);
 }
@@ -151,7 +136,7 @@ TEST_F(CommitTest, SavepointsUndoTheChangesSinceThem)
     EXPECT_STREQ(text->asChar(), "before");
     db->commit();
     EXPECT_EQ(storedTexts("plant.def"), 1u);
-    kernel().setLockFree(true);
+    ow_KernelState::instance().setLockFree(true);
     EXPECT_TRUE(db->undoToSavepoint());
 }
 
@@ -161,21 +146,21 @@ TEST_F(CommitTest, MultiUserCommitDoesNothingWithoutLocksInModeOne)
     newText("pending");
     db->commitMultiUser();
     EXPECT_TRUE(db->hasChangedObjects());
-    kernel().setLocksTaken(true);
+    ow_KernelState::instance().setLocksTaken(true);
     db->commitMultiUser();
     EXPECT_FALSE(db->hasChangedObjects());
-    EXPECT_FALSE(kernel().isLocksTaken());
-    EXPECT_TRUE(kernel().isDataChanged());
+    EXPECT_FALSE(ow_KernelState::instance().isLocksTaken());
+    EXPECT_TRUE(ow_KernelState::instance().isDataChanged());
 }
 
 TEST_F(CommitTest, MultiUserCommitInModeTwoCommitsAtOnce)
 {
     rewriteIni("MULTIUSER=2\n");
     newText("pending");
-    kernel().setLocksTaken(true);
+    ow_KernelState::instance().setLocksTaken(true);
     db->commitMultiUser();
     EXPECT_FALSE(db->hasChangedObjects());
-    EXPECT_FALSE(kernel().isLocksTaken());
+    EXPECT_FALSE(ow_KernelState::instance().isLocksTaken());
     rewriteIni("MULTIUSER=0\n");
     newText("again");
     db->commitMultiUser();

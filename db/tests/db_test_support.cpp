@@ -1,7 +1,9 @@
 #include "db_test_support.h"
 
 #include "NameValueList.h"
+#include "PClass.h"
 #include "PDOM.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
@@ -117,6 +119,16 @@ void SessionTest::SetUp()
     makeDatabase("net.sys");
     db->openSession();
     ASSERT_TRUE(db->isSessionOpen());
+}
+
+zel_String* newText(const char* text)
+{
+    return new (PClassObject<zel_String>::Pointer()) zel_String(text);
+}
+
+size_t storedTexts(const std::string& database)
+{
+    return PClassObject<zel_String>::Pointer()->select(database.c_str(), 0, PPredicate()).size();
 }
 
 }  // namespace dbtest

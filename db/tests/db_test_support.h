@@ -17,6 +17,8 @@
 
 class ow_Database;
 
+class zel_String;
+
 namespace dbtest {
 
 using wintest::readBytes;
@@ -60,6 +62,11 @@ protected:
     ScopedEnv computer{"COMPUTERNAME", std::nullopt};
     ScopedEnv ini{"VOSKARE_INI", dir.file("voskare.ini")};
 };
+
+// A new persistent text in the default database.
+zel_String* newText(const char* text);
+// The texts stored in a database.
+size_t storedTexts(const std::string& database);
 
 // A test with the three databases of the INI file (plant.def, parts.art,
 // net.sys) made, and the session opened on the definition database.

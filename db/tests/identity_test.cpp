@@ -21,11 +21,6 @@ using namespace dbtest;
 
 namespace {
 
-zel_String* newText(const char* text)
-{
-    return new (PClassObject<zel_String>::Pointer()) zel_String(text);
-}
-
 // The option word and the cached access record of a property object, as the
 // object model sets them.
 struct PropertyObjectAccess : zel_PropertyObject {

@@ -53,6 +53,22 @@ struct PairRow {
     const char* attrB;
 };
 
+// The super classes of the rows, root first.
+inline const std::vector<const char*> kPersistent = {"PObject", "zel_PersistentObject"};
+inline const std::vector<const char*> kProperty = {"PObject", "zel_PersistentObject", "zel_PropertyObject"};
+inline const std::vector<const char*> kWithGraphic = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
+                                                      "zel_ObjectWithGraphic"};
+inline const std::vector<const char*> kWorld = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
+                                                "zel_ObjectWithGraphic", "zel_WorldObject"};
+inline const std::vector<const char*> kDocument = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
+                                                   "zel_ObjectWithGraphic", "zel_WorldObject", "ow_Document"};
+inline const std::vector<const char*> kCad = {"PObject", "zel_PersistentObject", "zel_PropertyObject", "zel_XCadObject"};
+inline const std::vector<const char*> kGraphic = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
+                                                  "zel_XCadObject", "zel_XObjectGraphic"};
+inline const std::vector<const char*> kBiLink = {"PObject", "PBiLink"};
+inline const std::vector<const char*> kBiLinkVstr = {"PObject", "PBiLinkVstr"};
+inline const std::vector<const char*> kList = {"PObject", "PVirtual", "VCollection"};
+
 // Adds rows (at static initialisation); returns true.
 bool addRows(std::vector<ClassRow> rows);
 // Every row added, in the order added.

@@ -9,12 +9,7 @@ namespace schematest {
 
 namespace {
 
-const std::vector<const char*> kPersistent = {"PObject", "zel_PersistentObject"};
-const std::vector<const char*> kProperty = {"PObject", "zel_PersistentObject", "zel_PropertyObject"};
-const std::vector<const char*> kWorld = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
-                                         "zel_ObjectWithGraphic", "zel_WorldObject"};
-
-const bool added = addRows({
+const bool kManagerRowsAdded = addRows({
     {"ow_DbNetwork",
      "zel_WorldObject",
      kWorld,

@@ -11,19 +11,7 @@ namespace schematest {
 
 namespace {
 
-const std::vector<const char*> kPersistent = {"PObject", "zel_PersistentObject"};
-const std::vector<const char*> kProperty = {"PObject", "zel_PersistentObject", "zel_PropertyObject"};
-const std::vector<const char*> kWithGraphic = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
-                                               "zel_ObjectWithGraphic"};
-const std::vector<const char*> kWorld = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
-                                         "zel_ObjectWithGraphic", "zel_WorldObject"};
-const std::vector<const char*> kDocument = {
-    "PObject", "zel_PersistentObject", "zel_PropertyObject", "zel_ObjectWithGraphic", "zel_WorldObject", "ow_Document"};
-const std::vector<const char*> kCad = {"PObject", "zel_PersistentObject", "zel_PropertyObject", "zel_XCadObject"};
-const std::vector<const char*> kGraphic = {"PObject", "zel_PersistentObject", "zel_PropertyObject", "zel_XCadObject",
-                                           "zel_XObjectGraphic"};
-
-const bool added = addRows({
+const bool kPlantRowsAdded = addRows({
     {"zel_ObjectWithGraphic",
      "zel_PropertyObject",
      kProperty,

@@ -8,10 +8,7 @@ namespace schematest {
 
 namespace {
 
-const std::vector<const char*> kPersistent = {"PObject", "zel_PersistentObject"};
-const std::vector<const char*> kProperty = {"PObject", "zel_PersistentObject", "zel_PropertyObject"};
-
-const bool added = addRows({
+const bool kPropertyRowsAdded = addRows({
     {"zel_PropertyObject",
      "zel_PersistentObject",
      kPersistent,

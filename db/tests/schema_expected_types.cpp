@@ -15,10 +15,6 @@ std::vector<ClassRow>& rowStore()
     return *rows;
 }
 
-const std::vector<const char*> kPersistent = {"PObject", "zel_PersistentObject"};
-const std::vector<const char*> kBiLink = {"PObject", "PBiLink"};
-const std::vector<const char*> kBiLinkVstr = {"PObject", "PBiLinkVstr"};
-const std::vector<const char*> kList = {"PObject", "PVirtual", "VCollection"};
 
 ClassRow binding(const char* name, std::vector<const char*> supers, int count, std::vector<AttrRow> attrs)
 {
@@ -35,7 +31,7 @@ ClassRow biLinkVstr(const char* name)
     return {name, "PBiLinkVstr", kBiLinkVstr, 2, {}};
 }
 
-const bool added = addRows({
+const bool kTypeRowsAdded = addRows({
     // The binding's own classes, as far as the schema's classes build on them.
     binding("PObject", {}, 1, {}),
     binding("PBiLink", {"PObject"}, 2, {{"ulink", "PObject", 8, 1}}),

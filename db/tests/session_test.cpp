@@ -25,17 +25,7 @@ using namespace dbtest;
 
 namespace {
 
-zel_String* newText(const char* text)
-{
-    return new (PClassObject<zel_String>::Pointer()) zel_String(text);
-}
-
 // How many zel_String objects the database stores.
-size_t storedTexts(const std::string& database)
-{
-    return PClassObject<zel_String>::Pointer()->select(database.c_str(), 0, PPredicate()).size();
-}
-
 class EnvironmentTest : public DbTest {};
 
 TEST_F(EnvironmentTest, WithoutTheIniFileTheProgramEndsWithItsMessage)

@@ -23,10 +23,10 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 using projecttest::objectsOf;
 
-const auto kCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
+const auto kCollectionCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
 
-constexpr int kStructure = ow_LinkKind::STRUCTURE;
-constexpr int kComposite = ow_LinkKind::COMPOSITE;
+constexpr int kStructureKind = ow_LinkKind::STRUCTURE;
+constexpr int kCompositeKind = ow_LinkKind::COMPOSITE;
 
 // A unit holds a pump, which has a motor as its part; a pipe stands alone; a second pipe is filed under a
 // note whose type is not asked for, and a tag hangs under the pump.
@@ -42,10 +42,10 @@ protected:
         note = world("ZEL-NOTE");
         loosePipe = world("ZEL-PIPE");
         tag = world("ZEL-TAG");
-        ASSERT_EQ(unit->addSubObject(pump, kStructure), 1);
-        ASSERT_EQ(pump->addSubObject(motor, kComposite), 1);
-        ASSERT_EQ(note->addSubObject(loosePipe, kStructure), 1);
-        ASSERT_EQ(pump->addSubObject(tag, kStructure), 1);
+        ASSERT_EQ(unit->addSubObject(pump, kStructureKind), 1);
+        ASSERT_EQ(pump->addSubObject(motor, kCompositeKind), 1);
+        ASSERT_EQ(note->addSubObject(loosePipe, kStructureKind), 1);
+        ASSERT_EQ(pump->addSubObject(tag, kStructureKind), 1);
         listed = types({"ZEL-UNIT", "ZEL-PUMP", "ZEL-MOTR", "ZEL-PIPE", "ZEL-TAG"});
     }
 
@@ -90,7 +90,7 @@ TEST_F(ProjectCollectionTest, ThresholdMinusOneNeverQueriesAndExactCountWalks)
     // A drawing filed under a drawing is top-level for the walk only: the answer tells the modes apart.
     zel_WorldObject* sheet = world("CadDrawing");
     zel_WorldObject* detail = world("CadDrawing");
-    ASSERT_EQ(sheet->addSubObject(detail, kStructure), 1);
+    ASSERT_EQ(sheet->addSubObject(detail, kStructureKind), 1);
     const zel_TypeNumberList drawings = types({"CadDrawing"});
     EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
 
@@ -114,19 +114,19 @@ TEST_F(ProjectCollectionTest, ObjectsAlreadyInTheResultAreNotAppendedAgain)
 TEST_F(ProjectCollectionTest, StructureSubObjectsAreTheTopLevelWithoutAskingForSessions)
 {
     vc_Collection<zel_PropertyObject> result;
-    project->collectSubObjects(result, ow_LinkKind::PROJECT | kStructure | kComposite, listed, zel_TypeNumberList());
+    project->collectSubObjects(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed, zel_TypeNumberList());
     EXPECT_THAT(objectsOf(result), ElementsAre(unit, pipe, loosePipe));
-    EXPECT_TRUE((project->*kCheckManager).is_null());
+    EXPECT_TRUE((project->*kCollectionCheckManager).is_null());
 
     result.clear();
-    project->collectSubObjects(result, ow_LinkKind::PROJECT | kComposite, listed, zel_TypeNumberList());
+    project->collectSubObjects(result, ow_LinkKind::PROJECT | kCompositeKind, listed, zel_TypeNumberList());
     EXPECT_THAT(objectsOf(result), IsEmpty());
 }
 
 TEST_F(ProjectCollectionTest, DeepWalkOfTheBenchmarkReachesEverythingBelowTheTopLevel)
 {
     vc_Collection<zel_PropertyObject> result;
-    project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructure | kComposite, listed,
+    project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
                                    zel_TypeNumberList(), 0);
     // The note is below nothing listed and not listed itself: out of reach.
     EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{
@@ -136,13 +136,13 @@ TEST_F(ProjectCollectionTest, DeepWalkOfTheBenchmarkReachesEverythingBelowTheTop
 TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters)
 {
     vc_Collection<zel_PropertyObject> result;
-    project->collectSubObjectsDeep(result, kStructure | kComposite, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    project->collectSubObjectsDeep(result, kStructureKind | kCompositeKind, zel_TypeNumberList(), zel_TypeNumberList(), 0);
     EXPECT_THAT(objectsOf(result), ElementsAre(unit, pump, motor, pipe, loosePipe, note, tag));
 
     // A listed project type brings the project itself along.
     project->typeNumber();
     result.clear();
-    project->collectSubObjectsDeep(result, kStructure | kComposite, types({"ZEL-PIPE", "Project"}),
+    project->collectSubObjectsDeep(result, kStructureKind | kCompositeKind, types({"ZEL-PIPE", "Project"}),
                                    types({"ZEL-PIPE"}), 0);
     EXPECT_THAT(objectsOf(result), ElementsAre(pipe, loosePipe, project));
 }
@@ -178,7 +178,7 @@ TEST_P(ShortcutTest, DecidesFromKindsListsAndDepth)
     EXPECT_EQ(project->canCollectFromTypeMasters(c.kinds, typesOf(c.listA), typesOf(c.listB), c.depth), c.shortcut);
 }
 
-constexpr int kBoth = kStructure | kComposite;
+constexpr int kBoth = kStructureKind | kCompositeKind;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutTest,
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{"BothKindsNoListsUnlimited", kBoth, {}, {}, 0, true},
         ShortcutCase{"WithProjectKind", kBoth | ow_LinkKind::PROJECT, {}, {}, 0, true},
         ShortcutCase{"DepthOne", kBoth, {}, {}, 1, false},
-        ShortcutCase{"StructureOnly", kStructure, {}, {}, 0, false},
+        ShortcutCase{"StructureOnly", kStructureKind, {}, {}, 0, false},
         ShortcutCase{"WithConnected", kBoth | ow_LinkKind::CONNECTED, {}, {}, 0, false},
         ShortcutCase{"BenchmarkListAOnly", kBoth | ow_LinkKind::PROJECT, {"ZEL-PUMP"}, {}, 0, false},
         ShortcutCase{"ListBInsideListA", kBoth, {"ZEL-PUMP", "ZEL-TAG"}, {"ZEL-TAG"}, 0, true},

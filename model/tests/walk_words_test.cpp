@@ -30,8 +30,8 @@ using proptest::WalkNode;
 namespace {
 
 using Objects = std::vector<zel_PropertyObject*>;
-constexpr int S = ow_LinkKind::STRUCTURE;
-constexpr int C = ow_LinkKind::COMPOSITE;
+constexpr int kS = ow_LinkKind::STRUCTURE;
+constexpr int kC = ow_LinkKind::COMPOSITE;
 
 // The walking objects are transient and belong to no database; their
 // record is given a type manager stored in the scratch database, as every
@@ -197,15 +197,15 @@ protected:
     void SetUp() override
     {
         ObjectSpecTest::SetUp();
-        start.addSub(C, &c);
-        start.addSub(S, &a);
-        start.addSub(S, &b);
-        a.addSub(S, &a1);
-        a.addSub(C, &shared);
-        a1.addSub(S, &start);
-        b.addSub(C, &shared);
-        b.addSub(S, nullptr);
-        b.addMajor(S, &start);
+        start.addSub(kC, &c);
+        start.addSub(kS, &a);
+        start.addSub(kS, &b);
+        a.addSub(kS, &a1);
+        a.addSub(kC, &shared);
+        a1.addSub(kS, &start);
+        b.addSub(kC, &shared);
+        b.addSub(kS, nullptr);
+        b.addMajor(kS, &start);
     }
 
     static Objects sorted(Objects objects)
@@ -257,7 +257,7 @@ TEST_F(SpecWalkTest, DepthAndDirectionReachTheWalk)
 TEST_F(SpecWalkTest, DirectObjectsBySpecReadCodesWithTheirOwnSeparator)
 {
     vc_Collection<zel_PropertyObject> result;
-    start.collectSubObjectsBySpec(result, S | C, zel_TokenString("ZEL-PIPE;ZEL-PUMP", ";"),
+    start.collectSubObjectsBySpec(result, kS | kC, zel_TokenString("ZEL-PIPE;ZEL-PUMP", ";"),
                                   zel_TokenString("ZEL-VALVE", ","));
     // Direct objects only, in the order they were answered, not sorted.
     EXPECT_EQ(objectsOf(result), (Objects{&c, &a, &b}));
@@ -267,7 +267,7 @@ TEST_F(SpecWalkTest, DirectObjectsBySpecReadCodesWithTheirOwnSeparator)
     EXPECT_TRUE(a.subCalls.empty());
 
     vc_Collection<zel_PropertyObject> majors;
-    b.collectMajorObjectsBySpec(majors, S, zel_TokenString(""), zel_TokenString(""));
+    b.collectMajorObjectsBySpec(majors, kS, zel_TokenString(""), zel_TokenString(""));
     EXPECT_EQ(objectsOf(majors), (Objects{&start}));
     ASSERT_EQ(b.majorCalls.size(), 1u);
     EXPECT_TRUE(b.majorCalls[0].listA.empty());
@@ -283,8 +283,8 @@ TEST_F(SpecWalkTest, WithoutATypeManagerNothingIsWalkedOrAppended)
     vc_Collection<zel_PropertyObject> result;
     result.append(&a);
     start.collectObjectsBySpec(result, zel_TokenString("Everything;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
-    start.collectSubObjectsBySpec(result, S | C, zel_TokenString(""), zel_TokenString(""));
-    b.collectMajorObjectsBySpec(result, S, zel_TokenString(""), zel_TokenString(""));
+    start.collectSubObjectsBySpec(result, kS | kC, zel_TokenString(""), zel_TokenString(""));
+    b.collectMajorObjectsBySpec(result, kS, zel_TokenString(""), zel_TokenString(""));
     record->typeManager = manager;
 
     EXPECT_EQ(objectsOf(result), (Objects{&a}));

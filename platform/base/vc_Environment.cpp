@@ -36,11 +36,13 @@ struct State {
 
 std::mutex g_lock;
 // Built on first use: other modules' static initialisers may read the
-// environment before this file's own globals would exist.
+// environment before this file's own globals would exist. Never destroyed:
+// objects that end at exit (the database manager closing its session) read
+// the environment after every function-local static made later is gone.
 State& theState()
 {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 // Set once the environment has been read, so that the hot accessors below
 // need no lock afterwards.

@@ -46,7 +46,7 @@ const std::wstring& resolve(const Texts& s, const std::wstring& key)
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
-std::wstring trimmed(const std::wstring& s)
+std::wstring trimmedLine(const std::wstring& s)
 {
     std::size_t b = 0, e = s.size();
     while (b < e && isBlank(s[b]))
@@ -96,11 +96,11 @@ std::unordered_map<std::wstring, std::wstring> parse(const std::string& bytes, s
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         const std::wstring line = win::utf8ToWide(raw);
-        const std::wstring content = trimmed(line);
+        const std::wstring content = trimmedLine(line);
         if (content.empty() || content[0] == L'#' || content[0] == L';')
             continue;
         const std::size_t eq = line.find(L'=');
-        const std::wstring key = eq == std::wstring::npos ? std::wstring() : trimmed(line.substr(0, eq));
+        const std::wstring key = eq == std::wstring::npos ? std::wstring() : trimmedLine(line.substr(0, eq));
         if (key.empty()) {
             if (!problems.empty())
                 problems += L"; ";

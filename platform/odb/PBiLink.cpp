@@ -16,12 +16,6 @@ using odb::TwoWayAccess;
 
 namespace {
 
-std::string loidText(Loid l)
-{
-    return std::to_string(odb::loidDbid(l)) + "." + std::to_string(odb::loidNumber(l) >> 32) + "." +
-           std::to_string(uint32_t(odb::loidNumber(l)));
-}
-
 // The descriptor of the persistent object holding a two-way link, and the
 // link's offset in it; false for a link in a transient object.
 bool ownerOf(const PObject* link, Cod*& cod, uint32_t& offset)
@@ -46,7 +40,7 @@ Cod& fetchTarget(Session& s, Loid loid)
     int err = 0;
     Cod* c = s.tryFault(loid, err);
     if (!c)
-        throw PError(PError::LinkTargetMissing, "the object " + loidText(loid) +
+        throw PError(PError::LinkTargetMissing, "the object " + odb::loidText(loid) +
                                                     " on the other side of a two-way link cannot be had (error " +
                                                     std::to_string(err) + ")");
     return *c;
@@ -271,7 +265,7 @@ PBiLink::~PBiLink() noexcept(false)
     }
     if (missing && !unwinding)
         throw PError(PError::LinkTargetMissing,
-                     "the object " + loidText(l) + " on the other side of a two-way link cannot be had");
+                     "the object " + odb::loidText(l) + " on the other side of a two-way link cannot be had");
 }
 
 void PBiLink::set(const PObject* object)
@@ -370,7 +364,7 @@ PBiLinkVstr::~PBiLinkVstr() noexcept(false)
     }
     if (missing && !unwinding)
         throw PError(PError::LinkTargetMissing,
-                     "the object " + loidText(missing) + " on the other side of a two-way link cannot be had");
+                     "the object " + odb::loidText(missing) + " on the other side of a two-way link cannot be had");
 }
 
 void PBiLinkVstr::add(const PObject* object)

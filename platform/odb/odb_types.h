@@ -2,6 +2,7 @@
 // Scalar types, identities, lock modes and operators of the object database binding.
 
 #include <cstdint>
+#include <string>
 
 typedef char o_1b;
 typedef unsigned char o_u1b;
@@ -66,5 +67,13 @@ inline o_uid toUid(Loid loid)
     return u;
 }
 inline Loid fromUid(const o_uid& u) { return (uint64_t(u.word[1]) << 32) | u.word[0]; }
+
+// The dotted text of a LOID in reports: database id, high and low words of
+// the object number.
+inline std::string loidText(Loid loid)
+{
+    const uint64_t number = loidNumber(loid);
+    return std::to_string(loidDbid(loid)) + "." + std::to_string(number >> 32) + "." + std::to_string(uint32_t(number));
+}
 
 }  // namespace odb

@@ -11,7 +11,7 @@
 
 namespace {
 
-ui::Core& core()
+ui::Core& dialogCore()
 {
     return ui::Core::instance();
 }
@@ -53,26 +53,26 @@ bool parseInteger(const std::wstring& text, int& value)
 
 HWND CDataExchange::PrepareEditCtrl(int id)
 {
-    m_lastControl = core().dialogItem(m_pDlgWnd ? m_pDlgWnd->m_hWnd : 0, id);
+    m_lastControl = dialogCore().dialogItem(m_pDlgWnd ? m_pDlgWnd->m_hWnd : 0, id);
     return m_lastControl;
 }
 
 void CDataExchange::Fail()
 {
     if (m_bSaveAndValidate && m_lastControl != 0) {
-        core().setFocus(m_lastControl);
-        core().setSelection(m_lastControl, 0, -1, true);
+        dialogCore().setFocus(m_lastControl);
+        dialogCore().setSelection(m_lastControl, 0, -1, true);
     }
     throw CUserException();
 }
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
 {
-    if (control.m_hWnd != 0 && core().isWindow(control.m_hWnd))
+    if (control.m_hWnd != 0 && dialogCore().isWindow(control.m_hWnd))
         return;
     // Bound to a window of an earlier run of the dialog: bound anew.
     control.Detach();
-    const HWND item = core().dialogItem(exchange->m_pDlgWnd->m_hWnd, id);
+    const HWND item = dialogCore().dialogItem(exchange->m_pDlgWnd->m_hWnd, id);
     if (item != 0)
         control.Attach(item);
 }
@@ -81,11 +81,11 @@ void DDX_Text(CDataExchange* exchange, int id, int& value)
 {
     const HWND item = exchange->PrepareEditCtrl(id);
     if (!exchange->m_bSaveAndValidate) {
-        core().setText(item, std::to_wstring(value));
+        dialogCore().setText(item, std::to_wstring(value));
         return;
     }
     std::wstring text;
-    core().getText(item, text);
+    dialogCore().getText(item, text);
     if (!parseInteger(text, value)) {
         AfxMessageBox(kPromptInteger, MB_ICONEXCLAMATION);
         exchange->Fail();
@@ -119,19 +119,19 @@ INT_PTR CDialog::DoModal()
         AfxGetApp()->m_pMainWnd != this)
         owner = AfxGetApp()->m_pMainWnd->m_hWnd;
 
-    const HWND window = core().createDialog(*dialog, owner, this);
+    const HWND window = dialogCore().createDialog(*dialog, owner, this);
     Attach(window);
-    // The core destroys the dialog when its loop ends, however it ends.
+    // The dialogCore destroys the dialog when its loop ends, however it ends.
     struct DetachAtEnd {
         CDialog& dialog;
         ~DetachAtEnd() { dialog.Detach(); }
     } detach{*this};
-    return core().runModal(window);
+    return dialogCore().runModal(window);
 }
 
 void CDialog::EndDialog(int result)
 {
-    core().endDialog(m_hWnd, result);
+    dialogCore().endDialog(m_hWnd, result);
 }
 
 BOOL CDialog::OnInitDialog()
@@ -175,7 +175,7 @@ LRESULT CDialog::DefaultHandling(const ui::Message& message)
         return 0;
     case ui::MsgKind::Close:
         // The close box is Cancel.
-        core().send(m_hWnd, ui::Message{ui::MsgKind::Command, IDCANCEL, ui::kNotifyClicked, 0});
+        dialogCore().send(m_hWnd, ui::Message{ui::MsgKind::Command, IDCANCEL, ui::kNotifyClicked, 0});
         return 0;
     default:
         return CWnd::DefaultHandling(message);

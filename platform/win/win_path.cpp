@@ -177,4 +177,10 @@ std::wstring FindPathNoCase(std::wstring_view path)
     return found.empty() ? std::wstring() : utf8ToWide(found);
 }
 
+std::wstring PathOnDiskNoCase(std::wstring_view path)
+{
+    std::wstring found = FindPathNoCase(path);
+    return found.empty() ? std::wstring(path) : found;
+}
+
 } // namespace win

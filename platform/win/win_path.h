@@ -43,5 +43,9 @@ bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 // every level; among several inexact ones the first in code-unit order).
 // Empty when nothing matches.
 std::wstring FindPathNoCase(std::wstring_view path);
+// The file as it lies on disk: FindPathNoCase's answer, or the path itself
+// when nothing matches (the suite names configuration files in its own
+// letter case; the folder may hold them in any).
+std::wstring PathOnDiskNoCase(std::wstring_view path);
 
 } // namespace win

@@ -18,11 +18,13 @@
 #include <vector>
 
 using geomtest::near;
+using geomtest::PointList;
+using geomtest::samePoints;
 using geomtest::XYZ;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 zel_Line line2(double x1, double y1, double x2, double y2)
 {
@@ -32,29 +34,6 @@ zel_Line line2(double x1, double y1, double x2, double y2)
 zel_Line line3(XYZ a, XYZ b)
 {
     return zel_Line(zel_Point(a.x, a.y, a.z), zel_Point(b.x, b.y, b.z));
-}
-
-// Deletes the points a geometry operation appended.
-struct PointList : vc_Collection<zel_Point> {
-    ~PointList() override { clearAndDestroy(); }
-    std::vector<XYZ> xyz() const
-    {
-        std::vector<XYZ> out;
-        for (uint32_t i = 0; i < count(); ++i)
-            out.push_back({at(i)->x(), at(i)->y(), at(i)->z()});
-        return out;
-    }
-};
-
-::testing::AssertionResult samePoints(const PointList& list, std::vector<XYZ> expected)
-{
-    const std::vector<XYZ> got = list.xyz();
-    if (got.size() != expected.size())
-        return ::testing::AssertionFailure() << got.size() << " points, expected " << expected.size();
-    for (std::size_t i = 0; i < got.size(); ++i)
-        if (!near(zel_Point(got[i].x, got[i].y, got[i].z), expected[i]))
-            return ::testing::AssertionFailure() << "point " << i << ": " << near(*list.at(uint32_t(i)), expected[i]).message();
-    return ::testing::AssertionSuccess();
 }
 
 const zel_ExtendMode allModes[] = {EXTEND_NONE, EXTEND_START, EXTEND_END, EXTEND_BOTH, TRIM_EXTEND_START,

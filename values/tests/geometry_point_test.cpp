@@ -16,7 +16,7 @@ using geomtest::XYZ;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 }  // namespace
 

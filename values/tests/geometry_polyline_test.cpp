@@ -16,15 +16,13 @@
 using geomtest::addLines;
 using geomtest::CountedLine;
 using geomtest::near;
+using geomtest::PointList;
+using geomtest::samePoints;
 using geomtest::XYZ;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
-struct PointList : vc_Collection<zel_Point> {
-    ~PointList() override { clearAndDestroy(); }
-};
+using std::numbers::pi;
 
 // The chain of a polyline as its segments' start points and the last end point.
 std::vector<XYZ> chain(const zel_PolyLine& p)
@@ -50,14 +48,6 @@ std::vector<XYZ> chain(const zel_PolyLine& p)
             return ::testing::AssertionFailure() << "point " << i << ": "
                                                  << near(zel_Point(got[i].x, got[i].y, got[i].z), expected[i]).message();
     return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult samePoints(const PointList& list, const std::vector<XYZ>& expected)
-{
-    std::vector<XYZ> got;
-    for (uint32_t i = 0; i < list.count(); ++i)
-        got.push_back({list.at(i)->x(), list.at(i)->y(), list.at(i)->z()});
-    return sameChain(got, expected);
 }
 
 // The stored end points (read through the base) agree with the segments.

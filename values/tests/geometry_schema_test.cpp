@@ -6,6 +6,7 @@
 
 #include "PLink.h"
 #include "engine/registry.h"
+#include "schema_layout_support.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_Arc.h"
@@ -21,37 +22,11 @@
 #include <vector>
 
 using geomtest::near;
+using valuestest::Attr;
+using valuestest::layoutOf;
+using valuestest::superNames;
 
 namespace {
-
-struct Attr {
-    std::string qname;
-    std::string type;
-    int width;
-    int count;
-    bool operator==(const Attr&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Attr& a)
-{
-    return os << a.qname << " " << a.type << " " << a.width << "x" << a.count;
-}
-
-std::vector<Attr> layoutOf(PClass* cls)
-{
-    std::vector<Attr> out;
-    for (const odb::AttrInfo& a : odb::classInfo(cls).attrs)
-        out.push_back(Attr{a.qname, a.typeName, a.width, a.count});
-    return out;
-}
-
-std::vector<std::string> superNames(PClass* cls)
-{
-    std::vector<std::string> out;
-    for (const odb::SuperEntry& s : odb::classInfo(cls).supers)
-        out.push_back(s.cls->name());
-    return out;
-}
 
 std::vector<Attr> pointAttrs(const std::string& prefix)
 {

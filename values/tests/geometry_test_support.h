@@ -2,6 +2,7 @@
 // Helpers of the geometry tests: point comparisons with a readable failure
 // message, and geometry objects whose change protocol can be told to refuse.
 
+#include "vc_Collection.h"
 #include "zel_Line.h"
 #include "zel_Point.h"
 #include "zel_PolyLine.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 #include <string>
 
 namespace geomtest {
@@ -27,6 +29,29 @@ inline ::testing::AssertionResult near(const zel_Point& p, XYZ e, double eps = 1
     if (std::abs(p.x() - e.x) <= eps && std::abs(p.y() - e.y) <= eps && std::abs(p.z() - e.z) <= eps)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << show(p) << " is not (" << e.x << ", " << e.y << ", " << e.z << ")";
+}
+
+// Deletes the points a geometry operation appended.
+struct PointList : vc_Collection<zel_Point> {
+    ~PointList() override { clearAndDestroy(); }
+    std::vector<XYZ> xyz() const
+    {
+        std::vector<XYZ> out;
+        for (uint32_t i = 0; i < count(); ++i)
+            out.push_back({at(i)->x(), at(i)->y(), at(i)->z()});
+        return out;
+    }
+};
+
+inline ::testing::AssertionResult samePoints(const PointList& list, const std::vector<XYZ>& expected)
+{
+    const std::vector<XYZ> got = list.xyz();
+    if (got.size() != expected.size())
+        return ::testing::AssertionFailure() << got.size() << " points, expected " << expected.size();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (!near(*list.at(uint32_t(i)), expected[i]))
+            return ::testing::AssertionFailure() << "point " << i << ": " << near(*list.at(uint32_t(i)), expected[i]).message();
+    return ::testing::AssertionSuccess();
 }
 
 // A point whose every change can be refused, as a locked object's would be.

@@ -18,7 +18,7 @@ using geomtest::XYZ;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 zel_FloatVector vec(std::initializer_list<double> values)
 {

@@ -25,11 +25,6 @@
 namespace valuestest {
 namespace {
 
-ow_KernelState& kernel()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
-
 // A forked process with a pipe each way for one-character signals. The body
 // runs in the child with its own session; its exit code is 0 when it went
 // through, 2 when it raised.
@@ -189,9 +184,9 @@ TEST_F(LockWait, WhileRefreshingAConflictGivesTheChangeUpAtOnce)
     tst_Value* v = open(id);
     ASSERT_NE(v, nullptr);
 
-    kernel().countRefresh(true);
+    ow_KernelState::instance().countRefresh(true);
     const bool prepared = v->prepareChange();
-    kernel().countRefresh(false);
+    ow_KernelState::instance().countRefresh(false);
     EXPECT_FALSE(prepared);
     EXPECT_TRUE(child.running());  // nothing waited for the holder
     EXPECT_FALSE(v->is_dirty());
@@ -254,9 +249,9 @@ TEST_F(LockWaitUpdateMode, WhileRefreshingTheUpdateLockIsGivenUpAtOnce)
     tst_Value* v = open(id);
     ASSERT_NE(v, nullptr);
 
-    kernel().countRefresh(true);
+    ow_KernelState::instance().countRefresh(true);
     const bool prepared = v->prepareChange();
-    kernel().countRefresh(false);
+    ow_KernelState::instance().countRefresh(false);
     EXPECT_FALSE(prepared);
     EXPECT_TRUE(child.running());
     EXPECT_FALSE(v->is_dirty());

@@ -26,11 +26,6 @@
 namespace valuestest {
 namespace {
 
-ow_KernelState& kernel()
-{
-    return ow_GlobalContext::instance().kernelState();
-}
-
 // A value whose change is always refused.
 class tst_Refusing : public tst_Value {
 public:
@@ -123,11 +118,11 @@ TEST_F(PersistentBase, WithoutSessionEveryChangePasses)
     EXPECT_EQ(v.lockCounter(), 0);
     EXPECT_FALSE(getDatabaseMgr()->getDatabase()->isSessionOpen());
     // A session forced open counts as open, but transient objects still pass.
-    kernel().setSessionForcedOpen(true);
+    ow_KernelState::instance().setSessionForcedOpen(true);
     EXPECT_TRUE(getDatabaseMgr()->getDatabase()->isSessionOpen());
     EXPECT_TRUE(v.prepareChange());
     EXPECT_FALSE(v.checkPersistent());
-    kernel().setSessionForcedOpen(false);
+    ow_KernelState::instance().setSessionForcedOpen(false);
 }
 
 TEST_F(PersistentBase, DirtyMarkRaisesTheLockCounterOnce)
@@ -162,9 +157,9 @@ TEST_F(PersistentBase, LockCounterWrapsAt8Bits)
 TEST_F(PersistentBase, LockFreeModeChangesNothingInTheSession)
 {
     tst_Value* v = storedValue();
-    kernel().setLockFree(true);
+    ow_KernelState::instance().setLockFree(true);
     EXPECT_TRUE(v->prepareChange());
-    kernel().setLockFree(false);
+    ow_KernelState::instance().setLockFree(false);
     EXPECT_FALSE(v->is_dirty());
     EXPECT_EQ(v->lockCounter(), 0);
 }
@@ -198,11 +193,11 @@ TEST_F(PersistentBase, WaitsWhileTheCommitThreadCommits)
 {
     tst_Value* v = storedValue();
     std::atomic<bool> released{false};
-    kernel().setCommitting(true);
+    ow_KernelState::instance().setCommitting(true);
     std::thread committer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         released = true;
-        kernel().setCommitting(false);
+        ow_KernelState::instance().setCommitting(false);
     });
     EXPECT_TRUE(v->prepareChange());
     EXPECT_TRUE(released.load());

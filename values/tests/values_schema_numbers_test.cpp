@@ -6,6 +6,7 @@
 
 #include "PLink.h"
 #include "engine/registry.h"
+#include "schema_layout_support.h"
 #include "values_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,42 +17,10 @@
 
 namespace {
 
-struct Attr {
-    std::string qname;
-    std::string type;
-    int width;
-    int count;
-    bool operator==(const Attr&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Attr& a)
-{
-    return os << a.qname << " " << a.type << " " << a.width << "x" << a.count;
-}
-
-std::vector<Attr> layoutOf(PClass* cls)
-{
-    std::vector<Attr> out;
-    for (const odb::AttrInfo& a : odb::classInfo(cls).attrs)
-        out.push_back(Attr{a.qname, a.typeName, a.width, a.count});
-    return out;
-}
-
-std::vector<std::string> superNames(PClass* cls)
-{
-    std::vector<std::string> out;
-    for (const odb::SuperEntry& s : odb::classInfo(cls).supers)
-        out.push_back(s.cls->name());
-    return out;
-}
-
-uint32_t offsetOf(PClass* cls, const std::string& qname)
-{
-    for (const odb::AttrInfo& a : odb::classInfo(cls).attrs)
-        if (a.qname == qname)
-            return a.offset;
-    return ~0u;
-}
+using valuestest::Attr;
+using valuestest::layoutOf;
+using valuestest::offsetOf;
+using valuestest::superNames;
 
 // Reaches the places of the factors as the compiler lays them out.
 class ElementProbe : public zel_UnitElement {

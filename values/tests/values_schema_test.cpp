@@ -27,7 +27,7 @@ std::string describe(const odb::AttrInfo& a)
     return a.qname + " " + a.typeName + " " + std::to_string(a.width) + " " + std::to_string(a.count);
 }
 
-std::vector<std::string> layoutOf(PClass* cls)
+std::vector<std::string> describedLayout(PClass* cls)
 {
     std::vector<std::string> result;
     for (const odb::AttrInfo& a : odb::classInfo(cls).attrs)
@@ -86,7 +86,7 @@ TEST(ValuesSchema, Layouts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(c.cls->name(), c.name);
-        EXPECT_EQ(layoutOf(c.cls), c.attributes);
+        EXPECT_EQ(describedLayout(c.cls), c.attributes);
         EXPECT_EQ(supersOf(c.cls), c.supers);
         EXPECT_EQ(c.cls->get_attrcount(), c.count);
         // The upper half of the signature is the schema's, the same for all.

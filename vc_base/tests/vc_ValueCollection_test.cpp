@@ -239,14 +239,14 @@ TEST(ValueCollectionTest, CopyConstructionCopiesValuesAndCapacity)
     EXPECT_EQ(source.count(), 3u);
 }
 
-struct FailingGrowth {
+struct FailingValueGrowth {
     const char* name;
     std::function<void(vc_ValueCollection<int>&)> run;
 };
 
-void PrintTo(const FailingGrowth& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const FailingValueGrowth& k, std::ostream* os) { *os << k.name; }
 
-class ValueCollectionGrowthFailure : public ::testing::TestWithParam<FailingGrowth> {};
+class ValueCollectionGrowthFailure : public ::testing::TestWithParam<FailingValueGrowth> {};
 
 TEST_P(ValueCollectionGrowthFailure, ThrowsNoMemoryAndChangesNothing)
 {
@@ -268,9 +268,9 @@ TEST_P(ValueCollectionGrowthFailure, ThrowsNoMemoryAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Members, ValueCollectionGrowthFailure,
-    ::testing::Values(FailingGrowth{"append", [](vc_ValueCollection<int>& c) { c.append(-1); }},
-                      FailingGrowth{"insertAtFront", [](vc_ValueCollection<int>& c) { c.insertAt(0, -1); }},
-                      FailingGrowth{"insertAtEnd", [](vc_ValueCollection<int>& c) { c.insertAt(256, -1); }}),
+    ::testing::Values(FailingValueGrowth{"append", [](vc_ValueCollection<int>& c) { c.append(-1); }},
+                      FailingValueGrowth{"insertAtFront", [](vc_ValueCollection<int>& c) { c.insertAt(0, -1); }},
+                      FailingValueGrowth{"insertAtEnd", [](vc_ValueCollection<int>& c) { c.insertAt(256, -1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ValueCollectionTest, ConstructorsThrowNoMemory)

@@ -44,7 +44,7 @@ const char* const kAdminTables =
     " name TEXT NOT NULL, value TEXT);"
     "CREATE TABLE IF NOT EXISTS adm_super(class TEXT PRIMARY KEY, supers TEXT NOT NULL);";
 
-std::string dbText(const std::string& name) { return "database " + name; }
+std::string adminDbText(const std::string& name) { return "database " + name; }
 
 // A prepared statement on a store's connection, freed at the end of its scope.
 class Stmt {
@@ -53,7 +53,7 @@ public:
     {
         const int rc = sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
         if (rc != SQLITE_OK)
-            throw PError(PError::CorruptDatabase, dbText(store.name()) + ": " + sqlite3_errmsg(m_db));
+            throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": " + sqlite3_errmsg(m_db));
     }
     ~Stmt() { sqlite3_finalize(m_stmt); }
     Stmt(const Stmt&) = delete;
@@ -94,7 +94,7 @@ void inWrite(Store& store, F&& body)
         if (sqlite3_exec(store.connection(), kAdminTables, nullptr, nullptr, &err) != SQLITE_OK) {
             const std::string why = err ? err : "unknown";
             sqlite3_free(err);
-            throw PError(PError::CommitFailed, dbText(store.name()) + ": cannot keep its administration: " + why);
+            throw PError(PError::CommitFailed, adminDbText(store.name()) + ": cannot keep its administration: " + why);
         }
         body();
     };
@@ -109,7 +109,7 @@ void inWrite(Store& store, F&& body)
 
 [[noreturn]] void failWrite(Store& store, const Stmt& q, const std::string& what)
 {
-    throw PError(PError::CommitFailed, dbText(store.name()) + ": cannot " + what + ": " + q.error());
+    throw PError(PError::CommitFailed, adminDbText(store.name()) + ": cannot " + what + ": " + q.error());
 }
 
 std::string stateOf(Store& store)
@@ -252,7 +252,7 @@ std::vector<StoredUser> readUsers(Store& store)
     while ((rc = q.step()) == SQLITE_ROW)
         users.push_back({q.text(0), int32_t(q.integer(1)), q.text(2)});
     if (rc != SQLITE_DONE)
-        throw PError(PError::CorruptDatabase, dbText(store.name()) + ": cannot read its users: " + q.error());
+        throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": cannot read its users: " + q.error());
     return users;
 }
 
@@ -265,7 +265,7 @@ void insertUser(Store& store, const std::string& user, int32_t role, const std::
         q.bind(3, credential);
         const int rc = q.step();
         if ((rc & 0xFF) == SQLITE_CONSTRAINT)
-            throw PError(PError::BadArgument, dbText(store.name()) + " has a user \"" + user + "\" already");
+            throw PError(PError::BadArgument, adminDbText(store.name()) + " has a user \"" + user + "\" already");
         if (rc != SQLITE_DONE)
             failWrite(store, q, "add a user");
     });
@@ -295,7 +295,7 @@ NameValueList readProfileRows(Store& store)
         list.add(q.text(0).c_str(), q.isNull(1) ? nullptr : value.c_str());
     }
     if (rc != SQLITE_DONE)
-        throw PError(PError::CorruptDatabase, dbText(store.name()) + ": cannot read its profile: " + q.error());
+        throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": cannot read its profile: " + q.error());
     return list;
 }
 
@@ -477,12 +477,12 @@ std::string loginUser()
 void admitConnection(Store& store)
 {
     if (stateOf(store) == kStateMade)
-        throw PError(PError::NoSuchDatabase, dbText(store.name()) + " is made but not created yet");
+        throw PError(PError::NoSuchDatabase, adminDbText(store.name()) + " is made but not created yet");
     Guard g(engineMutex());
     const Login& l = login();
     if (l.user.empty())
         return;
-    const std::string refused = "login of user \"" + l.user + "\" to " + dbText(store.name()) + " refused";
+    const std::string refused = "login of user \"" + l.user + "\" to " + adminDbText(store.name()) + " refused";
     for (const StoredUser& u : readUsers(store)) {
         if (u.name != l.user)
             continue;
@@ -563,7 +563,7 @@ std::unique_ptr<Store> openForAdmin(const std::string& database, bool requireCre
     const std::string root = requireDbRoot();
     std::unique_ptr<Store> store = Store::open(root, checkDatabaseName(database));
     if (requireCreated && stateOf(*store) == kStateMade)
-        throw PError(PError::NoSuchDatabase, dbText(store->name()) + " is made but not created yet");
+        throw PError(PError::NoSuchDatabase, adminDbText(store->name()) + " is made but not created yet");
     return store;
 }
 
@@ -574,10 +574,10 @@ void makeDatabase(const std::string& name, const std::string& kind, bool frontEn
     if (kind != "group" && kind != "personal")
         throw PError(PError::BadArgument, "a database is of kind group or personal");
     if (databaseExists(root, base))
-        throw PError(PError::BadArgument, "cannot make " + dbText(base) + ": it exists already");
+        throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": it exists already");
     const std::string folder = Session::dbidPath();
     if (folder.empty())
-        throw PError(PError::BadArgument, "cannot make " + dbText(base) + ": no database-id folder is set");
+        throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": no database-id folder is set");
     DbidRegistry registry(folder);
     const uint16_t dbid = registry.allocate(base, kind, kEngineRelease);
     try {
@@ -608,7 +608,7 @@ void createDatabase(const std::string& name)
 {
     std::unique_ptr<Store> store = openForAdmin(name, false);
     if (stateOf(*store) != kStateMade)
-        throw PError(PError::BadArgument, "cannot create " + dbText(store->name()) + ": it is created already");
+        throw PError(PError::BadArgument, "cannot create " + adminDbText(store->name()) + ": it is created already");
     store->writeMeta(kStateKey, kStateCreated);
 }
 
@@ -619,10 +619,10 @@ void stopDatabase(const std::string& name)
         Guard g(engineMutex());
         Session* s = Session::current();
         if (s && s->connected(base))
-            throw PError(PError::DatabaseInUse, dbText(base) + " is in use: this session has it connected");
+            throw PError(PError::DatabaseInUse, adminDbText(base) + " is in use: this session has it connected");
     }
     if (!findDatabase(base))
-        throw PError(PError::NoSuchDatabase, dbText(base) + " does not exist");
+        throw PError(PError::NoSuchDatabase, adminDbText(base) + " does not exist");
 }
 
 void removeDatabase(const std::string& name)
@@ -637,7 +637,7 @@ void removeDatabase(const std::string& name)
     if (auto reg = existingRegistry())
         registered = reg->remove(base);
     if (!present && !registered)
-        throw PError(PError::NoSuchDatabase, dbText(base) + " does not exist");
+        throw PError(PError::NoSuchDatabase, adminDbText(base) + " does not exist");
     ::unlink(frontEndProfilePath(base).c_str());
 }
 
@@ -646,7 +646,7 @@ std::string runUtility(int32_t kind, const std::string& options, const std::stri
     const std::string base = checkDatabaseName(database);
     const std::string tool = "database tool " + std::to_string(kind);
     auto refuse = [&](const std::string& why) -> PError {
-        return PError(PError::BadArgument, tool + " on " + dbText(base) + ": " + why);
+        return PError(PError::BadArgument, tool + " on " + adminDbText(base) + ": " + why);
     };
     if (kind == O_UTIL_DBUSER) {
         UserCommand command = parseUserOptions(options);
@@ -654,7 +654,7 @@ std::string runUtility(int32_t kind, const std::string& options, const std::stri
         for (const UserInfo& u : runUserCommand(base, command))
             report += "user " + u.name + (u.role == O_ROLE_DBA ? " DBA" : "") +
                       (u.osAuthenticated ? " (operating system)" : "") + "\n";
-        return report.empty() ? "users of " + dbText(base) + " changed\n" : report;
+        return report.empty() ? "users of " + adminDbText(base) + " changed\n" : report;
     }
     const std::vector<std::string> w = words(options);
     switch (kind) {
@@ -669,13 +669,13 @@ std::string runUtility(int32_t kind, const std::string& options, const std::stri
         if (group && personal)
             throw refuse("a database is either a group (-g) or a personal (-p) database");
         makeDatabase(base, personal ? "personal" : "group", !noFe);
-        return dbText(base) + " made\n";
+        return adminDbText(base) + " made\n";
     }
     case O_UTIL_CREATEDB:
         if (!w.empty())
             throw refuse("it takes no options");
         createDatabase(base);
-        return dbText(base) + " created\n";
+        return adminDbText(base) + " created\n";
     case O_UTIL_ADDVOL: {
         std::optional<std::string> volume, path, size;
         for (std::size_t i = 0; i < w.size(); ++i) {
@@ -693,18 +693,18 @@ std::string runUtility(int32_t kind, const std::string& options, const std::stri
             !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
             throw refuse("the size is a number of MB, as 2047M");
         addVolume(base, *volume, std::stoll(digits));
-        return "volume " + *volume + " of " + digits + " MB added to " + dbText(base) + "\n";
+        return "volume " + *volume + " of " + digits + " MB added to " + adminDbText(base) + "\n";
     }
     case O_UTIL_STOPDB:
         if (!w.empty())
             throw refuse("it takes no options");
         stopDatabase(base);
-        return dbText(base) + " stopped\n";
+        return adminDbText(base) + " stopped\n";
     case O_UTIL_REMOVEDB:
         if (!(w.empty() || (w.size() == 1 && w[0] == "-rmdir")))
             throw refuse("it takes -rmdir only");
         removeDatabase(base);
-        return dbText(base) + " removed\n";
+        return adminDbText(base) + " removed\n";
     default:
         throw PError(PError::NotSupported, tool + " does not exist");
     }
@@ -836,7 +836,7 @@ std::vector<UserInfo> runUserCommand(const std::string& database, const UserComm
         if (!c.user || c.owner || c.password || c.role)
             throw bad("deletes a user with -n <user>");
         if (!removeUser(database, *c.user))
-            throw PError(PError::BadArgument, dbText(checkDatabaseName(database)) + " has no user \"" + *c.user + "\"");
+            throw PError(PError::BadArgument, adminDbText(checkDatabaseName(database)) + " has no user \"" + *c.user + "\"");
         return {};
     case UserCommand::Action::None:
         break;
@@ -931,7 +931,7 @@ void addVolume(const std::string& database, const std::string& volume, int64_t s
         NameValueList profile = readProfileRows(*store);
         for (const VolumeInfo& v : volumesOf(profile))
             if (v.name == volume)
-                throw PError(PError::BadArgument, dbText(store->name()) + " has a volume " + volume + " already");
+                throw PError(PError::BadArgument, adminDbText(store->name()) + " has a volume " + volume + " already");
         profile.add("datavol", (std::to_string(sizeMb) + "M\t" + volume).c_str());
         writeProfileRows(*store, profile);
     });
@@ -950,7 +950,7 @@ int64_t freeSpaceKb(const std::string& database)
     const std::string folder = databaseFolder(requireDbRoot(), store->name());
     struct statvfs vfs;
     if (::statvfs(folder.c_str(), &vfs) != 0)
-        throw PError(PError::CorruptDatabase, "cannot read the free space of " + dbText(store->name()) + ": " +
+        throw PError(PError::CorruptDatabase, "cannot read the free space of " + adminDbText(store->name()) + ": " +
                                                   std::strerror(errno));
     const int64_t fsFree = int64_t(uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize) / 1024);
     const bool hasSystemVolume = profile.find("sysvol") != nullptr && !volumes.empty();
@@ -1087,7 +1087,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> storedSuperClasses
         out.emplace_back(q.text(0), std::move(supers));
     }
     if (rc != SQLITE_DONE)
-        throw PError(PError::CorruptDatabase, dbText(store.name()) + ": cannot read its class tree: " + q.error());
+        throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": cannot read its class tree: " + q.error());
     return out;
 }
 

@@ -34,12 +34,6 @@ const char* modeName(int mode)
     }
 }
 
-std::string loidText(Loid loid)
-{
-    return std::to_string(loidDbid(loid)) + "." + std::to_string(loidNumber(loid) >> 32) + "." +
-           std::to_string(uint32_t(loidNumber(loid)));
-}
-
 std::string textColumn(sqlite3_stmt* st, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));

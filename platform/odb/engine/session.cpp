@@ -35,12 +35,6 @@ std::string envOr(const char* name, const std::string& fallback)
     return v && *v ? std::string(v) : fallback;
 }
 
-std::string loidText(Loid loid)
-{
-    return std::to_string(loidDbid(loid)) + "." + std::to_string(loidNumber(loid) >> 32) + "." +
-           std::to_string(uint32_t(loidNumber(loid)));
-}
-
 // A session's transaction id: random, so that no other session, in this
 // process or another, ever had it.
 uint64_t newTransactionId()

@@ -91,13 +91,6 @@ bool integerOf(sqlite3_stmt* st, int column, int64_t& value)
     }
 }
 
-std::string loidText(Loid loid)
-{
-    const uint64_t number = loidNumber(loid);
-    return std::to_string(loidDbid(loid)) + "." + std::to_string(number >> 32) + "." +
-           std::to_string(uint32_t(number));
-}
-
 std::string dbText(const std::string& name) { return "database \"" + name + "\""; }
 
 std::string osError(int err) { return std::strerror(err); }

@@ -18,15 +18,7 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 bool sameUid(const o_uid& a, const o_uid& b) { return a.word[0] == b.word[0] && a.word[1] == b.word[1]; }
 

@@ -5,6 +5,7 @@
 #include "NameValueList.h"
 #include "PDOM.h"
 #include "PError.h"
+#include "odb_fixture.h"
 #include "VSession.h"
 #include "engine/admin.h"
 #include "engine/dbid_registry.h"
@@ -30,15 +31,7 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 std::string descriptionOf(const std::function<void()>& f)
 {

@@ -12,15 +12,7 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 std::vector<odb::Loid> loidsOf(const PBiLinkVstr& v)
 {

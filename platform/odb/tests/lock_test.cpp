@@ -25,15 +25,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 std::string errorText(const std::function<void()>& f)
 {
@@ -47,7 +39,7 @@ std::string errorText(const std::function<void()>& f)
 
 // Runs SQL on a database file past the session; the first column of the
 // last row as an integer (-1 without rows).
-long long sqlOn(const std::string& file, const std::string& sql)
+long long sqlValueOn(const std::string& file, const std::string& sql)
 {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -306,7 +298,7 @@ TEST_F(LockTest, RowsOfEndedProcessesGiveWay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sqlOn(file(), "INSERT INTO odb_conn(id, pid, started, boot, host, user, program, client, session, label,"
+        sqlValueOn(file(), "INSERT INTO odb_conn(id, pid, started, boot, host, user, program, client, session, label,"
                       " trans, connected) VALUES(900, " +
                           std::to_string(c.pid) + ", " + std::to_string(c.started) + ", '" + c.boot + "', '" +
                           c.host + "', 'someone', 'other', 'Other client', 'VOSKARE', 'VOSKARE', 77, 0);"
@@ -316,30 +308,30 @@ TEST_F(LockTest, RowsOfEndedProcessesGiveWay)
         if (c.alive) {
             EXPECT_THAT(text, HasSubstr("Other client"));
             EXPECT_THAT(text, HasSubstr("PID " + std::to_string(c.pid)));
-            EXPECT_EQ(sqlOn(file(), "SELECT count(*) FROM odb_conn WHERE id=900"), 1);
+            EXPECT_EQ(sqlValueOn(file(), "SELECT count(*) FROM odb_conn WHERE id=900"), 1);
         } else {
             EXPECT_EQ(text, "");
-            EXPECT_EQ(sqlOn(file(), "SELECT count(*) FROM odb_conn WHERE id=900"), 0);
-            EXPECT_EQ(sqlOn(file(), "SELECT count(*) FROM odb_lock WHERE conn=900"), 0);
+            EXPECT_EQ(sqlValueOn(file(), "SELECT count(*) FROM odb_conn WHERE id=900"), 0);
+            EXPECT_EQ(sqlValueOn(file(), "SELECT count(*) FROM odb_lock WHERE conn=900"), 0);
         }
-        sqlOn(file(), "DELETE FROM odb_lock WHERE conn=900; DELETE FROM odb_conn WHERE id=900");
+        sqlValueOn(file(), "DELETE FROM odb_lock WHERE conn=900; DELETE FROM odb_conn WHERE id=900");
         m_dom->downgradelocks(PLinkVstr(), NOLOCK);
     }
     ::waitpid(zombie, &status, 0);
 
     // A lock row whose connection row is gone holds nothing.
-    sqlOn(file(), "INSERT INTO odb_lock(loid, conn, mode) VALUES(" + std::to_string(a.loid()) + ", 901, 3)");
+    sqlValueOn(file(), "INSERT INTO odb_lock(loid, conn, mode) VALUES(" + std::to_string(a.loid()) + ", 901, 3)");
     a->dirty();
-    EXPECT_EQ(sqlOn(file(), "SELECT count(*) FROM odb_lock WHERE conn=901"), 0);
+    EXPECT_EQ(sqlValueOn(file(), "SELECT count(*) FROM odb_lock WHERE conn=901"), 0);
     m_dom->commit();
 }
 
 TEST_F(LockTest, OlderDatabaseFilesGetTheTablesWhenOpened)
 {
     endSession();
-    sqlOn(file(), "DROP TABLE odb_lock; DROP TABLE odb_conn; UPDATE meta SET value=1 WHERE key='format'");
+    sqlValueOn(file(), "DROP TABLE odb_lock; DROP TABLE odb_conn; UPDATE meta SET value=1 WHERE key='format'");
     beginSession();
-    EXPECT_EQ(sqlOn(file(), "SELECT value FROM meta WHERE key='format'"), odb::Store::kFormatVersion);
+    EXPECT_EQ(sqlValueOn(file(), "SELECT value FROM meta WHERE key='format'"), odb::Store::kFormatVersion);
     const PLink a = stored();
     m_dom->upgradelock(a.get(), ULOCK);
     EXPECT_EQ(held(), (Held{{a.loid(), ULOCK}}));
@@ -508,7 +500,7 @@ TEST_F(MultiClientTest, AKilledHolderLeavesNothingBehind)
         EXPECT_THAT(errorText([&] { root(x)->dirty(); }), HasSubstr("PID " + std::to_string(pid)));
         holder->kill();
         const std::string rowsOfHolder = "SELECT count(*) FROM odb_conn WHERE pid=" + std::to_string(pid);
-        EXPECT_EQ(sqlOn(file(), rowsOfHolder), 1);  // nobody has looked yet
+        EXPECT_EQ(sqlValueOn(file(), rowsOfHolder), 1);  // nobody has looked yet
 
         const std::string finderName = finder;
         if (finderName == "activity report") {
@@ -523,8 +515,8 @@ TEST_F(MultiClientTest, AKilledHolderLeavesNothingBehind)
         } else {
             auto newcomer = client("newcomer");
         }
-        EXPECT_EQ(sqlOn(file(), rowsOfHolder), 0);
-        EXPECT_EQ(sqlOn(file(), "SELECT count(*) FROM odb_lock WHERE conn NOT IN (SELECT id FROM odb_conn)"), 0);
+        EXPECT_EQ(sqlValueOn(file(), rowsOfHolder), 0);
+        EXPECT_EQ(sqlValueOn(file(), "SELECT count(*) FROM odb_lock WHERE conn NOT IN (SELECT id FROM odb_conn)"), 0);
         root(x)->dirty();
         m_dom->commit();
     }

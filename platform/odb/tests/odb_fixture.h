@@ -18,6 +18,7 @@
 #include "PBiLink.h"
 #include "PClass.h"
 #include "PDOM.h"
+#include "PError.h"
 #include "PLink.h"
 #include "PObject.h"
 #include "PVstr.h"
@@ -25,8 +26,27 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace odbtest {
+
+// The binding's error number a call raises (its description into text when
+// given); 0 when it raises none.
+inline int errorOf(const std::function<void()>& f, std::string* text = nullptr)
+{
+    try {
+        f();
+    } catch (const PError& e) {
+        if (text)
+            *text = e.description();
+        return e.get_error_number();
+    }
+    return 0;
+}
+
+}  // namespace odbtest
 
 class tst_Persistent : public PObject {
 public:

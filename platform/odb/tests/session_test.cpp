@@ -22,15 +22,7 @@ using ::testing::UnorderedElementsAre;
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 odb::Session& session()
 {

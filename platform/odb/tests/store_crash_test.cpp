@@ -26,7 +26,7 @@ using odb::test::TempDir;
 
 namespace {
 
-constexpr uint16_t kDbid = 77;
+constexpr uint16_t kCrashDbid = 77;
 constexpr uint64_t kRowsPerBatch = 400;
 
 // Row i of batch t: recognisable, and of varying length so that rows spread
@@ -38,7 +38,7 @@ std::string batchData(uint32_t batch, uint64_t i)
     return d;
 }
 
-Loid batchLoid(uint32_t batch, uint64_t i) { return makeLoid(kDbid, uint64_t(batch) * kRowsPerBatch + i + 1); }
+Loid batchLoid(uint32_t batch, uint64_t i) { return makeLoid(kCrashDbid, uint64_t(batch) * kRowsPerBatch + i + 1); }
 
 // Reads 4-byte numbers from fd until end of file (or, with wantOne, one number).
 std::vector<uint32_t> readNumbers(int fd, bool wantOne)
@@ -94,7 +94,7 @@ std::vector<uint32_t> killAtRandom(pid_t pid, int fd, std::mt19937& rng)
 TEST(StoreCrash, AKilledWriterLeavesEveryBatchWholeOrAbsent)
 {
     TempDir dir;
-    Store::create(dir.path(), "plant", kDbid);
+    Store::create(dir.path(), "plant", kCrashDbid);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -149,7 +149,7 @@ TEST(StoreCrash, AKilledWriterLeavesEveryBatchWholeOrAbsent)
 TEST(StoreCrash, AKilledProcessNeverHasItsObjectNumbersHandedOutAgain)
 {
     TempDir dir;
-    Store::create(dir.path(), "plant", kDbid);
+    Store::create(dir.path(), "plant", kCrashDbid);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);

@@ -5,6 +5,7 @@
 #include "engine/store.h"
 
 #include "PError.h"
+#include "odb_fixture.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,7 @@ namespace {
 constexpr uint16_t kDbid = 1058;
 
 // The error number f throws, 0 when it throws nothing.
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 struct Row {
     Loid loid;

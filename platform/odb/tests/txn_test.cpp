@@ -18,15 +18,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 int lockOf(const PLink& l)
 {

@@ -45,17 +45,7 @@ struct OpenList : VEList<o_2b> {
     using VEList<o_2b>::m_links;
 };
 
-int errorOf(const std::function<void()>& f, std::string* text = nullptr)
-{
-    try {
-        f();
-    } catch (const PError& e) {
-        if (text)
-            *text = e.description();
-        return e.get_error_number();
-    }
-    return 0;
-}
+using odbtest::errorOf;
 
 // Every pair of a well-formed order: the chain forward from the header
 // visits each element once and the previous indexes mirror it.

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 constexpr int kTemplate = 300;
 constexpr int kNumber = 1000;
-constexpr int kPane = 1001;
+constexpr int kFacadePane = 1001;
 constexpr int kStart = 1002;
 constexpr int kMenuCommand = 0x0010;
 constexpr int kTitleString = 101;
@@ -36,7 +36,7 @@ const ui::ResourceModule& resources()
         dialog.controls = {
             {IDOK, ui::ControlKind::PushButton, L"OK", {140, 100, 50, 14}, Visible | TabStop | DefaultButton, L"ok"},
             {kNumber, ui::ControlKind::Edit, L"", {7, 7, 50, 14}, Visible | TabStop, L"number"},
-            {kPane, ui::ControlKind::Edit, L"", {7, 25, 180, 60}, Visible | MultiLine | ReadOnly, L"pane"},
+            {kFacadePane, ui::ControlKind::Edit, L"", {7, 25, 180, 60}, Visible | MultiLine | ReadOnly, L"pane"},
             {kStart, ui::ControlKind::PushButton, L"Start", {60, 7, 50, 14}, Visible | TabStop, L"start"},
         };
         m.addDialog(dialog);
@@ -60,7 +60,7 @@ protected:
     void DoDataExchange(CDataExchange* exchange) override
     {
         CDialogEx::DoDataExchange(exchange);
-        DDX_Control(exchange, kPane, pane);
+        DDX_Control(exchange, kFacadePane, pane);
         DDX_Text(exchange, kNumber, number);
         DDV_MinMaxInt(exchange, number, 1, 30);
     }
@@ -218,7 +218,7 @@ TEST_F(FacadeTest, ControlsByIdAreTheBoundObjectOrAKeptOne)
     core.script()
         .then([&] {
             start = dialog.GetDlgItem(kStart);
-            pane = dialog.GetDlgItem(kPane);
+            pane = dialog.GetDlgItem(kFacadePane);
             EXPECT_EQ(dialog.GetDlgItem(kStart), start) << "the same object every time";
             EXPECT_EQ(dialog.GetDlgItem(4711), nullptr);
             EXPECT_EQ(start->EnableWindow(FALSE), FALSE) << "it was enabled";
