@@ -82,14 +82,12 @@ bool ow_UtilityContext::setGraphicRefreshOnChange(bool on)
 }
 
 // The utility singletons belong to the plant utilities (connection points,
-// piping connections, centre-line overlays) and the schematic layer (cross
-// references, assignment areas, graphic keys); until those layers exist the
-// registry has none of them to hand out.
+// piping connections, centre-line overlays) and the schematic layer (graphic
+// keys); until those layers exist the registry has none of them to hand out.
+// The cross-reference records and markers and the area manager are defined
+// with their own classes.
 ConnectionPointUtil* ow_UtilityContext::connectUtility() const { return nullptr; }
 owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return nullptr; }
 owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
-vc_Collection<vskr_XRefData>* ow_UtilityContext::crossRefRecords() const { return nullptr; }
-vskr_XRefMarkerList* ow_UtilityContext::crossRefMarkers() const { return nullptr; }
-owu_AreaManager* ow_UtilityContext::assignAreaService() const { return nullptr; }
 vc_Collection<zel_GraphicKey>* ow_UtilityContext::entryCollection() const { return nullptr; }
 vc_Collection<zel_PropertyObject>* ow_UtilityContext::graphicRefreshList() const { return nullptr; }

@@ -21,7 +21,7 @@ class ConnectionPointUtil;
 class owu_ConnectionManager;
 class owu_MLController;
 class owu_AreaManager;
-class vskr_XRefData;
+class vskr_XRefList;
 class vskr_XRefMarkerList;
 class zel_GraphicKey;
 class zel_PropertyObject;
@@ -66,11 +66,14 @@ public:
     bool graphicRefreshOnChange() const;
     bool setGraphicRefreshOnChange(bool on);           // returns the stored value
 
-    // Utility singletons of the plant utilities and the schematic layer.
+    // Utility singletons of the plant utilities and the schematic layer. The
+    // cross-reference records, the cross-reference markers and the area
+    // manager are defined with the layers that own them (vskr_XRefData.cpp,
+    // vskr_XRefMarkerList.cpp, owu_AreaManager.cpp).
     ConnectionPointUtil* connectUtility() const;
     owu_ConnectionManager* connectionManager() const;
     owu_MLController* mlController() const;
-    vc_Collection<vskr_XRefData>* crossRefRecords() const;
+    vskr_XRefList* crossRefRecords() const;
     vskr_XRefMarkerList* crossRefMarkers() const;
     owu_AreaManager* assignAreaService() const;
     vc_Collection<zel_GraphicKey>* entryCollection() const;

@@ -92,6 +92,13 @@ zel_PropertyObject* vc_Action::object() const
     return vc_stillThere(m_object, m_objectIdentity) ? m_object : nullptr;
 }
 
+zel_PropertyObject* vc_Action::rememberedObject() const
+{
+    if (zel_PropertyObject* current = object())
+        return current;
+    return objectOfKey(m_objectKey);
+}
+
 void vc_Action::setObject(zel_PropertyObject* object)
 {
     m_object = object;

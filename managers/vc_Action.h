@@ -67,6 +67,10 @@ public:
     zel_PropertyObject* object() const;
     // A non-null object sets the key as well; null leaves the key.
     void setObject(zel_PropertyObject* object);
+    // The last object the record was given, also after its object was set
+    // to null: the object while it is there, else the object of the kept
+    // key; null once it is gone (a transient object is not kept).
+    zel_PropertyObject* rememberedObject() const;
     int64_t objectKey() const { return m_objectKey; }
     void setObjectKey(int64_t key) { m_objectKey = key; }
     const vc_ActionTime& time() const { return m_time; }

@@ -2,7 +2,9 @@
 
 #include "zel_ObjectManager.h"
 
+#include "vc_KeySearch.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_WorldObject.h"
 
 using namespace zel_schema;
 
@@ -18,6 +20,15 @@ zel_ObjectManager::zel_ObjectManager(_V_ACT* act)
 {}
 
 zel_ObjectManager::~zel_ObjectManager() noexcept(false) {}
+
+int zel_ObjectManager::findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count,
+                                            int32_t& position, const int32_t* offsets)
+{
+    return vc_findKeyPosition(objects, count, position, offsets, [](zel_PropertyObject* object) {
+        auto* world = dynamic_cast<zel_WorldObject*>(object);
+        return world ? world->defaultObjectCount() : 0;
+    }) ? 1 : 0;
+}
 
 int zel_ObjectManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -8,6 +8,8 @@
 #include "zel_TokenString.h"
 
 class zel_WorldObject;
+template <class T>
+class vc_Collection;
 
 class zel_ObjectManager : public zel_PropertyObject {
 public:
@@ -18,6 +20,14 @@ public:
     zel_ObjectManager(const zel_ObjectManager&) = delete;
     zel_ObjectManager& operator=(const zel_ObjectManager&) = delete;
     ~zel_ObjectManager() noexcept(false) override;
+
+    // Bisection over default objects kept in ascending order of use count
+    // (zel_WorldObject::defaultObjectCount, plus offsets[i] for element i when
+    // offsets are given): 1 with the position of an element of that count, or
+    // 0 with the position where the count keeps the order. An element that is
+    // no world object counts 0.
+    static int findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count,
+                                    int32_t& position, const int32_t* offsets);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -3,6 +3,7 @@
 
 #include "ow_TypeMaster.h"
 
+#include "ObjectPairMap.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
@@ -234,8 +235,20 @@ int ow_TypeMaster::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
 void ow_TypeMaster::changeHook(ObjectPairMap& pairs)
 {
     zel_PropertyObject::changeHook(pairs);
-    // A copied type master joins the copied project, or its source's project, by the pairs of the copy
-    // operation; the map of those pairs has no lookups in this program yet, so the copy stays without project.
+    // This is the copy: it joins the copy of its source's project when that was copied too, else (outside a
+    // check run's copy) the source's project itself.
+    auto* source = dynamic_cast<ow_TypeMaster*>(pairs.firstOf(this));
+    if (!source)
+        return;
+    zel_Project* sourceProject = source->project();
+    if (!sourceProject)
+        return;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        if (auto* copiedProject = dynamic_cast<zel_Project*>(pairs.secondOf(sourceProject)))
+            copiedProject->addTypeMaster(this);
+        else if (ow_GlobalContext::instance().kernelState().checkMode() == 0)
+            sourceProject->addTypeMaster(this);
+    });
 }
 
 bool ow_TypeMaster::clean(bool repair, int checkLinks)

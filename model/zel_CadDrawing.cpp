@@ -2,11 +2,31 @@
 
 #include "zel_CadDrawing.h"
 
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_XCadObject.h"
 
 using namespace zel_schema;
+
+namespace {
+
+constexpr const char* kUnit = "OCADDOC";
+
+void reportInvalidLink(int32_t line)
+{
+    vc_String text = zel_LangInterface::langStr(L"WARNING_INVALID_LINK_IN_CADDRAWING");
+    vc_String suffix;
+    suffix.format(L"  ( %hs / %d )", kUnit, line);
+    text += suffix;
+    zel_ReportScope scope;
+    scope->reportFormatted(L"%s", text.asWChar());
+}
+
+}  // namespace
 
 zel_CadDrawing::zel_CadDrawing()
 {
@@ -20,6 +40,21 @@ zel_CadDrawing::zel_CadDrawing(_V_ACT* act)
 {}
 
 zel_CadDrawing::~zel_CadDrawing() noexcept(false) {}
+
+void zel_CadDrawing::getXCadObjects(vc_Collection<zel_XCadObject>& objects)
+{
+    const std::size_t entries = pXCadObjects.size();
+    objects.reserve(static_cast<std::uint32_t>(objects.count() + entries));
+    for (std::size_t i = entries; i-- > 0;) {
+        try {
+            objects.append(pXCadObjects.relative(i));
+        } catch (vc_Exception*) {
+            throw;
+        } catch (...) {
+            reportInvalidLink(__LINE__);
+        }
+    }
+}
 
 int zel_CadDrawing::_V_pclass_init(_V_Context* ctx, void* obj)
 {

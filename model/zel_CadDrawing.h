@@ -10,6 +10,8 @@
 
 class zel_GraphicKey;
 class zel_XCadObject;
+template <class T>
+class vc_Collection;
 
 class zel_CadDrawing : public ow_Document {
 public:
@@ -19,6 +21,12 @@ public:
     zel_CadDrawing(const zel_CadDrawing&) = delete;
     zel_CadDrawing& operator=(const zel_CadDrawing&) = delete;
     ~zel_CadDrawing() noexcept(false) override;
+
+    // Appends the drawing's CAD-side objects to objects, the last entry of
+    // pXCadObjects first, after making room for all of them. An entry that
+    // cannot be read is reported ("WARNING_INVALID_LINK_IN_CADDRAWING") and
+    // skipped.
+    void getXCadObjects(vc_Collection<zel_XCadObject>& objects);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

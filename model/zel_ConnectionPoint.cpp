@@ -20,6 +20,15 @@ zel_ConnectionPoint::zel_ConnectionPoint(_V_ACT* act)
 
 zel_ConnectionPoint::~zel_ConnectionPoint() noexcept(false) {}
 
+zel_ConnectionPoint& zel_ConnectionPoint::operator=(const zel_ConnectionPoint& other)
+{
+    if (&other == this || !prepareChange())
+        return *this;
+    copyContents(other);
+    noteChangeDone();
+    return *this;
+}
+
 int zel_ConnectionPoint::_V_pclass_init(_V_Context* ctx, void* obj)
 {
     Prototype<zel_ConnectionPoint> p(obj);

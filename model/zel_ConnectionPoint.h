@@ -14,7 +14,10 @@ public:
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_ConnectionPoint(_V_ACT* act);
     zel_ConnectionPoint(const zel_ConnectionPoint&) = delete;
-    zel_ConnectionPoint& operator=(const zel_ConnectionPoint&) = delete;
+    // Takes over the other point's property-object contents (copyContents);
+    // nothing when the other is this point or this point may not change now.
+    // Links to owner, partners and markers stay as they are.
+    zel_ConnectionPoint& operator=(const zel_ConnectionPoint& other);
     ~zel_ConnectionPoint() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

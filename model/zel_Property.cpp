@@ -95,6 +95,15 @@ std::wstring normalisedDecimal(std::wstring text)
 
 zel_Property::zel_Property() = default;
 
+void zel_Property::setListFlag(bool) {}
+
+vc_Collection<zel_PropertyObject>* zel_Property::valueList() const
+{
+    return nullptr;
+}
+
+void zel_Property::setObjects(const vc_Collection<zel_PropertyObject>&) {}
+
 zel_Property::zel_Property(zel_PropertyObject* owner, ow_Property* stored) : m_owner(owner), m_property(stored) {}
 
 zel_Property::zel_Property(const char* name, const wchar_t* text, zel_PropertyObject* owner)

@@ -21,6 +21,8 @@
 class ow_Property;
 class ow_PropertyDefinition;
 class zel_PropertyObject;
+template <class T>
+class vc_Collection;
 
 class zel_Property {
 public:
@@ -36,7 +38,19 @@ public:
     // Owner, value object, read-only flag and edit state; not the texts.
     zel_Property(const zel_Property& other);
     zel_Property& operator=(const zel_Property& other);
-    ~zel_Property() = default;
+    // Virtual: a list value is released through this class like any other.
+    virtual ~zel_Property() = default;
+
+    // --- the list of a list value (zel_ListProperty); a plain value has none -----------------------
+
+    // Whether the list deletes its objects when the value is destroyed; nothing here.
+    virtual void setListFlag(bool owns);
+    // The list of a list value; null here.
+    virtual vc_Collection<zel_PropertyObject>* valueList() const;
+    // Replaces the list of a list value by a copy of the pointers; nothing here.
+    virtual void setObjects(const vc_Collection<zel_PropertyObject>& objects);
+    // The name the property objects' list built-ins use for valueList.
+    vc_Collection<zel_PropertyObject>* objects() const { return valueList(); }
 
     zel_PropertyObject* owner() const { return m_owner; }
     void setOwner(zel_PropertyObject* owner);

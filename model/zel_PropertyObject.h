@@ -74,6 +74,11 @@ public:
     zel_PropertyObject(const zel_PropertyObject&) = delete;
     zel_PropertyObject& operator=(const zel_PropertyObject&) = delete;
 
+    // Takes over the source's name, type, options and property values, as a
+    // copy begins; nothing when the source is this object or this object may
+    // not change now. Returns this object.
+    zel_PropertyObject& copyContents(const zel_PropertyObject& source);
+
     // --- virtual operations, in slot order after those of the persistent base -----------------
 
     // Makes the object changeable: locks it for update first where its

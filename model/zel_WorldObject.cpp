@@ -200,6 +200,16 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
 
 // --- small operations ----------------------------------------------------------------------------------------
 
+int zel_WorldObject::defaultObjectCount()
+{
+    zel_Property* value = getProperty(zel_UcString("DEFAULTOBJECTCOUNT"));
+    if (!value)
+        return 0;
+    const int count = value->value().asInt();
+    deleteProperty(value);
+    return count;
+}
+
 int zel_WorldObject::objectState() const
 {
     switch (pOptions & 0xf00) {

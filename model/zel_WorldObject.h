@@ -86,6 +86,9 @@ public:
     void setDefaultFileChanged(bool on) { setOptionBits(0x80, on); }
     // The object state kept in the option bits 0xf00 (2 when none is set).
     int objectState() const;
+    // How often the object was used as a default object: the integer value of
+    // its "DEFAULTOBJECTCOUNT"; 0 when it has no such property.
+    int defaultObjectCount();
 
     // --- links ------------------------------------------------------------------------------------------------
 

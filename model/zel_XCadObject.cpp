@@ -4,6 +4,10 @@
 
 #include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_UcString.h"
+
+#include <cstring>
+#include <string>
 
 using namespace zel_schema;
 
@@ -18,6 +22,15 @@ zel_XCadObject::zel_XCadObject(_V_ACT* act)
 {}
 
 zel_XCadObject::~zel_XCadObject() noexcept(false) {}
+
+zel_UcString& zel_XCadObject::getHandle(zel_UcString& handle) const
+{
+    const char* text = pHandles.asChar();
+    const char* end = std::strchr(text, ';');
+    const std::string first = end ? std::string(text, std::size_t(end - text)) : std::string(text);
+    handle = first.c_str();
+    return handle;
+}
 
 int zel_XCadObject::_V_pclass_init(_V_Context* ctx, void* obj)
 {

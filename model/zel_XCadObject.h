@@ -14,6 +14,7 @@
 
 class zel_BinData;
 class zel_CadDrawing;
+class zel_UcString;
 
 class zel_XCadObject : public zel_PropertyObject {
 public:
@@ -23,6 +24,12 @@ public:
     zel_XCadObject(const zel_XCadObject&) = delete;
     zel_XCadObject& operator=(const zel_XCadObject&) = delete;
     ~zel_XCadObject() noexcept(false) override;
+
+    // Fills handle with the first entity handle of pHandles (";"-separated) as
+    // wide text, empty when there is none, and returns it.
+    zel_UcString& getHandle(zel_UcString& handle) const;
+    // The stored origin itself, as it is: the CAD host is not asked for it.
+    zel_Point& storedOrigin() { return pOrigin; }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

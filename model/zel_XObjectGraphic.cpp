@@ -2,12 +2,29 @@
 
 #include "zel_XObjectGraphic.h"
 
+#include "ObjectPairMap.h"
+#include "PError.h"
+#include "ow_ModelGuards.h"
 #include "zel_ModelSchemaSupport.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XPropertyText.h"
 
 using namespace zel_schema;
+
+namespace {
+
+// The owners of object graphics join the source set of a group copy.
+zel_PersistentObject* ownerOfGraphic(zel_PersistentObject* object)
+{
+    auto* graphic = dynamic_cast<zel_XObjectGraphic*>(object);
+    return graphic ? graphic->graphicObject() : nullptr;
+}
+
+[[maybe_unused]] const bool s_ownerLookupInstalled = (ObjectPairMap::setGraphicOwnerLookup(&ownerOfGraphic), true);
+
+}  // namespace
 
 zel_XObjectGraphic::zel_XObjectGraphic()
 {
@@ -20,6 +37,13 @@ zel_XObjectGraphic::zel_XObjectGraphic(_V_ACT* act)
 {}
 
 zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false) {}
+
+zel_ObjectWithGraphic* zel_XObjectGraphic::graphicObject()
+{
+    zel_ObjectWithGraphic* owner = nullptr;
+    ow_model::guardAccess(this, "XOBJGRA", 1117, [&] { owner = pGraphicObj.get(); });
+    return owner;
+}
 
 int zel_XObjectGraphic::_V_pclass_init(_V_Context* ctx, void* obj)
 {

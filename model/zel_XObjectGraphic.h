@@ -20,6 +20,10 @@ public:
     zel_XObjectGraphic& operator=(const zel_XObjectGraphic&) = delete;
     ~zel_XObjectGraphic() noexcept(false) override;
 
+    // The plant object the graphic shows (pGraphicObj), or null; a link that
+    // cannot be read is reported as an access failure and gives null.
+    virtual zel_ObjectWithGraphic* graphicObject();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

@@ -1,0 +1,28 @@
+#pragma once
+// zel_CalcThreadArgs: what the calculation manager hands to the thread it
+// starts when a calculation would run on a stack that is already deep. The
+// manager fills the record on its own stack and waits for the thread; the
+// thread runs the same calculation with the first four fields, stores what
+// it returns in the result and ends. The record owns none of them.
+
+class zel_CalculationManager;
+class zel_Property;
+class zel_PropertyObject;
+class zel_String;
+
+class zel_CalcThreadArgs {
+public:
+    // The four arguments in order; no result yet.
+    zel_CalcThreadArgs(zel_CalculationManager* manager, zel_PropertyObject* object, zel_String* propertyName,
+                       zel_Property* property)
+        : m_manager(manager), m_object(object), m_propertyName(propertyName), m_property(property)
+    {
+    }
+
+    zel_CalculationManager* m_manager;
+    zel_PropertyObject* m_object;
+    zel_String* m_propertyName;
+    zel_Property* m_property;
+    // The calculated value, or null.
+    zel_Property* m_result = nullptr;
+};
