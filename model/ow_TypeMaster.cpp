@@ -243,7 +243,7 @@ void ow_TypeMaster::changeHook(ObjectPairMap& pairs)
     zel_Project* sourceProject = source->project();
     if (!sourceProject)
         return;
-    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+    ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
         if (auto* copiedProject = dynamic_cast<zel_Project*>(pairs.secondOf(sourceProject)))
             copiedProject->addTypeMaster(this);
         else if (ow_GlobalContext::instance().kernelState().checkMode() == 0)

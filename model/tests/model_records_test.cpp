@@ -43,12 +43,13 @@
 
 namespace {
 
+using projecttest::mastersOf;
 using schematest::newPersistent;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const auto kNewObjects = SCHEMA_MEMBER(ow_CheckPrjManager, pNewObj);
+const auto kRecordNewObjects = SCHEMA_MEMBER(ow_CheckPrjManager, pNewObj);
 const auto kDeleted = SCHEMA_MEMBER(ow_CheckPrjManager, pDelObj);
 const auto kMajors = SCHEMA_MEMBER(ow_CheckPrjManager, pMajObj);
 const auto kSubs = SCHEMA_MEMBER(ow_CheckPrjManager, pSubObj);
@@ -56,7 +57,6 @@ const auto kLinkTypes = SCHEMA_MEMBER(ow_CheckPrjManager, pLinkTyp);
 const auto kChanged = SCHEMA_MEMBER(ow_CheckPrjManager, pChgObj);
 const auto kChangeTexts = SCHEMA_MEMBER(ow_CheckPrjManager, pUcChgStr);
 const auto kPointOwner = SCHEMA_MEMBER(zel_ConnectionPoint, pGraphicObj);
-const auto kMasters = SCHEMA_MEMBER(zel_Project, pTypeMasters);
 
 // An object id as the check-out lists keep it.
 double idOf(const PObject* object)
@@ -92,7 +92,7 @@ TEST_F(ModelRecordsTest, EntryRecordsReadTheirListsOnce)
 {
     ow_CheckPrjManager* m = manager();
     zel_WorldObject* made = world("ZEL-PUMP");
-    (m->*kNewObjects).add(made);
+    (m->*kRecordNewObjects).add(made);
     (m->*kDeleted).add(12.5);
     (m->*kMajors).add(3.0);
     (m->*kSubs).add(4.0);
@@ -362,15 +362,6 @@ TEST_F(ModelRecordsTest, TheOwnerOfACopiedGraphicIsASource)
     EXPECT_TRUE(pairs.isSource(plain));
     EXPECT_EQ(shown->graphicObject(), owner);
     EXPECT_EQ(loose->graphicObject(), nullptr);
-}
-
-std::vector<ow_TypeMaster*> mastersOf(zel_Project* project)
-{
-    std::vector<ow_TypeMaster*> masters;
-    const auto& links = project->*kMasters;
-    for (std::size_t i = 0; i < links.size(); ++i)
-        masters.push_back(links.relative(i));
-    return masters;
 }
 
 TEST_F(ModelRecordsTest, ACopiedTypeMasterJoinsTheCopyOfItsProjectOrItsProject)

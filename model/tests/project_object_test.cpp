@@ -22,9 +22,9 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using projecttest::mastersOf;
 using projecttest::objectsOf;
 
-const auto kMasters = SCHEMA_MEMBER(zel_Project, pTypeMasters);
 const auto kCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
 const auto kFolder = SCHEMA_MEMBER(zel_Project, pUcWholePath);
 const auto kNumber = SCHEMA_MEMBER(zel_Project, pProjectNumber);
@@ -34,15 +34,6 @@ const auto kDeletions = SCHEMA_MEMBER(ow_CheckPrjManager, pDelObj);
 const auto kManagerProject = SCHEMA_MEMBER(ow_CheckPrjManager, pProject);
 
 using ProjectObjectTest = projecttest::ProjectTest;
-
-std::vector<ow_TypeMaster*> mastersOf(zel_Project* project)
-{
-    std::vector<ow_TypeMaster*> masters;
-    const auto& links = project->*kMasters;
-    for (std::size_t i = 0; i < links.size(); ++i)
-        masters.push_back(links.relative(i));
-    return masters;
-}
 
 TEST_F(ProjectObjectTest, NewProjectIsAnEmptyProjectOfItsOwn)
 {

@@ -3,6 +3,7 @@
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_TypeManager.h"
+#include "ow_TypeMaster.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UpdateManager.h"
@@ -47,6 +48,15 @@ zel_TypeNumberList ProjectTest::types(std::initializer_list<const char*> codes)
     for (const char* code : codes)
         numbers.append(project->typeManager()->typeNumber(zel_String(code)));
     return numbers;
+}
+
+std::vector<ow_TypeMaster*> mastersOf(zel_Project* project)
+{
+    std::vector<ow_TypeMaster*> masters;
+    const auto& links = project->*SCHEMA_MEMBER(zel_Project, pTypeMasters);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        masters.push_back(links.relative(i));
+    return masters;
 }
 
 }  // namespace projecttest

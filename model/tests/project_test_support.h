@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+class ow_TypeMaster;
 class zel_Project;
 class zel_WorldObject;
 
@@ -32,6 +33,9 @@ protected:
 
     zel_Project* project = nullptr;
 };
+
+// The project's type masters, in link order.
+std::vector<ow_TypeMaster*> mastersOf(zel_Project* project);
 
 using modeltest::objectsOf;
 
