@@ -1,7 +1,7 @@
 # One library per layer folder and one test executable per layer.
 #
 #   voskare_layer(<name> [INTERFACE] SOURCES ... DEPS ... [PRIVATE_DEPS ...])
-#   voskare_layer_tests(<name> SOURCES ... DEPS ...)
+#   voskare_layer_tests(<name> SOURCES ... DEPS ... [SHARDS <n>])
 #
 # A layer's public headers are its own folder; other layers include them by file name.
 
@@ -18,14 +18,51 @@ function(voskare_layer name)
   endif()
 endfunction()
 
+# The precompiled test-framework headers, made once and used by every test
+# executable (one per executable would cost more than it saves, since the
+# unity batches parse the headers only a few times each).
+function(voskare_test_pch)
+  add_library(voskare_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(voskare_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(voskare_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional>)
+  voskare_test_options(voskare_test_pch)
+endfunction()
+
+# Test sources in the sanitized build: the system code they call is
+# instrumented for both sanitizers and optimised; the tests themselves are
+# compiled fast (-O0) and checked for memory errors only, which halves their
+# share of the build.
+function(voskare_test_options target)
+  if(VOSKARE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 function(voskare_layer_tests name)
   if(NOT VOSKARE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # The test framework's headers are the heaviest part of every test source.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <functional>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # Qt's targets compile position-independent code, which the shared headers
+  # were not made for.
+  if(NOT T_DEPS MATCHES "Qt6::")
+    target_precompile_headers(${name} REUSE_FROM voskare_test_pch)
+  endif()
+  voskare_test_options(${name})
+  # Each test executable runs as a few CTest tests, each a shard of its
+  # tests in one process: a process per test would spend most of the run
+  # starting instrumented executables. One test runs with
+  # <executable> --gtest_filter=<Suite>.<Test>.
+  if(NOT T_SHARDS)
+    set(T_SHARDS 2)
+  endif()
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()

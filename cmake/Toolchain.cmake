@@ -27,6 +27,12 @@ set(CMAKE_UNITY_BUILD ${VOSKARE_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
 
 add_compile_options(-Wall -Wextra)
+if(VOSKARE_UNITY)
+  # In a unity batch every source but the batch file looks like a header, so
+  # a test fixture in an unnamed namespace would be reported as leaking from
+  # a header; it does not.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
@@ -41,6 +47,11 @@ set(CMAKE_C_FLAGS_DEBUG "-O0 -g1")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
 
 if(VOSKARE_SANITIZE)
+  # The instrumented system code runs several times faster at -O1 and costs
+  # hardly more to compile; test sources stay at -O0 (see Layers.cmake), where
+  # the compile time goes.
+  set(CMAKE_C_FLAGS_DEBUG "-O1 -g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g1")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

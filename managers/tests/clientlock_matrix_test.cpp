@@ -147,8 +147,9 @@ TEST_F(ClientLockTest, ModesOutOfRangeOrMissingConflictEverywhere)
         writeRecord(database, c.record);
         std::string user;
         EXPECT_EQ(othersAllow(database, user), c.allowed);
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(user, c.user);
+        }
         // No other connection is active: the records left are stale and go.
         ASSERT_TRUE(db->registerClient(name(database)));
         ASSERT_TRUE(db->unregisterClient(name(database), false));

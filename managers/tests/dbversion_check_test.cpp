@@ -111,8 +111,9 @@ TEST_F(DbVersionTest, OnlyDatabasesAtTheCurrentVersionConnect)
 
         EXPECT_EQ(db->connectDatabase(name(database)), c.connects);
         EXPECT_EQ(db->isConnected(name(database)), c.connects);
-        if (c.connects)
+        if (c.connects) {
             EXPECT_TRUE(db->disconnectDatabase(name(database)));
+        }
         db->closeSession(false);
 
         const std::vector<Versions> after = stored(database);

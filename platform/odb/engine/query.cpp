@@ -567,7 +567,8 @@ QueryPlan::~QueryPlan() = default;
 
 int QueryPlan::compile(const PredNode* n)
 {
-    Node node{n->kind};
+    Node node;
+    node.kind = n->kind;
     switch (n->kind) {
     case PredNode::Kind::False:
         break;
