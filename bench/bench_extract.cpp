@@ -31,6 +31,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelStandins.h"
+#include "tool_common.h"
 #include "vc_Collection.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -73,10 +74,11 @@ void setUpEnvironment(const fs::path& data)
     if (!fs::exists(ini))
         std::ofstream(ini) << "[GLOBAL]\nPRJ_PATH=" << (data / "prj").string()
                            << "\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
+    // The administrator's password: random, in a file private from the start.
     const fs::path password = data / "dba-password";
-    if (!fs::exists(password)) {
-        std::ofstream(password) << "bench" << ::getpid() << "x" << std::rand();
-        fs::permissions(password, fs::perms::owner_read | fs::perms::owner_write);
+    if (!fs::exists(password) && !tools::makeSecretFile(password.string())) {
+        std::fprintf(stderr, "the password file %s cannot be made\n", password.c_str());
+        std::exit(1);
     }
     ::setenv("VOSKARE_INI", ini.c_str(), 1);
     ::setenv("VERSANT_DB", (data / "db").c_str(), 1);

@@ -143,6 +143,11 @@ bool runServerTool(const wchar_t* tool, const std::vector<vc_String>& arguments,
     win::ProcessOptions options;
     options.captureOutput = output != nullptr;
     options.captureErrors = output != nullptr;
+    // The tools get what finds the installation, nothing more: no secret of
+    // this process (DBA_PASSWORD) reaches them. None of them takes a password.
+    options.environment = win::MinimalEnvironment({L"VERSANT_DB", L"VERSANT_DBID", L"VERSANT_DBID_NODE",
+                                                   L"VERSANT_ROOT", L"XDG_CONFIG_HOME", L"HOMEDRIVE", L"HOMEPATH",
+                                                   L"COMPUTERNAME", L"VOSKARE_ANSI_CODEPAGE"});
     win::Process process;
     if (!process.Start(argv, options))
         return false;

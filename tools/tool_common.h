@@ -33,4 +33,10 @@ std::string plainArgument(const std::string& arg, const char* what);
 // Writes a line to standard output.
 void say(const std::string& line);
 
+// Makes path a new file, readable and writable by its owner alone from the
+// moment it exists, holding a password of 24 characters (144 bits) from the
+// system's random generator and a line end. False, with nothing written,
+// when path exists already (of any kind) or cannot be made.
+bool makeSecretFile(const std::string& path);
+
 }  // namespace tools

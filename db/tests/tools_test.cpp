@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 
@@ -45,6 +46,22 @@ TEST_F(ToolTest, RemovingADatabaseAsksForItsTransactionsFirst)
     EXPECT_FALSE(state().isStatisticsRunning());
     EXPECT_EQ(toolCalls(), "vstats\n-database\n" + gone + "\n-transactions\n--\n" + "vstats\n-database\n" +
                                db->definitionDbName().asChar() + "\n-transactions\n--\n");
+}
+
+// The tools are started with a small environment of their own: the
+// administrator's password of this process never reaches them.
+TEST_F(ToolTest, ToolsGetNoSecretOfTheirCaller)
+{
+    useFakeTools();
+    const std::string seen = dir.file("fake/environment.txt");
+    writeBytes(dir.file("fake/vstats"), "#!/bin/sh\nenv > '" + seen + "'\n");
+    ASSERT_STREQ(std::getenv("DBA_PASSWORD"), kDbaPassword);
+    makeDatabase("gone.prj");
+    EXPECT_EQ(db->deleteDatabase(name(local("gone.prj"))), 1);
+    const std::string environment = readBytes(seen);
+    EXPECT_NE(environment.find("PATH="), std::string::npos) << environment;
+    EXPECT_EQ(environment.find(kDbaPassword), std::string::npos);
+    EXPECT_EQ(environment.find("DBA_PASSWORD"), std::string::npos);
 }
 
 TEST_F(ToolTest, WithInternalAddressesTheToolsSeeTheHostName)

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const size_t kChunk = 64 * 1024;
@@ -46,12 +48,20 @@ bool vc_FileReader::open(const vc_String& path)
     std::string osPath = win::ToOsPath(path.wstr());
     if (osPath.empty())
         return false;
-    m_file = std::fopen(osPath.c_str(), "rbe");
-    if (!m_file)
+    // Regular files only: opening a FIFO would wait for a writer, and a
+    // device like /dev/zero never ends.
+    const int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
     struct stat st{};
-    if (::fstat(::fileno(m_file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        close();  // a folder is no text file
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        ::close(fd);
         return false;
     }
     while (m_buffer.size() < 20 && fill()) {
@@ -77,6 +87,7 @@ void vc_FileReader::close()
     m_unicode = false;
     m_utf8 = false;
     m_atEnd = false;
+    m_failed = false;
     m_buffer.clear();
     m_pos = 0;
 }
@@ -129,6 +140,15 @@ bool vc_FileReader::takeLine(std::wstring& line)
         }
         if (end == std::string::npos) {
             scanned = (m_buffer.size() - m_pos) / unit * unit;
+            // A file that never ends its line (a huge sparse file, say) is
+            // not taken into memory whole: the reading stops.
+            if (scanned > kMaxLineBytes) {
+                m_failed = true;
+                m_atEnd = true;
+                m_buffer.clear();
+                m_pos = 0;
+                return false;
+            }
             if (fill())
                 continue;  // fill may move the unread bytes, scanned stays right
         }

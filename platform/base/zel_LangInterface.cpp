@@ -1,18 +1,18 @@
 #include "zel_LangInterface.h"
 
 #include "win_codepage.h"
+#include "win_file.h"
 #include "win_path.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
+
+// The largest language file read (the suite's own are well under 1 MB).
+constexpr uint64_t kMaxLanguageFileBytes = 16ull << 20;
 
 struct Texts {
     std::shared_mutex lock;
@@ -118,14 +118,11 @@ bool readFile(const std::wstring& path, std::string& bytes, std::wstring& proble
     std::wstring native = win::FindPathNoCase(path);
     if (native.empty())
         native = win::ToNativePath(path);
-    std::ifstream in(win::ToOsPath(native), std::ios::binary);
-    if (!in) {
-        problem = L"cannot open " + native + L": " + win::ansiToWide(std::strerror(errno));
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        problem = L"cannot read " + native;
+    // A regular file of at most the limit: a FIFO or a device is refused, not
+    // waited for or read without end.
+    std::wstring why;
+    if (!win::ReadFileBytes(native, bytes, kMaxLanguageFileBytes, &why)) {
+        problem = L"the language file " + why;
         return false;
     }
     return true;

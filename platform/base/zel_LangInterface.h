@@ -32,8 +32,9 @@ public:
 
     // Replaces the texts by those of the language file "<language>.lng" in
     // folder (the file name is also found when its letter case differs).
-    // Keys linked by addStr stay linked. False when the file cannot be read:
-    // the texts are then unchanged and error (when given) says why. Lines
+    // Keys linked by addStr stay linked. False when the file cannot be read
+    // (missing, not a regular file, larger than 16 MB): the texts are then
+    // unchanged and error (when given) says why. Lines
     // without '=' or with an empty key are skipped and named in error, and
     // the result is still true.
     static bool loadLanguage(const vc_String& folder, const vc_String& language,

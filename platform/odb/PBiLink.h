@@ -73,7 +73,8 @@ public:
         return *this;
     }
 
-    T* get() const { return static_cast<T*>(relative()); }
+    // The object, checked to be a T (see PLink::get_typed).
+    T* get() const { return static_cast<T*>(ulink.get_typed(odb::linkClass<T>())); }
     operator T*() const { return get(); }
     T* operator->() const { return get(); }
 
@@ -132,7 +133,8 @@ public:
 
     void add(const T* object) { PBiLinkVstr::add(static_cast<const PObject*>(object)); }
     bool remove(const T* object) { return PBiLinkVstr::remove(static_cast<const PObject*>(object)); }
-    T* relative(std::size_t i) const { return static_cast<T*>(PBiLinkVstr::relative(i)); }
+    // The object at position i, checked to be a T (see PLink::get_typed).
+    T* relative(std::size_t i) const { return static_cast<T*>(uvstr[i].get_typed(odb::linkClass<T>())); }
     T* operator()(std::size_t i) const { return relative(i); }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

@@ -147,6 +147,14 @@ void runLayoutPasses(PClass* cls, ClassInfo& info)
     build->alist.attrs = info.attrs;
 }
 
+void setLineageBit(ClassInfo& info, PClass* cls)
+{
+    const uint32_t n = classNumber(cls);
+    if (info.lineage.size() <= n / 64)
+        info.lineage.resize(n / 64 + 1, 0);
+    info.lineage[n / 64] |= uint64_t(1) << (n % 64);
+}
+
 ClassInfo* buildInfo(PClass* cls)
 {
     auto* info = new ClassInfo;
@@ -154,6 +162,10 @@ ClassInfo* buildInfo(PClass* cls)
     info->name = cls->name() ? cls->name() : "";
     info->size = uint32_t(cls->size());
     runLayoutPasses(cls, *info);
+    setLineageBit(*info, cls);
+    for (const SuperEntry& s : info->supers)
+        if (s.cls)
+            setLineageBit(*info, s.cls);
     if (info->usable && !info->hasOwnPObject && cls->adjustFn() && info->size) {
         // The descriptors did not report the object's own PObject part: ask
         // the offset adjuster where it lies (pointer arithmetic only).
@@ -264,6 +276,19 @@ std::vector<PClass*> registeredClasses()
     return r.order;
 }
 
+uint32_t classNumber(PClass* cls)
+{
+    std::atomic<uint32_t>& slot = cls->_v_number();
+    const uint32_t n = slot.load(std::memory_order_acquire);
+    if (n != 0)
+        return n;
+    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+    static uint32_t last = 0;
+    if (slot.load(std::memory_order_relaxed) == 0)
+        slot.store(++last, std::memory_order_release);
+    return slot.load(std::memory_order_relaxed);
+}
+
 bool isSubclass(PClass* cls, PClass* base)
 {
     if (!cls || !base)
@@ -277,10 +302,8 @@ bool isSubclass(PClass* cls, PClass* base)
     const ClassInfo* info = tryClassInfo(cls);
     if (!info)
         return false;
-    for (const SuperEntry& s : info->supers)
-        if (s.cls == base)
-            return true;
-    return false;
+    // A class numbered only after cls's lineage was built cannot be in it.
+    return info->inLineage(classNumber(base));
 }
 
 namespace {

@@ -139,6 +139,7 @@ public:
     odb::ClassBuild* _v_build() noexcept { return m_build; }
     void _v_set_build(odb::ClassBuild* b) noexcept { m_build = b; }
     std::atomic<odb::ClassInfo*>& _v_info() noexcept { return m_info; }
+    std::atomic<uint32_t>& _v_number() noexcept { return m_number; }
 
 private:
     const char* m_name;
@@ -154,6 +155,7 @@ private:
     int m_attrcount = 0;
     odb::ClassBuild* m_build = nullptr;
     std::atomic<odb::ClassInfo*> m_info{nullptr};
+    std::atomic<uint32_t> m_number{0};  // see odb::classNumber
 };
 
 // The class object of T. The program specialises Pointer() for each class it

@@ -5,6 +5,7 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "engine/admin.h"
+#include "engine/node.h"
 #include "engine/password.h"
 #include "engine/store.h"
 
@@ -101,6 +102,10 @@ o_4b PDOM::dblist(o_dbname db, const char* options, o_dblistdesc** records, o_al
     }
     if (node.empty())
         node = odb::localHostName();
+    else if (!odb::isLocalNode(node))
+        throw PError(PError::NoSuchDatabase, "the databases of " + node +
+                                                 " are not served here: it is not this machine, and no server store "
+                                                 "holds databases of other machines");
     if (infos.empty())
         return 0;
     auto* block = static_cast<o_dblistdesc*>(allocateWith(allocator, infos.size() * sizeof(o_dblistdesc)));

@@ -1,6 +1,7 @@
 #include "PLink.h"
 
 #include "PError.h"
+#include "engine/registry.h"
 #include "engine/session.h"
 
 #include <cstdlib>
@@ -59,6 +60,25 @@ PObject* PLink::get() const
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
     return Session::objectOf(Session::require().fault(m_loid));
+}
+
+PObject* PLink::get_typed(PClass* cls) const
+{
+    if (!m_loid)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    const Cod& c = Session::require().fault(m_loid);
+    // The class is known from the descriptor: exact matches cost one compare,
+    // subclasses one bit test.
+    if (cls && c.cls != cls && !odb::isSubclass(c.cls, cls)) {
+        const uint64_t number = odb::loidNumber(m_loid);
+        throw PError(PError::CorruptDatabase,
+                     "object " + std::to_string(odb::loidDbid(m_loid)) + "." + std::to_string(number >> 32) + "." +
+                         std::to_string(uint32_t(number)) + " is of class " +
+                         (c.cls && c.cls->name() ? c.cls->name() : "(unknown)") + ", not the " +
+                         (cls->name() ? cls->name() : "(unknown)") + " a link to it stands for");
+    }
+    return Session::objectOf(c);
 }
 
 PObject* PLink::as(PClass* cls) const

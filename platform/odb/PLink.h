@@ -13,6 +13,7 @@
 #include "odb_types.h"
 
 #include <cstddef>
+#include <type_traits>
 
 struct _V_ACT;
 namespace odb {
@@ -51,6 +52,11 @@ public:
 
     // The object (faulted in when needed); null for the null link.
     PObject* get() const;
+    // The same for a link that stands for objects of cls: an object of
+    // another class (not cls nor a subclass of it), which only a damaged
+    // database or a forged LOID can give, raises CorruptDatabase instead of
+    // being handed out as one of cls. A null cls checks nothing.
+    PObject* get_typed(PClass* cls) const;
     operator PObject*() const { return get(); }
     PObject* operator->() const { return get(); }
 
@@ -78,7 +84,22 @@ protected:
     odb::Loid m_loid;
 };
 
-// A typed link.
+namespace odb {
+// The class object a typed link checks its objects against; null (nothing
+// to check) for PObject.
+template <class T>
+PClass* linkClass()
+{
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, PObject>) {
+        return nullptr;
+    } else {
+        static PClass* const cls = PClassObject<T>::Pointer();
+        return cls;
+    }
+}
+}  // namespace odb
+
+// A typed link: its object is checked to be a T (or of a subclass).
 template <class T>
 class Link : public PLink {
 public:
@@ -92,7 +113,7 @@ public:
         return *this;
     }
 
-    T* get() const { return static_cast<T*>(PLink::get()); }
+    T* get() const { return static_cast<T*>(PLink::get_typed(odb::linkClass<T>())); }
     operator T*() const { return get(); }
     T* operator->() const { return get(); }
 };

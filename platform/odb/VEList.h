@@ -341,7 +341,7 @@ public:
     bool contains(const T* object) const { return index_of(object) >= 0; }
 
     // The object at a logical position (faulted in); null for a null link.
-    T* get(std::size_t pos) const { return static_cast<T*>(at(pos).get()); }
+    T* get(std::size_t pos) const { return static_cast<T*>(at(pos).get_typed(odb::linkClass<T>())); }
     T* operator()(std::size_t pos) const { return get(pos); }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

@@ -157,7 +157,9 @@ namespace odb {
 //
 // one block per class; blank lines and lines starting with "#" are ignored.
 // Raises PError (BadArgument: a class whose layout cannot be built;
-// CommitFailed: the file cannot be written). The file is replaced whole.
+// CommitFailed: the file cannot be written, or the path names something other
+// than a regular file, or a file that may not be written). The file is
+// replaced whole.
 void writeSchemaFile(const std::string& path);
 
 // --- ".be" profile files ---------------------------------------------------------------------------------
@@ -172,11 +174,14 @@ void writeSchemaFile(const std::string& path);
 
 // The profile file's name for path; empty when path ends in ".be".
 std::string beProfilePath(const std::string& path);
-// Writes version 2 from the list, replacing an existing file. Entries without
-// value (or with an empty name) are skipped. False when nothing was written.
+// Writes version 2 from the list, replacing an existing file whole. Entries
+// without value (or with an empty name) are skipped. False when nothing was
+// written, also when the path names something other than a regular file (a
+// device, a FIFO) or a file that may not be written.
 bool saveBeProfileFile(const std::string& path, const NameValueList& list);
 // Appends the file's entries to list. False, with list unchanged, when the
-// file cannot be read, is not of version 1 or 2, or is short or malformed.
+// file cannot be read, is not a regular file or is larger than 1 MB, is not
+// of version 1 or 2, or is short or malformed.
 bool loadBeProfileFile(const std::string& path, NameValueList& list);
 
 }  // namespace odb

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -303,36 +304,89 @@ bool writeAll(int fd, std::string_view bytes)
 }
 }
 
-bool ReadFileBytes(std::wstring_view path, std::string& bytes)
+namespace {
+const wchar_t* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return L"a folder";
+    if (S_ISFIFO(mode))
+        return L"a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return L"a device";
+    if (S_ISSOCK(mode))
+        return L"a socket";
+    return L"not a regular file";
+}
+}
+
+bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes, std::wstring* why)
 {
     bytes.clear();
+    auto fail = [&](const std::wstring& reason) {
+        bytes.clear();
+        if (why)
+            *why = std::wstring(path) + L" " + reason;
+        return false;
+    };
     std::string os = ToOsPath(path);
     if (os.empty())
-        return false;
-    int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC);
+        return fail(L"is no file name");
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return fail(L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be read");
     }
+    const std::wstring tooLarge = L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read";
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(tooLarge);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const int err = errno;
             ::close(fd);
-            bytes.clear();
-            return false;
+            return fail(L"cannot be read: " + utf8ToWide(std::strerror(err)));
         }
         if (n == 0)
             break;
+        // A file that grows while it is read stays within the limit too.
+        if (uint64_t(bytes.size()) + uint64_t(n) > maxBytes) {
+            ::close(fd);
+            return fail(tooLarge);
+        }
         bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
     return true;
+}
+
+namespace {
+// Whether the file's permission bits let this process write it, root
+// included: the super-user's override must not turn a write-protected file
+// into one that is silently replaced.
+bool bitsAllowWrite(const struct stat& st)
+{
+    if (::geteuid() == st.st_uid)
+        return (st.st_mode & S_IWUSR) != 0;
+    bool inGroup = ::getegid() == st.st_gid;
+    if (!inGroup) {
+        gid_t groups[256];
+        const int n = ::getgroups(256, groups);
+        for (int i = 0; i < n && !inGroup; ++i)
+            inGroup = groups[i] == st.st_gid;
+    }
+    return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
 }
 
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode)
@@ -340,17 +394,27 @@ bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigne
     std::string target = ToOsPath(path);
     if (target.empty() || target.back() == '/')
         return false;
-    // Write through a symbolic link to the file it names, keeping the link.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
+    // Write through a symbolic link to the file it names, keeping the link;
+    // a link that leads nowhere is not replaced by a file.
+    struct stat link{};
+    if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (!real)
+            return false;
         target = real;
         std::free(real);
     }
     struct stat existing{};
     mode_t mode = static_cast<mode_t>(newFileMode & ~currentUmask() & 07777);
     if (::stat(target.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode))
+        // Only a regular file this process may write is replaced: never a
+        // device, a FIFO or a folder, never a write-protected file.
+        if (!S_ISREG(existing.st_mode) || !bitsAllowWrite(existing)
+            || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return false;
         mode = existing.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
     }
 
     size_t slash = target.rfind('/');

@@ -61,13 +61,24 @@ private:
     size_t m_next = 0;
 };
 
-// The whole file as bytes; false when it cannot be read.
-bool ReadFileBytes(std::wstring_view path, std::string& bytes);
+// The most ReadFileBytes reads unless told otherwise: what a block of binary
+// data can hold (its size is counted in an int).
+constexpr uint64_t kReadFileLimit = 0x7FFFFFFF;
+
+// The whole file as bytes; false (bytes empty) when it cannot be read. Only
+// regular files are read: a FIFO, a device or a folder is refused without
+// waiting for a writer or reading without end, and so is a file larger than
+// maxBytes. why, when given, gets the reason ("... is a pipe", "... is larger
+// than N bytes", the system's error).
+bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes = kReadFileLimit,
+                   std::wstring* why = nullptr);
 // Writes the file whole or not at all: a temporary file in the same folder is
 // written, flushed and renamed over the target, so readers see the old or the
 // new content, never a part. A target that is a symbolic link is followed. An
 // existing file keeps its permission bits; a new one gets newFileMode less
-// the umask.
+// the umask. An existing target that is not a regular file (a device, a FIFO,
+// a folder, a link to nothing) or whose permission bits forbid this process
+// to write it (root included) is refused: false, nothing changed.
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode = 0666);
 
 // Bytes free for this user, the volume's size and its free bytes, for the

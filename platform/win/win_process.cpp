@@ -335,6 +335,27 @@ void ClosePipeHandle(PipeHandle& handle)
 
 // --- command lines ---------------------------------------------------------------------------
 
+std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& alsoKept)
+{
+    static const char* const kAlways[] = {"PATH", "HOME", "USER", "LOGNAME", "LANG", "LANGUAGE", "TZ", "TMPDIR",
+                                          "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+    std::vector<std::wstring> out;
+    for (const std::string& entry : detail::EnvironmentEntries()) {
+        const std::string name = entry.substr(0, entry.find('='));
+        bool keep = name.rfind("LC_", 0) == 0;
+        for (const char* always : kAlways)
+            keep = keep || name == always;
+        if (!keep) {
+            const std::wstring wide = utf8ToWide(name);
+            for (const std::wstring& also : alsoKept)
+                keep = keep || wide == also;
+        }
+        if (keep)
+            out.push_back(utf8ToWide(entry));
+    }
+    return out;
+}
+
 std::vector<std::wstring> CommandLineToArgv(std::wstring_view line)
 {
     const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };

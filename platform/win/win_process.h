@@ -56,6 +56,14 @@ struct ProcessOptions {
     std::optional<std::vector<std::wstring>> environment;
 };
 
+// A small environment for a helper program, for ProcessOptions::environment:
+// of ours only what any program needs to run (PATH, HOME, USER, LOGNAME,
+// LANG, LANGUAGE, the LC_ variables, TZ, TMPDIR, LD_LIBRARY_PATH and the
+// sanitizers' options) and the variables named in alsoKept, those that are
+// set. Nothing else of ours reaches the program: no password or other
+// secret a variable of ours may hold.
+std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& alsoKept = {});
+
 class Process {
 public:
     Process();

@@ -17,6 +17,8 @@ struct Line {
     std::wstring text;   // the line as read or as last written
     std::wstring name;   // section name or key
     std::wstring value;  // entry value, quotes removed
+    std::string raw;     // the bytes read, line end included; empty once the line is written
+    std::wstring eol;    // the line's end: L"\r\n", L"\n", or empty for a last line without one
 };
 
 bool isBlank(wchar_t c)
@@ -128,7 +130,34 @@ bool leadingInt(std::wstring_view text, int& out)
 struct Profile::Data {
     std::vector<Line> lines;
     Encoding encoding = Encoding::Ansi;
-    bool crlf = false;
+    bool crlf = false;      // new lines end with CR LF (as the file's first line does)
+    std::string mark;       // the byte-order mark read
+    std::string tail;       // bytes after the last line that make no line (an odd byte of UTF-16)
+
+    std::wstring decode(std::string_view bytes) const
+    {
+        switch (encoding) {
+        case Encoding::Utf16Mark:
+            return utf16leToWide(bytes);
+        case Encoding::Utf8Mark:
+            return utf8ToWide(bytes);
+        case Encoding::Ansi:
+            break;
+        }
+        return ansiToWide(bytes);
+    }
+    std::string encode(std::wstring_view text) const
+    {
+        switch (encoding) {
+        case Encoding::Utf16Mark:
+            return wideToUtf16le(text);
+        case Encoding::Utf8Mark:
+            return wideToUtf8(text);
+        case Encoding::Ansi:
+            break;
+        }
+        return wideToAnsi(text);
+    }
 
     // Calls fn(index) for every line of the named section's blocks, entries
     // and everything else; the unnamed section is the lines before the first
@@ -193,10 +222,10 @@ Profile& Profile::operator=(Profile&& other) noexcept
     return *this;
 }
 
-bool Profile::Load(std::wstring_view path)
+bool Profile::Load(std::wstring_view path, std::wstring* why)
 {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) {
+    if (!ReadFileBytes(path, bytes, kMaxProfileFileBytes, why)) {
         *m_data = Data();
         return false;
     }
@@ -207,29 +236,45 @@ bool Profile::Load(std::wstring_view path)
 void Profile::Parse(std::string_view bytes)
 {
     Data data;
-    std::wstring text;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
         && static_cast<unsigned char>(bytes[1]) == 0xFE) {
         data.encoding = Encoding::Utf16Mark;
-        text = utf16leToWide(bytes.substr(2));
+        data.mark = std::string(bytes.substr(0, 2));
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         data.encoding = Encoding::Utf8Mark;
-        text = utf8ToWide(bytes.substr(3));
-    } else {
-        text = ansiToWide(bytes);
+        data.mark = std::string(bytes.substr(0, 3));
     }
-    size_t firstLf = text.find(L'\n');
-    data.crlf = firstLf != std::wstring::npos && firstLf > 0 && text[firstLf - 1] == L'\r';
-
+    std::string_view body = bytes.substr(data.mark.size());
+    // Lines are cut in the bytes, so that each keeps its bytes as read: a
+    // line end is LF (the unit 0x000A in UTF-16), with the CR before it.
+    const size_t unit = data.encoding == Encoding::Utf16Mark ? 2 : 1;
+    if (unit == 2 && body.size() % 2 != 0) {
+        data.tail = std::string(body.substr(body.size() - 1));
+        body.remove_suffix(1);
+    }
+    bool firstEnd = true;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(L'\n', pos);
-        size_t next = end == std::wstring::npos ? text.size() : end + 1;
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > pos && text[end - 1] == L'\r')
-            --end;
-        data.lines.push_back(classify(text.substr(pos, end - pos)));
+    while (pos < body.size()) {
+        size_t end = pos;
+        while (end < body.size() && !(body[end] == '\n' && (unit == 1 || body[end + 1] == '\0')))
+            end += unit;
+        const size_t next = end < body.size() ? end + unit : body.size();
+        std::wstring text = data.decode(body.substr(pos, end - pos));
+        Line line;
+        if (end < body.size()) {
+            const bool cr = !text.empty() && text.back() == L'\r';
+            if (cr)
+                text.pop_back();
+            line.eol = cr ? L"\r\n" : L"\n";
+            if (firstEnd)
+                data.crlf = cr;
+            firstEnd = false;
+        }
+        std::wstring eol = std::move(line.eol);
+        line = classify(std::move(text));
+        line.eol = std::move(eol);
+        line.raw = std::string(body.substr(pos, next - pos));
+        data.lines.push_back(std::move(line));
         pos = next;
     }
     *m_data = std::move(data);
@@ -237,21 +282,25 @@ void Profile::Parse(std::string_view bytes)
 
 std::string Profile::Serialize() const
 {
-    std::wstring text;
-    const wchar_t* eol = m_data->crlf ? L"\r\n" : L"\n";
-    for (const Line& line : m_data->lines) {
-        text += line.text;
-        text += eol;
+    const Data& d = *m_data;
+    const std::wstring newEol = d.crlf ? L"\r\n" : L"\n";
+    std::string out = d.mark;
+    if (out.empty() && d.encoding == Encoding::Utf16Mark)
+        out = "\xFF\xFE";
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+        const Line& line = d.lines[i];
+        // A line nobody wrote keeps its bytes (and its code page, its line
+        // end) exactly; a written line is encoded anew.
+        if (!line.raw.empty())
+            out += line.raw;
+        else
+            out += d.encode(line.text + line.eol);
+        // Every line but the last ends with a line end, also a formerly last
+        // line that had none.
+        if (line.eol.empty() && i + 1 < d.lines.size())
+            out += d.encode(newEol);
     }
-    switch (m_data->encoding) {
-    case Encoding::Utf16Mark:
-        return std::string("\xFF\xFE", 2) + wideToUtf16le(text);
-    case Encoding::Utf8Mark:
-        return "\xEF\xBB\xBF" + wideToUtf8(text);
-    case Encoding::Ansi:
-        break;
-    }
-    return wideToAnsi(text);
+    return out + d.tail;
 }
 
 bool Profile::Save(std::wstring_view path, unsigned newFileMode) const
@@ -289,12 +338,20 @@ bool Profile::SetString(std::wstring_view section, std::wstring_view key, std::w
     if (!validSection(section) || !validKey(key) || hasLineBreak(value))
         return false;
     auto& lines = m_data->lines;
+    const std::wstring newEol = m_data->crlf ? L"\r\n" : L"\n";
     Line* existing = const_cast<Line*>(m_data->findEntry(section, key));
     if (existing) {
+        std::wstring eol = existing->eol;
         *existing = classify(existing->name + L"=" + encodeValue(value));
+        existing->eol = std::move(eol);
         return true;
     }
-    Line entry = classify(std::wstring(key) + L"=" + encodeValue(value));
+    auto fresh = [&](std::wstring text) {
+        Line line = classify(std::move(text));
+        line.eol = newEol;
+        return line;
+    };
+    Line entry = fresh(std::wstring(key) + L"=" + encodeValue(value));
 
     // After the last non-blank line of the section's first block.
     size_t start;
@@ -304,8 +361,8 @@ bool Profile::SetString(std::wstring_view section, std::wstring_view key, std::w
         start = m_data->firstHeader(section);
         if (start == lines.size()) {
             if (!lines.empty() && lines.back().kind != Kind::Blank)
-                lines.push_back(classify(L""));
-            lines.push_back(classify(L"[" + std::wstring(section) + L"]"));
+                lines.push_back(fresh(L""));
+            lines.push_back(fresh(L"[" + std::wstring(section) + L"]"));
             lines.push_back(std::move(entry));
             return true;
         }

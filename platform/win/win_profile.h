@@ -13,7 +13,11 @@
 // after it up to the next valid section line belong to no section.
 // Lines may end with CR LF or LF. Files are read as narrow text in the ANSI
 // code page, or as UTF-8 or UTF-16LE when they start with the matching mark;
-// writing keeps the file's encoding, line ends, comments and order.
+// writing keeps the file's encoding, comments and order, and every line it
+// does not write byte for byte (its code page, its line end, bytes that are
+// not valid text): only a written line is encoded anew, and new lines end as
+// the file's first line does. Files are read only when they are regular
+// files of at most kMaxProfileFileBytes.
 
 #include <memory>
 #include <string>
@@ -25,6 +29,9 @@ namespace win {
 
 using ProfileEntry = std::pair<std::wstring, std::wstring>;  // key, value
 
+// The largest profile file read; a larger one is refused, never read in part.
+constexpr unsigned long long kMaxProfileFileBytes = 16ull << 20;
+
 class Profile {
 public:
     Profile();
@@ -35,11 +42,13 @@ public:
     Profile& operator=(Profile&&) noexcept;
 
     // Replaces the content with the file's. False (and an empty profile) when
-    // the file cannot be read.
-    bool Load(std::wstring_view path);
+    // the file cannot be read: missing, not a regular file, larger than
+    // kMaxProfileFileBytes; why, when given, then says which.
+    bool Load(std::wstring_view path, std::wstring* why = nullptr);
     // Replaces the content with the given file bytes.
     void Parse(std::string_view bytes);
-    // The file bytes of the content.
+    // The file bytes of the content: the bytes parsed, but for the lines
+    // written since.
     std::string Serialize() const;
     // Writes the file whole or not at all: a temporary file in the same folder
     // is written, flushed and renamed over the target. An existing file keeps

@@ -1,10 +1,13 @@
 #include "demo_project.h"
 
 #include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VskrBenchTypes.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_ModelStandins.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -76,7 +79,7 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
     BuildResult result;
 
     auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
-    project->setName(zel_UcString(projectName.c_str()));
+    project->setName(zel_UcString(incompleteName(projectName).c_str()));
     database->commit();
     context.setCurrentProject(project, false);
     result.project = project;
@@ -154,8 +157,36 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
         for (std::uint32_t child : below[k])
             todo.push_back(child);
     }
+    // Complete: the project takes its name.
+    project->dirty();
+    project->setName(zel_UcString(projectName.c_str()));
+    database->commit();
     context.setCurrentProject(nullptr, false);
     return result;
+}
+
+std::string incompleteName(const std::string& projectName)
+{
+    return projectName + " (incomplete)";
+}
+
+int removeIncompleteProject(const std::string& projectName)
+{
+    ow_Database* database = getDatabaseMgr()->getDatabase();
+    const vc_String wanted(incompleteName(projectName).c_str());
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(nullptr, 1, PPredicate());
+    int removed = 0;
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        auto* project = static_cast<zel_Project*>(projects[i].get());
+        if (project == nullptr || odbase::nameOf(project) != wanted)
+            continue;
+        // The project takes its type masters and their world objects with it.
+        delete project;
+        ++removed;
+    }
+    if (removed > 0)
+        database->commit();
+    return removed;
 }
 
 }  // namespace demo

@@ -41,8 +41,21 @@ struct BuildResult {
 // and commits it. The project is current while its objects are made, and no
 // longer afterwards. progress (may be empty) hears the objects made so far
 // after every commit. Database errors go to the caller.
+//
+// The objects are committed in parts; until the last part is committed the
+// project carries the name incompleteName(projectName), and only then its
+// own. So a run that is killed half-way leaves no project of that name, only
+// an incomplete one that removeIncompleteProject takes away.
 BuildResult buildProject(const std::string& projectName, const ProjectShape& shape,
                          const std::function<void(std::int64_t done, std::int64_t total)>& progress);
+
+// The name a project carries while it is being made.
+std::string incompleteName(const std::string& projectName);
+
+// Deletes, with everything made for it, the incomplete project of that name
+// in the session's default database that a killed run left, and commits.
+// The number of incomplete projects removed.
+int removeIncompleteProject(const std::string& projectName);
 
 // The type code the demo gives its object number k; outside the benchmark's
 // list for one number in ten.

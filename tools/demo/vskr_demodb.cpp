@@ -1,14 +1,21 @@
 // vskr_demodb: makes the demo database of the benchmark.
 //
-//   vskr_demodb [-objects <count>] [-seed <number>] <database> <project>
+//   vskr_demodb [-objects <count>] [-seed <number>] [-commit <count>] <database> <project>
 //
 // Reads the environment as the benchmark does (the INI file named by
 // VOSKARE_INI, the database folders of VERSANT_DB and VERSANT_DBID), makes
 // the definition, article and system databases of the INI file and the demo
 // database when they are missing, fills the demo database with a project of
-// <count> world objects (10000 unless told) and stores the two names as the
-// benchmark's last used ones. A project of that name that exists already is
-// left as it is (exit status 0, nothing made).
+// <count> world objects (10000 unless told; committed -commit objects at a
+// time, 5000 unless told) and stores the two names as the benchmark's last
+// used ones. A project of that name that exists already is left as it is
+// (exit status 0, nothing made).
+//
+// A run that was killed leaves no project of that name (it takes its name
+// with its last object), only an incomplete one: the next run removes it and
+// makes the project again. Runs on the same installation take turns, so
+// programs started together neither fail on each other's databases nor make
+// the project twice.
 
 #include "PClass.h"
 #include "PDOM.h"
@@ -24,8 +31,14 @@
 #include "vc_Environment.h"
 #include "zel_Project.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,10 +49,42 @@ void makeDatabaseIfMissing(ow_Database& database, const vc_String& name)
     if (name.isEmpty() || database.databaseExists(name))
         return;
     const std::string narrow = name.asChar();
-    dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", narrow.c_str());
+    try {
+        dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", narrow.c_str());
+    } catch (const PError&) {
+        // Made meanwhile by another program: the database is there all the same.
+        if (!database.databaseExists(name))
+            throw;
+    }
     dom->utility(O_UTIL_CREATEDB, "", narrow.c_str());
     tools::say("made database " + narrow.substr(0, narrow.find('@')));
 }
+
+// Holds an exclusive lock on a file in the database folder for the life of
+// the run: generators started together take turns.
+class RunLock {
+public:
+    RunLock()
+    {
+        o_envinfo info = {};
+        dom->oscp("", "-d", &info);
+        if (info.dbroot[0] == '\0')
+            throw PError(PError::BadArgument, "no database folder is set (VERSANT_DB)");
+        const std::string path = std::string(info.dbroot) + "/.vskr_demodb.lock";
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throw PError(PError::CommitFailed, "the lock " + path + " cannot be opened: " + std::strerror(errno));
+        while (::flock(m_fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw PError(PError::CommitFailed, "the lock " + path + " cannot be taken: " + std::strerror(errno));
+    }
+    ~RunLock() { ::close(m_fd); }
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 bool projectExists(const vc_String& dbName, const vc_String& projectName)
 {
@@ -69,13 +114,15 @@ std::int64_t countArgument(const std::string& text, const char* what)
 
 int main(int argc, char** argv)
 {
-    return tools::run("vskr_demodb", "[-objects <count>] [-seed <number>] <database> <project>", [&] {
+    return tools::run("vskr_demodb", "[-objects <count>] [-seed <number>] [-commit <count>] <database> <project>", [&] {
         const std::vector<std::string> a = tools::argumentsOf(argc, argv);
         demo::ProjectShape shape;
         std::size_t i = 0;
-        for (; i + 1 < a.size() && (a[i] == "-objects" || a[i] == "-seed"); i += 2) {
+        for (; i + 1 < a.size() && (a[i] == "-objects" || a[i] == "-seed" || a[i] == "-commit"); i += 2) {
             if (a[i] == "-objects")
                 shape.objects = countArgument(a[i + 1], "the object count");
+            else if (a[i] == "-commit")
+                shape.commitEvery = countArgument(a[i + 1], "the objects per commit");
             else
                 shape.seed = std::uint32_t(countArgument(a[i + 1], "the seed"));
         }
@@ -86,6 +133,7 @@ int main(int argc, char** argv)
 
         ow_Database& database = *getDatabaseMgr()->getDatabase();
         database.initDatabaseEnvironment();
+        const RunLock turn;
         for (const vc_String& name : {database.definitionDbName(), database.articleDbName(),
                                       database.systemDbName(), dbName})
             makeDatabaseIfMissing(database, name);
@@ -97,6 +145,8 @@ int main(int argc, char** argv)
         if (projectExists(dbName, projectName)) {
             tools::say("the project " + std::string(projectName.asChar()) + " exists already; nothing made");
         } else {
+            if (demo::removeIncompleteProject(a[i + 1]) > 0)
+                tools::say("removed the incomplete project " + a[i + 1] + " of an interrupted run");
             const auto start = std::chrono::steady_clock::now();
             const demo::BuildResult made = demo::buildProject(a[i + 1], shape, [](std::int64_t done, std::int64_t all) {
                 std::printf("\r%lld of %lld objects", static_cast<long long>(done), static_cast<long long>(all));

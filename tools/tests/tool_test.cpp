@@ -9,10 +9,13 @@
 #include "engine/store.h"
 #include "odb_admin.h"
 #include "odb_fixture.h"
+#include "tool_common.h"
 #include "win_process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,7 +83,7 @@ protected:
     }
     void close() { m_session.reset(); }
 
-    RunResult run(const std::string& tool, const std::vector<std::string>& args)
+    RunResult run(const std::string& tool, const std::vector<std::string>& args, uint32_t timeoutMs = 60000)
     {
         std::vector<std::wstring> argv{widen(std::string(ODB_TOOL_DIR) + "/" + tool)};
         for (const std::string& a : args)
@@ -94,7 +97,11 @@ protected:
             ADD_FAILURE() << tool << " did not start: " << p.StartError();
             return r;
         }
-        EXPECT_TRUE(p.Wait(60000)) << tool << " did not end";
+        if (!p.Wait(timeoutMs)) {
+            ADD_FAILURE() << tool << " did not end";
+            p.Kill();
+            p.Wait(10000);
+        }
         r.exit = p.ExitCode();
         r.output = p.Output();
         return r;
@@ -397,4 +404,186 @@ TEST_F(ToolTest, CopyToolCopiesIntoACreatedDatabase)
 
     EXPECT_EQ(run("vcopydb", {"-nocreate", "plant", "plant"}).exit, 1);
     EXPECT_EQ(run("vcopydb", {"-nocreate", "plant", "nothere"}).exit, 1);
+}
+
+// The stream tool writes its file through a temporary file renamed over the
+// target: only a regular file it may write is ever replaced. A device, a
+// FIFO, a folder, a link to nothing or a write-protected file stays as it is
+// (as root, "vstream -o ... /dev/null" would otherwise replace the machine's
+// /dev/null).
+TEST_F(ToolTest, StreamOutputReplacesOnlyRegularFilesItMayWrite)
+{
+    fill("plant");
+    const std::string fifo = m_root + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = m_root + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string dangling = m_root + "/dangling";
+    ASSERT_EQ(::symlink((m_root + "/nothing/here").c_str(), dangling.c_str()), 0);
+    const std::string toFifo = m_root + "/to-fifo";
+    ASSERT_EQ(::symlink(fifo.c_str(), toFifo.c_str()), 0);
+    const std::string locked = m_root + "/locked";
+    std::ofstream(locked) << "keep";
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    std::vector<std::string> refused = {fifo, folder, dangling, toFifo, locked};
+    // A device node of our own (the same device as /dev/null), where we may
+    // make one.
+    const std::string device = m_root + "/null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        refused.push_back(device);
+
+    auto typeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & (S_IFMT | 07777)) : 0u;
+    };
+    for (const std::string& target : refused) {
+        SCOPED_TRACE(target);
+        const unsigned before = typeOf(target);
+        const RunResult r = run("vstream", {"-o", "-d", "plant", target});
+        EXPECT_EQ(r.exit, 1) << r.output;
+        EXPECT_NE(r.output.find("vstream: error: the stream file " + target), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("it is not replaced"), std::string::npos) << r.output;
+        EXPECT_EQ(typeOf(target), before);
+    }
+    ::chmod(locked.c_str(), 0600);
+    std::ifstream kept(locked);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "keep");
+    // No temporary file is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(m_root))
+        EXPECT_EQ(e.path().filename().string().find(".partial-"), std::string::npos) << e.path();
+
+    // A link to a regular file is written through: the link stays, the file
+    // gets the stream and keeps its permission bits.
+    const std::string file = m_root + "/export.db";
+    std::ofstream(file) << "old";
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const std::string link = m_root + "/export-link";
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    const RunResult ok = run("vstream", {"-o", "-d", "plant", link});
+    ASSERT_EQ(ok.exit, 0) << ok.output;
+    EXPECT_EQ(typeOf(link) & S_IFMT, unsigned(S_IFLNK));
+    EXPECT_EQ(typeOf(file), unsigned(S_IFREG | 0640));
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}).substr(0, 8), "VKSTREAM");
+}
+
+// The readers take regular files only, and no more than a limit: a FIFO
+// would block them for ever, a device like /dev/zero never ends.
+TEST_F(ToolTest, ReadersRefuseSpecialAndOversizedFiles)
+{
+    const std::string fifo = m_root + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = m_root + "/huge.txt";
+    {
+        std::ofstream(huge) << "voskare schema 1\n";
+        std::filesystem::resize_file(huge, (64u << 20) + 1);  // sparse: takes no room
+    }
+    const struct {
+        const char* tool;
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {"sch2db", {"-y", "-f", "-D", "plant", fifo}, "is a pipe"},
+        {"sch2db", {"-y", "-f", "-D", "plant", "/dev/zero"}, "is a device"},
+        {"sch2db", {"-y", "-f", "-D", "plant", m_root}, "is a folder"},
+        {"sch2db", {"-y", "-f", "-D", "plant", huge}, "is larger than 67108864 bytes"},
+        {"vstream", {"-i", "-d", "plant", fifo}, "is a pipe"},
+        {"vstream", {"-i", "-d", "plant", "/dev/zero"}, "is a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.args.back());
+        const RunResult r = run(c.tool, c.args, 20000);
+        EXPECT_EQ(r.exit, 1) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    EXPECT_TRUE(odb::Store::open(m_root, "plant")->classes().empty());
+}
+
+// A stream file whose links lead to objects of another class than their
+// attributes name (from a damaged database, or forged) is refused whole.
+TEST_F(ToolTest, StreamInputChecksTheClassesOfLinkTargets)
+{
+    open("plant");
+    tst_Root* root = newPersistent<tst_Root>();
+    tst_Node* node = newPersistent<tst_Node>();
+    tst_Derived* derived = newPersistent<tst_Derived>();
+    root->pList.add(derived);  // a subclass object: fine
+    root->pOther = Link<tst_Root>(PLink(node));
+    const odb::Loid damaged = PLink(root).loid();
+    m_dom->commit();
+    close();
+    const std::string file = m_root + "/damaged.db";
+    ASSERT_EQ(run("vstream", {"-o", "-d", "plant", file}).exit, 0);
+    make("target");
+    const RunResult r = run("vstream", {"-i", "-d", "target", file});
+    EXPECT_EQ(r.exit, 1) << r.output;
+    EXPECT_NE(r.output.find("attribute tst_Root::pOther) to object"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("of class tst_Node, which is no tst_Root"), std::string::npos) << r.output;
+    EXPECT_EQ(odb::databaseStatistics("target", false).objects, 0u);
+
+    // Mended, the same objects come in.
+    open("plant");
+    tst_Root* mended = objectAt<tst_Root>(damaged);
+    mended->dirty();
+    mended->pOther = nullptr;
+    m_dom->commit();
+    close();
+    ASSERT_EQ(run("vstream", {"-o", "-d", "plant", file}).exit, 0);
+    const RunResult again = run("vstream", {"-i", "-d", "target", file});
+    EXPECT_EQ(again.exit, 0) << again.output;
+    EXPECT_EQ(odb::databaseStatistics("target", false).objects, 3u);
+}
+
+// "name@node" is served only when the node is this machine.
+TEST_F(ToolTest, AnotherMachinesDatabaseIsNotServedByTheLocalOne)
+{
+    fill("plant");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"dropinst", "-D", "plant@nosuchhost", "-y", "tst_Root"},
+          std::vector<std::string>{"vstats", "-database", "plant@nosuchhost"},
+          std::vector<std::string>{"vstream", "-o", "-d", "plant@192.0.2.7", m_root + "/out.db"},
+          std::vector<std::string>{"vcopydb", "-nocreate", "plant", "copy@nosuchhost"}}) {
+        SCOPED_TRACE(args[0] + " " + args[2]);
+        const RunResult r = run(args[0], std::vector<std::string>(args.begin() + 1, args.end()));
+        EXPECT_EQ(r.exit, 1) << r.output;
+        EXPECT_NE(r.output.find("is not served here"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(odb::databaseStatistics("plant", false).objects, 4u);
+    EXPECT_FALSE(std::filesystem::exists(m_root + "/out.db"));
+    const RunResult local = run("dropinst", {"-D", "plant@localhost", "-y", "tst_Root"});
+    EXPECT_EQ(local.exit, 0) << local.output;
+    EXPECT_EQ(odb::databaseStatistics("plant", false).objects, 1u);
+}
+
+// Password files of the bench programs: random, private from the moment they
+// exist (a loose umask changes nothing), never written over or through.
+TEST(SecretFile, IsRandomPrivateAndNeverReplaced)
+{
+    char tmpl[] = "/tmp/odb_secret_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const mode_t old = ::umask(0);
+    const bool madeA = tools::makeSecretFile(dir + "/a");
+    const bool madeB = tools::makeSecretFile(dir + "/b");
+    ::umask(old);
+    ASSERT_TRUE(madeA);
+    ASSERT_TRUE(madeB);
+    auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/a").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const std::string a = text(dir + "/a");
+    ASSERT_EQ(a.size(), 25u);
+    EXPECT_EQ(a.back(), '\n');
+    EXPECT_NE(a, text(dir + "/b"));
+    // An existing file, or a link, is left alone.
+    EXPECT_FALSE(tools::makeSecretFile(dir + "/a"));
+    EXPECT_EQ(text(dir + "/a"), a);
+    ASSERT_EQ(::symlink((dir + "/elsewhere").c_str(), (dir + "/link").c_str()), 0);
+    EXPECT_FALSE(tools::makeSecretFile(dir + "/link"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere"));
+    std::filesystem::remove_all(dir);
 }

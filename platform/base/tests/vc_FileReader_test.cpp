@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +119,26 @@ TEST_F(FileReader, UnreadableFilesOpenNothing)
     EXPECT_EQ(reader.getLine(), L"");
     EXPECT_FALSE(reader.open(vc_String(dir.path().c_str()))) << "a folder";
     EXPECT_FALSE(reader.open(L""));
+    // A FIFO would wait for a writer, a device like /dev/zero never ends.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(reader.open(vc_String(dir.file("fifo").c_str()))) << "a FIFO";
+    EXPECT_FALSE(reader.open(L"/dev/zero")) << "a device";
+    EXPECT_FALSE(reader.isOpen());
+}
+
+// A line that never ends (a huge sparse file) is not taken into memory
+// whole: the reading stops at the limit, and says so.
+TEST_F(FileReader, ALineLongerThanTheLimitEndsTheReading)
+{
+    writeBytes(dir.file("endless.txt"), "first\n");
+    ASSERT_EQ(::truncate(dir.file("endless.txt").c_str(), off_t(vc_FileReader::kMaxLineBytes + (1 << 20))), 0);
+    vc_FileReader reader;
+    ASSERT_TRUE(reader.open(vc_String(dir.file("endless.txt").c_str())));
+    EXPECT_EQ(reader.getLine(), L"first");
+    EXPECT_FALSE(reader.failed());
+    EXPECT_EQ(reader.getLine(), L"");
+    EXPECT_TRUE(reader.failed());
+    EXPECT_TRUE(reader.eof());
 }
 
 TEST_F(FileReader, OpeningAgainStartsTheNewFileAfresh)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -121,6 +122,33 @@ TEST_F(zel_LangInterfaceTest, MissingFileKeepsTheTextsAndSaysWhy)
     EXPECT_TRUE(error.strstr(L"FRENCH.lng")) << error.asChar();
     EXPECT_EQ(zel_LangInterface::langStr(L"KEY"), L"value");
     EXPECT_EQ(zel_LangInterface::language(), L"ENGLISH");
+}
+
+// A FIFO, a device or a file past the limit is refused with the reason, and
+// the texts stay: nothing waits for a writer or reads without end.
+TEST_F(zel_LangInterfaceTest, SpecialAndOversizedFilesAreRefused)
+{
+    write("ENGLISH.lng", "KEY=value\n");
+    ASSERT_TRUE(zel_LangInterface::loadLanguage(folder(), L"ENGLISH"));
+    const std::string fifo = (fs::path(folder().asChar()) / "PIPE.lng").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const vc_String huge = write("HUGE.lng", "KEY=huge\n");
+    fs::resize_file(huge.asChar(), (16u << 20) + 1);
+    const struct {
+        vc_String path;
+        const wchar_t* why;
+    } cases[] = {
+        {vc_String(fifo.c_str()), L"is a pipe"},
+        {vc_String(L"/dev/zero"), L"is a device"},
+        {huge, L"is larger than 16777216 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.asChar());
+        vc_String error;
+        EXPECT_FALSE(zel_LangInterface::loadFile(c.path, &error));
+        EXPECT_TRUE(error.strstr(c.why)) << error.asChar();
+        EXPECT_EQ(zel_LangInterface::langStr(L"KEY"), L"value");
+    }
 }
 
 TEST_F(zel_LangInterfaceTest, LoadingAnotherLanguageReplacesTheTexts)

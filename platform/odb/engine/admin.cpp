@@ -2,6 +2,8 @@
 
 #include "PError.h"
 #include "engine/dbid_registry.h"
+#include "engine/file_io.h"
+#include "engine/node.h"
 #include "engine/password.h"
 #include "engine/profile.h"
 #include "engine/session.h"
@@ -10,7 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -567,17 +571,55 @@ std::unique_ptr<Store> openForAdmin(const std::string& database, bool requireCre
     return store;
 }
 
+namespace {
+
+// Holds an exclusive lock on a side file of the database-id registry while a
+// database is made: two processes making the same database one after the
+// other see each other's whole work (registration, folder, state), never a
+// registration without its database.
+class MakeLock {
+public:
+    explicit MakeLock(const std::string& registryFolder)
+    {
+        const std::string path = registryFolder + "/" + DbidRegistry::kFileName + ".make";
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            throw PError(PError::CommitFailed, "the lock " + path + " of making databases cannot be opened: " +
+                                                   std::strerror(errno));
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int err = errno;
+                ::close(m_fd);
+                throw PError(PError::CommitFailed, "the lock " + path + " of making databases cannot be taken: " +
+                                                       std::strerror(err));
+            }
+        }
+    }
+    ~MakeLock() { ::close(m_fd); }
+    MakeLock(const MakeLock&) = delete;
+    MakeLock& operator=(const MakeLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace
+
 void makeDatabase(const std::string& name, const std::string& kind, bool frontEndProfile)
 {
     const std::string root = requireDbRoot();
     const std::string base = checkDatabaseName(name);
     if (kind != "group" && kind != "personal")
         throw PError(PError::BadArgument, "a database is of kind group or personal");
-    if (databaseExists(root, base))
-        throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": it exists already");
     const std::string folder = Session::dbidPath();
     if (folder.empty())
         throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": no database-id folder is set");
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw PError(PError::BadArgument, "the database-id folder \"" + folder + "\" is not a folder");
+    MakeLock lock(folder);
+    if (databaseExists(root, base))
+        throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": it exists already");
     DbidRegistry registry(folder);
     const uint16_t dbid = registry.allocate(base, kind, kEngineRelease);
     try {
@@ -606,9 +648,18 @@ void makeDatabase(const std::string& name, const std::string& kind, bool frontEn
 
 void createDatabase(const std::string& name)
 {
+    // A database another process is making right now (registered, its folder
+    // not there yet) is waited for.
+    std::optional<MakeLock> lock;
+    const std::string folder = Session::dbidPath();
+    struct stat st;
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        lock.emplace(folder);
     std::unique_ptr<Store> store = openForAdmin(name, false);
+    // Created already (by another process making the same database at the
+    // same time, say): there is nothing left to do.
     if (stateOf(*store) != kStateMade)
-        throw PError(PError::BadArgument, "cannot create " + adminDbText(store->name()) + ": it is created already");
+        return;
     store->writeMeta(kStateKey, kStateCreated);
 }
 
@@ -1001,18 +1052,9 @@ void writeFrontEndProfile(const std::string& database, const o_fe_profile& profi
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw PError(PError::ProfileNotWritten,
                      "the front-end profile cannot be written: there is no folder " + folder);
-    const std::string temp = path + ".new";
-    const std::string text = encodeFeProfile(profile);
-    FILE* f = std::fopen(temp.c_str(), "w");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw PError(PError::ProfileNotWritten, "the front-end profile " + path + " cannot be written: " +
-                                                    std::strerror(err));
-    }
+    FileReplacement out(path, "the front-end profile", PError::ProfileNotWritten);
+    out.write(encodeFeProfile(profile));
+    out.commit();
 }
 
 // --- environment ------------------------------------------------------------------------------------------------
@@ -1022,9 +1064,10 @@ void fillEnvironment(const std::string& database, const std::string& option, o_e
     const std::string o = trimBlanks(option);
     if (o != "-i" && o != "-d" && o != "-o")
         throw PError(PError::BadArgument, "the environment query takes -i, -d or -o");
-    const std::string base = databaseBaseName(database);
-    if (!base.empty())
-        checkDatabaseName(base);
+    if (!databaseBaseName(database).empty())
+        checkDatabaseName(database);
+    else
+        requireLocalNode(database);
     std::memset(&info, 0, sizeof info);
     copyField(info.host, localHostName());
     copyField(info.user, osUserName());

@@ -1,5 +1,8 @@
 #include "engine/profile.h"
 
+#include "PError.h"
+#include "engine/file_io.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
@@ -127,19 +130,17 @@ bool decodeV1(Reader& r, NameValueList& out)
     return true;
 }
 
+// A profile file is a few hundred bytes; anything far larger is no profile.
+constexpr uint64_t kMaxProfileFileBytes = 1ull << 20;
+
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    try {
+        bytes = readRegularFile(path, kMaxProfileFileBytes, "the profile file", PError::BadArgument);
+        return true;
+    } catch (const PError&) {
         return false;
-    bytes.clear();
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    }
 }
 
 // The fields of the front-end profile in its text form.
@@ -294,12 +295,14 @@ bool saveBeProfileFile(const std::string& path, const NameValueList& list)
     const std::string file = beProfilePath(path);
     if (file.empty())
         return false;
-    const std::string bytes = encodeBeProfile(list);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
+    try {
+        FileReplacement out(file, "the profile file", PError::CommitFailed);
+        out.write(encodeBeProfile(list));
+        out.commit();
+        return true;
+    } catch (const PError&) {
         return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    }
 }
 
 bool loadBeProfileFile(const std::string& path, NameValueList& list)

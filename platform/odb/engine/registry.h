@@ -80,7 +80,14 @@ struct ClassInfo {
     std::string signature;                // the layout signature text
     bool usable = false;                  // the layout was built
     std::string failure;                  // why not
+    // The class itself and its super-classes, one bit per class number
+    // (classNumber): the subclass test of every typed link is one bit test.
+    std::vector<uint64_t> lineage;
 
+    bool inLineage(uint32_t number) const noexcept
+    {
+        return number / 64 < lineage.size() && ((lineage[number / 64] >> (number % 64)) & 1u) != 0;
+    }
     const BiLinkMember* bilinkAt(uint32_t offset) const;
     // The class of the embedded value whose PObject part is at offset.
     PClass* embeddedClassAt(uint32_t offset) const;
@@ -97,6 +104,10 @@ const ClassInfo* tryClassInfo(PClass* cls);
 PClass* findClass(const std::string& name);
 // Every registered class, in registration order.
 std::vector<PClass*> registeredClasses();
+
+// A small number of the class (1, 2, ...), given on first ask and kept for
+// the life of the process.
+uint32_t classNumber(PClass* cls);
 
 // Whether cls is base or derives from it (by the super-class lists).
 bool isSubclass(PClass* cls, PClass* base);

@@ -2,6 +2,7 @@
 
 #include "PError.h"
 #include "engine/admin.h"
+#include "engine/file_io.h"
 #include "engine/registry.h"
 #include "engine/store.h"
 #include "engine/stored_layout.h"
@@ -124,34 +125,15 @@ std::vector<SchemaClass> parseSchemaText(const std::string& text)
 
 std::vector<SchemaClass> readSchemaFile(const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw PError(PError::BadArgument, "the schema file " + path + " cannot be read: " + std::strerror(errno));
-    std::string text;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed)
-        throw PError(PError::BadArgument, "the schema file " + path + " cannot be read");
-    return parseSchemaText(text);
+    return parseSchemaText(readRegularFile(path, kMaxSchemaFileBytes, "the schema file", PError::BadArgument));
 }
 
 void writeSchemaFile(const std::string& path)
 {
     const std::string text = schemaText();
-    const std::string temp = path + ".new";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && std::fclose(f) != 0)
-        ok = false;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        throw PError(PError::CommitFailed, "the schema file " + path + " cannot be written: " + std::strerror(err));
-    }
+    FileReplacement out(path, "the schema file", PError::CommitFailed);
+    out.write(text);
+    out.commit();
 }
 
 SchemaLoad loadSchema(const std::string& database, const std::vector<SchemaClass>& classes, bool evolve)

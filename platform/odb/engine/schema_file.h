@@ -19,7 +19,11 @@ std::string schemaText();
 // The classes of a schema file's text; BadArgument with the line number for
 // a malformed file.
 std::vector<SchemaClass> parseSchemaText(const std::string& text);
-// parseSchemaText of a file; BadArgument also when it cannot be read.
+// The largest schema file read (the system's own is well under 1 MB).
+constexpr uint64_t kMaxSchemaFileBytes = 64ull << 20;
+
+// parseSchemaText of a file; BadArgument also when it cannot be read, is not
+// a regular file (a FIFO, a device) or is larger than kMaxSchemaFileBytes.
 std::vector<SchemaClass> readSchemaFile(const std::string& path);
 
 struct SchemaLoad {

@@ -3,6 +3,7 @@
 #include "PError.h"
 #include "PObject.h"
 #include "engine/admin.h"
+#include "engine/node.h"
 #include "engine/vblock.h"
 
 #include <algorithm>
@@ -338,6 +339,9 @@ void Session::disconnect(const std::string& name)
 
 Database* Session::findDb(const std::string& name) const
 {
+    // A database of another machine is never one of ours.
+    if (name.find('@') != std::string::npos && !isLocalNode(nodeOfName(name)))
+        return nullptr;
     const std::string base = databaseBaseName(name);
     for (const auto& db : m_dbs)
         if (db->name == base)
@@ -431,6 +435,12 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
         throw PError(PError::NotConnected, std::string("no default database for a new object of class ") +
                                                (cls && cls->name() ? cls->name() : "(null)"));
     const Loid loid = nextLoid(*db);
+    // The cache holds an object of that number only when the database's
+    // numbers were damaged after they were reserved: the new object must not
+    // take the place of the other.
+    if (find(loid))
+        throw PError(PError::DuplicateLoid, "object " + loidText(loid) + " of database " + db->name +
+                                                " exists already; no new object takes its number");
     Cod* cod = newCod();
     void* mem = nullptr;
     try {
@@ -870,7 +880,11 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
             const int32_t id = classIdFor(db, c->cls);
             encode(classInfo(c->cls), c->obj, buf);
             c->stamp = stateStamp(buf.data(), buf.size());
-            w.put(c->loid, id, buf.data(), buf.size());
+            // A new object never replaces a stored one (DuplicateLoid).
+            if (c->isNew())
+                w.insert(c->loid, id, buf.data(), buf.size());
+            else
+                w.put(c->loid, id, buf.data(), buf.size());
         }
         w.commit();
     } catch (...) {

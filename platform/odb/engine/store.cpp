@@ -1,6 +1,7 @@
 #include "engine/store.h"
 
 #include "PError.h"
+#include "engine/node.h"
 
 #include <sqlite3.h>
 
@@ -298,6 +299,8 @@ std::string checkDatabaseName(const std::string& name)
         why = "it starts with \"-\"";
     if (why)
         throw PError(PError::BadArgument, "\"" + name + "\" is not a database name: " + why);
+    // "name@othermachine" must never be served by a database of this one.
+    requireLocalNode(name);
     return base;
 }
 
@@ -607,8 +610,8 @@ Store::~Store()
         m_write->rollback();
     }
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
-                    &m_count, &m_countClass, &m_scanClass, &m_classLoids, &m_put, &m_remove, &m_metaGet, &m_metaSet,
-                    &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint})
+                    &m_count, &m_countClass, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
+                    &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -750,6 +753,8 @@ void Store::prepareAll()
     prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY loid");
     prepare(m_classLoids, "SELECT loid FROM obj WHERE cls=?1 ORDER BY loid");
     prepare(m_put, "INSERT OR REPLACE INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)");
+    prepare(m_insert, "INSERT INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)");
+    prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
     prepare(m_remove, "DELETE FROM obj WHERE loid=?1");
     prepare(m_metaGet, "SELECT value FROM meta WHERE key=?1");
     prepare(m_metaSet, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)");
@@ -781,6 +786,11 @@ void Store::failRead(const std::string& what, int rc)
 
 void Store::failWrite(const std::string& what, int rc)
 {
+    failWrite(what, rc, PError::CommitFailed);
+}
+
+void Store::failWrite(const std::string& what, int rc, int errorNumber)
+{
     (void)rc;
     const std::string text = dbText(m_name) + " " + what + ": " + sqlite3_errmsg(m_db);
     // SQLite may have rolled back already (disk full, I/O error); make sure.
@@ -790,7 +800,7 @@ void Store::failWrite(const std::string& what, int rc)
         m_write->m_store = nullptr;
         m_write = nullptr;
     }
-    throw PError(PError::CommitFailed, text);
+    throw PError(errorNumber, text);
 }
 
 void Store::runOwnWrite(const std::function<void()>& body)
@@ -944,6 +954,21 @@ Loid Store::reserveLoids(uint32_t count)
                 throw PError(PError::CorruptDatabase, dbText(m_name) + ": its next object number is damaged");
             first = uint64_t(value);
         }
+        {
+            // A damaged next number would hand out the numbers of stored
+            // objects: new objects then go past the largest stored one.
+            Lease max(*this, m_maxLoid);
+            sqlite3_bind_int64(max.get(), 1, sqlite3_int64(makeLoid(m_dbid, 1)));
+            sqlite3_bind_int64(max.get(), 2, sqlite3_int64(makeLoid(m_dbid, kLoidNumberMask)));
+            const int rc = sqlite3_step(max.get());
+            if (rc != SQLITE_ROW)
+                failWrite("cannot read its largest object number", rc);
+            if (sqlite3_column_type(max.get(), 0) == SQLITE_INTEGER) {
+                const uint64_t stored = loidNumber(Loid(sqlite3_column_int64(max.get(), 0)));
+                if (stored >= first)
+                    first = stored + 1;
+            }
+        }
         if (first == 0 || first > kLoidNumberMask || kLoidNumberMask - first + 1 < count)
             throw PError(PError::CommitFailed, dbText(m_name) + " has run out of object numbers");
         Lease set(*this, m_metaSet);
@@ -1003,6 +1028,17 @@ void Store::readMany(const Loid* loids, size_t n, const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
+Loid Store::rowLoid(sqlite3_stmt* st) const
+{
+    // Every object of the file is one of this database, never the null link:
+    // another LOID is damage, which a caller must not take for an object.
+    const Loid loid = Loid(sqlite3_column_int64(st, 0));
+    if (loidDbid(loid) != m_dbid || loidNumber(loid) == 0)
+        throw PError(PError::CorruptDatabase, dbText(m_name) + " holds an object under the impossible LOID " +
+                                                  loidText(loid));
+    return loid;
+}
+
 void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink)
 {
     std::vector<int32_t> ids(classIds);
@@ -1019,7 +1055,7 @@ void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sin
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
             size_t size;
             const void* data = blobOf(q.get(), 2, size);
-            sink(Loid(sqlite3_column_int64(q.get(), 0)), sqlite3_column_int(q.get(), 1), data, size);
+            sink(rowLoid(q.get()), sqlite3_column_int(q.get(), 1), data, size);
         }
         if (rc != SQLITE_DONE)
             failRead("cannot read objects", rc);
@@ -1034,7 +1070,7 @@ void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sin
             sqlite3_reset(q.get());
             sqlite3_bind_int(q.get(), 1, id);
             while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
-                loids.push_back(Loid(sqlite3_column_int64(q.get(), 0)));
+                loids.push_back(rowLoid(q.get()));
             if (rc != SQLITE_DONE)
                 failRead("cannot read objects", rc);
         }
@@ -1174,6 +1210,28 @@ void Store::Write::put(Loid loid, int32_t cls, const void* data, size_t size)
     if (rc != SQLITE_OK)
         fail("cannot write object " + loidText(loid), rc);
     rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE)
+        fail("cannot write object " + loidText(loid), rc);
+}
+
+void Store::Write::insert(Loid loid, int32_t cls, const void* data, size_t size)
+{
+    checkOpen();
+    Store& s = *m_store;
+    if (loidDbid(loid) != s.m_dbid || loidNumber(loid) == 0)
+        throw PError(PError::BadArgument, dbText(s.m_name) + ": " + loidText(loid) + " is not an object of it");
+    Lease q(s, s.m_insert);
+    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+    sqlite3_bind_int(q.get(), 2, cls);
+    static const char empty = 0;
+    int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
+                                 SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        fail("cannot write object " + loidText(loid), rc);
+    rc = sqlite3_step(q.get());
+    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        s.failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it", rc,
+                    PError::DuplicateLoid);
     if (rc != SQLITE_DONE)
         fail("cannot write object " + loidText(loid), rc);
 }

@@ -28,13 +28,13 @@ namespace odb {
 // never null (an empty blob gives a valid pointer and size 0).
 using RowSink = std::function<void(Loid loid, int32_t cls, const void* data, size_t size)>;
 
-// The part of "name@node" that names the database (every database is local,
-// the node is ignored).
+// The part of "name@node" that names the database.
 std::string databaseBaseName(const std::string& name);
 
 // Throws PError::BadArgument unless the base name of `name` can name a
 // folder under the root: not empty, no "/", "\" or NUL, not "." or "..",
-// not starting with "-". Returns the base name.
+// not starting with "-"; NoSuchDatabase when its node is not this machine
+// (engine/node.h). Returns the base name.
 std::string checkDatabaseName(const std::string& name);
 
 // <root>/<base name>/ and the SQLite file inside it (names are checked).
@@ -111,7 +111,9 @@ public:
     // --- identities ----------------------------------------------------------
     // Reserves count (> 0) consecutive object numbers in a short transaction
     // of its own and returns the first as a LOID. Processes sharing the file
-    // never get the same numbers. Not allowed while a write is open.
+    // never get the same numbers. The numbers handed out lie past every
+    // stored object's, also when the stored next number is damaged (it is
+    // then moved past them). Not allowed while a write is open.
     Loid reserveLoids(uint32_t count);
 
     // --- reads ----------------------------------------------------------------
@@ -122,7 +124,8 @@ public:
     // sorted ascending); an immediate repeat of a LOID is reported once. All
     // rows come from one snapshot of the file.
     void readMany(const Loid* loids, size_t n, const RowSink& sink);
-    // Every row of the given classes, in LOID order, from one snapshot.
+    // Every row of the given classes, in LOID order, from one snapshot. A row
+    // whose LOID is not of this database (or is 0) raises CorruptDatabase.
     void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink);
     bool exists(Loid loid);
     size_t count();
@@ -148,6 +151,9 @@ public:
 
         // Inserts or replaces the object. The LOID must be of this database.
         void put(Loid loid, int32_t cls, const void* data, size_t size);
+        // Inserts a new object: one stored under its LOID already is never
+        // replaced; the write is rolled back and DuplicateLoid raised.
+        void insert(Loid loid, int32_t cls, const void* data, size_t size);
         // False when there was no such object.
         bool remove(Loid loid);
         void commit();
@@ -188,7 +194,11 @@ private:
     void upgrade(int fromVersion);
     void exec(const char* sql, int errorNumber);
     [[noreturn]] void failRead(const std::string& what, int rc);
+    // The LOID in column 0 of a row of the object table; CorruptDatabase for
+    // one that is not of this database or is the null link.
+    Loid rowLoid(sqlite3_stmt* st) const;
     [[noreturn]] void failWrite(const std::string& what, int rc);
+    [[noreturn]] void failWrite(const std::string& what, int rc, int errorNumber);
     void runOwnWrite(const std::function<void()>& body);
 
     sqlite3* m_db = nullptr;
@@ -200,7 +210,7 @@ private:
 
     Stmt m_begin, m_beginImmediate, m_commit, m_rollback;
     Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_scanClass, m_classLoids;
-    Stmt m_put, m_remove, m_metaGet, m_metaSet;
+    Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint;
 };

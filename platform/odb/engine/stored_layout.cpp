@@ -180,6 +180,27 @@ std::vector<std::string_view> splitBlob(const std::vector<StoredAttr>& layout, s
     return fields;
 }
 
+void forEachBlobLink(const std::vector<StoredAttr>& layout, std::string_view blob, const std::string& className,
+                     const std::function<void(std::size_t, Loid)>& visit)
+{
+    const std::vector<std::string_view> fields = splitBlob(layout, blob, className);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const StoredAttr& a = layout[i];
+        if (a.kind != AttrKind::Link && a.kind != AttrKind::LinkVector)
+            continue;
+        const auto* p = reinterpret_cast<const unsigned char*>(fields[i].data());
+        const unsigned char* q = p;
+        uint32_t count = 1;
+        if (a.kind == AttrKind::LinkVector)
+            readVarint(q, p + fields[i].size(), count);  // validated by splitBlob
+        for (uint32_t k = 0; k < count; ++k, q += sizeof(Loid)) {
+            Loid l;
+            std::memcpy(&l, q, sizeof l);
+            visit(i, l);
+        }
+    }
+}
+
 void remapBlobLinks(const std::vector<StoredAttr>& layout, std::string& blob, const std::string& className,
                     const std::function<Loid(Loid)>& map)
 {

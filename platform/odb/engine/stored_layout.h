@@ -39,6 +39,11 @@ std::vector<std::string_view> splitBlob(const std::vector<StoredAttr>& layout, s
 void remapBlobLinks(const std::vector<StoredAttr>& layout, std::string& blob, const std::string& className,
                     const std::function<Loid(Loid)>& map);
 
+// Calls visit(attribute index, LOID) for every LOID a blob holds (links,
+// link-vector elements), in layout order. CorruptDatabase as splitBlob.
+void forEachBlobLink(const std::vector<StoredAttr>& layout, std::string_view blob, const std::string& className,
+                     const std::function<void(std::size_t, Loid)>& visit);
+
 // Whether objects of layout from can be converted to layout to: every
 // attribute both have (by qualified name) keeps its type, width and count.
 // Empty when they can, else the first attribute that changed.

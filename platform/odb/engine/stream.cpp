@@ -2,6 +2,7 @@
 
 #include "PError.h"
 #include "engine/admin.h"
+#include "engine/file_io.h"
 #include "engine/store.h"
 #include "engine/stored_layout.h"
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,7 +33,24 @@ struct StreamClass {
     std::string layout;
     std::vector<std::string> supers;
     std::vector<StoredAttr> attrs;
+    // The class names an object of this class answers to: its own, its
+    // super-classes', and where no class tree came with it, those of the
+    // classes that declare its attributes (an attribute "Base::x" shows that
+    // the class derives from Base).
+    std::set<std::string> lineage;
 };
+
+std::string loidText(Loid l)
+{
+    return std::to_string(loidDbid(l)) + "." + std::to_string(loidNumber(l) >> 32) + "." +
+           std::to_string(uint32_t(loidNumber(l)));
+}
+
+// Whether an object of class c may stand where a link of type wanted points.
+bool fitsLinkType(const StreamClass& c, const std::string& wanted)
+{
+    return wanted == "PObject" || c.lineage.count(wanted) != 0;
+}
 
 std::string joinTabs(const std::vector<std::string>& v)
 {
@@ -61,24 +81,12 @@ std::vector<std::string> splitTabs(const std::string& s)
 
 class StreamWriter {
 public:
-    StreamWriter(const std::string& file, uint64_t maxBytes) : m_file(file), m_max(maxBytes)
+    // The stream file is private to its writer when new: it holds the whole
+    // database.
+    StreamWriter(const std::string& file, uint64_t maxBytes)
+        : m_out(file, "the stream file", PError::CommitFailed, 0600), m_max(maxBytes)
     {
-        m_temp = file + ".partial-XXXXXX";
-        const int fd = ::mkstemp(m_temp.data());
-        if (fd < 0)
-            fail("cannot be made: " + std::string(std::strerror(errno)));
-        m_out = ::fdopen(fd, "wb");
-        if (!m_out) {
-            ::close(fd);
-            fail("cannot be written");
-        }
-    }
-    ~StreamWriter()
-    {
-        if (m_out)
-            std::fclose(m_out);
-        if (!m_done)
-            ::unlink(m_temp.c_str());
+        m_buffer.reserve(kBufferBytes);
     }
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
@@ -89,8 +97,11 @@ public:
         if (m_max > 0 && m_written > m_max)
             throw PError(PError::CommitFailed, "the stream of the database is larger than " +
                                                    std::to_string(m_max / (1024 * 1024)) + " MB");
-        if (n && std::fwrite(p, 1, n, m_out) != n)
-            fail("cannot be written: " + std::string(std::strerror(errno)));
+        m_buffer.append(static_cast<const char*>(p), n);
+        if (m_buffer.size() >= kBufferBytes) {
+            m_out.write(m_buffer);
+            m_buffer.clear();
+        }
     }
     void u8(uint8_t v) { bytes(&v, 1); }
     void u32(uint32_t v)
@@ -114,27 +125,17 @@ public:
     }
     void finish()
     {
-        const bool flushed = std::fflush(m_out) == 0 && ::fsync(::fileno(m_out)) == 0;
-        const bool closed = std::fclose(m_out) == 0;
-        m_out = nullptr;
-        if (!flushed || !closed)
-            fail("cannot be written");
-        if (std::rename(m_temp.c_str(), m_file.c_str()) != 0)
-            fail("cannot be put in place: " + std::string(std::strerror(errno)));
-        m_done = true;
+        m_out.write(m_buffer);
+        m_buffer.clear();
+        m_out.commit();
     }
 
 private:
-    [[noreturn]] void fail(const std::string& why)
-    {
-        throw PError(PError::CommitFailed, "the stream file " + m_file + " " + why);
-    }
-    std::string m_file;
-    std::string m_temp;
-    FILE* m_out = nullptr;
+    static constexpr std::size_t kBufferBytes = 1 << 20;
+    FileReplacement m_out;
+    std::string m_buffer;
     uint64_t m_max;
     uint64_t m_written = 0;
-    bool m_done = false;
 };
 
 // --- reading --------------------------------------------------------------------------------
@@ -145,13 +146,14 @@ class StreamReader {
 public:
     explicit StreamReader(const std::string& file) : m_file(file)
     {
-        m_in = std::fopen(file.c_str(), "rb");
-        if (!m_in)
-            throw PError(PError::BadArgument, "the stream file " + file + " cannot be read: " + std::strerror(errno));
-        struct stat st;
-        if (::fstat(::fileno(m_in), &st) != 0 || !S_ISREG(st.st_mode))
-            bad("is not a file");
-        m_left = uint64_t(st.st_size);
+        // A FIFO or a device is refused before anything is read: only a
+        // file's size bounds what the reader takes.
+        const int fd = openRegularFile(file, "the stream file", PError::BadArgument, m_left);
+        m_in = ::fdopen(fd, "rb");
+        if (!m_in) {
+            ::close(fd);
+            bad("cannot be read");
+        }
     }
     ~StreamReader()
     {
@@ -172,7 +174,12 @@ public:
         if (n && std::fread(p, 1, n, m_in) != n)
             bad("cannot be read");
         m_left -= n;
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            m_digest = (m_digest ^ b[i]) * 0x100000001B3ull;
     }
+    // A digest of every byte read so far (FNV-1a).
+    uint64_t digest() const { return m_digest; }
     uint8_t u8()
     {
         uint8_t v;
@@ -205,6 +212,7 @@ private:
     std::string m_file;
     FILE* m_in = nullptr;
     uint64_t m_left = 0;
+    uint64_t m_digest = 0xCBF29CE484222325ull;
 };
 
 // The source side of a move: its id, its classes and its objects in LOID order.
@@ -227,6 +235,11 @@ StreamClass classOf(int32_t id, std::string name, std::string layout, std::vecto
     c.supers = std::move(supers);
     if (c.name.empty() || !parseLayoutSignature(c.layout, c.attrs))
         bad("class " + c.name + " has a damaged layout");
+    c.lineage.insert(c.name);
+    c.lineage.insert(c.supers.begin(), c.supers.end());
+    if (c.supers.empty())
+        for (const StoredAttr& a : c.attrs)
+            c.lineage.insert(a.qname.substr(0, a.qname.find("::")));
     return c;
 }
 
@@ -259,7 +272,7 @@ StreamCount load(Store& target, Source& source)
         if (loidNumber(loid) > source.maxNumber)
             throw PError(PError::CommitFailed, "the source of the objects changed while they were read");
         remapBlobLinks(source.classes[cls].attrs, blob, source.classes[cls].name, map);
-        w.put(map(loid), ids[cls], blob.data(), blob.size());
+        w.insert(map(loid), ids[cls], blob.data(), blob.size());
         ++count.objects;
     });
     w.commit();
@@ -290,12 +303,20 @@ Source storeSource(Store& store, bool numbered)
     std::vector<int32_t> ids;
     for (const StreamClass& c : s.classes)
         ids.push_back(c.id);
+    const std::map<int32_t, std::size_t> index = indexOf(s.classes);
     if (numbered)
-        store.scanClasses(ids, [&](Loid l, int32_t, const void*, size_t) {
+        store.scanClasses(ids, [&](Loid l, int32_t cls, const void* data, size_t size) {
             ++s.objects;
             s.maxNumber = std::max<uint64_t>(s.maxNumber, loidNumber(l));
+            // Links to objects that are gone keep numbers of their own: those
+            // move with the rest, so that no later object ever meets them.
+            const StreamClass& c = s.classes[index.at(cls)];
+            forEachBlobLink(c.attrs, std::string_view(static_cast<const char*>(data), size), c.name,
+                            [&](std::size_t, Loid target) {
+                                if (target != 0 && loidDbid(target) == s.dbid)
+                                    s.maxNumber = std::max<uint64_t>(s.maxNumber, loidNumber(target));
+                            });
         });
-    const std::map<int32_t, std::size_t> index = indexOf(s.classes);
     s.forEach = [&store, ids, index](const std::function<void(Loid, std::size_t, std::string&)>& sink) {
         store.scanClasses(ids, [&](Loid l, int32_t cls, const void* data, size_t size) {
             std::string blob(static_cast<const char*>(data), size);
@@ -409,19 +430,64 @@ StreamCount importDatabase(const std::string& database, const std::string& file)
     std::unique_ptr<Store> target = openForAdmin(database, true);
     // First pass: the whole file is checked, and the numbers counted.
     Source s;
+    uint64_t checked = 0;
     {
         StreamReader in(file);
         readHead(in, s);
-        readObjects(in, s, [&](Loid l, std::size_t, std::string&) {
+        // Every object's class, and every link into the stream's own
+        // database whose attribute names the class it points to.
+        struct TypedLink {
+            Loid target;
+            Loid holder;
+            std::size_t cls;
+            std::size_t attr;
+        };
+        std::vector<std::pair<Loid, std::size_t>> objects;
+        std::vector<TypedLink> links;
+        readObjects(in, s, [&](Loid l, std::size_t cls, std::string& blob) {
             ++s.objects;
             s.maxNumber = std::max<uint64_t>(s.maxNumber, loidNumber(l));
+            objects.emplace_back(l, cls);
+            const StreamClass& c = s.classes[cls];
+            forEachBlobLink(c.attrs, blob, c.name, [&](std::size_t attr, Loid target) {
+                if (target == 0 || loidDbid(target) != s.dbid)
+                    return;
+                // A link to an object that is not in the file keeps its own
+                // number, so that no later object of the target meets it.
+                s.maxNumber = std::max<uint64_t>(s.maxNumber, loidNumber(target));
+                if (c.attrs[attr].type != "PObject")
+                    links.push_back(TypedLink{target, l, cls, attr});
+            });
         });
+        std::sort(objects.begin(), objects.end());
+        for (std::size_t i = 1; i < objects.size(); ++i)
+            if (objects[i].first == objects[i - 1].first)
+                in.bad("holds object " + loidText(objects[i].first) + " twice");
+        // A link must lead to an object of its attribute's class: the
+        // program reads the object behind it as one.
+        for (const TypedLink& k : links) {
+            auto it = std::lower_bound(objects.begin(), objects.end(), std::make_pair(k.target, std::size_t(0)));
+            if (it == objects.end() || it->first != k.target)
+                continue;  // a link to an object that is gone
+            const StreamClass& holder = s.classes[k.cls];
+            const StreamClass& target = s.classes[it->second];
+            const std::string& wanted = holder.attrs[k.attr].type;
+            if (!fitsLinkType(target, wanted))
+                in.bad("links object " + loidText(k.holder) + " (" + holder.name + ", attribute " +
+                       holder.attrs[k.attr].qname + ") to object " + loidText(k.target) + " of class " +
+                       target.name + ", which is no " + wanted);
+        }
+        checked = in.digest();
     }
     s.forEach = [&](const std::function<void(Loid, std::size_t, std::string&)>& sink) {
         StreamReader in(file);
         Source again;
         readHead(in, again);
         readObjects(in, again, sink);
+        // The second reading writes what the first one checked, or nothing:
+        // the write is not committed yet.
+        if (in.digest() != checked)
+            in.bad("changed while it was read");
     };
     return load(*target, s);
 }

@@ -169,7 +169,7 @@ TEST_F(ActivityTest, DatabasesNotConnectedHereAreReadFromTheirFiles)
     EXPECT_EQ(beta.connections[0].client, "InBeta");
 
     m_dom->connectdb("beta");
-    EXPECT_EQ(activityOf("beta@node").connections.size(), 2u);
+    EXPECT_EQ(activityOf("beta@localhost").connections.size(), 2u);
     m_dom->disconnectdb("beta");
     EXPECT_EQ(activityOf("beta").connections.size(), 1u);
 

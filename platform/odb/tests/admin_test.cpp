@@ -10,8 +10,10 @@
 #include "engine/admin.h"
 #include "engine/dbid_registry.h"
 #include "engine/profile.h"
+#include "engine/schema_file.h"
 #include "engine/store.h"
 #include "odb_admin.h"
+#include "store_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -177,9 +180,62 @@ TEST_F(AdminTest, MadeDatabaseCanBeConnectedOnlyOnceCreated)
     EXPECT_EQ(errorOf([&] { m_dom->utility(O_UTIL_MAKEDB, "-g", "half"); }), PError::BadArgument);
 
     m_dom->utility(O_UTIL_CREATEDB, "", "half");
-    EXPECT_EQ(errorOf([&] { m_dom->utility(O_UTIL_CREATEDB, "", "half"); }), PError::BadArgument);
+    // Created already: nothing left to do (another process making the same
+    // database may have been first).
+    m_dom->utility(O_UTIL_CREATEDB, "", "half");
     open("half");
     EXPECT_STREQ(m_dom->get_default_db(), "half");
+}
+
+// Several programs starting at once each make and create the databases they
+// miss (the demo generator and the benchmark do so): every one of them
+// succeeds, and each database is made once.
+TEST_F(AdminTest, ProcessesMakingTheSameDatabasesAtOnceAllSucceed)
+{
+    std::vector<std::string> databases;
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : {"plant.def", "parts.art", "net.sys"})
+            databases.push_back(std::to_string(round) + name);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i) {
+        children.push_back(odb::test::forkChild([&] {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1);  // all start when the pipe closes
+            for (const std::string& db : databases) {
+                if (!odb::findDatabase(db)) {
+                    try {
+                        m_dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", db.c_str());
+                    } catch (const PError& e) {
+                        // Another program was first: fine, once the database is there.
+                        if (!odb::databaseExists(m_root, db)) {
+                            std::fprintf(stderr, "making %s: %s\n", db.c_str(), e.description());
+                            return 1;
+                        }
+                    }
+                }
+                try {
+                    m_dom->utility(O_UTIL_CREATEDB, "", db.c_str());
+                } catch (const PError& e) {
+                    std::fprintf(stderr, "creating %s: %s\n", db.c_str(), e.description());
+                    return 2;
+                }
+            }
+            return 0;
+        }));
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children)
+        EXPECT_EQ(odb::test::waitChild(child), 0);
+    odb::DbidRegistry reg(m_root);
+    EXPECT_EQ(reg.list().size(), databases.size());
+    for (const std::string& db : databases) {
+        open(db);  // made and created
+        close();
+    }
 }
 
 TEST_F(AdminTest, RemovalIsRefusedWhileTheDatabaseIsInUse)
@@ -204,8 +260,10 @@ TEST_F(AdminTest, ListAnswersEachOption)
     odb::Store::create(m_root, "legacy", 777);                   // a database the registry does not know
     const std::string host = odb::localHostName();
 
-    const std::vector<o_dblistdesc> all = list("sys@srv1", "-all");
-    EXPECT_EQ(names(all), (std::vector<std::string>{"a.prj@srv1", "b.def@srv1", "c.prj@srv1", "legacy@srv1"}));
+    // The names come back with the node the caller asked for.
+    const std::vector<o_dblistdesc> all = list("sys@localhost", "-all");
+    EXPECT_EQ(names(all), (std::vector<std::string>{"a.prj@localhost", "b.def@localhost", "c.prj@localhost",
+                                                    "legacy@localhost"}));
     EXPECT_EQ(all[2].dbtype, O_DB_PERSONAL);
     EXPECT_EQ(all[3].dbid, 777);
     for (const o_dblistdesc& r : all)
@@ -218,7 +276,10 @@ TEST_F(AdminTest, ListAnswersEachOption)
     for (const o_dblistdesc& r : dir)
         EXPECT_EQ(r.dbid, -1) << r.dbname;
 
-    EXPECT_EQ(names(list(nullptr, "-d a.prj@srv2")), std::vector<std::string>{"a.prj@srv2"});
+    EXPECT_EQ(names(list(nullptr, "-d a.prj@127.0.0.1")), std::vector<std::string>{"a.prj@127.0.0.1"});
+    // This machine's databases are never listed as another machine's.
+    EXPECT_EQ(errorOf([&] { list("sys@srv1", "-all"); }), PError::NoSuchDatabase);
+    EXPECT_EQ(errorOf([&] { list(nullptr, "-d a.prj@srv2"); }), PError::NoSuchDatabase);
     EXPECT_EQ(list(nullptr, "-d legacy")[0].dbid, 777);
     EXPECT_TRUE(list(nullptr, "-d nothere").empty());
 
@@ -497,12 +558,69 @@ TEST_F(AdminTest, FrontEndProfileNeedsTheUsersOscFolder)
     EXPECT_EQ(errorOf([&] { m_dom->writefeprofile("-x", &p); }), PError::BadArgument);
 }
 
+// Every file the engine writes beside its databases replaces only a regular
+// file it may write; its readers take only regular files, never without end.
+TEST_F(AdminTest, FilesBesideTheDatabasesAreReplacedOnlyWhenRegular)
+{
+    const std::string home = m_root + "/home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((home + "/osc").c_str(), 0700), 0);
+    const char* oldPath = std::getenv("HOMEPATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    ::setenv("HOMEPATH", home.c_str(), 1);
+    ::unsetenv("HOMEDRIVE");
+    const std::string fe = home + "/osc/plant.fe";
+    const std::string schema = m_root + "/schema.sch";
+    const std::string be = m_root + "/export.be";
+    NameValueList profile;
+    profile.add("logging", "on");
+    o_fe_profile p = {};
+    const struct {
+        const char* what;
+        std::string path;
+        std::function<int()> write;
+    } writers[] = {
+        {"front-end profile", fe, [&] { return errorOf([&] { m_dom->writefeprofile("plant", &p); }); }},
+        {"schema file", schema, [&] { return errorOf([&] { odb::writeSchemaFile(schema); }); }},
+        {"profile file", be, [&] { return odb::saveBeProfileFile(m_root + "/export.db", profile) ? 0 : -1; }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        // A FIFO: replaced before; reading it would have blocked.
+        ASSERT_EQ(::mkfifo(w.path.c_str(), 0600), 0);
+        EXPECT_NE(w.write(), 0);
+        struct stat st {};
+        ASSERT_EQ(::lstat(w.path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        ::unlink(w.path.c_str());
+        // A write-protected file, also for root.
+        std::ofstream(w.path) << "keep";
+        ASSERT_EQ(::chmod(w.path.c_str(), 0400), 0);
+        EXPECT_NE(w.write(), 0);
+        std::ifstream in(w.path);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep");
+        ::unlink(w.path.c_str());
+        // A regular file of ours is replaced.
+        std::ofstream(w.path) << "old";
+        EXPECT_EQ(w.write(), 0);
+    }
+    // The readers refuse what is no regular file.
+    NameValueList read;
+    ASSERT_EQ(::mkfifo((m_root + "/pipe.be").c_str(), 0600), 0);
+    EXPECT_FALSE(odb::loadBeProfileFile(m_root + "/pipe.be", read));
+    EXPECT_EQ(errorOf([&] { odb::readSchemaFile("/dev/zero"); }), PError::BadArgument);
+    if (oldPath)
+        ::setenv("HOMEPATH", keptPath.c_str(), 1);
+    else
+        ::unsetenv("HOMEPATH");
+}
+
 TEST_F(AdminTest, EnvironmentRecordNamesHostAndFolders)
 {
     o_envinfo info;
     for (const char* option : {"-i", "-d", " -o"}) {
         std::memset(&info, 'x', sizeof info);
-        m_dom->oscp("plant@here", option, &info);
+        m_dom->oscp(("plant@" + odb::localHostName()).c_str(), option, &info);
         EXPECT_EQ(std::string(info.host), odb::localHostName()) << option;
         EXPECT_EQ(std::string(info.dbroot), m_root);
         EXPECT_EQ(std::string(info.dbiddir), m_root);
@@ -510,6 +628,8 @@ TEST_F(AdminTest, EnvironmentRecordNamesHostAndFolders)
         EXPECT_FALSE(std::string(info.clientdir).empty());
     }
     m_dom->oscp("", "-i", &info);
+    EXPECT_EQ(errorOf([&] { m_dom->oscp("plant@srv1", "-d", &info); }), PError::NoSuchDatabase);
+    EXPECT_EQ(errorOf([&] { m_dom->oscp("@srv1", "-i", &info); }), PError::NoSuchDatabase);
     EXPECT_EQ(errorOf([&] { m_dom->oscp("", "-x", &info); }), PError::BadArgument);
     EXPECT_EQ(errorOf([&] { m_dom->oscp("-x", "-d", &info); }), PError::BadArgument);
     EXPECT_EQ(errorOf([&] { m_dom->oscp("", "-d", nullptr); }), PError::BadArgument);

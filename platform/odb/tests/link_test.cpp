@@ -4,6 +4,7 @@
 
 #include "PError.h"
 #include "engine/session.h"
+#include "engine/twoway.h"
 
 #include <gmock/gmock.h>
 
@@ -164,4 +165,55 @@ TEST(LinkVectorValueTest, VectorsAreValuesAndStringsStayTerminated)
     for (int i = 0; i < 1000; ++i)
         big.append("0123456789");
     EXPECT_EQ(std::strlen(big.c_str()), 10000u);
+}
+
+// A stored link whose object is of another class than the link stands for
+// (what a damaged database or a forged LOID gives) is an error, never an
+// object read as one of the wrong class.
+TEST_F(LinkTest, TypedLinksRefuseObjectsOfAnotherClass)
+{
+    tst_Root* root = newPersistent<tst_Root>();
+    tst_Derived* derived = newPersistent<tst_Derived>();
+    tst_Node* node = newPersistent<tst_Node>();
+    node->pLabel.set("a node");
+    tst_Root* other = newPersistent<tst_Root>();
+    // The damage: every typed link of root, and of the two-way links of
+    // other, leads to the node or to a root where a node belongs.
+    root->pOther = Link<tst_Root>(PLink(node));
+    root->pList.add(PLink(derived));
+    root->pList.add(PLink(node));
+    odb::TwoWayAccess::link(root->pParent) = PLink(other);
+    odb::TwoWayAccess::links(other->pPeers).add(PLink(node));
+    const odb::Loid r = PLink(root).loid(), n = PLink(node).loid(), d = PLink(derived).loid();
+    m_dom->commit();
+
+    // Read back from the file in a fresh session, and from the cache.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "faulted in" : "cached");
+        if (pass == 0)
+            reopen();
+        auto* rt = static_cast<tst_Root*>(PLink::fromLoid(r).get());
+        const struct {
+            const char* what;
+            std::function<void()> read;
+        } reads[] = {
+            {"Link<T>", [&] { (void)rt->pOther.get(); }},
+            {"Link<T>::operator->", [&] { (void)rt->pOther->p4; }},
+            {"LinkVstr<T> element", [&] { (void)rt->pList[1].get(); }},
+            {"BiLink<T>", [&] { (void)rt->pParent.get(); }},
+            {"BiLinkVstr<T>", [&] { (void)rt->pParent.link().as<tst_Root>()->pPeers(0); }},
+        };
+        for (const auto& c : reads) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(errorOf(c.read), PError::CorruptDatabase);
+        }
+        // A subclass object is one of its base class, and untyped access
+        // still hands out whatever is stored.
+        EXPECT_EQ(PLink(rt->pList[0].get()).loid(), d);
+        EXPECT_EQ(PLink(rt->pOther.PLink::get()).loid(), n);
+        EXPECT_EQ(Link<tst_Persistent>(rt->pOther).get(), PLink::fromLoid(n).get());
+        EXPECT_EQ(Link<PObject>(rt->pOther).get(), PLink::fromLoid(n).get());
+        EXPECT_EQ(rt->pOther.as<tst_Root>(), nullptr);
+        EXPECT_STREQ(Link<tst_Node>(rt->pOther)->pLabel.text(), "a node");
+    }
 }

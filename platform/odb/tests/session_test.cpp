@@ -413,7 +413,10 @@ TEST_F(SessionTest, DatabaseErrors)
         {"unsafe name", [&] { m_dom->connectdb("../alpha"); }, PError::BadArgument},
         {"name with a slash", [&] { m_dom->connectdb("a/b"); }, PError::BadArgument},
         {"no such database", [&] { m_dom->connectdb("gamma"); }, PError::NoSuchDatabase},
-        {"connected twice", [&] { m_dom->connectdb("alpha@somehost"); }, PError::AlreadyConnected},
+        {"connected twice", [&] { m_dom->connectdb("alpha@localhost"); }, PError::AlreadyConnected},
+        {"another machine's database", [&] { m_dom->connectdb("beta@nosuchhost.invalid"); }, PError::NoSuchDatabase},
+        {"another machine's database by address", [&] { m_dom->connectdb("beta@192.0.2.1"); },
+         PError::NoSuchDatabase},
         {"disconnect unknown", [&] { m_dom->disconnectdb("beta"); }, PError::NotConnected},
         {"default not connected", [&] { m_dom->set_default_db("beta"); }, PError::NotConnected},
         {"link into a database not connected",
@@ -434,7 +437,8 @@ TEST_F(SessionTest, DatabaseErrors)
     (void)r;
     EXPECT_EQ(errorOf([&] { m_dom->disconnectdb("alpha"); }), PError::DatabaseInUse);
     m_dom->commit();
-    m_dom->disconnectdb("alpha@node");
+    EXPECT_EQ(errorOf([&] { m_dom->disconnectdb("alpha@nosuchhost.invalid"); }), PError::NotConnected);
+    m_dom->disconnectdb("alpha@127.0.0.1");
     EXPECT_STREQ(m_dom->get_default_db(), "");
     EXPECT_EQ(errorOf([&] { newPersistent<tst_Root>(); }), PError::NotConnected);
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -125,10 +126,9 @@ TEST(StoreNames, OnlyNamesThatStayInsideTheRootAreTaken)
 {
     const NameCase cases[] = {
         {"plant", true, "plant"},
-        {"plant@node7", true, "plant"},
+        {"plant@localhost", true, "plant"},
         {"a.b-c_1", true, "a.b-c_1"},
         {".hidden", true, ".hidden"},
-        {"x@../../etc", true, "x"},  // the node part never reaches a path
         {"", false, ""},
         {"@node", false, ""},
         {".", false, ""},
@@ -164,17 +164,48 @@ TEST(StoreNames, OnlyNamesThatStayInsideTheRootAreTaken)
     EXPECT_EQ(errorOf([] { databaseFolder("", "plant"); }), PError::BadArgument);
 }
 
+TEST(StoreNames, ANodeMustBeThisMachine)
+{
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    std::string upper = host;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    TempDir dir;
+    Store::create(dir.path(), "plant", 7);
+    // Every name this machine goes by serves the local database.
+    for (const std::string& node : {std::string("localhost"), std::string("127.0.0.1"), std::string("127.1.2.3"),
+                                    std::string("::1"), std::string(host), upper}) {
+        SCOPED_TRACE("node " + node);
+        EXPECT_EQ(checkDatabaseName("plant@" + node), "plant");
+        EXPECT_EQ(Store::open(dir.path(), "plant@" + node)->dbid(), 7);
+    }
+    // Another machine's database is not served by the local one of the same
+    // name, whatever the call; a node never reaches a path either.
+    for (const char* node : {"nosuchhost", "nosuchhost.invalid", "192.0.2.1", "2001:db8::1", "../../etc", "x y"}) {
+        SCOPED_TRACE(std::string("node ") + node);
+        const std::string name = std::string("plant@") + node;
+        EXPECT_EQ(errorOf([&] { checkDatabaseName(name); }), PError::NoSuchDatabase);
+        EXPECT_EQ(errorOf([&] { Store::open(dir.path(), name); }), PError::NoSuchDatabase);
+        EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), name); }), PError::NoSuchDatabase);
+        EXPECT_EQ(errorOf([&] { Store::create(dir.path(), std::string("other@") + node, 8); }),
+                  PError::NoSuchDatabase);
+    }
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plant"});
+    EXPECT_EQ(Store::open(dir.path(), "plant")->dbid(), 7);
+}
+
 // --- create, open, list, remove ----------------------------------------------------------
 
 TEST(StoreCreate, MakesAnEmptyDatabaseInItsOwnFolder)
 {
     TempDir dir;
     const int64_t before = int64_t(std::time(nullptr));
-    Store::create(dir.path(), "plant@node", 7);
+    Store::create(dir.path(), "plant@localhost", 7);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plant"});  // no temporary folder left
     EXPECT_TRUE(databaseExists(dir.path(), "plant"));
 
-    auto s = Store::open(dir.path(), "plant@elsewhere");
+    auto s = Store::open(dir.path(), "plant@127.0.0.1");
     EXPECT_EQ(s->dbid(), 7);
     EXPECT_EQ(s->name(), "plant");
     EXPECT_EQ(s->path(), dir.path() + "/plant/" + Store::kFileName);
@@ -206,7 +237,7 @@ TEST(StoreCreate, RefusesAnExistingDatabaseABadIdAndAMissingRoot)
     TempDir dir;
     Store::create(dir.path(), "plant", 7);
     EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "plant", 8); }), PError::BadArgument);
-    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "plant@other", 8); }), PError::BadArgument);
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "plant@localhost", 8); }), PError::BadArgument);
     EXPECT_EQ(Store::open(dir.path(), "plant")->dbid(), 7);  // the first one is untouched
 
     fs::create_directory(dir.path() + "/stray");
@@ -308,7 +339,7 @@ TEST(StoreRemove, DeletesTheDatabaseFolder)
         w.put(makeLoid(kDbid, 1), 1, "x", 1);
         w.commit();
     }
-    Store::remove(dir.path(), "plant@node");
+    Store::remove(dir.path(), "plant@localhost");
     EXPECT_TRUE(entries(dir.path()).empty());
     EXPECT_EQ(errorOf([&] { Store::open(dir.path(), "plant"); }), PError::NoSuchDatabase);
     EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), "plant"); }), PError::NoSuchDatabase);
@@ -455,6 +486,38 @@ TEST_F(StoreTest, ReserveLoidsStopsAtTheEndOfTheNumberSpace)
     EXPECT_EQ(errorOf([&] { store->reserveLoids(3); }), PError::CommitFailed);
     EXPECT_EQ(loidNumber(store->reserveLoids(2)), kLoidNumberMask - 1);
     EXPECT_EQ(errorOf([&] { store->reserveLoids(1); }), PError::CommitFailed);
+}
+
+TEST_F(StoreTest, ReservedNumbersLiePastEveryStoredObject)
+{
+    putRows({1, 2, 700}, [](uint64_t) { return 1; });
+    // A damaged next number would hand out the numbers of stored objects.
+    for (const char* damaged : {"1", "2", "700"}) {
+        SCOPED_TRACE(damaged);
+        store->writeMeta("next_number", damaged);
+        reopen();
+        EXPECT_EQ(store->reserveLoids(10), loid(701));
+    }
+    store->writeMeta("next_number", "1");
+    EXPECT_EQ(store->reserveLoids(10), loid(701));
+    EXPECT_EQ(store->reserveLoids(1), loid(711));
+}
+
+TEST_F(StoreTest, InsertNeverReplacesAStoredObject)
+{
+    putRows({1, 2}, [](uint64_t) { return 1; });
+    auto w = store->beginWrite();
+    w.insert(loid(3), 1, "three", 5);
+    EXPECT_EQ(errorOf([&] { w.insert(loid(2), 1, "other", 5); }), PError::DuplicateLoid);
+    // The whole write is gone, and nothing stored was touched.
+    EXPECT_FALSE(w.isOpen());
+    std::vector<Row> rows;
+    store->rawReadAll(collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{row(1, 1), row(2, 1)}));
+    auto again = store->beginWrite();
+    again.insert(loid(3), 1, "three", 5);
+    again.commit();
+    EXPECT_EQ(store->count(), 3u);
 }
 
 TEST(StoreIdentity, TwoProcessesNeverGetTheSameNumbers)
@@ -682,6 +745,32 @@ TEST_F(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
     EXPECT_EQ(rows, expected({10, 11, 12, 13}));
 }
 
+// A row under a LOID that is not of this database, or the null link, is
+// damage: a class scan (every query) reports it instead of handing out an
+// "object" that no link can reach.
+TEST_F(StoreTest, ScanningADamagedLoidIsAnError)
+{
+    putRows({1, 2, 3}, [](uint64_t) { return 10; });
+    putRows({4}, [](uint64_t) { return 11; });
+    const std::string file = store->path();
+    for (const std::string& damaged :
+         {std::string("0"), std::to_string(int64_t(makeLoid(kDbid + 1, 2))), std::to_string(int64_t(makeLoid(kDbid, 0)))}) {
+        SCOPED_TRACE(damaged);
+        store.reset();
+        sqlOn(file, "UPDATE obj SET loid=" + damaged + " WHERE loid=" + std::to_string(int64_t(loid(2))));
+        reopen();
+        std::vector<Row> rows;
+        EXPECT_EQ(errorOf([&] { store->scanClasses({10}, collect(rows)); }), PError::CorruptDatabase);
+        EXPECT_EQ(errorOf([&] { store->scanClasses({10, 11}, collect(rows)); }), PError::CorruptDatabase);
+        store.reset();
+        sqlOn(file, "UPDATE obj SET loid=" + std::to_string(int64_t(loid(2))) + " WHERE loid=" + damaged);
+        reopen();
+    }
+    std::vector<Row> rows;
+    store->scanClasses({10}, collect(rows));
+    EXPECT_EQ(rows.size(), 3u);
+}
+
 TEST_F(StoreTest, MultiRowReadsSeeOneSnapshot)
 {
     putRows({1, 2, 3, 4}, [](uint64_t n) { return int32_t(n % 2); });
@@ -841,9 +930,9 @@ TEST(DbidRegistry, AllocatesRecordsLooksUpAndRemoves)
     {
         DbidRegistry reg(dir.path());
         EXPECT_EQ(reg.allocate("plant", "group", 3), 1);
-        EXPECT_EQ(reg.allocate("mine@node", "personal", 1), 2);
+        EXPECT_EQ(reg.allocate("mine@localhost", "personal", 1), 2);
         EXPECT_EQ(errorOf([&] { reg.allocate("plant"); }), PError::BadArgument);
-        EXPECT_EQ(errorOf([&] { reg.allocate("plant@other"); }), PError::BadArgument);
+        EXPECT_EQ(errorOf([&] { reg.allocate("plant@localhost"); }), PError::BadArgument);
         EXPECT_EQ(errorOf([&] { reg.allocate("../x"); }), PError::BadArgument);
     }
     DbidRegistry reg(dir.path());  // a second opening sees what the first wrote

@@ -283,3 +283,56 @@ TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
     EXPECT_EQ(errorOf([&] { lt.get(); }), PError::NoSuchObject);
     EXPECT_EQ(here->p4, 1);
 }
+
+// New objects never take the place of stored ones: not when the database's
+// next object number is damaged, and not when an object appears under a
+// number the session reserved.
+TEST_F(TxnTest, NewObjectsNeverReplaceStoredOnes)
+{
+    tst_Root* a = newPersistent<tst_Root>();
+    a->p4 = 1;
+    tst_Root* b = newPersistent<tst_Root>();
+    b->p4 = 2;
+    const PLink la(a), lb(b);
+    m_dom->commit();
+    endSession();
+    odb::Store::open(m_root, "alpha")->writeMeta("next_number", "1");
+    beginSession();
+    tst_Root* c = newPersistent<tst_Root>();
+    c->p4 = 3;
+    const PLink lc(c);
+    m_dom->commit();
+    EXPECT_GT(lc.loid(), lb.loid());
+    EXPECT_EQ(storedP4(m_root, "alpha", la), 1);
+    EXPECT_EQ(storedP4(m_root, "alpha", lb), 2);
+    EXPECT_EQ(storedP4(m_root, "alpha", lc), 3);
+
+    // Another writer stores objects under the next two numbers this session
+    // reserved (only damage outside the engine does that).
+    tst_Root* d = newPersistent<tst_Root>();
+    d->p4 = 4;
+    const odb::Loid next = PLink(d).loid() + 1;
+    {
+        auto store = odb::Store::open(m_root, "alpha");
+        int32_t cls = 0;
+        std::string blob;
+        ASSERT_TRUE(store->read(lc.loid(), cls, blob));
+        auto w = store->beginWrite();
+        w.put(next, cls, blob.data(), blob.size());
+        w.put(next + 1, cls, blob.data(), blob.size());
+        w.commit();
+    }
+    // One of them in the cache: the new object may not take its place there.
+    tst_Root* cached = static_cast<tst_Root*>(PLink::fromLoid(next).get());
+    EXPECT_EQ(errorOf([&] { newPersistent<tst_Root>(); }), PError::DuplicateLoid);
+    EXPECT_EQ(PLink::fromLoid(next).get(), cached);
+    EXPECT_EQ(cached->p4, 3);
+    // The other only in the file: the commit refuses to replace it.
+    tst_Root* e = newPersistent<tst_Root>();
+    e->p4 = 5;
+    ASSERT_EQ(PLink(e).loid(), next + 1);
+    EXPECT_EQ(errorOf([&] { m_dom->commit(); }), PError::DuplicateLoid);
+    EXPECT_EQ(storedP4(m_root, "alpha", PLink::fromLoid(next + 1)), 3);
+    EXPECT_EQ(storedP4(m_root, "alpha", PLink(d)), -1);  // the commit wrote nothing
+    m_dom->rollback();
+}

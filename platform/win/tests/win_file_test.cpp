@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -248,6 +251,63 @@ TEST_F(FileTest, AtomicWriteFailsCleanlyWhereItCannotWrite)
     ::mkdir(dir.file("adir").c_str(), 0755);
     EXPECT_FALSE(win::WriteFileAtomically(w("adir"), "x"));
     EXPECT_TRUE(win::DirectoryExists(w("adir")));
+}
+
+// Only a regular file this process may write is replaced: a device, a FIFO,
+// a link to nothing or a write-protected file (root included) stays as it is.
+TEST_F(FileTest, AtomicWriteReplacesOnlyRegularFilesItMayWrite)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.file("nowhere/x").c_str(), dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("fifo").c_str(), dir.file("to-fifo").c_str()), 0);
+    writeBytes(dir.file("locked"), "keep");
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0), 0);
+    std::vector<std::string> refused = {"fifo", "dangling", "to-fifo", "locked"};
+    if (::mknod(dir.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        refused.push_back("null");  // a device node, where we may make one
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        struct stat before{}, after{};
+        ::lstat(dir.file(name).c_str(), &before);
+        EXPECT_FALSE(win::WriteFileAtomically(w(name), "x"));
+        ::lstat(dir.file(name).c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    ::chmod(dir.file("locked").c_str(), 0600);
+    EXPECT_EQ(readBytes(dir.file("locked")), "keep");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// Readers take regular files only, and no more than their limit: a FIFO
+// would block them, /dev/zero never ends.
+TEST_F(FileTest, ReadFileBytesTakesRegularFilesUpToItsLimit)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    writeBytes(dir.file("ten"), "0123456789");
+    const struct {
+        std::wstring path;
+        uint64_t limit;
+        const wchar_t* why;
+    } cases[] = {
+        {w("fifo"), win::kReadFileLimit, L"is a pipe"},
+        {L"/dev/zero", win::kReadFileLimit, L"is a device"},
+        {dir.wpath(), win::kReadFileLimit, L"is a folder"},
+        {w("ten"), 9, L"is larger than 9 bytes"},
+        {w("missing"), win::kReadFileLimit, L"cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        std::string read = "stale";
+        std::wstring why;
+        EXPECT_FALSE(win::ReadFileBytes(c.path, read, c.limit, &why));
+        EXPECT_TRUE(read.empty());
+        EXPECT_NE(why.find(c.why), std::wstring::npos) << std::string(why.begin(), why.end());
+    }
+    std::string read;
+    EXPECT_TRUE(win::ReadFileBytes(w("ten"), read, 10));
+    EXPECT_EQ(read, "0123456789");
 }
 
 } // namespace

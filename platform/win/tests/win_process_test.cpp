@@ -38,6 +38,36 @@ TEST(Process, ArgumentsArriveLiterally)
     EXPECT_EQ(process.Output(), expected);
 }
 
+TEST(Process, AMinimalEnvironmentKeepsWhatProgramsNeedAndNoSecret)
+{
+    ASSERT_TRUE(win::SetEnvironmentVariable(L"VOSKARE_TEST_SECRET", L"s3cret"));
+    ASSERT_TRUE(win::SetEnvironmentVariable(L"VOSKARE_TEST_KEPT", L"kept"));
+    ASSERT_TRUE(win::SetEnvironmentVariable(L"LC_TIME", L"C"));
+    const std::vector<std::wstring> env = win::MinimalEnvironment({L"VOSKARE_TEST_KEPT"});
+    auto has = [&](const std::wstring& entry) { return std::find(env.begin(), env.end(), entry) != env.end(); };
+    EXPECT_TRUE(has(L"VOSKARE_TEST_KEPT=kept"));
+    EXPECT_TRUE(has(L"LC_TIME=C"));
+    std::wstring path;
+    if (win::GetEnvironmentVariable(L"PATH", path)) {
+        EXPECT_TRUE(has(L"PATH=" + path));
+    }
+    for (const std::wstring& entry : env)
+        EXPECT_EQ(entry.find(L"s3cret"), std::wstring::npos);
+
+    // What a program started with it sees.
+    win::ProcessOptions options;
+    options.captureOutput = true;
+    options.environment = env;
+    win::Process p;
+    ASSERT_TRUE(p.Start({L"/usr/bin/env"}, options));
+    ASSERT_TRUE(p.Wait(10000));
+    EXPECT_EQ(p.Output().find("VOSKARE_TEST_SECRET"), std::string::npos) << p.Output();
+    EXPECT_NE(p.Output().find("VOSKARE_TEST_KEPT=kept"), std::string::npos) << p.Output();
+    win::DeleteEnvironmentVariable(L"VOSKARE_TEST_SECRET");
+    win::DeleteEnvironmentVariable(L"VOSKARE_TEST_KEPT");
+    win::DeleteEnvironmentVariable(L"LC_TIME");
+}
+
 TEST(Process, ReportsTheExitCode)
 {
     win::Process process;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <string>
 
 namespace {
@@ -201,6 +204,39 @@ TEST(Profile, KeepsTheEncodingOfMarkedFiles)
     EXPECT_EQ(utf8.Serialize().substr(0, 3), "\xEF\xBB\xBF");
 }
 
+// Writing one key rewrites its line alone: every other line keeps its bytes,
+// whatever its code page, line end or damage.
+TEST(Profile, LinesNotWrittenKeepTheirBytes)
+{
+    const std::string utf16Mark("\xFF\xFE", 2);
+    const struct {
+        const char* what;
+        std::string before;
+        const wchar_t* key;
+        std::string after;
+    } cases[] = {
+        {"Windows-1252 bytes in a file read as UTF-8", "[a]\r\nname=Gr\xFC\xDF" "e\r\nkey=1\r\n", L"key",
+         "[a]\r\nname=Gr\xFC\xDF" "e\r\nkey=2\r\n"},
+        {"mixed line ends, the last line without one", "[a]\nx=1\r\nkey=1\r\nz=3", L"key", "[a]\nx=1\r\nkey=2\r\nz=3"},
+        {"a new key after a last line without line end", "[a]\nx=1\r\nz=3", L"new", "[a]\nx=1\r\nz=3\nnew=2\n"},
+        {"bytes that are no UTF-8 in a marked file", "\xEF\xBB\xBF[a]\nbad=\xC3\x28\xFF\nkey=1\n", L"key",
+         "\xEF\xBB\xBF[a]\nbad=\xC3\x28\xFF\nkey=2\n"},
+        {"UTF-16 of odd length", utf16Mark + win::wideToUtf16le(L"[a]\r\nkey=1\r\nz=\u00C4") + "A", L"key",
+         utf16Mark + win::wideToUtf16le(L"[a]\r\nkey=2\r\nz=\u00C4") + "A"},
+        {"UTF-16 with a lone surrogate elsewhere",
+         utf16Mark + win::wideToUtf16le(L"[a]\nkey=1\n") + std::string("s\0=\0\x00\xD8\n\0", 8), L"key",
+         utf16Mark + win::wideToUtf16le(L"[a]\nkey=2\n") + std::string("s\0=\0\x00\xD8\n\0", 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::Profile profile;
+        profile.Parse(c.before);
+        EXPECT_EQ(profile.Serialize(), c.before) << "read and written unchanged";
+        ASSERT_TRUE(profile.SetString(L"a", c.key, L"2"));
+        EXPECT_EQ(profile.Serialize(), c.after);
+    }
+}
+
 TEST(Profile, ALastLineWithoutLineEndIsRead)
 {
     win::Profile profile;
@@ -236,6 +272,37 @@ TEST_F(ProfileFile, AWindowsFileKeepsItsCommentsAndCrLf)
     writeBytes(dir.file("voskare.ini"), "; header\r\n[S]\r\nk=1\r\n");
     ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"2", dir.wfile("voskare.ini")));
     EXPECT_EQ(readBytes(dir.file("voskare.ini")), "; header\r\n[S]\r\nk=2\r\n");
+}
+
+TEST_F(ProfileFile, OneKeyWrittenLeavesTheOtherLinesAsTheyWere)
+{
+    // A Windows file in Windows-1252, read where the ANSI code page is UTF-8.
+    const std::string before = "; M\xFC" "ller's settings\r\n[S]\r\npath=C:\\Gr\xFC\xDF" "e\r\nk=1\r\n";
+    writeBytes(dir.file("voskare.ini"), before);
+    ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"2", dir.wfile("voskare.ini")));
+    EXPECT_EQ(readBytes(dir.file("voskare.ini")), "; M\xFC" "ller's settings\r\n[S]\r\npath=C:\\Gr\xFC\xDF" "e\r\nk=2\r\n");
+}
+
+TEST_F(ProfileFile, SpecialAndOversizedFilesAreNotRead)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
+    writeBytes(dir.file("huge.ini"), "[S]\nk=v\n");
+    ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), off_t(win::kMaxProfileFileBytes + 1)), 0);
+    for (const auto& [path, why] : {std::pair{dir.wfile("fifo.ini"), L"is a pipe"},
+                                     std::pair{std::wstring(L"/dev/zero"), L"is a device"},
+                                     std::pair{dir.wfile("huge.ini"), L"is larger than"}}) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        win::Profile profile;
+        std::wstring reason;
+        EXPECT_FALSE(profile.Load(path, &reason));
+        EXPECT_NE(reason.find(why), std::wstring::npos) << std::string(reason.begin(), reason.end());
+        EXPECT_EQ(win::GetPrivateProfileString(L"S", L"k", L"dflt", path), L"dflt");
+        // Never replaced by what could not be read.
+        EXPECT_FALSE(win::WritePrivateProfileString(L"S", L"k", L"v", path));
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(dir.file("fifo.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ProfileFile, NeverOverwritesWhatItCouldNotRead)
