@@ -20,7 +20,7 @@
 
 namespace {
 
-std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 class DemoTest : public ::testing::Test {
 protected:
@@ -34,15 +34,15 @@ protected:
         std::ofstream(m_root + "/voskare.ini")
             << "[GLOBAL]\nPRJ_PATH=" << m_root << "/prj\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
         // The generator's environment: its own installation, nothing of ours.
-        m_environment = {L"VOSKARE_INI=" + widen(m_root + "/voskare.ini"),
-                         L"VERSANT_DB=" + widen(m_root + "/db"),
-                         L"VERSANT_DBID=" + widen(m_root + "/db"),
-                         L"XDG_CONFIG_HOME=" + widen(m_root + "/config"),
-                         L"XDG_DATA_HOME=" + widen(m_root + "/data"),
-                         L"HOME=" + widen(m_root)};
+        m_environment = {L"VOSKARE_INI=" + asciiWide(m_root + "/voskare.ini"),
+                         L"VERSANT_DB=" + asciiWide(m_root + "/db"),
+                         L"VERSANT_DBID=" + asciiWide(m_root + "/db"),
+                         L"XDG_CONFIG_HOME=" + asciiWide(m_root + "/config"),
+                         L"XDG_DATA_HOME=" + asciiWide(m_root + "/data"),
+                         L"HOME=" + asciiWide(m_root)};
         for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(kept))
-                m_environment.push_back(widen(std::string(kept) + "=" + value));
+                m_environment.push_back(asciiWide(std::string(kept) + "=" + value));
         // This process reads the same installation.
         m_dom = std::make_unique<PDOM>(0, nullptr);
         m_dom->setdbpath((m_root + "/db").c_str());
@@ -57,9 +57,9 @@ protected:
 
     std::unique_ptr<win::Process> start(const std::vector<std::string>& args)
     {
-        std::vector<std::wstring> argv{widen(VSKR_DEMODB)};
+        std::vector<std::wstring> argv{asciiWide(VSKR_DEMODB)};
         for (const std::string& a : args)
-            argv.push_back(widen(a));
+            argv.push_back(asciiWide(a));
         win::ProcessOptions options;
         options.captureOutput = true;
         options.captureErrors = true;

@@ -13,9 +13,12 @@
 
 namespace odb {
 
-namespace {
+std::string osError(int err)
+{
+    return std::strerror(err);
+}
 
-std::string osError(int err) { return std::strerror(err); }
+namespace {
 
 // The process umask, read without changing it (umask() would change it, for
 // a moment, for every thread).

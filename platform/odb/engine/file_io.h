@@ -22,6 +22,9 @@
 
 namespace odb {
 
+// The system's text of an errno value.
+std::string osError(int err);
+
 // Opens a regular file for reading; raises PError(errorNumber) with a text
 // that starts with what ("the schema file /x/y") when it cannot be opened or
 // is not a regular file. size gets the file's size. The caller closes the

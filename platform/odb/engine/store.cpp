@@ -1,4 +1,5 @@
 #include "engine/store.h"
+#include "engine/file_io.h"
 
 #include "PError.h"
 #include "engine/node.h"
@@ -93,8 +94,6 @@ bool integerOf(sqlite3_stmt* st, int column, int64_t& value)
 }
 
 std::string dbText(const std::string& name) { return "database \"" + name + "\""; }
-
-std::string osError(int err) { return std::strerror(err); }
 
 // The databases this process has open, by device and inode of their file, so
 // that remove() can refuse them (and never touches the -shm file of a

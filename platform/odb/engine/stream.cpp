@@ -40,12 +40,6 @@ struct StreamClass {
     std::set<std::string> lineage;
 };
 
-std::string loidText(Loid l)
-{
-    return std::to_string(loidDbid(l)) + "." + std::to_string(loidNumber(l) >> 32) + "." +
-           std::to_string(uint32_t(loidNumber(l)));
-}
-
 // Whether an object of class c may stand where a link of type wanted points.
 bool fitsLinkType(const StreamClass& c, const std::string& wanted)
 {
