@@ -1,8 +1,8 @@
 #include "ow_GlobalContext.h"
+#include "ow_ContextServices.h"
 
 #include "OwHyperlinkManager.h"
 #include "ow_KernelState.h"
-#include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_String.h"
@@ -11,9 +11,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "ow_CheckPrjManager.h"
-#include "zel_Project.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 
 #include <atomic>
 #include <clocale>
@@ -35,46 +33,47 @@ namespace {
 
 std::atomic<zel_ErrorManager*> g_errorManager{nullptr};
 
-// Reads of the current project's settings. Stand-ins until the property
-// objects exist: a project has none of these properties yet, so every
-// setting comes from the environment.
-vc_String projectValueText(zel_PropertyObject* /*project*/, const wchar_t* /*name*/)
+// The current project's settings, as the object model reads them.
+vc_String projectValueText(zel_PropertyObject* project, const wchar_t* name)
 {
-    return vc_String();
+    vc_String text;
+    bool real = false;
+    if (!ow_ProjectServices::current().projectSetting(project, name, text, real))
+        return vc_String();
+    return text;
 }
 
 // The truth value of the property, or nothing when the project has no such
 // property (a REAL or MAGNITUDE value is true when not zero, any other when
 // its integer is not zero).
-std::optional<bool> projectFlag(zel_PropertyObject* /*project*/, const wchar_t* /*name*/)
+std::optional<bool> projectFlag(zel_PropertyObject* project, const wchar_t* name)
 {
-    return std::nullopt;
+    vc_String text;
+    bool real = false;
+    if (!ow_ProjectServices::current().projectSetting(project, name, text, real))
+        return std::nullopt;
+    return real ? text.asDouble() != 0.0 : text.asInt() != 0;
 }
 
 // The integer value of the property; 0 when the project has no such property.
-int32_t projectInteger(zel_PropertyObject* /*project*/, const wchar_t* /*name*/)
+int32_t projectInteger(zel_PropertyObject* project, const wchar_t* name)
 {
-    return 0;
+    vc_String text;
+    bool real = false;
+    if (!ow_ProjectServices::current().projectSetting(project, name, text, real))
+        return 0;
+    return text.asInt();
 }
 
 // The check-out manager of the project records the update manager's notices
-// while its project is current; the incoming project gets its manager now
-// when it has none.
-ow_CheckPrjManager* checkOutManagerOf(zel_PropertyObject* project)
-{
-    if (!project->is_instance_of(PClassObject<zel_Project>::Pointer()))
-        return nullptr;
-    return static_cast<zel_Project*>(project)->getCheckPrjManager();
-}
+// while its project is current.
 void startCheckOutObserver(zel_PropertyObject* project)
 {
-    if (ow_CheckPrjManager* manager = checkOutManagerOf(project))
-        manager->startRecording();
+    ow_ProjectServices::current().projectEntered(project);
 }
 void stopCheckOutObserver(zel_PropertyObject* project)
 {
-    if (ow_CheckPrjManager* manager = checkOutManagerOf(project))
-        manager->stopRecording();
+    ow_ProjectServices::current().projectLeft(project);
 }
 
 // The value lists read from files depend on the current project. Stand-in
@@ -127,7 +126,7 @@ int32_t ow_GlobalContext::setCurrentProject(zel_PropertyObject* project, bool no
         if (project != nullptr)
             startCheckOutObserver(project);
         if (notify)
-            ow_UserManager::instance()->evaluateProjectRights(project);
+            ow_ManagerServices::current().evaluateProjectRights(project);
         m_unitSystem = -1;
         updateImperial();
     }
@@ -138,7 +137,7 @@ int32_t ow_GlobalContext::setCurrentProject(zel_PropertyObject* project, bool no
     if (project == nullptr)
         return 0;
     // The current project is a zel_Project in practice.
-    return zel_UpdateManager::instance()->projectOpened(static_cast<zel_Project*>(project));
+    return zel_ChangeNotices::current()->projectOpened(project);
 }
 
 vc_String ow_GlobalContext::language()
@@ -236,7 +235,7 @@ void ow_GlobalContext::copyNormNames(NormNameMap& target) const
 void ow_GlobalContext::userWindowsId(const zel_UcString& uid, zel_UcString& windowsId)
 {
     if (m_data->userWindowsIds.empty())
-        ow_UserManager::instance()->loadWindowsAccounts();
+        ow_ManagerServices::current().loadWindowsAccounts();
     const auto found = m_data->userWindowsIds.find(uid);
     if (found != m_data->userWindowsIds.end())
         windowsId = found->second;
@@ -253,7 +252,7 @@ void ow_GlobalContext::setUserWindowsId(const zel_UcString& uid, const zel_UcStr
 void ow_GlobalContext::userUidOfWindowsId(zel_UcString& uid, const zel_UcString& windowsId)
 {
     if (m_data->userWindowsIds.empty())
-        ow_UserManager::instance()->loadWindowsAccounts();
+        ow_ManagerServices::current().loadWindowsAccounts();
     uid.clear();
     for (const auto& [user, account] : m_data->userWindowsIds)
         if (account == windowsId)
@@ -303,7 +302,7 @@ void* ow_GlobalContext::allocate(std::size_t size)
 
 void ow_GlobalContext::releaseServices()
 {
-    zel_UpdateManager::setCurrent(nullptr);
+    ow_ManagerServices::current().releaseUpdateManager();
 }
 
 // ---- application-wide objects --------------------------------------------------------------
@@ -407,20 +406,20 @@ void ow_GlobalContext::setReportContainer(ow_NamedContainer* container)
 
 const zel_UcString& ow_GlobalContext::currentUserName() const
 {
-    return ow_UserManager::instance()->currentUserName();
+    return ow_ManagerServices::current().currentUserName();
 }
 
 const wchar_t* ow_GlobalContext::currentUserUid() const
 {
-    return ow_UserManager::instance()->currentUserUid();
+    return ow_ManagerServices::current().currentUserUid();
 }
 
 vc_TokenString& ow_GlobalContext::selectorTokens() const
 {
-    return ow_UserManager::instance()->selectorTokens();
+    return ow_ManagerServices::current().selectorTokens();
 }
 
 void ow_GlobalContext::rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values) const
 {
-    ow_UserManager::instance()->rightLists(names, values);
+    ow_ManagerServices::current().rightLists(names, values);
 }

@@ -1,14 +1,13 @@
 #include "zel_ErrorReport.h"
 
 #include "PError.h"
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_LayerServices.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -23,12 +22,12 @@ constexpr int kShortReport = 39;         // reports up to this long are language
 
 vc_String databaseNameOf(zel_PersistentObject* object)
 {
-    return getDatabaseMgr()->getDatabase()->databaseNameOf(object);
+    return zel_DatabaseServices::current().databaseNameOf(object);
 }
 
 vc_String loidTextOf(zel_PersistentObject* object)
 {
-    return vc_String(getDatabaseMgr()->getDatabase()->loidText(object).asChar());
+    return zel_DatabaseServices::current().loidText(object);
 }
 
 vc_String classNameOf(zel_PersistentObject* object)
@@ -37,32 +36,30 @@ vc_String classNameOf(zel_PersistentObject* object)
 }
 
 // What the property objects tell about themselves: their database name, type
-// code and name, and a property definition's object type and name. Stand-ins
-// until the property objects and definitions exist: the database name is
-// the one of the database that holds the object, the rest stays empty.
+// code and name, and a property definition's object type and name.
 vc_String propertyObjectDatabaseName(zel_PersistentObject* object)
 {
     return databaseNameOf(object);
 }
 
-vc_String propertyObjectType(zel_PersistentObject*)
+vc_String propertyObjectType(zel_PersistentObject* object)
 {
-    return vc_String();
+    return zel_ObjectDescriptions::current().propertyObjectType(object);
 }
 
-vc_String propertyObjectName(zel_PersistentObject*)
+vc_String propertyObjectName(zel_PersistentObject* object)
 {
-    return vc_String();
+    return zel_ObjectDescriptions::current().propertyObjectName(object);
 }
 
-vc_String definitionObjectType(zel_PersistentObject*)
+vc_String definitionObjectType(zel_PersistentObject* object)
 {
-    return vc_String();
+    return zel_ObjectDescriptions::current().definitionObjectType(object);
 }
 
-vc_String definitionName(zel_PersistentObject*)
+vc_String definitionName(zel_PersistentObject* object)
 {
-    return vc_String();
+    return zel_ObjectDescriptions::current().definitionName(object);
 }
 
 vc_String lang(const wchar_t* key)

@@ -30,12 +30,13 @@
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "tool_common.h"
 #include "vc_Collection.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
+#include "zel_SchemaRegistration.h"
 
 #include <algorithm>
 #include <chrono>
@@ -161,7 +162,7 @@ zel_Project* findProject(const std::string& dbName)
     PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(dbName.c_str(), 1, PPredicate());
     for (std::size_t i = 0; i < projects.size(); ++i) {
         auto* project = static_cast<zel_Project*>(projects[i].get());
-        if (project != nullptr && odbase::nameOf(project) == vc_String("Demo"))
+        if (project != nullptr && vc_String((project)->name().asWChar()) == vc_String("Demo"))
             return project;
     }
     return nullptr;
@@ -244,6 +245,7 @@ Figures measure(long n, int reps, bool walkOnly)
 
 int main(int argc, char** argv)
 {
+    zel_startUp();
     std::vector<long> sizes = {10000, 100000};
     int reps = 3;
     bool rebuild = false;

@@ -1,7 +1,11 @@
 # One library per layer folder and one test executable per layer.
 #
 #   voskare_layer(<name> [INTERFACE] SOURCES ... DEPS ... [PRIVATE_DEPS ...])
-#   voskare_layer_tests(<name> SOURCES ... DEPS ... [SHARDS <n>])
+#   voskare_layer_tests(<name> SOURCES ... DEPS ... [STARTUP <function> ...] [SHARDS <n>])
+#
+# STARTUP names the start-up functions (void, no arguments) the test program
+# calls before its tests, in that order: the layers' installation of their
+# services and of the classes they register.
 #
 # A layer's public headers are its own folder; other layers include them by file name.
 
@@ -42,9 +46,22 @@ function(voskare_layer_tests name)
   if(NOT VOSKARE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS;STARTUP" ${ARGN})
+  if(T_STARTUP)
+    set(VOSKARE_STARTUP_DECLARATIONS "")
+    set(VOSKARE_STARTUP_CALLS "")
+    foreach(f ${T_STARTUP})
+      string(APPEND VOSKARE_STARTUP_DECLARATIONS "void ${f}();\n")
+      string(APPEND VOSKARE_STARTUP_CALLS "    ${f}();\n")
+    endforeach()
+    set(main ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/test_main.cpp.in ${main} @ONLY)
+    add_executable(${name} ${T_SOURCES} ${main})
+    target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
+  else()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  endif()
   # Qt's targets compile position-independent code, which the shared headers
   # were not made for.
   if(NOT T_DEPS MATCHES "Qt6::")
@@ -65,4 +82,27 @@ function(voskare_layer_tests name)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}"
       TIMEOUT 900)
   endforeach()
+endfunction()
+
+# A library of test helpers shared by several test programs, built once.
+#
+#   voskare_test_support(<name> SOURCES ... DEPS ...)
+#
+# Its headers are its sources' folders.
+function(voskare_test_support name)
+  if(NOT VOSKARE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(S "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${S_SOURCES})
+  set(dirs "")
+  foreach(src ${S_SOURCES})
+    get_filename_component(dir ${src} DIRECTORY)
+    get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  target_include_directories(${name} PUBLIC ${dirs})
+  target_link_libraries(${name} PUBLIC ${S_DEPS} GTest::gtest GTest::gmock)
+  voskare_test_options(${name})
 endfunction()

@@ -151,7 +151,7 @@ public:
     // with transient managers. Never null.
     ow_accessData* accessData(const vc_String& name);
     // The record of the database that holds the object.
-    ow_accessData* accessDataOf(const zel_PropertyObject* object);
+    ow_accessData* accessDataOf(const zel_PersistentObject* object);
     // The registration flag of the database: true when this client registered
     // there without a conflicting client.
     bool isShared(const vc_String& name);
@@ -175,7 +175,7 @@ public:
     bool undoToSavepoint();
     // Commits only the changed persistent objects of the list other than
     // except, while a report runs and releasing objects during reports is on.
-    void commitObjects(vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* except);
+    void commitObjects(vc_Collection<zel_PersistentObject>& objects, zel_PersistentObject* except);
 
     // --- fast-release accounting ---
     // Counts the uses of a persistent object: held (released false) adds one,
@@ -204,7 +204,7 @@ public:
     vc_String databaseNameOf(const zel_PersistentObject* object);
     // Whether a kept pointer still designates a usable object of this session;
     // with checkDeleted an object moved into a delete pool is not.
-    bool isValidObject(const zel_PropertyObject* object, bool checkDeleted);
+    bool isValidObject(const zel_PersistentObject* object, bool checkDeleted);
     bool isValidPersistent(const zel_PersistentObject* object, bool checkDeleted);
     // The object's LOID as text; empty without an open session or on error.
     zel_String loidText(const PObject* object);
@@ -214,7 +214,7 @@ public:
     zel_PersistentObject* objectFromLoid(const zel_String& text);
     PLink linkFromLoid(const char* text);
     // The property object of a LOID given as two words (low word first).
-    zel_PropertyObject* objectFromUid(uint32_t low, uint32_t high);
+    zel_PersistentObject* objectFromUid(uint32_t low, uint32_t high);
     // The session's transaction id (both 0 without a client); always true.
     bool transactionId(uint32_t& low, uint32_t& high);
     // Who holds a lock on the object: lockMode gets the mode of the lock on
@@ -291,8 +291,8 @@ public:
     // --- remembered objects and the network update (ow_Database_network.cpp) ---
     // Remembered while a project database is open; structural: the object's
     // sub-objects changed.
-    void rememberObject(zel_WorldObject* object, bool structural);
-    void rememberContainer(ow_NamedContainer* container);
+    void rememberObject(zel_PersistentObject* object, bool structural);
+    void rememberContainer(zel_PersistentObject* container);
     void rememberNetworkLoid(const zel_String& loid);
     // Brings the network entries of the remembered objects up to date in
     // the system database, then forgets them.
@@ -412,7 +412,7 @@ private:
 
 public:
     // Remembered while a project database is open (updateNetworkEntries).
-    LinkVstr<zel_PropertyObject> rememberedObjects;
+    LinkVstr<zel_PersistentObject> rememberedObjects;
     vc_ValueCollection<bool> rememberedFlags;
     LinkVstr<zel_PersistentObject> rememberedNetworkEntries;
     zel_String rememberedIdentifiers;  // joined by "|"
@@ -442,6 +442,3 @@ private:
     win::CriticalSection m_layerLock;  // guards the object-use map and the zero-use count
 };
 
-// The root project that a link refers to; null when it refers to nothing of
-// that class.
-zel_RootProject* linkedObject(const PLink& link);

@@ -11,80 +11,27 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "odb_c.h"
-#include "ow_ArticleManager.h"
-#include "ow_DbNetwork.h"
-#include "ow_DirtyHelper.h"
-#include "ow_GlobalElements.h"
-#include "ow_GraphicEntryManager.h"
-#include "ow_PropertyManager.h"
-#include "ow_TypeManager.h"
-#include "ow_WasteBasket.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
-#include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
-#include "zel_PropertyObject.h"
-#include "ow_DatabaseStandins.h"
-#include "zel_UpdateManager.h"
+#include "zel_PersistentObject.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ChangeNotices.h"
 
 using odbase::kUnit;
 
 namespace {
 
-// The first instance of T stored in the database; null when there is none.
-template <class T>
-T* firstInstance(const std::string& database, const PPredicate& predicate = PPredicate())
-{
-    ow_DirtyHelper guard;
-    PLinkVstr found = PClassObject<T>::Pointer()->select(database.c_str(), 0, predicate);
-    return found.size() > 0 ? static_cast<T*>(found[0].get()) : nullptr;
-}
-
-// A transient manager of the shared record goes with the record; the
-// managers stored in a database belong to it.
-template <class T>
-void deleteTransient(T*& manager)
-{
-    if (manager && !manager->checkPersistent())
-        delete manager;
-    manager = nullptr;
-}
-
 void releaseRecord(ow_accessData* record)
 {
-    delete record->wasteBasket;
+    ow_DatabaseManagers::current().deleteWasteBasket(record->wasteBasket);
     record->wasteBasket = nullptr;
-    if (record->name.isEmpty()) {
-        deleteTransient(record->propertyManager);
-        deleteTransient(record->graphicEntryManager);
-        deleteTransient(record->articleManager);
-        deleteTransient(record->typeManager);
-        deleteTransient(record->globalElements);
-    }
+    if (record->name.isEmpty())
+        ow_DatabaseModel::current().releaseTransientManagers(*record);
     delete record;
 }
 
 }  // namespace
-
-// The manager of class T stored in the database, made there when it has none.
-template <class T>
-static T* storedManager(ow_Database& db, const vc_String& name)
-{
-    try {
-        if (T* manager = firstInstance<T>(odbase::ascii(name)))
-            return manager;
-        const vc_String previous = db.defaultDatabaseName();
-        db.setDefaultDatabase(name);
-        T* manager = new (PClassObject<T>::Pointer()) T;
-        db.setDefaultDatabase(previous);
-        return manager;
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-    }
-    return nullptr;
-}
 
 ow_accessData* ow_Database::accessData(const vc_String& name)
 {
@@ -101,14 +48,10 @@ ow_accessData* ow_Database::accessData(const vc_String& name)
         record->multiUserDatabase = vc_Environment::multiUser() == vc_MultiUser &&
                                     (sameDatabase(name, m_definitionDbName) || sameDatabase(name, m_systemDbName) ||
                                      sameDatabase(name, m_articleDbName));
-        zel_UpdateManager::instance()->setMode(0);
-        record->propertyManager = storedManager<ow_PropertyManager>(*this, name);
-        record->graphicEntryManager = storedManager<ow_GraphicEntryManager>(*this, name);
-        record->articleManager = storedManager<ow_ArticleManager>(*this, name);
-        record->typeManager = storedManager<ow_TypeManager>(*this, name);
-        record->globalElements = storedManager<ow_GlobalElements>(*this, name);
-        zel_UpdateManager::instance()->setMode(1);
-        record->wasteBasket = new ow_WasteBasket;
+        zel_ChangeNotices::current()->setMode(0);
+        ow_DatabaseModel::current().fillStoredManagers(*this, *record);
+        zel_ChangeNotices::current()->setMode(1);
+        record->wasteBasket = ow_DatabaseManagers::current().newWasteBasket();
         m_accessRecords.append(record);
         return record;
     }
@@ -119,17 +62,13 @@ ow_accessData* ow_Database::accessData(const vc_String& name)
             return record;
     }
     auto* shared = new ow_accessData;
-    shared->propertyManager = new ow_PropertyManager;
-    shared->graphicEntryManager = new ow_GraphicEntryManager;
-    shared->articleManager = new ow_ArticleManager;
-    shared->typeManager = new ow_TypeManager;
-    shared->globalElements = new ow_GlobalElements;
-    shared->wasteBasket = new ow_WasteBasket;
+    ow_DatabaseModel::current().fillTransientManagers(*shared);
+    shared->wasteBasket = ow_DatabaseManagers::current().newWasteBasket();
     m_accessRecords.append(shared);
     return shared;
 }
 
-ow_accessData* ow_Database::accessDataOf(const zel_PropertyObject* object)
+ow_accessData* ow_Database::accessDataOf(const zel_PersistentObject* object)
 {
     if (!isSessionOpen() || !object || !object->checkPersistent())
         return accessData(vc_String());
@@ -194,29 +133,14 @@ void ow_Database::dropAccessData(const vc_String& name)
 
 ow_DbNetwork* ow_Database::findDbNetworkByLoid(const zel_String& loid)
 {
-    try {
-        const PPredicate predicate =
-            PPredicate(PAttribute("ow_DbNetwork::pLoid.zel_String::pStr") == PBuffer(loid.asChar()));
-        return firstInstance<ow_DbNetwork>(odbase::ascii(m_systemDbName), predicate);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-    }
-    return nullptr;
+    return ow_DatabaseManagers::current().findDbNetworkByLoid(m_systemDbName, vc_String(loid.asChar()));
 }
 
 zel_ClipBoardManager* ow_Database::systemClipBoardManager()
 {
     if (!isConnected(m_systemDbName))
         return nullptr;
-    if (zel_ClipBoardManager* manager = firstInstance<zel_ClipBoardManager>(odbase::ascii(m_systemDbName)))
-        return manager;
-    const vc_String previous = defaultDatabaseName();
-    setDefaultDatabase(m_systemDbName);
-    auto* manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
-    setDefaultDatabase(previous);
-    return manager;
+    return ow_DatabaseManagers::current().clipBoardManager(*this, m_systemDbName);
 }
 
 bool ow_Database::hasChangedObjects()

@@ -6,18 +6,14 @@
 
 #include "ow_DatabaseAdmin.h"
 #include "ow_DatabaseDetail.h"
-#include "ow_DatabaseStandins.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ChangeNotices.h"
 
-#include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "PLink.h"
-#include "PQuery.h"
 #include "VSession.h"
-#include "ow_DirtyHelper.h"
 #include "ow_KernelState.h"
-#include "ow_LockObject.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
 #include "win_system.h"
@@ -83,13 +79,12 @@ vc_String processId()
 // The client records of a database, in the order the query returns them.
 PLinkVstr clientRecords(const std::string& database)
 {
-    ow_DirtyHelper guard;
-    return PClassObject<ow_LockObject>::Pointer()->select(database.c_str(), 0, PPredicate());
+    return ow_DatabaseManagers::current().clientRecords(vc_String(database.c_str()));
 }
 
 // Whether this client wrote the record: its process id and computer name are
 // ours and this process wrote it. Both values must be present.
-bool isOwnRecord(const ow_LockObject* record, bool hasProcessId, const vc_String& recordProcessId,
+bool isOwnRecord(const zel_PersistentObject* record, bool hasProcessId, const vc_String& recordProcessId,
                  bool hasComputer, const vc_String& recordComputer)
 {
     return hasProcessId && hasComputer && recordProcessId.asInt() == int(win::GetCurrentProcessId()) &&
@@ -146,22 +141,26 @@ bool ow_Database::registerClient(const vc_String& name)
             zel_UcString user;
             registered = otherClients(database, computer, user);
             if (registered) {
-                odbase::setUpdateMode(0);
-                ow_LockObject* record = nullptr;
+                zel_ChangeNotices::current()->setMode(0);
+                zel_PersistentObject* record = nullptr;
                 try {
-                    record = new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject();
-                    noteWrittenHere(record);
-                    odbase::setPropertyText(record, vc_String(kComputerName), computerName());
-                    odbase::setPropertyText(record, vc_String(kUserName), vc_Environment::userName());
-                    odbase::setPropertyText(record, vc_String(kMultiUserMode),
-                                            vc_String(std::to_wstring(int(vc_Environment::multiUser()))));
-                    odbase::setPropertyText(record, vc_String(kProcessId), processId());
+                    // Without the managers' client records nobody is told of this client.
+                    record = ow_DatabaseManagers::current().newClientRecord();
+                    if (record) {
+                        noteWrittenHere(record);
+                        ow_DatabaseModel& model = ow_DatabaseModel::current();
+                        model.setPropertyText(record, vc_String(kComputerName), computerName());
+                        model.setPropertyText(record, vc_String(kUserName), vc_Environment::userName());
+                        model.setPropertyText(record, vc_String(kMultiUserMode),
+                                              vc_String(std::to_wstring(int(vc_Environment::multiUser()))));
+                        model.setPropertyText(record, vc_String(kProcessId), processId());
+                    }
                 } catch (const PError& e) {
                     reportCaughtDatabaseError(e, kUnit, __LINE__);
                 } catch (...) {
                     reportCaughtException(kUnit, __LINE__);
                 }
-                odbase::setUpdateMode(1);
+                zel_ChangeNotices::current()->setMode(1);
                 commit();
                 // A client that registered at the same moment shows now.
                 registered = otherClients(database, computer, user);
@@ -203,8 +202,8 @@ bool ow_Database::registerClient(const vc_String& name)
             reportCaughtException(kUnit, __LINE__);
         }
 
-        odbase::setUpdateMode(1);
-        odbase::refreshObjectManager();
+        zel_ChangeNotices::current()->setMode(1);
+        zel_ChangeNotices::current()->refreshObjectManager();
         if (registered)
             commit();
     } catch (...) {
@@ -234,15 +233,15 @@ bool ow_Database::otherClients(const vc_String& name, zel_UcString& computer, ze
                                      sameDatabase(name, m_systemDbName);
 
         for (std::size_t i = 0; i < records.size(); ++i) {
-            const ow_LockObject* record = nullptr;
+            const zel_PersistentObject* record = nullptr;
             vc_String recordProcessId, recordComputer, recordMode;
             bool hasProcessId = false, hasComputer = false, hasMode = false;
             try {
-                record = static_cast<const ow_LockObject*>(records[i].get());
+                record = records[i].as<zel_PersistentObject>();
                 if (!record)
                     continue;
-                hasProcessId = odbase::propertyValue(record, kProcessId, recordProcessId);
-                hasComputer = odbase::propertyValue(record, kComputerName, recordComputer);
+                hasProcessId = ow_DatabaseModel::current().propertyValue(record, kProcessId, recordProcessId);
+                hasComputer = ow_DatabaseModel::current().propertyValue(record, kComputerName, recordComputer);
             } catch (const PError&) {
                 continue;  // a record that cannot be read says nothing
             } catch (...) {
@@ -253,7 +252,7 @@ bool ow_Database::otherClients(const vc_String& name, zel_UcString& computer, ze
             if (isOwnRecord(record, hasProcessId, recordProcessId, hasComputer, recordComputer))
                 continue;
             try {
-                hasMode = odbase::propertyValue(record, kMultiUserMode, recordMode);
+                hasMode = ow_DatabaseModel::current().propertyValue(record, kMultiUserMode, recordMode);
             } catch (const PError&) {
                 continue;
             } catch (...) {
@@ -265,7 +264,7 @@ bool ow_Database::otherClients(const vc_String& name, zel_UcString& computer, ze
                 return true;
             // A record without a user name names its client "Unknown".
             vc_String recordUser;
-            odbase::propertyValue(record, kUserName, recordUser);
+            ow_DatabaseModel::current().propertyValue(record, kUserName, recordUser);
             user = recordUser.isEmpty() ? L"Unknown" : recordUser.asWChar();
             if (computer.length() > 0) {
                 user += L"@";
@@ -312,7 +311,7 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
 
         if (proceed) {
             try {
-                odbase::setUpdateMode(0);
+                zel_ChangeNotices::current()->setMode(0);
                 result = true;
                 try {
                     const PLinkVstr records = clientRecords(narrow);
@@ -320,7 +319,7 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                         const bool onlyOwn = isOpenedElsewhere(database);
                         for (std::size_t i = 0; i < records.size(); ++i) {
                             try {
-                                auto* record = static_cast<ow_LockObject*>(records[i].get());
+                                auto* record = records[i].as<zel_PersistentObject>();
                                 if (!record)
                                     continue;
                                 const odb::Loid loid = record->getloid();
@@ -330,16 +329,16 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                                     continue;
                                 }
                                 vc_String recordProcessId, recordComputer;
-                                const bool hasProcessId = odbase::propertyValue(record, kProcessId, recordProcessId);
-                                const bool hasComputer = odbase::propertyValue(record, kComputerName, recordComputer);
+                                const bool hasProcessId = ow_DatabaseModel::current().propertyValue(record, kProcessId, recordProcessId);
+                                const bool hasComputer = ow_DatabaseModel::current().propertyValue(record, kComputerName, recordComputer);
                                 if (!isOwnRecord(record, hasProcessId, recordProcessId, hasComputer, recordComputer))
                                     continue;
-                                ow_PropertyDefinition* processIds = odbase::propertyDefinition(record, kProcessId);
+                                ow_PropertyDefinition* processIds = ow_DatabaseModel::current().propertyDefinition(record, kProcessId);
                                 delete record;
                                 forgetRecord(loid);
                                 // Process ids come and go: their stored values
                                 // must not pile up in the definition.
-                                odbase::removeDefinitionValue(processIds, recordProcessId);
+                                ow_DatabaseModel::current().removeDefinitionValue(processIds, recordProcessId);
                                 break;
                             } catch (const PError&) {
                                 // A record that cannot be had is gone already.
@@ -355,8 +354,8 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                     reportCaughtException(kUnit, __LINE__);
                     result = false;
                 }
-                odbase::setUpdateMode(1);
-                odbase::refreshObjectManager();
+                zel_ChangeNotices::current()->setMode(1);
+                zel_ChangeNotices::current()->refreshObjectManager();
                 if (result)
                     odbase::client().checkpointcommit();
             } catch (const PError& e) {

@@ -10,19 +10,16 @@
 #include "VSession.h"
 #include "odb_c.h"
 #include "ow_GlobalContext.h"
-#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectManager.h"
 #include "zel_PersistentObject.h"
-#include "zel_PropertyObject.h"
 #include "zel_UcString.h"
-#include "ow_DatabaseStandins.h"
-#include "zel_UpdateManager.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ChangeNotices.h"
 
 #include <atomic>
 #include <cstdio>
@@ -143,7 +140,7 @@ void ow_Database::commit()
     try {
         state.setChangesPending(false);
         if (zel_ObjectManager* objects = context.objectManager())
-            odbase::applyPendingObjectCounts(objects);
+            ow_DatabaseManagers::current().applyPendingObjectCounts(objects);
 
         if (state.isLockFree()) {
             if (odbase::isApplication("Voskare-Veltrin"))
@@ -157,7 +154,7 @@ void ow_Database::commit()
         }
         if (!g_refreshGuard.exchange(true)) {
             try {
-                zel_UpdateManager::instance()->refreshObjectManager();
+                zel_ChangeNotices::current()->refreshObjectManager();
             } catch (...) {
                 g_refreshGuard = false;
                 throw;
@@ -210,7 +207,7 @@ void ow_Database::commitMultiUser()
     if (!isSessionOpen() || mode == vc_NoMultiUser || (mode == vc_MultiUser && !state.isLocksTaken()) ||
         state.isLockFree())
         return;
-    zel_UpdateManager::instance()->refreshObjectManager();
+    zel_ChangeNotices::current()->refreshObjectManager();
     waitForBackgroundCommit();
     if (mode == vc_MultiUser) {
         state.setLocksTaken(false);
@@ -270,7 +267,7 @@ bool ow_Database::undoToSavepoint()
         for (int32_t i = int32_t(m_accessRecords.count()) - 1; i >= 0; --i) {
             ow_accessData* record = m_accessRecords.at(uint32_t(i));
             if (record && record->globalElements)
-                odbase::dropInvalidObjects(record->globalElements);
+                ow_DatabaseModel::current().dropInvalidObjects(*record);
         }
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
@@ -284,7 +281,7 @@ bool ow_Database::undoToSavepoint()
 
 // --- single objects while a report runs ---------------------------------------------------------------------------------
 
-void ow_Database::commitObjects(vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* except)
+void ow_Database::commitObjects(vc_Collection<zel_PersistentObject>& objects, zel_PersistentObject* except)
 {
     if (!odbase::hasClient() || odbase::kernelState().isLockFree() || !odbase::kernelState().isWritingReportJob() ||
         !vc_Environment::releaseObjectsDuringReport())
@@ -292,7 +289,7 @@ void ow_Database::commitObjects(vc_Collection<zel_PropertyObject>& objects, zel_
     try {
         PLinkVstr links;
         for (uint32_t i = 0; i < objects.count(); ++i) {
-            zel_PropertyObject* object = objects.at(i);
+            zel_PersistentObject* object = objects.at(i);
             if (object && object != except && object->is_persistent() && object->is_dirty())
                 links.add(PLink(object));
         }

@@ -9,19 +9,16 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "PQuery.h"
-#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "ow_WasteBasket.h"
 #include "ow_accessData.h"
 #include "owu_MOCManager.h"
 #include "owu_OnlineCheckManager.h"
 #include "vc_Environment.h"
-#include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
-#include "ow_DatabaseStandins.h"
-#include "zel_UpdateManager.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ChangeNotices.h"
 
 using odbase::kUnit;
 
@@ -114,21 +111,8 @@ bool ow_Database::connect(const char* narrowName)
     if (name == m_projectDbName) {
         if (!state.isLockFree()) {
             try {
-                zel_ClipBoardManager* manager = nullptr;
-                {
-                    ow_DirtyHelper guard;
-                    PLinkVstr found = PClassObject<zel_ClipBoardManager>::Pointer()->select(clientName.c_str(), 0,
-                                                                                          PPredicate());
-                    if (found.size() > 0)
-                        manager = static_cast<zel_ClipBoardManager*>(found[0].get());
-                }
-                if (!manager) {
-                    const vc_String previous = defaultDatabaseName();
-                    setDefaultDatabase(m_projectDbName);
-                    manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
-                    setDefaultDatabase(previous);
-                }
-                ow_GlobalContext::instance().setClipBoardManager(manager);
+                ow_GlobalContext::instance().setClipBoardManager(
+                    ow_DatabaseManagers::current().clipBoardManager(*this, name));
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, kUnit, __LINE__);
             } catch (...) {
@@ -166,10 +150,10 @@ bool ow_Database::disconnect(const char* narrowName)
         if (name == m_projectDbName) {
             context.setClipBoardManager(nullptr);
             context.setCurrentProject(nullptr, true);
-            zel_UpdateManager::instance()->projectClosed();
+            zel_ChangeNotices::current()->projectClosed();
         }
         if (!state.isLockFree()) {
-            zel_UpdateManager::instance()->flush(false);
+            zel_ChangeNotices::current()->flush(false);
             commit();
             unregisterClient(name, true);
         }
@@ -196,7 +180,7 @@ bool ow_Database::disconnect(const char* narrowName)
                 ow_accessData* record = m_accessRecords.at(uint32_t(i));
                 if (!record || !sameDatabase(record->name, name))
                     continue;
-                delete record->wasteBasket;
+                ow_DatabaseManagers::current().deleteWasteBasket(record->wasteBasket);
                 record->wasteBasket = nullptr;
                 m_accessRecords.removeAt(uint32_t(i));
                 delete record;

@@ -4,7 +4,7 @@
 #include "ow_Database.h"
 
 #include "ow_DatabaseDetail.h"
-#include "ow_DatabaseStandins.h"
+#include "ow_DatabaseServices.h"
 
 #include "PDOM.h"
 #include "PError.h"
@@ -17,8 +17,6 @@
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
 #include "zel_PersistentObject.h"
-#include "zel_PropertyObject.h"
-#include "zel_RootProject.h"
 #include "zel_UcString.h"
 
 #include <cstdint>
@@ -91,7 +89,7 @@ vc_String ow_Database::databaseNameOf(const zel_PersistentObject* object)
     return name;
 }
 
-bool ow_Database::isValidObject(const zel_PropertyObject* object, bool checkDeleted)
+bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDeleted)
 {
     if (!object)
         return false;
@@ -99,10 +97,10 @@ bool ow_Database::isValidObject(const zel_PropertyObject* object, bool checkDele
         if (!isUsableMemory(object))
             return false;
         int32_t options = 0;
-        if (!win::ReadProcessMemory(odbase::optionsField(object), &options, sizeof options))
+        if (!win::ReadProcessMemory(ow_DatabaseModel::current().optionsField(object), &options, sizeof options))
             return false;
         void* record = nullptr;
-        if (!win::ReadProcessMemory(odbase::accessStructField(object), &record, sizeof record))
+        if (!win::ReadProcessMemory(ow_DatabaseModel::current().accessStructField(object), &record, sizeof record))
             return false;
         if (record) {
             if (reinterpret_cast<uintptr_t>(record) == uintptr_t(0xCCCCCCCCCCCCCCCCull))
@@ -146,8 +144,8 @@ bool ow_Database::isValidPersistent(const zel_PersistentObject* object, bool che
     } catch (...) {
         return false;
     }
-    if (checkDeleted && object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()) &&
-        odbase::isDeleted(static_cast<const zel_PropertyObject*>(object)))
+    if (checkDeleted && ow_DatabaseModel::current().isPropertyObject(object) &&
+        ow_DatabaseModel::current().isDeleted(object))
         return false;
     return true;
 }
@@ -209,7 +207,7 @@ zel_PersistentObject* ow_Database::objectFromLoid(const zel_String& text)
     }
 }
 
-zel_PropertyObject* ow_Database::objectFromUid(uint32_t low, uint32_t high)
+zel_PersistentObject* ow_Database::objectFromUid(uint32_t low, uint32_t high)
 {
     if (!odbase::hasClient() || !isSessionOpen())
         return nullptr;
@@ -218,7 +216,8 @@ zel_PropertyObject* ow_Database::objectFromUid(uint32_t low, uint32_t high)
         uid.word[0] = low;
         uid.word[1] = high;
         const o_object cod = dom->getcod(uid);
-        return PLink(cod).as<zel_PropertyObject>();
+        zel_PersistentObject* object = PLink(cod).as<zel_PersistentObject>();
+        return ow_DatabaseModel::current().isPropertyObject(object) ? object : nullptr;
     } catch (...) {
         return nullptr;
     }
@@ -335,9 +334,4 @@ void ow_Database::attachThread()
 void ow_Database::detachThread()
 {
     VSession::set_session(nullptr, 0);
-}
-
-zel_RootProject* linkedObject(const PLink& link)
-{
-    return link.as<zel_RootProject>();
 }

@@ -6,7 +6,7 @@
 
 #include "ow_DatabaseAdmin.h"
 #include "ow_DatabaseDetail.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 
 #include "PDOM.h"
 #include "PError.h"
@@ -15,7 +15,6 @@
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectSorter.h"
-#include "zel_TableLine.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -191,15 +190,17 @@ const wchar_t* kindText(int kind)
 zel_TableLine* informationLine(const vc_String& name, int id, int kind, const vc_String& owner,
                                const vc_String& created, const vc_String& version)
 {
-    auto* line = new zel_TableLine();
-    odbase::setNameOf(line, name);
-    odbase::addTableLineProperty(line, vc_String(L"P_dbname"), name, true);
-    odbase::addTableLineProperty(line, vc_String(L"P_dbid"), vc_String(std::to_wstring(id)), true);
+    ow_DatabaseModel& model = ow_DatabaseModel::current();
+    zel_TableLine* line = model.newTableLine(name);
+    if (!line)
+        return nullptr;
+    model.addTableLineProperty(line, vc_String(L"P_dbname"), name, true);
+    model.addTableLineProperty(line, vc_String(L"P_dbid"), vc_String(std::to_wstring(id)), true);
     if (const wchar_t* text = kindText(kind))
-        odbase::addTableLineProperty(line, vc_String(L"P_dbtype"), vc_String(text), true);
-    odbase::addTableLineProperty(line, vc_String(L"P_dbowner"), owner, true);
-    odbase::addTableLineProperty(line, vc_String(L"P_dbcreationtime"), created, true);
-    odbase::addTableLineProperty(line, vc_String(L"P_dbversion"), version, true);
+        model.addTableLineProperty(line, vc_String(L"P_dbtype"), vc_String(text), true);
+    model.addTableLineProperty(line, vc_String(L"P_dbowner"), owner, true);
+    model.addTableLineProperty(line, vc_String(L"P_dbcreationtime"), created, true);
+    model.addTableLineProperty(line, vc_String(L"P_dbversion"), version, true);
     return line;
 }
 
@@ -225,7 +226,8 @@ void ow_Database::listDatabases(vc_Collection<zel_TableLine>& lines)
         return;
     }
     for (int i = 0; i < answer.count; ++i)
-        lines.append(informationLine(answer.records[i]));
+        if (zel_TableLine* line = informationLine(answer.records[i]))
+            lines.append(line);
 }
 
 zel_TableLine* ow_Database::databaseInfoLine(const vc_String& name, const int* id, const int* type,

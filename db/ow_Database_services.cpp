@@ -10,15 +10,12 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "odb_activity.h"
-#include "ow_AppUpdateManager.h"
-#include "ow_DBUpdateManager.h"
 #include "ow_KernelState.h"
-#include "ow_WasteBasket.h"
 #include "ow_accessData.h"
 #include "win_thread.h"
 #include "zel_ErrorManager.h"
-#include "ow_DatabaseStandins.h"
-#include "zel_UpdateManager.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ChangeNotices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,7 +127,7 @@ ow_WasteBasket* ow_Database::wasteBasket(const vc_String& name)
         return nullptr;
     if (ow_accessData* record = accessData(name))
         return record->wasteBasket;
-    return new ow_WasteBasket;
+    return ow_DatabaseManagers::current().newWasteBasket();
 }
 
 bool ow_Database::emptyWasteBasket(const vc_String& name)
@@ -139,7 +136,7 @@ bool ow_Database::emptyWasteBasket(const vc_String& name)
         ow_WasteBasket* basket = wasteBasket(name);
         if (!basket)
             return true;
-        odbase::emptyBasket(basket);
+        ow_DatabaseManagers::current().emptyBasket(basket);
         return true;
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
@@ -153,81 +150,5 @@ bool ow_Database::emptyWasteBasket(const vc_String& name)
 
 void ow_Database::removeStaleUpdateManagers()
 {
-    std::vector<o_transinfo> transactions;
-    try {
-        odbase::client().getactivityinfo(nullptr, nullptr, nullptr, &transactions, nullptr);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-        return;
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-        return;
-    }
-    ow_AppUpdateManager* own = zel_UpdateManager::instance()->appUpdateManager();
-    if (!own)
-        return;
-
-    auto isActive = [&](uint64_t id) {
-        for (const o_transinfo& t : transactions)
-            if (odb::fromUid(t.id) == id)
-                return true;
-        return false;
-    };
-
-    std::vector<ow_AppUpdateManager*> stale;
-    for (std::size_t d = 0; d < odbase::databaseManagersOf(own).size(); ++d) {
-        ow_DBUpdateManager* databaseManager = nullptr;
-        try {
-            databaseManager = odbase::databaseManagersOf(own).relative(d);
-            if (!databaseManager)
-                continue;
-        } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
-            continue;
-        } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
-            continue;
-        }
-        // The list shrinks as managers leave it: walk a copy of it.
-        const PLinkVstr links = odbase::applicationManagersOf(databaseManager).links();
-        for (std::size_t a = 0; a < links.size(); ++a) {
-            ow_AppUpdateManager* manager = nullptr;
-            uint64_t id = 0;
-            try {
-                manager = static_cast<ow_AppUpdateManager*>(links[a].get());
-                if (!manager || manager == own)
-                    continue;
-                uint32_t low = 0;
-                uint32_t high = 0;
-                odbase::transactionIdOf(manager, low, high);
-                id = (uint64_t(high) << 32) | low;
-            } catch (const PError& e) {
-                reportCaughtDatabaseError(e, kUnit, __LINE__);
-                continue;
-            } catch (...) {
-                reportCaughtException(kUnit, __LINE__);
-                continue;
-            }
-            if (isActive(id))
-                continue;
-            if (std::find(stale.begin(), stale.end(), manager) == stale.end())
-                stale.push_back(manager);
-            try {
-                odbase::removeAppUpdateManager(databaseManager, manager);
-            } catch (const PError& e) {
-                reportCaughtDatabaseError(e, kUnit, __LINE__);
-            } catch (...) {
-                reportCaughtException(kUnit, __LINE__);
-            }
-        }
-    }
-    for (ow_AppUpdateManager* manager : stale) {
-        try {
-            delete manager;
-        } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
-        } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
-        }
-    }
+    ow_DatabaseManagers::current().removeStaleUpdateManagers();
 }

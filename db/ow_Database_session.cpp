@@ -11,7 +11,6 @@
 #include "PError.h"
 #include "VSession.h"
 #include "odb_admin.h"
-#include "ow_AppUpdateManager.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "owu_MOCManager.h"
@@ -22,8 +21,8 @@
 #include "win_path.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
-#include "ow_DatabaseStandins.h"
-#include "zel_UpdateManager.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ChangeNotices.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -153,19 +152,7 @@ bool ow_Database::beginSession(const vc_String& name)
 
 void ow_Database::installAppUpdateManager()
 {
-    try {
-        ow_AppUpdateManager* manager = new (PClassObject<ow_AppUpdateManager>::Pointer()) ow_AppUpdateManager;
-        // The transaction id tells later sessions whether this client still runs.
-        uint32_t low = 0;
-        uint32_t high = 0;
-        transactionId(low, high);
-        odbase::setTransactionIdOf(manager, low, high);
-        zel_UpdateManager::instance()->setAppUpdateManager(manager);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
-    }
+    ow_DatabaseManagers::current().installAppUpdateManager(*this);
 }
 
 void ow_Database::openSession()
@@ -252,14 +239,14 @@ void ow_Database::closeSession(bool commitChanges)
             stopCheckThread();
             context.setClipBoardManager(nullptr);
             context.setCurrentProject(nullptr, true);
-            zel_UpdateManager::instance()->projectClosed();
+            zel_ChangeNotices::current()->projectClosed();
             deleteChangeTrackers();
 
             if (!state.isLockFree()) {
                 if (state.isChangesPending() || commitChanges) {
                     commit();
                 } else {
-                    zel_UpdateManager::instance()->flush(false);
+                    zel_ChangeNotices::current()->flush(false);
                     clearAccessData();
                     m_session->rollback();
                     context.setObjectManager(nullptr);
@@ -276,13 +263,10 @@ void ow_Database::closeSession(bool commitChanges)
                     rememberedNetworkEntries.release();
                 }
                 emptyWasteBasket(m_projectDbName);
-                zel_UpdateManager::instance()->flush(false);
+                zel_ChangeNotices::current()->flush(false);
                 commit();
-                if (ow_AppUpdateManager* manager = zel_UpdateManager::instance()->appUpdateManager()) {
-                    zel_UpdateManager::instance()->setAppUpdateManager(nullptr);
-                    delete manager;
+                if (ow_DatabaseManagers::current().dropAppUpdateManager())
                     commit();
-                }
             }
             waitForBackgroundCommit();
             clearAccessData();

@@ -31,7 +31,3 @@ public:
     ow_GlobalElements* globalElements = nullptr;
     ow_WasteBasket* wasteBasket = nullptr;
 };
-
-// The definition database's record (the shared record while the definition
-// database is not connected).
-ow_accessData& definitionAccessData();

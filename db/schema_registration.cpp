@@ -15,6 +15,10 @@
 
 #include "zel_SchemaRegistration.h"
 
+#include "ow_DatabaseServices.h"
+#include "ow_ManagerServices.h"
+#include "zel_ModelServices.h"
+
 #include "ow_AppUpdateManager.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
@@ -185,4 +189,9 @@ PClassWakeup w91(classOf<BiLinkVstr<ow_CheckPrjManager>>());
 
 }  // namespace
 
-const int zel_schemaRegistration = 91;
+void zel_startUp()
+{
+    ow_startUpDatabase();
+    zel_startUpModel();
+    ow_startUpManagers();
+}

@@ -1,11 +1,15 @@
 #pragma once
-// The start-up registration of the persistent schema: every persistent class
-// and every link and list type that the classes hold, in the schema's
-// registration order.
+// The start-up of the system's layers: the registration of the persistent
+// schema (every persistent class and every link and list type that the
+// classes hold, in the schema's registration order) and the services each
+// layer installs for the layers below it (the database object, the object
+// model, the managers).
 //
-// The registration lives in one source unit of this library. A static library
-// links a unit only when something refers to it, so the class object of the
-// persistent root refers to zel_schemaRegistration: every program that makes
-// or reads persistent objects registers the whole schema before main.
+// The registration lives in one source unit. A static library links a unit
+// only when something refers to it: every program that makes or reads
+// persistent objects calls zel_startUp first, which links the unit and so
+// registers the whole schema before main.
 
-extern const int zel_schemaRegistration;
+// Installs the services of every layer, lowest first. Calling it again does
+// no harm.
+void zel_startUp();

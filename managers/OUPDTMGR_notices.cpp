@@ -205,6 +205,11 @@ void zel_UpdateManager::forgetProject()
     m_projectIdentity = 0;
 }
 
+int zel_UpdateManager::projectOpened(zel_PropertyObject* project)
+{
+    return projectOpened(static_cast<zel_Project*>(project));
+}
+
 int zel_UpdateManager::projectOpened(zel_Project* project)
 {
     // A remembered project that is gone (released or deleted without its

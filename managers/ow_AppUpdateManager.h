@@ -10,6 +10,8 @@
 #include "odb_types.h"
 #include "zel_PropertyObject.h"
 
+#include <cstdint>
+
 class ow_DBUpdateManager;
 class zel_String;
 
@@ -24,6 +26,14 @@ public:
     ~ow_AppUpdateManager() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // --- stand-ins until the multi-user exchange is built (ow_AppUpdateManager_standins.cpp) ---
+    // The transaction identifier of the client that records here, low word
+    // first: it tells later sessions whether this client still runs.
+    void transactionId(uint32_t& low, uint32_t& high) const;
+    void setTransactionId(uint32_t low, uint32_t high);
+    // The database update managers that know this manager.
+    BiLinkVstr<ow_DBUpdateManager>& databaseManagers() { return pDBUpdtMgrs; }
 
 protected:
     // The transaction identifier, low word first.

@@ -6,6 +6,9 @@
 #include "zel_String.h"
 #include "zel_WorldObject.h"
 
+template <class T>
+class vc_SSPCollection;
+
 class ow_DbNetwork : public zel_WorldObject {
 public:
     // Status 0, not looked up below, standing for no object.
@@ -17,6 +20,15 @@ public:
     ~ow_DbNetwork() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // --- stand-ins until the database network is built (ow_DbNetwork_standins.cpp) ---
+    // The "VCS-DB" entry of the system database that stands for the database
+    // holding the object; null when there is none.
+    static ow_DbNetwork* databaseEntryOf(const zel_PersistentObject* object);
+    // Brings the entry in line with its object (name and LOID; without an
+    // object, the one its LOID names); does nothing when the entry is in
+    // done; false when the entry's database is not connected.
+    bool updateFromObject(vc_SSPCollection<zel_PersistentObject>& done, zel_PropertyObject* object, int mode);
 
 protected:
     // Set by the background check of the hosts: 0, 1 or 2.

@@ -22,6 +22,13 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
+    // --- stand-ins until the password operations are built (ow_User_standins.cpp) ---
+    // Stores a salted hash of the password (never the clear text); an empty
+    // password locks the account.
+    void setPassword(const vc_String& password);
+    // A new GUID in registry text form as the user's "P_uid".
+    void assignNewUid();
+
 protected:
     // Narrow form of the stored password value (never the clear text).
     zel_String pPasswd;

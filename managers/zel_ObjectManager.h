@@ -31,6 +31,15 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
+    // --- stand-ins until the object manager's creation is built (zel_ObjectManager_standins.cpp) ---
+    // A new persistent object of the type in the default database, made from
+    // the default object of that type (its stored values shared); null
+    // without one. Users are the one kind of object made this way so far.
+    zel_PropertyObject* createObject(const char* type);
+    // Adds the pending increments to the default objects' use counts; no
+    // increments are kept yet.
+    void flushUseCounts() {}
+
 protected:
     // Held in memory only.
     o_ptr pSelectedObject;

@@ -32,6 +32,7 @@
 #include "vc_Collection.h"
 #include "vc_CommandAction.h"
 #include "vc_ValueCollection.h"
+#include "zel_ChangeNotices.h"
 
 class ow_AppUpdateManager;
 class zel_CadDrawing;
@@ -39,16 +40,13 @@ class zel_Project;
 class zel_PropertyObject;
 class zel_WorldObject;
 
-class zel_UpdateManager {
+class zel_UpdateManager : public zel_ChangeNotices {
 public:
-    using UpdateCallback = bool (*)(void* context, const vc_Collection<vc_LinkAction>& links,
-                                    const vc_Collection<vc_ChangeAction>& changes,
-                                    const vc_Collection<vc_Action>& created,
-                                    const vc_Collection<vc_DeleteAction>& deletes);
-    using ProjectOpenedCallback = bool (*)(void* context, zel_Project* project);
-    using ProjectClosedCallback = bool (*)(void* context);
-    using NotifyCallback = bool (*)(void* context, const wchar_t* text, vc_Collection<zel_WorldObject>& objects);
-    using ActionsCallback = bool (*)(void* context, const vc_Collection<vc_Action>& actions);
+    using zel_ChangeNotices::UpdateCallback;
+    using zel_ChangeNotices::ProjectOpenedCallback;
+    using zel_ChangeNotices::ProjectClosedCallback;
+    using zel_ChangeNotices::NotifyCallback;
+    using zel_ChangeNotices::ActionsCallback;
     using DrawingCallback = bool (*)(void* context, zel_CadDrawing* drawing);
     using CommandsCallback = bool (*)(void* context, const vc_Collection<vc_CommandAction>& commands);
     using ObjectListCallback = bool (*)(void* context, const vc_Collection<zel_PropertyObject>& objects);
@@ -85,32 +83,34 @@ public:
     // by addMultiUserObject (each still valid one). Empties the collection.
     virtual void refreshMultiUserObjects();
     // The object model calls these around its wait for a write lock; nothing here.
-    virtual void lockWaitEnded();
-    virtual void lockWaitStarting();
+    void lockWaitEnded() override;
+    void lockWaitStarting() override;
     // Hands the queues to the observers (see the source for its steps): with
     // commit, commits the session first unless "COMMIT_BEFORE_UPDATE" is
     // "OFF"; autosaves at the logged-in user's interval.
-    virtual void flush(bool commit);
+    void flush(bool commit) override;
     // The global context made project the current project. Remembers it and
     // announces it when no project is remembered and the system database is
     // connected. 1 when it was announced, 0 otherwise.
     virtual int projectOpened(zel_Project* project);
+    // The context's form: the current project as a property object.
+    int projectOpened(zel_PropertyObject* project) override;
     // The current project was cleared: forgets the remembered project and
     // announces the closing when it belonged to the open project database.
-    virtual void projectClosed();
+    void projectClosed() override;
     // Calls the notify callbacks.
-    virtual void notify(const wchar_t* text, vc_Collection<zel_WorldObject>& objects);
+    void notify(const wchar_t* text, vc_Collection<zel_WorldObject>& objects) override;
     // The object model asks before it marks an object dirty; true lets the
     // change go on without the write lock. False here.
-    virtual bool changeStarting();
+    bool changeStarting() override;
     // Lets the session's object manager add its pending use counts.
-    virtual void refreshObjectManager();
+    void refreshObjectManager() override;
 
     // --- mode and holding -----------------------------------------------------------------------
 
     // 0 off, 1 persistent objects only, any other value all objects.
-    void setMode(int32_t mode) { m_mode = mode; }
-    int32_t mode() const { return m_mode; }
+    void setMode(int32_t mode) override { m_mode = mode; }
+    int32_t mode() const override { return m_mode; }
     bool isEnabled() const { return m_mode != 0; }
     // On: mode 0 and suspended; off: mode 1.
     void suspend(bool on);
@@ -120,19 +120,19 @@ public:
 
     // --- announcing changes -----------------------------------------------------------------------
 
-    void objectCreated(zel_PropertyObject* object);
-    void linkAdded(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind);
-    void linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind);
+    void objectCreated(zel_PropertyObject* object) override;
+    void linkAdded(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind) override;
+    void linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind) override;
     void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
-                         const wchar_t* newValue, int32_t index);
+                         const wchar_t* newValue, int32_t index) override;
     void propertyChanged(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
-                         int32_t index);
+                         int32_t index) override;
     // The name is not kept.
-    void propertyRemoved(zel_PropertyObject* object, const char* name);
+    void propertyRemoved(zel_PropertyObject* object, const char* name) override;
     // purge: the object is going away; its queued records lose it and it is
     // listed for the object-list observers. once: at most one delete record
     // per object between two flushes.
-    void objectDeleted(zel_PropertyObject* object, bool purge, bool once);
+    void objectDeleted(zel_PropertyObject* object, bool purge, bool once) override;
     // Every record of the queue whose object (or linked object) is the given
     // one loses it and its key. Also used by the undo manager.
     static void forgetObject(vc_Collection<vc_Action>& queue, const zel_PropertyObject* object);
@@ -146,18 +146,18 @@ public:
     // --- commands -------------------------------------------------------------------------------------
 
     // Neither runs with mode 0 or while a flush runs.
-    void beginCommand(const wchar_t* name, zel_PropertyObject* object);
+    void beginCommand(const wchar_t* name, zel_PropertyObject* object) override;
     // Ends the newest queued command of that name and object that has not
     // ended yet; calls actionQueued also when none matched.
-    void endCommand(const wchar_t* name, zel_PropertyObject* object);
+    void endCommand(const wchar_t* name, zel_PropertyObject* object) override;
 
     // --- observers ----------------------------------------------------------------------------------------
 
     // A context registers once; a second registration is ignored. Removing
     // an unregistered context does nothing.
     void addObserver(void* context, UpdateCallback update, ProjectOpenedCallback opened,
-                     ProjectClosedCallback closed, NotifyCallback notify, ActionsCallback removedProperties);
-    void removeObserver(void* context);
+                     ProjectClosedCallback closed, NotifyCallback notify, ActionsCallback removedProperties) override;
+    void removeObserver(void* context) override;
     void addDrawingObserver(void* context, DrawingCallback opened, DrawingCallback closed,
                             DrawingCallback activated, DrawingCallback deactivated, DrawingCallback saved);
     void removeDrawingObserver(void* context);
@@ -181,8 +181,8 @@ public:
     // --- other ---------------------------------------------------------------------------------------------
 
     // Owned: deleted with the manager unless taken back with null first.
-    void setAppUpdateManager(ow_AppUpdateManager* manager) { m_appUpdateManager = manager; }
-    ow_AppUpdateManager* appUpdateManager() const { return m_appUpdateManager; }
+    void setAppUpdateManager(ow_AppUpdateManager* manager) override { m_appUpdateManager = manager; }
+    ow_AppUpdateManager* appUpdateManager() const override { return m_appUpdateManager; }
     // Called when the application's session is closed; nothing to do.
     void close() {}
 

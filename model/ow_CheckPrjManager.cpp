@@ -16,7 +16,7 @@
 #include "zel_SchemaListTypes.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 
 #include <string>
 
@@ -154,13 +154,13 @@ void ow_CheckPrjManager::collectSubObjects(vc_Collection<zel_PropertyObject>& re
 
 void ow_CheckPrjManager::startRecording()
 {
-    zel_UpdateManager::instance()->addObserver(this, &ow_CheckPrjManager::updateCallback, nullptr, nullptr, nullptr,
+    zel_ChangeNotices::current()->addObserver(this, &ow_CheckPrjManager::updateCallback, nullptr, nullptr, nullptr,
                                                nullptr);
 }
 
 void ow_CheckPrjManager::stopRecording()
 {
-    zel_UpdateManager::instance()->removeObserver(this);
+    zel_ChangeNotices::current()->removeObserver(this);
 }
 
 bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,

@@ -144,3 +144,35 @@ int ow_GlobalElements::_V_pclass_init(_V_Context* ctx, void* obj)
 }
 
 ZEL_PERSISTENT_CLASS_OBJECT(ow_GlobalElements, 54)
+
+namespace {
+
+// Removes the links to objects that no longer exist; true when one went.
+bool dropGone(PLinkVstr& links)
+{
+    bool dropped = false;
+    for (std::size_t i = links.size(); i-- > 0;) {
+        bool gone = true;
+        try {
+            gone = links[i].is_null() || links[i].is_deleted();
+        } catch (...) {
+        }
+        if (gone) {
+            links.remove_at(i);
+            dropped = true;
+        }
+    }
+    return dropped;
+}
+
+}  // namespace
+
+void ow_GlobalElements::dropInvalidObjects()
+{
+    PLinkVstr* lists[] = {&pFormats, &pElements, &pLabels, &pTables, &pPoints};
+    for (PLinkVstr* list : lists) {
+        PLinkVstr kept = *list;
+        if (dropGone(kept) && prepareChange())
+            *list = kept;
+    }
+}

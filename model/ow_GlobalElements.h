@@ -37,6 +37,9 @@ public:
 
     // The element whose calculation unit equals calcUnit exactly; null when none.
     zel_UnitElement* unitElement(const zel_UcString& calcUnit) const;
+    // Removes from the lists every object that is gone (after a savepoint
+    // was undone, say).
+    void dropInvalidObjects();
     // Adds the element at its sorted place; false for null, for an element
     // of a calculation unit that is listed, for a transient element in a
     // stored object and when the object may not change.

@@ -4,6 +4,7 @@
 
 #include "PLink.h"
 #include "zel_PersistentObject.h"
+#include "vc_String.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -20,6 +21,14 @@ public:
     ~ow_Property() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // --- stand-ins until the stored values are built (ow_Property_standins.cpp) ---
+    // The property name: the definition's name; the shared empty text
+    // without definition.
+    const zel_String& name() const;
+    // The stored text: the wide text, else the narrow one.
+    vc_String valueText() const;
+    ow_PropertyDefinition* definition() const;
 
 protected:
     zel_String pValue;

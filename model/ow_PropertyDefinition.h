@@ -5,6 +5,7 @@
 
 #include "PLink.h"
 #include "odb_types.h"
+#include "vc_String.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
@@ -25,6 +26,20 @@ public:
     ~ow_PropertyDefinition() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // --- stand-ins until the definitions are built (ow_PropertyDefinition_standins.cpp) ---
+    int dataType() const { return pDataType; }
+    int accessType() const { return pAccessType; }
+    int options() const { return pOptions; }
+    void setAccessType(int accessType);
+    const zel_UcString& ucFormula() const { return pUcFormula; }
+    // The pooled value object of the text, made in the definition's
+    // database when the pool has none; null when the definition cannot be
+    // changed or is transient.
+    ow_Property* valueFor(const wchar_t* text);
+    // Takes the pooled value of that text out of the pool; true when one
+    // was removed.
+    bool removeValue(const vc_String& text);
 
 protected:
     zel_String pName;

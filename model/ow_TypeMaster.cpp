@@ -9,7 +9,9 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
-#include "ow_PropertyStandins.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "vc_Collection.h"
 #include "zel_ErrorManager.h"
 #include "zel_ModelSchemaSupport.h"
@@ -18,7 +20,7 @@
 #include "zel_SchemaListTypes.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 #include <unordered_set>
@@ -39,9 +41,9 @@ struct OneSidedLink : PBiLink {
     static PLink& of(PBiLink& link) { return link.*(&OneSidedLink::ulink); }
 };
 
-zel_UpdateManager* updates()
+zel_ChangeNotices* updates()
 {
-    return zel_UpdateManager::instance();
+    return zel_ChangeNotices::current();
 }
 
 // Counter values of the type's countable properties: the counter
@@ -182,7 +184,7 @@ void ow_TypeMaster::collectMatchingObjects(const zel_TokenString& names, const z
     const int count = names.wordNumber();
     for (int i = 0; i < count; ++i) {
         const zel_String name = names.word(i);
-        if (!manager || !propstand::definition(manager, name.asChar(), type().asChar()))
+        if (!manager || !manager->definition(name.asChar(), type().asChar()))
             continue;
         wanted.push_back({zel_UcString(name.asChar()), values.word(i)});
     }

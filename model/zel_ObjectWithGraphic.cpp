@@ -14,7 +14,9 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
-#include "ow_PropertyStandins.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_PresenceIndex.h"
@@ -30,7 +32,7 @@
 #include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
@@ -87,7 +89,7 @@ void joinPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
     if (!a->prepareChange() || !b->prepareChange())
         return;
     plantlinks::partnersOf(a).add(b);
-    zel_UpdateManager::instance()->linkAdded(a, b, ow_LinkKind::CONNECTED);
+    zel_ChangeNotices::current()->linkAdded(a, b, ow_LinkKind::CONNECTED);
     a->noteChangeDone();
     b->noteChangeDone();
 }
@@ -96,7 +98,7 @@ void disconnectPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
 {
     if (!a->prepareChange() || !b->prepareChange())
         return;
-    zel_UpdateManager::instance()->linkRemoved(a, b, ow_LinkKind::CONNECTED);
+    zel_ChangeNotices::current()->linkRemoved(a, b, ow_LinkKind::CONNECTED);
     plantlinks::partnersOf(a).remove(b);
     a->noteChangeDone();
     b->noteChangeDone();
@@ -257,12 +259,12 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
         deleteProperty(value);
         long position = 0;
         if (!same && findPropertyIndex(userProperty, position)) {
-            ow_Property* made =
-                propstand::makeProperty(propertyManager(), userProperty, pType.asChar(), user.asWChar());
+            ow_PropertyManager* manager = propertyManager();
+            ow_Property* made = manager ? manager->makeProperty(userProperty, pType.asChar(), user.asWChar()) : nullptr;
             if (made) {
                 pProperties.remove_at(std::size_t(position));
                 pProperties.insert(std::size_t(position), PLink(made));
-                zel_UpdateManager::instance()->propertyChanged(this, userProperty, user.asWChar(), user.asWChar(),
+                zel_ChangeNotices::current()->propertyChanged(this, userProperty, user.asWChar(), user.asWChar(),
                                                                0);
             }
         }

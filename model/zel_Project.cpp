@@ -30,7 +30,7 @@
 #include "zel_SchemaLinkTypes.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 
 #include <cstring>
 #include <memory>
@@ -221,7 +221,7 @@ zel_Project::~zel_Project() noexcept(false)
     ow_GlobalContext& context = ow_GlobalContext::instance();
     if (context.currentProject() == this)
         context.setCurrentProject(nullptr, true);
-    zel_UpdateManager::instance()->projectClosed();
+    zel_ChangeNotices::current()->projectClosed();
     for (std::size_t i = pTypeMasters.size(); i-- > 0;) {
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
@@ -230,7 +230,7 @@ zel_Project::~zel_Project() noexcept(false)
                 return;
             }
             pTypeMasters.remove(master);
-            zel_UpdateManager::instance()->linkRemoved(this, master, ow_LinkKind::STRUCTURE);
+            zel_ChangeNotices::current()->linkRemoved(this, master, ow_LinkKind::STRUCTURE);
             // Takes its world objects with it.
             delete master;
         });
@@ -398,7 +398,7 @@ void zel_Project::addTypeMaster(ow_TypeMaster* master)
     if (!prepareChange() || !master->prepareChange())
         return;
     pTypeMasters.add(master);
-    zel_UpdateManager::instance()->linkAdded(this, master, ow_LinkKind::STRUCTURE);
+    zel_ChangeNotices::current()->linkAdded(this, master, ow_LinkKind::STRUCTURE);
     noteChangeDone();
     master->noteChangeDone();
 }
@@ -408,7 +408,7 @@ void zel_Project::removeTypeMaster(ow_TypeMaster* master)
     if (!master || !prepareChange() || !master->prepareChange())
         return;
     if (pTypeMasters.remove(master))
-        zel_UpdateManager::instance()->linkRemoved(this, master, ow_LinkKind::STRUCTURE);
+        zel_ChangeNotices::current()->linkRemoved(this, master, ow_LinkKind::STRUCTURE);
     noteChangeDone();
     master->noteChangeDone();
 }

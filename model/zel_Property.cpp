@@ -4,7 +4,9 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "ow_PropertyStandins.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "vc_String.h"
 #include "zel_PropertyObject.h"
 
@@ -23,7 +25,8 @@ ow_Property* valueObject(zel_PropertyObject* owner, const char* name, const wcha
 {
     if (!owner || !name)
         return nullptr;
-    return propstand::makeProperty(owner->propertyManager(), name, owner->type().asChar(), text ? text : L"");
+    ow_PropertyManager* manager = owner->propertyManager();
+    return manager ? manager->makeProperty(name, owner->type().asChar(), text ? text : L"") : nullptr;
 }
 
 bool endsWithDollar(const std::wstring& text)
@@ -141,27 +144,31 @@ void zel_Property::setOwner(zel_PropertyObject* owner)
 
 ow_PropertyDefinition* zel_Property::definition() const
 {
-    return propstand::definitionOf(m_property);
+    return m_property ? m_property->definition() : nullptr;
 }
 
 const zel_String& zel_Property::name() const
 {
-    return propstand::valueName(m_property);
+    return m_property ? m_property->name() : ow_GlobalContext::instance().emptyString();
 }
 
 vc_String zel_Property::storedText() const
 {
-    return propstand::valueText(m_property);
+    return m_property ? m_property->valueText() : vc_String();
 }
 
 int zel_Property::accessType() const
 {
-    return m_property ? propstand::accessType(definition()) : kReadOnly;
+    if (!m_property)
+        return kReadOnly;
+    const ow_PropertyDefinition* owning = definition();
+    return owning ? owning->accessType() : 0;
 }
 
 int zel_Property::dataType() const
 {
-    return propstand::dataType(definition());
+    const ow_PropertyDefinition* owning = definition();
+    return owning ? owning->dataType() : 0;
 }
 
 int zel_Property::editState() const
@@ -228,7 +235,8 @@ const zel_UcString& zel_Property::formula(int* formulaPart)
             return m_formula;
         }
     }
-    return propstand::formulaOf(definition());
+    const ow_PropertyDefinition* owning = definition();
+    return owning ? owning->ucFormula() : ow_GlobalContext::instance().emptyUcString();
 }
 
 void zel_Property::setValue(const wchar_t* text)
@@ -284,7 +292,7 @@ void zel_Property::encodeValue(const wchar_t* value, const wchar_t* viewUnit, co
         text += viewUnit;
         parts = true;
     }
-    if (formula && *formula && definition() && std::wcscmp(formula, propstand::formulaOf(definition()).asWChar()) != 0) {
+    if (formula && *formula && definition() && std::wcscmp(formula, definition()->ucFormula().asWChar()) != 0) {
         text += L"$FORMULA=";
         text += formula;
         parts = true;
@@ -311,6 +319,6 @@ void zel_Property::storeText(const vc_String& text)
             m_value = text.asWChar();
         return;
     }
-    if (ow_Property* stored = propstand::valueFor(owning, text.asWChar()))
+    if (ow_Property* stored = owning->valueFor(text.asWChar()))
         m_property = stored;
 }

@@ -11,7 +11,9 @@
 #include "ow_KernelState.h"
 #include "OwHyperlinkManager.h"
 #include "ow_Property.h"
-#include "ow_PropertyStandins.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_TypeManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
@@ -25,7 +27,7 @@
 #include "zel_LangInterface.h"
 #include "zel_ModelSchemaSupport.h"
 #include "zel_Property.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
@@ -33,6 +35,27 @@
 #include <string>
 
 using namespace zel_schema;
+
+namespace {
+
+// The property manager's answers for an object whose database may have no
+// manager (a transient object outside any database).
+ow_Property* valueObjectOf(ow_PropertyManager* manager, const char* name, const char* type, const wchar_t* text)
+{
+    return manager ? manager->makeProperty(name, type, text) : nullptr;
+}
+
+ow_Property* standardValueOf(ow_PropertyManager* manager, const char* name, const char* type)
+{
+    return manager ? manager->standardProperty(name, type) : nullptr;
+}
+
+bool isStandardText(ow_PropertyManager* manager, const char* name, const char* type, const wchar_t* text)
+{
+    return manager && manager->isStandardValue(name, type, text);
+}
+
+}  // namespace
 
 namespace {
 
@@ -141,7 +164,7 @@ void zel_PropertyObject::initialize()
     pTypeNr = 0;
     pLoid1 = 0;
     pLoid2 = 0;
-    zel_UpdateManager::instance()->objectCreated(this);
+    zel_ChangeNotices::current()->objectCreated(this);
 }
 
 zel_PropertyObject::~zel_PropertyObject() noexcept(false)
@@ -149,7 +172,7 @@ zel_PropertyObject::~zel_PropertyObject() noexcept(false)
     // STAND-IN: the global context names no current container yet
     // (ow_GlobalContext::currentContainer, ow_NamedContainer::removeObject);
     // once it does, the object leaves it here first.
-    zel_UpdateManager::instance()->objectDeleted(this, false, true);
+    zel_ChangeNotices::current()->objectDeleted(this, false, true);
     pAccessStruct = nullptr;
 }
 
@@ -165,7 +188,7 @@ bool zel_PropertyObject::prepareChange()
         db.trackObjectUse(this, false);
         return true;
     }
-    if (zel_UpdateManager::instance()->changeStarting())
+    if (zel_ChangeNotices::current()->changeStarting())
         return true;
     // Databases that every client shares in multi-user mode 1 are locked for
     // update before the write lock, so two clients never both wait for the
@@ -229,7 +252,7 @@ void zel_PropertyObject::setName(const zel_UcString& name)
 {
     if (name == pUcName || !prepareChange())
         return;
-    zel_UpdateManager::instance()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
+    zel_ChangeNotices::current()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
     // The new name may be this object's own text: copy it first.
     const std::wstring wide = name.asWChar();
     pUcName = wide.c_str();
@@ -306,7 +329,7 @@ void zel_PropertyObject::set3dLocked(bool locked)
     if (is3dLocked() == locked || !prepareChange())
         return;
     setOption(k3dLocked, locked);
-    zel_UpdateManager::instance()->propertyChanged(this, "LOCK3D", locked ? "0" : "1", locked ? "1" : "0", 0);
+    zel_ChangeNotices::current()->propertyChanged(this, "LOCK3D", locked ? "0" : "1", locked ? "1" : "0", 0);
 }
 
 bool zel_PropertyObject::isReadOnly()
@@ -455,7 +478,7 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
                 restart = true;
                 break;
             }
-            const int c = std::strcmp(name, propstand::valueName(value).asChar());
+            const int c = std::strcmp(name, value->name().asChar());
             if (c == 0)
                 return true;
             if (c < 0) {
@@ -588,7 +611,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     }
     zel_Property* standard = nullptr;
     try {
-        if (ow_Property* stored = propstand::standardProperty(propertyManager(), narrow.c_str(), pType.asChar()))
+        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType.asChar()))
             standard = new zel_Property(this, stored);
     } catch (const PError& e) {
         reportAccess(e, this, 980);
@@ -623,7 +646,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
             setPropertyText(vc_String(L"P_loid3"), vc_String(digits.c_str()), false);
             loid3 = getProperty(zel_UcString(L"P_loid3"));
             if (loid3 && loid3->storedProperty() && loid3->definition())
-                propstand::setAccessType(loid3->definition(), kNoOverwrite);
+                loid3->definition()->setAccessType(kNoOverwrite);
             deleteProperty(loid3);
         }
     } else if (std::wcscmp(wide, L"P_lockcounter") == 0) {
@@ -650,7 +673,7 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
         }
         return nullptr;
     }
-    if (ow_Property* standard = propstand::standardProperty(propertyManager(), name.asChar(), pType.asChar()))
+    if (ow_Property* standard = standardValueOf(propertyManager(), name.asChar(), pType.asChar()))
         return new zel_Property(this, standard);
     return getProperty(zel_UcString(name.asChar()));
 }
@@ -683,17 +706,17 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             entry = pProperties[std::size_t(position)].get();
             result = 2;
             const bool isStandard =
-                propstand::isStandardValue(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+                isStandardText(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
             if (recalculateAfter && name != "P_viewstring")
                 recalculate(done, true, true, true);
-            zel_UpdateManager::instance()->propertyChanged(this, name.c_str(), propstand::valueText(entry).asWChar(),
+            zel_ChangeNotices::current()->propertyChanged(this, name.c_str(), (entry ? entry->valueText() : vc_String()).asWChar(),
                                                            newText.asWChar(), accessType);
             pProperties.remove_at(std::size_t(position));
             // A value equal to the standard value is not stored: the
             // property falls back to it.
             if (!isStandard) {
-                if (ow_Property* made = propstand::makeProperty(propertyManager(), name.c_str(), pType.asChar(),
-                                                                newText.asWChar()))
+                if (ow_Property* made = valueObjectOf(propertyManager(), name.c_str(), pType.asChar(),
+                                                      newText.asWChar()))
                     insertStoredValue(position, made);
             }
             // STAND-IN: no counter reset and no write-through to linked
@@ -705,7 +728,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
 
     // No entry: the definition's standard value decides whether the object
     // has the property.
-    ow_Property* standard = propstand::standardProperty(propertyManager(), name.c_str(), pType.asChar());
+    ow_Property* standard = standardValueOf(propertyManager(), name.c_str(), pType.asChar());
     if (standard) {
         bool unchanged = false;
         if (standard == value->storedProperty()) {
@@ -715,7 +738,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         }
         // A standard value with parts of its own: the value is unchanged when
         // its value text is the current one and no other formula comes with it.
-        if (!unchanged && propstand::valueText(standard).find(L'$') >= 0) {
+        if (!unchanged && standard->valueText().find(L'$') >= 0) {
             if (zel_Property* current = getProperty(zel_UcString(name.c_str()))) {
                 bool same = current->value() == value->value();
                 if (same && newText.find(L'$') >= 0) {
@@ -735,12 +758,12 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         if (!unchanged) {
             if (recalculateAfter)
                 recalculate(done, true, true, true);
-            zel_UpdateManager::instance()->propertyChanged(this, name.c_str(),
-                                                           propstand::valueText(standard).asWChar(),
+            zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
+                                                           standard->valueText().asWChar(),
                                                            newText.asWChar(), accessType);
         }
         ow_Property* made =
-            propstand::makeProperty(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+            valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
         if (!made) {
             noteChangeDone();
             return 0;
@@ -782,7 +805,8 @@ void zel_PropertyObject::getProperties(vc_Collection<zel_Property>& values, int 
                 ow_Property* stored = pProperties[i].get();
                 if (!stored)
                     continue;
-                const bool hidden = (propstand::optionsOf(propstand::definitionOf(stored)) & kHiddenOption) != 0;
+                const ow_PropertyDefinition* owning = stored->definition();
+                const bool hidden = owning && (owning->options() & kHiddenOption) != 0;
                 if (!hidden || (flags & 0x100))
                     values.append(new zel_Property(this, stored));
             } catch (const PError& e) {
@@ -822,19 +846,18 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
         noteChangeDone();
         return 0;
     }
-    ow_Property* made = propstand::makeProperty(propertyManager(), narrow.c_str(), pType.asChar(), text.asWChar());
+    ow_Property* made = valueObjectOf(propertyManager(), narrow.c_str(), pType.asChar(), text.asWChar());
     if (!made) {
         noteChangeDone();
         return 0;
     }
     insertStoredValue(position, made);
-    zel_UpdateManager::instance()->propertyChanged(this, propstand::valueName(made).asChar(), L"",
-                                                   propstand::valueText(made).asWChar(), 0);
-    ow_PropertyDefinition* definition = propstand::definitionOf(made);
+    zel_ChangeNotices::current()->propertyChanged(this, made->name().asChar(), L"", made->valueText().asWChar(), 0);
+    ow_PropertyDefinition* definition = made->definition();
     if (makeDefinitionReadOnly && definition) {
-        const int access = propstand::accessType(definition);
+        const int access = definition->accessType();
         if (access == kEditable || access == kEditableOneTime)
-            propstand::setAccessType(definition, kReadOnly);
+            definition->setAccessType(kReadOnly);
     }
     noteChangeDone();
     return 1;

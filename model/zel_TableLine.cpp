@@ -14,7 +14,7 @@ zel_TableLine::zel_TableLine() : pPropertyCollect(nullptr), pChanged(0)
 
 zel_TableLine::zel_TableLine(_V_ACT* act) : zel_PropertyObject(act) {}
 
-zel_TableLine::~zel_TableLine() noexcept(false) {}
+// The destructor frees the line's own collection: zel_TableLine_standins.cpp.
 
 int zel_TableLine::_V_pclass_init(_V_Context* ctx, void* obj)
 {

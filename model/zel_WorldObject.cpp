@@ -26,7 +26,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 
 #include <string>
 #include <unordered_set>
@@ -40,9 +40,9 @@ constexpr const char* kWorldObjectUnit = "OWRLDOBJ";
 // A structure list this long with a type filter is filtered by the database.
 constexpr std::size_t kQueryThreshold = 1000;
 
-zel_UpdateManager* updates()
+zel_ChangeNotices* updates()
 {
-    return zel_UpdateManager::instance();
+    return zel_ChangeNotices::current();
 }
 
 // Reads a link list's objects with one request when the first is not in memory yet.

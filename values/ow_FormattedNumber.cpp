@@ -1,9 +1,7 @@
 #include "ow_FormattedNumber.h"
 
-#include "ow_GlobalContext.h"
-#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_accessData.h"
+#include "zel_LayerServices.h"
 #include "win_codepage.h"
 #include "win_locale.h"
 #include "zel_UnitElement.h"
@@ -162,8 +160,7 @@ std::string userSeparator(win::LocaleInfoType type)
 // The unit element of a calculation unit, among the definition database's.
 const zel_UnitElement* definitionUnitElement(const zel_UcString& unit)
 {
-    const ow_GlobalElements* elements = definitionAccessData().globalElements;
-    return elements ? elements->unitElement(unit) : nullptr;
+    return zel_ObjectDescriptions::current().definitionUnitElement(unit);
 }
 
 }  // namespace
@@ -338,7 +335,7 @@ void ow_FormattedNumber::formatValue()
         result.pop_back();
     text = result.c_str();
 
-    if (!ow_GlobalContext::instance().kernelState().isPlainNumbers())
+    if (!ow_KernelState::instance().isPlainNumbers())
         localize();
 }
 

@@ -6,7 +6,6 @@
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
-#include "zel_SchemaRegistration.h"
 #include "zel_UcTokenString.h"
 
 using namespace zel_schema;
@@ -137,12 +136,3 @@ int zel_UcTokenString::_V_pclass_init(_V_Context* ctx, void* obj)
     return rc;
 }
 
-// --- start-up registration -------------------------------------------------------------------------------
-// The wakeups of every class, these included, are constructed by the schema's
-// registration unit in the database layer. Every persistent object is made
-// through this class object, so referring to the registration from here links
-// it into every program that makes or reads persistent objects.
-
-namespace {
-[[gnu::used]] const int* const kSchemaRegistration = &zel_schemaRegistration;
-}  // namespace

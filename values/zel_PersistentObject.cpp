@@ -5,8 +5,6 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "PLink.h"
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
@@ -15,11 +13,11 @@
 #include "win_time.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
-#include "zel_PropertyObject.h"
+#include "zel_LayerServices.h"
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
 #include "zel_UcString.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ValuesDetail.h"
 
 #include <cstdlib>
@@ -58,7 +56,7 @@ PObject* topObject(zel_PersistentObject* object)
 
 bool isPropertyObject(const zel_PersistentObject* object)
 {
-    return object->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1);
+    return zel_ObjectDescriptions::current().isPropertyObject(object);
 }
 
 // The object's form in report texts: the property-object form, else the
@@ -129,18 +127,15 @@ void reportErrorNumber(const wchar_t* format, int number, int line)
 // its locks. own receives the objects that are still in use.
 void commitOwnWork(vc_Collection<zel_PersistentObject>& own)
 {
-    ow_Database* db = &theDatabase();
-    db->collectCachedObjects(vc_String(), own);
-    db->dropUnusedObjects(own);
-    db->commit();
+    zel_DatabaseServices::current().commitOwnWork(own);
 }
 
 // The wait step, second half: the objects still in use are made changeable
 // again, as they were before the commit.
 void takeUpOwnWork(vc_Collection<zel_PersistentObject>& own)
 {
-    ow_Database* db = &theDatabase();
-    db->setReleasing(true);
+    zel_DatabaseServices& db = zel_DatabaseServices::current();
+    db.setReleasing(true);
     for (uint32_t i = 0; i < own.count(); ++i) {
         try {
             if (zel_PersistentObject* object = own.at(i))
@@ -148,7 +143,7 @@ void takeUpOwnWork(vc_Collection<zel_PersistentObject>& own)
         } catch (...) {
         }
     }
-    db->setReleasing(false);
+    db.setReleasing(false);
 }
 
 }  // namespace
@@ -198,7 +193,7 @@ int zel_PersistentObject::refresh(vc_SSPCollection<zel_PersistentObject>& refres
 bool zel_PersistentObject::checkPersistent() const
 {
     try {
-        return theDatabase().isSessionOpen() && is_persistent();
+        return zel_DatabaseServices::current().isSessionOpen() && is_persistent();
     } catch (const PError&) {
         reportEntry("WARNING_ON_CHECKPERSISTENT", 995);
     } catch (...) {
@@ -209,7 +204,7 @@ bool zel_PersistentObject::checkPersistent() const
 
 bool zel_PersistentObject::prepareChange()
 {
-    ow_Database* db = &theDatabase();
+    zel_DatabaseServices* db = &zel_DatabaseServices::current();
     if (!db->isSessionOpen() || ow_KernelState::instance().isLockFree())
         return true;
 
@@ -226,7 +221,7 @@ bool zel_PersistentObject::prepareChange()
     if (needsNothing)
         return true;
 
-    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    zel_ChangeNotices* updates = zel_ChangeNotices::current();
     if (updates->changeStarting())
         return true;
     updates->lockWaitStarting();
@@ -293,7 +288,7 @@ bool zel_PersistentObject::markDirty()
         }
         if (retry && conflicts % 5 == 0) {
             if (refreshing()) {
-                theDatabase().trackObjectUse(this, true);
+                zel_DatabaseServices::current().trackObjectUse(this, true);
                 writeReportText(vc_String("WAIT_DIRTY_UNRELEVANT"), this);
                 return false;
             }
@@ -359,7 +354,7 @@ bool zel_PersistentObject::lockForUpdate()
             }
             int16_t lockMode = 0;
             vc_String holder;
-            theDatabase().lockHolderText(this, lockMode, holder);
+            zel_DatabaseServices::current().lockHolderText(this, lockMode, holder);
             vc_String waitText = zel_LangInterface::langStr(vc_String("WAIT_ULOCK"));
             if (lockMode == 1) {
                 waitText += L" [";
@@ -409,7 +404,7 @@ bool zel_PersistentObject::lockForUpdate()
 
 void zel_PersistentObject::noteChangeDone()
 {
-    theDatabase().trackObjectUse(this, true);
+    zel_DatabaseServices::current().trackObjectUse(this, true);
 }
 
 // --- copying and deleting -------------------------------------------------------------------------------

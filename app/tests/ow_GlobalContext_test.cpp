@@ -3,16 +3,17 @@
 #include "app_test_support.h"
 
 #include "OwHyperlinkManager.h"
+#include "ow_ContextServices.h"
 #include "ow_KernelState.h"
-#include "zel_Project.h"
+#include "zel_ChangeNotices.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_UpdateManager.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdlib>
-#include <memory>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,14 +21,46 @@ namespace {
 using apptest::ascii;
 
 // Records the projects it is told about.
-class RecordingUpdateManager : public zel_UpdateManager {
+class RecordingNotices : public zel_ChangeNotices {
 public:
-    int projectOpened(zel_Project* project) override
+    int projectOpened(zel_PropertyObject* project) override
     {
         opened.push_back(project);
         return 7;
     }
-    std::vector<zel_Project*> opened;
+    std::vector<zel_PropertyObject*> opened;
+};
+
+RecordingNotices* g_notices = nullptr;
+zel_ChangeNotices* recordingNotices()
+{
+    return g_notices;
+}
+
+// The settings of the projects, as the object model would read them, and
+// the projects it was told became current or stopped being current.
+class ProjectSettings : public ow_ProjectServices {
+public:
+    struct Setting {
+        std::wstring text;
+        bool real = false;
+    };
+    bool projectSetting(zel_PropertyObject* project, const wchar_t* name, vc_String& text, bool& real) override
+    {
+        ++reads;
+        const auto found = settings.find({project, name});
+        if (found == settings.end())
+            return false;
+        text = vc_String(found->second.text.c_str());
+        real = found->second.real;
+        return true;
+    }
+    void projectEntered(zel_PropertyObject* project) override { events.push_back({'+', project}); }
+    void projectLeft(zel_PropertyObject* project) override { events.push_back({'-', project}); }
+
+    std::map<std::pair<zel_PropertyObject*, std::wstring>, Setting> settings;
+    std::vector<std::pair<char, zel_PropertyObject*>> events;
+    int reads = 0;
 };
 
 class GlobalContextTest : public apptest::AppWorld {
@@ -35,27 +68,32 @@ protected:
     void SetUp() override
     {
         AppWorld::SetUp();
-        updates = new RecordingUpdateManager();
-        zel_UpdateManager::setCurrent(updates);
+        g_notices = &notices;
+        zel_ChangeNotices::setProvider(&recordingNotices);
+        ow_ProjectServices::install(&projects);
         context().setCurrentProject(nullptr, true);
-        updates->opened.clear();
+        notices.opened.clear();
+        projects.events.clear();
     }
     void TearDown() override
     {
         context().setCurrentProject(nullptr, true);
-        zel_UpdateManager::setCurrent(nullptr);
+        ow_ProjectServices::install(nullptr);
+        zel_ChangeNotices::setProvider(nullptr);
+        g_notices = nullptr;
         AppWorld::TearDown();
     }
     std::string extraIni() const override { return "UNIT_SYSTEM=IMPERIAL\n"; }
 
     static ow_GlobalContext& context() { return ow_GlobalContext::instance(); }
 
-    RecordingUpdateManager* updates = nullptr;
-    // Transient projects: the context keeps and compares the pointers only.
-    std::unique_ptr<zel_Project> projectA{new zel_Project()};
-    std::unique_ptr<zel_Project> projectB{new zel_Project()};
-    zel_Project* const a = projectA.get();
-    zel_Project* const b = projectB.get();
+    RecordingNotices notices;
+    ProjectSettings projects;
+    // The context keeps and compares the pointers only; the services above
+    // it are the ones that look at a project.
+    char storage[2] = {};
+    zel_PropertyObject* const a = reinterpret_cast<zel_PropertyObject*>(&storage[0]);
+    zel_PropertyObject* const b = reinterpret_cast<zel_PropertyObject*>(&storage[1]);
 };
 
 TEST_F(GlobalContextTest, IsOneObject)
@@ -74,7 +112,7 @@ TEST_F(GlobalContextTest, SettingAProjectTellsTheUpdateManagerEveryTime)
     // The same project again: announced again, the change order stays.
     EXPECT_EQ(context().setCurrentProject(a, true), 7);
     EXPECT_EQ(ascii(vc_String(context().changeOrderNumber().asWChar())), "CO-17");
-    EXPECT_EQ(updates->opened, (std::vector<zel_Project*>{a, a}));
+    EXPECT_EQ(notices.opened, (std::vector<zel_PropertyObject*>{a, a}));
 }
 
 TEST_F(GlobalContextTest, ClearingTheProjectWithNoticeEmptiesTheChangeOrderAndAnnouncesNothing)
@@ -84,7 +122,7 @@ TEST_F(GlobalContextTest, ClearingTheProjectWithNoticeEmptiesTheChangeOrderAndAn
     EXPECT_EQ(context().setCurrentProject(nullptr, true), 0);
     EXPECT_EQ(context().currentProject(), nullptr);
     EXPECT_EQ(context().changeOrderNumber().length(), 0);
-    EXPECT_EQ(updates->opened.size(), 1u);
+    EXPECT_EQ(notices.opened.size(), 1u);
 }
 
 TEST_F(GlobalContextTest, AnotherProjectWithoutNoticeKeepsTheChangeOrder)
@@ -119,6 +157,53 @@ TEST_F(GlobalContextTest, SettingsAreCachedUntilTheProjectIsSetAgain)
 
     context().setLanguage(vc_String());
     EXPECT_EQ(ascii(context().language()), "FRENCH") << "an empty language is the environment's";
+}
+
+TEST_F(GlobalContextTest, SettingsComeFromTheCurrentProjectOnceEach)
+{
+    projects.settings[{a, L"LANGUAGE"}] = {L"ENGLISH"};
+    projects.settings[{a, L"COUNTERMODE"}] = {L"MANUAL"};
+    projects.settings[{a, L"UPDATEMODE"}] = {L"0.5", true};  // a REAL: true when not zero
+    projects.settings[{a, L"P_unit_system"}] = {L"1"};
+    projects.settings[{b, L"UPDATEMODE"}] = {L"0.5"};  // an INTEGER: its integer is 0
+
+    context().setCurrentProject(a, false);
+    EXPECT_TRUE(context().isImperial());
+    const int readsAtStart = projects.reads;
+    EXPECT_EQ(ascii(context().language()), "ENGLISH");
+    EXPECT_EQ(ascii(context().counterMode()), "MANUAL");
+    EXPECT_TRUE(context().isUpdateMode());
+    EXPECT_EQ(context().unitSystem(), 1);
+    const int readsOnce = projects.reads;
+    EXPECT_EQ(ascii(context().language()), "ENGLISH");
+    EXPECT_EQ(ascii(context().counterMode()), "MANUAL");
+    EXPECT_TRUE(context().isUpdateMode());
+    EXPECT_EQ(projects.reads, readsOnce) << "each setting is read once per project";
+    EXPECT_GT(readsOnce, readsAtStart);
+
+    context().setCurrentProject(b, false);
+    EXPECT_FALSE(context().isUpdateMode());
+    EXPECT_EQ(ascii(context().language()), "FRENCH") << "a project without the setting: the environment's";
+    EXPECT_FALSE(context().isImperial());
+
+    // A project without UPDATEMODE is asked again next time.
+    context().setCurrentProject(nullptr, false);
+    context().setCurrentProject(a, false);
+    projects.settings.erase({a, L"UPDATEMODE"});
+    const int before = projects.reads;
+    EXPECT_FALSE(context().isUpdateMode());
+    EXPECT_FALSE(context().isUpdateMode());
+    EXPECT_EQ(projects.reads, before + 2);
+}
+
+TEST_F(GlobalContextTest, TheProjectIsToldWhenItBecomesCurrentAndWhenItStops)
+{
+    context().setCurrentProject(a, false);
+    context().setCurrentProject(a, false);  // the same project: nothing to tell
+    context().setCurrentProject(b, true);
+    context().setCurrentProject(nullptr, true);
+    using Event = std::pair<char, zel_PropertyObject*>;
+    EXPECT_EQ(projects.events, (std::vector<Event>{{'+', a}, {'-', a}, {'+', b}, {'-', b}}));
 }
 
 TEST_F(GlobalContextTest, UnitSystemFollowsTheEnvironmentWithoutProject)

@@ -12,7 +12,7 @@
 #include "ow_ArticleManager.h"
 #include "ow_DBUpdateManager.h"
 #include "ow_Database.h"
-#include "ow_DatabaseStandins.h"
+#include "ow_DatabaseServices.h"
 #include "zel_UpdateManager.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
@@ -192,17 +192,17 @@ TEST_F(AccessTest, StaleApplicationUpdateManagersAreRemoved)
     auto* alive = makeIn<ow_AppUpdateManager>(L"plant.def");
     uint32_t low = 0, high = 0;
     db->transactionId(low, high);
-    odbase::setTransactionIdOf(own, low, high);
-    odbase::setTransactionIdOf(alive, low, high);  // a transaction that still runs
-    odbase::setTransactionIdOf(stale, 4711, 17);
+    own->setTransactionId(low, high);
+    alive->setTransactionId(low, high);  // a transaction that still runs
+    stale->setTransactionId(4711, 17);
     for (ow_AppUpdateManager* m : {own, stale, alive})
-        odbase::applicationManagersOf(databaseManager).add(m);
+        databaseManager->applicationManagers().add(m);
     db->commit();
     zel_UpdateManager::instance()->setAppUpdateManager(own);
 
     db->removeStaleUpdateManagers();
     db->commit();
-    const PLinkVstr left = odbase::applicationManagersOf(databaseManager).links();
+    const PLinkVstr left = databaseManager->applicationManagers().links();
     EXPECT_EQ(left.size(), 2u);
     EXPECT_TRUE(left.contains(PLink(own)));
     EXPECT_TRUE(left.contains(PLink(alive)));
@@ -249,6 +249,43 @@ TEST_F(AccessTest, TheDefaultDatabaseIsKnownWithAndWithoutNode)
     EXPECT_TRUE(db->isDefaultDatabase(vc_String(L"plant.def")));
     EXPECT_TRUE(db->isDefaultDatabase(vc_String(L"plant.def@") + db->localHostName()));
     EXPECT_FALSE(db->isDefaultDatabase(vc_String(L"work.prj")));
+}
+
+// Connecting the project database with every layer started.
+class ProjectConnectTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        makeDatabase("bench.prj");
+    }
+    bool connect(const wchar_t* name) { return db->connectDatabase(vc_String(name)); }
+    bool disconnect(const wchar_t* name) { return db->disconnectDatabase(vc_String(name)); }
+};
+
+TEST_F(ProjectConnectTest, TheProjectDatabaseBringsAndTakesItsManagers)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    db->setProjectDbName(vc_String(L"bench"));
+    ASSERT_STREQ(db->projectDbName().asChar(), "bench.prj");
+    ASSERT_TRUE(connect(L"bench.prj"));
+    zel_ClipBoardManager* clipboard = context.clipBoardManager();
+    EXPECT_NE(clipboard, nullptr);
+    EXPECT_NE(ObjectListHolder::instance().mocManager(), nullptr);
+    EXPECT_NE(ObjectListHolder::instance().onlineCheckManager(), nullptr);
+    // Made in the project database, which stays the default it was.
+    EXPECT_STREQ(db->databaseNameOf(reinterpret_cast<zel_PersistentObject*>(clipboard)).asChar(),
+                 ("bench.prj@" + host()).c_str());
+    EXPECT_TRUE(db->isDefaultDatabase(db->definitionDbName()));
+
+    ASSERT_TRUE(disconnect(L"bench.prj"));
+    EXPECT_EQ(context.clipBoardManager(), nullptr);
+    EXPECT_EQ(context.currentProject(), nullptr);
+
+    // Connected again, the stored clipboard manager is found, not made anew.
+    ASSERT_TRUE(connect(L"bench.prj"));
+    EXPECT_NE(context.clipBoardManager(), nullptr);
+    ASSERT_TRUE(disconnect(L"bench.prj"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_LockObject.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "vc_Environment.h"
 #include "win_system.h"
 #include "zel_String.h"
@@ -83,7 +83,7 @@ protected:
             Record values;
             for (const char* property : {"Computername", "Username", "Multiusermode", "Processid"}) {
                 vc_String value;
-                if (odbase::propertyValue(record, property, value))
+                if (ow_DatabaseModel::current().propertyValue(record, property, value))
                     values[property] = value.asChar();
             }
             result.push_back(values);
@@ -99,7 +99,7 @@ protected:
         for (const Record& values : wanted) {
             auto* record = new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject();
             for (const auto& [property, value] : values)
-                odbase::setPropertyText(record, name(property), name(value));
+                ow_DatabaseModel::current().setPropertyText(record, name(property), name(value));
         }
         dom->commit();
     }

@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "vc_String.h"
 #include "win_file.h"
+#include "zel_SchemaRegistration.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    zel_startUp();
     if (argc != 3)
         return 2;
     const vc_String database(argv[1]);

@@ -4,7 +4,7 @@
 #include "admin_test_support.h"
 
 #include "ow_Database.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "vc_Collection.h"
 #include "zel_String.h"
 #include "zel_TableLine.h"
@@ -32,7 +32,7 @@ protected:
     static Properties properties(const zel_TableLine* line)
     {
         Properties result;
-        for (const odbase::TableLineProperty& p : odbase::tableLineProperties(line)) {
+        for (const zel_TableLine::LineProperty& p : line->lineProperties()) {
             EXPECT_TRUE(p.readOnly) << p.name.asChar();
             result.emplace_back(p.name.asChar(), p.value.asChar());
         }
@@ -136,7 +136,7 @@ TEST_F(ListTest, EveryDatabaseOfTheServerGetsAnInformationLine)
     ASSERT_EQ(lines.count(), 4u);
     const zel_TableLine* alpha = nullptr;
     for (uint32_t i = 0; i < lines.count(); ++i)
-        if (std::string(odbase::nameOf(lines.at(i)).asChar()) == local("alpha.prj"))
+        if (std::string(vc_String((lines.at(i))->name().asWChar()).asChar()) == local("alpha.prj"))
             alpha = lines.at(i);
     ASSERT_NE(alpha, nullptr);
     const Properties got = properties(alpha);
@@ -149,7 +149,7 @@ TEST_F(ListTest, EveryDatabaseOfTheServerGetsAnInformationLine)
     EXPECT_EQ(got[2].second, "Group DB");
     EXPECT_EQ(got[5].second, "1.0.0");
     for (uint32_t i = 0; i < lines.count(); ++i)
-        odbase::deleteTableLine(lines.at(i));
+        delete lines.at(i);
 }
 
 TEST_F(ListTest, AServerWithoutDatabasesGivesNoLine)
@@ -173,7 +173,7 @@ TEST_F(ListTest, ALineOfOneDatabaseComesFromTheInputsOrFromTheServer)
                                              {"P_dbowner", "ann"},
                                              {"P_dbcreationtime", "today"},
                                              {"P_dbversion", "9.9.9"}}));
-    odbase::deleteTableLine(given);
+    delete given;
 
     // Incomplete inputs: the server's description decides.
     zel_TableLine* read = db->databaseInfoLine(name(local("zeta.prj")), &id);
@@ -182,7 +182,7 @@ TEST_F(ListTest, ALineOfOneDatabaseComesFromTheInputsOrFromTheServer)
     EXPECT_EQ(got[0].second, local("zeta.prj"));
     EXPECT_NE(got[1].second, "9");
     EXPECT_EQ(got[2].second, "Group DB");
-    odbase::deleteTableLine(read);
+    delete read;
 
     EXPECT_EQ(db->databaseInfoLine(name(local("nothere.prj"))), nullptr);
 }

@@ -9,7 +9,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "ow_NamedContainer.h"
 #include "zel_WorldObject.h"
 
@@ -44,7 +44,7 @@ protected:
     {
         db->setDefaultDatabase(name(database));
         auto* object = new (PClassObject<T>::Pointer()) T();
-        odbase::setNameOf(object, name(objectName));
+        (object)->setName(zel_UcString((name(objectName)).asWChar()));
         db->setDefaultDatabase(db->definitionDbName());
         return object;
     }
@@ -53,7 +53,7 @@ protected:
     ow_DbNetwork* makeEntry(zel_PersistentObject* standsFor)
     {
         auto* entry = make<ow_DbNetwork>(db->systemDbName().asChar(), "old name");
-        odbase::setTypeOf(entry, "VCS-DB");
+        (entry)->setType("VCS-DB");
         entry->*NetworkFields::loid = db->loidText(standsFor);
         return entry;
     }
@@ -112,8 +112,8 @@ TEST_F(NetworkTest, TheRunBringsTheEntryOfTheObjectsDatabaseUpToDate)
     ow_DbNetwork* entry = makeEntry(object);
     db->rememberObject(object, false);
     db->updateNetworkEntries();
-    EXPECT_EQ(std::string(odbase::nameOf(entry).asChar()), "new name");
-    EXPECT_STREQ(odbase::typeOf(entry), "VCS-DB");
+    EXPECT_EQ(std::string(vc_String((entry)->name().asWChar()).asChar()), "new name");
+    EXPECT_STREQ((entry)->type().asChar(), "VCS-DB");
     EXPECT_TRUE(emptyLists());
 }
 
@@ -126,7 +126,7 @@ TEST_F(NetworkTest, AReadOnlySessionUpdatesNothingButForgetsTheObjects)
     ow_GlobalContext::instance().kernelState().setReadOnly(true);
     db->updateNetworkEntries();
     ow_GlobalContext::instance().kernelState().setReadOnly(false);
-    EXPECT_EQ(std::string(odbase::nameOf(entry).asChar()), "old name");
+    EXPECT_EQ(std::string(vc_String((entry)->name().asWChar()).asChar()), "old name");
     EXPECT_TRUE(emptyLists());
 }
 

@@ -8,7 +8,7 @@
 #include "PQuery.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "ow_User.h"
 #include "zel_ObjectManager.h"
 #include "zel_WorldObject.h"
@@ -22,6 +22,11 @@
 using namespace dbtest;
 
 namespace {
+
+// The structure list of a plant object as it is stored.
+struct StructureFields : zel_WorldObject {
+    static constexpr auto subObjects = &StructureFields::pWorldObjects;
+};
 
 struct ObjectManagerFields : zel_ObjectManager {
     static constexpr auto defaultObjects = &ObjectManagerFields::pDefaultObjects;
@@ -47,9 +52,9 @@ protected:
     {
         db->setDefaultDatabase(db->definitionDbName());
         auto* user = new (PClassObject<ow_User>::Pointer()) ow_User();
-        odbase::setTypeOf(user, "VCS-USER");
-        odbase::setPropertyText(user, name("ADMINISTRATOR"), name("0"));
-        odbase::setPropertyText(user, name("DEPARTMENT"), name("plant"));
+        (user)->setType("VCS-USER");
+        ow_DatabaseModel::current().setPropertyText(user, name("ADMINISTRATOR"), name("0"));
+        ow_DatabaseModel::current().setPropertyText(user, name("DEPARTMENT"), name("plant"));
         auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
         (manager->*ObjectManagerFields::defaultObjects).add(user);
         defaultUser = user;
@@ -67,21 +72,22 @@ protected:
     std::vector<zel_PropertyObject*> usersOf(zel_WorldObject* manager)
     {
         std::vector<zel_PropertyObject*> users;
-        for (zel_PropertyObject* object : odbase::subObjectsOf(manager))
-            if (std::strcmp(odbase::typeOf(object), "VCS-USER") == 0)
+        const BiLinkVstr<zel_WorldObject>& list = manager->*StructureFields::subObjects;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (zel_WorldObject* object = list.relative(i); object && std::strcmp(object->type().asChar(), "VCS-USER") == 0)
                 users.push_back(object);
         return users;
     }
     std::string property(zel_PropertyObject* object, const char* property)
     {
         vc_String value;
-        return odbase::propertyValue(object, property, value) ? value.asChar() : "<none>";
+        return ow_DatabaseModel::current().propertyValue(object, property, value) ? value.asChar() : "<none>";
     }
     zel_WorldObject* newUserManager()
     {
         db->setDefaultDatabase(name(systemDb));
         auto* manager = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
-        odbase::setTypeOf(manager, "VCS-UMGR");
+        (manager)->setType("VCS-UMGR");
         db->setDefaultDatabase(db->definitionDbName());
         return manager;
     }
@@ -99,13 +105,13 @@ TEST_F(UserManagerTest, AMissingUserManagerIsMadeWithItsAdministrator)
     zel_WorldObject* manager = db->userManagerObject();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(userManagers(), std::vector<zel_WorldObject*>{manager});
-    EXPECT_EQ(std::string(odbase::nameOf(manager).asChar()), "User manager");
+    EXPECT_EQ(std::string(vc_String((manager)->name().asWChar()).asChar()), "User manager");
     EXPECT_EQ(std::string(db->databaseNameOf(manager).asChar()), systemDb);
 
     const std::vector<zel_PropertyObject*> users = usersOf(manager);
     ASSERT_EQ(users.size(), 1u);
     zel_PropertyObject* admin = users[0];
-    EXPECT_EQ(std::string(odbase::nameOf(admin).asChar()), "Administrator");
+    EXPECT_EQ(std::string(vc_String((admin)->name().asWChar()).asChar()), "Administrator");
     EXPECT_EQ(property(admin, "ADMINISTRATOR"), "1");
     // The rest comes from the default object; the default object keeps its values.
     EXPECT_EQ(property(admin, "DEPARTMENT"), "plant");

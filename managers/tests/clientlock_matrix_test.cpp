@@ -10,7 +10,7 @@
 #include "VSession.h"
 #include "ow_Database.h"
 #include "ow_LockObject.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_system.h"
@@ -60,7 +60,7 @@ protected:
         db->setDefaultDatabase(name(database));
         auto* record = new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject(zel_UcString(L"client"));
         for (const auto& [property, value] : values)
-            odbase::setPropertyText(record, name(property), name(value));
+            ow_DatabaseModel::current().setPropertyText(record, name(property), name(value));
         dom->commit();
         db->dropAccessData(name(database));
     }

@@ -4,7 +4,7 @@
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "vc_TokenString.h"
 #include "zel_WorldObject.h"
 
@@ -72,7 +72,7 @@ zel_WorldObject* UsersDbTest::role(const wchar_t* name)
 
 void UsersDbTest::hold(zel_PropertyObject* parent, zel_PropertyObject* child)
 {
-    odbase::addSubObject(static_cast<zel_WorldObject*>(parent), static_cast<zel_WorldObject*>(child));
+    static_cast<zel_WorldObject*>(parent)->addSubObject(static_cast<zel_WorldObject*>(child), ow_LinkKind::STRUCTURE);
 }
 
 void UsersDbTest::set(zel_PropertyObject* object, const char* name, const wchar_t* value)

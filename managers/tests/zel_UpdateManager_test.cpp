@@ -646,7 +646,7 @@ TEST_F(UpdateManagerTest, AProjectIsAnnouncedOnceUntilItsClosingIsAnnounced)
 
     EXPECT_EQ(manager->projectOpened(p), 1);
     EXPECT_EQ(manager->projectOpened(q), 0) << "while one is remembered";
-    EXPECT_EQ(manager->projectOpened(nullptr), 0);
+    EXPECT_EQ(manager->projectOpened(static_cast<zel_Project*>(nullptr)), 0);
     manager->projectClosed();
     manager->projectClosed();  // nothing remembered any more
     EXPECT_EQ(manager->projectOpened(q), 1);

@@ -32,6 +32,8 @@
 #include "zel_XObjectGraphic.h"
 
 #include "../../vc_base/tests/vc_test_support.h"
+#include "ow_GlobalElements.h"
+#include "zel_UnitElement.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -404,6 +406,22 @@ TEST_F(ModelRecordsTest, ACopiedTypeMasterJoinsTheCopyOfItsProjectOrItsProject)
         EXPECT_EQ(copy->project(), c.joinsCopy ? projectCopy : c.joinsSource ? project : nullptr) << c.name;
         EXPECT_EQ(master->project(), project) << c.name;
     }
+}
+
+// The global elements keep the unit elements by calculation unit, with case.
+TEST(GlobalElementsUnits, CalculationUnitsAreKeysWithCase)
+{
+    zel_UnitElement milli(zel_UcString(L"m"), zel_UcString(L"mm"), 0.001, 0.0);
+    zel_UnitElement mega(zel_UcString(L"m"), zel_UcString(L"MM"), 1e6, 0.0);
+    zel_UnitElement twin(zel_UcString(L"m"), zel_UcString(L"mm"), 0.002, 0.0);
+    ow_GlobalElements elements;
+    EXPECT_TRUE(elements.addUnitElement(&milli));
+    EXPECT_TRUE(elements.addUnitElement(&mega));
+    EXPECT_FALSE(elements.addUnitElement(&twin));
+    EXPECT_FALSE(elements.addUnitElement(nullptr));
+    EXPECT_EQ(elements.unitElement(zel_UcString(L"mm")), &milli);
+    EXPECT_EQ(elements.unitElement(zel_UcString(L"MM")), &mega);
+    EXPECT_EQ(elements.unitElement(zel_UcString(L"Mm")), nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "PBiLink.h"
 #include "PClass.h"
 
-#include "../../app/VskrBenchTypes.h"
 #include "zel_CadDrawing.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
@@ -77,12 +76,6 @@ PlantProject buildPlantProject(zel_Project* project)
     f.G = graphicIn(f.R1, f.D);
     graphicIn(f.W, f.D);
     return f;
-}
-
-const char* benchmarkSpec()
-{
-    static const std::string spec = benchObjectSpec();
-    return spec.c_str();
 }
 
 }  // namespace plantfixture

@@ -40,7 +40,4 @@ struct PlantProject {
 // Builds the objects above in the project (in that order of creation) and links them.
 PlantProject buildPlantProject(zel_Project* project);
 
-// The benchmark's object spec: sub objects by PROJECT, STRUCTURE and COMPOSITE of its type list.
-const char* benchmarkSpec();
-
 }  // namespace plantfixture

@@ -10,13 +10,14 @@
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,25 +131,39 @@ TEST_F(ProjectObjectTest, ChangeListsAreClearedBackToThoseOfANewManager)
     EXPECT_TRUE((manager->*kNewObjects)[0].is_null());
 }
 
-// Without any session a recording pass empties the lists: that shows whether the manager is registered.
-TEST_F(ProjectObjectTest, ManagerRecordsOnlyWhileItsProjectIsCurrent)
+// The receiver of notices, as far as who observes it.
+class ObserverList : public zel_ChangeNotices {
+public:
+    void addObserver(void* context, UpdateCallback, ProjectOpenedCallback, ProjectClosedCallback, NotifyCallback,
+                     ActionsCallback) override
+    {
+        observers.push_back(context);
+    }
+    void removeObserver(void* context) override { std::erase(observers, context); }
+    std::vector<void*> observers;
+};
+
+ObserverList* g_observers = nullptr;
+zel_ChangeNotices* observerList()
 {
-    zel_WorldObject* pump = world("ZEL-PUMP");
+    return g_observers;
+}
+
+TEST_F(ProjectObjectTest, ManagerObservesTheNoticesOnlyWhileItsProjectIsCurrent)
+{
+    ObserverList list;
+    g_observers = &list;
+    zel_ChangeNotices::setProvider(&observerList);
     ow_CheckPrjManager* manager = project->getCheckPrjManager();
-    zel_UpdateManager::instance()->flush(false);
     ow_GlobalContext& context = ow_GlobalContext::instance();
 
     context.setCurrentProject(project, false);
-    (manager->*kDeletions).add(1.5);
-    pump->setName(zel_UcString(L"P-101"));
-    zel_UpdateManager::instance()->flush(false);
-    EXPECT_EQ((manager->*kDeletions).size(), 0u);
-
+    EXPECT_EQ(list.observers, std::vector<void*>{manager});
     context.setCurrentProject(nullptr, false);
-    (manager->*kDeletions).add(2.5);
-    pump->setName(zel_UcString(L"P-102"));
-    zel_UpdateManager::instance()->flush(false);
-    EXPECT_EQ((manager->*kDeletions).size(), 1u);
+    EXPECT_TRUE(list.observers.empty());
+
+    zel_ChangeNotices::setProvider(nullptr);
+    g_observers = nullptr;
 }
 
 TEST_F(ProjectObjectTest, CurrentProjectGetsItsManagerWhenItHasNone)

@@ -6,7 +6,7 @@
 #include "ow_TypeMaster.h"
 #include "zel_Project.h"
 #include "zel_String.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 namespace projecttest {
@@ -20,7 +20,7 @@ void ProjectTest::SetUp()
 void ProjectTest::TearDown()
 {
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
-    zel_UpdateManager::instance()->flush(false);
+    zel_ChangeNotices::current()->flush(false);
     SessionTest::TearDown();
 }
 

@@ -18,7 +18,7 @@
 #include "vc_Collection.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -162,42 +162,52 @@ TEST(PropertyObjectHooks, SubObjectHooksRecalculateTheGivenObject)
 
 using Change = std::tuple<zel_PropertyObject*, std::string, std::wstring, std::wstring>;
 
+// Records the property changes the objects announce.
+class RecordingNotices : public zel_ChangeNotices {
+public:
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
+                         const wchar_t* newValue, int32_t) override
+    {
+        changes.emplace_back(object, name, oldValue ? oldValue : L"", newValue ? newValue : L"");
+    }
+    void propertyChanged(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
+                         int32_t) override
+    {
+        changes.emplace_back(object, name, vc_String(oldValue ? oldValue : "").asWChar(),
+                             vc_String(newValue ? newValue : "").asWChar());
+    }
+    std::vector<Change> changes;
+};
+
+RecordingNotices* g_notices = nullptr;
+zel_ChangeNotices* recordingNotices()
+{
+    return g_notices;
+}
+
 class StoredPropertyObjectTest : public dbtest::SessionTest {
 protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        zel_UpdateManager::instance()->addObserver(this, &StoredPropertyObjectTest::onUpdate, nullptr, nullptr,
-                                                   nullptr, nullptr);
+        g_notices = &m_notices;
+        zel_ChangeNotices::setProvider(&recordingNotices);
     }
     void TearDown() override
     {
-        zel_UpdateManager::instance()->flush(false);
-        zel_UpdateManager::instance()->removeObserver(this);
+        zel_ChangeNotices::setProvider(nullptr);
+        g_notices = nullptr;
         SessionTest::TearDown();
-    }
-
-    static bool onUpdate(void* context, const vc_Collection<vc_LinkAction>&,
-                         const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
-                         const vc_Collection<vc_DeleteAction>&)
-    {
-        auto* self = static_cast<StoredPropertyObjectTest*>(context);
-        for (std::uint32_t i = 0; i < changes.count(); ++i) {
-            const vc_ChangeAction* change = changes.at(i);
-            self->m_changes.emplace_back(change->object(), change->propertyName().asChar(),
-                                         change->oldValue().asWChar(), change->newValue().asWChar());
-        }
-        return true;
     }
 
     // The property changes announced since the last call.
     std::vector<Change> changes()
     {
-        zel_UpdateManager::instance()->flush(false);
         std::vector<Change> result;
-        result.swap(m_changes);
+        result.swap(m_notices.changes);
         return result;
     }
+
 
     static zel_PropertyObject* newObject(const char* type = "")
     {
@@ -219,7 +229,7 @@ protected:
         return names;
     }
 
-    std::vector<Change> m_changes;
+    RecordingNotices m_notices;
 };
 
 TEST_F(StoredPropertyObjectTest, ManagersAreThoseOfTheObjectsDatabase)

@@ -225,6 +225,11 @@ void PDOM::writefeprofile(o_dbname db, const o_fe_profile* profile)
     odb::writeFrontEndProfile(textOf(db), required(profile, "front-end profile"));
 }
 
+std::string o_hashpassword(const std::string& password)
+{
+    return odb::hashPassword(password);
+}
+
 o_err o_setuserlogin(const o_userInfo* info)
 {
     if (!info || !std::memchr(info->user, 0, sizeof info->user) ||

@@ -63,6 +63,10 @@ struct o_userInfo {
 // record, a field without its terminating 0, or a user without password.
 o_err o_setuserlogin(const o_userInfo* info);
 
+// A salted one-way hash of the password in the form the engine stores and
+// checks logins against (a fresh salt each call).
+std::string o_hashpassword(const std::string& password);
+
 // --- environment (PDOM::oscp) ----------------------------------------------------------------------
 
 struct o_envinfo {

@@ -7,7 +7,7 @@
 #include "VskrBenchTypes.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -178,7 +178,7 @@ int removeIncompleteProject(const std::string& projectName)
     int removed = 0;
     for (std::size_t i = 0; i < projects.size(); ++i) {
         auto* project = static_cast<zel_Project*>(projects[i].get());
-        if (project == nullptr || odbase::nameOf(project) != wanted)
+        if (project == nullptr || vc_String((project)->name().asWChar()) != wanted)
             continue;
         // The project takes its type masters and their world objects with it.
         delete project;

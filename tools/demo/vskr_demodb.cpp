@@ -26,10 +26,11 @@
 #include "demo_project.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
-#include "ow_ModelStandins.h"
+#include "ow_DatabaseServices.h"
 #include "tool_common.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
+#include "zel_SchemaRegistration.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -91,7 +92,7 @@ bool projectExists(const vc_String& dbName, const vc_String& projectName)
     PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(dbName.asChar(), 1, PPredicate());
     for (std::size_t i = 0; i < projects.size(); ++i) {
         auto* project = static_cast<zel_Project*>(projects[i].get());
-        if (project != nullptr && odbase::nameOf(project) == projectName)
+        if (project != nullptr && vc_String((project)->name().asWChar()) == projectName)
             return true;
     }
     return false;
@@ -114,6 +115,7 @@ std::int64_t countArgument(const std::string& text, const char* what)
 
 int main(int argc, char** argv)
 {
+    zel_startUp();
     return tools::run("vskr_demodb", "[-objects <count>] [-seed <number>] [-commit <count>] <database> <project>", [&] {
         const std::vector<std::string> a = tools::argumentsOf(argc, argv);
         demo::ProjectShape shape;

@@ -1,9 +1,9 @@
 #include "ow_FormattedNumber.h"
 
 #include "ow_GlobalContext.h"
-#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_accessData.h"
+#include "zel_LayerServices.h"
+#include "zel_UcString.h"
 #include "values_test_support.h"
 #include "win_registry.h"
 #include "zel_UnitElement.h"
@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +21,18 @@ const wchar_t kInternational[] = L"Control Panel\\International";
 // A user whose separators the test chooses (English by default), the
 // definition database's unit elements ft, in, mm (base m) and lb (base kg),
 // and plain numbers off.
+// The definition database's unit elements, as the object model answers them.
+struct DefinitionUnits : zel_ObjectDescriptions {
+    std::vector<zel_UnitElement*> units;
+    const zel_UnitElement* definitionUnitElement(const zel_UcString& unit) const override
+    {
+        for (zel_UnitElement* e : units)
+            if (e->ucCalcUnit() == unit)
+                return e;
+        return nullptr;
+    }
+};
+
 class FormattedNumberTest : public valuestest::ValuesWorld {
 protected:
     void SetUp() override
@@ -27,8 +40,8 @@ protected:
         ValuesWorld::SetUp();
         useSeparators(L".", L",");
         for (zel_UnitElement* e : {&ft, &in, &mm, &lb})
-            ASSERT_TRUE(elements.addUnitElement(e));
-        definitionAccessData().globalElements = &elements;
+            elements.units.push_back(e);
+        zel_ObjectDescriptions::install(&elements);
         kernel().setPlainNumbers(false);
     }
     // The elements' destructors may throw in principle (a persistent
@@ -38,7 +51,7 @@ protected:
     void TearDown() override
     {
         kernel().setPlainNumbers(false);
-        definitionAccessData().globalElements = nullptr;
+        zel_ObjectDescriptions::install(nullptr);
         ValuesWorld::TearDown();
     }
 
@@ -65,7 +78,7 @@ protected:
     zel_UnitElement in{zel_UcString(L"m"), zel_UcString(L"in"), 0.0254, 0};
     zel_UnitElement mm{zel_UcString(L"m"), zel_UcString(L"mm"), 0.001, 0};
     zel_UnitElement lb{zel_UcString(L"kg"), zel_UcString(L"lb"), 0.45359237, 0};
-    ow_GlobalElements elements;
+    DefinitionUnits elements;
 };
 
 struct Case {
@@ -190,7 +203,7 @@ TEST_F(FormattedNumberTest, ImperialTextsAreNotLocalised)
 
 TEST_F(FormattedNumberTest, WithoutUnitElementsThereAreNoImperialForms)
 {
-    definitionAccessData().globalElements = nullptr;
+    elements.units.clear();
     EXPECT_EQ(formatIn("A16", L"ft", 2.5), "Invalid format");
 }
 

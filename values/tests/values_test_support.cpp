@@ -1,5 +1,19 @@
 #include "values_test_support.h"
 
+#include "zel_Arc.h"
+#include "zel_BinData.h"
+#include "zel_GeoObject.h"
+#include "zel_Line.h"
+#include "zel_Point.h"
+#include "zel_PolyLine.h"
+#include "zel_String.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+#include "zel_UnitElement.h"
+#include "zel_UnitVector.h"
+#include "zel_Vector.h"
+
 #include "engine/store.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -193,6 +207,22 @@ PClass* PClassObject<valuestest::tst_Named>::Pointer()
 }
 
 namespace {
+// The value layer's own classes, in the schema's order: the tests of the
+// layer run without the schema of the layers above.
+PClassWakeup wakeupPersistent(PClassObject<zel_PersistentObject>::Pointer());
+PClassWakeup wakeupUcString(PClassObject<zel_UcString>::Pointer());
+PClassWakeup wakeupUcTokenString(PClassObject<zel_UcTokenString>::Pointer());
+PClassWakeup wakeupPoint(PClassObject<zel_Point>::Pointer());
+PClassWakeup wakeupString(PClassObject<zel_String>::Pointer());
+PClassWakeup wakeupVector(PClassObject<zel_Vector>::Pointer());
+PClassWakeup wakeupUnitVector(PClassObject<zel_UnitVector>::Pointer());
+PClassWakeup wakeupTokenString(PClassObject<zel_TokenString>::Pointer());
+PClassWakeup wakeupBinData(PClassObject<zel_BinData>::Pointer());
+PClassWakeup wakeupUnitElement(PClassObject<zel_UnitElement>::Pointer());
+PClassWakeup wakeupGeoObject(PClassObject<zel_GeoObject>::Pointer());
+PClassWakeup wakeupLine(PClassObject<zel_Line>::Pointer());
+PClassWakeup wakeupArc(PClassObject<zel_Arc>::Pointer());
+PClassWakeup wakeupPolyLine(PClassObject<zel_PolyLine>::Pointer());
 PClassWakeup wakeupValue(PClassObject<valuestest::tst_Value>::Pointer());
 PClassWakeup wakeupNamed(PClassObject<valuestest::tst_Named>::Pointer());
 }

@@ -1,6 +1,5 @@
 #include "zel_UnitElement.h"
 
-#include "ow_GlobalElements.h"
 #include "values_test_support.h"
 
 #include <gtest/gtest.h>
@@ -117,21 +116,6 @@ TEST_F(UnitElementTest, ConvertToWideUnitsMovesTheNarrowTextsOfOldDatabases)
     EXPECT_FALSE(refusing.convertToWideUnits());
     EXPECT_EQ(wide(refusing.ucBaseUnit()), L"");
     EXPECT_STREQ(refusing.baseUnit().asChar(), "m");
-}
-
-TEST_F(UnitElementTest, CalculationUnitsAreKeysWithCase)
-{
-    zel_UnitElement milli(zel_UcString(L"m"), zel_UcString(L"mm"), 0.001, 0.0);
-    zel_UnitElement mega(zel_UcString(L"m"), zel_UcString(L"MM"), 1e6, 0.0);
-    zel_UnitElement twin(zel_UcString(L"m"), zel_UcString(L"mm"), 0.002, 0.0);
-    ow_GlobalElements elements;
-    EXPECT_TRUE(elements.addUnitElement(&milli));
-    EXPECT_TRUE(elements.addUnitElement(&mega));
-    EXPECT_FALSE(elements.addUnitElement(&twin));
-    EXPECT_FALSE(elements.addUnitElement(nullptr));
-    EXPECT_EQ(elements.unitElement(zel_UcString(L"mm")), &milli);
-    EXPECT_EQ(elements.unitElement(zel_UcString(L"MM")), &mega);
-    EXPECT_EQ(elements.unitElement(zel_UcString(L"Mm")), nullptr);
 }
 
 }  // namespace

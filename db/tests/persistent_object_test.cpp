@@ -14,7 +14,7 @@
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "zel_ErrorManager.h"
-#include "zel_UpdateManager.h"
+#include "zel_ChangeNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,9 @@ public:
     bool prepareChange() override { return false; }
 };
 
-// An update manager that records its hooks and may let changes pass.
-class RecordingUpdates : public zel_UpdateManager {
+// A receiver of change notices that records the hooks and may let changes
+// pass.
+class RecordingUpdates : public zel_ChangeNotices {
 public:
     explicit RecordingUpdates(bool letPass) : m_letPass(letPass) {}
     bool changeStarting() override
@@ -52,11 +53,24 @@ private:
     bool m_letPass;
 };
 
-// Installs a manager for the test and a plain one again afterwards.
+// Makes a receiver current for the test and none afterwards.
+RecordingUpdates* g_updates = nullptr;
+zel_ChangeNotices* recordingUpdates()
+{
+    return g_updates;
+}
 class UpdatesGuard {
 public:
-    explicit UpdatesGuard(zel_UpdateManager* manager) { zel_UpdateManager::setCurrent(manager); }
-    ~UpdatesGuard() { zel_UpdateManager::setCurrent(new zel_UpdateManager()); }
+    explicit UpdatesGuard(RecordingUpdates* updates)
+    {
+        g_updates = updates;
+        zel_ChangeNotices::setProvider(&recordingUpdates);
+    }
+    ~UpdatesGuard()
+    {
+        zel_ChangeNotices::setProvider(nullptr);
+        g_updates = nullptr;
+    }
 };
 
 // A lasting error manager, so that reports through zel_Object::reportError
@@ -166,7 +180,8 @@ TEST_F(PersistentBase, LockFreeModeChangesNothingInTheSession)
 
 TEST_F(PersistentBase, UpdateManagerHooks)
 {
-    auto* updates = new RecordingUpdates(false);
+    RecordingUpdates recording(false);
+    auto* updates = &recording;
     UpdatesGuard guard(updates);
     tst_Value* v = storedValue();
     EXPECT_TRUE(v->prepareChange());
@@ -180,7 +195,8 @@ TEST_F(PersistentBase, UpdateManagerHooks)
 
 TEST_F(PersistentBase, UpdateManagerMayLetAChangePassWithoutLocks)
 {
-    auto* updates = new RecordingUpdates(true);
+    RecordingUpdates recording(true);
+    auto* updates = &recording;
     UpdatesGuard guard(updates);
     tst_Value* v = storedValue();
     EXPECT_TRUE(v->prepareChange());

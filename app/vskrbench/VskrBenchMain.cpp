@@ -7,6 +7,7 @@
 #include "VskrBenchResources.h"
 #include "mfc.h"
 #include "ui_QtPresenter.h"
+#include "zel_SchemaRegistration.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ CVskrBenchApp theApp;
 
 int main(int argc, char** argv)
 {
+    zel_startUp();
     if (argc == 2 && std::strcmp(argv[1], "--no-window") == 0)
         return runBenchmarkWithoutWindow(stdout);
     return ui::runWithQtPresenter(argc, argv, [] { return AfxWinMain(&vskrBenchResources()); });

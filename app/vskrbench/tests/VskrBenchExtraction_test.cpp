@@ -4,6 +4,8 @@
 
 #include "plant_fixture.h"
 
+#include "VskrBenchTypes.h"
+
 #include "PLink.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -15,7 +17,7 @@
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "../../../platform/win/tests/win_test_support.h"
 
 #include <gmock/gmock.h>
 
@@ -26,6 +28,14 @@
 using ::testing::UnorderedElementsAreArray;
 
 namespace {
+
+// The benchmark's object spec: sub objects by PROJECT, STRUCTURE and
+// COMPOSITE of its type list.
+const char* benchmarkSpec()
+{
+    static const std::string spec = benchObjectSpec();
+    return spec.c_str();
+}
 
 using Loids = std::vector<odb::Loid>;
 
@@ -60,7 +70,7 @@ protected:
     Loids extract()
     {
         vc_Collection<zel_PropertyObject> objects;
-        project->collectObjectsBySpec(objects, zel_TokenString(plantfixture::benchmarkSpec(), ";"), 0);
+        project->collectObjectsBySpec(objects, zel_TokenString(benchmarkSpec(), ";"), 0);
         return loidsOf(objects);
     }
 
@@ -77,7 +87,7 @@ protected:
     zel_TypeNumberList types()
     {
         zel_TypeNumberList numbers;
-        const zel_TokenString spec(plantfixture::benchmarkSpec(), ";");
+        const zel_TokenString spec(benchmarkSpec(), ";");
         const zel_TokenString codes(spec.word(4).asChar(), ",");
         for (int i = 0; i < codes.wordNumber(); ++i)
             numbers.append(project->typeManager()->typeNumber(codes.word(i)));

@@ -3,6 +3,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_accessData.h"
+#include "zel_PropertyObject.h"
 #include "vc_String.h"
 
 namespace update_neighbours {

@@ -1,0 +1,58 @@
+#include "ow_ContextServices.h"
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+#include "zel_UcString.h"
+
+#include <atomic>
+
+namespace {
+
+ow_ProjectServices g_noProjects;
+ow_ManagerServices g_noManagers;
+std::atomic<ow_ProjectServices*> g_projects{&g_noProjects};
+std::atomic<ow_ManagerServices*> g_managers{&g_noManagers};
+
+}  // namespace
+
+ow_ProjectServices& ow_ProjectServices::current()
+{
+    return *g_projects.load();
+}
+
+void ow_ProjectServices::install(ow_ProjectServices* services)
+{
+    g_projects.store(services ? services : &g_noProjects);
+}
+
+ow_ManagerServices& ow_ManagerServices::current()
+{
+    return *g_managers.load();
+}
+
+void ow_ManagerServices::install(ow_ManagerServices* services)
+{
+    g_managers.store(services ? services : &g_noManagers);
+}
+
+const zel_UcString& ow_ManagerServices::currentUserName()
+{
+    static const zel_UcString none;
+    return none;
+}
+
+vc_TokenString& ow_ManagerServices::selectorTokens()
+{
+    static vc_TokenString none;
+    return none;
+}
+
+void ow_ManagerServices::rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values)
+{
+    // Nobody logged in has no rights: two empty lists.
+    static vc_Collection<vc_String> noNames;
+    static vc_Collection<vc_String> noValues;
+    names = &noNames;
+    values = &noValues;
+}

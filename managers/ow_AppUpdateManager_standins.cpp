@@ -1,0 +1,31 @@
+// Stand-ins: the least of the application and database update managers that
+// the session's start and end need (the transaction identifier, leaving a
+// database update manager). The multi-user exchange replaces them.
+
+#include "ow_AppUpdateManager.h"
+#include "ow_DBUpdateManager.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+
+void ow_AppUpdateManager::transactionId(uint32_t& low, uint32_t& high) const
+{
+    low = static_cast<uint32_t>(pTransId1);
+    high = static_cast<uint32_t>(pTransId2);
+}
+
+void ow_AppUpdateManager::setTransactionId(uint32_t low, uint32_t high)
+{
+    if (!prepareChange())
+        return;
+    pTransId1 = static_cast<o_4b>(low);
+    pTransId2 = static_cast<o_4b>(high);
+}
+
+void ow_DBUpdateManager::removeAppUpdateManager(ow_AppUpdateManager* manager)
+{
+    if (!prepareChange() || !manager->prepareChange())
+        return;
+    pAppMgrs.remove(manager);
+    getDatabaseMgr()->getDatabase()->markChangedAndCommit();
+}

@@ -1,0 +1,487 @@
+// The managers' start-up: the update manager becomes the receiver of change
+// notices, and the managers answer what the database object and the global
+// context ask of them.
+
+#include "ow_ManagerServices.h"
+
+#include "ow_DatabaseDetail.h"
+#include "ow_DatabaseServices.h"
+#include "zel_ModelServices.h"
+
+#include "PBiLink.h"
+#include "PClass.h"
+#include "PDOM.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "odb_activity.h"
+#include "ow_AppUpdateManager.h"
+#include "ow_ContextServices.h"
+#include "ow_DBUpdateManager.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_DbVersion.h"
+#include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_LockObject.h"
+#include "ow_NamedContainer.h"
+#include "ow_StoredInstances.h"
+#include "ow_User.h"
+#include "ow_UserManager.h"
+#include "ow_WasteBasket.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using odbase::kUnit;
+
+namespace {
+
+constexpr int kReplayCheckMode = 2;
+
+// The database does not know the class as this release stores it: its schema
+// has to be loaded first. The engine also says so with a stored layout that
+// differs from the program's.
+bool needsSchema(const PError& e)
+{
+    return e.get_error_number() == PError::UnknownClass || e.get_error_number() == PError::SchemaMismatch;
+}
+
+// A new version record in the named database; null when it cannot be made.
+ow_DbVersion* newVersionRecord(ow_Database& db, const vc_String& name)
+{
+    const vc_String previous = db.defaultDatabaseName();
+    db.setDefaultDatabase(name);
+    ow_DbVersion* record = nullptr;
+    try {
+        zel_ChangeNotices::current()->setMode(0);
+        record = new (PClassObject<ow_DbVersion>::Pointer()) ow_DbVersion();
+        // Every database of this system is made by this program with data of
+        // the current version: one that has no record yet gets its record at
+        // that version. Only databases that already carry an older record go
+        // through the update chain.
+        if (!record->setVersions(ow_DbVersion::kProgramVersion, record->neededVersion()))
+            record = nullptr;
+    } catch (...) {
+        record = nullptr;
+    }
+    zel_ChangeNotices::current()->setMode(1);
+    db.setDefaultDatabase(previous);
+    return record;
+}
+
+// The user manager object of the system database; null when there is none.
+zel_WorldObject* findUserManager(const vc_String& systemDb)
+{
+    PLinkVstr found;
+    {
+        ow_DirtyHelper guard;
+        const PPredicate isManager(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("VCS-UMGR"));
+        found = PClassObject<zel_WorldObject>::Pointer()->select(odbase::ascii(systemDb).c_str(), 0, isManager);
+    }
+    return found.size() > 0 ? static_cast<zel_WorldObject*>(found[0].get()) : nullptr;
+}
+
+// The structure list of a plant object, reached the way a derived class may.
+struct WorldObjectFields : zel_WorldObject {
+    static constexpr auto worldObjects = &WorldObjectFields::pWorldObjects;
+};
+
+bool holdsUser(zel_WorldObject* manager)
+{
+    const BiLinkVstr<zel_WorldObject>& list = manager->*WorldObjectFields::worldObjects;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            zel_WorldObject* sub = list.relative(i);
+            if (sub && std::strcmp(sub->type().asChar(), "VCS-USER") == 0)
+                return true;
+        } catch (const PError&) {
+            // An entry that cannot be had is passed over.
+        }
+    }
+    return false;
+}
+
+class DatabaseManagers final : public ow_DatabaseManagers {
+public:
+    // --- waste baskets ---------------------------------------------------------------------------------------------
+    ow_WasteBasket* newWasteBasket() override { return new ow_WasteBasket; }
+    void deleteWasteBasket(ow_WasteBasket* basket) override { delete basket; }
+    void emptyBasket(ow_WasteBasket* basket) override
+    {
+        if (basket)
+            basket->purge();
+    }
+
+    // --- update managers of the network ----------------------------------------------------------------------------
+    void installAppUpdateManager(ow_Database& db) override
+    {
+        try {
+            auto* manager = new (PClassObject<ow_AppUpdateManager>::Pointer()) ow_AppUpdateManager;
+            // The transaction id tells later sessions whether this client still runs.
+            uint32_t low = 0;
+            uint32_t high = 0;
+            db.transactionId(low, high);
+            manager->setTransactionId(low, high);
+            zel_ChangeNotices::current()->setAppUpdateManager(manager);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+    }
+
+    bool dropAppUpdateManager() override
+    {
+        ow_AppUpdateManager* manager = zel_ChangeNotices::current()->appUpdateManager();
+        if (!manager)
+            return false;
+        zel_ChangeNotices::current()->setAppUpdateManager(nullptr);
+        delete manager;
+        return true;
+    }
+
+    void removeStaleUpdateManagers() override;
+
+    // --- client records ------------------------------------------------------------------------------------------------
+    PLinkVstr clientRecords(const vc_String& database) override
+    {
+        ow_DirtyHelper guard;
+        return PClassObject<ow_LockObject>::Pointer()->select(odbase::ascii(database).c_str(), 0, PPredicate());
+    }
+    zel_PersistentObject* newClientRecord() override
+    {
+        return new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject();
+    }
+
+    // --- clipboards --------------------------------------------------------------------------------------------------
+    zel_ClipBoardManager* clipBoardManager(ow_Database& db, const vc_String& database) override
+    {
+        if (auto* manager = ow_firstStoredInstance<zel_ClipBoardManager>(odbase::ascii(database)))
+            return manager;
+        const vc_String previous = db.defaultDatabaseName();
+        db.setDefaultDatabase(database);
+        auto* manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
+        db.setDefaultDatabase(previous);
+        return manager;
+    }
+
+    // --- the object manager ----------------------------------------------------------------------------------------------
+    void applyPendingObjectCounts(zel_ObjectManager* manager) override
+    {
+        if (manager)
+            manager->flushUseCounts();
+    }
+
+    // --- the data version -------------------------------------------------------------------------------------------
+    int checkDatabaseVersion(ow_Database& db, const vc_String& name, unsigned char& newer) override;
+
+    // --- users -------------------------------------------------------------------------------------------------------------
+    bool hasUserObjects(const vc_String& systemDatabase) override
+    {
+        try {
+            zel_WorldObject* manager = findUserManager(systemDatabase);
+            return manager && holdsUser(manager);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+        // When it cannot be told, the login must not take the installation
+        // for one without users.
+        return true;
+    }
+
+    zel_WorldObject* userManagerObject(ow_Database& db) override;
+
+    // --- the database network ---------------------------------------------------------------------------------------------
+    ow_DbNetwork* findDbNetworkByLoid(const vc_String& systemDatabase, const vc_String& loid) override
+    {
+        try {
+            const PPredicate predicate =
+                PPredicate(PAttribute("ow_DbNetwork::pLoid.zel_String::pStr") == PBuffer(loid.asChar()));
+            return ow_firstStoredInstance<ow_DbNetwork>(odbase::ascii(systemDatabase), predicate);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+        return nullptr;
+    }
+
+    void updateNetworkEntries(ow_Database& db) override;
+};
+
+void DatabaseManagers::removeStaleUpdateManagers()
+{
+    std::vector<o_transinfo> transactions;
+    try {
+        odbase::client().getactivityinfo(nullptr, nullptr, nullptr, &transactions, nullptr);
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kUnit, __LINE__);
+        return;
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+        return;
+    }
+    ow_AppUpdateManager* own = zel_ChangeNotices::current()->appUpdateManager();
+    if (!own)
+        return;
+
+    auto isActive = [&](uint64_t id) {
+        for (const o_transinfo& t : transactions)
+            if (odb::fromUid(t.id) == id)
+                return true;
+        return false;
+    };
+
+    std::vector<ow_AppUpdateManager*> stale;
+    for (std::size_t d = 0; d < own->databaseManagers().size(); ++d) {
+        ow_DBUpdateManager* databaseManager = nullptr;
+        try {
+            databaseManager = own->databaseManagers().relative(d);
+            if (!databaseManager)
+                continue;
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+            continue;
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+            continue;
+        }
+        // The list shrinks as managers leave it: walk a copy of it.
+        const PLinkVstr links = databaseManager->applicationManagers().links();
+        for (std::size_t a = 0; a < links.size(); ++a) {
+            ow_AppUpdateManager* manager = nullptr;
+            uint64_t id = 0;
+            try {
+                manager = static_cast<ow_AppUpdateManager*>(links[a].get());
+                if (!manager || manager == own)
+                    continue;
+                uint32_t low = 0;
+                uint32_t high = 0;
+                manager->transactionId(low, high);
+                id = (uint64_t(high) << 32) | low;
+            } catch (const PError& e) {
+                reportCaughtDatabaseError(e, kUnit, __LINE__);
+                continue;
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+                continue;
+            }
+            if (isActive(id))
+                continue;
+            if (std::find(stale.begin(), stale.end(), manager) == stale.end())
+                stale.push_back(manager);
+            try {
+                databaseManager->removeAppUpdateManager(manager);
+            } catch (const PError& e) {
+                reportCaughtDatabaseError(e, kUnit, __LINE__);
+            } catch (...) {
+                reportCaughtException(kUnit, __LINE__);
+            }
+        }
+    }
+    for (ow_AppUpdateManager* manager : stale) {
+        try {
+            delete manager;
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+    }
+}
+
+int DatabaseManagers::checkDatabaseVersion(ow_Database& db, const vc_String& name, unsigned char& newer)
+{
+    newer = 0;
+    const std::string database = odbase::ascii(name);
+    PLinkVstr records;
+    try {
+        ow_DirtyHelper guard;
+        records = PClassObject<ow_DbVersion>::Pointer()->select(database.c_str(), 0, PPredicate());
+    } catch (const PError& e) {
+        if (needsSchema(e))
+            return -1;
+        reportCaughtDatabaseError(e, kUnit, __LINE__);
+        return 0;
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+        return 0;
+    }
+
+    try {
+        ow_DbVersion* record = nullptr;
+        if (records.size() == 0) {
+            record = newVersionRecord(db, name);
+            if (!record)
+                return -1;
+        } else {
+            record = static_cast<ow_DbVersion*>(records[0].get());
+        }
+        bool isNewer = false;
+        const int answer = record->checkVersion(isNewer, nullptr);
+        newer = isNewer ? 1 : 0;
+        return answer;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+    }
+    return 0;
+}
+
+zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
+{
+    const vc_String systemDb = db.systemDbName();
+    const vc_String definitionDb = db.definitionDbName();
+    zel_WorldObject* manager = nullptr;
+    vc_String previous;
+    bool switched = false;
+    try {
+        manager = findUserManager(systemDb);
+        if (manager && holdsUser(manager))
+            return manager;
+        if (definitionDb.isEmpty())
+            return nullptr;
+        zel_ObjectManager* objects = ow_firstStoredInstance<zel_ObjectManager>(odbase::ascii(definitionDb));
+        if (!objects)
+            return nullptr;
+        ow_GlobalContext::instance().setObjectManager(objects);
+
+        // What follows is stored in the system database.
+        previous = db.defaultDatabaseName();
+        db.setDefaultDatabase(systemDb);
+        switched = true;
+
+        if (!manager) {
+            manager = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+            manager->setName(zel_UcString(zel_LangInterface::langStr(vc_String(L"TEXT_USERMANAGER")).asWChar()));
+            manager->setType("VCS-UMGR");
+        }
+
+        auto* user = static_cast<ow_User*>(objects->createObject("VCS-USER"));
+        if (!user) {
+            db.setDefaultDatabase(previous);
+            return nullptr;
+        }
+        long position = 0;
+        if (user->findPropertyIndex("ADMINISTRATOR", position))
+            user->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
+        user->setName(zel_UcString(L"Administrator"));
+        user->setPassword(vc_Environment::getEnvironment(vc_String(L"ADMIN_INITIAL_PASSWORD")));
+        user->assignNewUid();
+
+        ow_KernelState& state = odbase::kernelState();
+        const int32_t checkMode = state.checkMode();
+        state.setCheckMode(kReplayCheckMode);
+        try {
+            manager->addSubObject(user, ow_LinkKind::STRUCTURE);
+        } catch (...) {
+            state.setCheckMode(checkMode);
+            throw;
+        }
+        state.setCheckMode(checkMode);
+
+        db.setDefaultDatabase(previous);
+        return manager;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kUnit, __LINE__);
+    }
+    if (switched)
+        db.setDefaultDatabase(previous);
+    return manager;
+}
+
+void DatabaseManagers::updateNetworkEntries(ow_Database& db)
+{
+    vc_SSPCollection<zel_PersistentObject> refreshed;
+    vc_SSPCollection<zel_PersistentObject> done;
+    for (std::size_t i = 0; i < db.rememberedObjects.size(); ++i) {
+        try {
+            if (db.rememberedObjects[i].is_deleted())
+                continue;
+            auto* object = db.rememberedObjects[i].as<zel_PropertyObject>();
+            if (!db.isValidObject(object, true))
+                continue;
+            ow_DbNetwork* entry = ow_DbNetwork::databaseEntryOf(object);
+            if (entry && static_cast<zel_PersistentObject*>(entry) != object && entry->refresh(refreshed) != 0)
+                entry->updateFromObject(done, object, db.rememberedFlags.at(uint32_t(i)) ? 1 : 0);
+        } catch (...) {
+            // One object that cannot be had leaves the others to go on.
+        }
+    }
+
+    vc_SSPCollection<zel_PersistentObject> refreshedEntries;
+    const vc_TokenString identifiers(vc_String(db.rememberedIdentifiers.asChar()), vc_String(L"|"));
+    for (int i = 0; i < identifiers.wordNumber(); ++i) {
+        ow_DbNetwork* entry = db.findDbNetworkByLoid(zel_String(identifiers.word(i).asChar()));
+        if (entry && entry->refresh(refreshedEntries) != 0)
+            entry->updateFromObject(done, nullptr, 1);
+    }
+
+    for (std::size_t i = 0; i < db.rememberedNetworkEntries.size(); ++i) {
+        try {
+            if (db.rememberedNetworkEntries[i].is_deleted())
+                continue;
+            auto* container = db.rememberedNetworkEntries[i].as<ow_NamedContainer>();
+            if (!container || !db.isValidObject(container, true))
+                continue;
+            ow_DbNetwork* entry = ow_DbNetwork::databaseEntryOf(container);
+            if (entry && entry->refresh(refreshed) != 0)
+                entry->updateFromObject(done, container, 0);
+        } catch (...) {
+            // As above: only this container is skipped.
+        }
+    }
+}
+
+// --- what the global context asks -----------------------------------------------------------------------------
+
+class ContextManagers final : public ow_ManagerServices {
+public:
+    void evaluateProjectRights(zel_PropertyObject* project) override
+    {
+        ow_UserManager::instance()->evaluateProjectRights(project);
+    }
+    void loadWindowsAccounts() override { ow_UserManager::instance()->loadWindowsAccounts(); }
+    const zel_UcString& currentUserName() override { return ow_UserManager::instance()->currentUserName(); }
+    const wchar_t* currentUserUid() override { return ow_UserManager::instance()->currentUserUid(); }
+    vc_TokenString& selectorTokens() override { return ow_UserManager::instance()->selectorTokens(); }
+    void rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values) override
+    {
+        ow_UserManager::instance()->rightLists(names, values);
+    }
+    void releaseUpdateManager() override { zel_UpdateManager::setCurrent(nullptr); }
+};
+
+zel_ChangeNotices* updateManager()
+{
+    return zel_UpdateManager::instance();
+}
+
+}  // namespace
+
+void ow_startUpManagers()
+{
+    static DatabaseManagers database;
+    static ContextManagers context;
+    zel_startUpModel();
+    ow_DatabaseManagers::install(&database);
+    ow_ManagerServices::install(&context);
+    zel_ChangeNotices::setProvider(&updateManager);
+}
