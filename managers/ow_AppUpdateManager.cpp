@@ -2,8 +2,8 @@
 
 #include "ow_AppUpdateManager.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -38,9 +38,9 @@ int ow_AppUpdateManager::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pSubObjs, "pSubObjs", 8, -1, "zel_PropertyObject");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pLinkTyp, "pLinkTyp");
+        rc = describeRegistered(ctx, s, s->pLinkTyp, "pLinkTyp");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pActionTyp, "pActionTyp");
+        rc = describeRegistered(ctx, s, s->pActionTyp, "pActionTyp");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pChangeObject, "pChangeObject", 8, -1, "zel_PropertyObject");
     if (rc == 0)
@@ -48,11 +48,11 @@ int ow_AppUpdateManager::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pNewObject, "pNewObject", 8, -1, "zel_PropertyObject");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pDelObjectId, "pDelObjectId");
+        rc = describeRegistered(ctx, s, s->pDelObjectId, "pDelObjectId");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pLoidAndAcadHandles, "pLoidAndAcadHandles", 8, -1, "zel_String");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pDBUpdtMgrs, "pDBUpdtMgrs");
+        rc = describeRegistered(ctx, s, s->pDBUpdtMgrs, "pDBUpdtMgrs");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

@@ -3,8 +3,8 @@
 #include "ow_DBUpdateManager.h"
 
 #include "ow_AppUpdateManager.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -28,7 +28,7 @@ int ow_DBUpdateManager::_V_pclass_init(_V_Context* ctx, void* obj)
     int rc = describeBase(ctx, s, static_cast<zel_PropertyObject*>(s), "zel_PropertyObject",
                           &zel_PropertyObject::_V_pclass_init);
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pAppMgrs, "pAppMgrs");
+        rc = describeRegistered(ctx, s, s->pAppMgrs, "pAppMgrs");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

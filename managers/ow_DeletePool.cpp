@@ -14,8 +14,8 @@
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_XCadObject.h"
@@ -271,7 +271,7 @@ int ow_DeletePool::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pSubObjs, "pSubObjs", 8, -1, "zel_PropertyObject");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pLinkTyp, "pLinkTyp");
+        rc = describeRegistered(ctx, s, s->pLinkTyp, "pLinkTyp");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

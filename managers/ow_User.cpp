@@ -2,8 +2,8 @@
 
 #include "ow_User.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_Property.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 

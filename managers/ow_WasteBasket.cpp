@@ -13,7 +13,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 

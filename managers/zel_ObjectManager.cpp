@@ -3,7 +3,7 @@
 #include "zel_ObjectManager.h"
 
 #include "vc_KeySearch.h"
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 #include "zel_WorldObject.h"
 
 using namespace zel_schema;

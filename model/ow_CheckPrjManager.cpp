@@ -12,8 +12,8 @@
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_ChangeNotices.h"
@@ -339,27 +339,27 @@ int ow_CheckPrjManager::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pNewObj, "pNewObj", 8, -1, "zel_PropertyObject");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pDelObj, "pDelObj");
+        rc = describeRegistered(ctx, s, s->pDelObj, "pDelObj");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pMajObj, "pMajObj");
+        rc = describeRegistered(ctx, s, s->pMajObj, "pMajObj");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pSubObj, "pSubObj");
+        rc = describeRegistered(ctx, s, s->pSubObj, "pSubObj");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pLinkTyp, "pLinkTyp");
+        rc = describeRegistered(ctx, s, s->pLinkTyp, "pLinkTyp");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pChgObj, "pChgObj");
+        rc = describeRegistered(ctx, s, s->pChgObj, "pChgObj");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pChgStr, "pChgStr", 8, -1, "zel_String");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pUcChgStr, "pUcChgStr", 8, -1, "zel_UcString");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pProject, "pProject");
+        rc = describeRegistered(ctx, s, s->pProject, "pProject");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCheckSource, "pCheckSource");
+        rc = describeRegistered(ctx, s, s->pCheckSource, "pCheckSource");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCheckTarget, "pCheckTarget");
+        rc = describeRegistered(ctx, s, s->pCheckTarget, "pCheckTarget");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pClosedSessions, "pClosedSessions");
+        rc = describeRegistered(ctx, s, s->pClosedSessions, "pClosedSessions");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

@@ -2,9 +2,9 @@
 
 #include "ow_CheckSession.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -37,15 +37,15 @@ int ow_CheckSession::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pNewObj, "pNewObj", 8, -1, "zel_PropertyObject");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pDelObj, "pDelObj");
+        rc = describeRegistered(ctx, s, s->pDelObj, "pDelObj");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pMajObj, "pMajObj");
+        rc = describeRegistered(ctx, s, s->pMajObj, "pMajObj");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pSubObj, "pSubObj");
+        rc = describeRegistered(ctx, s, s->pSubObj, "pSubObj");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pLinkTyp, "pLinkTyp");
+        rc = describeRegistered(ctx, s, s->pLinkTyp, "pLinkTyp");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pChgObj, "pChgObj");
+        rc = describeRegistered(ctx, s, s->pChgObj, "pChgObj");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pChgStr, "pChgStr", 8, -1, "zel_String");
     if (rc == 0)
@@ -65,7 +65,7 @@ int ow_CheckSession::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pChgIndTo, "pChgIndTo", 4, 1, "o_4b");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCheckPrjMgr, "pCheckPrjMgr");
+        rc = describeRegistered(ctx, s, s->pCheckPrjMgr, "pCheckPrjMgr");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

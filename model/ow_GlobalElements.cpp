@@ -4,7 +4,7 @@
 #include "ow_GlobalElements.h"
 
 #include "win_codepage.h"
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
 #include "zel_UnitElement.h"
 

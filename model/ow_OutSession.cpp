@@ -2,8 +2,8 @@
 
 #include "ow_OutSession.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -41,9 +41,9 @@ int ow_OutSession::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = describeString(ctx, s, s->pDatabase, "pDatabase");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCheckSourcePrjMgr, "pCheckSourcePrjMgr");
+        rc = describeRegistered(ctx, s, s->pCheckSourcePrjMgr, "pCheckSourcePrjMgr");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCheckTargetPrjMgr, "pCheckTargetPrjMgr");
+        rc = describeRegistered(ctx, s, s->pCheckTargetPrjMgr, "pCheckTargetPrjMgr");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

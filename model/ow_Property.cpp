@@ -2,7 +2,7 @@
 
 #include "ow_Property.h"
 
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 

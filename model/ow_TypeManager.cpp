@@ -9,8 +9,8 @@
 #include "ow_ModelGuards.h"
 #include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 
@@ -227,7 +227,7 @@ int ow_TypeManager::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pTypeNameList, "pTypeNameList", 8, -1, "zel_String");
     if (rc == 0)
-        rc = describeList(ctx, s, s->pTypeNrList, "pTypeNrList");
+        rc = describeRegistered(ctx, s, s->pTypeNrList, "pTypeNrList");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pLastValue, "pLastValue", 2, 1, "o_2b");
     if (rc == 0)

@@ -14,10 +14,10 @@
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
 #include "zel_ErrorManager.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaListTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 #include "zel_ChangeNotices.h"
@@ -372,9 +372,9 @@ int ow_TypeMaster::_V_pclass_init(_V_Context* ctx, void* obj)
     int rc = describeBase(ctx, s, static_cast<zel_PropertyObject*>(s), "zel_PropertyObject",
                           &zel_PropertyObject::_V_pclass_init);
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pProject, "pProject");
+        rc = describeRegistered(ctx, s, s->pProject, "pProject");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pWorldObjects, "pWorldObjects");
+        rc = describeRegistered(ctx, s, s->pWorldObjects, "pWorldObjects");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

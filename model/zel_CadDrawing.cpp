@@ -6,8 +6,8 @@
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_XCadObject.h"
 
 using namespace zel_schema;
@@ -77,7 +77,7 @@ int zel_CadDrawing::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = describeFloat(ctx, s, s->pCurrentScale, "pCurrentScale");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pXCadObjects, "pXCadObjects");
+        rc = describeRegistered(ctx, s, s->pXCadObjects, "pXCadObjects");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

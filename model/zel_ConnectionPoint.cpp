@@ -2,8 +2,8 @@
 
 #include "zel_ConnectionPoint.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_XConnectionMarker.h"
 
 using namespace zel_schema;
@@ -39,11 +39,11 @@ int zel_ConnectionPoint::_V_pclass_init(_V_Context* ctx, void* obj)
     int rc = describeBase(ctx, s, static_cast<zel_PropertyObject*>(s), "zel_PropertyObject",
                           &zel_PropertyObject::_V_pclass_init);
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pGraphicObj, "pGraphicObj");
+        rc = describeRegistered(ctx, s, s->pGraphicObj, "pGraphicObj");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pConPoints, "pConPoints");
+        rc = describeRegistered(ctx, s, s->pConPoints, "pConPoints");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pConMarks, "pConMarks");
+        rc = describeRegistered(ctx, s, s->pConMarks, "pConMarks");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

@@ -28,7 +28,7 @@
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
@@ -807,11 +807,11 @@ int zel_ObjectWithGraphic::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pWOptions, "pWOptions", 4, 1, "o_4b");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pConnectionPoints, "pConnectionPoints");
+        rc = describeRegistered(ctx, s, s->pConnectionPoints, "pConnectionPoints");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pObjGraphics, "pObjGraphics");
+        rc = describeRegistered(ctx, s, s->pObjGraphics, "pObjGraphics");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pLayoutGraphics, "pLayoutGraphics");
+        rc = describeRegistered(ctx, s, s->pLayoutGraphics, "pLayoutGraphics");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

@@ -25,9 +25,9 @@
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_RootProject.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 #include "zel_ChangeNotices.h"
@@ -867,9 +867,9 @@ int zel_Project::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = describeUcString(ctx, s, s->pUcWholePath, "pUcWholePath");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pTypeMasters, "pTypeMasters");
+        rc = describeRegistered(ctx, s, s->pTypeMasters, "pTypeMasters");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCheckPrjMgr, "pCheckPrjMgr");
+        rc = describeRegistered(ctx, s, s->pCheckPrjMgr, "pCheckPrjMgr");
     if (rc == 0)
         rc = attribute(ctx, s, &s->pAddOnDatas, "pAddOnDatas", 8, -1, "zel_AddOnData");
     if (rc == 0)

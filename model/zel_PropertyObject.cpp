@@ -25,7 +25,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 #include "zel_Property.h"
 #include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"

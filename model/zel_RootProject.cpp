@@ -4,8 +4,8 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_Project.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 

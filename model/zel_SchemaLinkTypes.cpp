@@ -4,7 +4,7 @@
 
 #include "zel_SchemaLinkTypes.h"
 
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 
 ZEL_TWO_WAY_LINK_CLASS_OBJECT(BiLinkVstr<zel_ConnectionPoint>, 11)
 ZEL_TWO_WAY_LINK_CLASS_OBJECT(BiLinkVstr<zel_XObjectGraphic>, 12)

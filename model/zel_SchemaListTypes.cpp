@@ -4,7 +4,7 @@
 
 #include "zel_SchemaListTypes.h"
 
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 
 // A list has virtual operations: it is deleted through its virtual destructor
 // and its PObject part lies behind them.

@@ -28,15 +28,3 @@ template <>
 PClass* PClassObject<BiLinkVstr<ow_OutSession>>::Pointer();
 template <>
 PClass* PClassObject<BiLinkVstr<ow_CheckSession>>::Pointer();
-
-namespace zel_schema {
-
-// Step 4 for an embedded list, registered under its type's registered name.
-template <class L>
-int describeList(_V_Context* ctx, const void* self, L& member, const char* attr)
-{
-    PClass* cls = PClassObject<L>::Pointer();
-    return describeEmbedded(ctx, self, &member, cls->name(), attr, cls, &L::_V_pclass_init);
-}
-
-}  // namespace zel_schema

@@ -21,7 +21,7 @@
 #include "vc_sortColl.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
-#include "zel_ModelSchemaSupport.h"
+#include "zel_SchemaSupport.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -804,15 +804,15 @@ int zel_WorldObject::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pArticle, "pArticle", 8, 1, "ow_Article");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pStructureObjects, "pStructureObjects");
+        rc = describeRegistered(ctx, s, s->pStructureObjects, "pStructureObjects");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pWorldObjects, "pWorldObjects");
+        rc = describeRegistered(ctx, s, s->pWorldObjects, "pWorldObjects");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pTypeMaster, "pTypeMaster");
+        rc = describeRegistered(ctx, s, s->pTypeMaster, "pTypeMaster");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCompositeSubObjects, "pCompositeSubObjects");
+        rc = describeRegistered(ctx, s, s->pCompositeSubObjects, "pCompositeSubObjects");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pCompositeMajorObjects, "pCompositeMajorObjects");
+        rc = describeRegistered(ctx, s, s->pCompositeMajorObjects, "pCompositeMajorObjects");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

@@ -2,8 +2,8 @@
 
 #include "zel_XCadObject.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
 
 #include <cstring>
@@ -50,7 +50,7 @@ int zel_XCadObject::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pXOptions, "pXOptions", 4, 1, "o_4b");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pDrawing, "pDrawing");
+        rc = describeRegistered(ctx, s, s->pDrawing, "pDrawing");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

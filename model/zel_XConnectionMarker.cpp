@@ -2,8 +2,8 @@
 
 #include "zel_XConnectionMarker.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -36,9 +36,9 @@ int zel_XConnectionMarker::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pPositionIndex, "pPositionIndex", 1, 1, "o_u1b");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pObjectGraphic, "pObjectGraphic");
+        rc = describeRegistered(ctx, s, s->pObjectGraphic, "pObjectGraphic");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pConPnt, "pConPnt");
+        rc = describeRegistered(ctx, s, s->pConPnt, "pConPnt");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

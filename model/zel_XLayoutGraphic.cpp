@@ -2,8 +2,8 @@
 
 #include "zel_XLayoutGraphic.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -27,7 +27,7 @@ int zel_XLayoutGraphic::_V_pclass_init(_V_Context* ctx, void* obj)
     int rc = describeBase(ctx, s, static_cast<zel_XObjectGraphic*>(s), "zel_XObjectGraphic",
                           &zel_XObjectGraphic::_V_pclass_init);
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pViewportObj, "pViewportObj");
+        rc = describeRegistered(ctx, s, s->pViewportObj, "pViewportObj");
     if (rc == 0)
         rc = attribute(ctx, s, &s->m_lt, "m_lt", 4, 1, "o_4b");
     if (rc == 0)

@@ -5,9 +5,9 @@
 #include "ObjectPairMap.h"
 #include "PError.h"
 #include "ow_ModelGuards.h"
-#include "zel_ModelSchemaSupport.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XPropertyText.h"
 
@@ -56,11 +56,11 @@ int zel_XObjectGraphic::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = attribute(ctx, s, &s->pGraEntry, "pGraEntry", 8, 1, "ow_GraphicEntry");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pPropertyTexts, "pPropertyTexts");
+        rc = describeRegistered(ctx, s, s->pPropertyTexts, "pPropertyTexts");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pConnectionMarker, "pConnectionMarker");
+        rc = describeRegistered(ctx, s, s->pConnectionMarker, "pConnectionMarker");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pGraphicObj, "pGraphicObj");
+        rc = describeRegistered(ctx, s, s->pGraphicObj, "pGraphicObj");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

@@ -2,8 +2,8 @@
 
 #include "zel_XPropertyText.h"
 
-#include "zel_ModelSchemaSupport.h"
 #include "zel_SchemaLinkTypes.h"
+#include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
@@ -32,7 +32,7 @@ int zel_XPropertyText::_V_pclass_init(_V_Context* ctx, void* obj)
     if (rc == 0)
         rc = describeUcString(ctx, s, s->pUcPropertyName, "pUcPropertyName");
     if (rc == 0)
-        rc = describeTwoWayLink(ctx, s, s->pObjGra, "pObjGra");
+        rc = describeRegistered(ctx, s, s->pObjGra, "pObjGra");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

@@ -10,33 +10,9 @@
 #include "zel_UnitVector.h"
 #include "zel_Vector.h"
 
-#include <initializer_list>
-
 using namespace zel_schema;
 
 namespace {
-
-// The schema signature: the upper half is the schema's, the lower half the
-// class's number in the registration order.
-constexpr uint64_t kSchemaSignature = 0x564F534B00000000ull;
-
-// The super-class list of a class: PObject, then each ancestor from the root
-// down to the direct base.
-template <class C>
-void writeSuperClasses(_V_Context* ctx, C* self, std::initializer_list<PClass*> ancestors)
-{
-    if (!superPass(ctx))
-        return;
-    PClass::insert_into_super_list(ctx, position(self, static_cast<PObject*>(self)), PClassObject<PObject>::Pointer());
-    for (PClass* ancestor : ancestors)
-        PClass::insert_into_super_list(ctx, 0, ancestor);
-}
-
-int describePoint(_V_Context* ctx, const void* self, zel_Point& member, const char* attr)
-{
-    return describeEmbedded(ctx, self, &member, "zel_Point", attr, PClassObject<zel_Point>::Pointer(),
-                            &zel_Point::_V_pclass_init);
-}
 
 // zel_GeoObject has no objects of its own: the binding never constructs one
 // in place, and the memory it hands over stays as it is.
@@ -47,26 +23,31 @@ void* constructNothing(void* memory)
 
 }  // namespace
 
-#define ZEL_CLASS_OBJECT(T, NUMBER, CONSTRUCT)                                                               \
-    template <>                                                                                              \
-    PClass* PClassObject<T>::Pointer()                                                                       \
-    {                                                                                                        \
-        static int cells[5] = {-1, -1, -1, -1, 0};                                                           \
-        static PClass cls(#T, "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],     \
-                          kSchemaSignature | NUMBER, &destroyObject<T>, &buildLayout<T>, CONSTRUCT,          \
-                          &adjustToPObject<T>);                                                              \
-        return &cls;                                                                                         \
-    }
+ZEL_PERSISTENT_CLASS_OBJECT(zel_Point, 4)
+ZEL_PERSISTENT_CLASS_OBJECT(zel_Vector, 6)
+ZEL_PERSISTENT_CLASS_OBJECT(zel_UnitVector, 7)
+ZEL_CLASS_OBJECT_OF(zel_GeoObject, "zel_GeoObject", kSchemaSignature | 46, &destroyObject<zel_GeoObject>,
+                    &constructNothing, &adjustToPObject<zel_GeoObject>)
+ZEL_PERSISTENT_CLASS_OBJECT(zel_Line, 47)
+ZEL_PERSISTENT_CLASS_OBJECT(zel_Arc, 48)
+ZEL_PERSISTENT_CLASS_OBJECT(zel_PolyLine, 81)
 
-ZEL_CLASS_OBJECT(zel_Point, 4, &constructInPlace<zel_Point>)
-ZEL_CLASS_OBJECT(zel_Vector, 6, &constructInPlace<zel_Vector>)
-ZEL_CLASS_OBJECT(zel_UnitVector, 7, &constructInPlace<zel_UnitVector>)
-ZEL_CLASS_OBJECT(zel_GeoObject, 46, &constructNothing)
-ZEL_CLASS_OBJECT(zel_Line, 47, &constructInPlace<zel_Line>)
-ZEL_CLASS_OBJECT(zel_Arc, 48, &constructInPlace<zel_Arc>)
-ZEL_CLASS_OBJECT(zel_PolyLine, 81, &constructInPlace<zel_PolyLine>)
+// --- the geometry values as embedded values --------------------------------------------------------------
 
-#undef ZEL_CLASS_OBJECT
+int zel_schema::describePoint(_V_Context* ctx, const void* self, zel_Point& member, const char* attr)
+{
+    return describeRegistered(ctx, self, member, attr);
+}
+
+int zel_schema::describeVector(_V_Context* ctx, const void* self, zel_Vector& member, const char* attr)
+{
+    return describeRegistered(ctx, self, member, attr);
+}
+
+int zel_schema::describePolyLine(_V_Context* ctx, const void* self, zel_PolyLine& member, const char* attr)
+{
+    return describeRegistered(ctx, self, member, attr);
+}
 
 // --- attribute descriptors -------------------------------------------------------------------------------
 

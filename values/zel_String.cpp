@@ -640,24 +640,12 @@ void zel_String::trimRight()
 
 zel_PersistentObject* zel_String::clone() const
 {
-    try {
-        return new zel_String(*this);
-    } catch (const std::bad_alloc&) {
-    } catch (const PError& e) {
-        if (e.get_error_number() != PError::NoMemory)
-            throw;
-    }
-    return nullptr;
+    return zel_detail::transientCopy(*this);
 }
 
 zel_PersistentObject* zel_String::copyPersistent() const
 {
-    try {
-        return new (PClassObject<zel_String>::Pointer()) zel_String(*this);
-    } catch (const PError& e) {
-        zel_detail::reportCaughtDatabaseLine(e, "OSTRING", 385, 255);
-    }
-    return nullptr;
+    return zel_detail::persistentCopy(*this, "OSTRING", 385, 255);
 }
 
 // --- concatenation ---------------------------------------------------------------------------------------------------

@@ -3,21 +3,44 @@
 #include "zel_TokenString.h"
 
 #include "zel_TokenWords.h"
+#include "zel_ValuesDetail.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-namespace {
+// How the token-list operations shared with the wide list read and write a
+// narrow list.
+struct zel_TokenString::Form {
+    using List = zel_TokenString;
+    using Word = zel_String;
+    using Unit = char;
 
-using NarrowScanner = zel_detail::WordScanner<char>;
+    static std::string_view view(const zel_String& s) { return std::string_view(s.asChar(), std::size_t(s.length())); }
+    static std::string_view text(const List& list) { return view(list); }
+    static std::string_view separator(const List& list) { return view(list.pToken); }
+    static bool emptyWord(const List& list) { return list.pFirstNullPlaced != 0; }
+    static void setEmptyWord(List& list, bool on) { list.pFirstNullPlaced = on ? 1 : 0; }
+    static zel_String word(std::string_view w) { return zel_String(std::string(w).c_str()); }
+    static bool holds(const List& list, const zel_String& w) { return list.contains(w.asChar()); }
+    static const char* pattern(const zel_String& w) { return w.asChar(); }
+    static bool matches(std::string_view w, const char* pattern)
+    {
+        return zel_detail::wildCardMatch(std::string(w).c_str(), pattern, true);
+    }
+    static void assign(List& list, std::string_view text) { list.assign(std::string(text).c_str()); }
+    static void append(List& list, std::string_view text) { list.zel_String::operator+=(std::string(text).c_str()); }
+    static void appendInserted(List& list, std::string_view text) { append(list, text); }
+    static void becomePlain(List& list, std::string_view text)
+    {
+        list.setText(text.data(), text.size());
+        list.pToken = "";
+        list.pMultiToken = 0;
+        list.pFirstNullPlaced = 0;
+    }
+};
 
-std::string_view viewOf(const zel_String& s)
-{
-    return std::string_view(s.asChar(), std::size_t(s.length()));
-}
-
-}  // namespace
+using zel_detail::TokenList;
 
 // --- construction ------------------------------------------------------------------------------------
 
@@ -128,113 +151,47 @@ bool zel_TokenString::multiToken(bool on)
 
 int zel_TokenString::wordNumber() const
 {
-    return NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).wordNumber();
+    return TokenList<Form>::wordNumber(*this);
 }
 
 bool zel_TokenString::wordBounds(const char* text, int index, int& start, int& end) const
 {
-    const std::string_view t = text ? std::string_view(text) : std::string_view();
-    std::size_t s = 0;
-    std::size_t e = 0;
-    if (!NarrowScanner(t, viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).bounds(index, s, e))
-        return false;
-    start = int(s);
-    end = e == NarrowScanner::npos ? -1 : int(e);
-    return true;
+    return TokenList<Form>::wordBounds(*this, text ? std::string_view(text) : std::string_view(), index, start, end);
 }
 
 zel_String zel_TokenString::word(int index) const
 {
-    const std::string w(NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).word(index));
-    return zel_String(w.c_str());
+    return TokenList<Form>::word(*this, index);
 }
 
 int zel_TokenString::findWord(const zel_String& w, bool wildcard) const
 {
-    const NarrowScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
-    const std::string_view wanted = viewOf(w);
-    int found = -1;
-    if (!wildcard) {
-        // Most lists do not hold the text at all.
-        if (!contains(w.asChar()))
-            return -1;
-        words.forEach([&](int i, std::string_view word) {
-            if (word != wanted)
-                return true;
-            found = i;
-            return false;
-        });
-        return found;
-    }
-    words.forEach([&](int i, std::string_view word) {
-        if (!zel_String(std::string(word).c_str()).wildCardCheck(w, true))
-            return true;
-        found = i;
-        return false;
-    });
-    return found;
+    return TokenList<Form>::findWord(*this, w, wildcard);
 }
 
 void zel_TokenString::addWord(const zel_String& w)
 {
-    if (wordNumber() > 0) {
-        const std::string joiner(
-            NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).joiner());
-        std::string text(joiner);
-        text.append(viewOf(w));
-        zel_String::operator+=(text.c_str());
-    } else if (w.length() == 0) {
-        pFirstNullPlaced = 1;
-    } else {
-        assign(w);
-    }
+    TokenList<Form>::addWord(*this, w);
 }
 
 bool zel_TokenString::insWord(int index, const zel_String& w)
 {
-    if (!prepareChange() || index < 0)
-        return false;
-    const bool empty = length() == 0;
-    if (empty && w.length() == 0 && !pFirstNullPlaced) {
-        pFirstNullPlaced = 1;
-        return true;
-    }
-    const NarrowScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
-    if (empty && pFirstNullPlaced) {
-        std::string text(words.joiner());
-        text.append(viewOf(w));
-        assign(text.c_str());
-        return true;
-    }
-    bool appended = false;
-    const std::string text = words.inserted(index, viewOf(w), appended);
-    if (appended)
-        zel_String::operator+=(text.c_str());
-    else
-        assign(text.c_str());
-    return true;
+    return TokenList<Form>::insWord(*this, index, w);
 }
 
 bool zel_TokenString::delWord(int index)
 {
-    if (index < 0 || index >= wordNumber() || !prepareChange())
-        return false;
-    assign(withoutWord(index));
-    return true;
+    return TokenList<Form>::delWord(*this, index);
 }
 
 zel_String zel_TokenString::withoutWord(int index) const
 {
-    const std::string text =
-        NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index);
-    return zel_String(text.c_str());
+    return TokenList<Form>::withoutWord(*this, index);
 }
 
 void zel_TokenString::removeEmptyWords()
 {
-    for (int i = wordNumber() - 1; i >= 0; --i)
-        if (word(i).length() == 0)
-            delWord(i);
+    TokenList<Form>::removeEmptyWords(*this);
 }
 
 void zel_TokenString::replaceToken(const zel_String& joiner)
@@ -244,61 +201,31 @@ void zel_TokenString::replaceToken(const zel_String& joiner)
 
 void zel_TokenString::replaceToken(const char* joiner)
 {
-    if (!prepareChange())
-        return;
-    const std::string_view glue = joiner ? std::string_view(joiner) : std::string_view();
-    std::string text;
-    NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
-        .forEach([&](int i, std::string_view word) {
-            if (i > 0)
-                text.append(glue);
-            text.append(word);
-            return true;
-        });
-    setText(text.data(), text.size());
-    pToken = "";
-    pMultiToken = 0;
-    pFirstNullPlaced = 0;
+    TokenList<Form>::join(*this, joiner ? std::string_view(joiner) : std::string_view());
 }
 
 // --- sorting -------------------------------------------------------------------------------------------------------
 
 bool zel_TokenString::search(const zel_String& w, int& position) const
 {
-    return NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
-        .search(viewOf(w), position, false);
+    return TokenList<Form>::words(*this).search(Form::view(w), position, false);
 }
 
 bool zel_TokenString::searchExact(const zel_String& w, int& position) const
 {
-    return NarrowScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
-        .search(viewOf(w), position, true);
+    return TokenList<Form>::words(*this).search(Form::view(w), position, true);
 }
 
 void zel_TokenString::sort(bool unique)
 {
-    sortWith(unique, false);
+    TokenList<Form>::sort(*this, unique, [](const zel_TokenString& list, const zel_String& w, int& position) {
+        return list.search(w, position);
+    });
 }
 
 void zel_TokenString::sortExact(bool unique)
 {
-    sortWith(unique, true);
-}
-
-void zel_TokenString::sortWith(bool unique, bool exact)
-{
-    if (pMultiToken || !prepareChange())
-        return;
-    zel_TokenString result;
-    result.setSeparator(pToken);
-    const int n = wordNumber();
-    for (int i = 0; i < n; ++i) {
-        const zel_String w = word(i);
-        int position = 0;
-        const bool found = exact ? result.searchExact(w, position) : result.search(w, position);
-        if (found && unique)
-            continue;
-        result.insWord(position, w);
-    }
-    *this = result;
+    TokenList<Form>::sort(*this, unique, [](const zel_TokenString& list, const zel_String& w, int& position) {
+        return list.searchExact(w, position);
+    });
 }

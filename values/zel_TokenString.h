@@ -80,7 +80,8 @@ public:
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 private:
-    void sortWith(bool unique, bool exact);
+    // How the token-list operations shared with the wide list read and write this one.
+    struct Form;
 
     zel_String pToken;
     char pMultiToken;

@@ -573,24 +573,12 @@ void zel_UcString::appendDateTime()
 
 zel_PersistentObject* zel_UcString::clone() const
 {
-    try {
-        return new zel_UcString(*this);
-    } catch (const std::bad_alloc&) {
-    } catch (const PError& e) {
-        if (e.get_error_number() != PError::NoMemory)
-            throw;
-    }
-    return nullptr;
+    return zel_detail::transientCopy(*this);
 }
 
 zel_PersistentObject* zel_UcString::copyPersistent() const
 {
-    try {
-        return new (PClassObject<zel_UcString>::Pointer()) zel_UcString(*this);
-    } catch (const PError& e) {
-        zel_detail::reportCaughtDatabaseLine(e, "OUCSTRING", 443, 255);
-    }
-    return nullptr;
+    return zel_detail::persistentCopy(*this, "OUCSTRING", 443, 255);
 }
 
 // --- concatenation ---------------------------------------------------------------------------------------------------------

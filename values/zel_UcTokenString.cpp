@@ -10,21 +10,51 @@
 #include <string>
 #include <string_view>
 
-namespace {
+// How the token-list operations shared with the narrow list read and write a
+// wide list: its text as the stored UTF-16 units.
+struct zel_UcTokenString::Form {
+    using List = zel_UcTokenString;
+    using Word = zel_UcString;
+    using Unit = char16_t;
 
-using UnitScanner = zel_detail::WordScanner<char16_t>;
+    static std::u16string_view view(const zel_UcString& s)
+    {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(s.units()), std::size_t(s.length()));
+    }
+    static std::u16string_view text(const List& list) { return view(list); }
+    static std::u16string_view separator(const List& list) { return view(list.pToken); }
+    static bool emptyWord(const List& list) { return list.pFirstNullPlaced != 0; }
+    static void setEmptyWord(List& list, bool on) { list.pFirstNullPlaced = on ? 1 : 0; }
+    static zel_UcString word(std::u16string_view units) { return zel_UcString(win::utf16ToWide(units).c_str()); }
+    static bool holds(const List& list, const zel_UcString& w)
+    {
+        return view(list).find(view(w)) != std::u16string_view::npos;
+    }
+    static std::wstring pattern(const zel_UcString& w) { return std::wstring(w.asWChar()); }
+    static bool matches(std::u16string_view w, const std::wstring& pattern)
+    {
+        return zel_detail::wildCardMatch(win::utf16ToWide(w).c_str(), pattern.c_str(), true);
+    }
+    static void assign(List& list, std::u16string_view text) { list.assignUnits(text.data(), text.size()); }
+    static void append(List& list, std::u16string_view text)
+    {
+        if (list.prepareChange())
+            appendInserted(list, text);
+    }
+    static void appendInserted(List& list, std::u16string_view text)
+    {
+        list.appendUnits(reinterpret_cast<const o_u2b*>(text.data()), text.size());
+    }
+    static void becomePlain(List& list, std::u16string_view text)
+    {
+        list.setUnits(reinterpret_cast<const o_u2b*>(text.data()), text.size());
+        list.pToken = L"";
+        list.pMultiToken = 0;
+        list.pFirstNullPlaced = 0;
+    }
+};
 
-std::u16string_view viewOf(const zel_UcString& s)
-{
-    return std::u16string_view(reinterpret_cast<const char16_t*>(s.units()), std::size_t(s.length()));
-}
-
-zel_UcString fromUnits(std::u16string_view units)
-{
-    return zel_UcString(win::utf16ToWide(units).c_str());
-}
-
-}  // namespace
+using zel_detail::TokenList;
 
 // --- construction ------------------------------------------------------------------------------------
 
@@ -143,219 +173,101 @@ bool zel_UcTokenString::multiToken(bool on)
 
 int zel_UcTokenString::wordNumber() const
 {
-    return UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).wordNumber();
+    return TokenList<Form>::wordNumber(*this);
 }
 
 bool zel_UcTokenString::wordBounds(const wchar_t* text, int index, int& start, int& end) const
 {
     const std::u16string units = win::wideToUtf16(text ? std::wstring_view(text) : std::wstring_view());
-    std::size_t s = 0;
-    std::size_t e = 0;
-    if (!UnitScanner(units, viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).bounds(index, s, e))
-        return false;
-    start = int(s);
-    end = e == UnitScanner::npos ? -1 : int(e);
-    return true;
+    return TokenList<Form>::wordBounds(*this, units, index, start, end);
 }
 
 zel_UcString zel_UcTokenString::word(int index) const
 {
-    return fromUnits(UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).word(index));
+    return TokenList<Form>::word(*this, index);
 }
 
 int zel_UcTokenString::findWord(const zel_UcString& w, bool wildcard) const
 {
-    const UnitScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
-    const std::u16string_view wanted = viewOf(w);
-    int found = -1;
-    if (!wildcard) {
-        // Most lists do not hold the text at all.
-        if (viewOf(*this).find(wanted) == std::u16string_view::npos)
-            return -1;
-        words.forEach([&](int i, std::u16string_view word) {
-            if (word != wanted)
-                return true;
-            found = i;
-            return false;
-        });
-        return found;
-    }
-    const std::wstring pattern(w.asWChar());
-    words.forEach([&](int i, std::u16string_view word) {
-        if (!zel_detail::wildCardMatch(win::utf16ToWide(word).c_str(), pattern.c_str(), true))
-            return true;
-        found = i;
-        return false;
-    });
-    return found;
+    return TokenList<Form>::findWord(*this, w, wildcard);
 }
 
 void zel_UcTokenString::addWord(const zel_UcString& w)
 {
-    if (wordNumber() > 0) {
-        if (!prepareChange())
-            return;
-        std::u16string more(
-            UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).joiner());
-        more.append(viewOf(w));
-        appendUnits(reinterpret_cast<const o_u2b*>(more.data()), more.size());
-    } else if (w.length() == 0) {
-        pFirstNullPlaced = 1;
-    } else {
-        assign(w);
-    }
+    TokenList<Form>::addWord(*this, w);
 }
 
 bool zel_UcTokenString::insWord(int index, const zel_UcString& w)
 {
-    if (!prepareChange() || index < 0)
-        return false;
-    const bool empty = length() == 0;
-    if (empty && w.length() == 0 && !pFirstNullPlaced) {
-        pFirstNullPlaced = 1;
-        return true;
-    }
-    const UnitScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
-    if (empty && pFirstNullPlaced) {
-        std::u16string text(words.joiner());
-        text.append(viewOf(w));
-        assignUnits(text.data(), text.size());
-        return true;
-    }
-    bool appended = false;
-    const std::u16string text = words.inserted(index, viewOf(w), appended);
-    if (appended)
-        appendUnits(reinterpret_cast<const o_u2b*>(text.data()), text.size());
-    else
-        assignUnits(text.data(), text.size());
-    return true;
+    return TokenList<Form>::insWord(*this, index, w);
 }
 
 bool zel_UcTokenString::delWord(int index)
 {
-    if (index < 0 || index >= wordNumber() || !prepareChange())
-        return false;
-    const std::u16string text =
-        UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index);
-    assignUnits(text.data(), text.size());
-    return true;
+    return TokenList<Form>::delWord(*this, index);
 }
 
 zel_UcString zel_UcTokenString::withoutWord(int index) const
 {
-    return fromUnits(UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0).without(index));
+    return TokenList<Form>::withoutWord(*this, index);
 }
 
 void zel_UcTokenString::removeEmptyWords()
 {
-    for (int i = wordNumber() - 1; i >= 0; --i)
-        if (word(i).length() == 0)
-            delWord(i);
+    TokenList<Form>::removeEmptyWords(*this);
 }
 
 void zel_UcTokenString::replaceToken(const zel_UcString& joiner)
 {
-    const std::u16string_view glue = viewOf(joiner);
-    joinWith(glue.data(), glue.size());
+    TokenList<Form>::join(*this, Form::view(joiner));
 }
 
 void zel_UcTokenString::replaceToken(const wchar_t* joiner)
 {
     if (!joiner)
         return;
-    const std::u16string glue = win::wideToUtf16(joiner);
-    joinWith(glue.data(), glue.size());
+    TokenList<Form>::join(*this, win::wideToUtf16(joiner));
 }
 
 void zel_UcTokenString::replaceToken(const char* joiner)
 {
     if (!joiner)
         return;
-    const std::u16string glue = win::wideToUtf16(win::ansiToWide(joiner));
-    joinWith(glue.data(), glue.size());
-}
-
-void zel_UcTokenString::joinWith(const char16_t* units, std::size_t n)
-{
-    if (!prepareChange())
-        return;
-    const std::u16string_view glue(units, n);
-    std::u16string text;
-    UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
-        .forEach([&](int i, std::u16string_view word) {
-            if (i > 0)
-                text.append(glue);
-            text.append(word);
-            return true;
-        });
-    setUnits(reinterpret_cast<const o_u2b*>(text.data()), text.size());
-    pToken = L"";
-    pMultiToken = 0;
-    pFirstNullPlaced = 0;
+    TokenList<Form>::join(*this, win::wideToUtf16(win::ansiToWide(joiner)));
 }
 
 // --- sorting -------------------------------------------------------------------------------------------------------
 
 bool zel_UcTokenString::search(const zel_UcString& w, int& position) const
 {
-    return UnitScanner(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0)
-        .search(viewOf(w), position, false);
+    return TokenList<Form>::words(*this).search(Form::view(w), position, false);
 }
 
 bool zel_UcTokenString::searchNatural(const zel_UcString& w, int& position) const
 {
-    const UnitScanner words(viewOf(*this), viewOf(pToken), pMultiToken != 0, pFirstNullPlaced != 0);
+    const auto words = TokenList<Form>::words(*this);
     const int n = words.wordNumber();
-    position = 0;
-    if (n == 0)
-        return false;
-    const std::u16string_view wanted = viewOf(w);
-    bool found = false;
-    position = n;
-    words.forEach([&](int i, std::u16string_view word) {
+    const std::u16string_view wanted = Form::view(w);
+    return words.search(position, false, [&](int i, std::u16string_view word) {
         int c = zel_detail::compareNaturalUnits(word.data(), word.size(), wanted.data(), wanted.size(), false);
         // Naturally equal words of different lengths ("a7", "a007") keep an
         // order among themselves, except against the last word.
         if (c == 0 && i != n - 1 && word.size() != wanted.size())
             c = word.size() > wanted.size() ? 1 : -1;
-        if (c == 0) {
-            position = i;
-            found = true;
-            return false;
-        }
-        if (c > 0) {
-            position = i;
-            return false;
-        }
-        return true;
+        return c;
     });
-    return found;
 }
 
 void zel_UcTokenString::sort(bool unique)
 {
-    sortWith(unique, false);
+    TokenList<Form>::sort(*this, unique, [](const zel_UcTokenString& list, const zel_UcString& w, int& position) {
+        return list.search(w, position);
+    });
 }
 
 void zel_UcTokenString::sortNatural(bool unique)
 {
-    sortWith(unique, true);
-}
-
-void zel_UcTokenString::sortWith(bool unique, bool natural)
-{
-    if (pMultiToken || !prepareChange())
-        return;
-    zel_UcTokenString result;
-    result.setSeparator(pToken);
-    const int n = wordNumber();
-    for (int i = 0; i < n; ++i) {
-        const zel_UcString w = word(i);
-        int position = 0;
-        const bool found = natural ? result.searchNatural(w, position) : result.search(w, position);
-        if (found && unique)
-            continue;
-        result.insWord(position, w);
-    }
-    *this = result;
+    TokenList<Form>::sort(*this, unique, [](const zel_UcTokenString& list, const zel_UcString& w, int& position) {
+        return list.searchNatural(w, position);
+    });
 }

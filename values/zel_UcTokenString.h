@@ -62,9 +62,10 @@ public:
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 private:
+    // How the token-list operations shared with the narrow list read and write this one.
+    struct Form;
+
     void assignUnits(const char16_t* units, std::size_t n);
-    void joinWith(const char16_t* units, std::size_t n);
-    void sortWith(bool unique, bool natural);
 
     zel_UcString pToken;
     char pMultiToken;

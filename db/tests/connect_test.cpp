@@ -12,6 +12,8 @@
 #include "ow_accessData.h"
 #include "vc_Environment.h"
 
+#include "../../platform/win/tests/win_fake_resolver.h"
+
 #include <gtest/gtest.h>
 
 using namespace dbtest;
@@ -150,6 +152,8 @@ TEST_F(ConnectTest, ViewerModeEndsWhenTheDatabaseLeaves)
 
 TEST_F(ConnectTest, WithInternalAddressesTheClientGetsTheAddressAsNode)
 {
+    wintest::FakeResolver names;  // no name service needed
+    names.add("localhost", {127, 0, 0, 1});
     rewriteIni("USE_INTERNAL_IPS=ON\n");
     ow_Database own;
     EXPECT_TRUE(own.connectDatabase(vc_String(L"bench.prj@localhost")));

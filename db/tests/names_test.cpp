@@ -10,15 +10,25 @@
 #include "vc_Environment.h"
 #include "win_system.h"
 
+#include "../../platform/win/tests/win_fake_resolver.h"
+
 #include <gtest/gtest.h>
 
 using namespace dbtest;
 
 namespace {
 
+// Host names are looked up in a table of the test's own, never on the network.
 class NamesTest : public DbTest {
 protected:
+    NamesTest()
+    {
+        names.add("node7", {10, 1, 2, 7});
+        names.add("far", {10, 9, 8, 7});
+    }
     std::string extraIni() const override { return "DEFAULT_HOST=srv1\n"; }
+
+    wintest::FakeResolver names;
 };
 
 TEST_F(NamesTest, SettersAddTheSuffixAndTheDefaultNode)
@@ -60,22 +70,36 @@ TEST_F(NamesTest, WithInternalAddressesTheNodeIsStoredAsItsAddress)
 {
     rewriteIni("USE_INTERNAL_IPS=ON\n");
     ow_Database own;  // reads the switch when it is made
-    own.setSystemDbName(vc_String(L"net@localhost"));
-    EXPECT_STREQ(own.systemDbName().asChar(), "net.sys@127.0.0.1");
+    own.setSystemDbName(vc_String(L"net@node7"));
+    EXPECT_STREQ(own.systemDbName().asChar(), "net.sys@10.1.2.7");
     ASSERT_GE(own.hostAddressCache.count(), 1u);
-    EXPECT_STREQ(own.hostAddressCache.at(0)->asChar(), "localhost;127.0.0.1");
-    // Asked again, the cache answers.
-    EXPECT_STREQ(own.addressOfHost(vc_String(L"localhost")).asChar(), "127.0.0.1");
+    EXPECT_STREQ(own.hostAddressCache.at(0)->asChar(), "node7;10.1.2.7");
+    const int asked = names.forward;
+    // Asked again, the cache answers, both ways.
+    EXPECT_STREQ(own.addressOfHost(vc_String(L"node7")).asChar(), "10.1.2.7");
     EXPECT_EQ(own.hostAddressCache.count(), 1u);
-    EXPECT_STREQ(own.hostOfAddress(vc_String(L"127.0.0.1")).asChar(), "localhost");
+    EXPECT_STREQ(own.hostOfAddress(vc_String(L"10.1.2.7")).asChar(), "node7");
+    EXPECT_EQ(names.forward, asked);
+    EXPECT_EQ(names.reverse, 0);
+}
+
+TEST_F(NamesTest, AnAddressNotInTheCacheIsLookedUpByItsFourParts)
+{
+    EXPECT_STREQ(db->hostOfAddress(vc_String(L"10.9.8.7")).asChar(), "far");
+    EXPECT_EQ(names.reverse, 1);
+    EXPECT_EQ(db->hostAddressCache.count(), 0u) << "only names to addresses are kept";
 }
 
 TEST_F(NamesTest, NamesThatCannotBeResolvedComeBackUnchanged)
 {
     EXPECT_STREQ(db->addressOfHost(vc_String(L"no-such-host.invalid")).asChar(), "no-such-host.invalid");
+    EXPECT_EQ(names.forward, 1);
     EXPECT_EQ(db->hostAddressCache.count(), 0u);
+    EXPECT_STREQ(db->hostOfAddress(vc_String(L"10.1.2.99")).asChar(), "10.1.2.99");
+    EXPECT_EQ(names.reverse, 1);
     // Five parts are no IPv4 address: no lookup.
     EXPECT_STREQ(db->hostOfAddress(vc_String(L"10.1.2.3.4")).asChar(), "10.1.2.3.4");
+    EXPECT_EQ(names.reverse, 1);
 }
 
 TEST_F(NamesTest, SameDatabaseComparesNamesAndAddsTheLocalNode)

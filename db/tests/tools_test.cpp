@@ -13,8 +13,9 @@
 #include "ow_KernelState.h"
 #include "ow_LockObject.h"
 #include "vc_Environment.h"
-#include "win_socket.h"
 #include "zel_String.h"
+
+#include "../../platform/win/tests/win_fake_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,12 @@ TEST_F(ToolTest, WithInternalAddressesTheToolsSeeTheHostName)
 {
     useFakeTools();
     setSettings("USE_INTERNAL_IPS=ON\n");
+    wintest::FakeResolver names;  // no name service needed
+    names.add("localhost", {127, 0, 0, 1});
     ow_Database own;  // reads the switch when it is made
-    const uint8_t loopback[4] = {127, 0, 0, 1};
-    std::wstring hostName;
-    ASSERT_TRUE(win::IPv4ToHost(loopback, hostName));
     makeDatabase("gone.prj");
     EXPECT_EQ(own.deleteDatabase(name("gone.prj@127.0.0.1")), 1);
-    const std::string expected = "gone.prj@" + std::string(vc_String(hostName).asChar());
+    const std::string expected = "gone.prj@localhost";
     EXPECT_EQ(toolCalls().substr(0, toolCalls().find("--\n")), "vstats\n-database\n" + expected + "\n-transactions\n");
 }
 

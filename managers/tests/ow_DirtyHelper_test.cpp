@@ -3,6 +3,7 @@
 #include "managers_test_support.h"
 
 #include "PLink.h"
+#include "VSession.h"
 #include "zel_PropertyObject.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +122,16 @@ TEST_F(DirtyGuard, ARememberedObjectThatIsGoneIsPassedOver)
     EXPECT_EQ(errorFile(), "") << "nothing reported";
 }
 
+// Without a session there is no object cache: the guard finds nothing at
+// either end, throws nothing and opens no session of its own.
 TEST(DirtyGuardWithoutSession, DoesNothing)
 {
-    ow_DirtyHelper guard;
+    ASSERT_EQ(VSession::current(), nullptr);
+    EXPECT_NO_THROW({
+        ow_DirtyHelper guard;
+        EXPECT_EQ(VSession::current(), nullptr);
+    });
+    EXPECT_EQ(VSession::current(), nullptr);
 }
 
 }  // namespace

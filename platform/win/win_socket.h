@@ -15,4 +15,21 @@ bool HostToIPv4(std::wstring_view host, std::wstring& address);
 // the address has no name.
 bool IPv4ToHost(const uint8_t address[4], std::wstring& host);
 
+// The name service the two calls above ask: the system's resolver unless
+// another one is put in (tests answer from a table of their own, so that
+// they need no network). Names are in the ANSI code page.
+class HostResolver {
+public:
+    virtual ~HostResolver() = default;
+    // The first IPv4 address of name; false when it has none.
+    virtual bool addressOf(const std::string& name, uint8_t address[4]) = 0;
+    // The name of the host at address; false when it has none.
+    virtual bool nameOf(const uint8_t address[4], std::string& name) = 0;
+};
+
+// Puts resolver in for every later call (null: the system's resolver again);
+// returns the one it replaces (null for the system's). The caller keeps the
+// resolver alive while it is in.
+HostResolver* SetHostResolver(HostResolver* resolver);
+
 }  // namespace win

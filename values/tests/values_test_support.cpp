@@ -60,10 +60,8 @@ int tst_Value::_V_pclass_init(_V_Context* ctx, void* obj)
                           &zel_PersistentObject::_V_pclass_init);
     if (rc == 0)
         rc = attribute(ctx, s, &s->pValue, "pValue", 4, 1, "o_4b");
-    if (rc == 0 && superPass(ctx)) {
-        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
-        PClass::insert_into_super_list(ctx, 0, PClassObject<zel_PersistentObject>::Pointer());
-    }
+    if (rc == 0)
+        writeSuperClasses(ctx, s, {PClassObject<zel_PersistentObject>::Pointer()});
     return rc;
 }
 
@@ -85,21 +83,15 @@ int tst_Named::_V_pclass_init(_V_Context* ctx, void* obj)
     int rc = describeBase(ctx, s, static_cast<zel_PersistentObject*>(s), "zel_PersistentObject",
                           &zel_PersistentObject::_V_pclass_init);
     if (rc == 0)
-        rc = describeEmbedded(ctx, s, &s->pName, "zel_String", "pName", PClassObject<zel_String>::Pointer(),
-                              &zel_String::_V_pclass_init);
+        rc = describeRegistered(ctx, s, s->pName, "pName");
     if (rc == 0)
-        rc = describeEmbedded(ctx, s, &s->pUcName, "zel_UcString", "pUcName", PClassObject<zel_UcString>::Pointer(),
-                              &zel_UcString::_V_pclass_init);
+        rc = describeRegistered(ctx, s, s->pUcName, "pUcName");
     if (rc == 0)
-        rc = describeEmbedded(ctx, s, &s->pList, "zel_TokenString", "pList", PClassObject<zel_TokenString>::Pointer(),
-                              &zel_TokenString::_V_pclass_init);
+        rc = describeRegistered(ctx, s, s->pList, "pList");
     if (rc == 0)
-        rc = describeEmbedded(ctx, s, &s->pUcList, "zel_UcTokenString", "pUcList",
-                              PClassObject<zel_UcTokenString>::Pointer(), &zel_UcTokenString::_V_pclass_init);
-    if (rc == 0 && superPass(ctx)) {
-        PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
-        PClass::insert_into_super_list(ctx, 0, PClassObject<zel_PersistentObject>::Pointer());
-    }
+        rc = describeRegistered(ctx, s, s->pUcList, "pUcList");
+    if (rc == 0)
+        writeSuperClasses(ctx, s, {PClassObject<zel_PersistentObject>::Pointer()});
     return rc;
 }
 
@@ -184,27 +176,10 @@ void ValuesDbTest::reopen()
 
 // --- registration -------------------------------------------------------------------------------------------------
 
-template <>
-PClass* PClassObject<valuestest::tst_Value>::Pointer()
-{
-    using T = valuestest::tst_Value;
-    static int cells[5] = {-1, -1, -1, -1, 0};
-    static PClass cls("tst_Value", "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],
-                      0x5445535400000001ull, &destroyObject<T>, &buildLayout<T>, &constructInPlace<T>,
-                      &adjustToPObject<T>);
-    return &cls;
-}
-
-template <>
-PClass* PClassObject<valuestest::tst_Named>::Pointer()
-{
-    using T = valuestest::tst_Named;
-    static int cells[5] = {-1, -1, -1, -1, 0};
-    static PClass cls("tst_Named", "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],
-                      0x5445535400000002ull, &destroyObject<T>, &buildLayout<T>, &constructInPlace<T>,
-                      &adjustToPObject<T>);
-    return &cls;
-}
+ZEL_CLASS_OBJECT_OF(valuestest::tst_Value, "tst_Value", 0x5445535400000001ull, &destroyObject<valuestest::tst_Value>,
+                    &constructInPlace<valuestest::tst_Value>, &adjustToPObject<valuestest::tst_Value>)
+ZEL_CLASS_OBJECT_OF(valuestest::tst_Named, "tst_Named", 0x5445535400000002ull, &destroyObject<valuestest::tst_Named>,
+                    &constructInPlace<valuestest::tst_Named>, &adjustToPObject<valuestest::tst_Named>)
 
 namespace {
 // The value layer's own classes, in the schema's order: the tests of the

@@ -1,141 +1,13 @@
 #include "odb_fixture.h"
 
 #include "engine/store.h"
+#include "odb_schema_support.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
-namespace {
-
-// --- the functions every class object holds ----------------------------------------------------
-
-template <class T>
-void destroyObject(void* p)
-{
-    if (p)
-        delete static_cast<T*>(p);
-}
-
-// Two-way link types have no virtual destructor: run it, then free.
-template <class T>
-void destroyValue(void* p)
-{
-    if (!p)
-        return;
-    static_cast<T*>(p)->~T();
-    PObject::operator delete(p);
-}
-
-template <class T>
-void* constructInPlace(void* mem)
-{
-    return mem ? new (mem) T(static_cast<_V_ACT*>(nullptr)) : nullptr;
-}
-
-template <class T>
-PObject* adjustToPObject(void* obj)
-{
-    return obj ? static_cast<PObject*>(static_cast<T*>(obj)) : nullptr;
-}
-
-template <class T>
-o_classlayout* buildLayout()
-{
-    PClass* cls = PClassObject<T>::Pointer();
-    _V_Context ctx(_V_CLASS, cls->name(), nullptr, cls, cls, 0, 0, nullptr);
-    if (PClass::write_w_slots) {
-        T::_V_pclass_init(&ctx, nullptr);
-        return nullptr;
-    }
-    if (cls->alist_empty() && T::_V_pclass_init(&ctx, nullptr) != 0)
-        return nullptr;
-    o_classlayout* layout = nullptr;
-    if (classlayout_allocator(&layout) != 0 || !layout)
-        return nullptr;
-    layout->size = o_4b(cls->size());
-    layout->attrcount = cls->get_attrcount();
-    layout->alist = cls->get_alist();
-    return layout;
-}
-
-#define TST_CLASS_OBJECT(T, SIG, DESTROY)                                                                    \
-    template <>                                                                                              \
-    PClass* PClassObject<T>::Pointer()                                                                       \
-    {                                                                                                        \
-        static int cells[5] = {-1, -1, -1, -1, 0};                                                           \
-        static PClass cls(#T, "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],     \
-                          0x5E5E000000000000ull | SIG, &DESTROY<T>, &buildLayout<T>, &constructInPlace<T>, \
-                          &adjustToPObject<T>);                                                              \
-        return &cls;                                                                                         \
-    }
-
-// --- descriptor steps ------------------------------------------------------------------------
-
-// The prototype a descriptor works on when it is given no object.
-template <class C>
-struct Prototype {
-    explicit Prototype(void* obj) : self(static_cast<C*>(obj))
-    {
-        if (!self) {
-            void* mem = PObject::operator new(sizeof(C), static_cast<_V_ACT*>(nullptr));
-            if (mem)
-                own = self = new (mem) C(static_cast<_V_ACT*>(nullptr));
-        }
-    }
-    ~Prototype()
-    {
-        if (own)
-            PObject::operator delete(own, static_cast<_V_ACT*>(nullptr));
-    }
-    C* self;
-    C* own = nullptr;
-};
-
-int position(const void* self, const void* part)
-{
-    return int(static_cast<const char*>(part) - static_cast<const char*>(self));
-}
-
-int describeBase(_V_Context* ctx, const void* self, void* part, const char* baseName,
-                 int (*describe)(_V_Context*, void*))
-{
-    const int pos = position(self, part);
-    const _V_flag kind = (ctx->kind == _V_CLASS || ctx->kind == _V_BASE) ? _V_BASE : _V_EMBEDDED_BASE;
-    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + pos, ctx->offset_b + pos,
-                    ctx);
-    return describe(&base, part);
-}
-
-int describeEmbedded(_V_Context* ctx, const void* self, void* member, const char* typeName, const char* attr,
-                     PClass* valueClass, int (*describe)(_V_Context*, void*))
-{
-    const int pos = position(self, member);
-    _V_Context e(_V_EMBEDDED, typeName, attr, ctx->class_a, valueClass, ctx->offset_a + pos, ctx->offset_b + pos,
-                 ctx);
-    return describe(&e, member);
-}
-
-int attribute(_V_Context* ctx, const void* self, const void* member, const char* name, int width, int count,
-              const char* typeName)
-{
-    if (PClass::write_w_slots)
-        return 0;
-    return PClass::insert_into_alist(name, position(self, member), ctx, width, count, typeName);
-}
-
-void setCount(_V_Context* ctx, PClass* cls, int count)
-{
-    if (ctx->kind == _V_CLASS && !PClass::write_w_slots)
-        cls->set_attrcount(count);
-}
-
-bool superPass(_V_Context* ctx)
-{
-    return PClass::write_w_slots && ctx->kind == _V_CLASS;
-}
-
-}  // namespace
+using namespace odbtest::schema;
 
 // --- tst_Persistent -------------------------------------------------------------------------------
 
@@ -332,34 +204,15 @@ int tst_Holder::_V_pclass_init(_V_Context* ctx, void* obj)
 
 // --- class objects, wakeups, inverse pairs ------------------------------------------------------------
 
-TST_CLASS_OBJECT(tst_Persistent, 1, destroyObject)
-TST_CLASS_OBJECT(tst_String, 2, destroyObject)
-TST_CLASS_OBJECT(tst_Root, 3, destroyObject)
-TST_CLASS_OBJECT(tst_Derived, 4, destroyObject)
-TST_CLASS_OBJECT(tst_Node, 5, destroyObject)
-TST_CLASS_OBJECT(tst_Holder, 6, destroyObject)
+ODBTEST_CLASS_OBJECT(tst_Persistent, "tst_Persistent", 0x5E5E000000000000ull | 1, destroyObject)
+ODBTEST_CLASS_OBJECT(tst_String, "tst_String", 0x5E5E000000000000ull | 2, destroyObject)
+ODBTEST_CLASS_OBJECT(tst_Root, "tst_Root", 0x5E5E000000000000ull | 3, destroyObject)
+ODBTEST_CLASS_OBJECT(tst_Derived, "tst_Derived", 0x5E5E000000000000ull | 4, destroyObject)
+ODBTEST_CLASS_OBJECT(tst_Node, "tst_Node", 0x5E5E000000000000ull | 5, destroyObject)
+ODBTEST_CLASS_OBJECT(tst_Holder, "tst_Holder", 0x5E5E000000000000ull | 6, destroyObject)
 
-template <>
-PClass* PClassObject<BiLink<tst_Node>>::Pointer()
-{
-    static int cells[5] = {-1, -1, -1, -1, 0};
-    static PClass cls("BiLink<tst_Node>", "", "", sizeof(BiLink<tst_Node>), &cells[0], &cells[1], &cells[2],
-                      &cells[3], &cells[4], 0x5E5E000000000007ull, &destroyValue<BiLink<tst_Node>>,
-                      &buildLayout<BiLink<tst_Node>>, &constructInPlace<BiLink<tst_Node>>,
-                      &adjustToPObject<BiLink<tst_Node>>);
-    return &cls;
-}
-
-template <>
-PClass* PClassObject<BiLinkVstr<tst_Root>>::Pointer()
-{
-    static int cells[5] = {-1, -1, -1, -1, 0};
-    static PClass cls("BiLinkVstr<tst_Root>", "", "", sizeof(BiLinkVstr<tst_Root>), &cells[0], &cells[1],
-                      &cells[2], &cells[3], &cells[4], 0x5E5E000000000008ull, &destroyValue<BiLinkVstr<tst_Root>>,
-                      &buildLayout<BiLinkVstr<tst_Root>>, &constructInPlace<BiLinkVstr<tst_Root>>,
-                      &adjustToPObject<BiLinkVstr<tst_Root>>);
-    return &cls;
-}
+ODBTEST_CLASS_OBJECT(BiLink<tst_Node>, "BiLink<tst_Node>", 0x5E5E000000000007ull, destroyValue)
+ODBTEST_CLASS_OBJECT(BiLinkVstr<tst_Root>, "BiLinkVstr<tst_Root>", 0x5E5E000000000008ull, destroyValue)
 
 namespace {
 // Registration order: every class after its base and the types it embeds.

@@ -1,73 +1,11 @@
 #include "query_fixture.h"
 
 #include "engine/session.h"
+#include "odb_schema_support.h"
 
 #include <mutex>
 
-namespace {
-
-template <class T>
-void destroyObject(void* p)
-{
-    if (p)
-        delete static_cast<T*>(p);
-}
-
-template <class T>
-void* constructInPlace(void* mem)
-{
-    return mem ? new (mem) T(static_cast<_V_ACT*>(nullptr)) : nullptr;
-}
-
-template <class T>
-PObject* adjustToPObject(void* obj)
-{
-    return obj ? static_cast<PObject*>(static_cast<T*>(obj)) : nullptr;
-}
-
-template <class T>
-o_classlayout* buildLayout()
-{
-    PClass* cls = PClassObject<T>::Pointer();
-    _V_Context ctx(_V_CLASS, cls->name(), nullptr, cls, cls, 0, 0, nullptr);
-    if (PClass::write_w_slots) {
-        T::_V_pclass_init(&ctx, nullptr);
-        return nullptr;
-    }
-    if (cls->alist_empty() && T::_V_pclass_init(&ctx, nullptr) != 0)
-        return nullptr;
-    o_classlayout* layout = nullptr;
-    if (classlayout_allocator(&layout) != 0 || !layout)
-        return nullptr;
-    layout->size = o_4b(cls->size());
-    layout->attrcount = cls->get_attrcount();
-    layout->alist = cls->get_alist();
-    return layout;
-}
-
-int position(const void* self, const void* part)
-{
-    return int(static_cast<const char*>(part) - static_cast<const char*>(self));
-}
-
-int attribute(_V_Context* ctx, const void* self, const void* member, const char* name, int width, int count,
-              const char* typeName)
-{
-    if (PClass::write_w_slots)
-        return 0;
-    return PClass::insert_into_alist(name, position(self, member), ctx, width, count, typeName);
-}
-
-int describeEmbedded(_V_Context* ctx, const void* self, void* member, const char* typeName, const char* attr,
-                     PClass* valueClass, int (*describe)(_V_Context*, void*))
-{
-    const int pos = position(self, member);
-    _V_Context e(_V_EMBEDDED, typeName, attr, ctx->class_a, valueClass, ctx->offset_a + pos, ctx->offset_b + pos,
-                 ctx);
-    return describe(&e, member);
-}
-
-}  // namespace
+using namespace odbtest::schema;
 
 qry_Item::qry_Item() : pBig(0)
 {
@@ -123,21 +61,10 @@ int qry_Item::_V_pclass_init(_V_Context* ctx, void* obj)
     return rc;
 }
 
-#define QRY_CLASS_OBJECT(T, NAME, SIG)                                                                          \
-    template <>                                                                                                 \
-    PClass* PClassObject<T>::Pointer()                                                                          \
-    {                                                                                                           \
-        static int cells[5] = {-1, -1, -1, -1, 0};                                                              \
-        static PClass cls(NAME, "", "", sizeof(T), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],     \
-                          0x5E5E000000000100ull | SIG, &destroyObject<T>, &buildLayout<T>, &constructInPlace<T>, \
-                          &adjustToPObject<T>);                                                                 \
-        return &cls;                                                                                            \
-    }
-
-QRY_CLASS_OBJECT(qry_Item, "qry_Item", 1)
-QRY_CLASS_OBJECT(VEList<o_2b>, "VEList<o_2b>", 2)
-QRY_CLASS_OBJECT(VEList<o_double>, "VEList<o_double>", 3)
-QRY_CLASS_OBJECT(VIList<tst_Root>, "VIList<tst_Root>", 4)
+ODBTEST_CLASS_OBJECT(qry_Item, "qry_Item", 0x5E5E000000000100ull | 1, destroyObject)
+ODBTEST_CLASS_OBJECT(VEList<o_2b>, "VEList<o_2b>", 0x5E5E000000000100ull | 2, destroyObject)
+ODBTEST_CLASS_OBJECT(VEList<o_double>, "VEList<o_double>", 0x5E5E000000000100ull | 3, destroyObject)
+ODBTEST_CLASS_OBJECT(VIList<tst_Root>, "VIList<tst_Root>", 0x5E5E000000000100ull | 4, destroyObject)
 
 namespace {
 PClassWakeup w1(PClassObject<VEList<o_2b>>::Pointer());

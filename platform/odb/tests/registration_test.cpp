@@ -5,6 +5,9 @@
 
 #include "PError.h"
 #include "engine/registry.h"
+#include "engine/store.h"
+#include "odb_c.h"
+#include "odb_schema_support.h"
 
 #include <gmock/gmock.h>
 
@@ -45,24 +48,6 @@ template <>
 PClass* PClassObject<tst_Refused>::Pointer();
 
 namespace {
-
-o_classlayout* refusedLayout()
-{
-    PClass* cls = PClassObject<tst_Refused>::Pointer();
-    _V_Context ctx(_V_CLASS, "tst_Refused", nullptr, cls, cls, 0, 0, nullptr);
-    if (PClass::write_w_slots) {
-        tst_Refused::_V_pclass_init(&ctx, nullptr);
-        return nullptr;
-    }
-    if (cls->alist_empty() && tst_Refused::_V_pclass_init(&ctx, nullptr) != 0)
-        return nullptr;
-    o_classlayout* l = nullptr;
-    classlayout_allocator(&l);
-    l->size = o_4b(cls->size());
-    l->attrcount = cls->get_attrcount();
-    l->alist = cls->get_alist();
-    return l;
-}
 
 std::vector<std::string> superNames(PClass* cls)
 {
@@ -130,7 +115,7 @@ PClass* PClassObject<tst_Refused>::Pointer()
 {
     static int cells[5] = {-1, -1, -1, -1, 0};
     static PClass cls("tst_Refused", "", "", sizeof(tst_Refused), &cells[0], &cells[1], &cells[2], &cells[3],
-                      &cells[4], 0, nullptr, &refusedLayout, nullptr, nullptr);
+                      &cells[4], 0, nullptr, &odbtest::schema::buildLayout<tst_Refused>, nullptr, nullptr);
     return &cls;
 }
 
@@ -316,10 +301,37 @@ TEST(RegistrationTest, TransientObjectsKnowTheClassTheirConstructorsAnnounce)
     EXPECT_FALSE(d.is_persistent());
     EXPECT_FALSE(d.pNote.is_persistent());
     EXPECT_EQ(d.getloid(), 0u);
-    EXPECT_NO_THROW(d.dirty());  // nothing to mark
+    // Nothing to mark: the object stays transient and clean.
+    d.dirty();
+    EXPECT_FALSE(d.is_dirty());
+    EXPECT_FALSE(d.is_persistent());
+    EXPECT_EQ(d.getloid(), 0u);
 
     // Copying never copies the header: a copy is its own transient object.
     tst_Persistent p;
     tst_Persistent q(p);
     EXPECT_STREQ(q.class_name(), "tst_Persistent");
+}
+
+// Inside a session too, marking a transient object marks nothing: it joins
+// none of the session's dirty objects and the commit writes no object.
+class TransientObjectInSession : public OdbTest {};
+
+TEST_F(TransientObjectInSession, MarkingItDirtyWritesNothing)
+{
+    const size_t storedBefore = odb::Store::open(m_root, "alpha")->count();
+    tst_Derived d;
+    d.pExtra = 5;
+    d.dirty();
+    d.pNote.dirty();
+    EXPECT_FALSE(d.is_dirty());
+    EXPECT_FALSE(d.is_persistent());
+    EXPECT_FALSE(d.pNote.is_dirty());
+    EXPECT_EQ(d.getloid(), 0u);
+    o_resetcoditer(O_CODITER_DIRTY);
+    EXPECT_EQ(o_nextcod(), nullptr) << "the session has no dirty object";
+
+    m_dom->commit();
+    EXPECT_EQ(odb::Store::open(m_root, "alpha")->count(), storedBefore);
+    EXPECT_EQ(d.getloid(), 0u);
 }

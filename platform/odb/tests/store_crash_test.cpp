@@ -1,5 +1,8 @@
 // A writer killed at a random moment: what it committed is all there, what it
-// did not commit is not there at all, and the file stays sound.
+// did not commit is not there at all, and the file stays sound. The random
+// pauses follow from a seed that every failure names; VOSKARE_TEST_SEED=<seed>
+// runs the same pauses again (where the child then stands still depends on
+// the machine's timing as well).
 
 #include "engine/store.h"
 
@@ -22,7 +25,9 @@
 
 using namespace odb;
 using odb::test::forkChild;
+using odb::test::seedTrace;
 using odb::test::TempDir;
+using odb::test::testSeed;
 
 namespace {
 
@@ -95,8 +100,8 @@ TEST(StoreCrash, AKilledWriterLeavesEveryBatchWholeOrAbsent)
 {
     TempDir dir;
     Store::create(dir.path(), "plant", kCrashDbid);
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
     std::mt19937 rng(seed);
 
     uint32_t nextBatch = 0;
@@ -150,8 +155,8 @@ TEST(StoreCrash, AKilledProcessNeverHasItsObjectNumbersHandedOutAgain)
 {
     TempDir dir;
     Store::create(dir.path(), "plant", kCrashDbid);
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = testSeed();
+    SCOPED_TRACE(seedTrace(seed));
     std::mt19937 rng(seed);
 
     for (int round = 0; round < 3; ++round) {
@@ -172,6 +177,39 @@ TEST(StoreCrash, AKilledProcessNeverHasItsObjectNumbersHandedOutAgain)
             EXPECT_GE(next, uint64_t(first) + 1024);
         s->checkIntegrity();
     }
+}
+
+// The seed comes from VOSKARE_TEST_SEED when it is set; what is no seed
+// fails the test instead of quietly running with another one.
+TEST(StoreCrash, TheSeedOfAReplayComesFromTheEnvironment)
+{
+    const char* before = std::getenv("VOSKARE_TEST_SEED");
+    const std::string saved = before ? before : "";
+    struct Case {
+        const char* text;
+        bool valid;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"42", true, 42},
+        {"4294967295", true, 4294967295u},
+        {"4294967296", false, 0},
+        {"-1", false, 0},
+        {"12ab", false, 0},
+        {" 7", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ::setenv("VOSKARE_TEST_SEED", c.text, 1);
+        if (c.valid)
+            EXPECT_EQ(testSeed(), c.seed);
+        else
+            EXPECT_THROW(testSeed(), std::invalid_argument);
+    }
+    ::unsetenv("VOSKARE_TEST_SEED");
+    EXPECT_NO_THROW(testSeed()) << "unset: a fresh seed";
+    if (before)
+        ::setenv("VOSKARE_TEST_SEED", saved.c_str(), 1);
 }
 
 }  // namespace

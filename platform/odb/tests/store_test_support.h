@@ -1,15 +1,20 @@
 #pragma once
-// Helpers of the storage tests: a temporary folder and child processes.
+// Helpers of the storage tests: a temporary folder, child processes and the
+// seed of the randomised tests.
 
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace odb::test {
 
@@ -61,6 +66,27 @@ inline int waitChild(pid_t pid)
     if (::waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The seed of a randomised test: the number in VOSKARE_TEST_SEED when it is
+// set, so that a failure can be replayed, else a fresh one. Tests name it in
+// every failure (seedTrace).
+inline unsigned testSeed()
+{
+    const char* text = std::getenv("VOSKARE_TEST_SEED");
+    if (!text || !*text)
+        return std::random_device{}();
+    const std::string_view digits(text);
+    unsigned seed = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        throw std::invalid_argument("VOSKARE_TEST_SEED is no seed: " + std::string(digits));
+    return seed;
+}
+
+inline std::string seedTrace(unsigned seed)
+{
+    return "seed " + std::to_string(seed) + " (replay with VOSKARE_TEST_SEED=" + std::to_string(seed) + ")";
 }
 
 }  // namespace odb::test
