@@ -36,7 +36,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
-#include "zel_SchemaRegistration.h"
+#include "schema_registration.h"
 
 #include <algorithm>
 #include <chrono>

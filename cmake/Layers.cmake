@@ -9,8 +9,42 @@
 #
 # A layer's public headers are its own folder; other layers include them by file name.
 
+# Every target made here is listed in the layer manifest (layers.txt in the
+# build folder, written at the end of the configuration by
+# voskare_write_layer_manifest): its sources, from which scripts/check-layers
+# tells which target owns a header.
+function(voskare_manifest_add name)
+  set_property(GLOBAL APPEND PROPERTY VOSKARE_MANIFEST_TARGETS ${name})
+  set(headers "")
+  foreach(h ${ARGN})
+    get_filename_component(abs ${h} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND headers ${abs})
+  endforeach()
+  set_property(GLOBAL PROPERTY VOSKARE_MANIFEST_HEADERS_${name} ${headers})
+endfunction()
+
+function(voskare_write_layer_manifest)
+  get_property(targets GLOBAL PROPERTY VOSKARE_MANIFEST_TARGETS)
+  set(text "")
+  foreach(name ${targets})
+    get_target_property(dir ${name} SOURCE_DIR)
+    get_target_property(sources ${name} SOURCES)
+    get_property(absolute GLOBAL PROPERTY VOSKARE_MANIFEST_HEADERS_${name})
+    if(sources)
+      foreach(src ${sources})
+        get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+        list(APPEND absolute ${abs})
+      endforeach()
+    endif()
+    list(JOIN absolute "," joined)
+    string(APPEND text "${name}|${dir}|${joined}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${text}")
+endfunction()
+
 function(voskare_layer name)
   cmake_parse_arguments(L "INTERFACE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  voskare_manifest_add(${name})
   if(L_INTERFACE)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -47,6 +81,7 @@ function(voskare_layer_tests name)
     return()
   endif()
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS;STARTUP" ${ARGN})
+  voskare_manifest_add(${name})
   if(T_STARTUP)
     set(VOSKARE_STARTUP_DECLARATIONS "")
     set(VOSKARE_STARTUP_CALLS "")
@@ -84,25 +119,33 @@ function(voskare_layer_tests name)
   endforeach()
 endfunction()
 
-# A library of test helpers shared by several test programs, built once.
+# A library of test helpers shared by several test programs, built once; an
+# INTERFACE one holds headers only.
 #
-#   voskare_test_support(<name> SOURCES ... DEPS ...)
+#   voskare_test_support(<name> [INTERFACE] [SOURCES ...] [HEADERS ...] DEPS ...)
 #
-# Its headers are its sources' folders.
+# Its headers are its sources' and headers' folders.
 function(voskare_test_support name)
   if(NOT VOSKARE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(S "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${S_SOURCES})
+  cmake_parse_arguments(S "INTERFACE" "" "SOURCES;HEADERS;DEPS" ${ARGN})
+  voskare_manifest_add(${name} ${S_HEADERS})
   set(dirs "")
-  foreach(src ${S_SOURCES})
+  foreach(src ${S_SOURCES} ${S_HEADERS})
     get_filename_component(dir ${src} DIRECTORY)
     get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND dirs ${dir})
   endforeach()
   list(REMOVE_DUPLICATES dirs)
-  target_include_directories(${name} PUBLIC ${dirs})
-  target_link_libraries(${name} PUBLIC ${S_DEPS} GTest::gtest GTest::gmock)
-  voskare_test_options(${name})
+  if(S_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${dirs})
+    target_link_libraries(${name} INTERFACE ${S_DEPS})
+  else()
+    add_library(${name} STATIC ${S_SOURCES})
+    target_include_directories(${name} PUBLIC ${dirs})
+    target_link_libraries(${name} PUBLIC ${S_DEPS} GTest::gtest GTest::gmock)
+    voskare_test_options(${name})
+  endif()
 endfunction()

@@ -13,7 +13,7 @@
 // Referring to each class object also links the class's source unit, which
 // registers the inverse pairs of the two-way links it declares.
 
-#include "zel_SchemaRegistration.h"
+#include "schema_registration.h"
 
 #include "ow_DatabaseServices.h"
 #include "ow_ManagerServices.h"

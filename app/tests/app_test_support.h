@@ -5,8 +5,8 @@
 // computer name "host7" and a few language texts. Nothing touches the real
 // home, configuration or project folders.
 
-#include "../../platform/base/tests/vc_StringPrint.h"
-#include "../../platform/win/tests/win_test_support.h"
+#include "vc_StringPrint.h"
+#include "win_test_support.h"
 
 #include "vc_DateTime.h"
 #include "vc_Environment.h"

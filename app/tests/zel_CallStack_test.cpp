@@ -1,7 +1,7 @@
 #include "zel_CallStackLines.h"
 #include "zel_ErrorReport.h"
 
-#include "../../platform/base/tests/vc_StringPrint.h"
+#include "vc_StringPrint.h"
 
 #include "win_thread.h"
 

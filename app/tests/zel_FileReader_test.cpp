@@ -1,6 +1,6 @@
 #include "zel_FileReader.h"
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "vc_Collection.h"
 #include "zel_UcString.h"

@@ -1,6 +1,6 @@
 #include "zel_FileWriter.h"
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "win_codepage.h"
 #include "zel_String.h"

@@ -7,7 +7,7 @@
 #include "VskrBenchResources.h"
 #include "mfc.h"
 #include "ui_QtPresenter.h"
-#include "zel_SchemaRegistration.h"
+#include "schema_registration.h"
 
 #include <cstdio>
 #include <cstring>

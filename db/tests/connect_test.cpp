@@ -12,7 +12,7 @@
 #include "ow_accessData.h"
 #include "vc_Environment.h"
 
-#include "../../platform/win/tests/win_fake_resolver.h"
+#include "win_fake_resolver.h"
 
 #include <gtest/gtest.h>
 

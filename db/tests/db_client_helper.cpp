@@ -10,7 +10,7 @@
 #include "ow_Database.h"
 #include "vc_String.h"
 #include "win_file.h"
-#include "zel_SchemaRegistration.h"
+#include "schema_registration.h"
 
 #include <chrono>
 #include <cstdio>

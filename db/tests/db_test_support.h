@@ -8,7 +8,7 @@
 // reads the environment anew and leaves the object as it found it: session
 // closed, names, registrations and caches emptied, kernel bits cleared.
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "db_test_support.h"
 
-#include "../../platform/odb/tests/multi_client.h"
+#include "multi_client.h"
 
 #include "PDOM.h"
 #include "VSession.h"

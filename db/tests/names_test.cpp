@@ -10,7 +10,7 @@
 #include "vc_Environment.h"
 #include "win_system.h"
 
-#include "../../platform/win/tests/win_fake_resolver.h"
+#include "win_fake_resolver.h"
 
 #include <gtest/gtest.h>
 

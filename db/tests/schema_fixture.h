@@ -7,7 +7,7 @@
 // reach them through member pointers taken in a derived class (see
 // SCHEMA_MEMBER).
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "PBiLink.h"
 #include "PDOM.h"

@@ -15,7 +15,7 @@
 #include "vc_Environment.h"
 #include "zel_String.h"
 
-#include "../../platform/win/tests/win_fake_resolver.h"
+#include "win_fake_resolver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "owu_DefaultObjectUtil.h"
 
-#include "../../db/tests/db_test_support.h"
+#include "db_test_support.h"
 
 #include "PClass.h"
 

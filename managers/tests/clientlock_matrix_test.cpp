@@ -2,7 +2,7 @@
 // client that holds it (a process of its own), and how records that other
 // clients left are read.
 
-#include "../../db/tests/admin_test_support.h"
+#include "admin_test_support.h"
 
 #include "PClass.h"
 #include "PDOM.h"

@@ -3,7 +3,7 @@
 // the update chain converts data) and one without a record; and the check's
 // own answers and lines.
 
-#include "../../db/tests/admin_test_support.h"
+#include "admin_test_support.h"
 
 #include "PClass.h"
 #include "PDOM.h"

@@ -6,7 +6,7 @@
 // project database "plant.prj" and a definition database "plant.def", all
 // connected and named so to the database object.
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "PDOM.h"
 #include "VSession.h"

@@ -4,8 +4,8 @@
 // search of the object manager's default objects by use count, and the
 // object an action record remembers.
 
-#include "../../db/tests/db_test_support.h"
-#include "../../db/tests/schema_fixture.h"
+#include "db_test_support.h"
+#include "schema_fixture.h"
 
 #include "PClass.h"
 
@@ -27,7 +27,7 @@
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
 
-#include "../../vc_base/tests/vc_test_support.h"
+#include "vc_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // owned link lists, the walks over connected objects, graphics, graphic entries and drawings, connecting by
 // point names, and what goes with an object when it is deleted.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 
 #include "PBiLink.h"
 #include "PError.h"

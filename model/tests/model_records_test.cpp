@@ -31,7 +31,7 @@
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
-#include "../../vc_base/tests/vc_test_support.h"
+#include "vc_test_support.h"
 #include "ow_GlobalElements.h"
 #include "zel_UnitElement.h"
 

@@ -3,7 +3,7 @@
 // the store; objects reached only through plain links stay untouched; a
 // partner that cannot be had raises 40413.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 
 #include "PBiLink.h"
 #include "PError.h"

@@ -4,7 +4,7 @@
 // objects without naming their types, and an object's stored attributes read
 // through its registered layout.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 
 #include "PClass.h"
 #include "PLink.h"

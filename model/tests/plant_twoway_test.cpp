@@ -3,7 +3,7 @@
 // declaring classes and for classes derived from them; and the destroy
 // callback of a base class deletes a derived object whole.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 
 #include "PBiLink.h"
 

@@ -2,8 +2,8 @@
 // A stored project in the definition database of the database-layer test world, with helpers that make world
 // objects of a type code in it and lists of type numbers from codes.
 
-#include "../../db/tests/db_test_support.h"
-#include "../../db/tests/schema_fixture.h"
+#include "db_test_support.h"
+#include "schema_fixture.h"
 #include "model_test_util.h"
 
 #include "vc_Collection.h"

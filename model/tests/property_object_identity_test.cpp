@@ -2,7 +2,7 @@
 // numbers, the managers of its database, the stored-value search, the
 // change notices and the conveniences over values by name.
 
-#include "../../db/tests/db_test_support.h"
+#include "db_test_support.h"
 
 #include "PClass.h"
 #include "PError.h"

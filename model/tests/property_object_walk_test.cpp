@@ -4,7 +4,7 @@
 // override appends directly. A large random graph is checked against a
 // straightforward walk that searches the result list for each object.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 #include "property_object_test_support.h"
 
 #include "vc_Collection.h"

@@ -2,7 +2,7 @@
 // stored and read back across a reconnect: their values, their links and
 // lists, their two-way links with the partner side, and their release.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 
 #include "PError.h"
 #include "ow_Article.h"

@@ -1,8 +1,8 @@
 // The type manager: numbers given in order of first use, codes kept sorted byte by byte, lists of codes turned
 // into lists of numbers word by word, numbers turned back into codes, and the stored manager of a database.
 
-#include "../../db/tests/db_test_support.h"
-#include "../../db/tests/schema_fixture.h"
+#include "db_test_support.h"
+#include "schema_fixture.h"
 
 #include "PClass.h"
 #include "ow_Database.h"

@@ -3,7 +3,7 @@
 // and which type numbers reach the objects, how the result is sorted and
 // appended, and what happens without a type manager.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 #include "property_object_test_support.h"
 
 #include "QBRDatabaseMgr.h"

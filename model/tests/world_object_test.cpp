@@ -2,7 +2,7 @@
 // type filter and its database query, dependents, deletion with parts, deep copies, the clean-up of the
 // structure and composite links, the links cut before deletion, and the defaults of a new object.
 
-#include "../../db/tests/schema_fixture.h"
+#include "schema_fixture.h"
 
 #include "PBiLink.h"
 
@@ -17,7 +17,7 @@
 #include "zel_PlantLinkAccess.h"
 #include "zel_WorldObject.h"
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "model_test_util.h"
 

@@ -3,8 +3,8 @@
 // none), the list's queries, which records it keeps and deletes, and the
 // CAD-side objects a drawing hands out.
 
-#include "../../db/tests/db_test_support.h"
-#include "../../db/tests/schema_fixture.h"
+#include "db_test_support.h"
+#include "schema_fixture.h"
 
 #include "PLink.h"
 
@@ -24,7 +24,7 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
-#include "../../vc_base/tests/vc_test_support.h"
+#include "vc_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

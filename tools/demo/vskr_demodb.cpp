@@ -30,7 +30,7 @@
 #include "tool_common.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
-#include "zel_SchemaRegistration.h"
+#include "schema_registration.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,7 +4,7 @@
 
 #include "ObjectPairMap.h"
 
-#include "../../vc_base/tests/vc_test_support.h"
+#include "vc_test_support.h"
 #include "values_test_support.h"
 
 #include <gmock/gmock.h>

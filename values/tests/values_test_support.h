@@ -4,7 +4,7 @@
 // "host7", a few language texts, and on demand a database folder with the
 // databases "alpha" and "beta" and a session begun on alpha.
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "PDOM.h"
 #include "VSession.h"

@@ -4,7 +4,7 @@
 // printed, Bench.csv gets its line, and the answer tells a finished run from
 // a failed one.
 
-#include "../../db/tests/db_test_support.h"
+#include "db_test_support.h"
 
 #include "QBRDatabaseMgr.h"
 #include "VskrBench.h"

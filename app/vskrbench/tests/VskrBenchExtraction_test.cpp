@@ -17,7 +17,7 @@
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
-#include "../../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 // layers below support today, and the program's start and end around its
 // session.
 
-#include "../../db/tests/db_test_support.h"
+#include "db_test_support.h"
 
 #include "PClass.h"
 #include "VskrBench.h"

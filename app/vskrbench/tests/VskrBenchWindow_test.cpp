@@ -3,7 +3,7 @@
 // on "Start single Benchmark" runs the benchmark, the log pane shows the
 // figures, "Close" ends the program, and Bench.csv holds the run's line.
 
-#include "../../db/tests/db_test_support.h"
+#include "db_test_support.h"
 
 #include "QBRDatabaseMgr.h"
 #include "VskrBench.h"

@@ -5,7 +5,7 @@
 // core with the program's resources, and database steps of the tests' own
 // that report chosen figures and can hold a run under way.
 
-#include "../../platform/win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include "VskrBenchDlg.h"
 #include "VskrBenchResources.h"

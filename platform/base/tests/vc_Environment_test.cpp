@@ -1,7 +1,7 @@
 #include "vc_Environment.h"
 
 #include "vc_StringPrint.h"
-#include "../../win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include <gtest/gtest.h>
 

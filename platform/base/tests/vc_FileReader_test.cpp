@@ -2,7 +2,7 @@
 
 #include "vc_StringPrint.h"
 #include "win_codepage.h"
-#include "../../win/tests/win_test_support.h"
+#include "win_test_support.h"
 
 #include <gtest/gtest.h>
 
