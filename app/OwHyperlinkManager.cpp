@@ -1,5 +1,7 @@
 #include "OwHyperlinkManager.h"
 
+#include "ow_ContextServices.h"
+
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
@@ -25,10 +27,11 @@ bool OwHyperlinkManager::isAllowedValue(zel_Property* property, zel_PropertyObje
 {
     if (property == nullptr || object == nullptr)
         return false;
-    // Stand-in until the property objects exist: the property's name and
-    // value and the object's type code cannot be read yet, so nothing is
-    // restricted. With them: isAllowedValue(name, type, formatted value).
-    return true;
+    // A property that cannot be read is not restricted.
+    vc_String name, typeCode, value;
+    if (!ow_ModelServices::current().describeProperty(property, object, name, typeCode, value))
+        return true;
+    return isAllowedValue(name, typeCode, value);
 }
 
 bool OwHyperlinkManager::isAllowedValue(const vc_String& propertyName, const vc_String& typeCode,

@@ -9,19 +9,19 @@
 
 namespace {
 
-ow_ProjectServices g_noProjects;
+ow_ModelServices g_noProjects;
 ow_ManagerServices g_noManagers;
-std::atomic<ow_ProjectServices*> g_projects{&g_noProjects};
+std::atomic<ow_ModelServices*> g_projects{&g_noProjects};
 std::atomic<ow_ManagerServices*> g_managers{&g_noManagers};
 
 }  // namespace
 
-ow_ProjectServices& ow_ProjectServices::current()
+ow_ModelServices& ow_ModelServices::current()
 {
     return *g_projects.load();
 }
 
-void ow_ProjectServices::install(ow_ProjectServices* services)
+void ow_ModelServices::install(ow_ModelServices* services)
 {
     g_projects.store(services ? services : &g_noProjects);
 }
@@ -34,6 +34,11 @@ ow_ManagerServices& ow_ManagerServices::current()
 void ow_ManagerServices::install(ow_ManagerServices* services)
 {
     g_managers.store(services ? services : &g_noManagers);
+}
+
+vc_String ow_ModelServices::propertyValueText(zel_PropertyObject*, const wchar_t*)
+{
+    return vc_String();
 }
 
 const zel_UcString& ow_ManagerServices::currentUserName()

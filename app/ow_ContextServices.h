@@ -1,7 +1,8 @@
 #pragma once
-// What the global context asks of the layers above it: the object model
-// answers the current project's settings and starts and stops the project's
-// check-out recording; the user manager answers the logged-in user's values.
+// What the application layer asks of the layers above it: the object model
+// answers the current project's settings, starts and stops the project's
+// check-out recording and reads objects' properties for the text files and
+// the hyperlink rules; the user manager answers the logged-in user's values.
 // Each layer installs its implementation at start-up; until then the
 // defaults answer as for a project without settings and no logged-in user.
 
@@ -9,19 +10,20 @@
 
 class vc_String;
 class vc_TokenString;
+class zel_Property;
 class zel_PropertyObject;
 class zel_UcString;
 template <class T>
 class vc_Collection;
 
 // Implemented by the object model.
-class ow_ProjectServices {
+class ow_ModelServices {
 public:
-    static ow_ProjectServices& current();
+    static ow_ModelServices& current();
     // null: back to the defaults. The services are not owned.
-    static void install(ow_ProjectServices* services);
+    static void install(ow_ModelServices* services);
 
-    virtual ~ow_ProjectServices() = default;
+    virtual ~ow_ModelServices() = default;
 
     // The value text of the project's property name; false when the project
     // has no such property. real tells a REAL or MAGNITUDE value.
@@ -30,6 +32,15 @@ public:
     // The project became current, or stopped being current.
     virtual void projectEntered(zel_PropertyObject* /*project*/) {}
     virtual void projectLeft(zel_PropertyObject* /*project*/) {}
+    // The value text of the object's property name; empty when it has none.
+    virtual vc_String propertyValueText(zel_PropertyObject* /*object*/, const wchar_t* /*name*/);
+    // The name and the value text of a property value and the type code of
+    // its object; false when they cannot be read.
+    virtual bool describeProperty(zel_Property* /*property*/, zel_PropertyObject* /*object*/, vc_String& /*name*/,
+                                  vc_String& /*typeCode*/, vc_String& /*value*/)
+    {
+        return false;
+    }
 };
 
 // Implemented by the managers (the user manager and the update manager).

@@ -38,7 +38,7 @@ vc_String projectValueText(zel_PropertyObject* project, const wchar_t* name)
 {
     vc_String text;
     bool real = false;
-    if (!ow_ProjectServices::current().projectSetting(project, name, text, real))
+    if (!ow_ModelServices::current().projectSetting(project, name, text, real))
         return vc_String();
     return text;
 }
@@ -50,7 +50,7 @@ std::optional<bool> projectFlag(zel_PropertyObject* project, const wchar_t* name
 {
     vc_String text;
     bool real = false;
-    if (!ow_ProjectServices::current().projectSetting(project, name, text, real))
+    if (!ow_ModelServices::current().projectSetting(project, name, text, real))
         return std::nullopt;
     return real ? text.asDouble() != 0.0 : text.asInt() != 0;
 }
@@ -60,7 +60,7 @@ int32_t projectInteger(zel_PropertyObject* project, const wchar_t* name)
 {
     vc_String text;
     bool real = false;
-    if (!ow_ProjectServices::current().projectSetting(project, name, text, real))
+    if (!ow_ModelServices::current().projectSetting(project, name, text, real))
         return 0;
     return text.asInt();
 }
@@ -69,11 +69,11 @@ int32_t projectInteger(zel_PropertyObject* project, const wchar_t* name)
 // while its project is current.
 void startCheckOutObserver(zel_PropertyObject* project)
 {
-    ow_ProjectServices::current().projectEntered(project);
+    ow_ModelServices::current().projectEntered(project);
 }
 void stopCheckOutObserver(zel_PropertyObject* project)
 {
-    ow_ProjectServices::current().projectLeft(project);
+    ow_ModelServices::current().projectLeft(project);
 }
 
 // The value lists read from files depend on the current project. Stand-in

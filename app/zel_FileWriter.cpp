@@ -1,5 +1,7 @@
 #include "zel_FileWriter.h"
 
+#include "ow_ContextServices.h"
+
 #include "vc_Collection.h"
 #include "win_codepage.h"
 #include "win_path.h"
@@ -52,10 +54,9 @@ std::string joinedNarrow(const Tokens& tokens)
 
 // The value text of the object's property, empty when the object has no such
 // property.
-std::wstring propertyValueText(zel_PropertyObject* /*object*/, const std::wstring& /*name*/)
+std::wstring propertyValueText(zel_PropertyObject* object, const std::wstring& name)
 {
-    // Stand-in until the property objects exist: no object has properties yet.
-    return std::wstring();
+    return ow_ModelServices::current().propertyValueText(object, name.c_str()).wstr();
 }
 
 } // namespace

@@ -219,8 +219,9 @@ public:
     }
 };
 
-// The current project's settings and its check-out recording.
-class ProjectServices final : public ow_ProjectServices {
+// The current project's settings and its check-out recording; objects'
+// properties for the text files and the hyperlink rules.
+class ContextModel final : public ow_ModelServices {
 public:
     bool projectSetting(zel_PropertyObject* project, const wchar_t* name, vc_String& text, bool& real) override
     {
@@ -243,6 +244,20 @@ public:
         if (ow_CheckPrjManager* manager = checkOutManagerOf(project))
             manager->stopRecording();
     }
+    vc_String propertyValueText(zel_PropertyObject* object, const wchar_t* name) override
+    {
+        return object ? object->getPropertyValue(name) : vc_String();
+    }
+    bool describeProperty(zel_Property* property, zel_PropertyObject* object, vc_String& name, vc_String& typeCode,
+                          vc_String& value) override
+    {
+        if (!property || !object)
+            return false;
+        name = vc_String(property->name().asChar());
+        typeCode = vc_String(object->type().asChar());
+        value = vc_String(property->value().asWChar());
+        return true;
+    }
 
 private:
     // The incoming project gets its manager now when it has none.
@@ -260,9 +275,9 @@ void zel_startUpModel()
 {
     static DatabaseModel database;
     static ObjectDescriptions descriptions;
-    static ProjectServices projects;
+    static ContextModel context;
     ow_startUpDatabase();
     ow_DatabaseModel::install(&database);
     zel_ObjectDescriptions::install(&descriptions);
-    ow_ProjectServices::install(&projects);
+    ow_ModelServices::install(&context);
 }

@@ -2,6 +2,8 @@
 
 #include "app_test_support.h"
 
+#include "ow_ContextServices.h"
+
 namespace {
 
 class HyperlinkTest : public apptest::AppWorld {
@@ -58,6 +60,42 @@ TEST_F(HyperlinkTest, NullPropertyOrObjectIsRefused)
     int dummy = 0;
     EXPECT_FALSE(manager.isAllowedValue(nullptr, reinterpret_cast<zel_PropertyObject*>(&dummy)));
     EXPECT_FALSE(manager.isAllowedValue(reinterpret_cast<zel_Property*>(&dummy), nullptr));
+}
+
+// The object model's reading of a property value: its name, its value and
+// its object's type code, or nothing.
+class PropertyReader : public ow_ModelServices {
+public:
+    bool describeProperty(zel_Property*, zel_PropertyObject*, vc_String& name, vc_String& typeCode,
+                          vc_String& value) override
+    {
+        if (!readable)
+            return false;
+        name = vc_String(L"DOCLINK");
+        typeCode = vc_String(L"ZEL-PIPE");
+        value = vc_String(text);
+        return true;
+    }
+    bool readable = true;
+    const wchar_t* text = L"";
+};
+
+TEST_F(HyperlinkTest, APropertyOfAnObjectIsCheckedByItsNameTypeAndValue)
+{
+    PropertyReader reader;
+    ow_ModelServices::install(&reader);
+    int property = 0, object = 0;
+    auto check = [&] {
+        return manager.isAllowedValue(reinterpret_cast<zel_Property*>(&property),
+                                      reinterpret_cast<zel_PropertyObject*>(&object));
+    };
+    reader.text = L"drawing.pdf";
+    EXPECT_TRUE(check());
+    reader.text = L"notes.txt";
+    EXPECT_FALSE(check());
+    reader.readable = false;
+    EXPECT_TRUE(check()) << "a property that cannot be read is not restricted";
+    ow_ModelServices::install(nullptr);
 }
 
 TEST_F(HyperlinkTest, TheFileIsReadAgainAtEveryCheck)

@@ -39,7 +39,7 @@ zel_ChangeNotices* recordingNotices()
 
 // The settings of the projects, as the object model would read them, and
 // the projects it was told became current or stopped being current.
-class ProjectSettings : public ow_ProjectServices {
+class ProjectSettings : public ow_ModelServices {
 public:
     struct Setting {
         std::wstring text;
@@ -70,7 +70,7 @@ protected:
         AppWorld::SetUp();
         g_notices = &notices;
         zel_ChangeNotices::setProvider(&recordingNotices);
-        ow_ProjectServices::install(&projects);
+        ow_ModelServices::install(&projects);
         context().setCurrentProject(nullptr, true);
         notices.opened.clear();
         projects.events.clear();
@@ -78,7 +78,7 @@ protected:
     void TearDown() override
     {
         context().setCurrentProject(nullptr, true);
-        ow_ProjectServices::install(nullptr);
+        ow_ModelServices::install(nullptr);
         zel_ChangeNotices::setProvider(nullptr);
         g_notices = nullptr;
         AppWorld::TearDown();

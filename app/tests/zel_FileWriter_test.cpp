@@ -1,5 +1,8 @@
 #include "zel_FileWriter.h"
 
+#include "ow_ContextServices.h"
+#include "vc_String.h"
+
 #include "win_test_support.h"
 
 #include "win_codepage.h"
@@ -112,6 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
         WriterLineCase{"ObjectLineOfNoObject", false,
                  [](zel_FileWriter& w) { w.writeObjectLine(nullptr, zel_TokenString("A;B", ";")); }, ""}),
     [](const testing::TestParamInfo<WriterLineCase>& info) { return std::string(info.param.name); });
+
+// Property values as the object model reads them: "<name>@<object>".
+class PropertyTexts : public ow_ModelServices {
+public:
+    vc_String propertyValueText(zel_PropertyObject* object, const wchar_t* name) override
+    {
+        if (std::wstring(name) == L"NONE")
+            return vc_String();
+        return vc_String((std::wstring(name) + L"@" + std::to_wstring(*reinterpret_cast<int*>(object))).c_str());
+    }
+};
+
+TEST_F(FileWriterTest, ObjectLinesHoldThePropertyValuesOfTheColumns)
+{
+    PropertyTexts texts;
+    ow_ModelServices::install(&texts);
+    int first = 1, second = 2;
+    auto* one = reinterpret_cast<zel_PropertyObject*>(&first);
+    auto* two = reinterpret_cast<zel_PropertyObject*>(&second);
+    const zel_TokenString columns("NAME;NONE;\xc3\xa9", ";");
+    {
+        zel_FileWriter writer(path().c_str(), false);
+        writer.writeTokens(columns);
+        writer.writeObjectLine(one, columns);
+        writer.writeObjectLine(two, columns);
+        writer.writeObjectLine(one, zel_UcTokenString(L"TAG", L";"));
+    }
+    ow_ModelServices::install(nullptr);
+    EXPECT_EQ(bytes(), "NAME;NONE;\xc3\xa9\r\nNAME@1;;\xc3\xa9@1\r\nNAME@2;;\xc3\xa9@2\r\nTAG@1\r\n");
+}
 
 TEST_F(FileWriterTest, WindowsCodePageTurnsMissingCharactersIntoTheDefault)
 {
