@@ -13,6 +13,7 @@
 #include "PLink.h"
 #include "ow_TypeManager.h"
 #include "vc_Collection.h"
+#include "vc_PresenceIndex.h"
 #include "vc_ValueCollection.h"
 #include "zel_TokenString.h"
 
@@ -28,98 +29,12 @@ namespace {
 
 using ObjectList = vc_Collection<zel_PropertyObject>;
 
-// A set of addresses: open addressing with linear probing, null marks a free
-// slot (null is never held). Grows at half load, so a probe is short.
-class AddressSet {
-public:
-    bool contains(const void* p) const
-    {
-        if (m_slots.empty())
-            return false;
-        for (std::size_t i = slotOf(p);; i = (i + 1) & m_mask) {
-            if (m_slots[i] == p)
-                return true;
-            if (!m_slots[i])
-                return false;
-        }
-    }
-
-    void insert(const void* p)
-    {
-        if (!p)
-            return;
-        if ((m_count + 1) * 2 > m_slots.size())
-            grow();
-        std::size_t i = slotOf(p);
-        for (; m_slots[i]; i = (i + 1) & m_mask)
-            if (m_slots[i] == p)
-                return;
-        m_slots[i] = p;
-        ++m_count;
-    }
-
-    void clear()
-    {
-        std::fill(m_slots.begin(), m_slots.end(), nullptr);
-        m_count = 0;
-    }
-
-private:
-    std::size_t slotOf(const void* p) const
-    {
-        auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdull;
-        x ^= x >> 33;
-        return static_cast<std::size_t>(x) & m_mask;
-    }
-
-    void grow()
-    {
-        std::vector<const void*> old;
-        old.swap(m_slots);
-        m_slots.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
-        m_mask = m_slots.size() - 1;
-        m_count = 0;
-        for (const void* p : old)
-            if (p)
-                insert(p);
-    }
-
-    std::vector<const void*> m_slots;
-    std::size_t m_mask = 0;
-    std::size_t m_count = 0;
-};
-
 // The index of one result list of a list walk: whether the list holds an
 // object, answered from an address set instead of a search of the list. It
 // catches up with the list before each question, so objects that an
 // override appended directly (the project's shortcut) count as well, and so
 // do the entries the caller's list held before the walk.
-class ResultIndex {
-public:
-    explicit ResultIndex(const ObjectList& result) : m_result(result) {}
-
-    const ObjectList& result() const { return m_result; }
-
-    bool holds(const zel_PropertyObject* object)
-    {
-        const std::uint32_t count = m_result.count();
-        if (count < m_indexed) {
-            // The list was shortened under the walk: index it afresh.
-            m_seen.clear();
-            m_indexed = 0;
-        }
-        for (; m_indexed < count; ++m_indexed)
-            m_seen.insert(m_result.at(m_indexed));
-        return m_seen.contains(object);
-    }
-
-private:
-    const ObjectList& m_result;
-    AddressSet m_seen;
-    std::uint32_t m_indexed = 0;
-};
+using ResultIndex = vc_PresenceIndex<zel_PropertyObject>;
 
 // The index of the list walk running on this thread. A walk into the same
 // list that starts inside it (every level of one walk) shares it; a walk into
@@ -130,7 +45,7 @@ class IndexScope {
 public:
     explicit IndexScope(const ObjectList& result)
     {
-        if (t_index && &t_index->result() == &result) {
+        if (t_index && &t_index->list() == &result) {
             m_index = t_index;
             return;
         }

@@ -51,4 +51,22 @@ TEST(PresenceIndexTest, AnIndexMadeForALongCollectionSeesItsFirstElements)
     EXPECT_FALSE(index.holds(&other));
 }
 
+TEST(PresenceIndexTest, AShortenedCollectionIsIndexedAfresh)
+{
+    std::vector<Item> items(40);
+    vc_Collection<Item> list;
+    for (Item& item : items)
+        list.append(&item);
+    vc_PresenceIndex<Item> index(list);
+    ASSERT_TRUE(index.holds(&items[39]));
+    // The collection loses its tail and gets other elements in its place.
+    list.clear();
+    for (int i = 0; i < 30; ++i)
+        list.append(&items[i]);
+    EXPECT_FALSE(index.holds(&items[39])) << "an element that left is no longer held";
+    EXPECT_TRUE(index.holds(&items[29]));
+    list.append(&items[39]);
+    EXPECT_TRUE(index.holds(&items[39]));
+}
+
 }  // namespace
