@@ -1,12 +1,8 @@
-// Stand-ins: the least of the application and database update managers that
-// the session's start and end need (the transaction identifier, leaving a
-// database update manager). The multi-user exchange replaces them.
+// Stand-ins: the least of the application update manager that the
+// session's start and end need (the transaction identifier). The multi-user
+// exchange replaces them.
 
 #include "ow_AppUpdateManager.h"
-#include "ow_DBUpdateManager.h"
-
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 
 void ow_AppUpdateManager::transactionId(uint32_t& low, uint32_t& high) const
 {
@@ -20,12 +16,4 @@ void ow_AppUpdateManager::setTransactionId(uint32_t low, uint32_t high)
         return;
     pTransId1 = static_cast<o_4b>(low);
     pTransId2 = static_cast<o_4b>(high);
-}
-
-void ow_DBUpdateManager::removeAppUpdateManager(ow_AppUpdateManager* manager)
-{
-    if (!prepareChange() || !manager->prepareChange())
-        return;
-    pAppMgrs.remove(manager);
-    getDatabaseMgr()->getDatabase()->markChangedAndCommit();
 }

@@ -19,7 +19,7 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
-    // --- stand-ins until the multi-user exchange is built (ow_AppUpdateManager_standins.cpp) ---
+    // --- stand-ins until the multi-user exchange is built (ow_DBUpdateManager_standins.cpp) ---
     // The application update managers of the clients working in the database.
     BiLinkVstr<ow_AppUpdateManager>& applicationManagers() { return pAppMgrs; }
     // Takes the application update manager out of the list, when both
