@@ -94,13 +94,13 @@ zel_WorldObject* findUserManager(const vc_String& systemDb)
 }
 
 // The structure list of a plant object, reached the way a derived class may.
-struct WorldObjectFields : zel_WorldObject {
-    static constexpr auto worldObjects = &WorldObjectFields::pWorldObjects;
+struct UserManagerFields : zel_WorldObject {
+    static constexpr auto worldObjects = &UserManagerFields::pWorldObjects;
 };
 
 bool holdsUser(zel_WorldObject* manager)
 {
-    const BiLinkVstr<zel_WorldObject>& list = manager->*WorldObjectFields::worldObjects;
+    const BiLinkVstr<zel_WorldObject>& list = manager->*UserManagerFields::worldObjects;
     for (std::size_t i = 0; i < list.size(); ++i) {
         try {
             zel_WorldObject* sub = list.relative(i);

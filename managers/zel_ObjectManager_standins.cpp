@@ -13,9 +13,9 @@ namespace {
 
 // The stored members of another property object, reached the way a derived
 // class may.
-struct PropertyObjectFields : zel_PropertyObject {
-    static constexpr auto type = &PropertyObjectFields::pType;
-    static constexpr auto properties = &PropertyObjectFields::pProperties;
+struct TemplateObjectFields : zel_PropertyObject {
+    static constexpr auto type = &TemplateObjectFields::pType;
+    static constexpr auto properties = &TemplateObjectFields::pProperties;
 };
 
 }  // namespace
@@ -33,8 +33,8 @@ zel_PropertyObject* zel_ObjectManager::createObject(const char* type)
     zel_WorldObject* object = std::strcmp(type, "VCS-USER") == 0
                                   ? static_cast<zel_WorldObject*>(new (PClassObject<ow_User>::Pointer()) ow_User())
                                   : new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
-    object->*PropertyObjectFields::type = type;
+    object->*TemplateObjectFields::type = type;
     // Stored values are shared: the new object refers to the default object's.
-    object->*PropertyObjectFields::properties = model->*PropertyObjectFields::properties;
+    object->*TemplateObjectFields::properties = model->*TemplateObjectFields::properties;
     return object;
 }

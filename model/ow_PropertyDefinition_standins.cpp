@@ -9,10 +9,10 @@
 
 namespace {
 
-struct PropertyFields : ow_Property {
-    static constexpr auto value = &PropertyFields::pValue;
-    static constexpr auto ucValue = &PropertyFields::pUcValue;
-    static constexpr auto definition = &PropertyFields::pPropDef;
+struct PooledValueFields : ow_Property {
+    static constexpr auto value = &PooledValueFields::pValue;
+    static constexpr auto ucValue = &PooledValueFields::pUcValue;
+    static constexpr auto definition = &PooledValueFields::pPropDef;
 };
 
 }  // namespace
@@ -39,9 +39,9 @@ ow_Property* ow_PropertyDefinition::valueFor(const wchar_t* text)
         return nullptr;
     ow_model::DefaultDatabaseSwitch here(this);
     auto* value = new (PClassObject<ow_Property>::Pointer()) ow_Property();
-    value->*PropertyFields::value = wanted.asChar();
-    value->*PropertyFields::ucValue = wanted.asWChar();
-    value->*PropertyFields::definition = this;
+    value->*PooledValueFields::value = wanted.asChar();
+    value->*PooledValueFields::ucValue = wanted.asWChar();
+    value->*PooledValueFields::definition = this;
     pProperties.add(value);
     return value;
 }

@@ -13,17 +13,17 @@
 
 namespace {
 
-struct DefinitionFields : ow_PropertyDefinition {
-    static constexpr auto name = &DefinitionFields::pName;
-    static constexpr auto objectType = &DefinitionFields::pObjectType;
-    static constexpr auto standard = &DefinitionFields::pStandardProperty;
+struct ManagedDefinitionFields : ow_PropertyDefinition {
+    static constexpr auto name = &ManagedDefinitionFields::pName;
+    static constexpr auto objectType = &ManagedDefinitionFields::pObjectType;
+    static constexpr auto standard = &ManagedDefinitionFields::pStandardProperty;
 };
 
 // Compares (type, name) with a definition's key, byte by byte.
 int compareKey(const char* type, const char* name, const ow_PropertyDefinition* definition)
 {
-    const int c = std::strcmp(type, (definition->*DefinitionFields::objectType).asChar());
-    return c != 0 ? c : std::strcmp(name, (definition->*DefinitionFields::name).asChar());
+    const int c = std::strcmp(type, (definition->*ManagedDefinitionFields::objectType).asChar());
+    return c != 0 ? c : std::strcmp(name, (definition->*ManagedDefinitionFields::name).asChar());
 }
 
 // Binary search of the list by (type, name): found, with the position or
@@ -76,8 +76,8 @@ ow_Property* ow_PropertyManager::makeProperty(const char* name, const char* type
             ow_model::DefaultDatabaseSwitch here(this);
             found = new (PClassObject<ow_PropertyDefinition>::Pointer()) ow_PropertyDefinition();
         }
-        found->*DefinitionFields::name = name;
-        found->*DefinitionFields::objectType = type;
+        found->*ManagedDefinitionFields::name = name;
+        found->*ManagedDefinitionFields::objectType = type;
         pPropDefs.insert(position, PLink(found));
         noteChangeDone();
     }
@@ -89,7 +89,7 @@ ow_Property* ow_PropertyManager::standardProperty(const char* name, const char* 
     const ow_PropertyDefinition* found = definition(name, type);
     if (!found || (found->options() & 0x004) == 0)
         return nullptr;
-    return (found->*DefinitionFields::standard).get();
+    return (found->*ManagedDefinitionFields::standard).get();
 }
 
 bool ow_PropertyManager::isStandardValue(const char* name, const char* type, const wchar_t* text)

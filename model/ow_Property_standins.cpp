@@ -8,8 +8,8 @@
 
 namespace {
 
-struct DefinitionFields : ow_PropertyDefinition {
-    static constexpr auto name = &DefinitionFields::pName;
+struct ValueDefinitionFields : ow_PropertyDefinition {
+    static constexpr auto name = &ValueDefinitionFields::pName;
 };
 
 }  // namespace
@@ -17,7 +17,7 @@ struct DefinitionFields : ow_PropertyDefinition {
 const zel_String& ow_Property::name() const
 {
     const ow_PropertyDefinition* owner = pPropDef.get();
-    return owner ? owner->*DefinitionFields::name : ow_GlobalContext::instance().emptyString();
+    return owner ? owner->*ValueDefinitionFields::name : ow_GlobalContext::instance().emptyString();
 }
 
 vc_String ow_Property::valueText() const

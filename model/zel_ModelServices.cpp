@@ -36,14 +36,14 @@ using odbase::kUnit;
 namespace {
 
 // The stored members of the classes, reached the way a derived class may.
-struct PropertyObjectFields : zel_PropertyObject {
-    static constexpr auto options = &PropertyObjectFields::pOptions;
-    static constexpr auto accessStruct = &PropertyObjectFields::pAccessStruct;
-    static constexpr auto properties = &PropertyObjectFields::pProperties;
+struct ServicesPropertyObjectFields : zel_PropertyObject {
+    static constexpr auto options = &ServicesPropertyObjectFields::pOptions;
+    static constexpr auto accessStruct = &ServicesPropertyObjectFields::pAccessStruct;
+    static constexpr auto properties = &ServicesPropertyObjectFields::pProperties;
 };
-struct DefinitionFields : ow_PropertyDefinition {
-    static constexpr auto name = &DefinitionFields::pName;
-    static constexpr auto objectType = &DefinitionFields::pObjectType;
+struct ServicesDefinitionFields : ow_PropertyDefinition {
+    static constexpr auto name = &ServicesDefinitionFields::pName;
+    static constexpr auto objectType = &ServicesDefinitionFields::pObjectType;
 };
 
 bool isPropertyObject(const zel_PersistentObject* object)
@@ -69,7 +69,7 @@ ow_Property* storedValue(const zel_PersistentObject* object, const char* name)
     long position = 0;
     if (!owner || !owner->findPropertyIndex(name, position))
         return nullptr;
-    return (owner->*PropertyObjectFields::properties)[std::size_t(position)].get();
+    return (owner->*ServicesPropertyObjectFields::properties)[std::size_t(position)].get();
 }
 
 // The manager of class T stored in the database, made there when it has none.
@@ -137,11 +137,11 @@ public:
     bool isPropertyObject(const zel_PersistentObject* object) const override { return ::isPropertyObject(object); }
     const int32_t* optionsField(const zel_PersistentObject* object) const override
     {
-        return &(static_cast<const zel_PropertyObject*>(object)->*PropertyObjectFields::options);
+        return &(static_cast<const zel_PropertyObject*>(object)->*ServicesPropertyObjectFields::options);
     }
     void* const* accessStructField(const zel_PersistentObject* object) const override
     {
-        return &(static_cast<const zel_PropertyObject*>(object)->*PropertyObjectFields::accessStruct);
+        return &(static_cast<const zel_PropertyObject*>(object)->*ServicesPropertyObjectFields::accessStruct);
     }
     bool isDeleted(const zel_PersistentObject* object) const override
     {
@@ -202,13 +202,13 @@ public:
     vc_String definitionObjectType(zel_PersistentObject* object) override
     {
         return isDefinition(object)
-                   ? vc_String((static_cast<ow_PropertyDefinition*>(object)->*DefinitionFields::objectType).asChar())
+                   ? vc_String((static_cast<ow_PropertyDefinition*>(object)->*ServicesDefinitionFields::objectType).asChar())
                    : vc_String();
     }
     vc_String definitionName(zel_PersistentObject* object) override
     {
         return isDefinition(object)
-                   ? vc_String((static_cast<ow_PropertyDefinition*>(object)->*DefinitionFields::name).asChar())
+                   ? vc_String((static_cast<ow_PropertyDefinition*>(object)->*ServicesDefinitionFields::name).asChar())
                    : vc_String();
     }
     const zel_UnitElement* definitionUnitElement(const zel_UcString& unit) const override

@@ -41,7 +41,7 @@ const auto kPoints = SCHEMA_MEMBER(zel_ObjectWithGraphic, pConnectionPoints);
 const auto kGraphics = SCHEMA_MEMBER(zel_ObjectWithGraphic, pObjGraphics);
 const auto kLayouts = SCHEMA_MEMBER(zel_ObjectWithGraphic, pLayoutGraphics);
 const auto kEntries = SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry);
-const auto kTypeNr = SCHEMA_MEMBER(zel_PropertyObject, pTypeNr);
+const auto kGraphicTypeNr = SCHEMA_MEMBER(zel_PropertyObject, pTypeNr);
 
 using Objects = std::vector<zel_PropertyObject*>;
 using modeltest::objectsOf;
@@ -58,7 +58,7 @@ protected:
     zel_ObjectWithGraphic* object(int typeNumber = 0)
     {
         auto* o = newPersistent<zel_ObjectWithGraphic>();
-        o->*kTypeNr = o_2b(typeNumber);
+        o->*kGraphicTypeNr = o_2b(typeNumber);
         return o;
     }
     zel_ConnectionPoint* point(zel_ObjectWithGraphic* owner, const char* name)
@@ -262,11 +262,11 @@ TEST_F(GraphicObjectTest, GraphicsAndEntriesAreAppendedInLinkOrderAndFilteredByL
     zel_ObjectWithGraphic* o = object();
     auto* g1 = newPersistent<zel_XObjectGraphic>();
     auto* g2 = newPersistent<zel_XObjectGraphic>();
-    g2->*kTypeNr = 7;
+    g2->*kGraphicTypeNr = 7;
     o->addObjectGraphic(g1);
     o->addObjectGraphic(g2);
     auto* e1 = newPersistent<ow_GraphicEntry>();
-    e1->*kTypeNr = 7;
+    e1->*kGraphicTypeNr = 7;
     (o->*kEntries).add(e1);
     zel_ObjectWithGraphic* partner = object(9);
     join(point(o, "x"), point(partner, "y"));

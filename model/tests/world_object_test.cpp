@@ -32,7 +32,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const auto kTypeNr = SCHEMA_MEMBER(zel_PropertyObject, pTypeNr);
+const auto kWorldTypeNr = SCHEMA_MEMBER(zel_PropertyObject, pTypeNr);
 const auto kParts = SCHEMA_MEMBER(zel_WorldObject, pCompositeSubObjects);
 const auto kMajor = SCHEMA_MEMBER(zel_WorldObject, pCompositeMajorObjects);
 const auto kStructure = SCHEMA_MEMBER(zel_WorldObject, pStructureObjects);
@@ -54,7 +54,7 @@ protected:
     T* make(int typeNumber = 1)
     {
         T* o = newPersistent<T>();
-        o->*kTypeNr = o_2b(typeNumber);
+        o->*kWorldTypeNr = o_2b(typeNumber);
         return o;
     }
     static void file(zel_WorldObject* major, zel_WorldObject* sub) { (major->*kFiled).add(sub); }
