@@ -147,5 +147,8 @@ function(voskare_test_support name)
     target_include_directories(${name} PUBLIC ${dirs})
     target_link_libraries(${name} PUBLIC ${S_DEPS} GTest::gtest GTest::gmock)
     voskare_test_options(${name})
+    # One object per source: a program links only the helpers it uses, and
+    # with them only the test classes those register.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   endif()
 endfunction()
