@@ -1,5 +1,7 @@
 #pragma once
-// Helpers shared by the sources of the database object; not for other layers.
+// Helpers shared by the sources of the database object, and by the services
+// the layers above implement for it (ow_DatabaseServices.h), which report
+// under the same source unit.
 
 #include "vc_String.h"
 
