@@ -168,13 +168,7 @@ public:
     // --- clipboards --------------------------------------------------------------------------------------------------
     zel_ClipBoardManager* clipBoardManager(ow_Database& db, const vc_String& database) override
     {
-        if (auto* manager = ow_firstStoredInstance<zel_ClipBoardManager>(odbase::ascii(database)))
-            return manager;
-        const vc_String previous = db.defaultDatabaseName();
-        db.setDefaultDatabase(database);
-        auto* manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
-        db.setDefaultDatabase(previous);
-        return manager;
+        return ow_storedOrNewInstance<zel_ClipBoardManager>(db, database);
     }
 
     // --- the object manager ----------------------------------------------------------------------------------------------

@@ -77,13 +77,7 @@ template <class T>
 T* storedManager(ow_Database& db, const vc_String& name)
 {
     try {
-        if (T* manager = ow_firstStoredInstance<T>(odbase::ascii(name)))
-            return manager;
-        const vc_String previous = db.defaultDatabaseName();
-        db.setDefaultDatabase(name);
-        T* manager = new (PClassObject<T>::Pointer()) T;
-        db.setDefaultDatabase(previous);
-        return manager;
+        return ow_storedOrNewInstance<T>(db, name);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
     } catch (...) {
