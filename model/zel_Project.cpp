@@ -136,22 +136,29 @@ PPredicate noMajorOfType(const char* path, const std::string& pattern)
     return !PPredicate(PPredTerm(PAttribute(path), 6, PBuffer(pattern)));
 }
 
-// The objects already in a result, for the each-object-once test of the top-level selection.
+// The objects already in a result, for the each-object-once test of the top-level selection: a mark of the
+// selection in each object's descriptor, an address set for objects that carry no mark.
 class PresentSet {
 public:
     explicit PresentSet(const vc_Collection<zel_PropertyObject>& result)
     {
-        m_objects.reserve(result.count());
         for (std::uint32_t i = 0; i < result.count(); ++i)
-            m_objects.insert(result.at(i));
+            firstTime(result.at(i));
     }
     void appendOnce(vc_Collection<zel_PropertyObject>& result, zel_PropertyObject* object)
     {
-        if (m_objects.insert(object).second)
+        if (firstTime(object))
             result.append(object);
     }
 
 private:
+    bool firstTime(const zel_PropertyObject* object)
+    {
+        const int marked = object ? m_marks.mark(object) : -1;
+        return marked >= 0 ? marked == 1 : m_objects.insert(object).second;
+    }
+
+    odb::WalkMarks m_marks;
     std::unordered_set<const zel_PropertyObject*> m_objects;
 };
 
@@ -553,7 +560,7 @@ ow_CheckPrjManager* zel_Project::checkPrjManager()
 void zel_Project::readTypeMasters()
 {
     const PLinkVstr& links = pTypeMasters.links();
-    if (links.size() == 0 || links[0].is_pinned() || !dom)
+    if (links.size() == 0 || !dom || links.all_cached())
         return;
     const std::string db = databaseName().asChar();
     dom->greadobjs(links, db.c_str(), dom->get_default_lock());
@@ -796,6 +803,22 @@ void selectTopLevelByQuery(ow_TypeMaster* master, const std::vector<std::string>
 
 }  // namespace
 
+namespace {
+
+struct WorldObjectLinks : zel_WorldObject {
+    using zel_WorldObject::pCompositeMajorObjects;
+    using zel_WorldObject::pStructureObjects;
+};
+
+// Group-reads those of the links whose objects are not in memory yet.
+void readLinks(const PLinkVstr& links, const std::string& db)
+{
+    if (links.size() != 0 && dom && !links.all_cached())
+        dom->greadobjs(links, db.c_str(), dom->get_default_lock());
+}
+
+}  // namespace
+
 void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_TypeNumberList& /*listB*/,
                                      vc_Collection<zel_PropertyObject>& result)
 {
@@ -819,6 +842,36 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
 
     ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
         readTypeMasters();
+        {
+            // The selection looks at every world object of the listed types and at the majors of each.
+            // Reading them in two requests (the engine sorts them) reads the project's part of the database
+            // about once, in file order, instead of object by object as the selection meets them.
+            PLinkVstr candidates;
+            for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
+                ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
+                    ow_TypeMaster* master = pTypeMasters.relative(i);
+                    if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
+                        return;
+                    const PLinkVstr& links = master->pWorldObjects.links();
+                    candidates.append_bytes(links.data_bytes(), links.get_size_bytes());
+                });
+            readLinks(candidates, db);
+            PLinkVstr majors;
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                const PLink& link = candidates[i];
+                if (!link.is_pinned())
+                    continue;
+                zel_WorldObject* object = link.as<zel_WorldObject>();
+                if (!object)
+                    continue;
+                const auto& composite = object->*(&WorldObjectLinks::pCompositeMajorObjects);
+                if (!composite.is_null())
+                    majors.add(composite.link());
+                const PLinkVstr& structure = (object->*(&WorldObjectLinks::pStructureObjects)).links();
+                majors.append_bytes(structure.data_bytes(), structure.get_size_bytes());
+            }
+            readLinks(majors, db);
+        }
         PresentSet present(result);
         std::vector<std::string> codes;
         std::unique_ptr<ow_DirtyHelper> keepDirty;

@@ -11,6 +11,7 @@
 
 #include "PDOM.h"
 #include "PLink.h"
+#include "PObject.h"
 #include "ow_TypeManager.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
@@ -92,8 +93,9 @@ private:
 };
 
 // The index of one result list of a list walk: whether the list holds an
-// object, answered from an address set instead of a search of the list. It
-// catches up with the list before each question, so objects that an
+// object, answered from the walk's mark in the object's descriptor (objects
+// that carry no mark from an address set) instead of a search of the list.
+// It catches up with the list before each question, so objects that an
 // override appended directly (the project's shortcut) count as well, and so
 // do the entries the caller's list held before the walk.
 class ResultIndex {
@@ -107,16 +109,22 @@ public:
         const std::uint32_t count = m_result.count();
         if (count < m_indexed) {
             // The list was shortened under the walk: index it afresh.
+            m_marks.renew();
             m_seen.clear();
             m_indexed = 0;
         }
-        for (; m_indexed < count; ++m_indexed)
-            m_seen.insert(m_result.at(m_indexed));
-        return m_seen.contains(object);
+        for (; m_indexed < count; ++m_indexed) {
+            const zel_PropertyObject* entry = m_result.at(m_indexed);
+            if (entry && m_marks.mark(entry) < 0)
+                m_seen.insert(entry);
+        }
+        const int marked = m_marks.marked(object);
+        return marked >= 0 ? marked == 1 : m_seen.contains(object);
     }
 
 private:
     const ObjectList& m_result;
+    odb::WalkMarks m_marks;
     AddressSet m_seen;
     std::uint32_t m_indexed = 0;
 };
@@ -408,7 +416,11 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
     upperCase(kinds);
 
     ObjectList found;
-    collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
+    {
+        // The objects the walk reads one by one come from one snapshot of the database.
+        const odb::ReadSnapshot snapshot;
+        collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
+    }
     sortByIdentity(found);
     result.reserve(result.count() + found.count());
     result.appendAll(found);

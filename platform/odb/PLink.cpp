@@ -83,8 +83,14 @@ PObject* PLink::get_typed(PClass* cls) const
 
 PObject* PLink::as(PClass* cls) const
 {
-    PObject* o = get();
-    return o && o->is_instance_of(cls, 1) ? o : nullptr;
+    if (!m_loid)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    const Cod& c = Session::require().fault(m_loid);
+    // The class comes from the descriptor found, not from the object again.
+    if (!cls || !(c.cls == cls || odb::isSubclass(c.cls, cls)))
+        return nullptr;
+    return Session::objectOf(c);
 }
 
 bool PLink::isinstanceof(PClass* cls) const
@@ -124,6 +130,22 @@ bool PLinkVstr::remove(const PLink& link)
     if (i < 0)
         return false;
     remove_at(std::size_t(i));
+    return true;
+}
+
+bool PLinkVstr::all_cached() const
+{
+    const std::size_t n = size();
+    if (n == 0)
+        return true;
+    const odb::Loid* l = loids();
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    if (!s)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (l[i] != 0 && !s->find(l[i]))
+            return false;
     return true;
 }
 
