@@ -775,11 +775,10 @@ void selectTopLevelByWalk(ow_TypeMaster* master, const zel_TypeNumberList& listA
     }
 }
 
-void selectTopLevelByQuery(ow_TypeMaster* master, const std::vector<std::string>& codes,
-                                        const std::string& db, PresentSet& present,
-                                        vc_Collection<zel_PropertyObject>& result)
+// The predicate of the top-level query: no major of one of the codes' types (of any type without codes);
+// for the type masters of other types than drawings also no drawing of a graphic of one.
+PPredicate topLevelPredicate(const std::vector<std::string>& codes, bool drawings)
 {
-    const bool drawings = isType(master, "CadDrawing");
     auto noMajorOf = [&](const std::string& pattern) {
         PPredicate p = noMajorOfType(kCompositeMajorType, pattern) && noMajorOfType(kStructureMajorTypes, pattern);
         if (!drawings)
@@ -793,6 +792,12 @@ void selectTopLevelByQuery(ow_TypeMaster* master, const std::vector<std::string>
         for (const std::string& code : codes)
             predicate = predicate && noMajorOf(code);
     }
+    return predicate;
+}
+
+void selectTopLevelByQuery(ow_TypeMaster* master, const PPredicate& predicate, const std::string& db,
+                           PresentSet& present, vc_Collection<zel_PropertyObject>& result)
+{
     const PLinkVstr noLinkTypes;
     const PLinkVstr found = dom->select_with_vstr(db.c_str(), 0, noLinkTypes, 0xC0, 0, 0, predicate, master,
                                                   PAttribute(kTypeMasterObjects));
@@ -855,9 +860,12 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     const PLinkVstr& links = master->pWorldObjects.links();
                     candidates.append_bytes(links.data_bytes(), links.get_size_bytes());
                 });
+            // With all of them in memory already, their majors most likely are too: any that is not is read
+            // when it is met.
+            const bool reading = !candidates.all_cached();
             readLinks(candidates, db);
             PLinkVstr majors;
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
+            for (std::size_t i = 0; reading && i < candidates.size(); ++i) {
                 const PLink& link = candidates[i];
                 if (!link.is_pinned())
                     continue;
@@ -885,14 +893,21 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         }
         vc_Collection<zel_PropertyObject> objects;
         vc_Collection<zel_PropertyObject> majors;
+        std::unique_ptr<PPredicate> objectPredicate;
+        std::unique_ptr<PPredicate> drawingPredicate;
         for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
             ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);
                 if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
                     return;
-                if (queryMode)
-                    selectTopLevelByQuery(master, codes, db, present, result);
-                else
+                if (queryMode) {
+                    // The same two predicates serve every type master.
+                    const bool drawings = isType(master, "CadDrawing");
+                    std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
+                    if (!predicate)
+                        predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
+                    selectTopLevelByQuery(master, *predicate, db, present, result);
+                } else
                     selectTopLevelByWalk(master, listA, objects, majors, present, result);
             });
         }

@@ -486,12 +486,13 @@ void AttributePath::collectFrom(TargetReader& reader, std::size_t step, const Ob
 // --- plans ---------------------------------------------------------------------------------------------
 
 struct QueryPlan::Term {
-    explicit Term(const PPredTerm& t) : path(t.attribute().path()) {}
+    explicit Term(std::shared_ptr<const AttributePath> p) : ownPath(std::move(p)), path(*ownPath) {}
 
     enum class Leaf : uint8_t { Number, Char, NarrowText, WideText, Numbers, Link, Links };
     enum class Value : uint8_t { Number, Text, Loid };
 
-    AttributePath path;
+    std::shared_ptr<const AttributePath> ownPath;  // shared by the terms of one path
+    const AttributePath& path;
     o_opertype op = O_EQ;
     bool every = false;
     Leaf leaf = Leaf::Number;
@@ -582,7 +583,12 @@ int QueryPlan::compile(const PredNode* n)
         break;
     case PredNode::Kind::Term: {
         const PPredTerm& pt = *n->term;
-        auto t = std::make_unique<Term>(pt);
+        // Terms of one path share its checked form (a predicate may test
+        // hundreds of texts against a few paths).
+        std::shared_ptr<const AttributePath>& shared = m_paths[pt.attribute().path()];
+        if (!shared)
+            shared = std::make_shared<const AttributePath>(pt.attribute().path());
+        auto t = std::make_unique<Term>(shared);
         t->op = pt.op();
         t->every = (pt.get_flags() & 1) != 0;
         if (!t->path.never()) {

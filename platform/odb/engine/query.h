@@ -186,6 +186,7 @@ private:
     // per object: the texts of each path group and the object they are for.
     std::vector<std::string> m_groupPaths;
     std::vector<std::unordered_set<std::string>> m_sets;
+    std::unordered_map<std::string, std::shared_ptr<const AttributePath>> m_paths;
     mutable std::vector<std::vector<std::string>> m_groupTexts;
     mutable std::vector<uint64_t> m_groupStamp;
     mutable uint64_t m_stamp = 0;

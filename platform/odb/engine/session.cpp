@@ -649,6 +649,9 @@ Cod& Session::fault(Loid loid)
     std::string blob;
     Cod* cod = nullptr;
     try {
+        ++m_reads.faults;
+        if (m_faultLog)
+            m_faultLog->push_back(loid);
         if (db->store->read(loid, cls, blob))
             cod = &activate(*db, loid, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
     } catch (...) {
@@ -793,10 +796,12 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         std::vector<Loid> found;
         if (mode > NOLOCK)
             found.reserve(j - i);
+        ++m_reads.groupReads;
         db.store->readMany(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
             if (find(loid))
                 return;
             Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
+            ++m_reads.groupObjects;
             if (mode > NOLOCK) {
                 cod.lock = uint8_t(mode);
                 cod.state |= kCodFresh;

@@ -236,6 +236,18 @@ public:
     std::size_t cachedCount() const noexcept;
     void compactCache();
 
+    // What the session read from its databases: objects faulted in one by
+    // one, group reads (one per database asked) and the objects they read.
+    struct ReadCounts {
+        uint64_t faults = 0;
+        uint64_t groupReads = 0;
+        uint64_t groupObjects = 0;
+    };
+    const ReadCounts& readCounts() const noexcept { return m_reads; }
+    // While a log is set, the LOIDs of the objects faulted in one by one are
+    // appended to it (for tests and diagnostics); null stops it.
+    void logFaults(std::vector<Loid>* log) noexcept { m_faultLog = log; }
+
     // Calls f(cod) for every descriptor of the cache; f must not change it.
     template <class F>
     void forEachCod(F&& f) const
@@ -292,6 +304,8 @@ private:
     int m_defaultLock = RLOCK;
     uint32_t m_transid = 1;     // counts the commits and rollbacks
     int m_snapshotDepth = 0;
+    ReadCounts m_reads;
+    std::vector<Loid>* m_faultLog = nullptr;
     uint64_t m_serial = 0;
     uint64_t m_transaction = 0; // the session's id in the lock tables
 
