@@ -143,9 +143,19 @@ bool PLinkVstr::all_cached() const
     Session* s = Session::current();
     if (!s)
         return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (l[i] != 0 && !s->find(l[i]))
+    for (std::size_t i = 0; i < n; ++i) {
+        if (l[i] == 0)
+            continue;
+        const Cod* c = s->find(l[i]);
+        if (!c)
             return false;
+        // The caller is about to use these objects (a walk asks before it
+        // takes a list's objects): their descriptors and the start of their
+        // memory are fetched now, all at once, instead of one miss at a time.
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
+    }
     return true;
 }
 

@@ -300,7 +300,8 @@ bool Session::isLive(const void* p) const noexcept
     if (!a)
         return false;
     auto codAt = [&](uintptr_t start) -> const Cod* {
-        if (start < kBlockPrefix)
+        // Objects start 16-byte aligned behind their prefix.
+        if (start < kBlockPrefix || start % ObjectArena::kAlign != 0)
             return nullptr;
         const char* block = reinterpret_cast<const char*>(start - kBlockPrefix);
         if (!m_arena.owns(block, kBlockPrefix) || !ObjectArena::readable(block, kBlockPrefix))

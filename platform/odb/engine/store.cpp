@@ -699,11 +699,14 @@ void Store::loadMeta()
     exec("PRAGMA journal_mode=WAL", PError::CorruptDatabase);
     exec("PRAGMA synchronous=NORMAL", PError::CorruptDatabase);
     exec("PRAGMA foreign_keys=OFF", PError::CorruptDatabase);
-    // Group reads and class scans touch pages all over the file: a page
-    // cache larger than SQLite's 2 MB default keeps re-reads off the file
-    // (it grows only as pages are read). No memory map: a file cut short by
-    // someone else would then kill the process instead of raising an error.
-    exec("PRAGMA cache_size=-32768", PError::CorruptDatabase);
+    // Group reads read runs of objects by range scans, in file order, so each
+    // page is read about once and a large page cache would only hold pages
+    // nobody reads again (a 1M-object extraction measured the same with 2 MB
+    // and with 256 MB). 8 MB keeps the pages of point reads and class scans
+    // that come back to the same part of the file (it grows only as pages
+    // are read). No memory map: a file cut short by someone else would then
+    // kill the process instead of raising an error.
+    exec("PRAGMA cache_size=-8192", PError::CorruptDatabase);
     rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failRead("cannot be set up", rc);
