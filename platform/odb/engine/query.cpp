@@ -1,4 +1,5 @@
 #include "engine/query.h"
+#include "engine/flat_map.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -910,11 +911,18 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
 
     std::vector<Loid> reached;
     path.collectLinks(reader, start, reached);
+    // Each candidate once: open-addressing sets, no allocation per entry
+    // (a type master lists a project's objects of its type).
+    static char present = 1;
     std::vector<Loid> candidates;
-    std::unordered_set<Loid> seen;
+    candidates.reserve(reached.size());
+    FlatMap<char> seen;
+    seen.reserve(reached.size());
     for (Loid l : reached)
-        if (loidDbid(l) == db.dbid && seen.insert(l).second)
+        if (loidDbid(l) == db.dbid && !seen.find(l)) {
+            seen.insert(l, &present);
             candidates.push_back(l);
+        }
 
     // The caller takes the objects that pass: read without locks, they are
     // read into memory first, all in one batch, so that none is read twice
@@ -923,7 +931,7 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
         s.groupRead(candidates.data(), candidates.size(), NOLOCK);
 
     // Objects in memory are judged there; the others are read in one batch.
-    std::unordered_set<Loid> hits;
+    FlatMap<char> hits;
     std::vector<Loid> stored;
     for (Loid l : candidates) {
         if (Cod* c = s.find(l)) {
@@ -934,7 +942,7 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
             a.info = &classInfo(c->cls);
             a.obj = c->obj;
             if (plan.matches(reader, a))
-                hits.insert(l);
+                hits.insert(l, &present);
         } else {
             stored.push_back(l);
         }
@@ -947,11 +955,11 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
         a.blob = static_cast<const unsigned char*>(data);
         a.size = size;
         if (plan.matches(reader, a))
-            hits.insert(l);
+            hits.insert(l, &present);
     });
     std::vector<Loid> out;
     for (Loid l : candidates)
-        if (hits.count(l))
+        if (hits.find(l))
             out.push_back(l);
     return out;
 }
