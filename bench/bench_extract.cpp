@@ -2,13 +2,24 @@
 //
 // For demo projects of N world objects (areas, structure and composite
 // trees, mixed types of the benchmark's list and some others, two stored
-// properties each) it measures, from a freshly connected database each time:
-//   - the extraction the benchmark runs: the project made current, then
-//     collectObjectsBySpec with the benchmark's object spec, in objects per
-//     second;
-//   - the engine's raw group read of the same objects (one greadobjs of the
-//     LOIDs the extraction found), the reference taken in the same run.
-// Rates are given per N, so that a cost not linear in N shows.
+// properties each) it prints, side by side for every N, in one run:
+//   - cold extraction: a freshly connected database, then the benchmark's
+//     own road (find the project, make it current, collectObjectsBySpec
+//     with the benchmark's object spec), in objects per second; once as the
+//     benchmark runs it (top-level objects from a database query above
+//     45000 stored world objects, else from a walk) and once with the walk
+//     forced (SELECT_ON_WOCOUNT=-1);
+//   - the references, plain SQLite on the same file in the same process,
+//     each from a fresh connection: the same rows read by
+//     "SELECT ... WHERE loid IN (...)" in batches of 500 LOIDs, in random
+//     order and in sorted order, and a full scan of the object table;
+//   - the walk over cached objects: the same extraction again in the same
+//     session, every object in memory;
+//   - memory per cached object: resident set growth during the cold
+//     extraction divided by the objects extracted;
+//   - the demo generator's creation rate (measured when the demo is made:
+//     --rebuild makes it again in this run).
+// Then the ratios the engine aims at, each with its verdict.
 //
 // The demo databases are made once per N (in a child process, so the
 // measuring process starts clean) and kept in the data folder for later
@@ -38,12 +49,16 @@
 #include "zel_TokenString.h"
 #include "schema_registration.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +80,25 @@ double secondsSince(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+std::size_t residentBytes()
+{
+    std::ifstream in("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+std::string cpuName()
+{
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("model name", 0) == 0) {
+            const std::size_t colon = line.find(':');
+            return colon == std::string::npos ? line : line.substr(colon + 2);
+        }
+    return "unknown";
+}
 
 // The program's own world in the data folder.
 void setUpEnvironment(const fs::path& data)
@@ -110,16 +144,28 @@ fs::path expectedFile(const fs::path& data, long n)
     return data / (dbNameFor(n) + ".expected");
 }
 
+// "<seconds> <objects> <when>" of the demo's making.
+fs::path madeFile(const fs::path& data, long n)
+{
+    return data / (dbNameFor(n) + ".made");
+}
+
+fs::path sqliteFile(const fs::path& data, long n)
+{
+    return data / "db" / dbNameFor(n) / "db.sqlite";
+}
+
 // Makes the demo database of N objects in a child process; the number of
-// objects the extraction must find goes to <data>/<db>.expected for later
-// runs.
-void buildDemo(const fs::path& data, long n, bool rebuild)
+// objects the extraction must find goes to <data>/<db>.expected, the time
+// the making took to <data>/<db>.made, for later runs. True when it was
+// made in this run.
+bool buildDemo(const fs::path& data, long n, bool rebuild)
 {
     ow_Database& database = *getDatabaseMgr()->getDatabase();
     const std::string name = dbNameFor(n);
     const vc_String wide(name.c_str());
     if (database.databaseExists(wide) && fs::exists(expectedFile(data, n)) && !rebuild)
-        return;
+        return false;
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -131,16 +177,19 @@ void buildDemo(const fs::path& data, long n, bool rebuild)
             database.openSession();
             database.connectDatabase(wide);
             database.setDefaultDatabase(wide);
+            // Timed: the whole making, every commit included.
             const auto t0 = Clock::now();
             demo::ProjectShape shape;
             shape.objects = n;
             const demo::BuildResult made = demo::buildProject("Demo", shape, {});
-            std::printf("N=%ld: demo database %s made in %.1f s (%lld world objects, %lld to extract)\n",
-                        n, name.c_str(), secondsSince(t0), static_cast<long long>(made.objects),
+            const double seconds = secondsSince(t0);
+            std::printf("N=%ld: demo database %s made in %.1f s (%lld world objects, %lld to extract)\n", n,
+                        name.c_str(), seconds, static_cast<long long>(made.objects),
                         static_cast<long long>(made.extracted));
             database.disconnectDatabase(wide);
             database.closeSession(true);
             std::ofstream(expectedFile(data, n)) << made.extracted << "\n";
+            std::ofstream(madeFile(data, n)) << seconds << " " << made.objects << " " << std::time(nullptr) << "\n";
         } catch (const PError& e) {
             std::fprintf(stderr, "making %s failed: error %d %s\n", name.c_str(), int(e.get_error_number()),
                          e.what());
@@ -155,6 +204,7 @@ void buildDemo(const fs::path& data, long n, bool rebuild)
         std::fprintf(stderr, "the demo database of %ld objects could not be made\n", n);
         std::exit(1);
     }
+    return true;
 }
 
 zel_Project* findProject(const std::string& dbName)
@@ -169,9 +219,11 @@ zel_Project* findProject(const std::string& dbName)
 }
 
 struct Figures {
-    double extractRate = 0;
-    double groupReadRate = 0;
+    double coldRate = 0;    // best of the repetitions
+    double cachedRate = 0;  // best of the repetitions
+    double bytesPerObject = 0;  // the least of the repetitions
     std::size_t extracted = 0;
+    std::vector<odb::Loid> loids;  // what the extraction found
 };
 
 // A fresh session: the heap of the previous one goes back to the system.
@@ -202,8 +254,9 @@ Figures measure(long n, int reps, bool walkOnly)
     const zel_TokenString spec(benchObjectSpec().c_str(), ";");
     Figures best;
     for (int rep = 0; rep < reps; ++rep) {
-        // The benchmark's road: connect, find, make current, extract.
         freshSession(dbName);
+        const std::size_t rssBefore = residentBytes();
+        // The benchmark's road: find, make current, extract.
         const auto t0 = Clock::now();
         zel_Project* project = findProject(dbName);
         if (!project) {
@@ -214,31 +267,183 @@ Figures measure(long n, int reps, bool walkOnly)
         ow_GlobalContext::instance().setCurrentProject(project, true);
         vc_Collection<zel_PropertyObject> objects;
         project->collectObjectsBySpec(objects, spec, 0);
-        const double extractSeconds = secondsSince(t0);
-        // The identities outlive the session; the objects do not.
-        std::vector<odb::Loid> ids;
-        ids.reserve(std::size_t(objects.count()));
-        for (std::size_t i = 0; i < std::size_t(objects.count()); ++i)
-            ids.push_back(PLink(objects[i]).loid());
-        ow_GlobalContext::instance().setCurrentProject(nullptr, true);
-        best.extracted = std::size_t(objects.count());
-        objects.clear();
+        const double coldSeconds = secondsSince(t0);
+        const std::size_t rssAfter = residentBytes();
+        const std::size_t count = std::size_t(objects.count());
 
-        // The reference: one group read of the same objects.
-        freshSession(dbName);
-        PLinkVstr again;
-        for (odb::Loid id : ids)
-            again.add(PLink::fromLoid(id));
+        // The same walk again: every object is in memory now.
+        vc_Collection<zel_PropertyObject> again;
         const auto t1 = Clock::now();
-        dom->greadobjs(again, dbName.c_str(), NOLOCK, 0, 0);
-        const double readSeconds = secondsSince(t1);
+        project->collectObjectsBySpec(again, spec, 0);
+        const double cachedSeconds = secondsSince(t1);
+        if (again.count() != objects.count()) {
+            std::fprintf(stderr, "N=%ld: the walk over cached objects found %u objects, the cold one %u\n", n,
+                         unsigned(again.count()), unsigned(objects.count()));
+            std::exit(1);
+        }
 
-        best.extractRate = std::max(best.extractRate, double(best.extracted) / extractSeconds);
-        best.groupReadRate = std::max(best.groupReadRate, double(ids.size()) / readSeconds);
+        if (rep == 0) {
+            best.loids.reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                best.loids.push_back(PLink(objects[i]).loid());
+        }
+        ow_GlobalContext::instance().setCurrentProject(nullptr, true);
+        best.extracted = count;
+        objects.clear();
+        again.clear();
+
+        const double bytes = rssAfter > rssBefore ? double(rssAfter - rssBefore) / double(count) : 0.0;
+        best.coldRate = std::max(best.coldRate, double(count) / coldSeconds);
+        best.cachedRate = std::max(best.cachedRate, double(count) / cachedSeconds);
+        best.bytesPerObject = rep == 0 ? bytes : std::min(best.bytesPerObject, bytes);
     }
     database.disconnectDatabase(vc_String(dbName.c_str()));
     database.closeSession(false);
+    ::malloc_trim(0);
     return best;
+}
+
+// --- the SQLite references ------------------------------------------------------------------------------
+
+struct Reference {
+    double inRandom = 0;
+    double inSorted = 0;
+    double fullScan = 0;
+    std::size_t rows = 0;  // of the full scan
+};
+
+sqlite3* openPlain(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s: %s\n", file.c_str(), db ? sqlite3_errmsg(db) : "?");
+        std::exit(1);
+    }
+    return db;
+}
+
+// Steps a statement to its end; the bytes of every row are touched.
+std::size_t drain(sqlite3_stmt* st, std::size_t& bytes)
+{
+    std::size_t rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(st, 2));
+        const int size = sqlite3_column_bytes(st, 2);
+        bytes += std::size_t(size) + (data && size > 0 ? data[size - 1] : 0) + std::size_t(sqlite3_column_int(st, 1));
+        ++rows;
+    }
+    return rows;
+}
+
+// The rows of the LOIDs in batches of 500 ("IN (?1, ..., ?500)"), in the
+// order given, in one read transaction.
+double inBatches(const fs::path& file, const std::vector<odb::Loid>& loids)
+{
+    constexpr std::size_t kBatch = 500;
+    sqlite3* db = openPlain(file);
+    std::string sql = "SELECT loid, cls, data FROM obj WHERE loid IN (";
+    for (std::size_t i = 0; i < kBatch; ++i)
+        sql += (i ? ",?" : "?") + std::to_string(i + 1);
+    sql += ")";
+    const auto t0 = Clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* full = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &full, nullptr);
+    std::size_t rows = 0, bytes = 0;
+    for (std::size_t at = 0; at < loids.size(); at += kBatch) {
+        const std::size_t n = std::min(kBatch, loids.size() - at);
+        sqlite3_reset(full);
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            // A short last batch repeats its first LOID: IN reads it once.
+            const odb::Loid l = loids[at + (i < n ? i : 0)];
+            sqlite3_bind_int64(full, int(i + 1), sqlite3_int64(l));
+        }
+        rows += drain(full, bytes);
+    }
+    sqlite3_finalize(full);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double seconds = secondsSince(t0);
+    sqlite3_close(db);
+    if (rows != loids.size()) {
+        std::fprintf(stderr, "the reference read %zu rows of %zu\n", rows, loids.size());
+        std::exit(1);
+    }
+    return double(rows) / seconds;
+}
+
+double fullScan(const fs::path& file, std::size_t& rowsOut)
+{
+    sqlite3* db = openPlain(file);
+    const auto t0 = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT loid, cls, data FROM obj", -1, &st, nullptr);
+    std::size_t bytes = 0;
+    const std::size_t rows = drain(st, bytes);
+    sqlite3_finalize(st);
+    const double seconds = secondsSince(t0);
+    sqlite3_close(db);
+    rowsOut = rows;
+    return double(rows) / seconds;
+}
+
+Reference measureReference(const fs::path& file, const std::vector<odb::Loid>& found, int reps)
+{
+    std::vector<odb::Loid> shuffled = found;
+    std::mt19937_64 random(42);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<odb::Loid> sorted = found;
+    std::sort(sorted.begin(), sorted.end());
+    Reference r;
+    for (int rep = 0; rep < reps; ++rep) {
+        r.inRandom = std::max(r.inRandom, inBatches(file, shuffled));
+        r.inSorted = std::max(r.inSorted, inBatches(file, sorted));
+        r.fullScan = std::max(r.fullScan, fullScan(file, r.rows));
+    }
+    return r;
+}
+
+// --- the report ----------------------------------------------------------------------------------------------
+
+struct Column {
+    long n = 0;
+    long expected = -1;
+    Figures road;
+    Figures walk;
+    Reference ref;
+    double createRate = 0;  // 0: not known
+    bool createdNow = false;
+};
+
+std::string grouped(double value)
+{
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f", value);
+    std::string s = digits;
+    std::string out;
+    const std::size_t first = s.size() % 3 == 0 ? 3 : s.size() % 3;
+    out = s.substr(0, first);
+    for (std::size_t i = first; i < s.size(); i += 3)
+        out += "," + s.substr(i, 3);
+    return out;
+}
+
+void printRow(const char* label, const std::vector<Column>& columns, double (*value)(const Column&),
+              const char* format = nullptr)
+{
+    std::printf("%-52s", label);
+    for (const Column& c : columns) {
+        const double v = value(c);
+        if (v <= 0) {
+            std::printf(" %13s", "-");
+        } else if (format) {
+            char text[32];
+            std::snprintf(text, sizeof text, format, v);
+            std::printf(" %13s", text);
+        } else {
+            std::printf(" %13s", grouped(v).c_str());
+        }
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -271,40 +476,104 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    setUpEnvironment(fs::absolute(data));
+    data = fs::absolute(data);
+    setUpEnvironment(data);
     ow_Database& database = *getDatabaseMgr()->getDatabase();
     database.initDatabaseEnvironment();
     for (const char* name : {"plant.def", "parts.art", "net.sys"})
         makeDatabase(name);
 
-    std::printf("bench_extract (%s build), data in %s\n", BENCH_BUILD_TYPE, fs::absolute(data).c_str());
-    for (long n : sizes)
-        buildDemo(fs::absolute(data), n, rebuild);
-
-    std::printf("\nExtraction of a demo project (best of %d, each from a freshly connected database)\n", reps);
-    std::printf("%-10s %-6s %10s %10s %16s %20s %7s\n", "N", "top", "extracted", "expected", "extraction /s",
-                "raw group read /s", "ratio");
-    std::vector<Figures> all[2];
+    std::printf("bench_extract (%s build, SQLite %s, %ld CPUs, %s), data in %s\n", BENCH_BUILD_TYPE,
+                sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str());
+    std::vector<Column> columns;
     for (long n : sizes) {
-        for (int walkOnly = 0; walkOnly < 2; ++walkOnly) {
-            const Figures f = measure(n, reps, walkOnly != 0);
-            all[walkOnly].push_back(f);
-            long expected = -1;
-            std::ifstream(expectedFile(fs::absolute(data), n)) >> expected;
-            const char* mode = walkOnly ? "walk" : (n > 45000 ? "query" : "walk");
-            std::printf("%-10ld %-6s %10zu %10ld %16.0f %20.0f %7.2f%s\n", n, walkOnly ? "walk*" : mode, f.extracted,
-                        expected, f.extractRate, f.groupReadRate, f.extractRate / f.groupReadRate,
-                        long(f.extracted) == expected ? "" : "  WRONG COUNT");
-            std::fflush(stdout);
-        }
+        Column c;
+        c.n = n;
+        c.createdNow = buildDemo(data, n, rebuild);
+        double seconds = 0;
+        long long objects = 0;
+        if (std::ifstream made(madeFile(data, n)); made >> seconds >> objects && seconds > 0)
+            c.createRate = double(objects) / seconds;
+        std::ifstream(expectedFile(data, n)) >> c.expected;
+        columns.push_back(c);
     }
-    std::printf("\ntop: how the project's top-level objects were chosen (as the benchmark does: a database query\n"
-                "above 45000 stored world objects, else a walk); walk*: the walk forced (SELECT_ON_WOCOUNT=-1).\n");
-    for (int walkOnly = 0; walkOnly < 2; ++walkOnly) {
-        std::printf("Linearity%s (extraction rate / rate at N=%ld):", walkOnly ? ", walk*" : "", sizes.front());
-        for (std::size_t i = 0; i < all[walkOnly].size(); ++i)
-            std::printf("  N=%ld x%.2f", sizes[i], all[walkOnly][i].extractRate / all[walkOnly].front().extractRate);
-        std::printf("\n");
+
+    for (Column& c : columns) {
+        c.road = measure(c.n, reps, false);
+        c.walk = measure(c.n, reps, true);
+        c.ref = measureReference(sqliteFile(data, c.n), c.road.loids, reps);
+        std::printf("N=%ld measured\n", c.n);
+        std::fflush(stdout);
     }
+
+    std::printf("\nExtraction of a demo project: rates in objects/s, best of %d; each cold run and each reference\n"
+                "from a fresh connection; references: plain SQLite on the same file, same rows, same run.\n\n",
+                reps);
+    std::printf("%-52s", "world objects N");
+    for (const Column& c : columns)
+        std::printf(" %13s", grouped(double(c.n)).c_str());
+    std::printf("\n");
+    printRow("objects extracted", columns, [](const Column& c) { return double(c.road.extracted); });
+    printRow("  expected (worked out by the demo generator)", columns, [](const Column& c) { return double(c.expected); });
+    printRow("  with the walk forced", columns, [](const Column& c) { return double(c.walk.extracted); });
+    printRow("cold extraction, benchmark's road", columns, [](const Column& c) { return c.road.coldRate; });
+    printRow("cold extraction, walk forced (walk*)", columns, [](const Column& c) { return c.walk.coldRate; });
+    printRow("SQLite IN-batches of 500, random order", columns, [](const Column& c) { return c.ref.inRandom; });
+    printRow("SQLite IN-batches of 500, sorted", columns, [](const Column& c) { return c.ref.inSorted; });
+    printRow("SQLite full scan of the object table", columns, [](const Column& c) { return c.ref.fullScan; });
+    printRow("walk over cached objects, benchmark's road", columns, [](const Column& c) { return c.road.cachedRate; });
+    printRow("walk over cached objects, walk*", columns, [](const Column& c) { return c.walk.cachedRate; });
+    printRow("bytes per cached object (RSS growth / objects)", columns,
+             [](const Column& c) { return c.road.bytesPerObject; });
+    printRow("  the same, walk*", columns, [](const Column& c) { return c.walk.bytesPerObject; });
+    printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.createRate; });
+
+    std::printf("\nRatios (aim)\n");
+    printRow("cold, road / SQLite IN random (>= 1)", columns,
+             [](const Column& c) { return c.road.coldRate / c.ref.inRandom; }, "%.2f");
+    printRow("cold, walk* / SQLite IN random (>= 1)", columns,
+             [](const Column& c) { return c.walk.coldRate / c.ref.inRandom; }, "%.2f");
+    printRow("cold, road / SQLite full scan (>= 0.25 at 1M)", columns,
+             [](const Column& c) { return c.road.coldRate / c.ref.fullScan; }, "%.2f");
+    printRow("cold, walk* / SQLite full scan", columns, [](const Column& c) { return c.walk.coldRate / c.ref.fullScan; },
+             "%.2f");
+    const Column& first = columns.front();
+    std::printf("%-52s", "cold, road: rate / rate at the smallest N (>= 0.7)");
+    for (const Column& c : columns)
+        std::printf(" %13.2f", c.road.coldRate / first.road.coldRate);
+    std::printf("\n%-52s", "cold, walk*: rate / rate at the smallest N (>= 0.7)");
+    for (const Column& c : columns)
+        std::printf(" %13.2f", c.walk.coldRate / first.walk.coldRate);
+    std::printf("\n");
+
+    std::printf("\nAims\n");
+    bool counts = true;
+    for (const Column& c : columns)
+        counts = counts && long(c.road.extracted) == c.expected && long(c.walk.extracted) == c.expected;
+    std::printf("  same counts as the demo worked out, both ways:                  %s\n", counts ? "met" : "NOT met");
+    auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
+    bool inRandom = true;
+    for (const Column& c : columns)
+        inRandom = inRandom && c.road.coldRate >= c.ref.inRandom;
+    std::printf("  cold extraction >= SQLite IN-batches in random order, every N:  %s\n", verdict(inRandom));
+    const Column& last = columns.back();
+    if (last.n >= 1000000) {
+        std::printf("  cold extraction >= 25%% of the full scan at 1M:                  %s (%.2f)\n",
+                    verdict(last.road.coldRate >= 0.25 * last.ref.fullScan), last.road.coldRate / last.ref.fullScan);
+        std::printf("  rate at 1M >= 0.7 x rate at 10k:                                 %s (%.2f)\n",
+                    verdict(last.road.coldRate >= 0.7 * first.road.coldRate), last.road.coldRate / first.road.coldRate);
+        std::printf("  walk over cached objects >= 5M objects/s at 1M:                  %s (%s)\n",
+                    verdict(last.road.cachedRate >= 5e6), grouped(last.road.cachedRate).c_str());
+        std::printf("  <= 500 bytes per cached object at 1M:                            %s (%.0f)\n",
+                    verdict(last.road.bytesPerObject <= 500), last.road.bytesPerObject);
+        std::printf("  demo creation >= 100k objects/s at 1M:                           %s (%s)\n",
+                    verdict(last.createRate >= 1e5), grouped(last.createRate).c_str());
+    } else {
+        std::printf("  (the aims at 1M need --sizes=...,1000000)\n");
+    }
+    std::printf("\nDemo creation: ");
+    for (const Column& c : columns)
+        std::printf("N=%ld %s  ", c.n, c.createdNow ? "made in this run" : "figure from when the demo was made");
+    std::printf("\n");
     return 0;
 }

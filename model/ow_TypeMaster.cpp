@@ -147,7 +147,7 @@ void ow_TypeMaster::collectWorldObjects(vc_Collection<zel_PropertyObject>& resul
 {
     ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
         const PLinkVstr& links = pWorldObjects.links();
-        if (links.size() > 0 && !links[0].is_pinned() && dom) {
+        if (links.size() > 0 && dom && !links.all_cached()) {
             const std::string database = databaseName().asChar();
             dom->greadobjs(links, database.c_str(), dom->get_default_lock());
         }

@@ -491,7 +491,7 @@ bool zel_ObjectWithGraphic::clean(bool repair, int linkCheck)
 
 void zel_ObjectWithGraphic::readLinkVector(const PLinkVstr& links)
 {
-    if (links.size() == 0 || links[0].is_pinned() || !dom)
+    if (links.size() == 0 || !dom || links.all_cached())
         return;
     const std::string db = databaseName().asChar();
     dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);

@@ -136,22 +136,29 @@ PPredicate noMajorOfType(const char* path, const std::string& pattern)
     return !PPredicate(PPredTerm(PAttribute(path), 6, PBuffer(pattern)));
 }
 
-// The objects already in a result, for the each-object-once test of the top-level selection.
+// The objects already in a result, for the each-object-once test of the top-level selection: a mark of the
+// selection in each object's descriptor, an address set for objects that carry no mark.
 class PresentSet {
 public:
     explicit PresentSet(const vc_Collection<zel_PropertyObject>& result)
     {
-        m_objects.reserve(result.count());
         for (std::uint32_t i = 0; i < result.count(); ++i)
-            m_objects.insert(result.at(i));
+            firstTime(result.at(i));
     }
     void appendOnce(vc_Collection<zel_PropertyObject>& result, zel_PropertyObject* object)
     {
-        if (m_objects.insert(object).second)
+        if (firstTime(object))
             result.append(object);
     }
 
 private:
+    bool firstTime(const zel_PropertyObject* object)
+    {
+        const int marked = object ? m_marks.mark(object) : -1;
+        return marked >= 0 ? marked == 1 : m_objects.insert(object).second;
+    }
+
+    odb::WalkMarks m_marks;
     std::unordered_set<const zel_PropertyObject*> m_objects;
 };
 
@@ -553,7 +560,7 @@ ow_CheckPrjManager* zel_Project::checkPrjManager()
 void zel_Project::readTypeMasters()
 {
     const PLinkVstr& links = pTypeMasters.links();
-    if (links.size() == 0 || links[0].is_pinned() || !dom)
+    if (links.size() == 0 || !dom || links.all_cached())
         return;
     const std::string db = databaseName().asChar();
     dom->greadobjs(links, db.c_str(), dom->get_default_lock());
@@ -768,11 +775,10 @@ void selectTopLevelByWalk(ow_TypeMaster* master, const zel_TypeNumberList& listA
     }
 }
 
-void selectTopLevelByQuery(ow_TypeMaster* master, const std::vector<std::string>& codes,
-                                        const std::string& db, PresentSet& present,
-                                        vc_Collection<zel_PropertyObject>& result)
+// The predicate of the top-level query: no major of one of the codes' types (of any type without codes);
+// for the type masters of other types than drawings also no drawing of a graphic of one.
+PPredicate topLevelPredicate(const std::vector<std::string>& codes, bool drawings)
 {
-    const bool drawings = isType(master, "CadDrawing");
     auto noMajorOf = [&](const std::string& pattern) {
         PPredicate p = noMajorOfType(kCompositeMajorType, pattern) && noMajorOfType(kStructureMajorTypes, pattern);
         if (!drawings)
@@ -786,12 +792,34 @@ void selectTopLevelByQuery(ow_TypeMaster* master, const std::vector<std::string>
         for (const std::string& code : codes)
             predicate = predicate && noMajorOf(code);
     }
+    return predicate;
+}
+
+void selectTopLevelByQuery(ow_TypeMaster* master, const PPredicate& predicate, const std::string& db,
+                           PresentSet& present, vc_Collection<zel_PropertyObject>& result)
+{
     const PLinkVstr noLinkTypes;
     const PLinkVstr found = dom->select_with_vstr(db.c_str(), 0, noLinkTypes, 0xC0, 0, 0, predicate, master,
                                                   PAttribute(kTypeMasterObjects));
     for (std::size_t k = 0; k < found.size(); ++k)
         if (auto* object = static_cast<zel_WorldObject*>(found[k].get()))
             present.appendOnce(result, object);
+}
+
+}  // namespace
+
+namespace {
+
+struct WorldObjectLinks : zel_WorldObject {
+    using zel_WorldObject::pCompositeMajorObjects;
+    using zel_WorldObject::pStructureObjects;
+};
+
+// Group-reads those of the links whose objects are not in memory yet.
+void readLinks(const PLinkVstr& links, const std::string& db)
+{
+    if (links.size() != 0 && dom && !links.all_cached())
+        dom->greadobjs(links, db.c_str(), dom->get_default_lock());
 }
 
 }  // namespace
@@ -819,6 +847,39 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
 
     ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
         readTypeMasters();
+        {
+            // The selection looks at every world object of the listed types and at the majors of each.
+            // Reading them in two requests (the engine sorts them) reads the project's part of the database
+            // about once, in file order, instead of object by object as the selection meets them.
+            PLinkVstr candidates;
+            for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
+                ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
+                    ow_TypeMaster* master = pTypeMasters.relative(i);
+                    if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
+                        return;
+                    const PLinkVstr& links = master->pWorldObjects.links();
+                    candidates.append_bytes(links.data_bytes(), links.get_size_bytes());
+                });
+            // With all of them in memory already, their majors most likely are too: any that is not is read
+            // when it is met.
+            const bool reading = !candidates.all_cached();
+            readLinks(candidates, db);
+            PLinkVstr majors;
+            for (std::size_t i = 0; reading && i < candidates.size(); ++i) {
+                const PLink& link = candidates[i];
+                if (!link.is_pinned())
+                    continue;
+                zel_WorldObject* object = link.as<zel_WorldObject>();
+                if (!object)
+                    continue;
+                const auto& composite = object->*(&WorldObjectLinks::pCompositeMajorObjects);
+                if (!composite.is_null())
+                    majors.add(composite.link());
+                const PLinkVstr& structure = (object->*(&WorldObjectLinks::pStructureObjects)).links();
+                majors.append_bytes(structure.data_bytes(), structure.get_size_bytes());
+            }
+            readLinks(majors, db);
+        }
         PresentSet present(result);
         std::vector<std::string> codes;
         std::unique_ptr<ow_DirtyHelper> keepDirty;
@@ -832,14 +893,21 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         }
         vc_Collection<zel_PropertyObject> objects;
         vc_Collection<zel_PropertyObject> majors;
+        std::unique_ptr<PPredicate> objectPredicate;
+        std::unique_ptr<PPredicate> drawingPredicate;
         for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
             ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);
                 if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
                     return;
-                if (queryMode)
-                    selectTopLevelByQuery(master, codes, db, present, result);
-                else
+                if (queryMode) {
+                    // The same two predicates serve every type master.
+                    const bool drawings = isType(master, "CadDrawing");
+                    std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
+                    if (!predicate)
+                        predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
+                    selectTopLevelByQuery(master, *predicate, db, present, result);
+                } else
                     selectTopLevelByWalk(master, listA, objects, majors, present, result);
             });
         }

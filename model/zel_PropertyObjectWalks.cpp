@@ -11,9 +11,10 @@
 
 #include "PDOM.h"
 #include "PLink.h"
+#include "PObject.h"
 #include "ow_TypeManager.h"
+#include "vc_AddressSet.h"
 #include "vc_Collection.h"
-#include "vc_PresenceIndex.h"
 #include "vc_ValueCollection.h"
 #include "zel_TokenString.h"
 
@@ -30,11 +31,41 @@ namespace {
 using ObjectList = vc_Collection<zel_PropertyObject>;
 
 // The index of one result list of a list walk: whether the list holds an
-// object, answered from an address set instead of a search of the list. It
-// catches up with the list before each question, so objects that an
+// object, answered from the walk's mark in the object's descriptor (objects
+// that carry no mark from an address set) instead of a search of the list.
+// It catches up with the list before each question, so objects that an
 // override appended directly (the project's shortcut) count as well, and so
 // do the entries the caller's list held before the walk.
-using ResultIndex = vc_PresenceIndex<zel_PropertyObject>;
+class ResultIndex {
+public:
+    explicit ResultIndex(const ObjectList& result) : m_result(result) {}
+
+    const ObjectList& result() const { return m_result; }
+
+    bool holds(const zel_PropertyObject* object)
+    {
+        const std::uint32_t count = m_result.count();
+        if (count < m_indexed) {
+            // The list was shortened under the walk: index it afresh.
+            m_marks.renew();
+            m_seen.clear();
+            m_indexed = 0;
+        }
+        for (; m_indexed < count; ++m_indexed) {
+            const zel_PropertyObject* entry = m_result.at(m_indexed);
+            if (entry && m_marks.mark(entry) < 0)
+                m_seen.insert(entry);
+        }
+        const int marked = m_marks.marked(object);
+        return marked >= 0 ? marked == 1 : m_seen.contains(object);
+    }
+
+private:
+    const ObjectList& m_result;
+    odb::WalkMarks m_marks;
+    vc_AddressSet m_seen;
+    std::uint32_t m_indexed = 0;
+};
 
 // The index of the list walk running on this thread. A walk into the same
 // list that starts inside it (every level of one walk) shares it; a walk into
@@ -45,7 +76,7 @@ class IndexScope {
 public:
     explicit IndexScope(const ObjectList& result)
     {
-        if (t_index && &t_index->list() == &result) {
+        if (t_index && &t_index->result() == &result) {
             m_index = t_index;
             return;
         }
@@ -323,7 +354,11 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
     upperCase(kinds);
 
     ObjectList found;
-    collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
+    {
+        // The objects the walk reads one by one come from one snapshot of the database.
+        const odb::ReadSnapshot snapshot;
+        collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
+    }
     sortByIdentity(found);
     result.reserve(result.count() + found.count());
     result.appendAll(found);

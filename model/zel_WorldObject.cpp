@@ -45,10 +45,11 @@ zel_ChangeNotices* updates()
     return zel_ChangeNotices::current();
 }
 
-// Reads a link list's objects with one request when the first is not in memory yet.
+// Reads the objects of a link list that are not in memory yet with one request (the engine passes over
+// those it has).
 void readGroup(zel_PropertyObject* owner, const PLinkVstr& links)
 {
-    if (links.size() == 0 || links[0].is_pinned() || !dom || !owner->accessData())
+    if (links.size() == 0 || !dom || links.all_cached() || !owner->accessData())
         return;
     const std::string db = owner->databaseName().asChar();
     dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);

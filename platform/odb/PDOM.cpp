@@ -430,3 +430,24 @@ PObject* o_objectof(o_object cod)
 {
     return cod ? Session::objectOf(*cod) : nullptr;
 }
+
+// --- snapshots -------------------------------------------------------------------------------
+
+odb::ReadSnapshot::ReadSnapshot() noexcept
+{
+    Guard g(odb::engineMutex());
+    if (Session* s = Session::current()) {
+        s->beginSnapshot();
+        m_session = s->serial();
+    }
+}
+
+odb::ReadSnapshot::~ReadSnapshot()
+{
+    if (m_session == 0)
+        return;
+    Guard g(odb::engineMutex());
+    Session* s = Session::current();
+    if (s && s->serial() == m_session)
+        s->endSnapshot();
+}

@@ -211,5 +211,25 @@ public:
 // The database object; null until the program makes one.
 extern PDOM* dom;
 
+namespace odb {
+// While one lives (they nest), the session reads every connected database
+// from one snapshot: one read transaction per database for all the objects
+// a walk faults in one by one, instead of one per object. Taking a lock,
+// refreshing and rolling back read the latest committed state all the
+// same (reads after them come from a newer snapshot), and a commit ends the
+// snapshot's read transaction before it writes. Without a session it does
+// nothing; it ends with the session it was made in.
+class ReadSnapshot {
+public:
+    ReadSnapshot() noexcept;
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    uint64_t m_session = 0;  // the serial of the session it was made in; 0: none
+};
+}  // namespace odb
+
 // The object of a cached descriptor (null for null).
 PObject* o_objectof(o_object cod);

@@ -83,8 +83,14 @@ PObject* PLink::get_typed(PClass* cls) const
 
 PObject* PLink::as(PClass* cls) const
 {
-    PObject* o = get();
-    return o && o->is_instance_of(cls, 1) ? o : nullptr;
+    if (!m_loid)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    const Cod& c = Session::require().fault(m_loid);
+    // The class comes from the descriptor found, not from the object again.
+    if (!cls || !(c.cls == cls || odb::isSubclass(c.cls, cls)))
+        return nullptr;
+    return Session::objectOf(c);
 }
 
 bool PLink::isinstanceof(PClass* cls) const
@@ -124,6 +130,32 @@ bool PLinkVstr::remove(const PLink& link)
     if (i < 0)
         return false;
     remove_at(std::size_t(i));
+    return true;
+}
+
+bool PLinkVstr::all_cached() const
+{
+    const std::size_t n = size();
+    if (n == 0)
+        return true;
+    const odb::Loid* l = loids();
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    if (!s)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (l[i] == 0)
+            continue;
+        const Cod* c = s->find(l[i]);
+        if (!c)
+            return false;
+        // The caller is about to use these objects (a walk asks before it
+        // takes a list's objects): their descriptors and the start of their
+        // memory are fetched now, all at once, instead of one miss at a time.
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
+    }
     return true;
 }
 

@@ -131,6 +131,9 @@ public:
         return static_cast<const PLink*>(data_bytes())[i];
     }
     const odb::Loid* loids() const noexcept { return static_cast<const odb::Loid*>(data_bytes()); }
+    // True when every link is null or names an object the session has in
+    // memory (deleted ones too): a group read of them would read nothing.
+    bool all_cached() const;
 
     void add(const PLink& link) { append_bytes(&link, sizeof link); }
     void add(const PObject* object) { add(PLink(object)); }

@@ -29,6 +29,75 @@ bool isLiveObject(const void* p)
     Session* s = Session::current();
     return s && s->isLive(p);
 }
+
+// --- walk marks ------------------------------------------------------------------------------
+
+namespace {
+constexpr int kMarkSlots = int(sizeof(Cod::mark) / sizeof(Cod::mark[0]));
+std::atomic<bool> g_markTaken[kMarkSlots];
+uint32_t g_markEpoch[kMarkSlots];  // the last mark handed out per slot (its owner's to change)
+
+// The descriptor of an object that can carry a mark.
+Cod* markable(const PObject* object) noexcept
+{
+    if (!object)
+        return nullptr;
+    const uintptr_t h = object->_v_header();
+    return headerIsCod(h) ? headerCod(h) : nullptr;
+}
+}  // namespace
+
+WalkMarks::WalkMarks() noexcept
+{
+    for (int slot = 0; slot < kMarkSlots; ++slot) {
+        bool expected = false;
+        if (g_markTaken[slot].compare_exchange_strong(expected, true, std::memory_order_acquire)) {
+            m_slot = slot;
+            renew();
+            return;
+        }
+    }
+}
+
+WalkMarks::~WalkMarks()
+{
+    if (m_slot >= 0)
+        g_markTaken[m_slot].store(false, std::memory_order_release);
+}
+
+void WalkMarks::renew() noexcept
+{
+    if (m_slot < 0)
+        return;
+    if (++g_markEpoch[m_slot] == 0) {
+        // Every mark was handed out once: the old ones go before any is
+        // given again.
+        std::lock_guard<std::recursive_mutex> lock(engineMutex());
+        if (Session* s = Session::current())
+            s->forEachCod([&](Cod* c) { c->mark[m_slot] = 0; });
+        g_markEpoch[m_slot] = 1;
+    }
+    m_epoch = g_markEpoch[m_slot];
+}
+
+int WalkMarks::mark(const PObject* object) noexcept
+{
+    Cod* c = m_slot >= 0 ? markable(object) : nullptr;
+    if (!c)
+        return -1;
+    if (c->mark[m_slot] == m_epoch)
+        return 0;
+    c->mark[m_slot] = m_epoch;
+    return 1;
+}
+
+int WalkMarks::marked(const PObject* object) const noexcept
+{
+    const Cod* c = m_slot >= 0 ? markable(object) : nullptr;
+    if (!c)
+        return -1;
+    return c->mark[m_slot] == m_epoch ? 1 : 0;
+}
 }  // namespace odb
 
 using odb::Cod;
@@ -90,10 +159,13 @@ void PObject::operator delete(void* p)
         return;
     odb::BlockHeader* h = odb::blockOf(p);
     if (h->flags & odb::kBlockPersistent) {
+        // The session's memory: the object's descriptor keeps its block (a
+        // tombstone) until the commit or rollback erases it.
         std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
         Session* s = Session::current();
         if (s && h->cod && h->cod->obj == p)
             s->deleted(*h->cod);
+        return;
     }
     odb::freeBlock(p);
 }
@@ -102,11 +174,15 @@ void PObject::operator delete(void* p, PClass* cls)
 {
     if (!p)
         return;
-    if (cls) {
+    if (odb::blockOf(p)->flags & odb::kBlockPersistent) {
+        // The constructor of a new persistent object threw: its descriptor
+        // and block go.
         std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
         if (Session* s = Session::current())
             s->abandonNew(p);
+        return;
     }
+    (void)cls;
     odb::freeBlock(p);
 }
 

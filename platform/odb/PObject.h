@@ -96,6 +96,36 @@ private:
 
 namespace odb {
 // Whether p is the start (or the PObject part) of a live persistent object of
-// the session. Never reads the memory p points to.
+// the session. Never reads memory that is not the session's.
 bool isLiveObject(const void* p);
+
+// The marks of one walk over persistent objects: whether the walk met an
+// object before is a word in the object's descriptor, set and tested in
+// constant time, instead of an entry in a set of addresses. Each walk gets
+// a fresh mark, so nothing needs clearing between walks. A few walks may
+// mark at the same time (a walk inside a walk, walks on several threads);
+// one that finds no mark free is not active(), and then, like objects that
+// have no descriptor (transient objects, values embedded in others), its
+// objects must be kept track of by the caller.
+class WalkMarks {
+public:
+    WalkMarks() noexcept;
+    ~WalkMarks();
+    WalkMarks(const WalkMarks&) = delete;
+    WalkMarks& operator=(const WalkMarks&) = delete;
+
+    bool active() const noexcept { return m_slot >= 0; }
+    // Marks the object: 1 when this walk had not marked it yet, 0 when it
+    // had, -1 when it cannot carry a mark.
+    int mark(const PObject* object) noexcept;
+    // 1 when this walk marked the object, 0 when not, -1 when it cannot
+    // carry a mark.
+    int marked(const PObject* object) const noexcept;
+    // Forgets every mark of this walk (a fresh mark from now on).
+    void renew() noexcept;
+
+private:
+    int m_slot = -1;
+    uint32_t m_epoch = 0;
+};
 }  // namespace odb

@@ -7,10 +7,12 @@
 #include "VskrBenchTypes.h"
 
 #include "PLink.h"
+#include "engine/session.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_TypeManager.h"
+#include "ow_TypeMaster.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_Project.h"
@@ -118,6 +120,56 @@ TEST_F(ExtractionTest, BenchmarkSpecGivesTheSameFromAFreshConnection)
 {
     reopen();
     EXPECT_THAT(extract(), UnorderedElementsAreArray(extracted));
+}
+
+// After a fresh connection the extraction reads the project's objects in groups; with the first object of
+// every list in memory already it must still read the rest of each list in groups, not one object at a time.
+TEST_F(ExtractionTest, AFreshExtractionReadsInGroupsWhenTheFirstOfEachListIsInMemory)
+{
+    struct MasterLists : ow_TypeMaster {
+        using ow_TypeMaster::pWorldObjects;
+    };
+    struct ProjectLists : zel_Project {
+        using zel_Project::pTypeMasters;
+    };
+    struct WorldLists : zel_WorldObject {
+        using zel_WorldObject::pCompositeSubObjects;
+        using zel_WorldObject::pWorldObjects;
+    };
+    // The first entry of each list the walks read.
+    Loids firsts;
+    auto firstOf = [&](const PLinkVstr& links) {
+        if (links.size() != 0)
+            firsts.push_back(links[0].loid());
+    };
+    const auto& masters = project->*(&ProjectLists::pTypeMasters);
+    for (std::size_t i = 0; i < masters.size(); ++i)
+        firstOf((masters.relative(i)->*(&MasterLists::pWorldObjects)).links());
+    for (odb::Loid l : extracted)
+        if (zel_WorldObject* object = PLink::fromLoid(l).as<zel_WorldObject>()) {
+            firstOf((object->*(&WorldLists::pWorldObjects)).links());
+            firstOf((object->*(&WorldLists::pCompositeSubObjects)).links());
+        }
+    ASSERT_FALSE(firsts.empty());
+
+    for (const char* wocount : {"-1", "1"}) {
+        for (bool firstsInMemory : {false, true}) {
+            SCOPED_TRACE(std::string(wocount) + (firstsInMemory ? ", the first of each list in memory" : ""));
+            wintest::ScopedEnv threshold("SELECT_ON_WOCOUNT", std::optional<std::string>(wocount));
+            reopen();
+            project->resetSelectionDecision();
+            if (firstsInMemory)
+                for (odb::Loid l : firsts)
+                    EXPECT_NE(PLink::fromLoid(l).get(), nullptr);
+            Loids faulted;
+            odb::Session::require().logFaults(&faulted);
+            EXPECT_THAT(extract(), UnorderedElementsAreArray(extracted));
+            odb::Session::require().logFaults(nullptr);
+            for (odb::Loid l : faulted)
+                EXPECT_EQ(std::count(extracted.begin(), extracted.end(), l), 0)
+                    << "object " << l << " of the extraction was read by itself";
+        }
+    }
 }
 
 TEST_F(ExtractionTest, WalkAndQueryModesSelectTheSameTopLevelObjects)

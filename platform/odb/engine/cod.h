@@ -25,19 +25,22 @@ enum CodState : uint32_t {
     kCodFresh = 1u << 7,        // read while locked and locked since: no other session changed it
 };
 
-// One object of the session. obj is the start of the object's memory (null
-// for an object deleted with `delete`, whose memory is gone).
+// One object of the session. A descriptor lives in one block with its object
+// (see ObjectArena): the descriptor, the block header, the object's memory.
+// obj is the start of the object's memory (null for an object deleted with
+// `delete`, whose destructors ran: its block stays, as a tombstone, until
+// the commit or rollback erases the descriptor).
 struct Cod {
     Loid loid = 0;
     char* obj = nullptr;
     PClass* cls = nullptr;
     Database* db = nullptr;
+    uint64_t seq = 0;         // creation order of new objects (savepoints)
     uint32_t state = 0;
-    uint8_t lock = 0;
-    uint32_t selfOffset = 0;  // of the object's own PObject part in obj
     uint32_t stamp = 0;       // fingerprint of the stored state last read or written (stateStamp)
-    uint64_t seq = 0;  // creation order of new objects (savepoints)
-    Cod* nextFree = nullptr;
+    uint32_t selfOffset = 0;  // of the object's own PObject part in obj
+    uint32_t mark[2] = {0, 0};  // walk marks (odb::WalkMarks)
+    uint8_t lock = 0;
 
     bool isNew() const noexcept { return state & kCodNew; }
     bool isDirty() const noexcept { return state & kCodDirty; }
@@ -78,7 +81,7 @@ static_assert(sizeof(BlockHeader) == 16, "objects keep 16-byte alignment");
 
 enum BlockFlags : uint32_t {
     kBlockTransient = 1,
-    kBlockPersistent = 2,  // a new or activated persistent object
+    kBlockPersistent = 2,  // a new or activated persistent object, in one block with its descriptor
     kBlockRaw = 4,         // prototypes and other raw memory
 };
 
@@ -87,9 +90,11 @@ inline BlockHeader* blockOf(void* p) noexcept
     return reinterpret_cast<BlockHeader*>(static_cast<char*>(p) - sizeof(BlockHeader));
 }
 
-// Zero-filled memory for an object of size bytes behind a header; raises
-// PError::NoMemory when none can be had.
+// Zero-filled memory for a transient or raw object of size bytes behind a
+// header; raises PError::NoMemory when none can be had. Persistent objects
+// come from the session (Session::allocateNew, activation).
 void* allocateBlock(std::size_t size, uint32_t flags, Cod* cod);
+// Frees a transient or raw block.
 void freeBlock(void* p) noexcept;
 
 // Header words of PObject.

@@ -1,4 +1,5 @@
 #include "engine/query.h"
+#include "engine/flat_map.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -486,12 +487,13 @@ void AttributePath::collectFrom(TargetReader& reader, std::size_t step, const Ob
 // --- plans ---------------------------------------------------------------------------------------------
 
 struct QueryPlan::Term {
-    explicit Term(const PPredTerm& t) : path(t.attribute().path()) {}
+    explicit Term(std::shared_ptr<const AttributePath> p) : ownPath(std::move(p)), path(*ownPath) {}
 
     enum class Leaf : uint8_t { Number, Char, NarrowText, WideText, Numbers, Link, Links };
     enum class Value : uint8_t { Number, Text, Loid };
 
-    AttributePath path;
+    std::shared_ptr<const AttributePath> ownPath;  // shared by the terms of one path
+    const AttributePath& path;
     o_opertype op = O_EQ;
     bool every = false;
     Leaf leaf = Leaf::Number;
@@ -578,10 +580,16 @@ int QueryPlan::compile(const PredNode* n)
     case PredNode::Kind::And:
     case PredNode::Kind::Or:
         collectOperands(n, n->kind, node.operands);
+        groupLiterals(node);
         break;
     case PredNode::Kind::Term: {
         const PPredTerm& pt = *n->term;
-        auto t = std::make_unique<Term>(pt);
+        // Terms of one path share its checked form (a predicate may test
+        // hundreds of texts against a few paths).
+        std::shared_ptr<const AttributePath>& shared = m_paths[pt.attribute().path()];
+        if (!shared)
+            shared = std::make_shared<const AttributePath>(pt.attribute().path());
+        auto t = std::make_unique<Term>(shared);
         t->op = pt.op();
         t->every = (pt.get_flags() & 1) != 0;
         if (!t->path.never()) {
@@ -668,6 +676,54 @@ int QueryPlan::compile(const PredNode* n)
     return int(m_nodes.size() - 1);
 }
 
+const QueryPlan::Term* QueryPlan::literalTermOf(int operand, bool negated) const
+{
+    const Node* n = &m_nodes[std::size_t(operand)];
+    if (negated) {
+        if (n->kind != PredNode::Kind::Not)
+            return nullptr;
+        n = &m_nodes[std::size_t(n->a)];
+    }
+    if (n->kind != PredNode::Kind::Term || n->set >= 0)
+        return nullptr;
+    const Term* t = m_terms[std::size_t(n->term)].get();
+    // "Some text of the path is this text": a pattern without wildcards, or
+    // equality.
+    const bool literal = (t->op == O_MATCH && t->literal) || t->op == O_EQ;
+    return t->group >= 0 && literal ? t : nullptr;
+}
+
+void QueryPlan::groupLiterals(Node& chain)
+{
+    // And: "no text is a", "no text is b" ...; Or: "some text is a" ...
+    const bool negated = chain.kind == PredNode::Kind::And;
+    std::vector<int> kept;
+    std::vector<std::pair<int, int>> setOfGroup;  // path group -> its set node
+    for (int operand : chain.operands) {
+        const Term* t = literalTermOf(operand, negated);
+        if (!t) {
+            kept.push_back(operand);
+            continue;
+        }
+        auto it = std::find_if(setOfGroup.begin(), setOfGroup.end(), [&](const auto& g) { return g.first == t->group; });
+        if (it == setOfGroup.end()) {
+            Node set;
+            set.kind = PredNode::Kind::Term;
+            const Node& leaf = m_nodes[std::size_t(negated ? m_nodes[std::size_t(operand)].a : operand)];
+            set.term = leaf.term;
+            set.set = int(m_sets.size());
+            set.none = negated;
+            m_sets.emplace_back();
+            m_nodes.push_back(set);
+            setOfGroup.emplace_back(t->group, int(m_nodes.size() - 1));
+            kept.push_back(int(m_nodes.size() - 1));
+            it = setOfGroup.end() - 1;
+        }
+        m_sets[std::size_t(m_nodes[std::size_t(it->second)].set)].insert(t->text);
+    }
+    chain.operands = std::move(kept);
+}
+
 void QueryPlan::collectOperands(const PredNode* n, PredNode::Kind kind, std::vector<int>& out)
 {
     for (const PredNode* side : {n->a.get(), n->b.get()}) {
@@ -705,6 +761,18 @@ bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) con
         return false;
     case PredNode::Kind::Term: {
         const Term& t = *m_terms[std::size_t(n.term)];
+        if (n.set >= 0) {
+            // One look-up per text of the path instead of a compare per term.
+            const std::vector<std::string>& texts = groupTexts(reader, t, a);
+            const std::unordered_set<std::string>& set = m_sets[std::size_t(n.set)];
+            bool some = false;
+            for (const std::string& text : texts)
+                if (set.count(text)) {
+                    some = true;
+                    break;
+                }
+            return some != n.none;
+        }
         if (t.path.never())
             return false;
         return t.group >= 0 ? evalGrouped(reader, t, a) : evalTerm(reader, t, 0, a);
@@ -737,7 +805,7 @@ bool QueryPlan::evalTerm(TargetReader& reader, const Term& t, std::size_t step, 
 
 // The same answer as evalTerm for an any-quantified text term: true when
 // some text reached through the path compares true.
-bool QueryPlan::evalGrouped(TargetReader& reader, const Term& t, const ObjectAccess& a) const
+const std::vector<std::string>& QueryPlan::groupTexts(TargetReader& reader, const Term& t, const ObjectAccess& a) const
 {
     const std::size_t g = std::size_t(t.group);
     if (m_groupStamp[g] != m_stamp) {
@@ -745,8 +813,13 @@ bool QueryPlan::evalGrouped(TargetReader& reader, const Term& t, const ObjectAcc
         gatherTexts(reader, t, 0, a, m_groupTexts[g]);
         m_groupStamp[g] = m_stamp;
     }
+    return m_groupTexts[g];
+}
+
+bool QueryPlan::evalGrouped(TargetReader& reader, const Term& t, const ObjectAccess& a) const
+{
     const bool literalMatch = t.literal && (t.op == O_MATCH || t.op == O_NOT_MATCH);
-    for (const std::string& text : m_groupTexts[g]) {
+    for (const std::string& text : groupTexts(reader, t, a)) {
         const bool hit = literalMatch ? (text == t.text) == (t.op == O_MATCH) : compareTexts(text, t.text, t.op);
         if (hit)
             return true;
@@ -838,14 +911,27 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
 
     std::vector<Loid> reached;
     path.collectLinks(reader, start, reached);
+    // Each candidate once: open-addressing sets, no allocation per entry
+    // (a type master lists a project's objects of its type).
+    static char present = 1;
     std::vector<Loid> candidates;
-    std::unordered_set<Loid> seen;
+    candidates.reserve(reached.size());
+    FlatMap<char> seen;
+    seen.reserve(reached.size());
     for (Loid l : reached)
-        if (loidDbid(l) == db.dbid && seen.insert(l).second)
+        if (loidDbid(l) == db.dbid && !seen.find(l)) {
+            seen.insert(l, &present);
             candidates.push_back(l);
+        }
+
+    // The caller takes the objects that pass: read without locks, they are
+    // read into memory first, all in one batch, so that none is read twice
+    // (once to judge it, once when the caller takes it).
+    if (s.lockFree(db) || s.defaultLock() == NOLOCK)
+        s.groupRead(candidates.data(), candidates.size(), NOLOCK);
 
     // Objects in memory are judged there; the others are read in one batch.
-    std::unordered_set<Loid> hits;
+    FlatMap<char> hits;
     std::vector<Loid> stored;
     for (Loid l : candidates) {
         if (Cod* c = s.find(l)) {
@@ -856,7 +942,7 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
             a.info = &classInfo(c->cls);
             a.obj = c->obj;
             if (plan.matches(reader, a))
-                hits.insert(l);
+                hits.insert(l, &present);
         } else {
             stored.push_back(l);
         }
@@ -869,11 +955,11 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
         a.blob = static_cast<const unsigned char*>(data);
         a.size = size;
         if (plan.matches(reader, a))
-            hits.insert(l);
+            hits.insert(l, &present);
     });
     std::vector<Loid> out;
     for (Loid l : candidates)
-        if (hits.count(l))
+        if (hits.find(l))
             out.push_back(l);
     return out;
 }

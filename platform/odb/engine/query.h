@@ -53,6 +53,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace odb {
@@ -152,12 +153,28 @@ private:
         // Kind::And and Kind::Or: the operands of a whole chain of the same
         // kind, in order (a long conjunction is evaluated in one loop).
         std::vector<int> operands;
+        // A set test standing for many terms of a chain that compare the
+        // texts of one path with literal texts: in an Or chain "some text of
+        // the path is one of them" (terms "path matches text"), in an And
+        // chain "no text of the path is one of them" (negated such terms).
+        // kind is Term then, term one of the terms (for the path), set the
+        // index of the texts in m_sets.
+        int set = -1;
+        bool none = false;
     };
     void collectOperands(const PredNode* n, PredNode::Kind kind, std::vector<int>& out);
+    // Replaces the operands of a chain that test literal texts of one path
+    // by one set test per path.
+    void groupLiterals(Node& chain);
+    // The literal text term an operand of a chain stands for (an Or chain's
+    // operand itself, an And chain's under a Not); null when it is none.
+    const Term* literalTermOf(int operand, bool negated) const;
     int compile(const PredNode* n);
     bool eval(TargetReader& reader, int node, const ObjectAccess& a) const;
     bool evalTerm(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a) const;
     bool evalGrouped(TargetReader& reader, const Term& t, const ObjectAccess& a) const;
+    // The texts reached through t's path from a, gathered once per object.
+    const std::vector<std::string>& groupTexts(TargetReader& reader, const Term& t, const ObjectAccess& a) const;
     void gatherTexts(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a,
                      std::vector<std::string>& out) const;
 
@@ -168,6 +185,8 @@ private:
     // against the types of an object's majors) read the path's texts once
     // per object: the texts of each path group and the object they are for.
     std::vector<std::string> m_groupPaths;
+    std::vector<std::unordered_set<std::string>> m_sets;
+    std::unordered_map<std::string, std::shared_ptr<const AttributePath>> m_paths;
     mutable std::vector<std::vector<std::string>> m_groupTexts;
     mutable std::vector<uint64_t> m_groupStamp;
     mutable uint64_t m_stamp = 0;

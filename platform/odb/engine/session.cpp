@@ -28,7 +28,9 @@ bool g_dbidPathSet = false;
 
 // Object numbers are reserved from a database in blocks of this many.
 constexpr uint32_t kLoidBlock = 1024;
-constexpr std::size_t kCodChunk = 1024;
+// A descriptor, then the block header, then the object: see ObjectArena.
+constexpr std::size_t kBlockPrefix = sizeof(Cod) + sizeof(BlockHeader);
+static_assert(kBlockPrefix % ObjectArena::kAlign == 0, "objects keep 16-byte alignment");
 
 std::string envOr(const char* name, const std::string& fallback)
 {
@@ -55,6 +57,33 @@ inline VBlock* vectorAt(char* obj, uint32_t offset) noexcept
     VBlock* b;
     std::memcpy(&b, obj + offset, sizeof b);
     return b;
+}
+
+// Sorts LOIDs ascending: a radix sort for many (a group read of a whole
+// project's objects sorts a million in a few milliseconds), std::sort for few.
+void sortLoids(std::vector<Loid>& loids)
+{
+    if (loids.size() < 4096) {
+        std::sort(loids.begin(), loids.end());
+        return;
+    }
+    std::vector<Loid> buffer(loids.size());
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        std::size_t counts[256] = {};
+        for (Loid l : loids)
+            ++counts[(l >> shift) & 0xff];
+        if (counts[(loids[0] >> shift) & 0xff] == loids.size())
+            continue;  // the same byte everywhere
+        std::size_t position = 0;
+        for (std::size_t& c : counts) {
+            const std::size_t here = c;
+            c = position;
+            position += here;
+        }
+        for (Loid l : loids)
+            buffer[counts[(l >> shift) & 0xff]++] = l;
+        loids.swap(buffer);
+    }
 }
 
 void releaseVectors(const ClassInfo& info, char* obj) noexcept
@@ -151,6 +180,8 @@ Session::Session(std::string name, std::string product, int options)
     : m_name(std::move(name)), m_product(std::move(product)), m_options(options),
       m_transaction(newTransactionId())
 {
+    static uint64_t sessions = 0;
+    m_serial = ++sessions;
 }
 
 Session::~Session()
@@ -159,52 +190,48 @@ Session::~Session()
     for (const auto& db : m_dbs)
         if (db->locks)
             db->locks->disconnect();
-    std::vector<Cod*> cods;
-    cods.reserve(m_cache.size());
-    m_cache.forEach([&](uint64_t, Cod* c) { cods.push_back(c); });
-    for (Cod* c : cods)
-        freeObject(*c);
-    m_cache.clear();
-    m_live.clear();
+    // The objects' vectors that grew out of their objects go one by one; the
+    // objects and descriptors go with the arena.
+    forEachCod([&](Cod* c) {
+        if (!c->obj)
+            return;
+        if (const ClassInfo* info = tryClassInfo(c->cls))
+            releaseVectors(*info, c->obj);
+    });
+    for (const auto& db : m_dbs)
+        db->index.clear();
     g_newBlockCount.fetch_sub(m_newBlocks.size());
     m_newBlocks.clear();
-    for (Cod* chunk : m_codChunks)
-        delete[] chunk;
 }
 
 // --- descriptors --------------------------------------------------------------------------
 
-Cod* Session::newCod()
+Cod* Session::newObjectBlock(std::size_t size)
 {
-    if (!m_freeCods) {
-        Cod* chunk = new Cod[kCodChunk];
-        m_codChunks.push_back(chunk);
-        for (std::size_t i = kCodChunk; i-- > 0;) {
-            chunk[i].nextFree = m_freeCods;
-            m_freeCods = &chunk[i];
-        }
-    }
-    Cod* c = m_freeCods;
-    m_freeCods = c->nextFree;
-    *c = Cod{};
-    return c;
+    if (size > 0xFFFFFFF0u - kBlockPrefix)
+        throw PError(PError::NoMemory, "an object of " + std::to_string(size) + " bytes is too large");
+    char* block = static_cast<char*>(m_arena.allocate(kBlockPrefix + (size ? size : 1)));
+    Cod* cod = new (block) Cod;
+    auto* h = reinterpret_cast<BlockHeader*>(block + sizeof(Cod));
+    h->flags = kBlockPersistent;
+    h->size = uint32_t(size);
+    h->cod = cod;
+    cod->obj = block + kBlockPrefix;
+    return cod;
 }
 
-void Session::freeCod(Cod* cod) noexcept
+void Session::freeObjectBlock(Cod* cod) noexcept
 {
-    *cod = Cod{};
-    cod->nextFree = m_freeCods;
-    m_freeCods = cod;
+    auto* h = reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(cod) + sizeof(Cod));
+    // The descriptor and the header stay readable (isLive reads them).
+    m_arena.release(cod, kBlockPrefix + (h->size ? h->size : 1), kBlockPrefix);
 }
 
 void Session::insertCod(Cod* cod)
 {
-    m_cache.insert(cod->loid, cod);
-    if (cod->obj) {
-        m_live.insert(reinterpret_cast<uintptr_t>(cod->obj), cod);
-        if (std::find(m_pobjOffsets.begin(), m_pobjOffsets.end(), cod->selfOffset) == m_pobjOffsets.end())
-            m_pobjOffsets.push_back(cod->selfOffset);
-    }
+    cod->db->index.insert(loidNumber(cod->loid), cod);
+    if (cod->obj && std::find(m_pobjOffsets.begin(), m_pobjOffsets.end(), cod->selfOffset) == m_pobjOffsets.end())
+        m_pobjOffsets.push_back(cod->selfOffset);
 }
 
 void Session::dropNewBlock(Cod& cod) noexcept
@@ -220,14 +247,13 @@ void Session::dropNewBlock(Cod& cod) noexcept
 
 void Session::eraseCod(Cod* cod) noexcept
 {
-    m_cache.erase(cod->loid);
-    if (cod->obj) {
-        m_live.erase(reinterpret_cast<uintptr_t>(cod->obj));
+    if (cod->db && cod->db->index.find(loidNumber(cod->loid)) == cod)
+        cod->db->index.erase(loidNumber(cod->loid));
+    if (cod->obj)
         dropNewBlock(*cod);
-    }
     // A lock row of a released object stays until the locks are lowered
     // (commit, rollback, downgradelocks of every object).
-    freeCod(cod);
+    freeObjectBlock(cod);
 }
 
 void Session::freeObject(Cod& cod) noexcept
@@ -236,15 +262,16 @@ void Session::freeObject(Cod& cod) noexcept
         return;
     if (const ClassInfo* info = tryClassInfo(cod.cls))
         releaseVectors(*info, cod.obj);
-    m_live.erase(reinterpret_cast<uintptr_t>(cod.obj));
     dropNewBlock(cod);
-    freeBlock(cod.obj);
     cod.obj = nullptr;
 }
 
-Cod* Session::find(Loid loid) const noexcept
+std::size_t Session::cachedCount() const noexcept
 {
-    return m_cache.find(loid);
+    std::size_t n = 0;
+    for (const auto& db : m_dbs)
+        n += db->index.size();
+    return n;
 }
 
 PObject* Session::objectOf(const Cod& cod) noexcept
@@ -266,17 +293,34 @@ Cod* Session::codOf(const PObject* p) noexcept
 
 bool Session::isLive(const void* p) const noexcept
 {
+    // Every persistent object of the session lies in the arena, right after
+    // its descriptor and block header; memory of the arena is never given
+    // back while the session lives, so reading a header there is safe.
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (!a)
         return false;
-    if (Cod* c = m_live.find(a))
-        return c->obj != nullptr;
+    auto codAt = [&](uintptr_t start) -> const Cod* {
+        // Objects start 16-byte aligned behind their prefix.
+        if (start < kBlockPrefix || start % ObjectArena::kAlign != 0)
+            return nullptr;
+        const char* block = reinterpret_cast<const char*>(start - kBlockPrefix);
+        if (!m_arena.owns(block, kBlockPrefix) || !ObjectArena::readable(block, kBlockPrefix))
+            return nullptr;
+        const auto* cod = reinterpret_cast<const Cod*>(block);
+        const auto* h = reinterpret_cast<const BlockHeader*>(block + sizeof(Cod));
+        const bool live = h->flags == kBlockPersistent && h->cod == cod && cod->loid != 0 &&
+                          cod->obj == reinterpret_cast<const char*>(start);
+        return live ? cod : nullptr;
+    };
+    // The start of an object's memory, or its own PObject part.
+    if (codAt(a))
+        return true;
     for (uint32_t d : m_pobjOffsets) {
         if (d == 0 || a < d)
             continue;
-        Cod* c = m_live.find(a - d);
+        const Cod* c = codAt(a - d);
         if (c && c->selfOffset == d)
-            return c->obj != nullptr;
+            return true;
     }
     return false;
 }
@@ -304,6 +348,8 @@ Database& Session::connect(const std::string& name, int options)
             throw PError(PError::AlreadyConnected, "database " + base + " has the id " + std::to_string(db->dbid) +
                                                        " of the connected database " + other->name);
     attachLocks(*db);
+    if (m_snapshotDepth > 0)
+        db->store->beginSnapshot();
     m_dbs.push_back(std::move(db));
     return *m_dbs.back();
 }
@@ -318,14 +364,12 @@ void Session::disconnect(const std::string& name)
                                                     " holds changes of this session; commit or roll back first");
     }
     std::vector<Cod*> cods;
-    m_cache.forEach([&](uint64_t, Cod* c) {
-        if (c->db == &db)
-            cods.push_back(c);
-    });
+    db.index.forEach([&](uint64_t, Cod* c) { cods.push_back(c); });
     for (Cod* c : cods) {
         freeObject(*c);
         eraseCod(c);
     }
+    m_lastDb = nullptr;
     if (db.locks)
         db.locks->disconnect();
     if (m_default == &db)
@@ -441,18 +485,11 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
     if (find(loid))
         throw PError(PError::DuplicateLoid, "object " + loidText(loid) + " of database " + db->name +
                                                 " exists already; no new object takes its number");
-    Cod* cod = newCod();
-    void* mem = nullptr;
-    try {
-        mem = allocateBlock(size, kBlockPersistent, cod);
-    } catch (...) {
-        freeCod(cod);
-        throw;
-    }
+    Cod* cod = newObjectBlock(size);
+    void* mem = cod->obj;
     cod->loid = loid;
     cod->cls = cls;
     cod->db = db;
-    cod->obj = static_cast<char*>(mem);
     cod->seq = ++m_seq;
     cod->state = kCodNew | kCodDirty | kCodInDirtyList;
     insertCod(cod);
@@ -473,7 +510,6 @@ void Session::abandonNew(void* p) noexcept
     if (!cod)
         return;
     dropNewBlock(*cod);
-    m_live.erase(reinterpret_cast<uintptr_t>(p));
     cod->obj = nullptr;
     eraseCod(cod);
 }
@@ -518,10 +554,12 @@ void Session::announce(PObject* p, PClass* cls)
 
 void Session::deleted(Cod& cod) noexcept
 {
-    // The memory goes with the caller; the descriptor stays as a tombstone
-    // until commit or rollback, so the row is removed and links to it fail.
+    // The destructors ran; the descriptor stays as a tombstone until commit
+    // or rollback, so the row is removed and links to it fail. Its block (the
+    // dead object's memory with it) goes with the descriptor.
     dropNewBlock(cod);
-    m_live.erase(reinterpret_cast<uintptr_t>(cod.obj));
+    if (cod.obj)
+        ObjectArena::poison(cod.obj, blockOf(cod.obj)->size);
     cod.obj = nullptr;
     cod.state = (cod.state & ~kCodKeepMemory) | kCodDeleted;
     touch(cod);
@@ -535,20 +573,13 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
         throw PError(PError::UnknownClass, "class " + info.name + " has no in-place constructor");
     const std::size_t extent = decodeExtent(info, blob, n);
     const std::size_t base = align8(info.size);
-    Cod* cod = newCod();
-    char* mem;
-    try {
-        mem = static_cast<char*>(allocateBlock(base + extent, kBlockPersistent, cod));
-    } catch (...) {
-        freeCod(cod);
-        throw;
-    }
+    Cod* cod = newObjectBlock(base + extent);
+    char* mem = cod->obj;
     try {
         cls->constructFn()(mem);
         decode(info, mem, blob, n, extent ? mem + base : nullptr);
     } catch (...) {
-        freeBlock(mem);
-        freeCod(cod);
+        freeObjectBlock(cod);
         throw;
     }
     for (uint32_t off : info.ptrOffsets)
@@ -563,7 +594,6 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     cod->loid = loid;
     cod->cls = cls;
     cod->db = &db;
-    cod->obj = mem;
     cod->selfOffset = info.ownPObject;
     cod->stamp = stateStamp(blob, n);
     insertCod(cod);
@@ -620,6 +650,9 @@ Cod& Session::fault(Loid loid)
     std::string blob;
     Cod* cod = nullptr;
     try {
+        ++m_reads.faults;
+        if (m_faultLog)
+            m_faultLog->push_back(loid);
         if (db->store->read(loid, cls, blob))
             cod = &activate(*db, loid, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
     } catch (...) {
@@ -703,6 +736,8 @@ void Session::refresh(Cod& cod, int lockMode)
     const bool newLock = mode > cod.lock;
     if (newLock)
         db.locks->acquire(&cod.loid, 1, mode);
+    // A refresh reads the latest committed state, inside a snapshot too.
+    db.store->renewSnapshot();
     int32_t cls = 0;
     std::string blob;
     if (!db.store->read(cod.loid, cls, blob)) {
@@ -738,10 +773,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
     if (todo.empty())
         return;
     if (!std::is_sorted(todo.begin(), todo.end()))
-        std::sort(todo.begin(), todo.end());
+        sortLoids(todo);
     todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
-    m_cache.reserve(m_cache.size() + todo.size());
-    m_live.reserve(m_live.size() + todo.size());
     // Every database first, so nothing is read when one is missing.
     for (std::size_t i = 0; i < todo.size();) {
         if (!dbOf(todo[i]))
@@ -764,10 +797,12 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         std::vector<Loid> found;
         if (mode > NOLOCK)
             found.reserve(j - i);
+        ++m_reads.groupReads;
         db.store->readMany(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
             if (find(loid))
                 return;
             Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
+            ++m_reads.groupObjects;
             if (mode > NOLOCK) {
                 cod.lock = uint8_t(mode);
                 cod.state |= kCodFresh;
@@ -794,7 +829,7 @@ void Session::rewriteLinks(const std::unordered_map<Loid, Loid>& moved)
         if (it != moved.end())
             std::memcpy(at, &it->second, sizeof(Loid));
     };
-    m_cache.forEach([&](uint64_t, Cod* c) {
+    forEachCod([&](Cod* c) {
         if (!c->obj)
             return;
         const ClassInfo* info = tryClassInfo(c->cls);
@@ -826,10 +861,10 @@ std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
         if (cod->db == &to)
             continue;
         const Loid fresh = nextLoid(to);
-        m_cache.erase(old);
+        cod->db->index.erase(loidNumber(old));
         cod->loid = fresh;
         cod->db = &to;
-        m_cache.insert(fresh, cod);
+        insertCod(cod);
         moved[old] = fresh;
         m_touched.push_back(fresh);
         auto img = m_images.find(old);
@@ -852,6 +887,23 @@ std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
         m_forward[m.first] = m.second;
     rewriteLinks(moved);
     return failed;
+}
+
+// --- snapshots -------------------------------------------------------------------------------------
+
+void Session::beginSnapshot()
+{
+    if (m_snapshotDepth++ == 0)
+        for (const auto& db : m_dbs)
+            db->store->beginSnapshot();
+}
+
+void Session::endSnapshot() noexcept
+{
+    if (m_snapshotDepth == 0 || --m_snapshotDepth > 0)
+        return;
+    for (const auto& db : m_dbs)
+        db->store->endSnapshot();
 }
 
 // --- transactions ---------------------------------------------------------------------------------
@@ -1012,6 +1064,8 @@ void Session::rollback()
 {
     std::vector<Loid> loids = std::move(m_touched);
     m_touched.clear();
+    for (const auto& db : m_dbs)
+        db->store->renewSnapshot();
     for (Loid l : loids) {
         Cod* c = find(l);
         if (!c || c->loid != l || !(c->state & kCodInDirtyList))
@@ -1092,8 +1146,8 @@ void Session::restoreImage(Cod& cod, const std::string& image)
     const uint32_t state = cod.state;
     const uint8_t lock = cod.lock;
     const uint64_t seq = cod.seq;
-    m_cache.erase(loid);
-    freeCod(&cod);
+    db.index.erase(loidNumber(loid));
+    freeObjectBlock(&cod);
     Cod& fresh = activate(db, loid, id, blob, image.size());
     fresh.state = state;
     fresh.lock = lock;
@@ -1185,10 +1239,13 @@ void Session::lockLoids(Database& db, const Loid* loids, std::size_t n, int mode
     if (mode <= NOLOCK || db.lockFree || n == 0)
         return;
     db.locks->acquire(loids, n, mode);
+    // What is read next must be what the lock protects: the latest state.
+    db.store->renewSnapshot();
 }
 
 void Session::refreshIfStale(Cod& cod)
 {
+    cod.db->store->renewSnapshot();
     int32_t cls = 0;
     std::string stored;
     if (!cod.db->store->read(cod.loid, cls, stored))
@@ -1298,7 +1355,7 @@ std::vector<Loid> Session::downgradeAllLocks(int mode)
     for (Cod* c : touched)
         if (c->lock > mode)
             kept.push_back(c->loid);
-    m_cache.forEach([&](uint64_t, Cod* c) {
+    forEachCod([&](Cod* c) {
         if (!c->isTouched() && c->lock > mode)
             lowerInMemory(*c, mode);
     });
@@ -1360,10 +1417,10 @@ std::vector<Loid> Session::cachedLoids(bool touchedOnly) const
                 out.push_back(l);
         }
     } else {
-        out.reserve(m_cache.size());
-        m_cache.forEach([&](uint64_t l, Cod* c) {
+        out.reserve(cachedCount());
+        forEachCod([&](Cod* c) {
             if (c->obj && !c->isDeleted())
-                out.push_back(l);
+                out.push_back(c->loid);
         });
     }
     std::sort(out.begin(), out.end());
@@ -1441,8 +1498,8 @@ std::vector<Loid> Session::scanExtent(Database& db, PClass* cls, bool deep,
 
 void Session::compactCache()
 {
-    m_cache.compact();
-    m_live.compact();
+    for (const auto& db : m_dbs)
+        db->index.compact();
 }
 
 }  // namespace odb

@@ -9,7 +9,9 @@
 #include "engine/cod.h"
 #include "engine/codec.h"
 #include "engine/flat_map.h"
+#include "engine/loid_index.h"
 #include "engine/lock_manager.h"
+#include "engine/object_arena.h"
 #include "engine/registry.h"
 #include "engine/store.h"
 
@@ -47,6 +49,7 @@ struct Database {
         ClassState state = ClassState::Unknown;
     };
     std::unordered_map<int32_t, StoredClassEntry> stored;
+    LoidIndex index;  // the session's objects of this database, by object number
 };
 
 // One object as a query filter sees it: in memory when the session has it,
@@ -136,7 +139,17 @@ public:
     // `delete` of a persistent object, after its destructors ran.
     void deleted(Cod& cod) noexcept;
 
-    Cod* find(Loid loid) const noexcept;
+    Cod* find(Loid loid) const noexcept
+    {
+        Database* db = m_lastDb;
+        if (!db || db->dbid != loidDbid(loid)) {
+            db = dbOf(loid);
+            if (!db)
+                return nullptr;
+            m_lastDb = db;
+        }
+        return db->index.find(loidNumber(loid));
+    }
     // The object of loid in memory, faulted in when needed. NoSuchObject,
     // NotConnected, UnknownClass, SchemaMismatch, CorruptDatabase.
     Cod& fault(Loid loid);
@@ -164,6 +177,15 @@ public:
     // every link to it in memory follows. Returns the LOIDs that could not
     // move (stored already, deleted, or not in memory).
     std::vector<Loid> migrate(const std::vector<Loid>& loids, Database& to);
+
+    // --- snapshots -----------------------------------------------------------------------
+    // While one is asked for (they nest), the reads of every connected
+    // database come from one read transaction of it (Store::beginSnapshot).
+    // Locks, refreshes and rollbacks read the latest committed state all the
+    // same. serial() tells sessions apart for the binding's scope objects.
+    void beginSnapshot();
+    void endSnapshot() noexcept;
+    uint64_t serial() const noexcept { return m_serial; }
 
     // --- transactions --------------------------------------------------------------------
     void commit(bool releaseLocks);
@@ -211,18 +233,44 @@ public:
     // db, as committed: the session's own new and deleted objects do not count.
     uint64_t storedCount(Database& db, PClass* cls, bool deep);
 
-    std::size_t cachedCount() const noexcept { return m_cache.size(); }
+    std::size_t cachedCount() const noexcept;
     void compactCache();
+
+    // What the session read from its databases: objects faulted in one by
+    // one, group reads (one per database asked) and the objects they read.
+    struct ReadCounts {
+        uint64_t faults = 0;
+        uint64_t groupReads = 0;
+        uint64_t groupObjects = 0;
+    };
+    const ReadCounts& readCounts() const noexcept { return m_reads; }
+    // While a log is set, the LOIDs of the objects faulted in one by one are
+    // appended to it (for tests and diagnostics); null stops it.
+    void logFaults(std::vector<Loid>* log) noexcept { m_faultLog = log; }
+
+    // Calls f(cod) for every descriptor of the cache; f must not change it.
+    template <class F>
+    void forEachCod(F&& f) const
+    {
+        for (const auto& db : m_dbs)
+            db->index.forEach([&](uint64_t, Cod* c) { f(c); });
+    }
 
 private:
     Session(std::string name, std::string product, int options);
     ~Session();
 
-    Cod* newCod();
-    void freeCod(Cod* cod) noexcept;
+    // A descriptor in one zero-filled block with size bytes of object memory
+    // (cod->obj); NoMemory when none can be had.
+    Cod* newObjectBlock(std::size_t size);
+    // Gives the block of a descriptor back (its object's vectors are freed
+    // already).
+    void freeObjectBlock(Cod* cod) noexcept;
     void insertCod(Cod* cod);
+    // Takes the descriptor out of the cache and frees its block.
     void eraseCod(Cod* cod) noexcept;
-    // Frees the object's memory without running destructors.
+    // Frees the object's vectors without running destructors; the object's
+    // memory goes with its descriptor (eraseCod).
     void freeObject(Cod& cod) noexcept;
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n);
     void rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob, std::size_t n);
@@ -255,10 +303,14 @@ private:
     int m_options = 0;
     int m_defaultLock = RLOCK;
     uint32_t m_transid = 1;     // counts the commits and rollbacks
+    int m_snapshotDepth = 0;
+    ReadCounts m_reads;
+    std::vector<Loid>* m_faultLog = nullptr;
+    uint64_t m_serial = 0;
     uint64_t m_transaction = 0; // the session's id in the lock tables
 
-    FlatMap<Cod> m_cache;                  // LOID -> descriptor
-    FlatMap<Cod> m_live;                   // object memory -> descriptor
+    ObjectArena m_arena;                   // descriptors and their objects
+    mutable Database* m_lastDb = nullptr;  // the database of the last look-up
     std::vector<uint32_t> m_pobjOffsets;   // distinct offsets of own PObject parts
     std::map<uintptr_t, Cod*> m_newBlocks; // new objects' memory, for construction
     std::vector<Loid> m_touched;           // new, changed or deleted
@@ -272,9 +324,6 @@ private:
     uint64_t m_savepointSeq = 0;
     std::unordered_map<Loid, Image> m_images;
     uint64_t m_seq = 0;
-
-    std::vector<Cod*> m_codChunks;
-    Cod* m_freeCods = nullptr;
 };
 
 }  // namespace odb

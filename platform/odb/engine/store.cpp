@@ -382,6 +382,7 @@ class Store::ReadScope {
 public:
     explicit ReadScope(Store& store) : m_store(store)
     {
+        store.enterRead();
         if (!sqlite3_get_autocommit(store.m_db))
             return;
         Lease begin(store, store.m_begin);
@@ -608,9 +609,10 @@ Store::~Store()
     if (m_write) {
         m_write->rollback();
     }
+    leaveSnapshot();
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
-                    &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint})
+                    &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -697,11 +699,14 @@ void Store::loadMeta()
     exec("PRAGMA journal_mode=WAL", PError::CorruptDatabase);
     exec("PRAGMA synchronous=NORMAL", PError::CorruptDatabase);
     exec("PRAGMA foreign_keys=OFF", PError::CorruptDatabase);
-    // Group reads and class scans touch pages all over the file: a page
-    // cache larger than SQLite's 2 MB default keeps re-reads off the file
-    // (it grows only as pages are read). No memory map: a file cut short by
-    // someone else would then kill the process instead of raising an error.
-    exec("PRAGMA cache_size=-32768", PError::CorruptDatabase);
+    // Group reads read runs of objects by range scans, in file order, so each
+    // page is read about once and a large page cache would only hold pages
+    // nobody reads again (a 1M-object extraction measured the same with 2 MB
+    // and with 256 MB). 8 MB keeps the pages of point reads and class scans
+    // that come back to the same part of the file (it grows only as pages
+    // are read). No memory map: a file cut short by someone else would then
+    // kill the process instead of raising an error.
+    exec("PRAGMA cache_size=-8192", PError::CorruptDatabase);
     rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failRead("cannot be set up", rc);
@@ -763,6 +768,7 @@ void Store::prepareAll()
     prepare(m_classList, "SELECT id, name, layout FROM class ORDER BY id");
     prepare(m_rawAll, "SELECT loid, cls, data FROM obj ORDER BY loid");
     prepare(m_rawPoint, "SELECT cls, data FROM obj WHERE loid=?1");
+    prepare(m_range, "SELECT loid, cls, data FROM obj WHERE loid BETWEEN ?1 AND ?2 ORDER BY loid");
 }
 
 void Store::exec(const char* sql, int errorNumber)
@@ -808,6 +814,7 @@ void Store::runOwnWrite(const std::function<void()>& body)
         body();
         return;
     }
+    leaveSnapshot();
     {
         Lease begin(*this, m_beginImmediate);
         const int rc = sqlite3_step(begin.get());
@@ -828,6 +835,44 @@ void Store::runOwnWrite(const std::function<void()>& body)
 }
 
 void Store::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+
+// --- snapshots ----------------------------------------------------------------------
+
+void Store::beginSnapshot() { ++m_snapshotDepth; }
+
+void Store::endSnapshot()
+{
+    if (m_snapshotDepth > 0 && --m_snapshotDepth == 0)
+        leaveSnapshot();
+}
+
+void Store::renewSnapshot() { leaveSnapshot(); }
+
+void Store::enterRead()
+{
+    if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || !sqlite3_get_autocommit(m_db))
+        return;
+    Lease begin(*this, m_begin);
+    const int rc = sqlite3_step(begin.get());
+    if (rc != SQLITE_DONE)
+        failRead("cannot start reading", rc);
+    m_snapshotOpen = true;
+}
+
+void Store::leaveSnapshot() noexcept
+{
+    if (!m_snapshotOpen)
+        return;
+    m_snapshotOpen = false;
+    if (sqlite3_get_autocommit(m_db))
+        return;
+    // A read transaction: ending it cannot fail in a way that loses anything.
+    sqlite3_stmt* commit = m_commit.stmt;
+    if (m_commit.busy || sqlite3_step(commit) != SQLITE_DONE)
+        execSql(m_db, "ROLLBACK");
+    if (!m_commit.busy)
+        sqlite3_reset(commit);
+}
 
 // --- meta ------------------------------------------------------------------------
 
@@ -995,6 +1040,7 @@ inline const void* blobOf(sqlite3_stmt* st, int column, size_t& size)
 
 bool Store::read(Loid loid, int32_t& cls, std::string& blob)
 {
+    enterRead();
     Lease q(*this, m_read);
     sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
     const int rc = sqlite3_step(q.get());
@@ -1009,11 +1055,42 @@ bool Store::read(Loid loid, int32_t& cls, std::string& blob)
     return true;
 }
 
+namespace {
+// A run of LOIDs for a range scan: each at most kRunGap after the one before
+// (the scan then passes over at most kRunGap - 1 rows it was not asked for
+// per row it was; a row passed over costs a fraction of a look-up), and at
+// least kMinRun of them.
+constexpr Loid kRunGap = 4;
+constexpr size_t kMinRun = 32;
+}  // namespace
+
 void Store::readMany(const Loid* loids, size_t n, const RowSink& sink)
 {
     if (n == 0)
         return;
-    // One statement: it reads one snapshot by itself.
+    enterRead();
+    // Several statements: one read transaction around them.
+    ReadScope scope(*this);
+    size_t sparse = 0;  // the first LOID not yet read
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && loids[j] >= loids[j - 1] && loids[j] - loids[j - 1] <= kRunGap)
+            ++j;
+        if (j - i < kMinRun) {
+            i = j;
+            continue;
+        }
+        if (sparse < i)
+            lookupMany(loids + sparse, i - sparse, sink);
+        scanRun(loids + i, j - i, sink);
+        sparse = i = j;
+    }
+    if (sparse < n)
+        lookupMany(loids + sparse, n - sparse, sink);
+}
+
+void Store::lookupMany(const Loid* loids, size_t n, const RowSink& sink)
+{
     Lease q(*this, m_lookup);
     sqlite3_bind_pointer(q.get(), 1, const_cast<Loid*>(loids), kLoidArrayType, nullptr);
     sqlite3_bind_int64(q.get(), 2, sqlite3_int64(n));
@@ -1024,6 +1101,31 @@ void Store::readMany(const Loid* loids, size_t n, const RowSink& sink)
         sink(Loid(sqlite3_column_int64(q.get(), 0)), sqlite3_column_int(q.get(), 1), data, size);
     }
     if (rc != SQLITE_DONE)
+        failRead("cannot read objects", rc);
+}
+
+void Store::scanRun(const Loid* loids, size_t n, const RowSink& sink)
+{
+    // The LOIDs of a run share their database id, so they compare the same
+    // as SQLite's signed integers as they do unsigned.
+    Lease q(*this, m_range);
+    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loids[0]));
+    sqlite3_bind_int64(q.get(), 2, sqlite3_int64(loids[n - 1]));
+    size_t k = 0;
+    int rc = SQLITE_DONE;
+    while (k < n && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        const Loid loid = Loid(sqlite3_column_int64(q.get(), 0));
+        while (k < n && loids[k] < loid)
+            ++k;  // not stored
+        if (k == n || loids[k] != loid)
+            continue;  // stored, not asked for
+        size_t size;
+        const void* data = blobOf(q.get(), 2, size);
+        sink(loid, sqlite3_column_int(q.get(), 1), data, size);
+        while (k < n && loids[k] == loid)
+            ++k;
+    }
+    if (k < n && rc != SQLITE_DONE)
         failRead("cannot read objects", rc);
 }
 
@@ -1081,6 +1183,7 @@ void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sin
 
 bool Store::exists(Loid loid)
 {
+    enterRead();
     Lease q(*this, m_exists);
     sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
     const int rc = sqlite3_step(q.get());
@@ -1091,6 +1194,7 @@ bool Store::exists(Loid loid)
 
 size_t Store::count()
 {
+    enterRead();
     Lease q(*this, m_count);
     const int rc = sqlite3_step(q.get());
     if (rc != SQLITE_ROW)
@@ -1100,6 +1204,7 @@ size_t Store::count()
 
 size_t Store::countClass(int32_t classId)
 {
+    enterRead();
     Lease q(*this, m_countClass);
     sqlite3_bind_int(q.get(), 1, classId);
     const int rc = sqlite3_step(q.get());
@@ -1164,6 +1269,7 @@ Store::Write Store::beginWrite()
 {
     if (m_write)
         throw PError(PError::NotSupported, dbText(m_name) + ": a write transaction is open already");
+    leaveSnapshot();
     Lease begin(*this, m_beginImmediate);
     const int rc = sqlite3_step(begin.get());
     if (rc != SQLITE_DONE)

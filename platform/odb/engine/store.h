@@ -116,13 +116,28 @@ public:
     // then moved past them). Not allowed while a write is open.
     Loid reserveLoids(uint32_t count);
 
+    // --- snapshots ------------------------------------------------------------
+    // Between beginSnapshot and the matching endSnapshot (they nest) every
+    // read comes from one read transaction, opened at the first read: a walk
+    // that reads objects one by one pays one transaction in all, and sees one
+    // state of the file. A write (beginWrite, the short writes of meta data,
+    // classes and object numbers) ends that read transaction first; the next
+    // read opens a new one. renewSnapshot ends it too, so that the next read
+    // sees the latest committed state (what locks and refreshes need).
+    void beginSnapshot();
+    void endSnapshot();
+    void renewSnapshot();
+    bool inSnapshot() const { return m_snapshotDepth > 0; }
+
     // --- reads ----------------------------------------------------------------
     // Sinks may read from this Store again (nested reads work) but must not
     // start a write.
     bool read(Loid loid, int32_t& cls, std::string& blob);
     // Reports every given LOID that exists, in the given order (pass them
     // sorted ascending); an immediate repeat of a LOID is reported once. All
-    // rows come from one snapshot of the file.
+    // rows come from one snapshot of the file. Runs of LOIDs that lie close
+    // together (most of a project's objects, say) are read by one range scan
+    // each, in file order; the LOIDs between runs by look-ups.
     void readMany(const Loid* loids, size_t n, const RowSink& sink);
     // Every row of the given classes, in LOID order, from one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.
@@ -174,8 +189,13 @@ public:
     void checkIntegrity();
 
     // The connection, for engine parts that keep their own tables in the file
-    // (locks, connections). Do not close it.
-    sqlite3* connection() { return m_db; }
+    // (users, profiles). Do not close it. Ends the snapshot's read transaction,
+    // so that they may write.
+    sqlite3* connection()
+    {
+        leaveSnapshot();
+        return m_db;
+    }
 
 private:
     // One prepared statement kept for the Store's life. When it is already
@@ -200,6 +220,15 @@ private:
     [[noreturn]] void failWrite(const std::string& what, int rc);
     [[noreturn]] void failWrite(const std::string& what, int rc, int errorNumber);
     void runOwnWrite(const std::function<void()>& body);
+    // Opens the snapshot's read transaction when a snapshot is asked for and
+    // none is open (called before every read).
+    void enterRead();
+    // readMany's two ways: look-ups of each LOID, and one range scan of a
+    // run of LOIDs close together.
+    void lookupMany(const Loid* loids, size_t n, const RowSink& sink);
+    void scanRun(const Loid* loids, size_t n, const RowSink& sink);
+    // Ends the snapshot's read transaction, if open.
+    void leaveSnapshot() noexcept;
 
     sqlite3* m_db = nullptr;
     std::string m_name;
@@ -207,12 +236,14 @@ private:
     uint16_t m_dbid = 0;
     uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry
     Write* m_write = nullptr;        // the open write transaction
+    int m_snapshotDepth = 0;         // beginSnapshot calls not yet ended
+    bool m_snapshotOpen = false;     // the snapshot's read transaction is open
 
     Stmt m_begin, m_beginImmediate, m_commit, m_rollback;
     Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_scanClass, m_classLoids;
     Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
-    Stmt m_rawAll, m_rawPoint;
+    Stmt m_rawAll, m_rawPoint, m_range;
 };
 
 }  // namespace odb

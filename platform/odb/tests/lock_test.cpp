@@ -577,3 +577,62 @@ TEST_F(MultiClientTest, AnObjectBeingDestroyedIsNotReadAgainUnderneath)
     m_dom->commit();
     EXPECT_EQ(other->error("refresh " + id(lr)), PError::NoSuchObject);
 }
+
+// A snapshot: the objects a walk reads one by one come from one state of the
+// database, while locks and refreshes read the latest state (so a change
+// made under a lock never starts from an old one).
+TEST_F(MultiClientTest, ASnapshotReadsOneStateButRefreshesAndLocksReadTheLatest)
+{
+    const PLink x = stored(0), y = stored(0), z = stored(0);
+    for (PLink l : {x, y, z})
+        l.releaseobj();
+    auto other = client("other");
+    {
+        odb::ReadSnapshot snapshot;
+        EXPECT_EQ(root(x)->p4, 0);  // the snapshot's state is taken here
+        ASSERT_EQ(other->ask("set " + id(y) + " 5"), "ok");
+        ASSERT_EQ(other->ask("set " + id(z) + " 6"), "ok");
+        ASSERT_EQ(other->ask("commit"), "ok");
+        EXPECT_EQ(root(y)->p4, 0);  // read after their commit, from the snapshot
+
+        // A refresh reads what is stored now.
+        ASSERT_EQ(other->ask("set " + id(x) + " 7"), "ok");
+        ASSERT_EQ(other->ask("commit"), "ok");
+        m_dom->refreshobj(x.get(), NOLOCK);
+        EXPECT_EQ(root(x)->p4, 7);
+
+        // A lock on an object read in the snapshot brings the latest state
+        // in before anything is changed under it.
+        m_dom->upgradelock(y.get(), WLOCK);
+        EXPECT_EQ(root(y)->p4, 5);
+        root(y)->dirty();
+        root(y)->p4 = 8;
+        m_dom->commit();
+        EXPECT_EQ(other->value("refresh " + id(y)), 8);
+    }
+    // After the snapshot, reads see the latest state.
+    EXPECT_EQ(root(z)->p4, 6);
+}
+
+TEST_F(MultiClientTest, AGroupReadWithLocksInsideASnapshotReadsWhatTheLocksProtect)
+{
+    const PLink x = stored(0), y = stored(0);
+    PLink(x).releaseobj();
+    PLink(y).releaseobj();
+    auto other = client("other");
+    odb::ReadSnapshot snapshot;
+    const PLink w = stored(0);
+    PLink(w).releaseobj();
+    EXPECT_EQ(root(w)->p4, 0);  // the snapshot begins
+    ASSERT_EQ(other->ask("set " + id(x) + " 3"), "ok");
+    ASSERT_EQ(other->ask("set " + id(y) + " 4"), "ok");
+    ASSERT_EQ(other->ask("commit"), "ok");
+    PLinkVstr both;
+    both.add(x);
+    both.add(y);
+    m_dom->greadobjs(both, "alpha", RLOCK);
+    EXPECT_EQ(root(x)->p4, 3);
+    EXPECT_EQ(root(y)->p4, 4);
+    EXPECT_EQ(other->error("set " + id(x) + " 9"), PError::LockConflict);
+    m_dom->commit();
+}

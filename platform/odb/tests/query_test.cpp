@@ -286,6 +286,16 @@ TEST_F(QueryDataTest, QueryManyTextTermsOnSharedPaths)
         {"or-chain of codes", has(otherName, "Valve") || has(otherName, "X") || has(otherName, "Pump-1"), {2}},
         {"every entry beside any entry", every(PPredTerm(listNames.c_str(), O_MATCH, "Pump*")) && has(listNames, "*"),
          {3}},
+        // Chains of texts without wildcards are tested as one set per path.
+        {"no list text among literals", noneOf({"Valve", "Pump-1", "X"}, {&listNames}), {0, 2}},
+        {"no text among literals on either path", noneOf({"Pump-1", "pump-2"}, {&listNames, &otherName}), {}},
+        {"literals and a pattern in one chain",
+         !has(listNames, "Valve") && !has(listNames, "P*") && !has(listNames, "Pump-1"), {0, 2}},
+        {"the empty text is a text", has(listNames, "") || has(otherName, ""), {2, 3}},
+        {"equality in an or-chain",
+         PPredicate(PPredTerm(otherName.c_str(), O_EQ, "Pump-1")) || PPredicate(PPredTerm(otherName.c_str(), O_EQ, "pump-2")),
+         {0, 2}},
+        {"a set beside a number", noneOf({"Valve", "Pump-1"}, {&listNames}) && PPredicate(PPredTerm(kP4, O_GT, 0)), {2}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(found(k.predicate), k.expected) << k.what;

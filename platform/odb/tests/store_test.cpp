@@ -715,6 +715,109 @@ TEST_F(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
     EXPECT_EQ(reference, (std::vector<Row>{row(1, 1), row(2, 2), row(5, 2), row(9, 0)}));
 }
 
+// Runs of LOIDs close together are read by range scans, the rest by look-ups:
+// the rows reported are the same either way, each once, in LOID order.
+TEST_F(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
+{
+    std::vector<uint64_t> stored;
+    for (uint64_t n = 1; n <= 400; ++n)
+        if (n % 7 != 0)  // gaps inside the runs
+            stored.push_back(n);
+    putRows(stored, [](uint64_t n) { return int32_t(n % 5); });
+    auto run = [](uint64_t from, uint64_t to, uint64_t step) {
+        std::vector<uint64_t> v;
+        for (uint64_t n = from; n <= to; n += step)
+            v.push_back(n);
+        return v;
+    };
+    auto join = [](std::initializer_list<std::vector<uint64_t>> parts) {
+        std::vector<uint64_t> v;
+        for (const auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<uint64_t> asked;
+    } cases[] = {
+        {"one dense run", run(1, 200, 1)},
+        {"a run with steps up to the gap", run(3, 390, 4)},
+        {"scattered only", run(1, 400, 37)},
+        {"scattered, a run, scattered, a run to the end", join({run(1, 30, 10), run(50, 150, 2), {170, 220},
+                                                              run(300, 400, 1)})},
+        {"a run with repeats", join({run(10, 60, 1), run(60, 60, 1), run(61, 120, 1)})},
+        {"a run past every stored row", run(380, 480, 1)},
+        {"a run of rows that are not stored", run(1000, 1100, 1)},
+    };
+    const std::set<uint64_t> have(stored.begin(), stored.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Loid> asked;
+        for (uint64_t n : c.asked)
+            asked.push_back(loid(n));
+        std::vector<Row> expected;
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            if (have.count(c.asked[i]) && (i == 0 || c.asked[i - 1] != c.asked[i]))
+                expected.push_back(row(c.asked[i], int32_t(c.asked[i] % 5)));
+        std::vector<Row> rows;
+        store->readMany(asked.data(), asked.size(), collect(rows));
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// Between beginSnapshot and endSnapshot the reads see one state of the file;
+// a renewal, a write of this connection and the end of the snapshot let the
+// next read see the latest.
+TEST_F(StoreTest, ASnapshotHoldsOneStateUntilItIsRenewedOrEnded)
+{
+    putRows({1, 2, 3}, [](uint64_t) { return 0; });
+    auto other = Store::open(dir.path(), "plant");
+    auto change = [&](uint64_t n, const std::string& text) {
+        auto w = other->beginWrite();
+        w.put(loid(n), 0, text.data(), text.size());
+        w.commit();
+    };
+    auto dataOf = [&](uint64_t n) {
+        int32_t cls = 0;
+        std::string data;
+        EXPECT_TRUE(store->read(loid(n), cls, data));
+        return data;
+    };
+    store->beginSnapshot();
+    store->beginSnapshot();  // nested
+    EXPECT_EQ(dataOf(1), rowData(1));
+    change(2, "two");
+    change(3, "three");
+    EXPECT_EQ(dataOf(2), rowData(2));
+    std::vector<Row> rows;
+    const std::vector<Loid> both = {loid(2), loid(3)};
+    store->readMany(both.data(), both.size(), collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{row(2, 0), row(3, 0)}));
+    store->endSnapshot();
+    EXPECT_TRUE(store->inSnapshot());
+    EXPECT_EQ(dataOf(3), rowData(3));
+
+    store->renewSnapshot();
+    EXPECT_EQ(dataOf(2), "two");
+    change(1, "one");
+    EXPECT_EQ(dataOf(1), rowData(1));  // the renewed snapshot began before
+
+    // A write of this connection ends the snapshot's read transaction first.
+    {
+        auto w = store->beginWrite();
+        w.put(loid(4), 0, "four", 4);
+        w.commit();
+    }
+    EXPECT_EQ(dataOf(1), "one");
+    EXPECT_EQ(dataOf(4), "four");
+    store->endSnapshot();
+    EXPECT_FALSE(store->inSnapshot());
+    change(4, "FOUR");
+    EXPECT_EQ(dataOf(4), "FOUR");
+    store->endSnapshot();  // one too many: nothing happens
+    EXPECT_FALSE(store->inSnapshot());
+}
+
 TEST_F(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
 {
     std::vector<uint64_t> numbers;

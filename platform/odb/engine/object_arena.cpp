@@ -1,0 +1,158 @@
+#include "engine/object_arena.h"
+
+#include "PError.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ODB_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ODB_ARENA_ASAN 1
+#endif
+#endif
+#ifdef ODB_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace odb {
+
+namespace {
+
+constexpr std::size_t kMaxChunk = 8 * 1024 * 1024;
+
+void* mapZeroed(std::size_t bytes)
+{
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        throw PError(PError::NoMemory, "no memory for objects (" + std::to_string(bytes) + " bytes)");
+    return p;
+}
+
+}  // namespace
+
+void ObjectArena::poison(const void* p, std::size_t n) noexcept
+{
+#ifdef ODB_ARENA_ASAN
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void ObjectArena::unpoison(const void* p, std::size_t n) noexcept
+{
+#ifdef ODB_ARENA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+bool ObjectArena::readable(const void* p, std::size_t n) noexcept
+{
+#ifdef ODB_ARENA_ASAN
+    return __asan_region_is_poisoned(const_cast<void*>(p), n) == nullptr;
+#else
+    (void)p;
+    (void)n;
+    return true;
+#endif
+}
+
+ObjectArena::~ObjectArena()
+{
+    for (const auto& [start, bytes] : m_regions) {
+        unpoison(reinterpret_cast<void*>(start), bytes);
+        ::munmap(reinterpret_cast<void*>(start), bytes);
+    }
+}
+
+void ObjectArena::newChunk(std::size_t atLeast)
+{
+    std::size_t bytes = m_chunkBytes;
+    while (bytes < atLeast)
+        bytes *= 2;
+    char* chunk = static_cast<char*>(mapZeroed(bytes));
+#ifdef MADV_HUGEPAGE
+    // Large chunks fill fast with objects read in groups: huge pages make
+    // their first touch one fault per 2 MB instead of one per 4 KB.
+    if (bytes >= 2 * 1024 * 1024)
+        ::madvise(chunk, bytes, MADV_HUGEPAGE);
+#endif
+    m_regions.emplace(reinterpret_cast<uintptr_t>(chunk), bytes);
+    m_reserved += bytes;
+    // The rest of the old chunk is left unused: it is smaller than a block
+    // that did not fit.
+    m_next = chunk;
+    m_end = chunk + bytes;
+    if (m_chunkBytes < kMaxChunk)
+        m_chunkBytes *= 2;
+}
+
+void* ObjectArena::allocate(std::size_t bytes)
+{
+    bytes = rounded(bytes ? bytes : 1);
+    if (bytes > kLargeBlock) {
+        void* p = mapZeroed(bytes);
+        m_regions.emplace(reinterpret_cast<uintptr_t>(p), bytes);
+        m_reserved += bytes;
+        return p;
+    }
+    const std::size_t cls = bytes / kAlign;
+    if (cls < m_free.size() && m_free[cls]) {
+        FreeBlock* b = m_free[cls];
+        m_free[cls] = b->next;
+        unpoison(b, bytes);
+        std::memset(static_cast<void*>(b), 0, bytes);
+        return b;
+    }
+    if (std::size_t(m_end - m_next) < bytes)
+        newChunk(bytes);
+    void* p = m_next;
+    m_next += bytes;
+    return p;
+}
+
+void ObjectArena::release(void* p, std::size_t bytes, std::size_t readablePrefix) noexcept
+{
+    if (!p)
+        return;
+    bytes = rounded(bytes ? bytes : 1);
+    if (bytes > kLargeBlock) {
+        auto it = m_regions.find(reinterpret_cast<uintptr_t>(p));
+        if (it != m_regions.end()) {
+            m_reserved -= it->second;
+            unpoison(p, it->second);
+            ::munmap(p, it->second);
+            m_regions.erase(it);
+        }
+        return;
+    }
+    const std::size_t cls = bytes / kAlign;
+    if (cls >= m_free.size())
+        m_free.resize(cls + 1, nullptr);
+    std::memset(p, 0, readablePrefix < bytes ? readablePrefix : bytes);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = m_free[cls];
+    m_free[cls] = b;
+    if (readablePrefix < bytes)
+        poison(static_cast<char*>(p) + readablePrefix, bytes - readablePrefix);
+}
+
+bool ObjectArena::owns(const void* p, std::size_t n) const noexcept
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    auto it = m_regions.upper_bound(a);
+    if (it == m_regions.begin())
+        return false;
+    --it;
+    return a >= it->first && a + n <= it->first + it->second && a + n >= a;
+}
+
+}  // namespace odb

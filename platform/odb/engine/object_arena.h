@@ -1,0 +1,68 @@
+#pragma once
+// The memory of a session's persistent objects. Each object is one block:
+// its descriptor (Cod), the block header, the object's memory (its vectors
+// decoded inline after it). Blocks come from large chunks, side by side in
+// the order they are made, with no allocator header of their own; a freed
+// block is kept for the next block of its size. Blocks above kLargeBlock
+// bytes get memory of their own. Everything goes back to the system with
+// the arena (the end of the session).
+//
+// Freed memory stays mapped until then, so reading a block header at any
+// address of the arena never faults (owns() tells which addresses those
+// are); under the address sanitizer the memory of freed blocks, and of
+// objects whose destructors ran, is poisoned all the same.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace odb {
+
+class ObjectArena {
+public:
+    static constexpr std::size_t kAlign = 16;
+    static constexpr std::size_t kLargeBlock = 64 * 1024;
+
+    ObjectArena() = default;
+    ~ObjectArena();
+    ObjectArena(const ObjectArena&) = delete;
+    ObjectArena& operator=(const ObjectArena&) = delete;
+
+    // A zero-filled block of bytes (rounded up to kAlign); PError::NoMemory
+    // when none can be had.
+    void* allocate(std::size_t bytes);
+    // Gives a block back; bytes as asked for at allocate. The first
+    // readablePrefix bytes stay readable (the arena keeps its free list in
+    // the first 8 of them).
+    void release(void* p, std::size_t bytes, std::size_t readablePrefix) noexcept;
+    // Whether [p, p + n) lies inside one chunk or large block of the arena.
+    bool owns(const void* p, std::size_t n) const noexcept;
+
+    // Memory the arena holds from the system.
+    std::size_t reserved() const noexcept { return m_reserved; }
+
+    static std::size_t rounded(std::size_t bytes) noexcept { return (bytes + kAlign - 1) & ~(kAlign - 1); }
+
+    // Marks memory as not to be touched (address sanitizer builds), or as
+    // usable again.
+    static void poison(const void* p, std::size_t n) noexcept;
+    static void unpoison(const void* p, std::size_t n) noexcept;
+    // False when the sanitizer holds [p, p + n) poisoned.
+    static bool readable(const void* p, std::size_t n) noexcept;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    void newChunk(std::size_t atLeast);
+
+    std::map<uintptr_t, std::size_t> m_regions;  // chunks and large blocks: start -> bytes
+    std::vector<FreeBlock*> m_free;              // per size class (bytes / kAlign)
+    char* m_next = nullptr;                      // the unused rest of the newest chunk
+    char* m_end = nullptr;
+    std::size_t m_chunkBytes = 256 * 1024;
+    std::size_t m_reserved = 0;
+};
+
+}  // namespace odb

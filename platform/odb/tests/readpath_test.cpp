@@ -1,0 +1,220 @@
+// The read path: group reads after a partial cache, read snapshots, objects
+// in the session's arena (life, release, reuse, tombstones), the LOID index
+// and walk marks.
+
+#include "engine/session.h"
+#include "engine/store.h"
+
+#include "PDOM.h"
+#include "PError.h"
+#include "PLink.h"
+#include "odb_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using odbtest::errorOf;
+
+odb::Session& engineSession()
+{
+    return odb::Session::require();
+}
+
+class ReadPathTest : public OdbTest {
+protected:
+    // n tst_Roots stored in alpha (p4 = 0 .. n-1), none in memory after.
+    LinkVstr<tst_Root> storedRoots(int n)
+    {
+        LinkVstr<tst_Root> links;
+        for (int i = 0; i < n; ++i) {
+            tst_Root* r = newPersistent<tst_Root>();
+            r->p4 = i;
+            r->pName.set(("root " + std::to_string(i)).c_str());
+            links.add(r);
+        }
+        m_dom->commit();
+        m_dom->releaseobjs(links);
+        return links;
+    }
+};
+
+TEST_F(ReadPathTest, AGroupReadReadsEveryObjectNotInMemoryWhateverIsCachedAlready)
+{
+    const LinkVstr<tst_Root> links = storedRoots(50);
+    // The first of the list is in memory, and a few others.
+    for (int i : {0, 7, 49})
+        ASSERT_EQ(links[std::size_t(i)]->p4, i);
+    EXPECT_FALSE(links.all_cached());
+    const auto before = engineSession().readCounts();
+    m_dom->greadobjs(links, "alpha", NOLOCK);
+    const auto after = engineSession().readCounts();
+    EXPECT_EQ(after.faults, before.faults);
+    EXPECT_EQ(after.groupReads, before.groupReads + 1);
+    EXPECT_EQ(after.groupObjects, before.groupObjects + 47);
+    EXPECT_TRUE(links.all_cached());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        EXPECT_TRUE(links[i].is_pinned());
+        EXPECT_EQ(links[i]->p4, int(i));
+    }
+    // Nothing left to read: no request at all.
+    m_dom->greadobjs(links, "alpha", NOLOCK);
+    EXPECT_EQ(engineSession().readCounts().groupReads, after.groupReads);
+
+    // all_cached: null links need nothing, a deleted object is in memory.
+    LinkVstr<tst_Root> withNull;
+    withNull.add(PLink());
+    withNull.add(links[3]);
+    EXPECT_TRUE(withNull.all_cached());
+    links[3]->deleteobj();
+    EXPECT_TRUE(withNull.all_cached());
+    m_dom->rollback();
+}
+
+TEST_F(ReadPathTest, ObjectsLieInTheArenaUntilReleasedAndTheirMemoryIsUsedAgain)
+{
+    const LinkVstr<tst_Root> links = storedRoots(3);
+    tst_Root* first = links[0].get();
+    EXPECT_TRUE(odb::isLiveObject(first));
+    EXPECT_TRUE(odb::isLiveObject(static_cast<PObject*>(first)));
+    EXPECT_FALSE(odb::isLiveObject(reinterpret_cast<char*>(first) + 1));  // inside, not a start
+    PLink(links[0]).releaseobj();
+    EXPECT_FALSE(odb::isLiveObject(first));
+    // The next object of the same size takes the block, and is live there.
+    tst_Root* second = links[1].get();
+    tst_Root* again = links[0].get();
+    EXPECT_TRUE(odb::isLiveObject(second));
+    EXPECT_TRUE(odb::isLiveObject(again));
+    EXPECT_STREQ(again->pName.text(), "root 0");
+    EXPECT_EQ(again->p4, 0);
+
+    // An object deleted with delete is a tombstone until the commit: its
+    // link fails, its memory is not live, the row goes at the commit.
+    const PLink gone(again);
+    delete again;
+    EXPECT_FALSE(odb::isLiveObject(again));
+    EXPECT_TRUE(gone.is_deleted());
+    EXPECT_EQ(errorOf([&] { gone.get(); }), PError::NoSuchObject);
+    m_dom->commit();
+    EXPECT_TRUE(gone.is_deleted());
+    EXPECT_EQ(errorOf([&] { gone.get(); }), PError::NoSuchObject);
+
+    // New objects come from the arena too; one whose constructor did not
+    // finish is not live.
+    tst_Root* fresh = newPersistent<tst_Root>();
+    EXPECT_TRUE(odb::isLiveObject(fresh));
+    m_dom->rollback();
+    EXPECT_FALSE(odb::isLiveObject(fresh));
+}
+
+TEST_F(ReadPathTest, AnObjectNumberPastTheIndexPagesIsFoundAllTheSame)
+{
+    // Only a damaged numbering gives such numbers; the index keeps them
+    // beside its pages.
+    tst_Root* r = newPersistent<tst_Root>();
+    r->p4 = 41;
+    const odb::Loid loid = PLink(r).loid();
+    m_dom->commit();
+    const odb::Loid far = odb::makeLoid(odb::loidDbid(loid), (uint64_t(1) << 40) + 5);
+    endSession();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE obj SET loid=" + std::to_string(int64_t(far)) + " WHERE loid=" +
+                            std::to_string(int64_t(loid));
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    beginSession();
+    const Link<tst_Root> link = PLink::fromLoid(far);
+    EXPECT_EQ(link->p4, 41);
+    EXPECT_TRUE(link.is_pinned());
+    std::vector<odb::Loid> seen;
+    engineSession().forEachCod([&](odb::Cod* c) { seen.push_back(c->loid); });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), far), 1);
+    link.get()->dirty();
+    link->p4 = 42;
+    m_dom->commit();
+    PLink(link).releaseobj();
+    EXPECT_FALSE(link.is_pinned());
+    EXPECT_EQ(link->p4, 42);
+}
+
+TEST_F(ReadPathTest, WalkMarksTellObjectsMetBeforeAndNeedNoClearing)
+{
+    const LinkVstr<tst_Root> links = storedRoots(3);
+    tst_Root* a = links[0].get();
+    tst_Root* b = links[1].get();
+    tst_Root transient;
+    {
+        odb::WalkMarks walk;
+        ASSERT_TRUE(walk.active());
+        EXPECT_EQ(walk.marked(a), 0);
+        EXPECT_EQ(walk.mark(a), 1);
+        EXPECT_EQ(walk.mark(a), 0);
+        EXPECT_EQ(walk.marked(a), 1);
+        EXPECT_EQ(walk.marked(b), 0);
+        EXPECT_EQ(walk.mark(&transient), -1);  // no descriptor
+        EXPECT_EQ(walk.mark(&a->pName), -1);   // embedded in a
+        EXPECT_EQ(walk.mark(nullptr), -1);
+        {
+            // A walk inside the walk marks on its own.
+            odb::WalkMarks inner;
+            ASSERT_TRUE(inner.active());
+            EXPECT_EQ(inner.marked(a), 0);
+            EXPECT_EQ(inner.mark(b), 1);
+            // Every mark is taken: a third walk keeps its own set.
+            odb::WalkMarks third;
+            EXPECT_FALSE(third.active());
+            EXPECT_EQ(third.mark(a), -1);
+            EXPECT_EQ(third.marked(a), -1);
+        }
+        EXPECT_EQ(walk.marked(b), 0);  // the inner walk's mark is not ours
+        walk.renew();
+        EXPECT_EQ(walk.marked(a), 0);
+    }
+    // The next walk starts with nothing marked.
+    odb::WalkMarks next;
+    EXPECT_EQ(next.marked(a), 0);
+    EXPECT_EQ(next.mark(a), 1);
+    // An object read again after a release carries no mark.
+    PLink(links[0]).releaseobj();
+    EXPECT_EQ(next.marked(links[0].get()), 0);
+}
+
+TEST_F(ReadPathTest, ACommitInsideASnapshotWritesAndLaterReadsSeeIt)
+{
+    const LinkVstr<tst_Root> links = storedRoots(2);
+    odb::ReadSnapshot snapshot;
+    links[0].get()->dirty();
+    links[0]->p4 = 100;
+    m_dom->commit();
+    PLink(links[0]).releaseobj();
+    EXPECT_EQ(links[0]->p4, 100);
+    {
+        odb::ReadSnapshot nested;
+        EXPECT_EQ(links[1]->p4, 1);
+    }
+    tst_Root* fresh = newPersistent<tst_Root>();
+    fresh->p4 = 7;
+    const PLink lf(fresh);
+    m_dom->commit();
+    PLink(lf).releaseobj();
+    EXPECT_EQ(static_cast<tst_Root*>(lf.get())->p4, 7);
+}
+
+TEST_F(ReadPathTest, ASnapshotOutlivingItsSessionEndsNothingOfTheNext)
+{
+    auto snapshot = std::make_unique<odb::ReadSnapshot>();
+    endSession();
+    beginSession();
+    snapshot.reset();  // made in the old session: the new one is not touched
+    const LinkVstr<tst_Root> links = storedRoots(1);
+    EXPECT_EQ(links[0]->p4, 0);
+}
+
+}  // namespace
