@@ -80,9 +80,10 @@ void ObjectArena::newChunk(std::size_t atLeast)
         bytes *= 2;
     char* chunk = static_cast<char*>(mapZeroed(bytes));
 #ifdef MADV_HUGEPAGE
-    // Large chunks fill fast with objects read in groups: huge pages make
-    // their first touch one fault per 2 MB instead of one per 4 KB.
-    if (bytes >= 2 * 1024 * 1024)
+    // The largest chunks (a session that reads many objects) fill fast with
+    // objects read in groups: huge pages make their first touch one fault
+    // per 2 MB instead of one per 4 KB. Smaller sessions keep small pages.
+    if (bytes >= kMaxChunk)
         ::madvise(chunk, bytes, MADV_HUGEPAGE);
 #endif
     m_regions.emplace(reinterpret_cast<uintptr_t>(chunk), bytes);
