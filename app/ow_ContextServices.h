@@ -59,4 +59,10 @@ public:
     virtual void rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values);
     // Deletes the current update manager.
     virtual void releaseUpdateManager() {}
+    // Whether the logged-in user may change the property value (the write
+    // right for its object's type and its sheet); without the user manager
+    // no right restricts it.
+    virtual bool mayEditProperty(zel_Property* /*value*/) { return true; }
+    // The logged-in user's CREATEACCOUNT right; none without the user manager.
+    virtual bool mayCreateAccounts() { return false; }
 };

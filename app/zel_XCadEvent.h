@@ -6,6 +6,8 @@
 //
 // Only the operations the system calls are declared here.
 
+class zel_UcString;
+
 class zel_XCadEvent {
 public:
     zel_XCadEvent() = default;
@@ -17,4 +19,7 @@ public:
     // scale are the host's). The line's point location accepts a point only
     // when the host maps its length deviation below 1e-4.
     virtual double mapLength(double length) = 0;
+    // Shows a message to the user in the host application; a host that has
+    // no message area shows nothing.
+    virtual void message(const zel_UcString& /*text*/) {}
 };

@@ -461,6 +461,11 @@ public:
         ow_UserManager::instance()->rightLists(names, values);
     }
     void releaseUpdateManager() override { zel_UpdateManager::setCurrent(nullptr); }
+    bool mayEditProperty(zel_Property* value) override
+    {
+        return ow_UserManager::instance()->mayWriteProperty(value) != 0;
+    }
+    bool mayCreateAccounts() override { return ow_UserManager::instance()->mayCreateAccount() != 0; }
 };
 
 zel_ChangeNotices* updateManager()

@@ -16,14 +16,20 @@ namespace {
 const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 }
 
-void reportAccessFailure(const PError& error, zel_PersistentObject* object, const char* unit, int32_t line)
+void reportAccessFailure(const PError& error, zel_PersistentObject* object, const char* unit, int32_t line,
+                         int32_t mode)
 {
-    reportObjectDatabaseError(vc_String(kAccessFailure), error, object, 0, unit, line);
+    reportObjectDatabaseError(vc_String(kAccessFailure), error, object, mode, unit, line);
 }
 
-void reportAccessFailure(zel_PersistentObject* object, const char* unit, int32_t line)
+void reportAccessFailure(zel_PersistentObject* object, const char* unit, int32_t line, int32_t mode)
 {
-    reportObjectError(vc_String(kAccessFailure), object, 0, unit, line);
+    reportObjectError(vc_String(kAccessFailure), object, mode, unit, line);
+}
+
+bool isGoneForGood(const PError& error)
+{
+    return error.get_error_number() == PError::NoSuchObject;
 }
 
 void reportDatabaseException(const PError& error, const char* unit, int32_t line)

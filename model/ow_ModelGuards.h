@@ -22,9 +22,11 @@ namespace ow_model {
 
 // The access-failure report ("WARNING_ACCESSFAILURESUBOBJECT_IN_DB"): a
 // database error goes to the console, any other failure with a fresh call
-// stack to the error file.
-void reportAccessFailure(const PError& error, zel_PersistentObject* object, const char* unit, int32_t line);
-void reportAccessFailure(zel_PersistentObject* object, const char* unit, int32_t line);
+// stack to the error file. mode is the object's report mode (0 a property
+// object, 1 any persistent object).
+void reportAccessFailure(const PError& error, zel_PersistentObject* object, const char* unit, int32_t line,
+                         int32_t mode = 0);
+void reportAccessFailure(zel_PersistentObject* object, const char* unit, int32_t line, int32_t mode = 0);
 
 // A database error of an operation's own query, which then goes on with an
 // empty result: one line to the error manager's report with the time stamp,
@@ -32,17 +34,23 @@ void reportAccessFailure(zel_PersistentObject* object, const char* unit, int32_t
 // exception: " and the error's description (at most 256 characters).
 void reportDatabaseException(const PError& error, const char* unit, int32_t line);
 
+// Whether a failed read of a link says its object is gone for good (deleted,
+// or not in its database), so that the entry dangles. Any other failure (a
+// lock conflict, a database that is not connected now) may pass: the entry
+// stays.
+bool isGoneForGood(const PError& error);
+
 // True when body ran to its end; false after a reported failure.
 template <class Body>
-bool guardAccess(zel_PersistentObject* object, const char* unit, int32_t line, Body&& body)
+bool guardAccess(zel_PersistentObject* object, const char* unit, int32_t line, Body&& body, int32_t mode = 0)
 {
     try {
         body();
         return true;
     } catch (const PError& error) {
-        reportAccessFailure(error, object, unit, line);
+        reportAccessFailure(error, object, unit, line, mode);
     } catch (...) {
-        reportAccessFailure(object, unit, line);
+        reportAccessFailure(object, unit, line, mode);
     }
     return false;
 }

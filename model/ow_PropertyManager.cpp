@@ -1,10 +1,54 @@
-// ow_PropertyManager: its construction and its stored layout.
+// Source unit owpropmgr: the property manager's sorted definitions, its
+// lookups and the value objects made through it, and its stored layout. The
+// passes over a whole list or database are in ow_PropertyManagerPasses.cpp.
 
 #include "ow_PropertyManager.h"
 
+#include "PClass.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
+#include <cstring>
+
 using namespace zel_schema;
+
+namespace {
+
+const char kManagerUnit[] = "owpropmgr";
+
+// The order of the list: object type first, then name, byte by byte.
+int compareKey(const char* type, const char* name, const ow_PropertyDefinition* definition)
+{
+    const int c = std::strcmp(type, definition->objectType().asChar());
+    return c != 0 ? c : std::strcmp(name, definition->name().asChar());
+}
+
+// A definition the manager made and could not enter goes again without the
+// value-deletion reports of its pool.
+void deleteQuietly(ow_PropertyDefinition* definition)
+{
+    ow_KernelState& state = ow_KernelState::instance();
+    const bool previous = state.setMakingProperty(true);
+    try {
+        delete definition;
+    } catch (...) {
+        state.setMakingProperty(previous);
+        throw;
+    }
+    state.setMakingProperty(previous);
+}
+
+}  // namespace
 
 ow_PropertyManager::ow_PropertyManager() : pDefMgr(nullptr)
 {
@@ -14,7 +58,407 @@ ow_PropertyManager::ow_PropertyManager() : pDefMgr(nullptr)
 
 ow_PropertyManager::ow_PropertyManager(_V_ACT* act) : zel_PropertyObject(act), pPropDefs(act) {}
 
-ow_PropertyManager::~ow_PropertyManager() noexcept(false) {}
+ow_PropertyManager::~ow_PropertyManager() noexcept(false)
+{
+    deleteDefinitions();
+}
+
+// --- the list ------------------------------------------------------------------------------------------------
+
+ow_PropertyDefinition* ow_PropertyManager::definitionAt(std::size_t index) const
+{
+    try {
+        return pPropDefs[index].get();
+    } catch (const PError& e) {
+        if (ow_model::isGoneForGood(e))
+            return nullptr;
+        throw;
+    }
+}
+
+bool ow_PropertyManager::dropDanglingEntry(std::size_t index)
+{
+    // Only under the manager's own lock; without it the entry stays for
+    // the search of a client that may change the manager.
+    if (!prepareChange())
+        return false;
+    pPropDefs.remove_at(index);
+    noteChangeDone();
+    return true;
+}
+
+void ow_PropertyManager::insertEntry(std::size_t index, ow_PropertyDefinition* definition)
+{
+    if (index >= pPropDefs.size())
+        pPropDefs.add(definition);
+    else
+        pPropDefs.insert(index, PLink(definition));
+}
+
+bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char* name, int32_t& index)
+{
+    const char* type = objectType ? objectType : "";
+    const char* wanted = name ? name : "";
+    for (;;) {
+        int32_t lo = 0;
+        int32_t hi = int32_t(pPropDefs.size()) - 1;
+        int32_t mid = 0;
+        bool restart = false;
+        while (lo <= hi) {
+            mid = (lo + hi) / 2;
+            ow_PropertyDefinition* definition = nullptr;
+            try {
+                definition = definitionAt(std::size_t(mid));
+            } catch (const PError& e) {
+                reportCaughtDatabaseError(e, kManagerUnit, 276);
+                index = -1;
+                return false;
+            } catch (...) {
+                reportCaughtException(kManagerUnit, 281);
+                index = -1;
+                return false;
+            }
+            if (!definition) {
+                if (!dropDanglingEntry(std::size_t(mid))) {
+                    index = -1;
+                    return false;
+                }
+                restart = true;
+                break;
+            }
+            const int c = compareKey(type, wanted, definition);
+            if (c == 0) {
+                index = mid;
+                return true;
+            }
+            if (c > 0) {
+                lo = mid + 1;
+                mid = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        if (!restart) {
+            index = mid;
+            return false;
+        }
+    }
+}
+
+bool ow_PropertyManager::findObjectTypeIndex(const zel_String& objectType, int32_t& index)
+{
+    int32_t lo = 0;
+    int32_t hi = int32_t(pPropDefs.size()) - 1;
+    index = -1;
+    while (lo <= hi) {
+        const int32_t mid = (lo + hi) / 2;
+        ow_PropertyDefinition* definition = nullptr;
+        if (!ow_model::guardAccess(this, kManagerUnit, 382, [&] { definition = pPropDefs[std::size_t(mid)].get(); }))
+            return false;
+        if (!definition)
+            return false;
+        const int c = std::strcmp(objectType.asChar(), definition->objectType().asChar());
+        if (c == 0) {
+            index = mid;
+            return true;
+        }
+        if (c > 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return false;
+}
+
+ow_PropertyDefinition* ow_PropertyManager::definition(const char* name, const zel_String& objectType)
+{
+    int32_t index = 0;
+    if (!findDefinitionIndex(objectType.asChar(), name, index))
+        return nullptr;
+    ow_PropertyDefinition* found = nullptr;
+    ow_model::guardAccess(this, kManagerUnit, 979, [&] { found = pPropDefs[std::size_t(index)].get(); });
+    return found;
+}
+
+void ow_PropertyManager::lookUpDefinitionManager(int32_t databaseErrorLine, int32_t otherErrorLine)
+{
+    const vc_String database = theDatabase().definitionDbName();
+    if (database.isEmpty())
+        return;
+    try {
+        ow_DirtyHelper guard;
+        const PLinkVstr found = PClassObject<ow_PropertyManager>::Pointer()->select(database.asChar(), 0, PPredicate());
+        if (found.size() > 0)
+            pDefMgr = static_cast<ow_PropertyManager*>(found[0].get());
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kManagerUnit, databaseErrorLine);
+    } catch (...) {
+        reportCaughtException(kManagerUnit, otherErrorLine);
+    }
+}
+
+ow_Property* ow_PropertyManager::makeProperty(const char* name, const char* objectType, const zel_UcString& text)
+{
+    const char* type = objectType ? objectType : "";
+    const char* wanted = name ? name : "";
+    // The binding links stored definitions only: a transient manager (of
+    // objects outside any database) makes none.
+    if (!checkPersistent())
+        return nullptr;
+    if (pPropDefs.size() == 0)
+        updateFromDefinitionDatabase(false);
+    int32_t index = 0;
+    if (!findDefinitionIndex(type, wanted, index)) {
+        if (index < 0)
+            return nullptr;
+        if (!pDefMgr)
+            lookUpDefinitionManager(159, 163);
+        ow_PropertyDefinition* source = nullptr;
+        ow_PropertyManager* master = definitionManager();
+        if (master && master != this) {
+            ow_model::guardAccess(this, kManagerUnit, 176, [&] {
+                int32_t at = 0;
+                if (master->findDefinitionIndex(type, wanted, at))
+                    source = master->pPropDefs[std::size_t(at)].get();
+            });
+        }
+        ow_PropertyDefinition* made = nullptr;
+        {
+            ow_model::DefaultDatabaseSwitch here(this);
+            auto* cls = PClassObject<ow_PropertyDefinition>::Pointer();
+            made = source ? new (cls) ow_PropertyDefinition(*source)
+                          : new (cls) ow_PropertyDefinition(zel_String(wanted), zel_String(type));
+        }
+        if (!addDefinition(made))
+            deleteQuietly(made);
+        if (!findDefinitionIndex(type, wanted, index))
+            return nullptr;
+    }
+    ow_Property* value = nullptr;
+    ow_model::guardAccess(this, kManagerUnit, 205, [&] {
+        if (ow_PropertyDefinition* found = pPropDefs[std::size_t(index)].get())
+            value = found->valueFor(text);
+    });
+    return value;
+}
+
+ow_Property* ow_PropertyManager::makeExistingProperty(const char* name, const zel_String& objectType,
+                                                      const zel_UcString& text)
+{
+    ow_Property* value = nullptr;
+    ow_model::guardAccess(this, kManagerUnit, 938, [&] {
+        if (ow_PropertyDefinition* found = definition(name, objectType))
+            value = found->valueFor(text);
+    });
+    return value;
+}
+
+ow_Property* ow_PropertyManager::standardProperty(const char* name, const zel_String& objectType)
+{
+    ow_Property* standard = nullptr;
+    ow_model::guardAccess(this, kManagerUnit, 552, [&] {
+        ow_PropertyDefinition* found = definition(name, objectType);
+        if (found && found->isDefaultProperty())
+            standard = found->standardProperty();
+    });
+    return standard;
+}
+
+bool ow_PropertyManager::isStandardValue(const char* name, const zel_String& objectType, const zel_UcString& text)
+{
+    const ow_Property* standard = standardProperty(name, objectType);
+    return standard && standard->ucValue() == text;
+}
+
+template <class Visit>
+void ow_PropertyManager::walkObjectType(const zel_String& objectType, int32_t forwardLine, int32_t backwardLine,
+                                        Visit&& visit)
+{
+    int32_t first = 0;
+    if (!findObjectTypeIndex(objectType, first))
+        return;
+    // Forward from the entry the search hit, then backward: the caller puts
+    // the backward ones in front, so the result keeps the list's order.
+    const auto step = [&](int32_t i, int32_t line, bool front) {
+        bool more = true;
+        ow_model::guardAccess(this, kManagerUnit, line, [&] {
+            ow_PropertyDefinition* d = pPropDefs[std::size_t(i)].get();
+            if (!d || !(d->objectType() == objectType)) {
+                more = false;
+                return;
+            }
+            visit(d, front);
+        });
+        return more;
+    };
+    for (int32_t i = first; i < int32_t(pPropDefs.size()); ++i)
+        if (!step(i, forwardLine, false))
+            break;
+    for (int32_t i = first - 1; i >= 0; --i)
+        if (!step(i, backwardLine, true))
+            break;
+}
+
+void ow_PropertyManager::standardProperties(const zel_String& objectType, vc_Collection<ow_Property>& values)
+{
+    const uint32_t start = values.count();
+    walkObjectType(objectType, 495, 509, [&](ow_PropertyDefinition* d, bool front) {
+        if (!d->isDefaultProperty())
+            return;
+        ow_Property* standard = d->standardProperty();
+        if (!standard)
+            return;
+        if (front)
+            values.insertAt(start, standard);
+        else
+            values.append(standard);
+    });
+}
+
+void ow_PropertyManager::definitionNames(const vc_String& objectType, vc_Collection<vc_String>& names)
+{
+    const uint32_t start = names.count();
+    walkObjectType(zel_String(objectType.asChar()), 648, 662, [&](ow_PropertyDefinition* d, bool front) {
+        auto* name = new vc_String(d->name().asChar());
+        if (front)
+            names.insertAt(start, name);
+        else
+            names.append(name);
+    });
+}
+
+void ow_PropertyManager::collectValuesOf(const char* objectType, const vc_String& name,
+                                         vc_Collection<ow_Property>& values)
+{
+    ow_model::guardAccess(this, kManagerUnit, 893, [&] {
+        if (ow_PropertyDefinition* found = definition(name.asChar(), zel_String(objectType)))
+            found->collectValues(values);
+    });
+}
+
+int32_t ow_PropertyManager::collectDefinitions(vc_Collection<ow_PropertyDefinition>& definitions)
+{
+    for (std::size_t i = 0; i < pPropDefs.size(); ++i)
+        ow_model::guardAccess(this, kManagerUnit, 1529, [&] {
+            if (ow_PropertyDefinition* d = pPropDefs[i].get())
+                definitions.append(d);
+        });
+    return int32_t(pPropDefs.size());
+}
+
+// --- changes -------------------------------------------------------------------------------------------------
+
+bool ow_PropertyManager::addDefinition(ow_PropertyDefinition* definition)
+{
+    if (!definition || !prepareChange())
+        return false;
+    bool added = false;
+    int32_t index = 0;
+    if (!findDefinitionIndex(definition->objectType().asChar(), definition->name().asChar(), index) && index >= 0) {
+        ow_PropertyDefinition* listed = definition;
+        if (checkPersistent()) {
+            ow_Database& db = theDatabase();
+            const vc_String given = db.databaseNameOf(definition);
+            if (given != db.databaseNameOf(this)) {
+                {
+                    ow_model::DefaultDatabaseSwitch here(this);
+                    listed = new (PClassObject<ow_PropertyDefinition>::Pointer()) ow_PropertyDefinition(*definition);
+                }
+                // A transient definition passes into the list as its copy. One
+                // stored in another database stays there: deleting it would
+                // take its pool, which objects of that database link.
+                if (given.isEmpty())
+                    delete definition;
+            }
+        }
+        // The binding links stored objects only.
+        if (listed->checkPersistent()) {
+            insertEntry(std::size_t(index), listed);
+            added = true;
+        }
+    }
+    noteChangeDone();
+    return added;
+}
+
+bool ow_PropertyManager::removeDefinition(ow_PropertyDefinition* definition)
+{
+    if (!definition || !prepareChange())
+        return false;
+    int32_t index = 0;
+    const bool found =
+        findDefinitionIndex(definition->objectType().asChar(), definition->name().asChar(), index);
+    if (found)
+        pPropDefs.remove_at(std::size_t(index));
+    noteChangeDone();
+    return found;
+}
+
+bool ow_PropertyManager::clean(bool repair, int mode)
+{
+    bool wrong = zel_PropertyObject::clean(repair, mode);
+    // A check without repair reports and changes nothing; a repair drops
+    // only entries that are gone for good.
+    bool unreadable = false;
+    for (std::size_t i = pPropDefs.size(); i-- > 0;) {
+        ow_PropertyDefinition* d = nullptr;
+        try {
+            d = definitionAt(i);
+        } catch (...) {
+            wrong = true;
+            unreadable = true;
+            continue;
+        }
+        if (d)
+            continue;
+        wrong = true;
+        if (repair) {
+            dirty();
+            pPropDefs.remove_at(i);
+        }
+    }
+    if (unreadable)
+        return wrong;
+    bool broken = false;
+    try {
+        const ow_PropertyDefinition* previous = nullptr;
+        for (std::size_t i = 0; i < pPropDefs.size() && !broken; ++i) {
+            const ow_PropertyDefinition* d = definitionAt(i);
+            if (!d)
+                continue;
+            if (previous && compareKey(previous->objectType().asChar(), previous->name().asChar(), d) >= 0)
+                broken = true;
+            previous = d;
+        }
+    } catch (...) {
+        return true;
+    }
+    if (!broken)
+        return wrong;
+    wrong = true;
+    if (!repair)
+        return wrong;
+    // Rebuilt in the old order: each entry at its place, a later entry of a
+    // key already listed left out (the definition itself stays).
+    dirty();
+    const LinkVstr<ow_PropertyDefinition> entries = pPropDefs;
+    pPropDefs.set_size_bytes(0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ow_PropertyDefinition* d = nullptr;
+        try {
+            d = entries[i].get();
+        } catch (...) {
+        }
+        if (!d)
+            continue;
+        int32_t index = 0;
+        if (!findDefinitionIndex(d->objectType().asChar(), d->name().asChar(), index) && index >= 0)
+            insertEntry(std::size_t(index), d);
+    }
+    return wrong;
+}
+
+// --- stored layout -----------------------------------------------------------------------------------------
 
 int ow_PropertyManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -18,6 +18,13 @@ zel_ConnectionPoint::zel_ConnectionPoint(_V_ACT* act)
     : zel_PropertyObject(act), pGraphicObj(act), pConPoints(act), pConMarks(act)
 {}
 
+zel_ConnectionPoint::zel_ConnectionPoint(const zel_ConnectionPoint& other) : zel_PropertyObject()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_ConnectionPoint>::Pointer()->vppConstruct(this);
+    *this = other;
+}
+
 zel_ConnectionPoint::~zel_ConnectionPoint() noexcept(false) {}
 
 zel_ConnectionPoint& zel_ConnectionPoint::operator=(const zel_ConnectionPoint& other)

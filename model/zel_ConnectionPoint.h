@@ -13,7 +13,8 @@ public:
     zel_ConnectionPoint();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_ConnectionPoint(_V_ACT* act);
-    zel_ConnectionPoint(const zel_ConnectionPoint&) = delete;
+    // A new point with empty links that takes over the other's contents.
+    zel_ConnectionPoint(const zel_ConnectionPoint& other);
     // Takes over the other point's property-object contents (copyContents);
     // nothing when the other is this point or this point may not change now.
     // Links to owner, partners and markers stay as they are.

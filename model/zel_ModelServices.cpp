@@ -125,7 +125,7 @@ public:
     void dropInvalidObjects(ow_accessData& record) override
     {
         if (record.globalElements)
-            record.globalElements->dropInvalidObjects();
+            record.globalElements->revalidateLists();
     }
 
     bool isPropertyObject(const zel_PersistentObject* object) const override { return ::isPropertyObject(object); }
@@ -148,7 +148,7 @@ public:
         const ow_Property* stored = storedValue(object, name);
         if (!stored)
             return false;
-        value = stored->valueText();
+        value = vc_String(stored->ucValue().asWChar());
         return true;
     }
     ow_PropertyDefinition* propertyDefinition(const zel_PersistentObject* object, const char* name) const override
@@ -163,7 +163,7 @@ public:
     }
     bool removeDefinitionValue(ow_PropertyDefinition* definition, const vc_String& text) override
     {
-        return definition && definition->removeValue(text);
+        return definition && definition->removeValue(zel_UcString(text.asWChar()));
     }
 
     zel_TableLine* newTableLine(const vc_String& name) override

@@ -3,6 +3,7 @@
 #include "zel_ObjectTable.h"
 
 #include "zel_SchemaSupport.h"
+#include "zel_TokenString.h"
 
 using namespace zel_schema;
 
@@ -15,6 +16,28 @@ zel_ObjectTable::zel_ObjectTable()
 zel_ObjectTable::zel_ObjectTable(_V_ACT* act)
     : zel_PropertyObject(act), pName(act), pUcName(act), pTableLines(act), pHeaderLine(act)
 {}
+
+zel_ObjectTable::zel_ObjectTable(const zel_ObjectTable& other) : zel_PropertyObject()
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_ObjectTable>::Pointer()->vppConstruct(this);
+    copyContents(other);
+    pName = other.pName;
+    pUcName = other.pUcName;
+    pHeaderLine = other.pHeaderLine;
+    // The binding links stored lines only: a transient copy keeps none.
+    if (!checkPersistent())
+        return;
+    for (std::size_t i = 0; i < other.pTableLines.size(); ++i) {
+        const zel_TokenString* line = nullptr;
+        try {
+            line = other.pTableLines[i].get();
+        } catch (...) {
+        }
+        if (line)
+            pTableLines.add(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(*line));
+    }
+}
 
 zel_ObjectTable::~zel_ObjectTable() noexcept(false) {}
 

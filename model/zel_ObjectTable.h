@@ -15,7 +15,9 @@ public:
     zel_ObjectTable();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_ObjectTable(_V_ACT* act);
-    zel_ObjectTable(const zel_ObjectTable&) = delete;
+    // The property-object contents, the texts and copies of the table lines
+    // (made where the copy is: in the default database for a stored copy).
+    zel_ObjectTable(const zel_ObjectTable& other);
     zel_ObjectTable& operator=(const zel_ObjectTable&) = delete;
     ~zel_ObjectTable() noexcept(false) override;
 

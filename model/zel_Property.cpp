@@ -1,4 +1,7 @@
-// Source unit OPROPERTY: the transient property value.
+// Source unit OPROP: the transient property value, its construction, its
+// stored text (decoding, encoding, storing) and propagation. The typed
+// access, checks and display texts are in zel_PropertyAccess.cpp, the
+// comparisons and arithmetic in zel_PropertyArithmetic.cpp.
 
 #include "zel_Property.h"
 
@@ -7,94 +10,78 @@
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "vc_Collection.h"
 #include "vc_String.h"
+#include "zel_Magnitude.h"
+#include "zel_PropertyFormat.h"
+#include "zel_PropertyDetail.h"
 #include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
 
-#include <cwchar>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kReadOnly = 1;
-constexpr int kEditableOneTime = 15;
-constexpr int kReal = 2;
-constexpr int kMagnitude = 3;
-
-// The value object of (name, owner's type, text) from the owner's manager.
-ow_Property* valueObject(zel_PropertyObject* owner, const char* name, const wchar_t* text)
-{
-    if (!owner || !name)
-        return nullptr;
-    ow_PropertyManager* manager = owner->propertyManager();
-    return manager ? manager->makeProperty(name, owner->type().asChar(), text ? text : L"") : nullptr;
-}
-
-bool endsWithDollar(const std::wstring& text)
+bool endsWithValueDollar(const std::wstring& text)
 {
     return !text.empty() && text.back() == L'$';
 }
 
 // The parts of an encoded text; false when the text is plain or a part is
 // unknown (the text is then a value alone).
-bool splitParts(const std::wstring& text, std::wstring& value, std::wstring& viewUnit, std::wstring& formula,
+bool splitValueParts(const std::wstring& text, std::wstring& value, std::wstring& viewUnit, std::wstring& formula,
                 std::wstring& viewFormat)
 {
-    viewUnit.clear();
-    formula.clear();
-    viewFormat.clear();
-    if (text.find(L'$') == std::wstring::npos || !endsWithDollar(text))
+    if (text.find(L'$') == std::wstring::npos || !endsWithValueDollar(text))
         return false;
     // Pieces between the "$": piece 0 the value, the last (after the closing
     // "$") empty, the ones between the parts.
-    std::size_t start = text.find(L'$');
-    const std::wstring first = text.substr(0, start);
+    std::vector<std::wstring> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(L'$', start);
+        pieces.push_back(text.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
+        if (at == std::wstring::npos)
+            break;
+        start = at + 1;
+    }
     bool recognised = false;
-    while (start + 1 < text.size()) {
-        const std::size_t end = text.find(L'$', start + 1);
-        const std::wstring piece = text.substr(start + 1, end - start - 1);
+    std::wstring u, f, vf;
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        const std::wstring& piece = pieces[i];
         const std::size_t eq = piece.find(L'=');
         const std::wstring key = piece.substr(0, eq);
         const std::wstring part = eq == std::wstring::npos ? std::wstring() : piece.substr(eq + 1);
-        if (key == L"FORMULA") {
-            formula = part;
-        } else if (key == L"VIEWUNIT") {
-            viewUnit = part;
-        } else if (key == L"VIEWFORMAT") {
-            viewFormat = part;
-        } else {
-            viewUnit.clear();
-            formula.clear();
-            viewFormat.clear();
+        if (key == L"FORMULA")
+            f = part;
+        else if (key == L"VIEWUNIT")
+            u = part;
+        else if (key == L"VIEWFORMAT")
+            vf = part;
+        else
             return false;
-        }
         recognised = true;
-        start = end;
     }
     if (!recognised)
         return false;
-    value = first;
+    value = pieces[0];
+    viewUnit = u;
+    formula = f;
+    viewFormat = vf;
     return true;
 }
 
-// REAL and MAGNITUDE values keep "." as their one decimal separator: every
-// "," becomes "." and of several "." only the last stays.
-std::wstring normalisedDecimal(std::wstring text)
-{
-    for (wchar_t& c : text)
-        if (c == L',')
-            c = L'.';
-    const std::size_t last = text.rfind(L'.');
-    if (last == std::wstring::npos)
-        return text;
-    std::wstring out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] != L'.' || i == last)
-            out += text[i];
-    return out;
-}
+
+// The guard of propagation: the value objects being propagated in the
+// outermost run, shared by the process (propagation runs on the session's thread).
+std::vector<const ow_Property*> g_propagating;
+bool g_propagationRunning = false;
 
 }  // namespace
+
+// --- construction ----------------------------------------------------------------------------------------
 
 zel_Property::zel_Property() = default;
 
@@ -109,21 +96,96 @@ void zel_Property::setObjects(const vc_Collection<zel_PropertyObject>&) {}
 
 zel_Property::zel_Property(zel_PropertyObject* owner, ow_Property* stored) : m_owner(owner), m_property(stored) {}
 
-zel_Property::zel_Property(const char* name, const wchar_t* text, zel_PropertyObject* owner)
-    : m_owner(owner), m_property(valueObject(owner, name, text))
+zel_Property::zel_Property(zel_PropertyObject* owner, const Link<ow_Property>& stored)
+    : m_owner(owner), m_property(stored.get())
+{}
+
+void zel_Property::makeValueObject(const char* name, const zel_UcString& text)
 {
-    if (!m_property && text)
+    ow_PropertyManager* manager = m_owner && name ? m_owner->propertyManager() : nullptr;
+    m_property = manager ? manager->makeProperty(name, m_owner->type().asChar(), text) : nullptr;
+    // Without a value object (an owner outside any database) the text stays
+    // with this value.
+    if (!m_property)
         m_value = text;
 }
 
-zel_Property::zel_Property(const char* name, const char* text, zel_PropertyObject* owner)
-    : zel_Property(name, vc_String(text).asWChar(), owner)
+zel_Property::zel_Property(const char* name, const char* text, zel_PropertyObject* owner) : m_owner(owner)
+{
+    makeValueObject(name, zel_UcString(text ? text : ""));
+}
+
+zel_Property::zel_Property(const char* name, const wchar_t* text, zel_PropertyObject* owner) : m_owner(owner)
+{
+    makeValueObject(name, zel_UcString(text ? text : L""));
+}
+
+zel_Property::zel_Property(const char* name, const zel_UcString& text, zel_PropertyObject* owner) : m_owner(owner)
+{
+    makeValueObject(name, text);
+}
+
+zel_Property::zel_Property(const zel_String& name, const char* text, zel_PropertyObject* owner)
+    : zel_Property(name.asChar(), text, owner)
+{}
+
+zel_Property::zel_Property(const zel_String& name, const wchar_t* text, zel_PropertyObject* owner)
+    : zel_Property(name.asChar(), text, owner)
+{}
+
+zel_Property::zel_Property(const zel_String& name, const zel_UcString& text, zel_PropertyObject* owner)
+    : zel_Property(name.asChar(), text, owner)
+{}
+
+zel_Property::zel_Property(const char* name, double value, zel_PropertyObject* owner) : m_owner(owner)
+{
+    makeValueObject(name, zel_UcString(value));
+    ow_PropertyDefinition* owning = definition();
+    if (owning && !owning->hasDataType())
+        owning->setDataType(ow_PropertyDataType::REAL);
+}
+
+zel_Property::zel_Property(const zel_String& name, double value, zel_PropertyObject* owner)
+    : zel_Property(name.asChar(), value, owner)
+{}
+
+zel_Property::zel_Property(const char* name, int value, zel_PropertyObject* owner) : m_owner(owner)
+{
+    makeValueObject(name, zel_UcString(value));
+    ow_PropertyDefinition* owning = definition();
+    if (owning && !owning->hasDataType())
+        owning->setDataType(ow_PropertyDataType::INTEGER);
+}
+
+zel_Property::zel_Property(const zel_String& name, int value, zel_PropertyObject* owner)
+    : zel_Property(name.asChar(), value, owner)
+{}
+
+zel_Property::zel_Property(const char* name, const zel_Magnitude& value, zel_PropertyObject* owner) : m_owner(owner)
+{
+    makeValueObject(name, zel_UcString(L""));
+    ow_PropertyDefinition* owning = definition();
+    if (owning && !owning->hasDataType()) {
+        owning->setDataType(ow_PropertyDataType::MAGNITUDE);
+        owning->setUcUnit(value.unit());
+    }
+    setMagnitudeValue(value);
+}
+
+zel_Property::zel_Property(const zel_String& name, const zel_Magnitude& value, zel_PropertyObject* owner)
+    : zel_Property(name.asChar(), value, owner)
 {}
 
 zel_Property::zel_Property(const zel_Property& other)
     : m_owner(other.m_owner), m_property(other.m_property), m_readOnly(other.m_readOnly),
       m_editState(other.m_editState)
-{}
+{
+    // A copied counter starts empty.
+    const int access = accessType();
+    if (access == ow_PropertyAccessType::COUNTABLE || access == ow_PropertyAccessType::COUNTANDFILL)
+        if (ow_PropertyDefinition* owning = definition())
+            m_property = owning->valueFor(zel_UcString(L""));
+}
 
 zel_Property& zel_Property::operator=(const zel_Property& other)
 {
@@ -142,45 +204,40 @@ void zel_Property::setOwner(zel_PropertyObject* owner)
         m_owner = owner;
 }
 
-ow_PropertyDefinition* zel_Property::definition() const
-{
-    return m_property ? m_property->definition() : nullptr;
-}
-
 const zel_String& zel_Property::name() const
 {
     return m_property ? m_property->name() : ow_GlobalContext::instance().emptyString();
 }
 
-vc_String zel_Property::storedText() const
+const zel_UcString& zel_Property::storedUcValue() const
 {
-    return m_property ? m_property->valueText() : vc_String();
-}
-
-int zel_Property::accessType() const
-{
-    if (!m_property)
-        return kReadOnly;
-    const ow_PropertyDefinition* owning = definition();
-    return owning ? owning->accessType() : 0;
-}
-
-int zel_Property::dataType() const
-{
-    const ow_PropertyDefinition* owning = definition();
-    return owning ? owning->dataType() : 0;
+    return m_property ? m_property->ucValue() : ow_GlobalContext::instance().emptyUcString();
 }
 
 int zel_Property::editState() const
 {
-    if (accessType() == kEditableOneTime && m_editState != 3)
+    if (accessType() == ow_PropertyAccessType::EDITABLEONETIME && m_editState != 3)
         return 2;
     return m_editState == 0 ? 1 : m_editState;
 }
 
+// --- the stored text -------------------------------------------------------------------------------------
+
+bool zel_Property::isEmptyMarker(const wchar_t* text)
+{
+    int nines = 0;
+    for (const wchar_t* c = text; c && *c; ++c) {
+        if (*c == L'9')
+            ++nines;
+        else if (*c != L'.')
+            break;
+    }
+    return nines == 9;
+}
+
 bool zel_Property::isEncoded() const
 {
-    return !m_property || storedText().find(L'$') >= 0;
+    return !m_property || m_property->ucValue().contains(L"$");
 }
 
 void zel_Property::splitValueText(const wchar_t* text, zel_UcString& value, zel_UcString& viewUnit,
@@ -188,12 +245,12 @@ void zel_Property::splitValueText(const wchar_t* text, zel_UcString& value, zel_
 {
     const std::wstring whole = text ? text : L"";
     std::wstring v, u, f, vf;
-    if (!splitParts(whole, v, u, f, vf))
+    if (!splitValueParts(whole, v, u, f, vf))
         v = whole;
     value = v.c_str();
     viewUnit = u.c_str();
     formula = f.c_str();
-    viewFormat = vc_String(vf.c_str()).asChar();
+    viewFormat = zel_String(vf.c_str());
 }
 
 void zel_Property::decodeValue(zel_UcString& value, zel_UcString& viewUnit, zel_UcString& formula,
@@ -203,24 +260,46 @@ void zel_Property::decodeValue(zel_UcString& value, zel_UcString& viewUnit, zel_
     formula = L"";
     viewFormat = "";
     if (m_property)
-        value = storedText().asWChar();
+        value = m_property->ucValue();
     std::wstring v, u, f, vf;
-    if (!splitParts(value.asWChar(), v, u, f, vf))
+    if (!splitValueParts(value.asWChar(), v, u, f, vf))
         return;
     value = v.c_str();
     viewUnit = u.c_str();
     formula = f.c_str();
-    viewFormat = vc_String(vf.c_str()).asChar();
+    viewFormat = zel_String(vf.c_str());
 }
 
 const zel_UcString& zel_Property::value()
 {
-    if (!isEncoded()) {
-        m_value = storedText().asWChar();
-        return m_value;
-    }
+    if (!isEncoded())
+        return m_property->ucValue();
     decodeValue(m_value, m_viewUnit, m_formula, m_viewFormat);
     return m_value;
+}
+
+zel_UcString zel_Property::viewUnit()
+{
+    if (isEncoded()) {
+        decodeValue(m_value, m_viewUnit, m_formula, m_viewFormat);
+        if (m_viewUnit.length() > 0)
+            return m_viewUnit;
+    }
+    if (const zel_PropertyFormat* format = propertyFormat())
+        return format->unit();
+    return zel_UcString(L"");
+}
+
+zel_String zel_Property::viewFormat()
+{
+    if (isEncoded()) {
+        decodeValue(m_value, m_viewUnit, m_formula, m_viewFormat);
+        if (m_viewFormat.length() > 0)
+            return m_viewFormat;
+    }
+    if (const zel_PropertyFormat* format = propertyFormat())
+        return format->format();
+    return zel_String("");
 }
 
 const zel_UcString& zel_Property::formula(int* formulaPart)
@@ -239,25 +318,50 @@ const zel_UcString& zel_Property::formula(int* formulaPart)
     return owning ? owning->ucFormula() : ow_GlobalContext::instance().emptyUcString();
 }
 
+const zel_UcString& zel_Property::resolvedFormula(int* formulaPart)
+{
+    const zel_UcString found = formula(formulaPart);
+    m_formula = found;
+    const std::wstring text = found.asWChar();
+    if (text.empty() || text[0] != L'|' || !m_owner)
+        return m_formula;
+    const bool formatted = text.size() > 1 && text[1] == L'#';
+    const std::wstring name = text.substr(formatted ? 2 : 1);
+    zel_Property* named = m_owner->getProperty(zel_UcString(name.c_str()));
+    if (!named) {
+        m_formula = L"";
+        return m_formula;
+    }
+    m_formula = formatted ? named->formattedValue() : zel_UcString(named->value());
+    m_owner->deleteProperty(named);
+    return m_formula;
+}
+
+bool zel_Property::hasFormulaPart() const
+{
+    const std::wstring text = storedUcValue().asWChar();
+    return text.find(L"$FORMULA=") != std::wstring::npos && endsWithValueDollar(text);
+}
+
 void zel_Property::setValue(const wchar_t* text)
 {
     const std::wstring newText = text ? text : L"";
     if (!isEncoded()) {
-        if (endsWithDollar(newText)) {
+        if (endsWithValueDollar(newText)) {
             zel_UcString v, u, f;
             zel_String vf;
             splitValueText(newText.c_str(), v, u, f, vf);
-            encodeValue(v.asWChar(), u.asWChar(), f.asWChar(), vf.asChar());
+            encodeValue(v, u, f, vf);
         } else {
-            encodeValue(newText.c_str(), L"", L"", "");
+            encodeValue(zel_UcString(newText.c_str()), zel_UcString(L""), zel_UcString(L""), zel_String(""));
         }
         return;
     }
-    zel_UcString value, viewUnit, formulaText;
+    zel_UcString value = m_value;
+    zel_UcString viewUnit, formulaText;
     zel_String viewFormat;
-    value = m_value.asWChar();
     decodeValue(value, viewUnit, formulaText, viewFormat);
-    if (endsWithDollar(newText)) {
+    if (endsWithValueDollar(newText)) {
         zel_UcString v, u, f;
         zel_String vf;
         splitValueText(newText.c_str(), v, u, f, vf);
@@ -265,60 +369,164 @@ void zel_Property::setValue(const wchar_t* text)
             viewUnit = u;
         if (f.length() > 0)
             formulaText = f;
-        // A view format of the new text replaces the current one, as the
-        // view unit and the formula do.
-        if (vf.length() > 0)
-            viewFormat = vf;
-        encodeValue(v.asWChar(), viewUnit.asWChar(), formulaText.asWChar(), viewFormat.asChar());
+        // The view format of the new text replaces the current one, also
+        // when it is empty; the view unit and the formula only by texts.
+        viewFormat = vf;
+        encodeValue(v, viewUnit, formulaText, viewFormat);
         return;
     }
-    if (!ow_GlobalContext::instance().kernelState().isCalculating())
+    // A value set by a running calculation keeps the formula of its own.
+    if (!ow_KernelState::instance().isCalculating())
         formulaText = L"";
-    encodeValue(newText.c_str(), viewUnit.asWChar(), formulaText.asWChar(), viewFormat.asChar());
+    encodeValue(zel_UcString(newText.c_str()), viewUnit, formulaText, viewFormat);
 }
 
-void zel_Property::encodeValue(const wchar_t* value, const wchar_t* viewUnit, const wchar_t* formula,
-                               const char* viewFormat)
+void zel_Property::setViewUnit(const zel_UcString& unit)
 {
-    std::wstring text = value ? value : L"";
+    zel_UcString value = m_value;
+    zel_UcString viewUnit, formulaText;
+    zel_String viewFormat;
+    decodeValue(value, viewUnit, formulaText, viewFormat);
+    if (!(unit == viewUnit))
+        encodeValue(value, unit, formulaText, viewFormat);
+}
+
+void zel_Property::encodeValue(const zel_UcString& value, const zel_UcString& viewUnit, const zel_UcString& formula,
+                               const zel_String& viewFormat)
+{
+    std::wstring text = value.asWChar();
     const int type = dataType();
-    if (type == kReal || type == kMagnitude)
-        text = normalisedDecimal(text);
+    if (type == ow_PropertyDataType::REAL || type == ow_PropertyDataType::MAGNITUDE)
+        text = zel_propertytext::normalisedDecimal(text);
     if (text == L"---")
         text = L"999999999";
+    zel_UcString checked(text.c_str());
+    const bool noParts = viewUnit.length() == 0 && formula.length() == 0 && viewFormat.length() == 0;
+    if (!checkValue(checked) && noParts && !ow_KernelState::instance().isWritingReportJob())
+        return;
+    zel_UcString stored = checked;
+    const zel_PropertyFormat* format = propertyFormat();
     bool parts = false;
-    if (viewUnit && *viewUnit) {
-        text += L"$VIEWUNIT=";
-        text += viewUnit;
+    if (viewUnit.length() > 0 && (!format || !(viewUnit == format->unit()))) {
+        stored += L"$VIEWUNIT=";
+        stored += viewUnit;
         parts = true;
     }
-    if (formula && *formula && definition() && std::wcscmp(formula, definition()->ucFormula().asWChar()) != 0) {
-        text += L"$FORMULA=";
-        text += formula;
+    const ow_PropertyDefinition* owning = definition();
+    if (formula.length() > 0 && owning && !(formula == owning->ucFormula())) {
+        stored += L"$FORMULA=";
+        stored += formula;
         parts = true;
     }
-    if (viewFormat && *viewFormat) {
-        text += L"$VIEWFORMAT=";
-        text += vc_String(viewFormat).asWChar();
+    if (viewFormat.length() > 0 && (!format || viewFormat != format->format())) {
+        stored += L"$VIEWFORMAT=";
+        stored += viewFormat.asChar();
         parts = true;
     }
     if (parts)
-        text += L"$";
-    storeText(vc_String(text));
+        stored += L"$";
+    storeText(stored);
 }
 
-void zel_Property::storeText(const vc_String& text)
+void zel_Property::storeText(const zel_UcString& text)
 {
-    if (m_property && storedText() == text)
-        return;
-    ow_PropertyDefinition* owning = definition();
-    if (!owning) {
-        // Without a value object (an owner outside any database) the text
-        // stays with this value.
-        if (!m_property)
-            m_value = text.asWChar();
-        return;
+    if (!m_property || !(m_property->ucValue() == text)) {
+        ow_PropertyDefinition* owning = definition();
+        if (!owning)
+            return;
+        ow_Property* pooled = owning->valueFor(text);
+        if (!pooled)
+            return;
+        m_property = pooled;
     }
-    if (ow_Property* stored = owning->valueFor(text.asWChar()))
-        m_property = stored;
+    if (accessType() != ow_PropertyAccessType::PROPAGATE)
+        return;
+    const bool outermost = !g_propagationRunning;
+    g_propagationRunning = true;
+    if (std::find(g_propagating.begin(), g_propagating.end(), m_property) == g_propagating.end()) {
+        g_propagating.push_back(m_property);
+        propagate();
+    }
+    if (outermost) {
+        g_propagationRunning = false;
+        g_propagating.clear();
+    }
+}
+
+void zel_Property::propagate()
+{
+    if (!m_owner)
+        return;
+    const std::wstring rule = formula().asWChar();
+    const std::size_t comma = rule.find(L',');
+    const std::wstring mode = rule.substr(0, comma);
+    std::wstring targets = comma == std::wstring::npos ? std::wstring() : rule.substr(comma + 1);
+    targets = targets.substr(0, targets.find(L','));
+    std::vector<std::pair<std::string, std::wstring>> wanted;
+    std::string types;
+    std::size_t start = 0;
+    while (start <= targets.size() && !targets.empty()) {
+        const std::size_t end = targets.find(L':', start);
+        const std::wstring target = targets.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const std::size_t dot = target.find(L'.');
+        const std::string type = vc_String(target.substr(0, dot).c_str()).asChar();
+        const std::wstring name = dot == std::wstring::npos ? std::wstring() : target.substr(dot + 1);
+        wanted.emplace_back(type, name);
+        types += (types.empty() ? "" : ";") + type;
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    vc_Collection<zel_PropertyObject> objects;
+    const zel_TokenString typeList(types.c_str(), ";");
+    if (mode == L"SUB")
+        m_owner->collectSubObjectsBySpec(objects, 13, typeList, typeList);
+    else if (mode == L"OWN")
+        objects.append(m_owner);
+    else if (mode == L"MAJOR")
+        m_owner->collectMajorObjectsBySpec(objects, 13, typeList, typeList);
+    if (objects.count() == 0)
+        return;
+    const zel_UcString text = storedUcValue();
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        for (const auto& [type, name] : wanted) {
+            if (std::string(object->type().asChar()) != type)
+                continue;
+            zel_Property* target = object->getProperty(zel_UcString(name.c_str()));
+            if (!target)
+                continue;
+            if (target->editState() != 3) {
+                target->setValue(text);
+                object->setProperty(target, true);
+            }
+            object->deleteProperty(target);
+        }
+    }
+}
+
+bool zel_Property::isEmpty()
+{
+    if (dataType() != ow_PropertyDataType::MAGNITUDE)
+        return m_property && isEmptyMarker(m_property->ucValue().asWChar());
+    const zel_UcString unit = viewUnit();
+    zel_Magnitude number = magnitude();
+    return isEmptyMarker(zel_UcString(number.valueIn(unit)).asWChar());
+}
+
+zel_Property* zel_Property::ownerProperty(const zel_UcString& name)
+{
+    return m_owner ? m_owner->getProperty(name) : nullptr;
+}
+
+int zel_Property::moveToOwner(zel_PropertyObject* object)
+{
+    if (object == m_owner)
+        return 0;
+    if (m_owner)
+        m_owner->resetProperty(this);
+    m_owner = nullptr;
+    return object ? object->setPropertyFrom(this) : 0;
 }

@@ -10,7 +10,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "OwHyperlinkManager.h"
-#include "ow_Property.h"
+#include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -42,17 +42,17 @@ namespace {
 // manager (a transient object outside any database).
 ow_Property* valueObjectOf(ow_PropertyManager* manager, const char* name, const char* type, const wchar_t* text)
 {
-    return manager ? manager->makeProperty(name, type, text) : nullptr;
+    return manager ? manager->makeProperty(name, type, zel_UcString(text)) : nullptr;
 }
 
 ow_Property* standardValueOf(ow_PropertyManager* manager, const char* name, const char* type)
 {
-    return manager ? manager->standardProperty(name, type) : nullptr;
+    return manager ? manager->standardProperty(name, zel_String(type)) : nullptr;
 }
 
 bool isStandardText(ow_PropertyManager* manager, const char* name, const char* type, const wchar_t* text)
 {
-    return manager && manager->isStandardValue(name, type, text);
+    return manager && manager->isStandardValue(name, zel_String(type), zel_UcString(text));
 }
 
 }  // namespace
@@ -70,8 +70,6 @@ constexpr int kLinkMajProp = 22;
 constexpr int kEditable = 0;
 constexpr int kReadOnly = 1;
 constexpr int kEditableOneTime = 15;
-// Definition option: not shown.
-constexpr int kHiddenOption = 0x010;
 
 // Option bits of pOptions.
 constexpr int kKindBits = 0x3f;
@@ -463,18 +461,35 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
             const long mid = (lo + hi) / 2;
             position = mid;
             const ow_Property* value = nullptr;
-            try {
-                value = pProperties[std::size_t(mid)].get();
-            } catch (const PError& e) {
-                reportCaughtDatabaseError(e, kPropertyObjectUnit, __LINE__);
-            } catch (...) {
-                reportCaughtException(kPropertyObjectUnit, __LINE__);
+            bool gone = pProperties[std::size_t(mid)].is_null();
+            if (!gone) {
+                try {
+                    value = pProperties[std::size_t(mid)].get();
+                } catch (const PError& e) {
+                    reportCaughtDatabaseError(e, kPropertyObjectUnit, __LINE__);
+                    gone = ow_model::isGoneForGood(e);
+                    if (!gone) {
+                        // A passing failure (a lock conflict, a database not
+                        // connected now): the entry stays, the search fails.
+                        position = -1;
+                        return false;
+                    }
+                } catch (...) {
+                    reportCaughtException(kPropertyObjectUnit, __LINE__);
+                    position = -1;
+                    return false;
+                }
             }
             if (!value) {
-                // A dead entry leaves the list; the search starts again on
-                // the shortened one.
-                prepareChange();
+                // An entry whose value is gone for good leaves the list, under
+                // the object's own lock; the search starts again on the
+                // shortened list.
+                if (!prepareChange()) {
+                    position = -1;
+                    return false;
+                }
                 pProperties.remove_at(std::size_t(mid));
+                noteChangeDone();
                 restart = true;
                 break;
             }
@@ -493,12 +508,88 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
     }
 }
 
-void zel_PropertyObject::insertStoredValue(long position, ow_Property* value)
+bool zel_PropertyObject::insertStoredValue(long position, ow_Property* value)
 {
+    // The binding links stored values only.
+    if (!value || !value->checkPersistent())
+        return false;
     if (position < 0 || std::size_t(position) >= pProperties.size())
         pProperties.add(PLink(value));
     else
         pProperties.insert(std::size_t(position), PLink(value));
+    return true;
+}
+
+void zel_PropertyObject::removeStoredValue(ow_Property* value)
+{
+    if (!value || !prepareChange())
+        return;
+    long position = 0;
+    if (findPropertyIndex(value->name().asChar(), position))
+        pProperties.remove_at(std::size_t(position));
+    noteChangeDone();
+}
+
+void zel_PropertyObject::markPropertiesDeleted(bool mark)
+{
+    for (std::size_t i = pProperties.size(); i-- > 0;) {
+        try {
+            if (ow_Property* value = pProperties[i].get())
+                value->setDeletedMark(mark);
+        } catch (...) {
+        }
+    }
+}
+
+int zel_PropertyObject::objectState() const
+{
+    switch (pOptions & 0xf00) {
+    case 0x100:
+        return 3;
+    case 0x200:
+        return 0;
+    case 0x300:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+void zel_PropertyObject::resetProperty(zel_Property* value)
+{
+    if (!value || !prepareChange())
+        return;
+    const std::string name = value->name().asChar();
+    const int accessType = value->accessType();
+    const bool linked = isLinkedAccess(accessType);
+    ow_PropertyDefinition* owning = value->definition();
+    ow_Property* standard = owning ? owning->standardProperty() : nullptr;
+    const zel_UcString standardText = standard ? standard->ucValue() : zel_UcString(L"");
+    long position = 0;
+    if (findPropertyIndex(name.c_str(), position)) {
+        ow_Property* entry = nullptr;
+        try {
+            entry = pProperties[std::size_t(position)].get();
+        } catch (...) {
+        }
+        const zel_UcString oldText = entry ? entry->ucValue() : zel_UcString(L"");
+        pProperties.remove_at(std::size_t(position));
+        noteChangeDone();
+        zel_ChangeNotices::current()->propertyChanged(this, name.c_str(), oldText.asWChar(), standardText.asWChar(),
+                                                       accessType);
+        if (linked && standard) {
+            value->setValue(standardText);
+            setProperty(value, true);
+        }
+        return;
+    }
+    if (linked && standard) {
+        value->setValue(standardText);
+        noteChangeDone();
+        setProperty(value, true);
+        return;
+    }
+    noteChangeDone();
 }
 
 void zel_PropertyObject::deleteProperty(zel_Property*& value)
@@ -685,8 +776,10 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
     const std::string name = value->name().asChar();
     const int accessType = value->accessType();
     vc_SSPCollection<zel_PropertyObject> done;
-    const vc_String newText = value->storedText();
+    const zel_UcString newText = value->storedUcValue();
 
+    if (value->storedProperty() && value->storedProperty()->isHiddenFor(this))
+        return 3;
     if (name == "NTSECURITY")
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"LOGINTYPE"), vc_String(L"RESET"));
     if (accessType == kHyperlink &&
@@ -704,21 +797,32 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             return 1;
         if (findPropertyIndex(name.c_str(), position)) {
             entry = pProperties[std::size_t(position)].get();
-            result = 2;
             const bool isStandard =
                 isStandardText(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+            // The new value object is had before the old entry goes: when none
+            // can be had (its definition refused a lock, say), the object keeps
+            // its value and the value counts as not stored.
+            ow_Property* made = nullptr;
+            if (!isStandard) {
+                made = valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+                if (!made || !made->checkPersistent()) {
+                    noteChangeDone();
+                    return 3;
+                }
+            }
+            result = 2;
             if (recalculateAfter && name != "P_viewstring")
                 recalculate(done, true, true, true);
-            zel_ChangeNotices::current()->propertyChanged(this, name.c_str(), (entry ? entry->valueText() : vc_String()).asWChar(),
-                                                           newText.asWChar(), accessType);
+            zel_ChangeNotices::current()->propertyChanged(
+                this, name.c_str(), (entry ? entry->ucValue() : zel_UcString(L"")).asWChar(), newText.asWChar(),
+                accessType);
+            if (entry && entry->isRuleIndependent())
+                zel_ChangeNotices::current()->propertyRemoved(this, name.c_str());
             pProperties.remove_at(std::size_t(position));
             // A value equal to the standard value is not stored: the
             // property falls back to it.
-            if (!isStandard) {
-                if (ow_Property* made = valueObjectOf(propertyManager(), name.c_str(), pType.asChar(),
-                                                      newText.asWChar()))
-                    insertStoredValue(position, made);
-            }
+            if (made)
+                insertStoredValue(position, made);
             // STAND-IN: no counter reset and no write-through to linked
             // properties yet (the calculation manager cannot evaluate them).
             noteChangeDone();
@@ -738,13 +842,13 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         }
         // A standard value with parts of its own: the value is unchanged when
         // its value text is the current one and no other formula comes with it.
-        if (!unchanged && standard->valueText().find(L'$') >= 0) {
+        if (!unchanged && standard->ucValue().contains(L"$")) {
             if (zel_Property* current = getProperty(zel_UcString(name.c_str()))) {
                 bool same = current->value() == value->value();
-                if (same && newText.find(L'$') >= 0) {
+                if (same && newText.contains(L"$")) {
                     zel_UcString v, u, f1, f2;
                     zel_String vf;
-                    zel_Property::splitValueText(current->storedText().asWChar(), v, u, f1, vf);
+                    zel_Property::splitValueText(current->storedUcValue().asWChar(), v, u, f1, vf);
                     zel_Property::splitValueText(newText.asWChar(), v, u, f2, vf);
                     same = f1 == f2;
                 }
@@ -759,7 +863,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             if (recalculateAfter)
                 recalculate(done, true, true, true);
             zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
-                                                           standard->valueText().asWChar(),
+                                                           standard->ucValue().asWChar(),
                                                            newText.asWChar(), accessType);
         }
         ow_Property* made =
@@ -768,10 +872,12 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             noteChangeDone();
             return 0;
         }
+        if (made->isRuleIndependent())
+            zel_ChangeNotices::current()->propertyRemoved(this, name.c_str());
         if (!unchanged) {
-            findPropertyIndex(name.c_str(), position);
-            insertStoredValue(position, made);
-            result = 2;
+            const bool listed = findPropertyIndex(name.c_str(), position);
+            if (!listed && position >= 0 && insertStoredValue(position, made))
+                result = 2;
         }
         noteChangeDone();
     }
@@ -805,8 +911,7 @@ void zel_PropertyObject::getProperties(vc_Collection<zel_Property>& values, int 
                 ow_Property* stored = pProperties[i].get();
                 if (!stored)
                     continue;
-                const ow_PropertyDefinition* owning = stored->definition();
-                const bool hidden = owning && (owning->options() & kHiddenOption) != 0;
+                const bool hidden = stored->isHidden() || stored->isHiddenFor(this);
                 if (!hidden || (flags & 0x100))
                     values.append(new zel_Property(this, stored));
             } catch (const PError& e) {
@@ -842,7 +947,7 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
     }
     const std::string narrow = name.asChar();
     long position = 0;
-    if (findPropertyIndex(narrow.c_str(), position)) {
+    if (findPropertyIndex(narrow.c_str(), position) || position < 0) {
         noteChangeDone();
         return 0;
     }
@@ -851,8 +956,11 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
         noteChangeDone();
         return 0;
     }
-    insertStoredValue(position, made);
-    zel_ChangeNotices::current()->propertyChanged(this, made->name().asChar(), L"", made->valueText().asWChar(), 0);
+    if (!insertStoredValue(position, made)) {
+        noteChangeDone();
+        return 0;
+    }
+    zel_ChangeNotices::current()->propertyChanged(this, made->name().asChar(), L"", made->ucValue().asWChar(), 0);
     ow_PropertyDefinition* definition = made->definition();
     if (makeDefinitionReadOnly && definition) {
         const int access = definition->accessType();
@@ -867,7 +975,7 @@ int zel_PropertyObject::setPropertyFrom(zel_Property* value)
 {
     if (!value)
         return 0;
-    return setPropertyText(vc_String(value->name().asChar()), value->storedText(), false);
+    return setPropertyText(vc_String(value->name().asChar()), vc_String(value->storedUcValue().asWChar()), false);
 }
 
 // --- stored layout -----------------------------------------------------------------------------------

@@ -160,6 +160,13 @@ public:
     virtual int setPropertyFrom(zel_Property* value);
     // Changes the type code; the type number is looked up again.
     virtual void setType(const char* type);
+    // Brings the property back to its standard value (removes the entry).
+    virtual void resetProperty(zel_Property* value);
+    // Sets or clears the sweep's mark of every stored value the object links.
+    virtual void markPropertiesDeleted(bool mark);
+    // The object state of bits 0xf00: 0x100 gives 3, 0x200 gives 0, 0x300
+    // gives 1, anything else 2.
+    virtual int objectState() const;
 
     // --- identity -----------------------------------------------------------------------------------
 
@@ -228,6 +235,9 @@ public:
                                    vc_Collection<zel_Property>& result);
     // A new value for a stored entry of the name, else getProperty.
     zel_Property* propertyByName(const zel_String& name);
+    // Drops the entry of the value's property without telling the update
+    // manager (the definition is deleting the value).
+    void removeStoredValue(ow_Property* value);
 
     // --- walks by words ---------------------------------------------------------------------------
 
@@ -280,8 +290,9 @@ protected:
 private:
     // The type numbers of the codes, in order; false without a type manager.
     bool typeNumbersOf(const zel_TokenString& codes, zel_TypeNumberList& numbers);
-    // Inserts a stored value at its place in the name order.
-    void insertStoredValue(long position, ow_Property* value);
+    // Inserts a stored value at its place in the name order; false for a
+    // value the binding cannot link (a transient one).
+    bool insertStoredValue(long position, ow_Property* value);
 };
 
 // Whether a type-number list lets the object through: an empty list lets

@@ -3,6 +3,7 @@
 #include "zel_TableLabel.h"
 
 #include "zel_SchemaSupport.h"
+#include "zel_TokenString.h"
 
 using namespace zel_schema;
 
@@ -10,6 +11,51 @@ zel_TableLabel::zel_TableLabel() : pDefault(0), pGrid(0), pShade(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<zel_TableLabel>::Pointer()->vppConstruct(this);
+}
+
+zel_TableLabel::zel_TableLabel(const zel_TableLabel& other) : zel_TableLabel()
+{
+    copyFrom(other);
+}
+
+void zel_TableLabel::copyFrom(const zel_TableLabel& other)
+{
+    if (&other == this || !prepareChange())
+        return;
+    copyContents(other);
+    pTableProperty = other.pTableProperty;
+    pDefault = other.pDefault;
+    pGrid = other.pGrid;
+    pShade = other.pShade;
+    pColWidth = other.pColWidth;
+    resetViewStrings();
+}
+
+const zel_TokenString& zel_TableLabel::setTableProperties(const zel_TokenString& columns)
+{
+    if (!prepareChange())
+        return pTableProperty;
+    const int count = columns.wordNumber();
+    if (count == 0) {
+        pTableProperty = columns;
+    } else {
+        zel_TokenString names("", ":");
+        zel_TokenString widths("", ";");
+        for (int i = 0; i < count; ++i) {
+            const zel_TokenString entry(columns.word(i), ".");
+            if (i == 0) {
+                names.assign(entry.word(0));
+                widths.assign(entry.word(1));
+            } else {
+                names.addWord(entry.word(0));
+                widths.addWord(entry.word(1));
+            }
+        }
+        pColWidth = widths;
+        pTableProperty = names;
+    }
+    resetViewStrings();
+    return pTableProperty;
 }
 
 zel_TableLabel::zel_TableLabel(_V_ACT* act) : zel_PropertyObject(act), pColWidth(act), pTableProperty(act) {}

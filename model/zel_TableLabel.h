@@ -10,9 +10,21 @@ public:
     zel_TableLabel();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_TableLabel(_V_ACT* act);
-    zel_TableLabel(const zel_TableLabel&) = delete;
+    // As the default constructor, then copyFrom.
+    zel_TableLabel(const zel_TableLabel& other);
     zel_TableLabel& operator=(const zel_TableLabel&) = delete;
     ~zel_TableLabel() noexcept(false) override;
+
+    // The base contents, the columns, their widths and the three flags; then
+    // the tree texts of a tree label are reset.
+    void copyFrom(const zel_TableLabel& other);
+    const zel_TokenString& getTableProperties() const { return pTableProperty; }
+    // Column entries "name" or "name.width": the names go to pTableProperty
+    // (separator ":"), the widths to pColWidth (";", an empty word where a
+    // column has none); then the tree texts of a tree label are reset.
+    const zel_TokenString& setTableProperties(const zel_TokenString& columns);
+    // Marks the tree texts of the label's type out of date ("TREE" labels).
+    bool resetViewStrings();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -443,22 +443,31 @@ TEST_F(TypeMasterTest, PartnerThatCannotBeReadRaises40413)
     EXPECT_TRUE(PLink::fromLoid(pumpId).is_deleted());
 }
 
-// Deleting an object changes nothing it refers to through plain links.
+// Deleting an object changes nothing it refers to through plain links,
+// except what it owns: a stored value leaves its definition, a property
+// manager takes its definitions and their values with it.
 TEST_F(PropertySchemaTest, DeletingLeavesObjectsReachedByPlainLinks)
 {
     ow_PropertyManager* manager = newPersistent<ow_PropertyManager>();
     ow_PropertyDefinition* definition = newPersistent<ow_PropertyDefinition>();
     ow_Property* value = newPersistent<ow_Property>();
+    ow_Property* other = newPersistent<ow_Property>();
     (manager->*SCHEMA_MEMBER(ow_PropertyManager, pPropDefs)).add(definition);
+    (definition->*SCHEMA_MEMBER(ow_PropertyDefinition, pProperties)).add(value);
     value->*SCHEMA_MEMBER(ow_Property, pPropDef) = definition;
-    const odb::Loid ids[] = {loidOf(manager), loidOf(definition), loidOf(value)};
+    other->*SCHEMA_MEMBER(ow_Property, pPropDef) = definition;
+    const odb::Loid ids[] = {loidOf(manager), loidOf(definition), loidOf(value), loidOf(other)};
     reconnect();
+
+    delete load<ow_Property>(ids[3]);
+    reconnect();
+    EXPECT_TRUE(PLink::fromLoid(ids[3]).is_deleted());
+    EXPECT_NE(load<ow_PropertyDefinition>(ids[1]), nullptr);
 
     delete load<ow_PropertyManager>(ids[0]);
     reconnect();
-    EXPECT_TRUE(PLink::fromLoid(ids[0]).is_deleted());
-    EXPECT_NE(load<ow_PropertyDefinition>(ids[1]), nullptr);
-    EXPECT_EQ((load<ow_Property>(ids[2])->*SCHEMA_MEMBER(ow_Property, pPropDef)).loid(), ids[1]);
+    for (odb::Loid id : {ids[0], ids[1], ids[2]})
+        EXPECT_TRUE(PLink::fromLoid(id).is_deleted()) << id;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
+#include <string>
 #include <ctime>
 #include <limits>
 
@@ -102,4 +104,43 @@ void vc_DateTime::setTestTime(std::int64_t time)
 void vc_DateTime::clearTestTime()
 {
     g_testTime.store(NoTestTime, std::memory_order_release);
+}
+
+namespace {
+
+// The day a date text names, as year * 10000 + month * 100 + day; -1 when
+// the text is no date.
+long dayOf(const vc_String& text)
+{
+    const std::wstring s = text.asWChar();
+    int year = 0, month = 0, day = 0;
+    wchar_t rest = 0;
+    if (std::swscanf(s.c_str(), L"%4d-%2d-%2d", &year, &month, &day) == 3 ||
+        (std::swscanf(s.c_str(), L"%d.%d.%d%lc", &day, &month, &year, &rest) >= 3)) {
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && year > 0)
+            return long(year) * 10000 + month * 100 + day;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool vc_DateTime::isDateEqual(const vc_String& a, const vc_String& b)
+{
+    const long x = dayOf(a);
+    const long y = dayOf(b);
+    if (x < 0 || y < 0)
+        return x < 0 && y < 0 && a == b;
+    return x == y;
+}
+
+bool vc_DateTime::compareDate(const vc_String& a, const vc_String& b)
+{
+    const long x = dayOf(a);
+    const long y = dayOf(b);
+    if (x < 0 && y < 0)
+        return a.compare(b, 1) < 0;
+    if (x < 0 || y < 0)
+        return x < 0;
+    return x < y;
 }

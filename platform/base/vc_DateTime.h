@@ -30,6 +30,14 @@ public:
     // before those that can, and among themselves as texts.
     static int compareTimeStamps(const vc_String& a, const vc_String& b);
 
+    // Date texts: "YYYY-MM-DD" (the date of a time stamp, time and all
+    // after it ignored) or "D.M.YYYY". Equal when both name the same day;
+    // texts that are no date are equal only as equal texts.
+    static bool isDateEqual(const vc_String& a, const vc_String& b);
+    // True when a names an earlier day than b. A text that is no date comes
+    // before every date, and before another such text when it sorts first.
+    static bool compareDate(const vc_String& a, const vc_String& b);
+
     // Tests fix the clock: every later call of now() answers this time until
     // clearTestTime().
     static void setTestTime(std::int64_t time);
