@@ -128,6 +128,8 @@ double zel_Magnitude::parseValueText(const wchar_t* text)
         }
         return wholeFeet + inches / 12.0;
     }
+    if (!inch && !slash)  // blanks only: no number
+        return 0.0;
     if (!inch) {  // a slash, no marks
         return blank ? wholeAndFractionValue(s) : fractionValueOrZero(s);
     }

@@ -199,13 +199,15 @@ bool zel_Property::matches(const zel_UcString& filter, int code)
         const bool hit = lowered(formattedValue()).wildCardCheck(lowered(filter), true);
         return code == 5 ? !hit : hit;
     }
-    const double x = doubleValue();
+    double x = doubleValue();
     double y = filter.asDouble();
     if (type == ow_PropertyDataType::MAGNITUDE) {
         zel_Magnitude given(filter);
         if (given.unit().length() == 0)
             given.setUnit(definitionUnit());
         y = double(given.value());
+        // The filter is in the base unit: so is the value it is compared with.
+        x = double(magnitude().value());
     }
     switch (code) {
     case 0:

@@ -731,7 +731,8 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
             // The first request stores the LOID digits as "P_loid3" (kept
             // through copies) and answers nothing; later ones answer it.
             std::string digits;
-            for (const char* c = theDatabase().loidText(this).asChar(); *c; ++c)
+            const zel_String loid = theDatabase().loidText(this);
+            for (const char* c = loid.asChar(); *c; ++c)
                 if (*c != '.' && *c != ' ')
                     digits += *c;
             setPropertyText(vc_String(L"P_loid3"), vc_String(digits.c_str()), false);

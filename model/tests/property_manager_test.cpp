@@ -346,6 +346,27 @@ TEST_F(PropertyManagerTest, RemovingUnusedValuesKeepsLinkedAndStandardValues)
     }
 }
 
+// Past a chunk of definitions the sweep commits, releases the definitions
+// it selected from the cache and reads the next chunk; the manager, which
+// the caller holds, stays in memory and usable.
+TEST_F(PropertyManagerTest, RemovingUnusedValuesWorksInChunks)
+{
+    ow_PropertyManager* manager = managerOf(project());
+    zel_PropertyObject* object = newObject(project(), "ZEL-PIPE");
+    object->setPropertyText(vc_String(L"KEEP"), vc_String(L"1"), false);
+    for (int i = 0; i < 1100; ++i)
+        manager->makeProperty(("N" + std::to_string(i)).c_str(), "ZEL-PIPE", zel_UcString(L"unused"));
+    db->commit();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(manager->removeUnusedProperties());
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(output, HasSubstr("\n1000/1101"));
+    EXPECT_EQ(keysOf(manager).size(), 1101u);
+    EXPECT_TRUE(poolTexts(manager->definition("N0", zel_String("ZEL-PIPE"))).empty());
+    EXPECT_EQ(poolTexts(manager->definition("KEEP", zel_String("ZEL-PIPE"))), std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(std::wstring(object->getPropertyValue(L"KEEP").asWChar()), L"1");
+}
+
 TEST_F(PropertyManagerTest, DeletingTheDefinitionsTakesTheirValues)
 {
     ow_PropertyManager* manager = managerOf(project());

@@ -158,3 +158,42 @@ protected:
 };
 
 }  // namespace storetest
+
+#include "zel_UnitElement.h"
+#include "zel_LangInterface.h"
+#include "win_test_support.h"
+
+namespace storetest {
+
+// With the unit elements of the definition database: lengths in m, weights
+// in kg, temperatures in K (with offsets).
+class UnitsTest : public PropertyStoreTest {
+protected:
+    void SetUp() override
+    {
+        PropertyStoreTest::SetUp();
+        const struct {
+            const wchar_t* base;
+            const wchar_t* unit;
+            double mul;
+            double add;
+        } units[] = {{L"m", L"m", 1.0, 0.0},           {L"m", L"mm", 0.001, 0.0},    {L"m", L"cm", 0.01, 0.0},
+                     {L"m", L"in", 0.0254, 0.0},       {L"m", L"ft", 0.3048, 0.0},   {L"kg", L"kg", 1.0, 0.0},
+                     {L"K", L"K", 1.0, 0.0},           {L"K", L"degC", 1.0, 273.15},
+                     {L"K", L"degF", 5.0 / 9.0, 255.37222222222223}};
+        ow_GlobalElements* elements = elementsOf(definitions());
+        for (const auto& u : units)
+            ASSERT_TRUE(elements->addUnitElement(makeIn<zel_UnitElement>(
+                definitions(), zel_UcString(u.base), zel_UcString(u.unit), u.mul, u.add)));
+    }
+    // Replaces the language texts by the fixture's and these lines.
+    void loadTexts(const std::string& lines)
+    {
+        const std::string path = dir.file("more.lng");
+        wintest::writeBytes(path, "ERROR_IN_CATCH=Caught an error\nERROR_IN_CATCH2=Database error: %s\n" + lines);
+        zel_LangInterface::clear();
+        ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(path.c_str())));
+    }
+};
+
+}  // namespace storetest
