@@ -1,5 +1,7 @@
 #include "kit_Window.h"
 
+#include "kit_Notifier.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -105,6 +107,7 @@ bool VWindow::create(VWindow* parent, const VFrame& frame, std::uint32_t style)
     m_parent = parent;
     if (parent != nullptr)
         (m_topLevel ? parent->m_owned : parent->m_children).push_back(this);
+    created();
     return true;
 }
 
@@ -368,6 +371,21 @@ void VWindow::setIcon(const VIcon& icon)
         core().setIcon(m_handle, true, static_cast<ui::IconId>(1));
 }
 
+void VWindow::invalidate()
+{
+    if (m_invalid || m_handle == 0)
+        return;
+    m_invalid = true;
+    const ui::Handle handle = m_handle;
+    core().post([handle] {
+        VWindow* window = VWindow::fromHandle(handle);
+        if (window != nullptr && window->m_invalid) {
+            window->m_invalid = false;
+            core().repaint(handle);
+        }
+    });
+}
+
 void VWindow::update()
 {
     if (m_invalid) {
@@ -457,9 +475,14 @@ int VWindow::showStatus(const std::wstring& text)
 
 int VWindow::reportError(const std::wstring& text)
 {
-    core().setBusy(false);
-    VReport::show(this, L"ERROR!", text, ui::kMessageBoxOk);
-    return 1;
+    VNotifier::instance().endBusy();
+    return VReport::show(this, L"ERROR!", text, ui::kMessageBoxOk);
+}
+
+void VWindow::drawBitmap(const VBitMap& bitmap, int x, int y)
+{
+    if (bitmap.isLoaded())
+        m_drawings.push_back(Drawing{bitmap.name(), x, y});
 }
 
 int VWindow::clicked()

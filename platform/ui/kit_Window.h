@@ -110,9 +110,10 @@ public:
     std::uint32_t sheetMask(int which) const { return which == 0 ? m_sheetMask1 : m_sheetMask2; }
     void setSheetMask(int which, std::uint32_t mask) { (which == 0 ? m_sheetMask1 : m_sheetMask2) = mask; }
 
-    // Repainting: invalidate marks, update and repaintNow paint at once
-    // (counted by the core).
-    void invalidate() { m_invalid = true; }
+    // Repainting: invalidate marks the window, and its paint comes from the
+    // message queue, as a window system's paint message does; update paints
+    // a marked window at once, repaintNow any window (both counted by the core).
+    void invalidate();
     void update();
     void repaintNow();
     std::uint32_t repaints() const;
@@ -139,7 +140,8 @@ public:
     virtual int mouseEnter(bool buttonHeld);
     // A child's status text; passed to the parent here.
     virtual int showStatus(const std::wstring& text);
-    // The kit's error report: a message box titled "ERROR!" with an OK button.
+    // The kit's error report: a message box titled "ERROR!" with an OK
+    // button, after the mouse capture is released; the box's answer.
     virtual int reportError(const std::wstring& text);
     // A click on a button; a text typed into an edit line.
     virtual int clicked();
@@ -147,7 +149,19 @@ public:
 
     std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
 
+    // Bitmaps drawn on the window (their names and places), in order.
+    struct Drawing {
+        std::wstring bitmap;
+        int x = 0;
+        int y = 0;
+    };
+    void drawBitmap(const VBitMap& bitmap, int x, int y);
+    const std::vector<Drawing>& drawings() const { return m_drawings; }
+
 protected:
+    // Called at the end of create, once the window exists: classes that are
+    // made of several windows make their inner ones here.
+    virtual void created() {}
     void setKind(ui::ControlKind kind) { m_kind = kind; }
     void setTopLevelKind() { m_topLevel = true; }
     ui::ControlKind kind() const { return m_kind; }
@@ -175,6 +189,7 @@ private:
     std::function<void(bool)> m_mouseEnterHook;
     std::function<void()> m_leftHook;
     std::function<void()> m_rightHook;
+    std::vector<Drawing> m_drawings;
 };
 
 class VView : public VWindow {

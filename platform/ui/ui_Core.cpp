@@ -1284,6 +1284,9 @@ int Core::runModal(Handle dialog, bool keep)
         if (!modalDone(dialog)) {
             show(dialog, true);
             notify(dialog, Change::Shown);
+            // A kit window paints as soon as it shows.
+            if (const WindowInfo* shownWindow = find(dialog); shownWindow != nullptr && shownWindow->kit)
+                send(dialog, Message{MsgKind::Paint, 0, 0, 0});
             if (Presenter* shown = presenter())
                 shown->runModalLoop(dialog);
             else
