@@ -8,13 +8,13 @@
 #include "db_test_support.h"
 #include "project_test_support.h"
 #include "kit.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoObject.h"
+#include "zel_InfoSystemManager.h"
 
 #include <memory>
 #include <string>
 
-class zel_ErrorManager;
-class zel_InfoSystemManager;
 
 namespace infotest {
 
