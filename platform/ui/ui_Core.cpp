@@ -47,7 +47,9 @@ Core& Core::instance()
     return core;
 }
 
-Core::Core() : m_uiThread(std::this_thread::get_id()), m_realStart(std::chrono::steady_clock::now()), m_script(*this)
+Core::Core()
+    : m_uiThread(std::this_thread::get_id()), m_realStart(std::chrono::steady_clock::now()),
+      m_screens{Rect{0, 0, 1920, 1080}}, m_script(*this)
 {
 }
 
@@ -80,6 +82,14 @@ void Core::reset()
     m_modals.clear();
     m_messageBoxes.clear();
     m_iconDrawings.clear();
+    m_questions.clear();
+    m_keys.clear();
+    m_cursorX = m_cursorY = 0;
+    m_screens = {Rect{0, 0, 1920, 1080}};
+    m_metrics = Metrics{};
+    m_clipboard.clear();
+    m_hasClipboard = false;
+    m_busy = false;
     m_script.clear();
 }
 
@@ -154,6 +164,7 @@ Handle Core::createDialog(const DialogTemplate& dialog, Handle owner, WindowHand
     window->rect = Rect{0, 0, dialog.size.width, dialog.size.height};
     window->enabled = (dialog.style & style::Disabled) == 0;
     window->visible = false;
+    window->topLevel = true;
     window->templateId = dialog.id;
     window->fontName = dialog.fontName;
     window->fontPoints = dialog.fontPoints;
@@ -192,6 +203,16 @@ Handle Core::createDialog(const DialogTemplate& dialog, Handle owner, WindowHand
     return handle;
 }
 
+void Core::collectFamily(Handle window, std::vector<Handle>& family) const
+{
+    const WindowInfo* found = find(window);
+    if (found == nullptr)
+        return;
+    for (Handle child : found->children)
+        collectFamily(child, family);
+    family.push_back(window);
+}
+
 bool Core::destroyWindow(Handle window)
 {
     if (!isUiThread())
@@ -200,16 +221,24 @@ bool Core::destroyWindow(Handle window)
     if (target == nullptr)
         return false;
 
-    std::vector<Handle> gone = target->children;
-    gone.push_back(window);
+    std::vector<Handle> gone;
+    collectFamily(window, gone);
     auto isGone = [&](Handle h) { return std::find(gone.begin(), gone.end(), h) != gone.end(); };
 
+    // A child leaves its parent's lists; a top-level window is in none.
+    if (!target->topLevel) {
+        if (WindowInfo* container = find(target->parent)) {
+            std::erase(container->children, window);
+            std::erase(container->stacking, window);
+        }
+    }
     if (isGone(m_focus))
         m_focus = 0;
     const auto timersBefore = m_timers.size();
     std::erase_if(m_timers, [&](const Timer& timer) { return isGone(timer.window); });
-    if (Modal* modal = modalOf(window))
-        modal->ended = true;
+    for (Handle h : gone)
+        if (Modal* modal = modalOf(h))
+            modal->ended = true;
 
     std::vector<Call> failed;
     std::vector<std::unique_ptr<WindowInfo>> removed;
@@ -223,7 +252,7 @@ bool Core::destroyWindow(Handle window)
             }
         }
         for (auto call = m_queue.begin(); call != m_queue.end();) {
-            if (isGone(call->target)) {
+            if (call->target != 0 && isGone(call->target)) {
                 call->state->finished = true;
                 call->state->carriedOut = false;
                 failed.push_back(std::move(*call));
@@ -238,6 +267,51 @@ bool Core::destroyWindow(Handle window)
     if (m_timers.size() != timersBefore)
         notifyTimers();
     return true;
+}
+
+Handle Core::createWindow(const WindowSpec& spec, Handle parent, WindowHandler* handler)
+{
+    if (!isUiThread()) {
+        Handle made = 0;
+        invoke(parent, [&] { made = createWindow(spec, parent, handler); });
+        return made;
+    }
+    WindowInfo* container = nullptr;
+    if (parent != 0) {
+        container = find(parent);
+        if (container == nullptr)
+            return 0;
+    } else if (!spec.topLevel) {
+        return 0;  // a child needs its parent
+    }
+    auto window = std::make_unique<WindowInfo>();
+    window->kind = spec.kind;
+    window->id = spec.id;
+    window->name = spec.name;
+    window->text = spec.text;
+    window->style = spec.style;
+    window->parent = parent;
+    window->kit = true;
+    window->topLevel = spec.topLevel;
+    window->frame = spec.frame;
+    window->normalFrame = spec.frame;
+    window->rect = spec.frame;
+    window->enabled = (spec.style & style::Disabled) == 0;
+    window->visible = (spec.style & style::Visible) != 0;
+    window->handler = handler;
+    Handle handle = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        handle = m_nextHandle++;
+        window->handle = handle;
+        m_windows.emplace(handle, std::move(window));
+    }
+    if (!spec.topLevel && container != nullptr) {
+        container->children.push_back(handle);
+        container->stacking.push_back(handle);
+    }
+    notify(handle, Change::Created);
+    return handle;
 }
 
 void Core::setHandler(Handle window, WindowHandler* handler)
@@ -295,6 +369,36 @@ Handle Core::findByName(Handle dialog, const std::wstring& name) const
     return 0;
 }
 
+Handle Core::findDescendant(Handle window, const std::wstring& name) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (name.empty())
+        return 0;
+    std::function<Handle(Handle)> search = [&](Handle at) -> Handle {
+        const WindowInfo* found = find(at);
+        if (found == nullptr)
+            return 0;
+        for (Handle child : found->children) {
+            const WindowInfo* control = find(child);
+            if (control == nullptr)
+                continue;
+            if (control->name == name)
+                return child;
+            if (Handle deeper = search(child))
+                return deeper;
+        }
+        return 0;
+    };
+    return search(window);
+}
+
+std::vector<Handle> Core::children(Handle window) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const WindowInfo* found = find(window);
+    return found ? found->children : std::vector<Handle>{};
+}
+
 int Core::controlId(Handle window) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -313,13 +417,13 @@ void Core::doSetText(WindowInfo& window, const std::wstring& text, bool byUser)
         window.selectionStart = end;
         window.selectionEnd = end;
     }
-    const Handle dialog = window.parent;
+    const Handle target = notifyTarget(window);
     const int id = window.id;
     notify(handle, Change::Text);
     // An edit tells its dialog about every change; a multi-line edit only
     // about the user's, not about text set by the program.
     if (edit && (byUser || !multiLine))
-        send(dialog, Message{MsgKind::Command, id, kNotifyChange, 0});
+        send(target, Message{MsgKind::Command, id, kNotifyChange, handle});
 }
 
 bool Core::setText(Handle window, const std::wstring& text)
@@ -376,8 +480,12 @@ bool Core::setFocus(Handle window)
     return invoke(window, [&] {
         if (m_focus == window)
             return;
+        const Handle previous = m_focus;
         m_focus = window;
         notify(window, Change::Focus);
+        const WindowInfo* left = find(previous);
+        if (left != nullptr && left->kit)
+            send(previous, Message{MsgKind::FocusLost, 0, 0, 0});
     });
 }
 
@@ -465,6 +573,158 @@ Size Core::clientSize(Handle window)
     return size;
 }
 
+Size Core::kitClientSize(Handle window) const
+{
+    const WindowInfo* target = find(window);
+    if (target == nullptr)
+        return Size{};
+    int borderX = 0;
+    int borderY = 0;
+    int caption = 0;
+    if (target->topLevel) {
+        if ((target->style & (style::SizingBorder | style::ModalFrame)) != 0) {
+            borderX = m_metrics.frameX + m_metrics.borderX;
+            borderY = m_metrics.frameY + m_metrics.borderY;
+        }
+        if ((target->style & style::Caption) != 0)
+            caption = m_metrics.caption;
+    }
+    return Size{std::max(0, target->frame.width - 2 * borderX),
+                std::max(0, target->frame.height - 2 * borderY - caption)};
+}
+
+bool Core::setFrame(Handle window, const Rect& frame)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    const bool sized = target->frame.width != frame.width || target->frame.height != frame.height;
+    const bool moved = sized || target->frame.x != frame.x || target->frame.y != frame.y;
+    target->frame = frame;
+    target->rect = frame;
+    if (!target->maximized)
+        target->normalFrame = frame;
+    if (moved)
+        notify(window, Change::Frame);
+    if (sized && !target->iconic) {
+        const Size client = kitClientSize(window);
+        send(window, Message{MsgKind::Size, client.width, static_cast<std::uint32_t>(client.height), 0});
+    }
+    return true;
+}
+
+Rect Core::frame(Handle window) const
+{
+    const WindowInfo* target = find(window);
+    return target ? target->frame : Rect{};
+}
+
+bool Core::setName(Handle window, const std::wstring& name)
+{
+    return invoke(window, [&] { find(window)->name = name; });
+}
+
+std::wstring Core::name(Handle window) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const WindowInfo* target = find(window);
+    return target ? target->name : std::wstring();
+}
+
+bool Core::setStyle(Handle window, std::uint32_t newStyle)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    target->style = newStyle;
+    return true;
+}
+
+bool Core::raise(Handle window)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    if (!target->topLevel) {
+        if (WindowInfo* container = find(target->parent)) {
+            std::erase(container->stacking, window);
+            container->stacking.push_back(window);
+        }
+    }
+    notify(window, Change::ZOrder);
+    return true;
+}
+
+bool Core::placeBelow(Handle window, Handle sibling)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr || target->topLevel || window == sibling)
+        return false;
+    WindowInfo* container = find(target->parent);
+    if (container == nullptr)
+        return false;
+    auto at = std::find(container->stacking.begin(), container->stacking.end(), sibling);
+    if (at == container->stacking.end())
+        return false;
+    std::erase(container->stacking, window);
+    at = std::find(container->stacking.begin(), container->stacking.end(), sibling);
+    container->stacking.insert(at, window);
+    notify(window, Change::ZOrder);
+    return true;
+}
+
+bool Core::setAppearance(Handle window, const Appearance& appearance)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    target->appearance = appearance;
+    notify(window, Change::Appearance);
+    return true;
+}
+
+bool Core::setPressed(Handle window, bool pressed)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    if (target->pressed != pressed) {
+        target->pressed = pressed;
+        notify(window, Change::Pressed);
+    }
+    return true;
+}
+
+bool Core::setPlacement(Handle window, bool maximized, const Rect& normalFrame)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    target->maximized = maximized;
+    target->normalFrame = normalFrame;
+    if (!maximized)
+        setFrame(window, normalFrame);
+    else if (!m_screens.empty())
+        setFrame(window, workArea());
+    target = find(window);
+    if (target != nullptr) {
+        target->maximized = maximized;
+        target->normalFrame = normalFrame;
+    }
+    notify(window, Change::Placement);
+    return true;
+}
+
+bool Core::repaint(Handle window)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    ++target->repaints;
+    send(window, Message{MsgKind::Paint, 0, 0, 0});
+    return true;
+}
+
 std::intptr_t Core::send(Handle window, const Message& message)
 {
     std::intptr_t answer = 0;
@@ -525,7 +785,7 @@ int Core::processMessages()
                 break;
             call = std::move(m_queue.front());
             m_queue.pop_front();
-            if (!isLiveLocked(call.target)) {
+            if (call.target != 0 && !isLiveLocked(call.target)) {
                 call.state->finished = true;
                 call.state->carriedOut = false;
                 m_callsDone.notify_all();
@@ -544,6 +804,19 @@ int Core::processMessages()
     return handled;
 }
 
+void Core::post(std::function<void()> call)
+{
+    Presenter* shown = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.push_back(Call{0, std::move(call), std::make_shared<CallState>()});
+        shown = m_presenter;
+    }
+    m_queueChanged.notify_all();
+    if (shown != nullptr)
+        shown->wake();
+}
+
 std::size_t Core::queuedCalls() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -557,30 +830,48 @@ void Core::recordIconDrawing(Handle window, int x, int y, IconId icon)
 
 // ===== the user's input =====
 
+Handle Core::dialogOf(Handle window) const
+{
+    const WindowInfo* at = find(window);
+    while (at != nullptr && !at->topLevel && at->kind != ControlKind::Dialog)
+        at = find(at->parent);
+    return at ? at->handle : 0;
+}
+
+Handle Core::notifyTarget(const WindowInfo& window) const
+{
+    // A kit window takes its own notifications; a control of a dialog
+    // template tells its dialog.
+    return window.kit ? window.handle : window.parent;
+}
+
 bool Core::canTakeInput(const WindowInfo* window) const
 {
     if (window == nullptr || !window->visible || !window->enabled)
         return false;
-    Handle dialog = window->handle;
-    if (window->kind != ControlKind::Dialog) {
-        const WindowInfo* owner = find(window->parent);
-        if (owner == nullptr || !owner->visible || !owner->enabled)
+    // The window and every container up to its top-level window take input.
+    const WindowInfo* at = window;
+    while (!at->topLevel && at->kind != ControlKind::Dialog) {
+        at = find(at->parent);
+        if (at == nullptr || !at->visible || !at->enabled)
             return false;
-        dialog = owner->handle;
     }
     // A modal dialog keeps the input from the windows below it.
-    return m_modals.empty() || topModal() == dialog;
+    return m_modals.empty() || topModal() == at->handle;
 }
 
 bool Core::click(Handle button)
 {
     const WindowInfo* target = find(button);
-    if (!canTakeInput(target) || target->kind != ControlKind::PushButton)
+    if (!canTakeInput(target))
         return false;
-    const Handle dialog = target->parent;
+    const bool kitButton = target->kit && (target->kind == ControlKind::PushButton || target->kind == ControlKind::CheckBox);
+    if (target->kind != ControlKind::PushButton && !kitButton)
+        return false;
+    const Handle receiver = notifyTarget(*target);
     const int id = target->id;
     setFocus(button);
-    send(dialog, Message{MsgKind::Command, id, kNotifyClicked, 0});
+    send(receiver, Message{MsgKind::Command, id, kNotifyClicked, button});
     return true;
 }
 
@@ -621,6 +912,8 @@ bool Core::pressEnter(Handle dialog)
     const WindowInfo* target = find(dialog);
     if (!canTakeInput(target))
         return false;
+    if (target->kit)
+        return pressKey(dialog, kKeyReturn);
     for (Handle child : target->children) {
         const WindowInfo* control = find(child);
         if (control != nullptr && control->kind == ControlKind::PushButton &&
@@ -633,10 +926,99 @@ bool Core::pressEnter(Handle dialog)
 
 bool Core::pressEscape(Handle dialog)
 {
-    if (!canTakeInput(find(dialog)))
+    const WindowInfo* target = find(dialog);
+    if (!canTakeInput(target))
         return false;
+    if (target->kit)
+        return pressKey(dialog, kKeyEscape);
     send(dialog, Message{MsgKind::Command, kIdCancel, kNotifyClicked, 0});
     return true;
+}
+
+bool Core::pressKey(Handle window, int key)
+{
+    const WindowInfo* target = find(window);
+    if (!canTakeInput(target))
+        return false;
+    // The key goes to the focused window when it lies in the same top-level window.
+    Handle receiver = window;
+    if (m_focus != 0 && m_focus != window && dialogOf(m_focus) == dialogOf(window) && canTakeInput(find(m_focus)))
+        receiver = m_focus;
+    int code = key;
+    if (keyDown(kKeyShift))
+        code |= kKeyFlagShift;
+    if (keyDown(kKeyControl))
+        code |= kKeyFlagControl;
+    if (keyDown(kKeyMenu))
+        code |= kKeyFlagAlt;
+    send(receiver, Message{MsgKind::Key, code, 0, 0});
+    return true;
+}
+
+bool Core::mouseEnter(Handle window, bool buttonHeld)
+{
+    if (!canTakeInput(find(window)))
+        return false;
+    send(window, Message{MsgKind::MouseEnter, 0, 0, buttonHeld ? 1u : 0u});
+    return true;
+}
+
+bool Core::leftButtonDown(Handle window, int x, int y)
+{
+    if (!canTakeInput(find(window)))
+        return false;
+    send(window, Message{MsgKind::LeftButtonDown, x, static_cast<std::uint32_t>(y), 0});
+    return true;
+}
+
+bool Core::rightButtonDown(Handle window, int x, int y)
+{
+    if (!canTakeInput(find(window)))
+        return false;
+    send(window, Message{MsgKind::RightButtonDown, x, static_cast<std::uint32_t>(y), 0});
+    return true;
+}
+
+void Core::setKeyDown(int key, bool down)
+{
+    auto& state = m_keys[key];
+    if (down && !state.first)
+        state.second = true;
+    state.first = down;
+}
+
+bool Core::keyDown(int key) const
+{
+    auto found = m_keys.find(key);
+    return found != m_keys.end() && found->second.first;
+}
+
+short Core::asyncKeyState(int key)
+{
+    auto& state = m_keys[key];
+    short answer = 0;
+    if (state.first)
+        answer = static_cast<short>(0x8000);
+    if (state.second)
+        answer = static_cast<short>(answer | 1);
+    state.second = false;
+    return answer;
+}
+
+void Core::setCursorPosition(int x, int y)
+{
+    m_cursorX = x;
+    m_cursorY = y;
+}
+
+void Core::setScreens(const std::vector<Rect>& screens)
+{
+    m_screens = screens;
+}
+
+Rect Core::workArea() const
+{
+    return m_screens.empty() ? Rect{} : m_screens.front();
 }
 
 void Core::setIconic(Handle dialog, bool iconic)
@@ -652,7 +1034,20 @@ void Core::setIconic(Handle dialog, bool iconic)
 
 void Core::setClientSize(Handle dialog, Size pixels)
 {
-    invoke(dialog, [&] { find(dialog)->clientPixels = pixels; });
+    invoke(dialog, [&] {
+        WindowInfo* target = find(dialog);
+        if (!target->kit) {
+            target->clientPixels = pixels;
+            return;
+        }
+        // A kit window keeps its outer frame: the new client size and the
+        // same border around it.
+        const Size client = kitClientSize(dialog);
+        Rect frame = target->frame;
+        frame.width += pixels.width - client.width;
+        frame.height += pixels.height - client.height;
+        setFrame(dialog, frame);
+    });
 }
 
 bool Core::paint(Handle window)
@@ -836,7 +1231,15 @@ bool Core::endDialog(Handle dialog, int result)
     });
 }
 
-int Core::runModal(Handle dialog)
+std::vector<Handle> Core::modalStack() const
+{
+    std::vector<Handle> stack;
+    for (const Modal& modal : m_modals)
+        stack.push_back(modal.dialog);
+    return stack;
+}
+
+int Core::runModal(Handle dialog, bool keep)
 {
     if (!isUiThread())
         throw std::logic_error("ui::Core::runModal runs on the user-interface thread only");
@@ -849,6 +1252,7 @@ int Core::runModal(Handle dialog)
     struct Leave {
         Core& core;
         Handle dialog;
+        bool keep;
         int result = -1;
         ~Leave()
         {
@@ -859,12 +1263,13 @@ int Core::runModal(Handle dialog)
                     break;
                 }
             }
-            core.destroyWindow(dialog);
+            if (!keep)
+                core.destroyWindow(dialog);
         }
     };
     int result = -1;
     {
-        Leave leave{*this, dialog};
+        Leave leave{*this, dialog, keep};
         const std::intptr_t setDefaultFocus = send(dialog, Message{MsgKind::InitDialog, 0, 0, 0});
         if (setDefaultFocus != 0 && isWindow(dialog)) {
             for (Handle child : find(dialog)->children) {
@@ -879,6 +1284,9 @@ int Core::runModal(Handle dialog)
         if (!modalDone(dialog)) {
             show(dialog, true);
             notify(dialog, Change::Shown);
+            // A kit window paints as soon as it shows.
+            if (const WindowInfo* shownWindow = find(dialog); shownWindow != nullptr && shownWindow->kit)
+                send(dialog, Message{MsgKind::Paint, 0, 0, 0});
             if (Presenter* shown = presenter())
                 shown->runModalLoop(dialog);
             else
@@ -909,7 +1317,7 @@ void Core::runScriptedLoop(Handle dialog)
             waitUntil(step.condition, step.limit, step.what);
             break;
         case Script::StepKind::Answer:
-            throw ScriptError("the script answers a message box, but none is shown");
+            throw ScriptError("the script answers a message box or a question, but none is shown");
         }
     }
 }
@@ -954,6 +1362,97 @@ int Core::messageBox(Handle owner, const std::wstring& text, const std::wstring&
     }
     m_messageBoxes.push_back(record);
     return record.answer;
+}
+
+int Core::takeAnswer(const std::string& what, std::wstring* text)
+{
+    if (m_script.empty() || m_script.next().kind != Script::StepKind::Answer)
+        throw ScriptError(what + " is shown, and the script's next step is not its answer");
+    Script::Step step = m_script.take();
+    if (text != nullptr)
+        *text = step.text;
+    return step.answer;
+}
+
+int Core::ask(Handle owner, const Question& question, std::wstring* text)
+{
+    if (!isUiThread())
+        throw std::logic_error("ui::Core::ask runs on the user-interface thread only");
+    QuestionRecord record{owner, question, 0, {}};
+    std::wstring entered = question.initialText;
+    if (Presenter* shown = presenter()) {
+        record.answer = shown->ask(owner, question, &entered);
+    } else {
+        try {
+            record.answer = takeAnswer("the question \"" + narrow(question.text) + "\"", &entered);
+        } catch (...) {
+            m_questions.push_back(record);
+            throw;
+        }
+    }
+    record.text = entered;
+    m_questions.push_back(record);
+    if (text != nullptr)
+        *text = entered;
+    return record.answer;
+}
+
+int Core::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y)
+{
+    if (!isUiThread())
+        throw std::logic_error("ui::Core::trackPopupMenu runs on the user-interface thread only");
+    int chosen = 0;
+    if (Presenter* shown = presenter())
+        chosen = shown->trackPopupMenu(owner, items, x, y);
+    else
+        chosen = takeAnswer("a popup menu", nullptr);
+    // Only an enabled item of the menu can be chosen.
+    for (const MenuItem& item : items)
+        if (!item.separator && item.id == chosen && item.enabled)
+            return chosen;
+    return 0;
+}
+
+bool Core::chooseFile(Handle owner, const FileChoice& choice, std::wstring& path)
+{
+    if (!isUiThread())
+        throw std::logic_error("ui::Core::chooseFile runs on the user-interface thread only");
+    path.clear();
+    if (Presenter* shown = presenter())
+        return shown->chooseFile(owner, choice, path);
+    std::wstring chosen;
+    const int answer = takeAnswer("the file dialog \"" + narrow(choice.title) + "\"", &chosen);
+    if (answer == 0)
+        return false;
+    path = chosen;
+    return true;
+}
+
+void Core::setClipboardText(const std::wstring& text)
+{
+    m_clipboard = text;
+    m_hasClipboard = true;
+}
+
+bool Core::clipboardText(std::wstring& text) const
+{
+    text = m_hasClipboard ? m_clipboard : std::wstring();
+    return m_hasClipboard;
+}
+
+void Core::clearClipboard()
+{
+    m_clipboard.clear();
+    m_hasClipboard = false;
+}
+
+void Core::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    if (Presenter* shown = presenter())
+        shown->busyChanged(busy);
 }
 
 }  // namespace ui

@@ -73,6 +73,18 @@ struct WindowInfo {
     IconId smallIcon = IconId::None;
     bool iconic = false;
     Size clientPixels;  // set by the presenter; else from the standard base units
+    // Kit windows (createWindow): the frame in pixels, the stacking order of
+    // a parent's children (bottom first), the look, a button's pressed
+    // state, and a top-level window's maximized state with its normal frame.
+    bool kit = false;
+    bool topLevel = false;  // a dialog or a top-level kit window; parent is its owner
+    Rect frame;
+    std::vector<Handle> stacking;
+    Appearance appearance;
+    bool pressed = false;
+    bool maximized = false;
+    Rect normalFrame;
+    std::uint32_t repaints = 0;  // times the window was repainted
     // Edits: the selection (start <= end, both within the text).
     int selectionStart = 0;
     int selectionEnd = 0;
@@ -80,6 +92,13 @@ struct WindowInfo {
     // Icon controls: the icon shown.
     IconId icon = IconId::None;
     WindowHandler* handler = nullptr;
+};
+
+struct QuestionRecord {
+    Handle owner = 0;
+    Question question;
+    int answer = 0;
+    std::wstring text;  // the text entered
 };
 
 struct MessageBoxRecord {
@@ -123,6 +142,12 @@ public:
     // Destroys a window with its controls; kills their timers and fails the
     // calls queued for them. False when there is no such window.
     bool destroyWindow(Handle window);
+    // A window of the GUI class kit: a top-level window (owned by parent when
+    // given) or a child of parent, last in its parent's child order and on
+    // top of its siblings. The kit's windows take their own input: a click,
+    // a text typed and Enter or Escape reach the window itself, not its
+    // dialog (see click, type, pressKey).
+    Handle createWindow(const WindowSpec& spec, Handle parent, WindowHandler* handler);
     void setHandler(Handle window, WindowHandler* handler);
     // Takes handler away from the window if it is the window's handler (an
     // object that goes before its window).
@@ -133,6 +158,10 @@ public:
     Handle parent(Handle window) const;
     Handle dialogItem(Handle dialog, int id) const;  // 0 when none
     Handle findByName(Handle dialog, const std::wstring& name) const;
+    // The first window of the name among the window's descendants, depth
+    // first in child order; 0 when none.
+    Handle findDescendant(Handle window, const std::wstring& name) const;
+    std::vector<Handle> children(Handle window) const;
     int controlId(Handle window) const;  // kNoControlId when none
 
     // Any thread; false (or an empty answer) when the window does not exist.
@@ -142,6 +171,7 @@ public:
     bool isEnabled(Handle window);
     bool show(Handle window, bool visible);
     bool isVisible(Handle window);
+    // A kit window that loses the focus is sent FocusLost.
     bool setFocus(Handle window);
     // User-interface thread only.
     Handle focus() const { return m_focus; }
@@ -155,6 +185,24 @@ public:
     std::vector<MenuItem> systemMenu(Handle window);
     bool isIconic(Handle window);
     Size clientSize(Handle window);
+    // Kit windows, user-interface thread. A frame change of a window whose
+    // size changes sends it a Size message with its new client size.
+    bool setFrame(Handle window, const Rect& frame);
+    Rect frame(Handle window) const;
+    // The client area of a kit window: its frame less the border and the
+    // caption bar of a top-level window.
+    Size kitClientSize(Handle window) const;
+    bool setName(Handle window, const std::wstring& name);
+    bool setStyle(Handle window, std::uint32_t style);
+    std::wstring name(Handle window) const;
+    bool raise(Handle window);
+    // Places the window directly below sibling in the stacking order.
+    bool placeBelow(Handle window, Handle sibling);
+    bool setAppearance(Handle window, const Appearance& appearance);
+    bool setPressed(Handle window, bool pressed);
+    bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
+    bool repaint(Handle window);
+
     // Sends a message to the window's handler and answers its answer; 0 when
     // the window does not exist.
     std::intptr_t send(Handle window, const Message& message);
@@ -179,6 +227,33 @@ public:
     bool chooseSystemMenuItem(Handle dialog, int commandId);
     bool pressEnter(Handle dialog);
     bool pressEscape(Handle dialog);
+    // A key pressed in a kit window (the focused one of its dialog, when
+    // there is one): a Key message to that window with the key and the flags
+    // of the modifiers held (setKeyDown). False when the window cannot take
+    // input.
+    bool pressKey(Handle window, int key);
+    // The mouse enters the window, or a button goes down over it.
+    bool mouseEnter(Handle window, bool buttonHeld);
+    bool leftButtonDown(Handle window, int x, int y);
+    bool rightButtonDown(Handle window, int x, int y);
+    // The keyboard's state. keyDown answers whether a key is held now;
+    // asyncKeyState answers as Windows' GetAsyncKeyState does: negative while
+    // the key is held, 1 when it went down and up again since the previous
+    // query of that key, else 0.
+    void setKeyDown(int key, bool down);
+    bool keyDown(int key) const;
+    short asyncKeyState(int key);
+    // The mouse pointer in screen coordinates.
+    void setCursorPosition(int x, int y);
+    std::pair<int, int> cursorPosition() const { return {m_cursorX, m_cursorY}; }
+
+    // The screens (monitor rectangles, the first the primary one) and the
+    // frame measures; the presenter sets them from the real screens.
+    void setScreens(const std::vector<Rect>& screens);
+    const std::vector<Rect>& screens() const { return m_screens; }
+    Rect workArea() const;
+    void setMetrics(const Metrics& metrics) { m_metrics = metrics; }
+    const Metrics& metrics() const { return m_metrics; }
     // The presenter reports minimising and the client area's size.
     void setIconic(Handle dialog, bool iconic);
     void setClientSize(Handle dialog, Size pixels);
@@ -202,13 +277,21 @@ public:
 
     // ===== modal dialogs =====
     // Sends InitDialog, shows the dialog and runs the loop until endDialog;
-    // then destroys the dialog and answers the result (-1 when the dialog
-    // is destroyed without endDialog).
-    int runModal(Handle dialog);
+    // then destroys the dialog (unless keep is true: a kit dialog outlives
+    // its run) and answers the result (-1 when the dialog is destroyed
+    // without endDialog).
+    int runModal(Handle dialog, bool keep = false);
+    // The modal stack, innermost last.
+    std::vector<Handle> modalStack() const;
     // Any thread.
     bool endDialog(Handle dialog, int result);
     bool isModalEnded(Handle dialog) const;
     Handle topModal() const;
+
+    // Any thread: queues call for the user-interface thread and returns at
+    // once, as a message posted to the thread's queue (it runs in the next
+    // processMessages, whatever window exists then).
+    void post(std::function<void()> call);
 
     // Carries out the queued calls (user-interface thread); answers how many.
     int processMessages();
@@ -220,6 +303,24 @@ public:
     int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
                    std::uint32_t flags);
     const std::vector<MessageBoxRecord>& messageBoxes() const { return m_messageBoxes; }
+
+    // A question (user-interface thread): the presenter's dialog, or the
+    // script's next answer (Script::answer, Script::answerText). Recorded.
+    int ask(Handle owner, const Question& question, std::wstring* text = nullptr);
+    const std::vector<QuestionRecord>& questions() const { return m_questions; }
+    // A popup menu at a point on the screen: the id of the item chosen, 0
+    // for none; the presenter's menu, or the script's next answer.
+    int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y);
+    // A file chosen by the user; false when cancelled. The script answers
+    // with answerText (1 and the path) or answer(0).
+    bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path);
+    // The clipboard's text; false when it holds none.
+    void setClipboardText(const std::wstring& text);
+    bool clipboardText(std::wstring& text) const;
+    void clearClipboard();
+    // The busy (hourglass) cursor.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
 
     Script& script() { return m_script; }
 
@@ -262,6 +363,10 @@ private:
     std::vector<Timer>::const_iterator findTimer(Handle window, std::uintptr_t id) const;
     void finishCall(Call& call, bool carriedOut);
     bool canTakeInput(const WindowInfo* window) const;
+    Handle dialogOf(Handle window) const;
+    Handle notifyTarget(const WindowInfo& window) const;
+    void collectFamily(Handle window, std::vector<Handle>& family) const;
+    int takeAnswer(const std::string& what, std::wstring* text);
     void doSetText(WindowInfo& window, const std::wstring& text, bool byUser);
 
     // Guards the set of windows (not their fields), the queue and the
@@ -284,6 +389,15 @@ private:
     std::vector<Modal> m_modals;  // the modal stack, innermost last
     std::vector<MessageBoxRecord> m_messageBoxes;
     std::vector<IconDrawing> m_iconDrawings;
+    std::vector<QuestionRecord> m_questions;
+    std::map<int, std::pair<bool, bool>> m_keys;  // key -> held, went down since the last query
+    int m_cursorX = 0;
+    int m_cursorY = 0;
+    std::vector<Rect> m_screens;
+    Metrics m_metrics;
+    std::wstring m_clipboard;
+    bool m_hasClipboard = false;
+    bool m_busy = false;
     Script m_script;
 };
 

@@ -7,6 +7,7 @@
 #include "ui_Types.h"
 
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -28,6 +29,15 @@ public:
     // Shows a message box and answers the button chosen.
     virtual int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
                            std::uint32_t flags) = 0;
+    // The kit's questions, menus and file choices (Core::ask, trackPopupMenu,
+    // chooseFile); a presenter without them answers as a cancelled dialog.
+    virtual int ask(Handle /*owner*/, const Question& /*question*/, std::wstring* /*text*/) { return 0; }
+    virtual int trackPopupMenu(Handle /*owner*/, const std::vector<MenuItem>& /*items*/, int /*x*/, int /*y*/)
+    {
+        return 0;
+    }
+    virtual bool chooseFile(Handle /*owner*/, const FileChoice& /*choice*/, std::wstring& /*path*/) { return false; }
+    virtual void busyChanged(bool /*busy*/) {}
 };
 
 }  // namespace ui

@@ -3,7 +3,15 @@
 #include "ui_Core.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QScreen>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -85,6 +93,8 @@ struct QtPresenter::Impl {
     std::map<Handle, QEventLoop*> loops;    // running modal loops
     std::map<Handle, std::uint32_t> scrolls;  // caret scrolls seen per edit
     std::map<Handle, QPoint> baseUnits;      // per dialog: x and y base units
+    std::map<Handle, Handle> kitParent;      // kit child window -> its parent
+    QObject* kitFilter = nullptr;            // the kit windows' input
 
     QWidget* widget(Handle window) const
     {
@@ -97,7 +107,367 @@ struct QtPresenter::Impl {
     void destroyDialog(Handle dialog);
     void apply(Handle window, Change what);
     void showSystemMenu(Handle dialog, QWidget* over, QPoint at);
+
+    // Kit windows (Core::createWindow).
+    void createKitWindow(Handle window);
+    void destroyKitWindow(Handle window);
+    void applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what);
+    void placeKitWindow(const WindowInfo& info, QWidget* shown);
 };
+
+namespace {
+
+QColor colourOf(std::int32_t rgb)
+{
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The kit's key code of a Qt key press: the virtual-key code of the keys
+// the kit knows by name, a letter or digit in capitals; 0 for the others.
+int kitKeyOf(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return kKeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kKeyReturn;
+    case Qt::Key_Escape:
+        return kKeyEscape;
+    case Qt::Key_F2:
+        return kKeyF2;
+    default:
+        break;
+    }
+    if ((event->modifiers() & Qt::AltModifier) != 0 && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_Z)
+        return event->key();  // Qt's codes of letters and digits are their capitals
+    return 0;
+}
+
+}  // namespace
+
+// A top-level window of the kit: its close box, moves and sizes reach the core.
+class KitWindowWidget : public QWidget {
+public:
+    KitWindowWidget(QtPresenter::Impl& presenter, Handle window, QWidget* owner, bool dialog)
+        : QWidget(owner, dialog ? Qt::Dialog : Qt::Window), m_presenter(presenter), m_window(window)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        m_presenter.core.requestClose(m_window);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        const Size client = m_presenter.core.kitClientSize(m_window);
+        if (client.width != width() || client.height != height())
+            m_presenter.core.setClientSize(m_window, Size{width(), height()});
+        QWidget::resizeEvent(event);
+    }
+    void moveEvent(QMoveEvent* event) override
+    {
+        const WindowInfo* info = m_presenter.core.info(m_window);
+        if (info != nullptr && (info->frame.x != x() || info->frame.y != y()))
+            m_presenter.core.setFrame(m_window, Rect{x(), y(), info->frame.width, info->frame.height});
+        QWidget::moveEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            m_presenter.core.setIconic(m_window, isMinimized());
+        QWidget::changeEvent(event);
+    }
+
+private:
+    QtPresenter::Impl& m_presenter;
+    Handle m_window;
+};
+
+// The input of the kit's windows: keys with their modifiers, the mouse
+// entering and pressing, the focus.
+class KitInputFilter : public QObject {
+public:
+    explicit KitInputFilter(QtPresenter::Impl& presenter) : QObject(nullptr), m_presenter(presenter) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const Handle window = widget ? widget->property("kitHandle").toUInt() : 0;
+        if (window == 0)
+            return false;
+        Core& core = m_presenter.core;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool down = event->type() == QEvent::KeyPress;
+            const Qt::KeyboardModifiers modifiers = key->modifiers();
+            core.setKeyDown(kKeyShift, (modifiers & Qt::ShiftModifier) != 0);
+            core.setKeyDown(kKeyControl, (modifiers & Qt::ControlModifier) != 0);
+            core.setKeyDown(kKeyMenu, (modifiers & Qt::AltModifier) != 0);
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+                core.setKeyDown(kKeyEscape, down);
+            if (!down)
+                return false;
+            const int code = kitKeyOf(key);
+            if (code == 0)
+                return false;
+            core.pressKey(window, code);
+            return true;
+        }
+        case QEvent::Enter:
+            core.mouseEnter(window, QGuiApplication::mouseButtons() != Qt::NoButton);
+            return false;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            const QPoint global = mouse->globalPosition().toPoint();
+            core.setCursorPosition(global.x(), global.y());
+            if (mouse->button() == Qt::RightButton)
+                core.rightButtonDown(window, at.x(), at.y());
+            else if (mouse->button() == Qt::LeftButton)
+                core.leftButtonDown(window, at.x(), at.y());
+            return false;
+        }
+        case QEvent::FocusIn:
+            if (core.focus() != window)
+                core.setFocus(window);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QtPresenter::Impl& m_presenter;
+};
+
+void QtPresenter::Impl::createKitWindow(Handle window)
+{
+    const WindowInfo* info = core.info(window);
+    if (info == nullptr)
+        return;
+    QWidget* shown = nullptr;
+    if (info->topLevel) {
+        auto* top = new KitWindowWidget(*this, window, widget(info->parent), info->kind == ControlKind::Dialog);
+        top->setAttribute(Qt::WA_DeleteOnClose, false);
+        top->setWindowTitle(toQt(info->text));
+        shown = top;
+    } else {
+        QWidget* container = widget(info->parent);
+        if (container == nullptr)
+            return;
+        switch (info->kind) {
+        case ControlKind::PushButton: {
+            auto* button = new QPushButton(toQt(info->text), container);
+            button->setAutoDefault(false);
+            button->setDefault((info->style & style::DefaultButton) != 0);
+            QObject::connect(button, &QPushButton::clicked, button, [this, window, button] {
+                core.click(window);
+                if (const WindowInfo* now = core.info(window); now != nullptr && button->isCheckable())
+                    button->setChecked(now->pressed);
+            });
+            shown = button;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(toQt(info->text), container);
+            QObject::connect(box, &QCheckBox::clicked, box, [this, window, box] {
+                core.click(window);
+                if (const WindowInfo* now = core.info(window))
+                    box->setChecked(now->pressed);
+            });
+            shown = box;
+            break;
+        }
+        case ControlKind::Edit:
+            if ((info->style & style::MultiLine) != 0) {
+                auto* edit = new QPlainTextEdit(container);
+                edit->setPlainText(displayText(info->text));
+                edit->setReadOnly((info->style & style::ReadOnly) != 0);
+                QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, window, edit] {
+                    if (!edit->isReadOnly())
+                        core.type(window, coreText(edit->toPlainText()));
+                });
+                shown = edit;
+            } else {
+                auto* edit = new QLineEdit(toQt(info->text), container);
+                edit->setReadOnly((info->style & style::ReadOnly) != 0);
+                QObject::connect(edit, &QLineEdit::textEdited, edit,
+                                 [this, window](const QString& text) { core.type(window, text.toStdWString()); });
+                shown = edit;
+            }
+            break;
+        case ControlKind::ListBox:
+            shown = new QListWidget(container);
+            break;
+        case ControlKind::ComboBox:
+            shown = new QComboBox(container);
+            break;
+        case ControlKind::Group:
+            shown = new QGroupBox(toQt(info->text), container);
+            break;
+        case ControlKind::Static:
+        case ControlKind::Icon: {
+            auto* label = new QLabel(displayText(info->text), container);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            shown = label;
+            break;
+        }
+        case ControlKind::Table: {
+            auto* frame = new QFrame(container);
+            frame->setFrameShape(QFrame::StyledPanel);
+            shown = frame;
+            break;
+        }
+        default:
+            shown = new QFrame(container);
+            break;
+        }
+        kitParent[window] = info->parent;
+    }
+    shown->setProperty("kitHandle", static_cast<unsigned>(window));
+    shown->installEventFilter(kitFilter);
+    shown->setAttribute(Qt::WA_Hover, true);
+    widgets[window] = shown;
+    placeKitWindow(*info, shown);
+    applyKit(window, *info, shown, Change::Appearance);
+    shown->setEnabled(info->enabled);
+    if (!info->topLevel)
+        shown->setVisible(info->visible);
+    else if (info->visible)
+        shown->show();
+}
+
+void QtPresenter::Impl::placeKitWindow(const WindowInfo& info, QWidget* shown)
+{
+    if (info.topLevel) {
+        const Size client = core.kitClientSize(info.handle);
+        if (shown->pos() != QPoint(info.frame.x, info.frame.y))
+            shown->move(info.frame.x, info.frame.y);
+        if (shown->size() != QSize(client.width, client.height))
+            shown->resize(std::max(client.width, 1), std::max(client.height, 1));
+        return;
+    }
+    shown->setGeometry(info.frame.x, info.frame.y, info.frame.width, info.frame.height);
+}
+
+void QtPresenter::Impl::destroyKitWindow(Handle window)
+{
+    // The window's descendants go with its widget.
+    std::vector<Handle> gone{window};
+    for (std::size_t i = 0; i < gone.size(); ++i)
+        for (const auto& [child, parent] : kitParent)
+            if (parent == gone[i])
+                gone.push_back(child);
+    QWidget* shown = widget(window);
+    for (Handle h : gone) {
+        widgets.erase(h);
+        kitParent.erase(h);
+        auto loop = loops.find(h);
+        if (loop != loops.end())
+            loop->second->quit();
+    }
+    if (shown != nullptr) {
+        shown->hide();
+        shown->setParent(nullptr);
+        shown->deleteLater();
+    }
+}
+
+void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what)
+{
+    switch (what) {
+    case Change::Text:
+        if (info.topLevel)
+            shown->setWindowTitle(toQt(info.text));
+        else if (auto* box = qobject_cast<QCheckBox*>(shown))
+            box->setText(toQt(info.text));
+        else if (auto* group = qobject_cast<QGroupBox*>(shown))
+            group->setTitle(toQt(info.text));
+        else
+            apply(window, what);
+        break;
+    case Change::Visible:
+        if (info.visible) {
+            shown->show();
+            if (info.topLevel)
+                shown->raise();
+        } else {
+            shown->hide();
+        }
+        break;
+    case Change::Frame:
+        placeKitWindow(info, shown);
+        break;
+    case Change::ZOrder: {
+        const WindowInfo* container = info.topLevel ? nullptr : core.info(info.parent);
+        if (container == nullptr) {
+            shown->raise();
+            break;
+        }
+        // The stacking of the core, bottom first.
+        for (Handle sibling : container->stacking)
+            if (QWidget* siblingWidget = widget(sibling))
+                siblingWidget->raise();
+        break;
+    }
+    case Change::Appearance: {
+        const Appearance& look = info.appearance;
+        if (!look.fontFace.empty() || look.fontPoints > 0) {
+            QFont font = shown->font();
+            if (!look.fontFace.empty())
+                font.setFamily(toQt(look.fontFace));
+            if (look.fontPoints > 0)
+                font.setPointSize(look.fontPoints);
+            font.setBold(look.bold);
+            shown->setFont(font);
+        }
+        QPalette palette = shown->palette();
+        if (look.textColour >= 0) {
+            palette.setColor(QPalette::WindowText, colourOf(look.textColour));
+            palette.setColor(QPalette::Text, colourOf(look.textColour));
+            palette.setColor(QPalette::ButtonText, colourOf(look.textColour));
+        }
+        if (look.backgroundColour >= 0 && !qobject_cast<QPushButton*>(shown)) {
+            const QColor fill = colourOf(look.pattern == 0 ? look.backgroundColour
+                                         : look.pattern == 1 ? look.patternColour
+                                                             : look.backgroundColour);
+            palette.setColor(QPalette::Window, fill);
+            palette.setColor(QPalette::Base, fill);
+            shown->setAutoFillBackground(true);
+        }
+        shown->setPalette(palette);
+        shown->setToolTip(toQt(look.tooltip));
+        break;
+    }
+    case Change::Pressed:
+        if (auto* button = qobject_cast<QPushButton*>(shown)) {
+            button->setCheckable(true);
+            button->setChecked(info.pressed);
+        } else if (auto* box = qobject_cast<QCheckBox*>(shown)) {
+            box->setChecked(info.pressed);
+        }
+        break;
+    case Change::Placement:
+        if (info.maximized)
+            shown->showMaximized();
+        else if (shown->isMaximized())
+            shown->showNormal();
+        break;
+    case Change::Enabled:
+        shown->setEnabled(info.enabled);
+        break;
+    default:
+        apply(window, what);
+        break;
+    }
+}
 
 // A dialog's window: hands the close box, Enter, Escape, the system menu,
 // minimising and resizing to the core.
@@ -240,8 +610,8 @@ QWidget* QtPresenter::Impl::createControl(QWidget* dialogWidget, const WindowInf
         shown = picture;
         break;
     }
-    case ControlKind::Static:
-    case ControlKind::Dialog: {
+    default: {
+        // Templates hold the kinds above; anything else shows as its text.
         auto* label = new QLabel(displayText(control.text), dialogWidget);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(true);
@@ -372,6 +742,25 @@ void QtPresenter::Impl::showSystemMenu(Handle dialog, QWidget* over, QPoint at)
 
 QtPresenter::QtPresenter(Core& core) : m_impl(std::make_unique<Impl>(core))
 {
+    m_impl->kitFilter = new KitInputFilter(*m_impl);
+    // The screens and the button face the kit measures against.
+    std::vector<Rect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->geometry();
+        screens.push_back(Rect{area.x(), area.y(), area.width(), area.height()});
+    }
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == QGuiApplication::primaryScreen())
+            continue;
+        const QRect area = screen->geometry();
+        screens.push_back(Rect{area.x(), area.y(), area.width(), area.height()});
+    }
+    if (!screens.empty())
+        core.setScreens(screens);
+    Metrics metrics = core.metrics();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    metrics.buttonFace = (face.red() << 16) | (face.green() << 8) | face.blue();
+    core.setMetrics(metrics);
     m_impl->timer.setSingleShot(true);
     QObject::connect(&m_impl->timer, &QTimer::timeout, &m_impl->timer, [this] { m_impl->core.fireDueTimers(); });
 }
@@ -387,6 +776,7 @@ QtPresenter::~QtPresenter()
             dialogs.emplace_back(shown);
     for (QPointer<QWidget>& dialog : dialogs)
         delete dialog.data();
+    delete m_impl->kitFilter;
 }
 
 QWidget* QtPresenter::widget(Handle window) const
@@ -399,12 +789,17 @@ void QtPresenter::windowChanged(Handle window, Change what)
     switch (what) {
     case Change::Created: {
         const WindowInfo* info = m_impl->core.info(window);
-        if (info != nullptr && info->kind == ControlKind::Dialog)
+        if (info != nullptr && info->kit)
+            m_impl->createKitWindow(window);
+        else if (info != nullptr && info->kind == ControlKind::Dialog)
             m_impl->createDialog(window);
         break;
     }
     case Change::Destroyed:
-        m_impl->destroyDialog(window);
+        if (m_impl->dialogOf.count(window) == 0 && m_impl->baseUnits.count(window) == 0)
+            m_impl->destroyKitWindow(window);
+        else
+            m_impl->destroyDialog(window);
         break;
     case Change::Shown:
         if (QWidget* shown = m_impl->widget(window)) {
@@ -416,9 +811,15 @@ void QtPresenter::windowChanged(Handle window, Change what)
                 focused->setFocus(Qt::OtherFocusReason);
         }
         break;
-    default:
-        m_impl->apply(window, what);
+    default: {
+        const WindowInfo* info = m_impl->core.info(window);
+        QWidget* shown = m_impl->widget(window);
+        if (info != nullptr && info->kit && shown != nullptr)
+            m_impl->applyKit(window, *info, shown, what);
+        else
+            m_impl->apply(window, what);
         break;
+    }
     }
 }
 
@@ -463,11 +864,105 @@ void QtPresenter::modalEnded(Handle dialog)
 int QtPresenter::messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
                             std::uint32_t flags)
 {
-    const QMessageBox::Icon icon =
-        (flags & 0x00F0) == kMessageBoxIconExclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
-    QMessageBox box(icon, toQt(caption), toQt(text), QMessageBox::Ok, m_impl->widget(owner));
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & kMessageBoxIconMask) {
+    case kMessageBoxIconError:
+        icon = QMessageBox::Critical;
+        break;
+    case kMessageBoxIconQuestion:
+        icon = QMessageBox::Question;
+        break;
+    case kMessageBoxIconExclamation:
+        icon = QMessageBox::Warning;
+        break;
+    case kMessageBoxIconInformation:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
+    }
+    const bool yesNo = (flags & kMessageBoxButtonsMask) == kMessageBoxYesNo;
+    QMessageBox box(icon, toQt(caption), toQt(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    m_impl->widget(owner));
+    if (yesNo)
+        box.setDefaultButton((flags & (kMessageBoxDefaultButton2 | kMessageBoxDefaultButton3)) != 0 ? QMessageBox::No
+                                                                                                    : QMessageBox::Yes);
+    const int chosen = box.exec();
+    if (!yesNo)
+        return kAnswerOk;
+    return chosen == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+}
+
+int QtPresenter::ask(Handle owner, const Question& question, std::wstring* text)
+{
+    QWidget* parent = m_impl->widget(owner);
+    if (question.textInput) {
+        bool confirmed = false;
+        const QString entered = QInputDialog::getText(parent, toQt(question.caption), toQt(question.text),
+                                                      QLineEdit::Normal, toQt(question.initialText), &confirmed);
+        if (confirmed && text != nullptr)
+            *text = entered.toStdWString();
+        return confirmed ? 1 : 0;
+    }
+    QMessageBox box(QMessageBox::Question, toQt(question.caption), toQt(question.text), QMessageBox::NoButton, parent);
+    std::vector<QAbstractButton*> buttons;
+    if (question.buttons.empty())
+        buttons.push_back(box.addButton(QMessageBox::Ok));
+    for (const std::wstring& label : question.buttons)
+        buttons.push_back(box.addButton(toQt(label), QMessageBox::AcceptRole));
+    const std::size_t preferred = static_cast<std::size_t>(std::max(question.defaultButton, 1) - 1);
+    if (preferred < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons[preferred]));
     box.exec();
-    return kAnswerOk;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int QtPresenter::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y)
+{
+    QMenu menu(m_impl->widget(owner));
+    for (const MenuItem& item : items) {
+        if (item.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(toQt(item.text));
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+    }
+    QAction* chosen = menu.exec(QPoint(x, y));
+    return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstring& path)
+{
+    // "description|pattern|..." as Qt's "description (pattern);;...".
+    QStringList parts = toQt(choice.filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+    const QString filter = filters.join(QStringLiteral(";;"));
+    QWidget* parent = m_impl->widget(owner);
+    const QString chosen = choice.open
+                               ? QFileDialog::getOpenFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter)
+                               : QFileDialog::getSaveFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter);
+    if (chosen.isEmpty())
+        return false;
+    path = chosen.toStdWString();
+    return true;
+}
+
+void QtPresenter::busyChanged(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
 }
 
 int runWithQtPresenter(int& argc, char** argv, const std::function<int()>& body)

@@ -1,5 +1,6 @@
 #pragma once
-// The Qt 6 Widgets presenter: shows the core's dialogs as real windows with
+// The Qt 6 Widgets presenter: shows the core's dialogs, and the GUI class
+// kit's windows, as real windows with
 // their controls, texts and proportions (dialog units scaled by the measured
 // font), keeps texts and states in step both ways, hands clicks, typing, the
 // system menu (the dialog's context menu, or Alt+Space), Enter, Escape and
@@ -38,6 +39,10 @@ public:
     void modalEnded(Handle dialog) override;
     int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
                    std::uint32_t flags) override;
+    int ask(Handle owner, const Question& question, std::wstring* text) override;
+    int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y) override;
+    bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path) override;
+    void busyChanged(bool busy) override;
 
     struct Impl;
 

@@ -51,6 +51,17 @@ Script& Script::answer(int result)
     return *this;
 }
 
+Script& Script::answerText(int result, std::wstring text)
+{
+    Step step;
+    step.kind = StepKind::Answer;
+    step.answer = result;
+    step.text = std::move(text);
+    step.what = "answer " + std::to_string(result) + " with a text";
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
 Script& Script::click(int controlId)
 {
     Core& core = m_core;

@@ -2,7 +2,8 @@
 // The scripted user of the headless core. A modal loop that has nothing to do
 // takes the next step: an action (run on the user-interface thread), a wait
 // for a condition (the loop carries out queued calls meanwhile), or the
-// answer to a message box. A loop that needs a step when none is left, a
+// answer to a message box, a question, a popup menu or a file choice (an
+// answer may carry a text: the line entered, the path chosen). A loop that needs a step when none is left, a
 // message box without an answer as the next step, and a wait that runs out of
 // time all throw ScriptError: a test fails instead of hanging.
 
@@ -33,6 +34,7 @@ public:
         std::function<bool()> condition;
         std::chrono::milliseconds limit{0};
         int answer = 0;
+        std::wstring text;
         std::string what;
     };
 
@@ -42,6 +44,7 @@ public:
     Script& waitUntil(std::function<bool()> condition, std::chrono::milliseconds limit,
                       std::string what);
     Script& answer(int result);
+    Script& answerText(int result, std::wstring text);
 
     // Steps on the topmost modal dialog, looked up when the step runs.
     Script& click(int controlId);

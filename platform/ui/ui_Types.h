@@ -30,6 +30,14 @@ enum class ControlKind : std::uint8_t {
     Edit,
     Static,
     Icon,  // a static picture showing the icon named by the control's iconId
+    // Windows of the GUI class kit besides these.
+    CheckBox,  // a button with a pressed (checked) state
+    ListBox,
+    ComboBox,
+    Group,     // a framed group of controls
+    View,      // a plain area the window paints itself (a user control, a step indicator)
+    Table,     // a table of rows and columns
+    Frame,     // a top-level window that is not a dialog (a main window)
 };
 
 // Style bits of windows and templates.
@@ -51,6 +59,8 @@ constexpr std::uint32_t Caption = 1u << 13;
 constexpr std::uint32_t SysMenu = 1u << 14;
 constexpr std::uint32_t ModalFrame = 1u << 15;
 constexpr std::uint32_t AppWindow = 1u << 16;  // shows on the taskbar
+constexpr std::uint32_t SizingBorder = 1u << 17;  // the user can resize the window
+constexpr std::uint32_t ClipChildren = 1u << 18;
 }  // namespace style
 
 // A rectangle; in templates its units are dialog units.
@@ -102,9 +112,32 @@ constexpr int kSysCommandClose = 0xF060;
 
 // Message-box flags and answers.
 constexpr std::uint32_t kMessageBoxOk = 0x0000;
+constexpr std::uint32_t kMessageBoxYesNo = 0x0004;
+constexpr std::uint32_t kMessageBoxButtonsMask = 0x000F;
+constexpr std::uint32_t kMessageBoxIconError = 0x0010;
+constexpr std::uint32_t kMessageBoxIconQuestion = 0x0020;
 constexpr std::uint32_t kMessageBoxIconExclamation = 0x0030;
+constexpr std::uint32_t kMessageBoxIconInformation = 0x0040;
+constexpr std::uint32_t kMessageBoxIconMask = 0x00F0;
+constexpr std::uint32_t kMessageBoxDefaultButton2 = 0x0100;
+constexpr std::uint32_t kMessageBoxDefaultButton3 = 0x0200;
 constexpr int kAnswerOk = 1;
 constexpr int kAnswerCancel = 2;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// Virtual-key codes of the keys the core knows by name. Key messages carry
+// the code with these flags for the modifiers held.
+constexpr int kKeyTab = 0x09;
+constexpr int kKeyReturn = 0x0D;
+constexpr int kKeyShift = 0x10;
+constexpr int kKeyControl = 0x11;
+constexpr int kKeyMenu = 0x12;  // Alt
+constexpr int kKeyEscape = 0x1B;
+constexpr int kKeyF2 = 0x71;
+constexpr int kKeyFlagShift = 0x4000;
+constexpr int kKeyFlagControl = 0x2000;
+constexpr int kKeyFlagAlt = 0x1000;
 
 enum class MsgKind : std::uint8_t {
     None,
@@ -115,6 +148,13 @@ enum class MsgKind : std::uint8_t {
     Close,           // the window's close box
     Paint,
     QueryDragIcon,   // answer: the icon id shown while a minimised window is dragged
+    // Messages of the GUI class kit's windows (see Core::createWindow).
+    Size,            // the client area's new size: id width, code height
+    Key,             // id: the key code with its modifier flags; answer non-zero: handled
+    MouseEnter,      // param: 1 while a mouse button is held
+    LeftButtonDown,  // id, code: the point in the window's client area
+    RightButtonDown, // id, code: as LeftButtonDown
+    FocusLost,
 };
 
 struct Message {
@@ -137,12 +177,80 @@ enum class Change : std::uint8_t {
     Icon,
     Menu,
     Iconic,
+    // Kit windows.
+    Frame,       // moved or sized
+    ZOrder,      // raised, or placed below a sibling
+    Appearance,  // font, colours or tooltip
+    Pressed,     // the pressed (checked) state of a button
+    Placement,   // maximized or restored
 };
 
 struct MenuItem {
     int id = 0;  // 0 for a separator
     std::wstring text;
     bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+};
+
+// What a kit window is made of (Core::createWindow). Its frame is in pixels:
+// a top-level window's outer frame on the screen, a child's frame in its
+// parent's client area.
+struct WindowSpec {
+    ControlKind kind = ControlKind::View;
+    int id = kNoControlId;
+    std::wstring name;
+    std::wstring text;
+    Rect frame;
+    std::uint32_t style = 0;  // Visible is taken from here too
+    bool topLevel = false;    // the parent given is its owner, not its container
+};
+
+// How a window looks, beyond its text; -1 colours are the system's.
+struct Appearance {
+    std::int32_t textColour = -1;        // 0xRRGGBB
+    std::int32_t backgroundColour = -1;  // 0xRRGGBB
+    std::int32_t patternColour = -1;     // hatching drawn over the background
+    int pattern = 0;                     // the kit's brush pattern number
+    std::wstring fontFace;               // empty: the dialog's font
+    int fontPoints = 0;
+    bool bold = false;
+    std::wstring tooltip;
+};
+
+// The window frame measures the kit corrects layouts by (the system metrics
+// SM_CXFRAME, SM_CYFRAME, SM_CXBORDER, SM_CYBORDER and SM_CYSIZE).
+struct Metrics {
+    int frameX = 4;
+    int frameY = 4;
+    int borderX = 1;
+    int borderY = 1;
+    int captionButton = 18;
+    int caption = 23;                     // height of a caption bar
+    std::int32_t buttonFace = 0xF0F0F0;   // the system's button-face colour
+    int bitsPerPixel = 32;
+};
+
+// A question to the user (Core::ask): a message with buttons, or a line of
+// text to enter. The answer is the number of the button chosen, from 1, or
+// 0 when the user cancelled.
+struct Question {
+    std::wstring caption;
+    std::wstring text;
+    std::vector<std::wstring> buttons;  // empty: one OK button
+    int defaultButton = 1;
+    bool textInput = false;   // a line of text; buttons OK (1) and Cancel (0)
+    std::wstring initialText;
+};
+
+// A file to open or to save as (Core::chooseFile).
+struct FileChoice {
+    bool open = true;
+    std::wstring title;
+    std::wstring initialPath;
+    // Pairs of description and pattern, each part ended by "|", as in
+    // "*.csv|*.csv|*.*|*.*||".
+    std::wstring filter;
 };
 
 }  // namespace ui

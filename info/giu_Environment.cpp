@@ -1,0 +1,43 @@
+#include "giu_Environment.h"
+
+#include "vc_Environment.h"
+#include "win_path.h"
+
+vc_String giu_vrfPath()
+{
+    const vc_String configured = vc_Environment::getEnvironment(L"VRF_PATH");
+    if (!configured.isEmpty())
+        return configured;
+    return vc_String(win::JoinPath(vc_Environment::rootPath().wstr(), L"vrf"));
+}
+
+vc_String giu_uiFont()
+{
+    const vc_String configured = vc_Environment::getEnvironment(L"UI_FONT");
+    return configured.isEmpty() ? vc_String(L"Sans Serif") : configured;
+}
+
+vc_String giu_uiBoldFont()
+{
+    const vc_String configured = vc_Environment::getEnvironment(L"UI_BOLD_FONT");
+    return configured.isEmpty() ? giu_uiFont() : configured;
+}
+
+vc_String giu_tableFont()
+{
+    const vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT");
+    return configured.isEmpty() ? giu_uiFont() : configured;
+}
+
+int giu_tableFontSize()
+{
+    const vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT_SIZE");
+    const int size = configured.asInt();
+    return size > 0 ? size : 8;
+}
+
+int giu_tableFontIsBold()
+{
+    vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT_BOLD");
+    return configured.toUpper() == vc_String(L"ON") ? 1 : 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The settings of the environment that the information layer reads beyond
+// what vc_Environment answers: the folder of the layout files and the fonts
+// of dialogs and tables (see docs/layouts.md).
+
+#include "vc_String.h"
+
+// "VRF_PATH", else the folder "vrf" below the installation root.
+vc_String giu_vrfPath();
+// "UI_FONT", else "Sans Serif"; "UI_BOLD_FONT", else the UI font.
+vc_String giu_uiFont();
+vc_String giu_uiBoldFont();
+// "TABLE_FONT", else the UI font; "TABLE_FONT_SIZE", else 8;
+// "TABLE_FONT_BOLD" "ON" for bold.
+vc_String giu_tableFont();
+int giu_tableFontSize();
+int giu_tableFontIsBold();

@@ -1,0 +1,42 @@
+#include "giu_StartUp.h"
+
+#include "giu_GuiContext.h"
+#include "kit.h"
+#include "zel_Dialog.h"
+#include "zel_EditLines.h"
+#include "zel_InfoManager.h"
+#include "zel_InfoObject.h"
+#include "zel_InfoSystemManager.h"
+#include "zel_SheetButton.h"
+#include "zel_SldView.h"
+#include "zel_StepLine.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
+#include "zel_WaitCancelDialog.h"
+#include "zel_WaitDialog.h"
+
+void zel_startUpInfo()
+{
+    VClassTable& table = VClassTable::instance();
+    for (const VClass* record :
+         {&zel_Dialog::classRecord(), &zel_PopupDialog::classRecord(), &zel_InfoObject::classRecord(),
+          &zel_WaitCancelDialog::classRecord(), &zel_WaitDialog::classRecord(), &zel_InfoLine::classRecord(),
+          &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(), &zel_StepLine::classRecord(),
+          &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
+          &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_TreeView::classRecord(),
+          &zel_TableView::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
+        table.add(*record);
+
+    giu_closeMfcDialogsMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOGS");
+    giu_closeMfcDialogMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOG");
+    giu_searchNextReplaceMessage = VNotifier::registerMessage(L"SEARCH_NEXT_REPLACE");
+    giu_searchReplaceMessage = VNotifier::registerMessage(L"SEARCH_REPLACE");
+    giu_searchReplaceAllMessage = VNotifier::registerMessage(L"SEARCH_REPLACE_ALL");
+    giu_searchMessage = VNotifier::registerMessage(L"SEARCH_MSG");
+
+    // Made once; they live until the program ends.
+    if (giu_whiteBrush == nullptr)
+        giu_whiteBrush = new VBrush(VPattern::Solid, VColor::White, VColor::White);
+    if (giu_faceBrush == nullptr)
+        giu_faceBrush = new VBrush(VPattern::Solid, VColor::ButtonFace, VColor::ButtonFace);
+}

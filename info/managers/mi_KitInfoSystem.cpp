@@ -1,0 +1,64 @@
+#include "mi_KitInfoSystem.h"
+
+#include "kit.h"
+
+namespace {
+
+std::wstring textOf(const wchar_t* text)
+{
+    return text != nullptr ? std::wstring(text) : std::wstring();
+}
+
+}  // namespace
+
+std::uintptr_t mi_KitInfoSystem::ownerHandle() const
+{
+    if (m_owner == nullptr || !VWindow::isLive(m_owner))
+        return 0;
+    return m_owner->topLevelWindow()->handle();
+}
+
+int mi_KitInfoSystem::registerMfcWindow(std::uintptr_t, int)
+{
+    return 1;
+}
+
+int mi_KitInfoSystem::messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                               const wchar_t* button2, const wchar_t* button3, int,
+                                               int defaultButton)
+{
+    ui::Question question;
+    question.caption = textOf(title);
+    question.text = textOf(text);
+    question.buttons = {textOf(button1), textOf(button2)};
+    if (button3 != nullptr)
+        question.buttons.push_back(button3);
+    question.defaultButton = defaultButton;
+    const int answer = ui::Core::instance().ask(static_cast<ui::Handle>(ownerHandle()), question);
+    return answer >= 0 && answer <= static_cast<int>(question.buttons.size()) ? answer : 0;
+}
+
+int mi_KitInfoSystem::messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                        const wchar_t* button2, const wchar_t* button3, int sixth)
+{
+    return messageBoxButtonsDefault(text, title, button1, button2, button3, sixth, 1);
+}
+
+std::wstring mi_KitInfoSystem::askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
+                                       const wchar_t* defaultText)
+{
+    ui::Question question;
+    question.caption = textOf(caption);
+    question.text = textOf(text);
+    question.textInput = true;
+    question.initialText = textOf(defaultText);
+    std::wstring entered;
+    confirmed = ui::Core::instance().ask(static_cast<ui::Handle>(ownerHandle()), question, &entered) == 1;
+    return confirmed ? entered : std::wstring();
+}
+
+int mi_KitInfoSystem::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
+{
+    return ui::Core::instance().messageBox(static_cast<ui::Handle>(ownerHandle()), textOf(text), textOf(caption),
+                                           static_cast<std::uint32_t>(flags));
+}

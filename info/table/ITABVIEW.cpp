@@ -1,0 +1,611 @@
+// The table view: construction, the pair, set-up, contents, columns, the
+// current cell, the selection, switches and ITblInterface.
+#include "zel_TableView.h"
+
+#include "giu_Environment.h"
+#include "ow_Document.h"
+#include "vc_Environment.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_Table.h"
+#include "zel_TableModel.h"
+
+#include <algorithm>
+
+V_CLASS_DEFINE(zel_TableView, VWindow)
+
+namespace {
+
+// Shared by all table views.
+int g_transferMode = 0;
+
+constexpr int kRowHeaderWidth = 40;
+constexpr int kHeaderHeight = 20;
+constexpr int kMinimumColumnWidth = 160;
+constexpr int kSumsColumnWidth = 50;
+
+bool isSumsTable(zel_TableModel* model)
+{
+    return model != nullptr && model->columnCount() > 0 &&
+           vc_String(model->columnProperties().word(0).asChar()) == vc_String(L"P_sum");
+}
+
+}  // namespace
+
+int zel_tableTransferMode()
+{
+    return g_transferMode;
+}
+
+// ===== construction and the pair =====
+
+zel_TableView::zel_TableView() : m_fixedColumns("", ":"), m_fixedWidths("", ":")
+{
+    resetState();
+}
+
+zel_TableView::zel_TableView(const VFrame& frame, VWindow* parent, int style, zel_TableView* partner)
+    : VWindow(frame, parent, static_cast<std::uint32_t>(style) | ui::style::Visible),
+      m_fixedColumns("", ":"),
+      m_fixedWidths("", ":")
+{
+    if (partner != nullptr)
+        attachPartner(partner);
+    resetState();
+    setUp();
+    if (m_table != nullptr)
+        m_table->setCurrentCell(0, 0);
+}
+
+zel_TableView::~zel_TableView() noexcept
+{
+    m_editFont.reset();
+    m_editBrush.reset();
+    if (m_model != nullptr)
+        m_model->deleteFilterButtons();
+    if (m_partner != nullptr) {
+        if (m_ownsModel && m_partner->m_table != nullptr && m_table != nullptr) {
+            // The partner outlives this view: its table window takes the model over.
+            m_table->detachModel();
+            m_partner->m_table->setOwnsModel(true);
+            m_partner->m_ownsModel = true;
+        }
+        m_partner->m_partner = nullptr;
+        m_partner = nullptr;
+    }
+    if (!m_ownsModel) {
+        if (m_table != nullptr)
+            m_table->detachModel();
+        m_model = nullptr;
+    } else if (m_table == nullptr && m_modelUnowned) {
+        // No table window ever took the model.
+        delete m_model;
+        m_model = nullptr;
+    }
+    // The table window goes with the view's children.
+}
+
+void zel_TableView::attachPartner(zel_TableView* existing)
+{
+    existing->m_partner = this;
+    m_partner = existing;
+    existing->m_ownsModel = true;
+    m_ownsModel = false;
+    m_model = existing->m_model;
+    if (m_model != nullptr)
+        m_model->setSecondView();
+}
+
+void zel_TableView::resetState()
+{
+    m_table = nullptr;
+    if (m_model == nullptr) {
+        m_model = new zel_TableModel();
+        m_modelUnowned = true;
+    }
+    m_editFont.reset();
+    m_editBrush.reset();
+    m_leftPressHandler = nullptr;
+    m_doubleClickHandler = nullptr;
+    m_rightPressHandler = nullptr;
+    m_cellHandler = nullptr;
+    m_changeHandler = nullptr;
+    m_flags = 3;
+    m_configEnabled = m_sumEnabled = m_cutEnabled = m_copyEnabled = m_numberingEnabled = true;
+    m_deleteLocked = false;
+    m_nonplacedMode = 0;
+    g_transferMode = 0;
+    m_redrawLock = 0;
+    m_mirrorEnabled = true;
+    m_tableFontName = giu_tableFont();
+    m_tableFontSize = giu_tableFontSize();
+    m_tableFontBold = giu_tableFontIsBold();
+}
+
+void zel_TableView::setUp()
+{
+    if (!exists() || m_table != nullptr)
+        return;
+    const VFrame own = frame();
+    m_table = new zel_Table(m_model, VFrame{0, 0, own.width, own.height}, this, kRowHeaderWidth, kHeaderHeight, 0);
+    m_table->setOwnsModel(m_ownsModel);
+    if (m_ownsModel)
+        m_modelUnowned = false;
+    m_editFont = std::make_unique<VFont>(m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0);
+    m_editBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::White, VColor::White);
+    if (m_model != nullptr)
+        m_model->setMode(1);
+    if (m_partner != nullptr) {
+        if (!m_ownsModel)
+            m_table->setNoVerticalBar(true);
+        m_table->setAlwaysHorizontalBar(true);
+        if (m_partner->m_table != nullptr)
+            m_partner->m_table->setAlwaysHorizontalBar(true);
+    }
+}
+
+void zel_TableView::setMirroredUpdate(bool on)
+{
+    m_mirrorEnabled = !on;
+    if (m_table != nullptr)
+        m_table->setMirroring(on);
+}
+
+void zel_TableView::mirror(const std::function<void(zel_TableView&)>& call)
+{
+    if (!m_mirrorEnabled || m_partner == nullptr)
+        return;
+    zel_TableView& partner = *m_partner;
+    partner.setMirroredUpdate(true);
+    call(partner);
+    partner.setMirroredUpdate(false);
+}
+
+bool zel_TableView::verticalScrollBarShown() const
+{
+    return m_table != nullptr && m_table->verticalScrollBarShown();
+}
+
+int zel_TableView::paint()
+{
+    return 0;
+}
+
+// ===== contents and columns =====
+
+void zel_TableView::setObjects(vc_Collection<zel_PropertyObject>* objects, int, bool resetFilters)
+{
+    g_transferMode = 0;
+    if (m_model == nullptr)
+        return;
+    m_model->setObjects(objects, resetFilters);
+    if (m_model->columnCount() == 0) {
+        // The columns of the label "Default": the object's name.
+        setColumnProperties(zel_TokenString("P_name", ":"));
+        m_labelName = L"Default";
+    }
+    refresh(false, false);
+}
+
+void zel_TableView::setColumnProperties(const zel_TokenString& names)
+{
+    if (m_model != nullptr)
+        m_model->setColumnProperties(names);
+}
+
+void zel_TableView::setColumnTitles(const zel_UcTokenString& titles)
+{
+    mirror([&](zel_TableView& partner) { partner.setColumnTitles(titles); });
+    if (m_model != nullptr)
+        m_model->setColumnTitles(titles, m_fixedColumns.wordNumber());
+}
+
+void zel_TableView::setFixedColumns(const zel_TokenString& names, const zel_TokenString& widths)
+{
+    m_fixedColumns = names;
+    m_fixedWidths = widths;
+    m_fixedColumns.setSeparator(":");
+    m_fixedWidths.setSeparator(":");
+    if (m_fixedColumns.wordNumber() != m_fixedWidths.wordNumber() && m_fixedColumns.wordNumber() != 1) {
+        m_fixedColumns = zel_TokenString("", ":");
+        m_fixedWidths = zel_TokenString("", ":");
+    }
+}
+
+vc_String zel_TableView::userLabelKey() const
+{
+    // The title of the top-level window the view lies in, at most 511 characters.
+    const VWindow* top = const_cast<zel_TableView*>(this)->topLevelWindow();
+    vc_String title(top != nullptr ? top->text() : std::wstring());
+    if (title.length() > 511)
+        title = title.left(511);
+    if (title.isEmpty())
+        return L"zel_TableView_userlabel";
+    return L"zel_TableView_userlabel_" + title;
+}
+
+void zel_TableView::resetUserLabel()
+{
+    vc_Environment::setRegUserVar(vc_String(), userLabelKey(), vc_String());
+}
+
+vc_String zel_TableView::userLabelName() const
+{
+    const vc_String own(text());
+    if (own.isEmpty())
+        return L"zel_TableView_userlabel";
+    return L"zel_TableView_userlabel_" + own;
+}
+
+void zel_TableView::refresh(bool redraw, bool alsoPartner)
+{
+    if (alsoPartner && m_partner != nullptr && m_mirrorEnabled)
+        m_partner->refresh(redraw, false);
+    if (m_table == nullptr)
+        return;
+    const int column = m_table->currentColumn() >= 0 ? m_table->currentColumn() : 0;
+    m_table->scrollToCell(m_table->currentRow(), column);
+    if (redraw)
+        m_table->redraw();
+}
+
+void zel_TableView::fitColumnWidths(bool redraw)
+{
+    if (m_table == nullptr || m_model == nullptr)
+        return;
+    int width = m_table->bodyWidth();
+    int count = m_model->columnCount() > 0 ? m_model->columnCount() : 1;
+    const int last = count - 1;
+    int first = 0;
+    if (isSumsTable(m_model)) {
+        --count;
+        m_model->setColumnWidth(0, kSumsColumnWidth);
+        first = 1;
+        width -= kSumsColumnWidth;
+    }
+    // A sums table without columns of its own has nothing to spread.
+    if (count <= 0)
+        return;
+    int minimum = kMinimumColumnWidth;
+    if (last == 1 && width < 2 * kMinimumColumnWidth)
+        minimum = width / 2;
+    if (vc_Environment::getEnvironment(L"QUINTAR") == vc_String(L"ON"))
+        minimum = 30;
+    const int each = std::max(width / count, minimum);
+    for (int column = first; column < last; ++column)
+        m_model->setColumnWidth(column, each);
+    int lastWidth = width - (last - first) * each - 1;
+    if (lastWidth < minimum - 1)
+        lastWidth = minimum;
+    m_model->setColumnWidth(last, lastWidth);
+
+    m_table->scrollToCell(m_table->currentRow(), 0);
+    if (m_partner != nullptr && m_partner->m_table != nullptr) {
+        m_partner->m_table->scrollToCell(m_partner->m_table->currentRow(), 0);
+        m_partner->m_table->redraw();
+    }
+    if (redraw)
+        m_table->redraw();
+}
+
+void zel_TableView::setRedraw(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setRedraw(on); });
+    m_redrawLock += on ? 1 : -1;
+    if (on && m_redrawLock == 0 && m_table != nullptr)
+        m_table->redraw();
+}
+
+void zel_TableView::setBodyRedraw(bool on)
+{
+    if (m_table != nullptr)
+        m_table->setBodyRedraw(on);
+}
+
+// ===== current cell and selection =====
+
+void zel_TableView::setCurrentCell(int row, int column, bool alsoPartner)
+{
+    if (m_table != nullptr)
+        m_table->setCurrentCell(row, column);
+    if (alsoPartner && m_partner != nullptr && column != -1 && m_partner->m_table != nullptr) {
+        const int partnerColumn = m_partner->m_table->currentColumn();
+        m_partner->setCurrentCell(row, partnerColumn >= 0 ? partnerColumn : 0, false);
+    }
+}
+
+void zel_TableView::setCurrentRow(int row)
+{
+    mirror([&](zel_TableView& partner) { partner.setCurrentRow(row); });
+    if (m_table == nullptr)
+        return;
+    const int column = m_table->currentColumn() >= 0 ? m_table->currentColumn() : 0;
+    m_table->setCurrentCell(row, column);
+}
+
+void zel_TableView::setCurrentObject(zel_PropertyObject* object)
+{
+    mirror([&](zel_TableView& partner) { partner.setCurrentObject(object); });
+    if (m_model == nullptr || m_table == nullptr || object == currentObject())
+        return;
+    if (m_model->selectedRows() != nullptr)
+        clearSelection(true);
+    const int column = m_table->currentColumn() >= 0 ? m_table->currentColumn() : 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->rowObject(row) == object)
+            m_table->setCurrentCell(row, column);
+}
+
+zel_PropertyObject* zel_TableView::currentObject()
+{
+    if (m_model == nullptr || m_table == nullptr || isSumsTable(m_model))
+        return nullptr;
+    return m_model->rowObject(m_table->currentRow());
+}
+
+void zel_TableView::clearSelection(bool redraw)
+{
+    mirror([&](zel_TableView& partner) { partner.clearSelection(redraw); });
+    if (m_model != nullptr)
+        m_model->setSelection(nullptr);
+    if (redraw && m_table != nullptr) {
+        m_table->redrawHeaders();
+        m_table->redraw();
+    }
+}
+
+void zel_TableView::setMultiSelect(int on)
+{
+    mirror([&](zel_TableView& partner) { partner.setMultiSelect(on); });
+    if (m_model != nullptr)
+        m_model->setMultiSelect(on);
+}
+
+void zel_TableView::selectObject(zel_PropertyObject* object, bool extend, bool redraw)
+{
+    mirror([&](zel_TableView& partner) { partner.selectObject(object, extend, true); });
+    if (m_model == nullptr)
+        return;
+    const bool control = ui::Core::instance().keyDown(ui::kKeyControl);
+    const bool shift = ui::Core::instance().keyDown(ui::kKeyShift);
+    if (m_model->multiSelect() != 0 && (control || extend)) {
+        std::vector<int> rows;
+        if (const int* current = m_model->selectedRows()) {
+            for (const int* row = current; *row >= 0; ++row)
+                rows.push_back(*row);
+        } else if (m_table != nullptr && m_table->currentRow() >= 0) {
+            rows.push_back(m_table->currentRow());
+        }
+        if (vc_Collection<zel_PropertyObject>* objects = m_model->objects()) {
+            const std::int32_t position = objects->indexOf(object);
+            if (position >= 0)
+                rows.push_back(position);
+        }
+        auto* selection = new int[rows.size() + 1];
+        std::copy(rows.begin(), rows.end(), selection);
+        selection[rows.size()] = -1;
+        m_model->setSelection(selection);
+        if (m_table != nullptr && !rows.empty())
+            m_table->setCurrentRowDirect(rows.back());
+        if (redraw && m_table != nullptr)
+            m_table->redraw();
+        return;
+    }
+    if (m_model->multiSelect() != 0 && shift)
+        return;
+    clearSelection(true);
+    setCurrentObject(object);
+}
+
+void zel_TableView::selectedObjects(vc_Collection<zel_PropertyObject>& objects)
+{
+    if (m_model != nullptr)
+        m_model->selectedObjects(objects, currentObject());
+}
+
+void zel_TableView::selectedObjectsInRowOrder(vc_Collection<zel_PropertyObject>& objects)
+{
+    if (m_model == nullptr)
+        return;
+    if (int* rows = m_model->selectedRows()) {
+        int* end = rows;
+        while (*end >= 0)
+            ++end;
+        std::sort(rows, end);
+    }
+    m_model->selectedObjects(objects, currentObject());
+}
+
+void zel_TableView::selectedDocuments(vc_Collection<ow_Document>& documents)
+{
+    vc_Collection<zel_PropertyObject> selected;
+    selectedObjects(selected);
+    for (std::uint32_t i = 0; i < selected.count(); ++i)
+        if (auto* document = dynamic_cast<ow_Document*>(selected.at(i)))
+            documents.append(document);
+}
+
+bool zel_TableView::isSelected(zel_PropertyObject* object)
+{
+    vc_Collection<zel_PropertyObject> selected;
+    selectedObjects(selected);
+    int times = 0;
+    for (std::uint32_t i = 0; i < selected.count(); ++i)
+        if (selected.at(i) == object)
+            ++times;
+    return times % 2 == 1;
+}
+
+void zel_TableView::shownObjects(vc_Collection<zel_PropertyObject>& objects)
+{
+    objects.clear();
+    if (m_model == nullptr || m_model->objects() == nullptr)
+        return;
+    const vc_Collection<zel_PropertyObject>& all = *m_model->objects();
+    for (int position : m_model->rowOrder())
+        if (position >= 0 && position < static_cast<int>(all.count()))
+            objects.append(all.at(static_cast<std::uint32_t>(position)));
+}
+
+int zel_TableView::visibleRows(int*& rows)
+{
+    rows = nullptr;
+    if (m_table == nullptr)
+        return 0;
+    const int count = m_table->visibleRowCount();
+    if (count <= 0 || m_model == nullptr)
+        return count;
+    rows = new int[static_cast<std::size_t>(count)];
+    const std::vector<int>& order = m_model->rowOrder();
+    for (int i = 0; i < count; ++i) {
+        // Rows past the last one shown have no object position.
+        const std::size_t row = static_cast<std::size_t>(m_table->firstVisibleRow() + i);
+        rows[i] = row < order.size() ? order[row] : -1;
+    }
+    return count;
+}
+
+void zel_TableView::updateObject(zel_PropertyObject* object, int hint)
+{
+    mirror([&](zel_TableView& partner) { partner.updateObject(object, hint); });
+    if (m_model == nullptr || m_table == nullptr || object == nullptr)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->rowObject(row) == object)
+            m_table->redrawRow(row);
+}
+
+// ===== switches and handlers =====
+
+void zel_TableView::setConfigEnabled(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setConfigEnabled(on); });
+    m_configEnabled = on;
+}
+
+void zel_TableView::setSumEnabled(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setSumEnabled(on); });
+    m_sumEnabled = on;
+}
+
+void zel_TableView::setCutEnabled(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setCutEnabled(on); });
+    m_cutEnabled = on;
+}
+
+void zel_TableView::setCopyEnabled(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setCopyEnabled(on); });
+    m_copyEnabled = on;
+}
+
+void zel_TableView::setNumberingEnabled(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setNumberingEnabled(on); });
+    m_numberingEnabled = on;
+}
+
+void zel_TableView::setDeleteLocked(bool on)
+{
+    mirror([&](zel_TableView& partner) { partner.setDeleteLocked(on); });
+    m_deleteLocked = on;
+}
+
+void zel_TableView::setHandlers(CellHandler leftPress, CellHandler doubleClick, CellHandler rightPress)
+{
+    m_leftPressHandler = std::move(leftPress);
+    m_doubleClickHandler = std::move(doubleClick);
+    m_rightPressHandler = std::move(rightPress);
+}
+
+void zel_TableView::setTableHandlers(CellHandler rightPress, CellHandler doubleClick)
+{
+    if (m_table != nullptr)
+        m_table->setHandlers(std::move(rightPress), std::move(doubleClick));
+}
+
+void zel_TableView::setChangeHandler(ChangeHandler handler)
+{
+    if (handler)
+        m_changeHandler = std::move(handler);
+}
+
+void* zel_TableView::notifyChanged()
+{
+    if (m_changeHandler)
+        return m_changeHandler();
+    return this;
+}
+
+// ===== ITblInterface =====
+
+const zel_TokenString& zel_TableView::columnProperties()
+{
+    static const zel_TokenString none("", ";");
+    return m_model != nullptr ? m_model->columnProperties() : none;
+}
+
+zel_UcString zel_TableView::columnTitle(int column)
+{
+    return m_model != nullptr ? m_model->columnTitle(column) : zel_UcString();
+}
+
+zel_PropertyObject* zel_TableView::numberingObject(int index)
+{
+    return index >= 0 ? m_numberingObjects.at(static_cast<std::uint32_t>(index)) : nullptr;
+}
+
+int zel_TableView::columnCount()
+{
+    return m_model != nullptr ? m_model->columnCount() : 0;
+}
+
+int zel_TableView::rowCount()
+{
+    return m_model != nullptr ? m_model->rowCount() : 0;
+}
+
+void zel_TableView::setColumnWidth(int column, int width)
+{
+    if (m_model != nullptr)
+        m_model->setColumnWidth(column, width);
+}
+
+int zel_TableView::columnWidth(int column)
+{
+    return m_model != nullptr ? m_model->columnWidth(column) : 0;
+}
+
+void zel_TableView::setLabelName(const zel_String& name)
+{
+    m_labelName = zel_UcString(name.asChar());
+}
+
+zel_PropertyObject* zel_TableView::rowObject(int row)
+{
+    return m_model != nullptr ? m_model->rowObject(row) : nullptr;
+}
+
+void zel_TableView::setGrid(int on)
+{
+    if (m_table != nullptr)
+        m_table->setGrid(on);
+}
+
+int zel_TableView::grid()
+{
+    return m_table != nullptr ? m_table->grid() : 0;
+}
+
+void zel_TableView::setShade(int on)
+{
+    if (m_table != nullptr)
+        m_table->setShade(on);
+}
+
+int zel_TableView::shade()
+{
+    return m_table != nullptr ? m_table->shade() : 0;
+}

@@ -1,0 +1,217 @@
+#pragma once
+// zel_TableView: the object table window of the information layer. It shows
+// a collection of persistent objects as rows (not owned; the caller keeps
+// them alive while they are shown) and their properties as columns. The
+// rows, columns and selection live in a table model (zel_TableModel); the
+// grid is a table window (zel_Table) that the view makes over the model at
+// set-up. Dialogs reach the table through the view's operations and through
+// ITblInterface.
+//
+// Pairs. The project tree window shows two views of one model: the second is
+// made with the first as its partner. Exactly one of the two owns the model
+// (its table window deletes it); the other must be destroyed first. The
+// operations marked mirrored repeat themselves once on the partner first.
+//
+// What is here is the view's first step: construction, the pair, set-up of
+// the table window, contents, columns, the current cell and the selection.
+// Labels, sorting, sums, filters, menus, in-place editing and the clipboard
+// come with the view's later shares. Source unit ITABVIEW; everything runs
+// on the user-interface thread.
+
+#include "ITblInterface.h"
+#include "kit.h"
+#include "vc_Collection.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+
+#include <functional>
+#include <memory>
+
+class ow_Document;
+class zel_PropertyObject;
+class zel_Table;
+class zel_TableModel;
+
+class zel_TableView : public VWindow, public ITblInterface {
+    V_CLASS(zel_TableView)
+public:
+    using CellHandler = std::function<void(int row, int column)>;
+    using RowHandler = std::function<void(int row)>;
+    using ChangeHandler = std::function<void*()>;
+
+    // For the class table: the fields reset, a model of its own, no table
+    // window until setUp.
+    zel_TableView();
+    // A view made at once, set up, with cell (0, 0) current; with a partner
+    // it shows the partner's model, which the partner owns.
+    zel_TableView(const VFrame& frame, VWindow* parent, int style, zel_TableView* partner);
+    ~zel_TableView() noexcept override;
+
+    // ===== set-up and contents =====
+    // Makes the table window over the model, the edit font and brush.
+    void setUp();
+    // Shows the objects (not owned). Without columns the rows' names are
+    // shown ("P_name"). buildButtons and resetFilters are for the filters.
+    void setObjects(vc_Collection<zel_PropertyObject>* objects, int buildButtons, bool resetFilters);
+    // Not mirrored.
+    void setColumnProperties(const zel_TokenString& names);
+    // Mirrored. Language keys, translated by the model.
+    void setColumnTitles(const zel_UcTokenString& titles);
+    // Leading columns every label gets in front of its own. Two lists whose
+    // word counts differ are both emptied, unless there is one name.
+    void setFixedColumns(const zel_TokenString& names, const zel_TokenString& widths);
+    const zel_TokenString& fixedColumns() const { return m_fixedColumns; }
+    const zel_TokenString& fixedWidths() const { return m_fixedWidths; }
+    // The per-user value that keeps the user's choice of a table label:
+    // "zel_TableView_userlabel_" and the title of the top-level window the
+    // view lies in, "zel_TableView_userlabel" when that has none.
+    vc_String userLabelKey() const;
+    // Stores an empty text under the user-label key.
+    void resetUserLabel();
+    // The view's own label name: "zel_TableView_userlabel_" and its window
+    // text, "zel_TableView_userlabel" when it has none.
+    vc_String userLabelName() const;
+    // The partner first (when alsoPartner); then the layout, the current
+    // cell scrolled into view, and a redraw when asked.
+    void refresh(bool redraw, bool alsoPartner);
+    // Spreads the width of the table over the columns.
+    void fitColumnWidths(bool redraw);
+    // Mirrored. Nests: the view redraws when the count is back at 0.
+    void setRedraw(bool on);
+    void setBodyRedraw(bool on);
+    int redrawLock() const { return m_redrawLock; }
+
+    // ===== current cell and selection =====
+    void setCurrentCell(int row, int column, bool alsoPartner);
+    // Mirrored.
+    void setCurrentRow(int row);
+    // Mirrored.
+    void setCurrentObject(zel_PropertyObject* object);
+    zel_PropertyObject* currentObject();
+    // Mirrored.
+    void clearSelection(bool redraw);
+    // Mirrored.
+    void setMultiSelect(int on);
+    // Mirrored (the partner redraws).
+    void selectObject(zel_PropertyObject* object, bool extend, bool redraw);
+    void selectedObjects(vc_Collection<zel_PropertyObject>& objects);
+    void selectedObjectsInRowOrder(vc_Collection<zel_PropertyObject>& objects);
+    void selectedDocuments(vc_Collection<ow_Document>& documents);
+    // True when the object stands an odd number of times among the selected objects.
+    bool isSelected(zel_PropertyObject* object);
+    void shownObjects(vc_Collection<zel_PropertyObject>& objects);
+    // The object positions of the rows that fit in the cell area, from the
+    // first visible; rows is null (and the count 0 or less) when none.
+    int visibleRows(int*& rows);
+    // Mirrored; redraws every row of the object.
+    virtual void updateObject(zel_PropertyObject* object, int hint);
+
+    // ===== switches and handlers =====
+    void setConfigEnabled(bool on);
+    void setSumEnabled(bool on);
+    void setCutEnabled(bool on);
+    void setCopyEnabled(bool on);
+    void setNumberingEnabled(bool on);
+    void setDeleteLocked(bool on);
+    bool configEnabled() const { return m_configEnabled; }
+    bool sumEnabled() const { return m_sumEnabled; }
+    bool cutEnabled() const { return m_cutEnabled; }
+    bool copyEnabled() const { return m_copyEnabled; }
+    bool numberingEnabled() const { return m_numberingEnabled; }
+    bool deleteLocked() const { return m_deleteLocked; }
+    int flags() const { return m_flags; }
+    void setFlags(int flags) { m_flags = flags; }
+    void setNonplacedMode() { m_nonplacedMode = 1; }
+    int nonplacedMode() const { return m_nonplacedMode; }
+    // Called with (row, column); a null handler is not called.
+    void setHandlers(CellHandler leftPress, CellHandler doubleClick, CellHandler rightPress);
+    void setTableHandlers(CellHandler rightPress, CellHandler doubleClick);
+    void setCellHandler(RowHandler handler) { m_cellHandler = std::move(handler); }
+    // Only a given handler is set.
+    void setChangeHandler(ChangeHandler handler);
+    // The change handler's answer, else the view.
+    void* notifyChanged();
+
+    // ===== the pair and its parts =====
+    zel_TableModel* tableModel() const { return m_model; }
+    zel_Table* table() const { return m_table; }
+    zel_TableView* partner() const { return m_partner; }
+    bool ownsModel() const { return m_ownsModel; }
+    bool isMirrorEnabled() const { return m_mirrorEnabled; }
+    // The partner's side of a mirrored call: its mirroring is off (and its
+    // table window's switch on) while this view calls it.
+    void setMirroredUpdate(bool on);
+    // Whether the table window shows its vertical scroll bar.
+    bool verticalScrollBarShown() const;
+    VFont* editFont() const { return m_editFont.get(); }
+    VBrush* editBrush() const { return m_editBrush.get(); }
+
+    // ===== the kit's operations =====
+    int paint() override;
+
+    // ===== ITblInterface =====
+    const zel_TokenString& columnProperties() override;
+    bool hasModel() override { return m_model != nullptr; }
+    zel_UcString columnTitle(int column) override;
+    int numberingColumn() override { return m_numberingColumn; }
+    zel_PropertyObject* numberingObject(int index) override;
+    int numberingObjectCount() override { return static_cast<int>(m_numberingObjects.count()); }
+    int columnCount() override;
+    int rowCount() override;
+    void setColumnWidth(int column, int width) override;
+    int columnWidth(int column) override;
+    zel_UcString& labelName() override { return m_labelName; }
+    void setLabelName(const zel_String& name) override;
+    zel_PropertyObject* rowObject(int row) override;
+    void setGrid(int on) override;
+    int grid() override;
+    void setShade(int on) override;
+    int shade() override;
+    std::uintptr_t windowHandle() override { return handle(); }
+
+private:
+    void attachPartner(zel_TableView* existing);
+    void resetState();
+    // Runs call on the partner first, once, while the partner's mirroring is off.
+    void mirror(const std::function<void(zel_TableView&)>& call);
+
+    vc_String m_tableFontName;
+    int m_tableFontSize = 8;
+    int m_tableFontBold = 0;
+    bool m_configEnabled = true;
+    bool m_sumEnabled = true;
+    bool m_cutEnabled = true;
+    bool m_copyEnabled = true;
+    bool m_numberingEnabled = true;
+    bool m_deleteLocked = false;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    int m_nonplacedMode = 0;
+    std::unique_ptr<VFont> m_editFont;
+    std::unique_ptr<VBrush> m_editBrush;
+    RowHandler m_cellHandler;
+    ChangeHandler m_changeHandler;
+    CellHandler m_rightPressHandler;
+    CellHandler m_doubleClickHandler;
+    CellHandler m_leftPressHandler;
+    zel_Table* m_table = nullptr;
+    zel_TableModel* m_model = nullptr;
+    int m_flags = 3;
+    zel_UcString m_labelName;
+    int m_numberingColumn = -1;
+    vc_Collection<zel_PropertyObject> m_numberingObjects;
+    zel_TokenString m_fixedColumns;
+    zel_TokenString m_fixedWidths;
+    int m_redrawLock = 0;
+    zel_TableView* m_partner = nullptr;
+    bool m_ownsModel = true;
+    bool m_mirrorEnabled = true;
+    // A model made by the state reset that no table window owns yet.
+    bool m_modelUnowned = false;
+};
+
+// The data-transfer mode all table views share: 0 none, 1 from the object
+// under the cursor, 2 to it.
+int zel_tableTransferMode();

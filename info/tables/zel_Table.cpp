@@ -1,0 +1,80 @@
+#include "zel_Table.h"
+
+#include "zel_TableModel.h"
+#include "zel_TableView.h"
+
+V_CLASS_DEFINE(zel_Table, VWindow)
+
+zel_Table::zel_Table()
+{
+    setKind(ui::ControlKind::Table);
+}
+
+zel_Table::zel_Table(zel_TableModel* model, const VFrame& frame, zel_TableView* owner, int rowHeaderWidth,
+                     int headerHeight, int style)
+    : zel_Table()
+{
+    m_model = model;
+    m_owner = owner;
+    m_rowHeaderWidth = rowHeaderWidth;
+    m_headerHeight = headerHeight;
+    create(owner, frame, static_cast<std::uint32_t>(style) | ui::style::Visible);
+}
+
+zel_Table::~zel_Table()
+{
+    if (m_ownsModel)
+        delete m_model;
+}
+
+void zel_Table::setHandlers(std::function<void(int, int)> rightPress, std::function<void(int, int)> doubleClick)
+{
+    m_rightPress = std::move(rightPress);
+    m_doubleClick = std::move(doubleClick);
+}
+
+int zel_Table::bodyWidth() const
+{
+    return std::max(0, frame().width - m_rowHeaderWidth);
+}
+
+int zel_Table::visibleRowCount() const
+{
+    const int rowHeight = m_model != nullptr ? m_model->rowHeight(0) : 20;
+    const int body = frame().height - m_headerHeight;
+    return body > 0 ? body / rowHeight : 0;
+}
+
+void zel_Table::setCurrentCell(int row, int column)
+{
+    if (m_model == nullptr || row < 0 || row >= m_model->rowCount() || column < 0 ||
+        column >= m_model->columnCount())
+        return;
+    m_currentRow = row;
+    m_currentColumn = column;
+}
+
+void zel_Table::scrollToCell(int row, int column)
+{
+    recomputeLayout();
+    const int visible = visibleRowCount();
+    if (row >= 0 && visible > 0) {
+        if (row < m_firstRow)
+            m_firstRow = row;
+        else if (row >= m_firstRow + visible)
+            m_firstRow = row - visible + 1;
+    }
+    if (column >= 0 && column < m_firstColumn)
+        m_firstColumn = column;
+}
+
+bool zel_Table::verticalScrollBarShown() const
+{
+    return !m_noVerticalBar && m_model != nullptr && m_model->rowCount() > visibleRowCount();
+}
+
+void zel_Table::redraw()
+{
+    ++m_redraws;
+    repaintNow();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The information layer's tests: the database-layer test world (INI file,
+// per-user values, project folder and error file of their own), the
+// headless core with the virtual clock, the layer's language texts, the
+// layout folder of the tests, and a main view whose questions a script
+// answers.
+
+#include "db_test_support.h"
+#include "project_test_support.h"
+#include "kit.h"
+#include "zel_ErrorManager.h"
+#include "zel_InfoObject.h"
+#include "zel_InfoSystemManager.h"
+
+#include <memory>
+#include <string>
+
+
+namespace infotest {
+
+// The tests' own layout files and the layer's layouts.
+std::string testLayouts();
+std::string layerLayouts();
+
+class InfoTest : public dbtest::DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Uses the layouts of folder from now on.
+    void useLayouts(const std::string& folder);
+    // The per-user value of a name (no section).
+    std::wstring userValue(const std::wstring& name) const;
+    void setUserValue(const std::wstring& name, const std::wstring& value);
+
+    ui::Core& core = ui::Core::instance();
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+    std::unique_ptr<zel_ErrorManager> errors;
+};
+
+// The same on a stored project (the session open on the definition
+// database), for the tests that show or change stored objects.
+class InfoProjectTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ui::Core& core = ui::Core::instance();
+};
+
+// Registers a main view (an information system manager with our outside
+// implementation on the core) for its lifetime.
+class MainViewScope {
+public:
+    MainViewScope();
+    ~MainViewScope();
+    zel_InfoSystemManager& view() { return *m_view; }
+
+private:
+    std::unique_ptr<zel_InfoSystemManager> m_view;
+};
+
+// An information object that counts the calls of its hooks, in order.
+class RecordingInfoObject : public zel_InfoObject {
+public:
+    RecordingInfoObject() : zel_InfoObject(nullptr) {}
+    explicit RecordingInfoObject(VWindow* owner) : zel_InfoObject(owner) {}
+
+    void applyValues() override { calls += "apply;"; }
+    void fillControls() override { calls += "fill;"; }
+    void sheet8Selected() override { calls += "sheet8;"; }
+
+    std::string calls;
+};
+
+}  // namespace infotest

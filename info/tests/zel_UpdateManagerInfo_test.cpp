@@ -1,0 +1,152 @@
+// The layer's update manager: it takes over from the plain one, flushes
+// 100 ms after the last notice on the virtual clock, flushes when "Database
+// Event" is posted from a background thread (handled on the user-interface
+// thread), and marks changes pending for a committing flush.
+
+#include "info_test_support.h"
+
+#include "ow_KernelState.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using infotest::InfoProjectTest;
+
+// Counts the flushes that reach it and the threads they ran on.
+struct Observer {
+    static bool update(void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
+                       const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>&)
+    {
+        auto* self = static_cast<Observer*>(context);
+        self->flushes += 1;
+        self->created += static_cast<int>(created.count());
+        self->threads.push_back(std::this_thread::get_id());
+        return true;
+    }
+
+    int flushes = 0;
+    int created = 0;
+    std::vector<std::thread::id> threads;
+};
+
+class UpdateManagerInfoTest : public InfoProjectTest {
+protected:
+    void SetUp() override
+    {
+        InfoProjectTest::SetUp();
+        zel_UpdateManager::setCurrent(nullptr);
+        // Registered with the plain manager: the layer's manager takes it over.
+        zel_UpdateManager::instance()->addObserver(&observer, &Observer::update, nullptr, nullptr, nullptr, nullptr);
+        object = world("ZEL-PIPE");
+        manager = zel_UpdateManagerInfo::instance();
+        manager->flush(false);  // the creation notices so far
+        observer = Observer{};
+    }
+    void TearDown() override
+    {
+        ow_KernelState::instance().setReadOnly(false);
+        InfoProjectTest::TearDown();
+    }
+
+    Observer observer;
+    zel_WorldObject* object = nullptr;
+    zel_UpdateManagerInfo* manager = nullptr;
+};
+
+TEST_F(UpdateManagerInfoTest, ItBecomesTheCurrentManager)
+{
+    EXPECT_EQ(zel_UpdateManager::instance(), manager);
+    EXPECT_EQ(zel_UpdateManagerInfo::instance(), manager) << "one instance";
+    manager->objectCreated(object);
+    manager->flush(false);
+    EXPECT_EQ(observer.created, 1) << "the plain manager's observer was taken over";
+}
+
+TEST_F(UpdateManagerInfoTest, TenNoticesFiftyMillisecondsApartGiveOneFlush)
+{
+    for (int i = 0; i < 10; ++i) {
+        manager->objectCreated(object);
+        core.advance(50ms);
+    }
+    EXPECT_EQ(observer.flushes, 0);
+    core.advance(49ms);
+    EXPECT_EQ(observer.flushes, 0);
+    core.advance(1ms);
+    EXPECT_EQ(observer.flushes, 1) << "100 ms after the last notice";
+    EXPECT_EQ(observer.created, 10);
+    core.advance(1000ms);
+    EXPECT_EQ(observer.flushes, 1) << "the notice timer fires once per start";
+
+    manager->scheduleLateFlush();
+    core.advance(4999ms);
+    EXPECT_EQ(observer.flushes, 1);
+    core.advance(1ms);
+    EXPECT_EQ(observer.flushes, 2);
+}
+
+TEST_F(UpdateManagerInfoTest, DatabaseEventFromABackgroundThreadFlushesOnTheUserInterfaceThread)
+{
+    manager->objectCreated(object);
+    std::thread checker([] { VNotifier::postMessage(zel_UpdateManagerInfo::databaseEventMessage()); });
+    checker.join();
+    EXPECT_EQ(observer.flushes, 0) << "posted, not yet taken from the queue";
+    EXPECT_EQ(core.processMessages(), 1);
+    ASSERT_EQ(observer.flushes, 1);
+    EXPECT_EQ(observer.created, 1);
+    EXPECT_EQ(observer.threads[0], std::this_thread::get_id());
+}
+
+TEST_F(UpdateManagerInfoTest, AChangeMarksItPendingUntilTheCommittingFlush)
+{
+    EXPECT_FALSE(manager->changeStarting()) << "the change takes its lock";
+    EXPECT_TRUE(manager->isPending());
+    EXPECT_TRUE(manager->isPendingTimerRunning());
+    core.advance(500ms);
+    EXPECT_FALSE(manager->isPending()) << "flushed and committed 500 ms later";
+    EXPECT_EQ(observer.flushes, 1);
+
+    // While an object waits for its lock both timers rest.
+    manager->changeStarting();
+    manager->objectCreated(object);
+    manager->lockWaitStarting();
+    EXPECT_FALSE(manager->isNoticeTimerRunning());
+    EXPECT_FALSE(manager->isPendingTimerRunning());
+    manager->lockWaitEnded();
+    EXPECT_TRUE(manager->isNoticeTimerRunning());
+    EXPECT_TRUE(manager->isPendingTimerRunning());
+    manager->flushPendingWithHost();
+    EXPECT_FALSE(manager->isPending());
+    EXPECT_EQ(observer.flushes, 1) << "flushPendingWithHost never flushes";
+    core.advance(100ms);
+    EXPECT_EQ(observer.flushes, 2) << "the notices wait for the notice timer";
+
+    // Read-only sessions mark nothing; a suspended manager lets the change go on.
+    ow_KernelState::instance().setReadOnly(true);
+    EXPECT_FALSE(manager->changeStarting());
+    EXPECT_FALSE(manager->isPending());
+    EXPECT_FALSE(manager->isPendingTimerRunning());
+    ow_KernelState::instance().setReadOnly(false);
+    manager->suspend(true);
+    EXPECT_TRUE(manager->changeStarting());
+    EXPECT_FALSE(manager->isPending());
+    manager->suspend(false);
+}
+
+TEST_F(UpdateManagerInfoTest, AnEventAfterTheManagerIsGoneReachesNobody)
+{
+    zel_UpdateManager::setCurrent(nullptr);
+    VNotifier::postMessage(zel_UpdateManagerInfo::databaseEventMessage());
+    EXPECT_EQ(core.processMessages(), 1);
+    EXPECT_EQ(observer.flushes, 0);
+    EXPECT_NE(zel_UpdateManagerInfo::instance(), nullptr) << "made again on the next use";
+}
+
+}  // namespace

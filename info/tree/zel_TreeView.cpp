@@ -1,0 +1,3 @@
+#include "zel_TreeView.h"
+
+V_CLASS_DEFINE(zel_TreeView, VView)

@@ -1,0 +1,136 @@
+#pragma once
+// zel_Dialog: the base of every dialog of the information layer. A kit
+// dialog that remembers its window placement per dialog name as a per-user
+// value ("DLG_" and the name: x;y;w;h of the outer frame, width and height
+// negated for a maximized window) and restores it inside the screens; that
+// moves and sizes registered controls when it is resized, by four
+// percentages per control; and that keeps further per-dialog user values
+// ("DLG_", the name, "_" and a key).
+//
+// zel_PopupDialog: a tiny dialog that exists only to pop up the menu of one
+// object at the mouse position.
+//
+// Everything runs on the user-interface thread.
+
+#include "kit.h"
+#include "vc_Collection.h"
+#include "zel_PropertyObject.h"
+#include "vc_String.h"
+
+#include <cstdint>
+
+class zel_PropertyObject;
+
+// One resize rule: the fractions of the dialog's size change added to the
+// control's position and size, and the control's frame at the reference size.
+struct ResizeData {
+    VWindow* control = nullptr;  // not owned
+    double moveX = 0;
+    double moveY = 0;
+    double growWidth = 0;
+    double growHeight = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class zel_Dialog : public VDialog {
+    V_CLASS(zel_Dialog)
+public:
+    // For the class table's creator: no window yet, the change values 0.
+    zel_Dialog();
+    zel_Dialog(const VFrame& frame, VWindow* parent, std::uint32_t style);
+    // The kit's dialog style, and child windows kept out of the dialog's own painting.
+    zel_Dialog(const VFrame& frame, VWindow* parent, const vc_String& title);
+    ~zel_Dialog() override;
+
+    void setResizable(bool on) { m_resizable = on; }
+    bool isResizable() const { return m_resizable; }
+    void setPlacementName(const vc_String& name) { m_placementName = name; }
+    const vc_String& placementName() const { return m_placementName; }
+    // A dialog inside a host window of the CAD application; no code of the
+    // system embeds one.
+    void setEmbedded(bool on, std::uint64_t host)
+    {
+        m_embedded = on;
+        m_host = host;
+    }
+    bool isEmbedded() const { return m_embedded; }
+
+    // Places the dialog where its name's value says (within the screens),
+    // or centres it over its parent, and shows it; update repaints it at once.
+    void restorePlacement(bool update);
+    // Percentages as whole numbers (100 is the whole change); a null control
+    // is ignored. The rule keeps the control's current frame.
+    void addResizeRule(VWindow* control, int moveX, int moveY, int growWidth, int growHeight);
+    // The same for the descendant window of that name; nothing when none.
+    void addResizeRuleByName(const vc_String& name, int moveX, int moveY, int growWidth, int growHeight);
+    // The four percentages of the control's first rule.
+    void setResizeRule(VWindow* control, int moveX, int moveY, int growWidth, int growHeight);
+    // Re-bases the control's first rule on its current frame: with apply the
+    // control is moved by the rule at once, else its frame counts as resized.
+    void updateResizeRule(VWindow* control, bool apply);
+    void applyResizeRules(int widthChange, int heightChange);
+    // The dialog's own values under "DLG_" + name + "_" + key; nothing
+    // without a name (getUserValue then yields an empty text).
+    void setUserValue(const vc_String& key, const vc_String& text);
+    void getUserValue(const vc_String& key, vc_String& out);
+    // Centres the dialog over window, or over its parent or owner when null.
+    void centreOverParent(VWindow* window);
+
+    const vc_Collection<ResizeData>& resizeRules() const { return m_rules; }
+    int32_t referenceWidth() const { return m_referenceWidth; }
+    int32_t referenceHeight() const { return m_referenceHeight; }
+    int32_t widthChange() const { return m_widthChange; }
+    int32_t heightChange() const { return m_heightChange; }
+
+    int sizeChanged(int width, int height) override;
+    // The kit's close (the modal run ends, the window hides), then the
+    // placement is saved.
+    int close() override;
+    int layoutChildren(int width, int height, int flag) override;
+
+private:
+    vc_Collection<ResizeData> m_rules;
+    int32_t m_referenceWidth = -1;
+    int32_t m_referenceHeight = -1;
+    int32_t m_widthChange = 0;
+    int32_t m_heightChange = 0;
+    bool m_resizable = false;
+    bool m_embedded = false;
+    vc_String m_placementName;
+    std::uint64_t m_host = 0;
+};
+
+class zel_PopupDialog : public zel_Dialog {
+    V_CLASS(zel_PopupDialog)
+public:
+    // For the class table's creator.
+    zel_PopupDialog();
+    // The kit dialog (1, 1, 1, 1) titled "test", on parent (the information manager).
+    explicit zel_PopupDialog(VWindow* parent);
+
+    // Set by the popup-menu code before it runs the dialog (not owned).
+    void setObject(zel_PropertyObject* object) { m_object = object; }
+    zel_PropertyObject* object() const { return m_object; }
+    void setMenu(VPopupMenu* menu) { m_menu = menu; }
+    VPopupMenu* menu() const { return m_menu; }
+    bool isMenuShowing() const { return m_menuShowing; }
+    bool isClosing() const { return m_closing; }
+
+    // The first paint pops the menu up at the mouse; without a menu the
+    // dialog closes itself.
+    int paint() override;
+    // Ends exactly this dialog's modal run, once.
+    int close() override;
+    int focusLost() override;
+    int leftButtonDown(int x, int y) override;
+
+private:
+    vc_Collection<zel_PropertyObject> m_list;  // stays empty
+    zel_PropertyObject* m_object = nullptr;
+    bool m_menuShowing = false;
+    bool m_closing = false;
+    VPopupMenu* m_menu = nullptr;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// zel_UpdateManagerInfo: the update manager of the graphical application, a
+// kit object and a zel_UpdateManager in one. Queued notices reach the
+// observers 100 ms after the last of them (the notice timer), when the
+// window message "Database Event" arrives (posted by the background checks
+// of hosts and databases to the user-interface thread), and when the layer
+// asks before it shows fresh data (flushPending). An object about to change
+// marks changes pending: a flush then commits first, and 500 ms later (the
+// pending timer) the pending changes are flushed and committed.
+//
+// One instance exists; made on first use, it becomes the current update
+// manager and takes over the registrations and queued notices of the plain
+// manager that served until then. Everything runs on the user-interface
+// thread.
+
+#include "kit.h"
+#include "zel_UpdateManager.h"
+
+#include <cstdint>
+
+class zel_UpdateManagerInfo : public VObject, public zel_UpdateManager {
+    V_CLASS(zel_UpdateManagerInfo)
+public:
+    // The singleton, made (and made current) on first use.
+    static zel_UpdateManagerInfo* instance();
+    // The number of the window message "Database Event".
+    static std::uint32_t databaseEventMessage();
+
+    zel_UpdateManagerInfo();
+    ~zel_UpdateManagerInfo() override;
+
+    // The handler of the notice timer and of "Database Event": the flush of
+    // the update-manager part, which commits when changes are pending.
+    static void notifyHandler(VObject* observer);
+    // The CAD host's request for a flush: flushPending on the singleton.
+    static void hostFlushCallback();
+
+    // Stops the pending timer; when changes are pending, flushes with a
+    // commit and runs the multi-user commit; clears pending.
+    void flushPending();
+    // The same without a flush: the queued notices wait for the notice timer.
+    void flushPendingWithHost();
+    bool isPending() const { return m_pending; }
+
+    void actionQueued() override;
+    void scheduleLateFlush() override;
+    void lockWaitEnded() override;
+    void lockWaitStarting() override;
+    // The base flush with commit when changes are pending; the argument is not used.
+    void flush(bool commit) override;
+    bool changeStarting() override;
+
+    bool isNoticeTimerRunning() const { return m_noticeTimer.isRunning(); }
+    bool isPendingTimerRunning() const { return m_pendingTimer.isRunning(); }
+
+private:
+    VTimer m_noticeTimer;
+    VTimer m_pendingTimer;
+    bool m_pending = false;
+};

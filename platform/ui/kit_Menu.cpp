@@ -1,0 +1,66 @@
+#include "kit_Menu.h"
+
+#include "kit_Window.h"
+
+V_CLASS_DEFINE(VMenuItem, VObject)
+V_CLASS_DEFINE(VMenu, VObject)
+V_CLASS_DEFINE(VPopupMenu, VMenu)
+
+VMenuItem::VMenuItem(std::wstring label, std::function<void(VMenuItem&)> handler, int data)
+    : m_label(std::move(label)), m_handler(std::move(handler)), m_data(data)
+{
+}
+
+void VMenuItem::choose()
+{
+    if (m_handler)
+        m_handler(*this);
+}
+
+VMenuItem* VMenu::addItem(const std::wstring& label, std::function<void(VMenuItem&)> handler, int data)
+{
+    auto item = std::make_unique<VMenuItem>(label, std::move(handler), data);
+    item->m_id = m_nextId++;
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+void VMenu::addSeparator()
+{
+    auto item = std::make_unique<VMenuItem>();
+    item->m_separator = true;
+    m_items.push_back(std::move(item));
+}
+
+VMenuItem* VMenu::itemLabelled(const std::wstring& label) const
+{
+    for (const auto& item : m_items)
+        if (!item->isSeparator() && item->label() == label)
+            return item.get();
+    return nullptr;
+}
+
+VMenuItem* VPopupMenu::track(VWindow* owner, int x, int y)
+{
+    std::vector<ui::MenuItem> items;
+    for (std::size_t i = 0; i < count(); ++i) {
+        const VMenuItem* item = itemAt(i);
+        ui::MenuItem shown;
+        shown.separator = item->isSeparator();
+        shown.id = item->isSeparator() ? 0 : item->id();
+        shown.text = item->label();
+        shown.enabled = item->isEnabled();
+        shown.checked = item->isChecked();
+        items.push_back(shown);
+    }
+    const ui::Handle ownerHandle = owner != nullptr ? owner->topLevelWindow()->handle() : 0;
+    const int chosen = ui::Core::instance().trackPopupMenu(ownerHandle, items, x, y);
+    for (std::size_t i = 0; i < count(); ++i) {
+        VMenuItem* item = itemAt(i);
+        if (!item->isSeparator() && item->id() == chosen) {
+            item->choose();
+            return item;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The GUI class kit's menus: items with a label, an integer datum and a
+// handler, and popup menus tracked at a point of the screen.
+
+#include "kit_Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VWindow;
+
+class VMenuItem : public VObject {
+    V_CLASS(VMenuItem)
+public:
+    VMenuItem() = default;
+    VMenuItem(std::wstring label, std::function<void(VMenuItem&)> handler, int data = 0);
+
+    const std::wstring& label() const { return m_label; }
+    void setLabel(const std::wstring& label) { m_label = label; }
+    int itemData() const { return m_data; }
+    int id() const { return m_id; }
+    bool isEnabled() const { return m_enabled; }
+    void enable(bool on = true) { m_enabled = on; }
+    bool isChecked() const { return m_checked; }
+    void check(bool on = true) { m_checked = on; }
+    bool isSeparator() const { return m_separator; }
+    // Runs the handler.
+    void choose();
+
+private:
+    friend class VMenu;
+    std::wstring m_label;
+    std::function<void(VMenuItem&)> m_handler;
+    int m_data = 0;
+    int m_id = 0;
+    bool m_enabled = true;
+    bool m_checked = false;
+    bool m_separator = false;
+};
+
+class VMenu : public VObject {
+    V_CLASS(VMenu)
+public:
+    VMenu() = default;
+
+    // The menu owns its items; each gets a command number of its own.
+    VMenuItem* addItem(const std::wstring& label, std::function<void(VMenuItem&)> handler, int data = 0);
+    void addSeparator();
+    std::size_t count() const { return m_items.size(); }
+    VMenuItem* itemAt(std::size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
+    // The item of that label; null when none.
+    VMenuItem* itemLabelled(const std::wstring& label) const;
+
+private:
+    std::vector<std::unique_ptr<VMenuItem>> m_items;
+    int m_nextId = 1000;
+};
+
+class VPopupMenu : public VMenu {
+    V_CLASS(VPopupMenu)
+public:
+    VPopupMenu() = default;
+    // Shows the menu at the screen point until the user chooses an item or
+    // leaves it; runs the chosen item's handler and answers the item (null
+    // when none was chosen).
+    VMenuItem* track(VWindow* owner, int x, int y);
+};

@@ -1,0 +1,410 @@
+#pragma once
+// The GUI class kit's windows on the user-interface core: the base window,
+// views, popup windows and dialogs, the controls, and the application views.
+//
+// A kit window object and its window in the core (ui::Core::createWindow)
+// go together: the object makes the window when it is constructed with a
+// frame, or later through create (the class table's default instances,
+// which layouts fill in). Events of the core reach the object's virtual
+// operations on the user-interface thread.
+//
+// Ownership. A child window object belongs to its parent and is deleted with
+// it, so children are made with new. A top-level window (a dialog, an
+// application view) belongs to whoever made it; its owner only knows it.
+// Deleting a window object destroys its children and its core window.
+//
+// All operations run on the user-interface thread.
+
+#include "kit_Graphics.h"
+#include "ui_Core.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class VDialog;
+
+class VWindow : public VObject, public ui::WindowHandler {
+    V_CLASS(VWindow)
+public:
+    VWindow();
+    // A child of parent, made at once.
+    VWindow(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+    ~VWindow() override;
+
+    // Makes the window of a default instance: a child of parent, or, for the
+    // top-level classes, a window owned by parent (none when null). False
+    // when the window exists already or a child has no parent.
+    bool create(VWindow* parent, const VFrame& frame, std::uint32_t style);
+    bool exists() const;
+    ui::Handle handle() const { return m_handle; }
+    // The window object of a core window; null when none.
+    static VWindow* fromHandle(ui::Handle handle);
+    // Whether the object is a live window object of the kit.
+    static bool isLive(const VObject* object);
+
+    // A child's container, or the owner of a top-level window.
+    VWindow* parentWindow() const { return m_parent; }
+    bool isTopLevel() const { return m_topLevel; }
+    // The top-level window the window lies in (itself when top-level).
+    VWindow* topLevelWindow();
+    // Children in the kit's child order (the order they were made).
+    const std::vector<VWindow*>& childWindows() const { return m_children; }
+    // The first descendant of that name, depth first in child order.
+    VWindow* findWindow(const std::wstring& name) const;
+    // The child below which this one lies in its parent's stacking order;
+    // null for the bottom one.
+    VWindow* previousSibling() const;
+
+    std::wstring name() const;
+    void setName(const std::wstring& name);
+    std::wstring text() const;
+    void setText(const std::wstring& text);
+    std::uint32_t style() const;
+    void setStyle(std::uint32_t style);
+
+    void show();
+    void hide();
+    // Shows or hides without repainting (the same here).
+    void showNoRepaint(bool visible) { visible ? show() : hide(); }
+    bool isHidden() const;
+    void enable();
+    void disable();
+    bool isEnabled() const;
+    // The kit refuses a window that is hidden or disabled, or lies in one.
+    bool setFocus();
+    bool hasFocus() const;
+
+    VFrame frame() const;
+    void move(const VFrame& frame);
+    std::pair<int, int> clientSize() const;
+    // A top-level window: maximized with its normal frame, or restored.
+    void setPlacement(bool maximized, const VFrame& normalFrame);
+    bool isMaximized() const;
+    VFrame normalFrame() const;
+    bool isMinimized() const;
+
+    // Stacking among the parent's children.
+    void raise();
+    void placeBelow(VWindow* sibling);
+
+    // Look. The brush and the font stay their owners'.
+    void setBackground(VBrush* brush);
+    VBrush* background() const { return m_background; }
+    void setTextColour(int colourNumber);
+    int textColour() const { return m_textColour; }
+    void setFont(VFont* font);
+    VFont* font() const { return m_font; }
+    void setTipText(const std::wstring& text);
+    std::wstring tipText() const;
+    // The window's status text, which the kit passes to its parent
+    // (showStatus) when the mouse enters the window.
+    void setStatusText(const std::wstring& text);
+    void clearStatusText();
+    const std::wstring* statusText() const { return m_hasStatus ? &m_statusText : nullptr; }
+    void setIcon(const VIcon& icon);
+
+    // The two sheet masks every window keeps (0 when made).
+    std::uint32_t sheetMask(int which) const { return which == 0 ? m_sheetMask1 : m_sheetMask2; }
+    void setSheetMask(int which, std::uint32_t mask) { (which == 0 ? m_sheetMask1 : m_sheetMask2) = mask; }
+
+    // Repainting: invalidate marks the window, and its paint comes from the
+    // message queue, as a window system's paint message does; update paints
+    // a marked window at once, repaintNow any window (both counted by the core).
+    void invalidate();
+    void update();
+    void repaintNow();
+    std::uint32_t repaints() const;
+
+    // Hooks of the user's mouse, beside the virtual operations.
+    void uponMouseEnter(std::function<void(bool buttonHeld)> hook) { m_mouseEnterHook = std::move(hook); }
+    void uponLeftButton(std::function<void()> hook) { m_leftHook = std::move(hook); }
+    void uponRightButton(std::function<void()> hook) { m_rightHook = std::move(hook); }
+
+    // ===== the kit's virtual operations; answers non-zero when handled =====
+    // The client size changed (not while minimized): layoutChildren here.
+    virtual int sizeChanged(int width, int height);
+    // Arranges the children after a size change; nothing here.
+    virtual int layoutChildren(int width, int height, int flag);
+    // The window is closed (its close box, Escape in a dialog): hidden here.
+    virtual int close();
+    virtual int paint();
+    virtual int leftButtonDown(int x, int y);
+    virtual int rightButtonDown(int x, int y);
+    virtual int focusLost();
+    // A key (code with the kit's modifier flags); passed to the parent here.
+    virtual int keyPress(int key);
+    // Entering with the mouse: the hook, then the status text to the parent.
+    virtual int mouseEnter(bool buttonHeld);
+    // A child's status text; passed to the parent here.
+    virtual int showStatus(const std::wstring& text);
+    // The kit's error report: a message box titled "ERROR!" with an OK
+    // button, after the mouse capture is released; the box's answer.
+    virtual int reportError(const std::wstring& text);
+    // A click on a button; a text typed into an edit line.
+    virtual int clicked();
+    virtual int textChanged();
+
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
+
+    // Bitmaps drawn on the window (their names and places), in order.
+    struct Drawing {
+        std::wstring bitmap;
+        int x = 0;
+        int y = 0;
+    };
+    void drawBitmap(const VBitMap& bitmap, int x, int y);
+    const std::vector<Drawing>& drawings() const { return m_drawings; }
+
+protected:
+    // Called at the end of create, once the window exists: classes that are
+    // made of several windows make their inner ones here.
+    virtual void created() {}
+    void setKind(ui::ControlKind kind) { m_kind = kind; }
+    void setTopLevelKind() { m_topLevel = true; }
+    ui::ControlKind kind() const { return m_kind; }
+    static ui::Core& core() { return ui::Core::instance(); }
+
+private:
+    void detachFromParent();
+    void applyAppearance();
+
+    ui::Handle m_handle = 0;
+    ui::ControlKind m_kind = ui::ControlKind::View;
+    bool m_topLevel = false;
+    VWindow* m_parent = nullptr;
+    std::vector<VWindow*> m_children;
+    std::vector<VWindow*> m_owned;  // top-level windows this one owns
+    std::uint32_t m_sheetMask1 = 0;
+    std::uint32_t m_sheetMask2 = 0;
+    VBrush* m_background = nullptr;
+    VFont* m_font = nullptr;
+    int m_textColour = -1;
+    std::wstring m_tipText;
+    std::wstring m_statusText;
+    bool m_hasStatus = false;
+    bool m_invalid = false;
+    std::function<void(bool)> m_mouseEnterHook;
+    std::function<void()> m_leftHook;
+    std::function<void()> m_rightHook;
+    std::vector<Drawing> m_drawings;
+};
+
+class VView : public VWindow {
+    V_CLASS(VView)
+public:
+    VView();
+    VView(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+};
+
+// A top-level window.
+class VPopupWindow : public VView {
+    V_CLASS(VPopupWindow)
+public:
+    VPopupWindow();
+    VPopupWindow(const VFrame& frame, VWindow* owner, std::uint32_t style);
+};
+
+// Buttons and other windows bound to a dialog's accelerator keys.
+struct VAccelerator {
+    int key = 0;
+    VWindow* target = nullptr;
+};
+
+class VDialog : public VPopupWindow {
+    V_CLASS(VDialog)
+public:
+    // The kit's dialog style: a caption with a close box and a modal frame.
+    static constexpr std::uint32_t kDialogStyle =
+        ui::style::Caption | ui::style::SysMenu | ui::style::ModalFrame | ui::style::Popup;
+
+    VDialog();
+    VDialog(const VFrame& frame, VWindow* owner, std::uint32_t style);
+    VDialog(const VFrame& frame, VWindow* owner, const std::wstring& title);
+    ~VDialog() override;
+
+    // Runs the dialog modally: it is pushed on the kit's modal stack, shown,
+    // and the user's input is handled until endModal; the dialog stays
+    // (hidden) afterwards. The result given to endModal; -1 when the window
+    // is missing or destroyed.
+    int modal();
+    // Ends this dialog's modal run (it leaves the stack wherever it stands)
+    // and hides it.
+    void endModal(int result = 0);
+    bool isRunningModal() const;
+
+    // The kit's close: ends the modal run and hides the dialog.
+    int close() override;
+    // Tab and Shift+Tab move the focus (focusNext, focusPrevious), Enter is
+    // defaultAction, Escape closes, Alt and a key clicks its accelerator.
+    int keyPress(int key) override;
+    virtual int defaultAction();
+    virtual int focusNext();
+    virtual int focusPrevious();
+
+    void addAccelerator(int key, VWindow* target);
+    const std::vector<VAccelerator>& accelerators() const { return m_accelerators; }
+    // The child that last had the focus; null when none (or it is gone).
+    VWindow* lastFocusedChild() const;
+    void noteFocus(VWindow* child) { m_lastFocused = child; }
+
+private:
+    std::vector<VAccelerator> m_accelerators;
+    VWindow* m_lastFocused = nullptr;
+    int m_runs = 0;
+};
+
+class VControl : public VWindow {
+    V_CLASS(VControl)
+public:
+    VControl();
+    VControl(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+};
+
+class VButton : public VControl {
+    V_CLASS(VButton)
+public:
+    VButton();
+    VButton(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+
+    // The client binding: called on every click.
+    void uponClick(std::function<void()> handler) { m_onClick = std::move(handler); }
+    // The kit's pressed (down) state of the button.
+    void setPressedState(bool pressed);
+    bool isPressed() const;
+    int clicked() override;
+
+private:
+    std::function<void()> m_onClick;
+};
+
+class VPushButton : public VButton {
+    V_CLASS(VPushButton)
+public:
+    VPushButton();
+    VPushButton(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+    // Marked as the dialog's default button by its layout.
+    bool isDefault() const { return (style() & ui::style::DefaultButton) != 0; }
+};
+
+class VCheckBox : public VButton {
+    V_CLASS(VCheckBox)
+public:
+    VCheckBox();
+    VCheckBox(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+    void setChecked(bool checked) { setPressedState(checked); }
+    bool isChecked() const { return isPressed(); }
+    // A click toggles the mark, then calls the binding.
+    int clicked() override;
+};
+
+class VBitMapButton : public VButton {
+    V_CLASS(VBitMapButton)
+public:
+    VBitMapButton();
+};
+
+class VEditLine : public VControl {
+    V_CLASS(VEditLine)
+public:
+    VEditLine();
+    VEditLine(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return (style() & ui::style::ReadOnly) != 0; }
+};
+
+class VEditBox : public VEditLine {
+    V_CLASS(VEditBox)
+public:
+    VEditBox();
+};
+
+class VTextBox : public VControl {
+    V_CLASS(VTextBox)
+public:
+    VTextBox();
+    VTextBox(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
+};
+
+class VListBox : public VControl {
+    V_CLASS(VListBox)
+public:
+    VListBox();
+};
+
+class VMultiListBox : public VListBox {
+    V_CLASS(VMultiListBox)
+public:
+    VMultiListBox();
+};
+
+class VComboBox : public VControl {
+    V_CLASS(VComboBox)
+public:
+    VComboBox();
+};
+
+class VUserControl : public VControl {
+    V_CLASS(VUserControl)
+public:
+    VUserControl();
+};
+
+class VScrollBar : public VControl {
+    V_CLASS(VScrollBar)
+public:
+    VScrollBar();
+};
+
+class VToolBar : public VControl {
+    V_CLASS(VToolBar)
+public:
+    VToolBar();
+};
+
+class VSash : public VControl {
+    V_CLASS(VSash)
+public:
+    VSash();
+};
+
+class VShadeControl : public VControl {
+    V_CLASS(VShadeControl)
+public:
+    VShadeControl();
+};
+
+class VGroup : public VControl {
+    V_CLASS(VGroup)
+public:
+    VGroup();
+};
+
+class VStatusBar : public VControl {
+    V_CLASS(VStatusBar)
+public:
+    VStatusBar();
+};
+
+// The application's frame windows.
+class VAppView : public VView {
+    V_CLASS(VAppView)
+public:
+    VAppView();
+    VAppView(const VFrame& frame, const std::wstring& title);
+};
+
+class VStdMdiAppView : public VAppView {
+    V_CLASS(VStdMdiAppView)
+public:
+    VStdMdiAppView();
+    VStdMdiAppView(const VFrame& frame, const std::wstring& title);
+};
+
+// The kit's message box: an OK button (or the buttons of flags); the answer.
+struct VReport {
+    static int show(VWindow* owner, const std::wstring& title, const std::wstring& text,
+                    std::uint32_t flags = ui::kMessageBoxOk);
+};
