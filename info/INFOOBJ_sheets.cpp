@@ -123,30 +123,23 @@ void zel_InfoObject::selectSheet(int sheet)
 
 void zel_InfoObject::nextSheet()
 {
-    int at = m_currentSheet;
-    if (at < 0 || at > 9)
-        return;
-    for (;;) {
-        const int next = (at + 1) % 10;
-        VControl* button = m_sheetButtons[next];
-        if (button != nullptr && button->isEnabled()) {
-            callSheetOperation(next);
-            return;
-        }
-        m_currentSheet = next;
-        at = next;
-        if (next == 0)
-            return;
-    }
+    stepSheet(1);
 }
 
 void zel_InfoObject::previousSheet()
+{
+    stepSheet(9);
+}
+
+// Goes step sheets on (modulo 10) to the next sheet whose button is there
+// and enabled; passes over the others and stops at sheet 0.
+void zel_InfoObject::stepSheet(int step)
 {
     int at = m_currentSheet;
     if (at < 0 || at > 9)
         return;
     for (;;) {
-        const int next = (at + 9) % 10;
+        const int next = (at + step) % 10;
         VControl* button = m_sheetButtons[next];
         if (button != nullptr && button->isEnabled()) {
             callSheetOperation(next);

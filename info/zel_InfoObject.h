@@ -197,6 +197,7 @@ public:
 protected:
     // The sheet operation of a sheet number (selectSheet0 ... selectSheet39).
     void callSheetOperation(int sheet);
+    void stepSheet(int step);
     std::vector<std::unique_ptr<VObject>>& ownedObjects() { return m_ownedObjects; }
 
 private:
