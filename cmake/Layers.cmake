@@ -67,12 +67,11 @@ function(voskare_test_pch)
 endfunction()
 
 # Test sources in the sanitized build: the system code they call is
-# instrumented for both sanitizers and optimised; the tests themselves are
-# compiled fast (-O0) and checked for memory errors only, which halves their
-# share of the build.
+# instrumented for both sanitizers; the tests themselves are checked for
+# memory errors only, which halves their share of the build.
 function(voskare_test_options target)
   if(VOSKARE_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
 endfunction()
 

@@ -47,11 +47,10 @@ set(CMAKE_C_FLAGS_DEBUG "-O0 -g1")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
 
 if(VOSKARE_SANITIZE)
-  # The instrumented system code runs several times faster at -O1 and costs
-  # hardly more to compile; test sources stay at -O0 (see Layers.cmake), where
-  # the compile time goes.
-  set(CMAKE_C_FLAGS_DEBUG "-O1 -g1")
-  set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g1")
+  # Everything at -O0: with both sanitizers, -O1 costs about 1.7 times the
+  # compile time of -O0 on the system's sources, while the tests' CPU time
+  # grows by less than half (measured on the whole suite), so -O0 is the
+  # cheaper build-and-test run on two cores.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
