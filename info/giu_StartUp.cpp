@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "kit.h"
+#include "zel_DbNetworkInfo.h"
 #include "zel_Dialog.h"
 #include "zel_EditLines.h"
 #include "zel_InfoManager.h"
@@ -25,7 +26,8 @@ void zel_startUpInfo()
           &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(), &zel_StepLine::classRecord(),
           &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
           &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_TreeView::classRecord(),
-          &zel_TableView::classRecord(), &zel_TableDialog::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
+          &zel_TableView::classRecord(), &zel_TableDialog::classRecord(),
+          &zel_DbNetworkInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
         table.add(*record);
 
     giu_closeMfcDialogsMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOGS");

@@ -3,6 +3,7 @@
 #include "zel_TableView.h"
 
 #include "ProcessRunner.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "win_file.h"

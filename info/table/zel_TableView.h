@@ -21,6 +21,7 @@
 #include "ITblInterface.h"
 #include "kit.h"
 #include "vc_Collection.h"
+#include "vc_String.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"

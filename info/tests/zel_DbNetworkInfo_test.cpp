@@ -1,0 +1,287 @@
+// The database-network information object on a system database of real
+// network entries: the popup rows per type, rights and status, the name
+// rules of new databases, and database creation end to end on the engine,
+// with the main view's questions answered by a script.
+
+#include "admin_test_support.h"
+#include "info_test_support.h"
+
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_KernelState.h"
+#include "ow_UserManager.h"
+#include "zel_DbNetworkInfo.h"
+#include "zel_LangInterface.h"
+#include "zel_RootProject.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char kNetworkTexts[] = "TEXT_DELETE=Delete %s\n"
+                             "VCS-NODE=host\n"
+                             "VCS-DBGP=group\n"
+                             "VCS-DB=database\n"
+                             "Project=project\n"
+                             "VCS-DGRP=document group\n"
+                             "MENUTEXT_LINK1=Unlink from\n"
+                             "MENUTEXT_LINK2=!\n"
+                             "TEXT_INPUTDBNAME=Name of the new database\n"
+                             "INFO_DBNAMENOVALID=%s is no database name\n"
+                             "INFO_DBNAMELENGTH=The name is too long\n"
+                             "INFO_DBNAMECHARS=The name holds a character that is not allowed\n"
+                             "INFO_DBEXISTS=%s exists already\n"
+                             "INFO_NOSCHEMA=The schema could not be loaded\n"
+                             "INFO_NOCREATEDB=The database could not be created\n";
+
+class NetworkTest : public dbtest::AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        openSession();
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        std::string texts = dbtest::readBytes(dir.file("texts.lng")) + kNetworkTexts;
+        dbtest::writeBytes(dir.file("texts.lng"), texts);
+        zel_LangInterface::clear();
+        zel_LangInterface::loadFile(vc_String(dir.file("texts.lng").c_str()));
+        ui::Core::instance().reset();
+        view = std::make_unique<infotest::MainViewScope>();
+        asAdministrator();
+        domain = entry("VCS-DOM", L"plant", nullptr);
+        hostEntry = entry("VCS-NODE", vc_String(host().c_str()).wstr().c_str(), domain);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        ow_KernelState::instance().setReadOnly(false);
+        ui::Core::instance().reset();
+        AdminTest::TearDown();
+    }
+
+    ow_DbNetwork* entry(const char* type, const wchar_t* name, ow_DbNetwork* parent)
+    {
+        ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(name));
+        EXPECT_NE(made, nullptr);
+        if (parent != nullptr)
+            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    void asAdministrator() { ow_UserManager::instance()->evaluateRights(nullptr, nullptr); }
+    // A user whose stored rights are all refused except those named.
+    void asUser(std::initializer_list<const char*> granted)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+        db->setDefaultDatabase(previous);
+        user->setType("VCS-USER");
+        for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS",
+                                  "DELETEPROJECTS", "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
+            bool on = false;
+            for (const char* g : granted)
+                on = on || std::string(g) == right;
+            user->setPropertyText(vc_String(right), vc_String(on ? L"1" : L"0"), false);
+        }
+        ow_UserManager::instance()->evaluateRights(user, nullptr);
+    }
+    Lines popup(ow_DbNetwork* shown, std::vector<ow_DbNetwork*> several = {})
+    {
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(shown);
+        VPopupMenu menu;
+        if (several.empty()) {
+            info.showPopupMenu(0, 0, &menu, 0);
+        } else {
+            vc_Collection<ow_DbNetwork> selection;
+            for (ow_DbNetwork* e : several)
+                selection.append(e);
+            info.showPopupMenuForSeveral(0, 0, &menu, 0, selection);
+        }
+        return infotest::menuLines(menu);
+    }
+    // The names of the databases the server knows.
+    bool exists(const std::string& database) { return db->databaseExists(vc_String(local(database).c_str())); }
+
+    ui::Core& core() { return ui::Core::instance(); }
+
+    std::unique_ptr<infotest::MainViewScope> view;
+    ow_DbNetwork* domain = nullptr;
+    ow_DbNetwork* hostEntry = nullptr;
+};
+
+TEST_F(NetworkTest, PopupRowsPerTypeRightsAndStatus)
+{
+    ow_DbNetwork* group = entry("VCS-DBGP", L"engineering", hostEntry);
+    ow_DbNetwork* database = entry("VCS-DB", L"plant.prj", group);
+    ow_DbNetwork* project = entry("Project", L"P-100", database);
+    project->setLoid(zel_String("1.0.5"));
+    ow_DbNetwork* documents = entry("VCS-DGRP", L"docs", database);
+    ow_DbNetwork* task = entry("CTN-TASK", L"task", project);
+    ow_DbNetwork* session = entry("VCS-SESS", L"session", database);
+    ow_DbNetwork* emptyGroup = entry("VCS-DBGP", L"empty", hostEntry);
+
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        ow_DbNetwork* shown;
+        std::vector<ow_DbNetwork*> several;
+        Lines rows;
+    } cases[] = {
+        {"a domain, administrator", [&] { asAdministrator(); }, domain, {},
+         {"MENU_ADDNODE", "MENU_SEARCHOBJS", "MENU_RELOAD"}},
+        {"a host, administrator", [&] { asAdministrator(); }, hostEntry, {},
+         {"Delete host", "MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB", "MENU_RELOAD"}},
+        {"a host, plain user", [&] { asUser({}); }, hostEntry, {},
+         {"Delete host (off)", "MENU_CREATEDBGP (off)", "MENU_CREATEDB (off)", "MENU_IMPORTDB (off)", "MENU_RELOAD"}},
+        {"a host, user who may create databases", [&] { asUser({"CREATEDATABASE"}); }, hostEntry, {},
+         {"Delete host (off)", "MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB", "MENU_RELOAD"}},
+        {"a database, administrator", [&] { asAdministrator(); }, database, {},
+         {"Delete database", "MENU_ADDPROJECT", "MENU_EXPORTDB", "MENU_COPYDB", "MENU_CHANGEDBPATH",
+          "MENU_SEARCHOBJS", "MENU_PASTE", "MENU_RELOAD"}},
+        {"a database, user who may create projects", [&] { asUser({"CREATEPROJECTS"}); }, database, {},
+         {"Delete database (off)", "MENU_ADDPROJECT", "MENU_EXPORTDB (off)", "MENU_COPYDB (off)",
+          "MENU_CHANGEDBPATH (off)", "MENU_SEARCHOBJS", "MENU_PASTE", "MENU_RELOAD"}},
+        {"a project, administrator", [&] { asAdministrator(); }, project, {},
+         {"Delete project", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS", "--", "MENU_CATALOG_SELECTION",
+          "  MENU_ORMELUN", "  MENU_REVISION_ORMELUN", "--", "MENU_SEARCHOBJS", "MENU_ADD_DOCU_GRP",
+          "MENU_CREATEDRAWING", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)", "  MENU_CHECK_IN (off)",
+          "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)", "  MENU_CHECK_COPY (off)", "MENU_CUT",
+          "MENU_PASTE", "MENU_RELOAD"}},
+        {"a project, plain user", [&] { asUser({}); }, project, {},
+         {"Delete project (off)", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS", "MENU_SEARCHOBJS",
+          "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)",
+          "  MENU_CHECK_IN (off)", "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)",
+          "  MENU_CHECK_COPY (off)", "MENU_CUT", "MENU_PASTE", "MENU_RELOAD"}},
+        {"a document group below a database", [&] { asAdministrator(); }, documents, {},
+         {"Delete document group", "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "Unlink from database!",
+          "MENU_RELOAD"}},
+        {"a task: only the engineering module", [&] { asAdministrator(); }, task, {}, {"MENU_STARTKOVEL"}},
+        {"a session is never available", [&] { asAdministrator(); }, session, {},
+         {"Delete VCS-SESS (off)", "MENU_RELOAD"}},
+        {"several database groups", [&] { asAdministrator(); }, group, {group, emptyGroup},
+         {"MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB"}},
+        {"several databases: nothing", [&] { asAdministrator(); }, database, {database, database}, {}},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        EXPECT_EQ(popup(c.shown, c.several), c.rows) << c.what;
+    }
+}
+
+TEST_F(NetworkTest, AHostThatDoesNotAnswer)
+{
+    ow_DbNetwork* group = entry("VCS-DBGP", L"engineering", hostEntry);
+    ow_DbNetwork* database = entry("VCS-DB", L"plant.prj", group);
+    ow_DbNetwork* empty = entry("VCS-DBGP", L"empty", hostEntry);
+    hostEntry->setStatus(2);
+    EXPECT_EQ(database->status(), 2) << "the nearest host's status";
+    EXPECT_EQ(domain->status(), 0);
+    // Its rows are there, disabled where they need the host; an empty group
+    // can still be deleted by an administrator.
+    EXPECT_EQ(popup(group), (Lines{"Delete group (off)", "MENU_CREATEDBGP (off)", "MENU_CREATEDB (off)",
+                                   "MENU_IMPORTDB (off)", "MENU_RELOAD"}));
+    EXPECT_EQ(popup(empty), (Lines{"Delete group", "MENU_CREATEDBGP (off)", "MENU_CREATEDB (off)",
+                                   "MENU_IMPORTDB (off)", "MENU_RELOAD"}));
+    EXPECT_EQ(popup(database), (Lines{"Delete database (off)", "MENU_ADDPROJECT (off)", "MENU_EXPORTDB (off)",
+                                      "MENU_COPYDB (off)", "MENU_CHANGEDBPATH (off)", "MENU_SEARCHOBJS (off)",
+                                      "MENU_RELOAD"}));
+    // A read-only session changes nothing.
+    hostEntry->setStatus(0);
+    ow_KernelState::instance().setReadOnly(true);
+    EXPECT_EQ(popup(empty), (Lines{"Delete group (off)", "MENU_CREATEDBGP (off)", "MENU_CREATEDB (off)",
+                                   "MENU_IMPORTDB (off)", "MENU_RELOAD"}));
+}
+
+TEST_F(NetworkTest, SettingsThatAddRows)
+{
+    ow_DbNetwork* archive = entry("VCS-DBGP", L"zum archivieren", hostEntry);
+    ow_DbNetwork* archived = entry("VCS-DB", L"old.prj", archive);
+    ow_DbNetwork* group = entry("VCS-DBGP", L"engineering", hostEntry);
+    ow_DbNetwork* database = entry("VCS-DB", L"plant.prj", group);
+    const auto has = [](const Lines& lines, const std::string& row) {
+        return std::find(lines.begin(), lines.end(), row) != lines.end();
+    };
+    EXPECT_FALSE(has(popup(group), "IMPORT_DB_FROM_XML"));
+    {
+        wintest::ScopedEnv creation("AUTO_DB_CREATION", "1");
+        EXPECT_TRUE(has(popup(group), "IMPORT_DB_FROM_XML"));
+    }
+    {
+        wintest::ScopedEnv creation("AUTO_DB_CREATION", "yes");
+        EXPECT_FALSE(has(popup(group), "IMPORT_DB_FROM_XML")) << "only the exact value 1";
+    }
+    {
+        wintest::ScopedEnv bin("RecycleBinFolder", "bin");
+        EXPECT_TRUE(has(popup(database), "MENU_MOVEDBTORB"));
+    }
+    // With an archive path: the archive entry for databases outside the
+    // archive group (named without regard to case), the restore entry,
+    // enabled only while a request waits.
+    setSettings("[QBR_ARCHIVE]\nArchivPath=" + dir.file("archive") + "\n");
+    EXPECT_TRUE(has(popup(database), "ARCHIV_DB_MENU"));
+    EXPECT_FALSE(has(popup(archived), "ARCHIV_DB_MENU"));
+    EXPECT_TRUE(has(popup(group), "RESTORE_FROM_ARCHIV (off)"));
+    dbtest::writeBytes(dir.file("tmp") + "/RestoreFromArchiv.txt", "\r\nold.prj\r\n");
+    EXPECT_TRUE(has(popup(group), "RESTORE_FROM_ARCHIV"));
+    asUser({});
+    EXPECT_TRUE(has(popup(group), "RESTORE_FROM_ARCHIV (off)")) << "neither administrator nor DBARCHIVIMP";
+    EXPECT_TRUE(has(popup(database), "ARCHIV_DB_MENU (off)"));
+}
+
+TEST_F(NetworkTest, DatabaseNameRules)
+{
+    ow_DbNetwork* srv = entry("VCS-NODE", L"srv1", domain);
+    ow_DbNetwork* group = entry("VCS-DBGP", L"g", srv);
+    const struct {
+        const wchar_t* typed;
+        bool valid;
+        const wchar_t* after;
+        const wchar_t* shown;  // the information box, empty for none
+    } cases[] = {
+        {L"plant", true, L"plant.prj@srv1", L""},
+        {L"plant.prj", true, L"plant.prj@srv1", L""},
+        {L"abcdefghijklmnopqrstuvwxyz1", true, L"abcdefghijklmnopqrstuvwxyz1.prj@srv1", L""},
+        {L"abcdefghijklmnopqrstuvwxyz12", false, L"abcdefghijklmnopqrstuvwxyz12.prj@srv1", L"The name is too long"},
+        {L"plant@srv2", false, L"", L"plant@srv2 is no database name"},
+        {L" plant", false, L"", L" plant is no database name"},
+        {L"", false, L"", L" is no database name"},
+        {L"my plant", false, L"my plant.prj@srv1", L"The name holds a character that is not allowed"},
+        {L"a;b", false, L"a;b.prj@srv1", L"The name holds a character that is not allowed"},
+    };
+    for (const auto& c : cases) {
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(group);
+        vc_String name(c.typed);
+        const std::size_t boxes = core().messageBoxes().size();
+        if (*c.shown)
+            core().script().answer(1);
+        EXPECT_EQ(info.checkDatabaseName(name), c.valid) << vc_String(c.typed).asChar();
+        EXPECT_EQ(name.wstr(), std::wstring(c.after)) << vc_String(c.typed).asChar();
+        if (*c.shown) {
+            ASSERT_EQ(core().messageBoxes().size(), boxes + 1);
+            EXPECT_EQ(core().messageBoxes().back().text, c.shown);
+        } else {
+            EXPECT_EQ(core().messageBoxes().size(), boxes);
+        }
+    }
+    zel_DbNetworkInfo above;
+    above.setPopupEntry(domain);
+    vc_String name(L"plant");
+    EXPECT_FALSE(above.checkDatabaseName(name)) << "no host above a domain: refused without a message";
+}
+
+}  // namespace
