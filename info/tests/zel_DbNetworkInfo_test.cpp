@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -282,6 +283,146 @@ TEST_F(NetworkTest, DatabaseNameRules)
     above.setPopupEntry(domain);
     vc_String name(L"plant");
     EXPECT_FALSE(above.checkDatabaseName(name)) << "no host above a domain: refused without a message";
+}
+
+// ===== database creation =====
+
+class CreateDatabaseTest : public NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        group = entry("VCS-DBGP", L"engineering", hostEntry);
+        db->commit();
+    }
+    // Runs the creation from the menu's arguments on the group.
+    vc_String create(bool initModel = true, bool createSchema = true)
+    {
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(group);
+        const vc_String result = info.createDatabase(initModel, createSchema, nullptr, nullptr, 0);
+        EXPECT_TRUE(core().script().empty()) << "every scripted answer was asked for";
+        core().script().clear();
+        return result;
+    }
+    std::vector<std::string> databasesBelow(ow_DbNetwork* parent)
+    {
+        vc_Collection<zel_PropertyObject> below;
+        parent->subEntries(below);
+        std::vector<std::string> names;
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (below.at(i)->type() == zel_String("VCS-DB"))
+                names.push_back(vc_String(below.at(i)->name().asWChar()).asChar());
+        return names;
+    }
+    std::vector<std::wstring> shownTexts()
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& box : core().messageBoxes())
+            texts.push_back(box.text);
+        return texts;
+    }
+    // The root projects stored in a database.
+    std::size_t rootProjects(const std::string& database)
+    {
+        const vc_String name(local(database).c_str());
+        const bool connected = db->isConnected(name);
+        if (!connected && !db->connectDatabase(name))
+            return 0;
+        PLinkVstr roots = PClassObject<zel_RootProject>::Pointer()->select(name.asChar(), 0, PPredicate());
+        if (!connected)
+            db->disconnectDatabase(name);
+        return roots.size();
+    }
+    // Tools of the build, but a schema tool that fails as the real one
+    // reports a failure.
+    void useFailingSchemaTool()
+    {
+        const std::string folder = dir.file("failing");
+        ::mkdir(folder.c_str(), 0755);
+        for (const char* tool : {"dropinst", "vstats", "oscp", "vstream", "vcopydb"})
+            ::symlink((std::string(ODB_TOOL_DIR) + "/" + tool).c_str(), (folder + "/" + tool).c_str());
+        dbtest::writeBytes(folder + "/sch2db", "#!/bin/sh\necho 'sch2db: error: the schema file is damaged'\nexit 1\n");
+        ::chmod((folder + "/sch2db").c_str(), 0755);
+        setToolsFolder(folder);
+    }
+
+    ow_DbNetwork* group = nullptr;
+};
+
+TEST_F(CreateDatabaseTest, ANewDatabaseWithItsEntrySchemaAndRootProject)
+{
+    const std::string full = local("plant.prj");
+    db->setProjectDbName(vc_String(L"work.prj"));
+    core().script().answerText(1, L"plant");
+    EXPECT_EQ(std::string(create().asChar()), full);
+    EXPECT_TRUE(exists("plant.prj"));
+    EXPECT_EQ(databasesBelow(group), (std::vector<std::string>{full}));
+    EXPECT_TRUE(databasesBelow(hostEntry).empty()) << "below the shown group, not its host";
+    EXPECT_EQ(std::string(db->projectDbName().asChar()), "work.prj") << "the project database is set back";
+    EXPECT_FALSE(db->isConnected(vc_String(full.c_str()))) << "disconnected again";
+    EXPECT_EQ(rootProjects("plant.prj"), 1u) << "the model's first object";
+
+    vc_Collection<zel_PropertyObject> below;
+    group->subEntries(below);
+    ASSERT_EQ(below.count(), 1u);
+    auto* made = static_cast<ow_DbNetwork*>(below.at(0));
+    EXPECT_TRUE(made->isContentRead());
+    EXPECT_EQ(std::string(made->getPropertyValue(L"P_dbname").asChar()), full);
+    EXPECT_EQ(std::string(made->getPropertyValue(L"P_dbtype").asChar()), "Group DB");
+    EXPECT_FALSE(made->getPropertyValue(L"P_dbid").isEmpty());
+    EXPECT_EQ(db->databaseNameOf(made), db->systemDbName()) << "the entry lives in the system database";
+
+    // The question: no caption, the prompt, nothing proposed.
+    ASSERT_FALSE(core().questions().empty());
+    EXPECT_EQ(core().questions().front().question.text, L"Name of the new database");
+    EXPECT_EQ(core().questions().front().question.initialText, L"");
+}
+
+TEST_F(CreateDatabaseTest, NamesAreAskedAgainUntilValidAndNew)
+{
+    makeAdministeredDatabase("taken.prj");
+    // A refused name, an existing one (asked again), then a new one.
+    core().script().answerText(1, L"bad name").answer(1).answerText(1, L"taken").answer(1).answerText(1, L"fresh.prj");
+    EXPECT_EQ(std::string(create(false, true).asChar()), local("fresh.prj"));
+    EXPECT_EQ(shownTexts(), (std::vector<std::wstring>{L"The name holds a character that is not allowed",
+                                                      vc_String((local("taken.prj") + " exists already").c_str()).wstr()}));
+    EXPECT_EQ(rootProjects("fresh.prj"), 0u) << "no model initialisation asked";
+
+    // Closing the box after an existing name gives up: nothing is made.
+    core().script().answerText(1, L"taken").answer(0);
+    EXPECT_TRUE(create().isEmpty());
+    // Cancelling the question gives up at once.
+    core().script().answerText(0, L"other");
+    EXPECT_TRUE(create().isEmpty());
+    EXPECT_FALSE(exists("other.prj"));
+    EXPECT_EQ(databasesBelow(group), (std::vector<std::string>{local("fresh.prj")}));
+}
+
+TEST_F(CreateDatabaseTest, AFailingSchemaToolLeavesNothingHalfMade)
+{
+    useFailingSchemaTool();
+    core().script().answerText(1, L"broken").answer(1);
+    EXPECT_TRUE(create().isEmpty());
+    EXPECT_EQ(shownTexts(), (std::vector<std::wstring>{L"The schema could not be loaded"}));
+    EXPECT_FALSE(exists("broken.prj")) << "the database went again";
+    EXPECT_TRUE(databasesBelow(group).empty()) << "and its entry";
+    db->commit();
+    EXPECT_TRUE(databasesBelow(group).empty());
+
+    // A database the server refuses to create leaves no entry.
+    setSchemaSetting(dir.file("missing.sch"));
+    core().script().answerText(1, L"refused").answer(1);
+    EXPECT_TRUE(create().isEmpty());
+    EXPECT_EQ(shownTexts().back(), L"The database could not be created");
+    EXPECT_FALSE(exists("refused.prj"));
+    EXPECT_TRUE(databasesBelow(group).empty());
+    setSchemaSetting(schemaFile());
+
+    // Without the schema step the same tool is never asked.
+    core().script().answerText(1, L"plain");
+    EXPECT_EQ(std::string(create(false, false).asChar()), local("plain.prj"));
+    EXPECT_TRUE(exists("plain.prj"));
 }
 
 }  // namespace
