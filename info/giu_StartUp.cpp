@@ -16,6 +16,7 @@
 #include "zel_TreeView.h"
 #include "zel_WaitCancelDialog.h"
 #include "zel_WaitDialog.h"
+#include "zel_WorldObjectInfo.h"
 
 void zel_startUpInfo()
 {
@@ -27,7 +28,7 @@ void zel_startUpInfo()
           &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
           &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_TreeView::classRecord(),
           &zel_TableView::classRecord(), &zel_TableDialog::classRecord(),
-          &zel_DbNetworkInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
+          &zel_DbNetworkInfo::classRecord(), &zel_WorldObjectInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
         table.add(*record);
 
     giu_closeMfcDialogsMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOGS");
