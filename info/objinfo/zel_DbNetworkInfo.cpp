@@ -221,8 +221,9 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         item(L"MENU_CREATEDBGP", &zel_DbNetworkInfo::addDatabaseGroup, create);
         item(L"MENU_CREATEDB", &zel_DbNetworkInfo::onCreateDatabase, create);
         item(L"MENU_IMPORTDB", &zel_DbNetworkInfo::importDatabase, create);
+        // The XML import creates a database: it asks what creating one asks.
         if (vc_Environment::getEnvironment(L"AUTO_DB_CREATION") == vc_String(L"1"))
-            item(L"IMPORT_DB_FROM_XML", &zel_DbNetworkInfo::importDatabaseFromXml, true);
+            item(L"IMPORT_DB_FROM_XML", &zel_DbNetworkInfo::importDatabaseFromXml, create);
         const owu_QbrArchiv standard;
         if (standard.hasArchivePath()) {
             menu->addSeparator();
@@ -233,7 +234,9 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         const owu_YokArchiv customer;
         if (customer.isConfigured()) {
             menu->addSeparator();
-            item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreYokArchive, customer.isRestorePending());
+            // A restore makes a database: the same right as the standard restore.
+            item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreYokArchive,
+                 (administrator || users.mayImportArchive()) && available && customer.isRestorePending());
             menu->addSeparator();
         }
     }
@@ -243,8 +246,11 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         item(L"MENU_EXPORTDB", &zel_DbNetworkInfo::exportDatabase, create);
         item(L"MENU_COPYDB", &zel_DbNetworkInfo::copyDatabase, create);
         item(L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabasePath, create);
+        // Moving a database to the recycle bin takes it from its users: the
+        // right to delete databases.
         if (!vc_Environment::getEnvironment(L"RecycleBinFolder").isEmpty())
-            item(L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin, true);
+            item(L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin,
+                 rights({UM::ADMINISTRATOR, UM::DELETEDATABASE}));
         const owu_QbrArchiv standard;
         if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolder())) {
             m_archivingVariant = 0;
@@ -257,7 +263,8 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         if (customer.isConfigured() && !isInArchiveGroup(customer.archiveFolder())) {
             m_archivingVariant = 1;
             menu->addSeparator();
-            item(L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase, available);
+            item(L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
+                 (administrator || users.mayExportArchive()) && available);
             VMenuItem* never = item(L"NEVER_ARCHIV_DB_AUTOMATICALLY", &zel_DbNetworkInfo::toggleNoAutoArchive,
                                     available && administrator);
             never->check(m_entry->getPropertyValue(L"P_noAutoArchive") == vc_String(L"1"));
@@ -266,7 +273,9 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
     }
     if (project && single) {
         item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startEngineeringModule, available);
-        item(L"MENU_CHANGE_STANDARDS", &zel_DbNetworkInfo::changeStandards, true);
+        // The standards of a project are its catalogues for every member.
+        item(L"MENU_CHANGE_STANDARDS", &zel_DbNetworkInfo::changeStandards,
+             rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
         if (available && (administrator || users.hasRight(UM::ADDUSERS))) {
             menu->addSeparator();
             VPopupMenu* catalogues =

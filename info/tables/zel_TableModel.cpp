@@ -2,6 +2,7 @@
 #include "zel_TableModel.h"
 
 #include "PError.h"
+#include "kit.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -392,6 +393,13 @@ zel_UcString zel_TableModel::cellHelpText(int row, int column) const
     const zel_UcString key = wideName + L"_" + type + L"_HELP";
     const zel_UcString found = userText(key);
     return found == key ? zel_UcString() : found;
+}
+
+void zel_TableModel::showCellHelp(VWindow* table, int row, int column) const
+{
+    if (table == nullptr || rowObject(row) == nullptr)
+        return;
+    table->showStatus(cellHelpText(row, column).asWChar());
 }
 
 // ===== sort =========================================================================================

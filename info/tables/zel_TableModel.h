@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class VWindow;
 class zel_Property;
 class zel_PropertyObject;
 
@@ -93,6 +94,9 @@ public:
     int columnDataType(int row, int column) const;
     // The help line of a cell (empty when there is none to show).
     zel_UcString cellHelpText(int row, int column) const;
+    // Hands the help line of a cell to the table window, which passes it up
+    // to the window that shows it; nothing for a row without object.
+    void showCellHelp(VWindow* table, int row, int column) const;
 
     // ===== sort =====
     // Adds the column to the sort list, changes its direction in place (true)

@@ -163,7 +163,7 @@ TEST_F(NetworkTest, PopupRowsPerTypeRightsAndStatus)
           "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)", "  MENU_CHECK_COPY (off)", "MENU_CUT",
           "MENU_PASTE", "MENU_RELOAD"}},
         {"a project, plain user", [&] { asUser({}); }, project, {},
-         {"Delete project (off)", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS", "MENU_SEARCHOBJS",
+         {"Delete project (off)", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS (off)", "MENU_SEARCHOBJS",
           "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)",
           "  MENU_CHECK_IN (off)", "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)",
           "  MENU_CHECK_COPY (off)", "MENU_CUT", "MENU_PASTE", "MENU_RELOAD"}},
@@ -222,12 +222,21 @@ TEST_F(NetworkTest, SettingsThatAddRows)
         EXPECT_TRUE(has(popup(group), "IMPORT_DB_FROM_XML"));
     }
     {
+        wintest::ScopedEnv creation("AUTO_DB_CREATION", "1");
+        asUser({});
+        EXPECT_TRUE(has(popup(group), "IMPORT_DB_FROM_XML (off)")) << "it creates a database";
+        asAdministrator();
+    }
+    {
         wintest::ScopedEnv creation("AUTO_DB_CREATION", "yes");
         EXPECT_FALSE(has(popup(group), "IMPORT_DB_FROM_XML")) << "only the exact value 1";
     }
     {
         wintest::ScopedEnv bin("RecycleBinFolder", "bin");
         EXPECT_TRUE(has(popup(database), "MENU_MOVEDBTORB"));
+        asUser({"CREATEDATABASE"});
+        EXPECT_TRUE(has(popup(database), "MENU_MOVEDBTORB (off)")) << "it takes the database from its users";
+        asAdministrator();
     }
     // With an archive path: the archive entry for databases outside the
     // archive group (named without regard to case), the restore entry,

@@ -23,6 +23,7 @@ protected:
     {
         UnitsTest::SetUp();
         loadTexts("P_not_exist=(none)\nP_no_rights=(hidden)\nP_sum=Count\nCOL_NAME=Name\n"
+                  "P_name_ZEL-PIPE_HELP=The pipe's name\nR_ZEL-PIPE=Flow\n"
                   "ERROR_SETZEROATLINE_INDEX_EXCEED=Index out of range\n");
     }
 
@@ -301,6 +302,26 @@ TEST_F(TableModelTest, SumsOverRealsAndReversal)
     EXPECT_EQ(rows.at(0)->name(), zel_UcString(L"1")) << "the collection itself stays";
     model.reverseRows(true);
     EXPECT_EQ(rows.at(0)->name(), zel_UcString(L"3"));
+}
+
+TEST_F(TableModelTest, HelpLinesOfCells)
+{
+    define("ZEL-PIPE", "R", ow_PropertyDataType::REAL);
+    row("ZEL-PIPE", L"1", {{"R", L"1.5"}});
+    row("ZEL-PIPE", L"2", {{"R", L"2.25"}});
+    row("ZEL-PIPE", L"3", {{"R", L"4"}});
+    show("P_name;R");
+    EXPECT_EQ(std::wstring(model.cellHelpText(0, 0).asWChar()), L"The pipe's name");
+    EXPECT_EQ(model.cellHelpText(0, 1).length(), 0u) << "no help text for R";
+    EXPECT_EQ(model.cellHelpText(5, 0).length(), 0u) << "no object";
+
+    // With the selection sum the line sums the selected rows' values.
+    model.setSelectionSum(1);
+    model.setSelectionColumn(1);
+    EXPECT_EQ(std::wstring(model.cellHelpText(0, 1).asWChar()), L"R") << "nothing selected: the name only";
+    model.setSelection(new int[3]{0, 2, -1});
+    const std::wstring line = model.cellHelpText(0, 1).asWChar();
+    EXPECT_EQ(line.rfind(L"Flow Count: 5.5", 0), 0u) << std::string(line.begin(), line.end());
 }
 
 }  // namespace
