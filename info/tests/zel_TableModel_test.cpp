@@ -5,6 +5,8 @@
 #include "property_store_fixture.h"
 
 #include "ow_PropertyDefinition.h"
+#include "ow_UserManager.h"
+#include "zel_WorldObject.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TableModel.h"
@@ -99,6 +101,33 @@ TEST_F(TableModelTest, CellTextsAndColourClasses)
     EXPECT_EQ(model.cellText(1, 0).length(), 0u);
     EXPECT_EQ(model.rowObject(-1), nullptr);
     EXPECT_EQ(model.objectIndex(1), -1);
+}
+
+// A property of a group that the user's group accounts do not let him read.
+TEST_F(TableModelTest, AValueTheUserMayNotReadShowsNoRights)
+{
+    define("ZEL-PIPE", "PAY", ow_PropertyDataType::TEXT);
+    auto* format = makeIn<zel_PropertyFormat>(project());
+    format->setName(zel_UcString(L"PAY"));
+    format->setSheets(zel_TokenString("FINANCE:1", ";"));
+    ASSERT_TRUE(elementsOf(project())->addFormat(format));
+    row("ZEL-PIPE", L"P1", {{"PAY", L"1000"}});
+    show("P_name;PAY");
+    db->setProjectDbName(project());
+
+    zel_WorldObject* accounts = makeIn<zel_WorldObject>(project(), zel_String("VCS-ACON"), 2);
+    zel_WorldObject* finance = makeIn<zel_WorldObject>(project(), zel_String("VCS-GACC"), 2);
+    finance->setPropertyText(vc_String(L"GACCOUNT"), vc_String(L"0"), false);
+    finance->setPropertyText(vc_String(L"PROPERTYGROUP"), vc_String(L"FINANCE"), false);
+    accounts->addSubObject(finance, ow_LinkKind::STRUCTURE);
+    ow_UserManager& users = *ow_UserManager::instance();
+    users.loadGroupAccounts(accounts);
+    ASSERT_EQ(users.groupAccounts().size(), 1u);
+    EXPECT_EQ(std::wstring(model.cellText(0, 1).asWChar()), L"(hidden)");
+    EXPECT_EQ(model.cellColour(), zel_TableModel::NotAvailable);
+    users.resetAccounts();
+    EXPECT_EQ(std::wstring(model.cellText(0, 1).asWChar()), L"1000");
+    db->setProjectDbName(vc_String());
 }
 
 TEST_F(TableModelTest, TitlesSizesAndExclusionMarks)
