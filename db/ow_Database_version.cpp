@@ -37,10 +37,16 @@ bool ow_Database::updateSchema(const vc_String& name, bool evolve)
         return false;
     // The tool reports a failure in its output (" error"): a schema that was
     // not loaded is no success.
-    for (const vc_String& line : output)
-        if (line.strstr(vc_String(L" error")))
-            return false;
-    return true;
+    bool failed = false;
+    for (const vc_String& line : output) {
+        if (!line.strstr(vc_String(L" error")))
+            continue;
+        // The tool's own words say what went wrong; they are text, never a format.
+        zel_ReportScope scope;
+        scope->reportFormatted(L"%s", line.asWChar());
+        failed = true;
+    }
+    return !failed;
 }
 
 bool ow_Database::hasSchemaFile()

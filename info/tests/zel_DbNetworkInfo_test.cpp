@@ -414,6 +414,7 @@ TEST_F(CreateDatabaseTest, AFailingSchemaToolLeavesNothingHalfMade)
     core().script().answerText(1, L"broken").answer(1);
     EXPECT_TRUE(create().isEmpty());
     EXPECT_EQ(shownTexts(), (std::vector<std::wstring>{L"The schema could not be loaded"}));
+    EXPECT_NE(errorFile().find("sch2db: error: the schema file is damaged"), std::string::npos) << errorFile();
     EXPECT_FALSE(exists("broken.prj")) << "the database went again";
     EXPECT_TRUE(databasesBelow(group).empty()) << "and its entry";
     db->commit();
