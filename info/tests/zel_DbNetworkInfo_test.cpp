@@ -6,7 +6,10 @@
 #include "admin_test_support.h"
 #include "info_test_support.h"
 
+#include "NameValueList.h"
 #include "PClass.h"
+#include "PDOM.h"
+#include "odb_admin.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -343,6 +347,20 @@ protected:
             db->disconnectDatabase(name);
         return roots.size();
     }
+    // Whether the database has the administrator account with the DBA role.
+    bool hasAdministrator(const std::string& database)
+    {
+        NameValueList options;
+        options.add("-list", "");
+        o_userdesc* list = nullptr;
+        o_4b count = 0;
+        dom->dbuser(database.c_str(), &options, &list, &count);
+        bool found = false;
+        for (o_4b i = 0; i < count; ++i)
+            found = found || (std::string(list[i].name) == "voskare" && list[i].role == O_ROLE_DBA);
+        std::free(list);
+        return found;
+    }
     // Tools of the build, but a schema tool that fails as the real one
     // reports a failure.
     void useFailingSchemaTool()
@@ -371,6 +389,7 @@ TEST_F(CreateDatabaseTest, ANewDatabaseWithItsEntrySchemaAndRootProject)
     EXPECT_EQ(std::string(db->projectDbName().asChar()), "work.prj") << "the project database is set back";
     EXPECT_FALSE(db->isConnected(vc_String(full.c_str()))) << "disconnected again";
     EXPECT_EQ(rootProjects("plant.prj"), 1u) << "the model's first object";
+    EXPECT_TRUE(hasAdministrator(full)) << "created with the administrator account";
 
     vc_Collection<zel_PropertyObject> below;
     group->subEntries(below);
