@@ -138,6 +138,18 @@ public:
     void setSelectionSum(int on) { m_selectionSum = on; }
     int selectionSum() const { return m_selectionSum; }
     void setSelectionColumn(int column);
+    // The type filter: the first filter button of a view filters the object
+    // types; it can be switched off only until the view has built it.
+    int hasTypeFilter() const { return m_typeFilter; }
+    void disableTypeFilter()
+    {
+        if (m_typeFilterBuilt == 0)
+            m_typeFilter = 0;
+    }
+    void setTypeFilterBuilt() { m_typeFilterBuilt = 1; }
+    // Cells whose text holds "[X]" are drawn in red.
+    void setCrossMarkHighlight(int on) { m_crossMarkHighlight = on; }
+    int crossMarkHighlight() const { return m_crossMarkHighlight; }
     // The read-only marking switch of the cells.
     int mode() const { return m_mode; }
     void setMode(int mode) { m_mode = mode; }
@@ -204,6 +216,9 @@ private:
     int m_selectionSum = 0;
     zel_String m_selectionColumn;
     int m_mode = 0;
+    int m_typeFilter = 1;
+    int m_typeFilterBuilt = 0;
+    int m_crossMarkHighlight = 0;
     std::vector<unsigned char> m_excluded;
     bool m_secondView = false;
 };

@@ -156,6 +156,14 @@ TEST_F(TableModelTest, TitlesSizesAndExclusionMarks)
     EXPECT_EQ(model.columnWidth(1), 70) << "kept over a new column count";
     EXPECT_EQ(model.columnWidth(3), 160);
 
+    EXPECT_EQ(model.hasTypeFilter(), 1);
+    model.setTypeFilterBuilt();
+    model.disableTypeFilter();
+    EXPECT_EQ(model.hasTypeFilter(), 1) << "built already: it stays";
+    zel_TableModel unbuilt;
+    unbuilt.disableTypeFilter();
+    EXPECT_EQ(unbuilt.hasTypeFilter(), 0);
+
     model.resetExclusionMarks(2);
     model.markExcluded(1);
     EXPECT_EQ(model.isExcluded(1), 1);
