@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "kit.h"
+#include "zel_DbNetworkInfo.h"
 #include "zel_Dialog.h"
 #include "zel_EditLines.h"
 #include "zel_InfoManager.h"
@@ -10,10 +11,12 @@
 #include "zel_SheetButton.h"
 #include "zel_SldView.h"
 #include "zel_StepLine.h"
+#include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 #include "zel_WaitCancelDialog.h"
 #include "zel_WaitDialog.h"
+#include "zel_WorldObjectInfo.h"
 
 void zel_startUpInfo()
 {
@@ -24,7 +27,8 @@ void zel_startUpInfo()
           &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(), &zel_StepLine::classRecord(),
           &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
           &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_TreeView::classRecord(),
-          &zel_TableView::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
+          &zel_TableView::classRecord(), &zel_TableDialog::classRecord(),
+          &zel_DbNetworkInfo::classRecord(), &zel_WorldObjectInfo::classRecord(), &zel_InfoManager::classRecord(), &zel_InfoSystemManager::classRecord()})
         table.add(*record);
 
     giu_closeMfcDialogsMessage = VNotifier::registerMessage(L"CLOSE_MFC_DIALOGS");

@@ -9,6 +9,7 @@
 
 class zel_Float;
 class zel_Magnitude;
+class zel_RootProject;
 class zel_UcString;
 
 class zel_SelectionManager {
@@ -23,6 +24,12 @@ public:
     bool conversionFactors(const zel_Magnitude& magnitude, const zel_UcString& target, zel_Float& factor,
                            zel_Float& offset);
     bool lastConversionOk() const { return m_lastConversionOk; }
+
+    // The root project of the current project database: the first one
+    // there; when there is none, a new one is made there (unless the
+    // database may not be written) and the session is committed. Null
+    // without a project database or on a database error (reported).
+    zel_RootProject* storeObject();
 
 private:
     zel_SelectionManager() = default;

@@ -210,6 +210,18 @@ TEST_F(VersionTest, WithoutASchemaFileTheToolIsNotStarted)
     EXPECT_EQ(toolCalls(), "");
 }
 
+// The tool that ran but reports an error in its output has not loaded the
+// schema: no success, and its line reaches the error file.
+TEST_F(VersionTest, ASchemaToolThatReportsAnErrorFails)
+{
+    useFakeTools();
+    const std::string tool = dir.file("fake/sch2db");
+    writeBytes(tool, "#!/bin/sh\necho 'sch2db: error: the schema file is damaged'\nexit 1\n");
+    ::chmod(tool.c_str(), 0755);
+    EXPECT_FALSE(db->updateSchema(name(database), false));
+    EXPECT_NE(errorFile().find("sch2db: error: the schema file is damaged"), std::string::npos) << errorFile();
+}
+
 TEST_F(VersionTest, ASchemaToolThatCannotBeStartedFails)
 {
     const std::string empty = dir.file("notools");

@@ -21,6 +21,7 @@
 #include "ITblInterface.h"
 #include "kit.h"
 #include "vc_Collection.h"
+#include "vc_String.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -30,6 +31,10 @@
 #include <memory>
 
 class ow_Document;
+class vc_Action;
+class vc_ChangeAction;
+class vc_DeleteAction;
+class vc_LinkAction;
 class zel_PropertyObject;
 class zel_Table;
 class zel_TableModel;
@@ -107,6 +112,20 @@ public:
     int visibleRows(int*& rows);
     // Mirrored; redraws every row of the object.
     virtual void updateObject(zel_PropertyObject* object, int hint);
+    // Mirrored. No current cell, no selected rows; a redraw when asked.
+    void resetSort(bool redraw);
+    // Whether an in-place edit field is open.
+    bool isEditing() const { return m_editRow >= 0; }
+
+    // ===== notices and export (ITABVIEW_export) =====
+    // The update manager's notice: the rows of deleted objects are removed,
+    // those of changed objects redrawn; true.
+    bool databaseChanged(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                         const vc_Collection<vc_Action>& actions, const vc_Collection<vc_DeleteAction>& deletes);
+    // Writes the shown rows as ";"-separated text into a new temporary CSV
+    // file (never one that exists) and opens it in the CSV viewer
+    // (CSV_VIEWER, else "excel"). The file written; empty when none could be.
+    vc_String exportCsv();
 
     // ===== switches and handlers =====
     void setConfigEnabled(bool on);

@@ -57,6 +57,12 @@ public:
     void setCurrentCell(int row, int column);
     // The current row without moving the cell display.
     void setCurrentRowDirect(int row) { m_currentRow = row; }
+    // No current cell.
+    void clearCurrentCell()
+    {
+        m_currentRow = -1;
+        m_currentColumn = -1;
+    }
     // Recomputes the layout and scrolls the cell into view.
     void recomputeLayout() { ++m_layouts; }
     void scrollToCell(int row, int column);

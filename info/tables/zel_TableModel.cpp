@@ -1,13 +1,89 @@
+// Source unit ITABMODL: the table model's rows, cells, sort and sums.
 #include "zel_TableModel.h"
 
+#include "PError.h"
+#include "kit.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_UserManager.h"
+#include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <numeric>
+
+namespace {
+
+zel_UcString userText(const wchar_t* key)
+{
+    return zel_UcString(zel_LangInterface::langStr(key).asWChar());
+}
+
+zel_UcString userText(const zel_UcString& key)
+{
+    return userText(key.asWChar());
+}
+
+// "%.20lf" of a number, as the sums hand their values on.
+zel_UcString printedSum(double sum)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.20lf", sum);
+    return zel_UcString(text);
+}
+
+// The object's property of that name, released on every way out.
+class HeldProperty {
+public:
+    HeldProperty(zel_PropertyObject* object, const zel_String& name)
+        : m_object(object), m_value(object ? object->getProperty(zel_UcString(name.asChar())) : nullptr)
+    {
+    }
+    ~HeldProperty()
+    {
+        if (m_object && m_value)
+            m_object->deleteProperty(m_value);
+    }
+    HeldProperty(const HeldProperty&) = delete;
+    HeldProperty& operator=(const HeldProperty&) = delete;
+    zel_Property* operator->() const { return m_value; }
+    zel_Property* get() const { return m_value; }
+    explicit operator bool() const { return m_value != nullptr; }
+
+private:
+    zel_PropertyObject* m_object;
+    zel_Property* m_value;
+};
+
+// The last blank-separated word of a text.
+zel_UcString lastWord(const zel_UcString& text)
+{
+    std::wstring s = text.asWChar();
+    while (!s.empty() && s.back() == L' ')
+        s.pop_back();
+    const std::size_t blank = s.rfind(L' ');
+    return zel_UcString(blank == std::wstring::npos ? s.c_str() : s.c_str() + blank + 1);
+}
+
+void reportOutOfRange()
+{
+    vc_String text = zel_LangInterface::langStr(L"ERROR_SETZEROATLINE_INDEX_EXCEED");
+    text += L"  ( ITABMODL / 3170 )";
+    zel_ReportScope scope;
+    scope->reportFormatted(L"%s", text.asWChar());
+}
+
+}  // namespace
 
 zel_TableModel::zel_TableModel() : m_columns("", ";"), m_titles(L"", L";") {}
 
@@ -15,6 +91,8 @@ zel_TableModel::~zel_TableModel()
 {
     delete[] m_selectedRows;
 }
+
+// ===== contents ====================================================================================
 
 void zel_TableModel::resetRowOrder()
 {
@@ -25,6 +103,8 @@ void zel_TableModel::resetRowOrder()
 
 void zel_TableModel::setObjects(vc_Collection<zel_PropertyObject>* objects, bool)
 {
+    leaveSumMode();
+    clearSort();
     m_objects = objects;
     if (m_objects != nullptr && vc_Environment::getEnvironment(L"HIDE_DELETED") == vc_String(L"1")) {
         for (std::uint32_t i = m_objects->count(); i-- > 0;) {
@@ -33,63 +113,121 @@ void zel_TableModel::setObjects(vc_Collection<zel_PropertyObject>* objects, bool
                 m_objects->removeAt(i);
         }
     }
+    setRowCount(m_objects != nullptr ? static_cast<int>(m_objects->count()) : 0);
     resetRowOrder();
 }
 
 void zel_TableModel::setColumnProperties(const zel_TokenString& names)
 {
+    leaveSumMode();
     m_columns = names;
-    m_columnCount = names.wordNumber();
-    m_widths.assign(static_cast<std::size_t>(m_columnCount), kDefaultColumnWidth);
+    setColumnCount(names.wordNumber());
 }
 
-void zel_TableModel::setColumnTitles(const zel_UcTokenString& titles, int)
+void zel_TableModel::setColumnTitles(const zel_UcTokenString& titles, int fixedCount)
 {
+    leaveSumMode();
     zel_UcTokenString translated(L"", titles.separator());
-    for (int i = 0; i < titles.wordNumber(); ++i) {
-        const zel_UcString key = titles.word(i);
-        translated.addWord(zel_UcString(zel_LangInterface::langStr(key.asWChar()).asWChar()));
-    }
+    for (int i = 0; i < titles.wordNumber(); ++i)
+        translated.addWord(userText(titles.word(i)));
     m_titles = translated;
+    m_fixedColumns = fixedCount;
+}
+
+zel_String zel_TableModel::columnName(int column) const
+{
+    if (column < 0 || column >= m_columns.wordNumber())
+        return zel_String();
+    return m_columns.word(column);
 }
 
 zel_UcString zel_TableModel::columnTitle(int column) const
 {
     if (column < 0 || column >= m_titles.wordNumber())
         return zel_UcString();
-    return m_titles.word(column);
+    zel_UcString title = m_titles.word(column);
+    if (m_sumMode && column == 0)
+        return title;
+    try {
+        zel_PropertyObject* first = rowObject(0);
+        ow_GlobalElements* elements = first ? first->globalElements() : nullptr;
+        zel_PropertyFormat* format = elements ? elements->format(columnName(column)) : nullptr;
+        if (format != nullptr && format->unit().length() > 0)
+            title = title + L" [" + format->unit() + L"]";
+    } catch (...) {
+        // A title without its unit is still a title.
+    }
+    return title;
 }
+
+// ===== sizes ========================================================================================
 
 void zel_TableModel::setRowCount(int rows)
 {
-    if (rows >= 0 && rows < rowCount())
-        m_rowOrder.resize(static_cast<std::size_t>(rows));
+    rows = std::max(rows, 0);
+    std::vector<int> heights(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        heights[static_cast<std::size_t>(i)] = rowHeight(i);
+    m_heights = std::move(heights);
+    m_rowCount = rows;
+    // Rows beyond the index show the objects of their own position.
+    for (int i = static_cast<int>(m_rowOrder.size()); i < rows; ++i)
+        m_rowOrder.push_back(i);
+    m_rowOrder.resize(static_cast<std::size_t>(rows));
 }
 
-void zel_TableModel::setColumnWidth(int column, int width)
+void zel_TableModel::setColumnCount(int columns)
+{
+    columns = std::max(columns, 0);
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i)
+        widths[static_cast<std::size_t>(i)] = columnWidth(i);
+    m_widths = std::move(widths);
+    m_columnCount = columns;
+}
+
+int zel_TableModel::setColumnWidth(int column, int width)
 {
     if (column < 0 || column >= m_columnCount)
-        return;
+        return 0;
     m_widths[static_cast<std::size_t>(column)] = width <= 0 ? kDefaultColumnWidth : width;
+    return 1;
 }
 
 int zel_TableModel::columnWidth(int column) const
 {
-    if (column < 0 || column >= m_columnCount)
+    if (column < 0 || column >= m_columnCount || m_widths[static_cast<std::size_t>(column)] < 0)
         return kDefaultColumnWidth;
     return m_widths[static_cast<std::size_t>(column)];
 }
 
-int zel_TableModel::rowHeight(int) const
+int zel_TableModel::setRowHeight(int row, int height)
 {
-    return 20;
+    if (row < 0 || row >= m_rowCount)
+        return 0;
+    m_heights[static_cast<std::size_t>(row)] = height;
+    return 1;
+}
+
+int zel_TableModel::rowHeight(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_heights.size()) || m_heights[static_cast<std::size_t>(row)] < 0)
+        return kDefaultRowHeight;
+    return m_heights[static_cast<std::size_t>(row)];
+}
+
+// ===== rows =========================================================================================
+
+int zel_TableModel::objectIndex(int row) const
+{
+    if (m_objects == nullptr || row < 0 || row >= m_rowCount)
+        return -1;
+    return m_rowOrder[static_cast<std::size_t>(row)];
 }
 
 zel_PropertyObject* zel_TableModel::rowObject(int row) const
 {
-    if (m_objects == nullptr || row < 0 || row >= rowCount())
-        return nullptr;
-    const int position = m_rowOrder[static_cast<std::size_t>(row)];
+    const int position = objectIndex(row);
     if (position < 0 || position >= static_cast<int>(m_objects->count()))
         return nullptr;
     zel_PropertyObject* object = m_objects->at(static_cast<std::uint32_t>(position));
@@ -104,35 +242,509 @@ void zel_TableModel::setRowOrder(const std::vector<int>* order)
         resetRowOrder();
     else
         m_rowOrder = *order;
+    setRowCount(static_cast<int>(m_rowOrder.size()));
 }
 
 void zel_TableModel::removeRow(int row)
 {
-    if (m_objects == nullptr || row < 0 || row >= rowCount())
+    leaveSumMode();
+    if (m_rowCount == 0 || row < 0 || row >= m_rowCount)
         return;
     const int position = m_rowOrder[static_cast<std::size_t>(row)];
+    if (m_objects != nullptr && position >= 0 && position < static_cast<int>(m_objects->count()))
+        m_objects->removeAt(static_cast<std::uint32_t>(position));
     m_rowOrder.erase(m_rowOrder.begin() + row);
-    if (position < 0 || position >= static_cast<int>(m_objects->count()))
-        return;
-    m_objects->removeAt(static_cast<std::uint32_t>(position));
+    // Every remaining entry refers to the collection after the removal.
     for (int& at : m_rowOrder)
         if (at > position)
             --at;
+    setRowCount(m_rowCount - 1);
+}
+
+// ===== cells ========================================================================================
+
+bool zel_TableModel::sumCellText(int row, int column, zel_PropertyObject* object, zel_UcString& text) const
+{
+    if (m_sumTitle.length() == 0 || !m_sumProperty || !(m_titles.word(column) == m_sumTitle))
+        return false;
+    HeldProperty value(object, columnName(column));
+    if (!value || value->isHidden())
+        return false;
+    if (row < 0 || row >= static_cast<int>(m_groups.size()))
+        return false;
+    const double sum = m_groups[static_cast<std::size_t>(row)].sum;
+    m_sumProperty->setOwner(object);
+    if (m_sumProperty->dataType() == ow_PropertyDataType::MAGNITUDE)
+        m_sumProperty->setMagnitudeValue(zel_Magnitude(printedSum(sum), m_sumProperty->viewUnit()));
+    else
+        m_sumProperty->setValueText(printedSum(sum).asWChar());
+    text = m_sumProperty->formattedValue();
+    return true;
 }
 
 zel_UcString zel_TableModel::cellText(int row, int column) const
 {
-    zel_PropertyObject* object = rowObject(row);
-    if (object == nullptr || column < 0 || column >= m_columnCount)
-        return zel_UcString();
-    const zel_String name = m_columns.word(column);
-    zel_Property* value = object->getProperty(zel_UcString(name.asChar()));
-    if (value == nullptr)
-        return zel_UcString(zel_LangInterface::langStr(L"P_not_exist").asWChar());
-    zel_UcString text(value->value().asWChar());
-    object->deleteProperty(value);
+    m_cellColour = Normal;
+    zel_UcString text;
+    try {
+        if (m_objects == nullptr || column < 0 || column >= m_columnCount)
+            return text;
+        const zel_String name = columnName(column);
+        if (name == zel_String("P_sum")) {
+            if (m_sumMode && row >= 0 && row < static_cast<int>(m_groups.size()))
+                text = zel_UcString(std::to_wstring(m_groups[static_cast<std::size_t>(row)].count).c_str());
+            return text;
+        }
+        zel_PropertyObject* object = rowObject(row);
+        if (object == nullptr)
+            return text;
+        if (m_sumMode && sumCellText(row, column, object, text))
+            return text;
+        HeldProperty value(object, name);
+        if (!value) {
+            m_cellColour = NotAvailable;
+            return userText(L"P_not_exist");
+        }
+        if (value->isHidden() || !ow_UserManager::instance()->mayReadProperty(value.get())) {
+            m_cellColour = NotAvailable;
+            return userText(L"P_no_rights");
+        }
+        text = value->formattedValue();
+        if (m_mode != 0 && value->isReadOnly() && !(value->name() == zel_String("P_helpname"))) {
+            const int access = value->accessType();
+            if (access != ow_PropertyAccessType::QUICKLINK && access != ow_PropertyAccessType::QUICKCOMPLINK &&
+                access != ow_PropertyAccessType::MAJORQUICKLINK) {
+                const int state = value->editState();
+                m_cellColour = state == 2 ? ReadOnlyState2 : state == 3 ? ReadOnlyState3 : ReadOnly;
+            }
+        }
+    } catch (...) {
+        text = zel_UcString();
+    }
     return text;
 }
+
+int zel_TableModel::columnDataType(int row, int column) const
+{
+    zel_PropertyObject* object = rowObject(row);
+    if (object == nullptr)
+        return 0;
+    try {
+        HeldProperty value(object, columnName(column));
+        return value ? value->dataType() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+zel_UcString zel_TableModel::cellHelpText(int row, int column) const
+{
+    zel_PropertyObject* object = rowObject(row);
+    if (object == nullptr)
+        return zel_UcString();
+    const zel_String name = columnName(column);
+    const zel_UcString wideName(name.asChar());
+    const zel_UcString type(object->type().asChar());
+    if (name == zel_String("P_value") || name == zel_String("P_propertyname")) {
+        zel_UcString text;
+        try {
+            HeldProperty help(object, zel_String("P_helpname"));
+            if (help && help->owner() != nullptr) {
+                const zel_UcString value = help->value();
+                const zel_UcString owner(help->owner()->type().asChar());
+                text = zel_UcString(L"[ ") + value + L" ]  ";
+                zel_UcString key = value + L"_" + owner + L"_HELP";
+                zel_UcString found = userText(key);
+                if (found == key) {
+                    key = value + L"_HELP";
+                    found = userText(key);
+                }
+                if (!(found == key))
+                    text = text + found;
+            }
+        } catch (...) {
+            reportCaughtException("ITABMODL", 3023);
+            return zel_UcString();
+        }
+        return text;
+    }
+    if (m_selectionSum != 0) {
+        zel_UcString text = wideName;
+        vc_Collection<zel_PropertyObject> selected;
+        selectedObjects(selected, nullptr);
+        zel_PropertyObject* first = selected.count() > 0 ? selected.at(0) : nullptr;
+        if (first == nullptr)
+            return text;
+        HeldProperty firstValue(first, m_selectionColumn);
+        if (!firstValue)
+            return text;
+        zel_Property sum(m_selectionColumn, firstValue->value(), first);
+        if (!(sum.valueList() != nullptr && sum.accessType() == ow_PropertyAccessType::EDITABLE)) {
+            sum.setValue(L"");
+            text = userText(zel_UcString(m_selectionColumn.asChar()) + L"_" + type);
+            for (std::uint32_t i = 0; i < selected.count(); ++i) {
+                HeldProperty value(selected.at(i), m_selectionColumn);
+                if (value)
+                    sum += *value.get();
+            }
+        }
+        return text + L" " + userText(L"P_sum") + L": " + sum.formattedValue();
+    }
+    const zel_UcString key = wideName + L"_" + type + L"_HELP";
+    const zel_UcString found = userText(key);
+    return found == key ? zel_UcString() : found;
+}
+
+void zel_TableModel::showCellHelp(VWindow* table, int row, int column) const
+{
+    if (table == nullptr || rowObject(row) == nullptr)
+        return;
+    table->showStatus(cellHelpText(row, column).asWChar());
+}
+
+// ===== sort =========================================================================================
+
+bool zel_TableModel::toggleSortColumn(int column, bool ascending)
+{
+    const int direction = ascending ? 1 : 0;
+    if (m_sortColumns.empty()) {
+        m_sortColumns.push_back(column);
+        m_sortAscending.push_back(direction);
+        return false;
+    }
+    const auto at = std::find(m_sortColumns.begin(), m_sortColumns.end(), column);
+    if (at == m_sortColumns.end()) {
+        m_sortColumns.push_back(column);
+        m_sortAscending.push_back(direction);
+        return false;
+    }
+    const std::size_t position = static_cast<std::size_t>(at - m_sortColumns.begin());
+    if (m_sortAscending[position] != direction) {
+        m_sortAscending[position] = direction;
+        return true;
+    }
+    m_sortColumns.erase(at);
+    m_sortAscending.erase(m_sortAscending.begin() + static_cast<std::ptrdiff_t>(position));
+    return false;
+}
+
+int zel_TableModel::sortPosition(int column) const
+{
+    const auto at = std::find(m_sortColumns.begin(), m_sortColumns.end(), column);
+    return at == m_sortColumns.end() ? -1 : static_cast<int>(at - m_sortColumns.begin());
+}
+
+bool zel_TableModel::isSortAscending(int column) const
+{
+    const int position = sortPosition(column);
+    return position < 0 || m_sortAscending[static_cast<std::size_t>(position)] != 0;
+}
+
+void zel_TableModel::clearSort()
+{
+    m_sortColumns.clear();
+    m_sortAscending.clear();
+}
+
+bool zel_TableModel::compareKeys(int position, const zel_UcString& x, const zel_UcString& y) const
+{
+    const bool up = m_sortAscending[static_cast<std::size_t>(position)] != 0;
+    if (m_dateSort) {
+        const vc_String a(x.asWChar());
+        const vc_String b(y.asWChar());
+        return up ? vc_DateTime::compareDate(b, a) : vc_DateTime::compareDate(a, b);
+    }
+    return up ? x > y : y > x;
+}
+
+bool zel_TableModel::firstDifference(int from, int a, int b, bool& after) const
+{
+    for (std::size_t p = static_cast<std::size_t>(from); p < m_sortColumns.size(); ++p) {
+        const zel_UcString x = cellText(a, m_sortColumns[p]);
+        const zel_UcString y = cellText(b, m_sortColumns[p]);
+        if (!(x == y)) {
+            after = compareKeys(static_cast<int>(p), x, y);
+            return true;
+        }
+    }
+    return false;
+}
+
+void zel_TableModel::swapHeap(int a, int b)
+{
+    std::swap(m_rowOrder[static_cast<std::size_t>(a)], m_rowOrder[static_cast<std::size_t>(b)]);
+    std::swap(m_sortKeys[static_cast<std::size_t>(a)], m_sortKeys[static_cast<std::size_t>(b)]);
+    if (m_sumMode)
+        std::swap(m_groups[static_cast<std::size_t>(a)], m_groups[static_cast<std::size_t>(b)]);
+}
+
+void zel_TableModel::siftDown(int at)
+{
+    for (;;) {
+        const int left = 2 * at + 1;
+        const int right = 2 * at + 2;
+        if (left >= m_heapSize)
+            return;
+        int child = left;
+        if (right != m_heapSize) {
+            bool after = false;
+            // Equal in every sort column: the right child goes first.
+            child = firstDifference(0, left, right, after) ? (after ? right : left) : right;
+        }
+        bool swap = compareKeys(0, m_sortKeys[static_cast<std::size_t>(at)], m_sortKeys[static_cast<std::size_t>(child)]);
+        if (!swap && m_sortKeys[static_cast<std::size_t>(at)] == m_sortKeys[static_cast<std::size_t>(child)]) {
+            bool after = false;
+            swap = firstDifference(1, at, child, after) && after;
+        }
+        if (!swap)
+            return;
+        swapHeap(at, child);
+        at = child;
+    }
+}
+
+void zel_TableModel::sort()
+{
+    if (m_objects == nullptr || m_sortColumns.empty() || m_rowCount == 0)
+        return;
+    const int first = m_sortColumns.front();
+    m_heapSize = m_rowCount;
+    m_sortKeys.clear();
+    for (int i = 0; i < m_rowCount; ++i)
+        m_sortKeys.push_back(cellText(i, first));
+    m_dateSort = columnDataType(0, first) == ow_PropertyDataType::DATE;
+
+    for (int i = m_heapSize / 2 + 1; i >= 0; --i)
+        siftDown(i);
+    const int n = m_rowCount;
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::vector<Group> groups;
+    for (int i = 0; i < n; ++i) {
+        order[static_cast<std::size_t>(i)] = m_rowOrder[0];
+        if (m_sumMode)
+            groups.push_back(m_groups[0]);
+        const int last = n - i - 1;
+        m_rowOrder[0] = m_rowOrder[static_cast<std::size_t>(last)];
+        m_sortKeys[0] = m_sortKeys[static_cast<std::size_t>(last)];
+        if (m_sumMode)
+            m_groups[0] = m_groups[static_cast<std::size_t>(last)];
+        m_heapSize = last;
+        siftDown(0);
+    }
+    std::copy(order.begin(), order.end(), m_rowOrder.begin());
+    if (m_sumMode)
+        m_groups = std::move(groups);
+    m_sortKeys.clear();
+    m_dateSort = false;
+}
+
+// ===== sums =========================================================================================
+
+void zel_TableModel::sumByColumn(int column)
+{
+    if (m_sumMode || m_objects == nullptr || column < 0 || column >= m_columnCount)
+        return;
+    clearSort();
+    const zel_String summed = columnName(column);
+
+    // The first object with the property decides the kind of sum.
+    int type = 0;
+    zel_PropertyObject* owner = nullptr;
+    for (std::uint32_t i = 0; i < m_objects->count() && owner == nullptr; ++i) {
+        zel_PropertyObject* object = m_objects->at(i);
+        if (object == nullptr)
+            continue;
+        HeldProperty value(object, summed);
+        if (value) {
+            type = value->dataType();
+            owner = object;
+        }
+    }
+    const bool numeric = type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL ||
+                         type == ow_PropertyDataType::MAGNITUDE;
+
+    struct Line {
+        std::vector<zel_UcString> texts;
+        std::vector<unsigned char> readOnly;
+        zel_UcString unit;
+    };
+    std::vector<Line> lines(static_cast<std::size_t>(m_rowCount));
+    for (int q = 0; q < m_rowCount; ++q) {
+        Line& line = lines[static_cast<std::size_t>(q)];
+        zel_PropertyObject* object = rowObject(q);
+        for (int k = 0; k < m_columnCount; ++k) {
+            zel_UcString text;
+            unsigned char readOnly = 1;
+            if (object != nullptr) {
+                HeldProperty value(object, columnName(k));
+                if (value) {
+                    text = value->displayText();
+                    readOnly = value->isReadOnly() ? 1 : 0;
+                    if (k == column && type == ow_PropertyDataType::MAGNITUDE) {
+                        zel_UcString formatted;
+                        line.unit = lastWord(value->formattedValueTo(formatted));
+                    }
+                }
+            }
+            line.texts.push_back(text);
+            line.readOnly.push_back(readOnly);
+        }
+    }
+
+    std::vector<Group> groups;
+    std::vector<int> order;
+    std::vector<bool> merged(static_cast<std::size_t>(m_rowCount), false);
+    for (int q = 0; q < m_rowCount; ++q) {
+        if (merged[static_cast<std::size_t>(q)])
+            continue;
+        const Line& head = lines[static_cast<std::size_t>(q)];
+        Group group;
+        group.readOnly = head.readOnly;
+        if (numeric)
+            group.sum = head.texts[static_cast<std::size_t>(column)].asDouble();
+        for (int i = q + 1; i < m_rowCount; ++i) {
+            if (merged[static_cast<std::size_t>(i)])
+                continue;
+            const Line& line = lines[static_cast<std::size_t>(i)];
+            bool equal = true;
+            for (int k = 0; k < m_columnCount && equal; ++k)
+                if (k != column && !(line.texts[static_cast<std::size_t>(k)] == head.texts[static_cast<std::size_t>(k)]))
+                    equal = false;
+            if (!equal)
+                continue;
+            if (numeric) {
+                double number = line.texts[static_cast<std::size_t>(column)].asDouble();
+                if (type == ow_PropertyDataType::MAGNITUDE) {
+                    zel_Magnitude value(line.texts[static_cast<std::size_t>(column)], line.unit);
+                    number = value.valueIn(head.unit);
+                    if (!value.isUnitKnown())
+                        continue;
+                }
+                group.sum += number;
+            } else if (!(line.texts[static_cast<std::size_t>(column)] == head.texts[static_cast<std::size_t>(column)])) {
+                continue;
+            }
+            merged[static_cast<std::size_t>(i)] = true;
+            group.members.push_back(m_rowOrder[static_cast<std::size_t>(i)]);
+            ++group.count;
+            for (std::size_t k = 0; k < group.readOnly.size(); ++k)
+                group.readOnly[k] = static_cast<unsigned char>(group.readOnly[k] | line.readOnly[k]);
+        }
+        groups.push_back(std::move(group));
+        order.push_back(m_rowOrder[static_cast<std::size_t>(q)]);
+    }
+
+    m_groups = std::move(groups);
+    m_sumMode = true;
+    m_rowOrder = order;
+    m_rowCount = static_cast<int>(order.size());
+    m_heights.assign(static_cast<std::size_t>(m_rowCount), -1);
+    m_sumProperty.reset();
+    if (numeric)
+        m_sumProperty = std::make_unique<zel_Property>(summed, L"", owner);
+    m_sumTitle = m_titles.word(column);
+
+    // The count column goes in front.
+    std::vector<int> widths = m_widths;
+    widths.insert(widths.begin(), kCountColumnWidth);
+    m_widths = std::move(widths);
+    m_columnCount += 1;
+    zel_UcTokenString titles(L"", m_titles.separator());
+    titles.addWord(userText(L"P_sum"));
+    for (int i = 0; i < m_titles.wordNumber(); ++i)
+        titles.addWord(m_titles.word(i));
+    m_titles = titles;
+    zel_TokenString names("", m_columns.separator().asChar());
+    names.addWord(zel_String("P_sum"));
+    for (int i = 0; i < m_columns.wordNumber(); ++i)
+        names.addWord(m_columns.word(i));
+    m_columns = names;
+}
+
+void zel_TableModel::leaveSumMode()
+{
+    if (!m_sumMode)
+        return;
+    zel_UcTokenString titles(L"", m_titles.separator());
+    for (int i = 1; i < m_titles.wordNumber(); ++i)
+        titles.addWord(m_titles.word(i));
+    m_titles = titles;
+    zel_TokenString names("", m_columns.separator().asChar());
+    for (int i = 1; i < m_columns.wordNumber(); ++i)
+        names.addWord(m_columns.word(i));
+    m_columns = names;
+    m_groups.clear();
+    m_sumProperty.reset();
+    m_sumMode = false;
+    if (!m_widths.empty())
+        m_widths.erase(m_widths.begin());
+    m_columnCount = std::max(m_columnCount - 1, 0);
+    clearSort();
+}
+
+void zel_TableModel::resumeSums()
+{
+    for (int i = 0; i < m_titles.wordNumber(); ++i)
+        if (m_titles.word(i) == m_sumTitle && m_sumTitle.length() > 0) {
+            sumByColumn(i);
+            return;
+        }
+}
+
+int zel_TableModel::isGroupCellReadOnly(int group, int column) const
+{
+    if (!m_sumMode || group < 0 || group >= static_cast<int>(m_groups.size()) || column <= 0)
+        return 0;
+    const auto& marks = m_groups[static_cast<std::size_t>(group)].readOnly;
+    const std::size_t k = static_cast<std::size_t>(column - 1);
+    return k < marks.size() ? marks[k] : 1;
+}
+
+void zel_TableModel::groupMembers(int group, vc_Collection<zel_PropertyObject>& objects) const
+{
+    if (!m_sumMode || m_objects == nullptr || group < 0 || group >= static_cast<int>(m_groups.size()))
+        return;
+    for (int index : m_groups[static_cast<std::size_t>(group)].members)
+        if (index >= 0 && index < static_cast<int>(m_objects->count()))
+            objects.append(m_objects->at(static_cast<std::uint32_t>(index)));
+}
+
+int zel_TableModel::groupCount(int group) const
+{
+    if (!m_sumMode || group < 0 || group >= static_cast<int>(m_groups.size()))
+        return 0;
+    return m_groups[static_cast<std::size_t>(group)].count;
+}
+
+double zel_TableModel::groupSum(int group) const
+{
+    if (!m_sumMode || group < 0 || group >= static_cast<int>(m_groups.size()))
+        return 0.0;
+    return m_groups[static_cast<std::size_t>(group)].sum;
+}
+
+void zel_TableModel::reverseRows(bool flag)
+{
+    if (flag) {
+        leaveSumMode();
+        if (m_objects == nullptr)
+            return;
+        std::vector<zel_PropertyObject*> all;
+        for (std::uint32_t i = 0; i < m_objects->count(); ++i)
+            all.push_back(m_objects->at(i));
+        m_objects->clear();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            m_objects->append(*it);
+        return;
+    }
+    if (m_rowCount == 0)
+        return;
+    std::reverse(m_rowOrder.begin(), m_rowOrder.begin() + m_rowCount);
+    if (m_sumMode)
+        std::reverse(m_groups.begin(), m_groups.end());
+}
+
+// ===== selection ====================================================================================
 
 void zel_TableModel::setSelection(int* rows)
 {
@@ -151,4 +763,32 @@ void zel_TableModel::selectedObjects(vc_Collection<zel_PropertyObject>& objects,
     for (const int* row = m_selectedRows; *row >= 0; ++row)
         if (zel_PropertyObject* object = rowObject(*row))
             objects.append(object);
+}
+
+void zel_TableModel::setSelectionColumn(int column)
+{
+    m_selectionColumn = columnName(column);
+}
+
+// ===== exclusion marks ==============================================================================
+
+void zel_TableModel::resetExclusionMarks(int count)
+{
+    m_excluded.assign(static_cast<std::size_t>(std::max(count, 0)), 0);
+}
+
+void zel_TableModel::markExcluded(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_excluded.size())) {
+        reportOutOfRange();
+        return;
+    }
+    m_excluded[static_cast<std::size_t>(index)] = 1;
+}
+
+int zel_TableModel::isExcluded(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_excluded.size()))
+        return 0;
+    return m_excluded[static_cast<std::size_t>(index)];
 }

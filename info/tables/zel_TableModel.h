@@ -1,22 +1,34 @@
 #pragma once
-// zel_TableModel: the rows and columns a table view shows: a collection of
-// objects (not owned) in a row order, the property names of the columns with
-// their titles and widths, and the rows the user selected. What is here is
-// what the table view's first step asks of it; sorting, sums, filters and
-// their buttons come with the table model's own share of the layer.
+// zel_TableModel: the data side of every object table: a collection of
+// objects (not owned) shown as rows in a row order, the property names of the
+// columns with their titles and widths, the text and colour class of every
+// cell, the sort list, the sum mode that condenses equal rows into counted
+// groups, the rows the user selected and the rows the filters excluded.
+//
+// The rows collection is the caller's: setObjects may drop deleted objects
+// from it ("HIDE_DELETED"), removeRow takes one element out and reverseRows
+// with its flag reverses it; nothing else changes it.
 
 #include "vc_Collection.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 
+#include <memory>
 #include <vector>
 
+class VWindow;
+class zel_Property;
 class zel_PropertyObject;
 
 class zel_TableModel {
 public:
     static constexpr int kDefaultColumnWidth = 160;
+    static constexpr int kDefaultRowHeight = 20;
+    static constexpr int kCountColumnWidth = 50;
+
+    // Colour classes of the last computed cell.
+    enum CellColour { Normal = 1, NotAvailable = 2, ReadOnly = 3, ReadOnlyState2 = 4, ReadOnlyState3 = 5 };
 
     // No objects, no columns.
     zel_TableModel();
@@ -24,44 +36,95 @@ public:
     zel_TableModel(const zel_TableModel&) = delete;
     zel_TableModel& operator=(const zel_TableModel&) = delete;
 
-    // Keeps the collection (the caller keeps it alive), drops deleted objects
-    // from it when "HIDE_DELETED" is "1", and shows all its objects in their
-    // order. resetFilters is for the filter buttons.
+    // ===== contents =====
+    // Leaves sum mode, clears the sort, keeps the collection (the caller
+    // keeps it alive), drops deleted objects from it when "HIDE_DELETED" is
+    // "1", and shows all its objects in their order. resetFilters is for the
+    // filter buttons.
     void setObjects(vc_Collection<zel_PropertyObject>* objects, bool resetFilters);
     vc_Collection<zel_PropertyObject>* objects() const { return m_objects; }
 
-    // The columns: their property names; the column count is the number of
-    // words, the widths the default.
+    // Leaves sum mode; the column count is the number of words.
     void setColumnProperties(const zel_TokenString& names);
     const zel_TokenString& columnProperties() const { return m_columns; }
-    // The titles, each translated as a language key, joined with the
-    // list's separator; fixedCount columns come first.
+    // Leaves sum mode. The titles, each translated as a language key, joined
+    // with the list's separator; fixedCount columns come first. The column
+    // count stays.
     void setColumnTitles(const zel_UcTokenString& titles, int fixedCount);
-    // A column's title (empty when it has none).
+    int fixedColumnCount() const { return m_fixedColumns; }
+    // A column's title (empty when it has none), followed by " [unit]" when
+    // the format named like the column's property has a unit.
     zel_UcString columnTitle(int column) const;
 
-    int rowCount() const { return static_cast<int>(m_rowOrder.size()); }
+    // ===== sizes =====
+    int rowCount() const { return m_rowCount; }
+    // Sizes of existing rows are kept, new rows get the default height.
     void setRowCount(int rows);
     int columnCount() const { return m_columnCount; }
-    // A width of 0 or less is stored as 160.
-    void setColumnWidth(int column, int width);
+    void setColumnCount(int columns);
+    // A width of 0 or less is stored as 160; 0 for a column out of range.
+    int setColumnWidth(int column, int width);
     int columnWidth(int column) const;
+    int setRowHeight(int row, int height);
     int rowHeight(int row) const;
 
+    // ===== rows =====
     // The object of a shown row; null out of range or when the object is no
     // longer a usable object of the session.
     zel_PropertyObject* rowObject(int row) const;
-    // The object positions of the rows shown, in row order.
+    // The position in the rows collection of a shown row's object; -1 out of range.
+    int objectIndex(int row) const;
+    // The object positions of the rows shown, in row order (at least
+    // row-count entries).
     const std::vector<int>& rowOrder() const { return m_rowOrder; }
     // null: the natural order.
     void setRowOrder(const std::vector<int>* order);
-    // Removes the row's object from the collection and the row order; later
-    // positions move down by one.
+    // Leaves sum mode; removes the row's object from the collection and the
+    // row order; every other row keeps its object.
     void removeRow(int row);
-    // The text a cell shows: the object's value of the column's property,
-    // the language text of "P_not_exist" when it has none.
-    zel_UcString cellText(int row, int column) const;
 
+    // ===== cells =====
+    // The text a cell shows; sets the colour class. Never fails: a failure
+    // gives an empty text.
+    zel_UcString cellText(int row, int column) const;
+    // The colour class of the last cellText.
+    int cellColour() const { return m_cellColour; }
+    // The data type of the column's property of the row's object; 0 when
+    // there is none.
+    int columnDataType(int row, int column) const;
+    // The help line of a cell (empty when there is none to show).
+    zel_UcString cellHelpText(int row, int column) const;
+    // Hands the help line of a cell to the table window, which passes it up
+    // to the window that shows it; nothing for a row without object.
+    void showCellHelp(VWindow* table, int row, int column) const;
+
+    // ===== sort =====
+    // Adds the column to the sort list, changes its direction in place (true)
+    // or, with the same direction, takes it out.
+    bool toggleSortColumn(int column, bool ascending);
+    int sortPosition(int column) const;
+    bool isSortAscending(int column) const;
+    void clearSort();
+    // Orders the shown rows by the sort list (natural text order, date order
+    // when the first sort column holds dates).
+    void sort();
+
+    // ===== sums =====
+    // Condenses rows equal in every other column into groups, counted in a
+    // leading "P_sum" column, with the column's values summed (numbers) or
+    // required equal (texts).
+    void sumByColumn(int column);
+    void leaveSumMode();
+    void resumeSums();
+    bool isSumMode() const { return m_sumMode; }
+    int isGroupCellReadOnly(int group, int column) const;
+    void groupMembers(int group, vc_Collection<zel_PropertyObject>& objects) const;
+    int groupCount(int group) const;
+    double groupSum(int group) const;
+    // flag: the caller's collection is reversed; else the shown rows.
+    void reverseRows(bool flag);
+
+    // ===== selection =====
     // The multi-selection: rows ended by a negative number (made with
     // new[], replaced and freed by the table view), null when none.
     int* selectedRows() const { return m_selectedRows; }
@@ -72,29 +135,90 @@ public:
     void selectedObjects(vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* current) const;
     int multiSelect() const { return m_multiSelect; }
     void setMultiSelect(int on) { m_multiSelect = on; }
+    void setSelectionSum(int on) { m_selectionSum = on; }
+    int selectionSum() const { return m_selectionSum; }
+    void setSelectionColumn(int column);
+    // The type filter: the first filter button of a view filters the object
+    // types; it can be switched off only until the view has built it.
+    int hasTypeFilter() const { return m_typeFilter; }
+    void disableTypeFilter()
+    {
+        if (m_typeFilterBuilt == 0)
+            m_typeFilter = 0;
+    }
+    void setTypeFilterBuilt() { m_typeFilterBuilt = 1; }
+    // Cells whose text holds "[X]" are drawn in red.
+    void setCrossMarkHighlight(int on) { m_crossMarkHighlight = on; }
+    int crossMarkHighlight() const { return m_crossMarkHighlight; }
     // The read-only marking switch of the cells.
     int mode() const { return m_mode; }
     void setMode(int mode) { m_mode = mode; }
+
+    // ===== exclusion marks of the filters =====
+    void resetExclusionMarks(int count);
+    void markExcluded(int index);
+    int isExcluded(int index) const;
 
     // A second table view shows the model.
     void setSecondView() { m_secondView = true; }
     bool hasSecondView() const { return m_secondView; }
     // The filter buttons of both views; there are none yet.
     void deleteFilterButtons() {}
-    // The sums rows; there are none yet.
-    bool hasSums() const { return false; }
+    bool hasSums() const { return isSumMode(); }
 
 private:
+    struct Group {
+        int count = 1;
+        double sum = 0.0;
+        std::vector<unsigned char> readOnly;
+        std::vector<int> members;
+    };
+
     void resetRowOrder();
+    zel_String columnName(int column) const;
+    // The text of a sum cell; false when the cell is no sum cell.
+    bool sumCellText(int row, int column, zel_PropertyObject* object, zel_UcString& text) const;
+    // Whether x comes after y at sort position p.
+    bool compareKeys(int position, const zel_UcString& x, const zel_UcString& y) const;
+    // Whether the rows at heap positions a and b differ along the sort list
+    // from position `from`; sets `after` to compareKeys at the first difference.
+    bool firstDifference(int from, int a, int b, bool& after) const;
+    void siftDown(int at);
+    void swapHeap(int a, int b);
 
     vc_Collection<zel_PropertyObject>* m_objects = nullptr;
     std::vector<int> m_rowOrder;
+    int m_rowCount = 0;
     zel_TokenString m_columns;
     zel_UcTokenString m_titles;
+    int m_fixedColumns = 0;
     int m_columnCount = 0;
     std::vector<int> m_widths;
+    std::vector<int> m_heights;
+    mutable int m_cellColour = Normal;
+
+    // The sort list: columns in priority order with their directions.
+    std::vector<int> m_sortColumns;
+    std::vector<int> m_sortAscending;
+    // During a sort only.
+    std::vector<zel_UcString> m_sortKeys;
+    int m_heapSize = 0;
+    bool m_dateSort = false;
+
+    // Sum mode: one group per shown row.
+    std::vector<Group> m_groups;
+    bool m_sumMode = false;
+    std::unique_ptr<zel_Property> m_sumProperty;
+    zel_UcString m_sumTitle;
+
     int* m_selectedRows = nullptr;
     int m_multiSelect = 0;
+    int m_selectionSum = 0;
+    zel_String m_selectionColumn;
     int m_mode = 0;
+    int m_typeFilter = 1;
+    int m_typeFilterBuilt = 0;
+    int m_crossMarkHighlight = 0;
+    std::vector<unsigned char> m_excluded;
     bool m_secondView = false;
 };

@@ -115,4 +115,26 @@ MainViewScope::~MainViewScope()
     giu_GuiContext::instance().setMainView(nullptr);
 }
 
+std::vector<std::string> menuLines(const VMenu& menu, const std::string& indent)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const VMenuItem* item = menu.itemAt(i);
+        if (item->isSeparator()) {
+            lines.push_back(indent + "--");
+            continue;
+        }
+        std::string line = indent + vc_String(item->label()).asChar();
+        if (!item->isEnabled())
+            line += " (off)";
+        if (item->isChecked())
+            line += " (on)";
+        lines.push_back(line);
+        if (item->submenu() != nullptr)
+            for (const std::string& inner : menuLines(*item->submenu(), indent + "  "))
+                lines.push_back(inner);
+    }
+    return lines;
+}
+
 }  // namespace infotest

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 
 namespace infotest {
@@ -72,5 +73,10 @@ public:
 
     std::string calls;
 };
+
+// A menu as text, one line per item: separators "--", disabled items
+// with "(off)" after their label, checked ones with "(on)", and the items of
+// a submenu below it, each indented by two blanks more.
+std::vector<std::string> menuLines(const VMenu& menu, const std::string& indent = "");
 
 }  // namespace infotest

@@ -11,6 +11,8 @@ VMenuItem::VMenuItem(std::wstring label, std::function<void(VMenuItem&)> handler
 {
 }
 
+VMenuItem::~VMenuItem() = default;
+
 void VMenuItem::choose()
 {
     if (m_handler)
@@ -23,6 +25,14 @@ VMenuItem* VMenu::addItem(const std::wstring& label, std::function<void(VMenuIte
     item->m_id = m_nextId++;
     m_items.push_back(std::move(item));
     return m_items.back().get();
+}
+
+VPopupMenu* VMenu::addSubmenu(const std::wstring& label, const std::wstring& help)
+{
+    VMenuItem* item = addItem(label, nullptr, -1);
+    item->m_help = help;
+    item->m_submenu = std::make_unique<VPopupMenu>();
+    return item->m_submenu.get();
 }
 
 void VMenu::addSeparator()

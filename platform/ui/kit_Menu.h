@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class VPopupMenu;
 class VWindow;
 
 class VMenuItem : public VObject {
@@ -16,6 +17,7 @@ class VMenuItem : public VObject {
 public:
     VMenuItem() = default;
     VMenuItem(std::wstring label, std::function<void(VMenuItem&)> handler, int data = 0);
+    ~VMenuItem() override;
 
     const std::wstring& label() const { return m_label; }
     void setLabel(const std::wstring& label) { m_label = label; }
@@ -26,6 +28,11 @@ public:
     bool isChecked() const { return m_checked; }
     void check(bool on = true) { m_checked = on; }
     bool isSeparator() const { return m_separator; }
+    // The status text shown while the item is highlighted.
+    const std::wstring& help() const { return m_help; }
+    void setHelp(const std::wstring& help) { m_help = help; }
+    // The submenu the item opens (owned by the item); null for a plain item.
+    VPopupMenu* submenu() const { return m_submenu.get(); }
     // Runs the handler.
     void choose();
 
@@ -38,6 +45,8 @@ private:
     bool m_enabled = true;
     bool m_checked = false;
     bool m_separator = false;
+    std::wstring m_help;
+    std::unique_ptr<VPopupMenu> m_submenu;
 };
 
 class VMenu : public VObject {
@@ -48,6 +57,8 @@ public:
     // The menu owns its items; each gets a command number of its own.
     VMenuItem* addItem(const std::wstring& label, std::function<void(VMenuItem&)> handler, int data = 0);
     void addSeparator();
+    // Appends an item that opens a new, empty submenu; the submenu.
+    VPopupMenu* addSubmenu(const std::wstring& label, const std::wstring& help = std::wstring());
     std::size_t count() const { return m_items.size(); }
     VMenuItem* itemAt(std::size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
     // The item of that label; null when none.

@@ -389,6 +389,32 @@ bool bitsAllowWrite(const struct stat& st)
 }
 }
 
+bool CreateNewFile(std::wstring_view path, std::string_view bytes)
+{
+    const std::string target = ToOsPath(path);
+    if (target.empty() || target.back() == '/')
+        return false;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::close(fd) == 0;
+    if (!written) {
+        if (done != bytes.size())
+            ::close(fd);
+        ::unlink(target.c_str());
+    }
+    return written;
+}
+
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode)
 {
     std::string target = ToOsPath(path);

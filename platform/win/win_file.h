@@ -81,6 +81,12 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
 // to write it (root included) is refused: false, nothing changed.
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode = 0666);
 
+// Makes path a new regular file holding bytes, readable and writable by its
+// owner alone. Never replaces or follows anything: false, with nothing
+// written, when path exists already (of any kind) or cannot be made; a file
+// whose write failed is removed again.
+bool CreateNewFile(std::wstring_view path, std::string_view bytes);
+
 // Bytes free for this user, the volume's size and its free bytes, for the
 // volume that holds path; false when the path cannot be asked about.
 bool GetDiskFreeSpace(std::wstring_view path, uint64_t* freeBytesForCaller, uint64_t* totalBytes,

@@ -1,0 +1,462 @@
+// Source unit idbnet: the information object of the database network, its
+// popup and the database creation.
+#include "zel_DbNetworkInfo.h"
+
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
+#include "giu_UserManagement.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_KernelState.h"
+#include "owu_QbrArchiv.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_SelectionManager.h"
+#include "zel_WaitDialog.h"
+
+#include <cwctype>
+#include <string>
+
+V_CLASS_DEFINE(zel_DbNetworkInfo, zel_InfoObject)
+
+namespace {
+
+const char kUnit[] = "idbnet";
+
+std::wstring netText(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(key).wstr();
+}
+
+std::wstring netText(const zel_String& key)
+{
+    return zel_LangInterface::langStr(vc_String(key.asChar())).wstr();
+}
+
+bool isType(ow_DbNetwork* entry, const char* type)
+{
+    return entry != nullptr && entry->type() == zel_String(type);
+}
+
+bool isDocumentType(ow_DbNetwork* entry)
+{
+    for (const char* type : {"ZEL-RDOC", "ZEL-REPO", "VCS-REVI", "VCS-TITL", "VCS-IPTD", "VCS-IAMD", "VCS-IPND",
+                             "VCS-IDWD"})
+        if (isType(entry, type))
+            return true;
+    return false;
+}
+
+bool equalsIgnoringCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towupper(a[i]) != std::towupper(b[i]))
+            return false;
+    return true;
+}
+
+// The format's first "%s" filled with the argument; the argument is outside
+// text and never read as a format.
+std::wstring filled(const std::wstring& format, const std::wstring& argument)
+{
+    const std::size_t at = format.find(L"%s");
+    if (at == std::wstring::npos)
+        return format;
+    return format.substr(0, at) + argument + format.substr(at + 2);
+}
+
+zel_InfoManager* mainView()
+{
+    return giu_GuiContext::instance().mainView();
+}
+
+}  // namespace
+
+zel_DbNetworkInfo::zel_DbNetworkInfo() = default;
+
+zel_DbNetworkInfo::zel_DbNetworkInfo(VWindow* owner) : zel_InfoObject(owner) {}
+
+zel_DbNetworkInfo::~zel_DbNetworkInfo() noexcept = default;
+
+void zel_DbNetworkInfo::setPopupEntry(ow_DbNetwork* entry)
+{
+    m_entry = entry;
+    m_several = false;
+    setObject(entry);
+}
+
+void zel_DbNetworkInfo::setTreeEntry(ow_DbNetwork* entry)
+{
+    m_entry = entry;
+    m_several = false;
+    bindStandardControls(entry);
+}
+
+// ===== the terms of the popup =====================================================================
+
+bool zel_DbNetworkInfo::isAvailable()
+{
+    return m_entry != nullptr && m_entry->status() == 0 && !isType(m_entry, "VCS-SESS");
+}
+
+bool zel_DbNetworkInfo::isChangeable(std::initializer_list<Right> rights)
+{
+    if (m_entry == nullptr || !m_entry->mayEdit(0))
+        return false;
+    if (rights.size() == 0)
+        return true;
+    const ow_UserManager& users = *ow_UserManager::instance();
+    for (Right right : rights)
+        if (users.hasRight(right))
+            return true;
+    return false;
+}
+
+bool zel_DbNetworkInfo::isInArchiveGroup(const vc_String& folder)
+{
+    vc_Collection<zel_PropertyObject> groups;
+    try {
+        m_entry->collectMajorObjects(groups, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    } catch (const PError&) {
+        reportCaughtDatabaseError(zel_LangInterface::langStr(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), kUnit,
+                                  __LINE__);
+        return false;
+    }
+    for (std::uint32_t i = 0; i < groups.count(); ++i) {
+        try {
+            zel_PropertyObject* group = groups.at(i);
+            if (group == nullptr || !(group->type() == zel_String("VCS-DBGP")) ||
+                !group->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
+                continue;
+            if (equalsIgnoringCase(group->name().asWChar(), folder.wstr()))
+                return true;
+        } catch (const PError&) {
+            // The next group may still be read.
+            reportCaughtDatabaseError(zel_LangInterface::langStr(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), kUnit,
+                                      __LINE__);
+        }
+    }
+    return false;
+}
+
+// ===== the popup ==================================================================================
+
+void zel_DbNetworkInfo::showPopupMenuForSeveral(int x, int y, VMenu* menu, int show,
+                                                vc_Collection<ow_DbNetwork> selection)
+{
+    m_several = true;
+    m_selected.clear();
+    for (std::uint32_t i = 0; i < selection.count(); ++i)
+        m_selected.append(selection.at(i));
+    showPopupMenu(x, y, menu, show);
+}
+
+void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
+{
+    if (menu == nullptr || m_entry == nullptr)
+        return;
+    using UM = ow_UserManager;
+    const bool available = isAvailable();
+    const bool single = !m_several;
+    const ow_UserManager& users = *ow_UserManager::instance();
+    const bool administrator = users.isAdministrator() != 0;
+    const bool readOnlySession = ow_KernelState::instance().isReadOnly();
+    const auto item = [&](const wchar_t* key, void (zel_DbNetworkInfo::*handler)(VMenuItem&), bool enabled,
+                          VMenu* into = nullptr) {
+        VMenuItem* made = (into ? into : menu)->addItem(netText(key), [this, handler](VMenuItem& chosen) {
+            (this->*handler)(chosen);
+        });
+        made->enable(enabled);
+        return made;
+    };
+
+    // Row 1: a task offers the engineering module and nothing else.
+    if (isType(m_entry, "CTN-TASK")) {
+        if (single)
+            item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startEngineeringModule, available);
+        return;
+    }
+    const bool domain = isType(m_entry, "VCS-DOM");
+    const bool host = isType(m_entry, "VCS-NODE");
+    const bool group = isType(m_entry, "VCS-DBGP");
+    const bool database = isType(m_entry, "VCS-DB");
+    const bool project = isType(m_entry, "Project");
+    const bool documentGroup = isType(m_entry, "VCS-DGRP");
+    const bool drawing = isType(m_entry, "CadDrawing");
+    const bool document = isDocumentType(m_entry);
+    const bool report = isType(m_entry, "ZEL-REPO");
+    const auto rights = [&](std::initializer_list<Right> named) { return available && isChangeable(named); };
+
+    if (domain && single) {
+        item(L"MENU_ADDNODE", &zel_DbNetworkInfo::addHost, rights({UM::ADMINISTRATOR}));
+        item(L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
+    }
+    if (!domain && single) {
+        vc_Collection<zel_PropertyObject> below;
+        m_entry->subEntries(below);
+        bool enabled = (host || group) && below.count() == 0 ? true : available;
+        if (host || group)
+            enabled = enabled && isChangeable({UM::ADMINISTRATOR});
+        else if (database)
+            enabled = enabled && isChangeable({UM::ADMINISTRATOR, UM::DELETEDATABASE});
+        else if (project)
+            enabled = enabled && isChangeable({UM::ADMINISTRATOR, UM::DELETEPROJECTS});
+        else
+            enabled = enabled && isChangeable({});
+        std::wstring typeText = netText(m_entry->type());
+        if (typeText.size() > 500)
+            typeText.resize(500);
+        VMenuItem* made = menu->addItem(filled(netText(L"TEXT_DELETE"), typeText),
+                                        [this](VMenuItem& chosen) { deleteEntry(chosen); });
+        made->enable(enabled);
+    }
+    if ((host && single) || group) {
+        const bool create = rights({UM::ADMINISTRATOR, UM::CREATEDATABASE});
+        item(L"MENU_CREATEDBGP", &zel_DbNetworkInfo::addDatabaseGroup, create);
+        item(L"MENU_CREATEDB", &zel_DbNetworkInfo::onCreateDatabase, create);
+        item(L"MENU_IMPORTDB", &zel_DbNetworkInfo::importDatabase, create);
+        // The XML import creates a database: it asks what creating one asks.
+        if (vc_Environment::getEnvironment(L"AUTO_DB_CREATION") == vc_String(L"1"))
+            item(L"IMPORT_DB_FROM_XML", &zel_DbNetworkInfo::importDatabaseFromXml, create);
+        const owu_QbrArchiv standard;
+        if (standard.hasArchivePath()) {
+            menu->addSeparator();
+            item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreFromArchive,
+                 (administrator || users.mayImportArchive()) && available && standard.isRestorePending());
+            menu->addSeparator();
+        }
+        const owu_YokArchiv customer;
+        if (customer.isConfigured()) {
+            menu->addSeparator();
+            // A restore makes a database: the same right as the standard restore.
+            item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreYokArchive,
+                 (administrator || users.mayImportArchive()) && available && customer.isRestorePending());
+            menu->addSeparator();
+        }
+    }
+    if (database && single) {
+        item(L"MENU_ADDPROJECT", &zel_DbNetworkInfo::addProject, rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+        const bool create = rights({UM::ADMINISTRATOR, UM::CREATEDATABASE});
+        item(L"MENU_EXPORTDB", &zel_DbNetworkInfo::exportDatabase, create);
+        item(L"MENU_COPYDB", &zel_DbNetworkInfo::copyDatabase, create);
+        item(L"MENU_CHANGEDBPATH", &zel_DbNetworkInfo::changeDatabasePath, create);
+        // Moving a database to the recycle bin takes it from its users: the
+        // right to delete databases.
+        if (!vc_Environment::getEnvironment(L"RecycleBinFolder").isEmpty())
+            item(L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin,
+                 rights({UM::ADMINISTRATOR, UM::DELETEDATABASE}));
+        const owu_QbrArchiv standard;
+        if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolder())) {
+            m_archivingVariant = 0;
+            menu->addSeparator();
+            item(L"ARCHIV_DB_MENU", &zel_DbNetworkInfo::archiveDatabase,
+                 (administrator || users.mayExportArchive()) && available);
+            menu->addSeparator();
+        }
+        const owu_YokArchiv customer;
+        if (customer.isConfigured() && !isInArchiveGroup(customer.archiveFolder())) {
+            m_archivingVariant = 1;
+            menu->addSeparator();
+            item(L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
+                 (administrator || users.mayExportArchive()) && available);
+            VMenuItem* never = item(L"NEVER_ARCHIV_DB_AUTOMATICALLY", &zel_DbNetworkInfo::toggleNoAutoArchive,
+                                    available && administrator);
+            never->check(m_entry->getPropertyValue(L"P_noAutoArchive") == vc_String(L"1"));
+            menu->addSeparator();
+        }
+    }
+    if (project && single) {
+        item(L"MENU_STARTKOVEL", &zel_DbNetworkInfo::startEngineeringModule, available);
+        // The standards of a project are its catalogues for every member.
+        item(L"MENU_CHANGE_STANDARDS", &zel_DbNetworkInfo::changeStandards,
+             rights({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+        if (available && (administrator || users.hasRight(UM::ADDUSERS))) {
+            menu->addSeparator();
+            VPopupMenu* catalogues =
+                menu->addSubmenu(netText(L"MENU_CATALOG_SELECTION"), netText(L"MENU_CATALOG_SELECTION"));
+            item(L"MENU_ORMELUN", &zel_DbNetworkInfo::selectCatalogs, available, catalogues);
+            item(L"MENU_REVISION_ORMELUN", &zel_DbNetworkInfo::checkCatalogRevision, available, catalogues);
+            menu->addSeparator();
+        }
+    }
+    if ((database || project) && single)
+        item(L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
+    if ((project || documentGroup) && single) {
+        item(L"MENU_ADD_DOCU_GRP", &zel_DbNetworkInfo::addDocumentGroup, isChangeable({}));
+        // The drawings to create come from the report utility, which fills
+        // the submenu once reports are part of the system.
+        menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
+        if (readOnlySession)
+            menu->itemAt(menu->count() - 1)->enable(false);
+    }
+    if (document && single) {
+        item(L"MENU_OPENDOCUMENT", &zel_DbNetworkInfo::openDocument, available);
+        item(L"MENU_VIEWDOC", &zel_DbNetworkInfo::viewDocument, available);
+    }
+    if (report && single)
+        item(L"MENU_RECREATEREPORT", &zel_DbNetworkInfo::recreateReport, available);
+    if (report)
+        item(L"MENU_PRINTREPORT", &zel_DbNetworkInfo::printReport, available);
+    if (drawing && single) {
+        item(L"MENU_VIEWDRAWING", &zel_DbNetworkInfo::viewDocument, available);
+        item(L"MENU_OPENDRAWING", &zel_DbNetworkInfo::openDrawing, available);
+        item(L"MENU_ADDDRAWING", &zel_DbNetworkInfo::addDrawing, available);
+    }
+    if (documentGroup || isType(m_entry, "ZEL-RDOC") || report || drawing) {
+        ow_DbNetwork* parent = m_entry->parentEntry();
+        if (parent != nullptr && !isType(parent, "Project")) {
+            const std::wstring label =
+                netText(L"MENUTEXT_LINK1") + L" " + netText(parent->type()) + netText(L"MENUTEXT_LINK2");
+            VMenuItem* made =
+                menu->addItem(label, [this](VMenuItem& chosen) { unlinkFromParent(chosen); });
+            made->enable(available && isChangeable({}));
+        }
+    }
+    const bool entryObject = single && m_entry->status() == 0 && m_entry->loid().length() > 0 && !database &&
+                             !isType(m_entry, "VCS-REVI");
+    if (entryObject) {
+        VPopupMenu* work = menu->addSubmenu(netText(L"MENU_WORK_COPY"), netText(L"MENU_WORK_COPY_HELP"));
+        giu_UserManagement menuRights(m_entry);
+        for (const wchar_t* key : {L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_IN_DWG",
+                                   L"MENU_CHECK_COPY"})
+            item(key, &zel_DbNetworkInfo::workCopy, menuRights.isMenuAllowed(key), work);
+        item(L"MENU_CUT", &zel_DbNetworkInfo::cutEntries, isChangeable({}) && !drawing);
+        if (!project)
+            item(L"MENU_COPY", &zel_DbNetworkInfo::copyEntries, !readOnlySession && !drawing);
+        item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteEntries, isChangeable({}) && !drawing);
+    }
+    if (single) {
+        if (database && m_entry->status() == 0)
+            item(L"MENU_PASTE", &zel_DbNetworkInfo::pasteEntries, isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
+        VMenuItem* reload = item(L"MENU_RELOAD", &zel_DbNetworkInfo::reloadEntry, true);
+        reload->setHelp(netText(L"MENU_RELOAD"));
+    }
+}
+
+// ===== database creation ==========================================================================
+
+bool zel_DbNetworkInfo::checkDatabaseName(vc_String& name)
+{
+    ow_DbNetwork* host = m_entry != nullptr ? m_entry->hostEntry() : nullptr;
+    if (host == nullptr)
+        return false;
+    zel_InfoManager* view = mainView();
+    const vc_TokenString words(name, vc_String(L"@"));
+    if (name.isEmpty() || name.charAt(0) == L' ' || words.wordNumber() > 1) {
+        if (view != nullptr)
+            view->infoBox(nullptr, netText(L"INFO_DBNAMENOVALID").c_str(), name);
+        name = vc_String();
+        return false;
+    }
+    if (!name.wildCardCheck(vc_String(L"*.prj"), true))
+        name += L".prj";
+    const std::wstring checked = name.wstr();
+    name += L"@";
+    name += host->name().asWChar();
+    if (checked.size() >= 32) {
+        zel_ReportScope scope;
+        scope->showText(zel_LangInterface::langStr(L"HINT_DBNAMELEN").asWChar());
+        if (view != nullptr)
+            view->infoBox(nullptr, netText(L"INFO_DBNAMELENGTH").c_str());
+        return false;
+    }
+    for (wchar_t c : checked) {
+        if (std::iswalnum(c) || c == L'-' || c == L'.' || c == L'@' || c == L'_')
+            continue;
+        zel_ReportScope scope;
+        scope->showText(zel_LangInterface::langStr(L"HINT_DBNAME").asWChar());
+        if (view != nullptr)
+            view->infoBox(nullptr, netText(L"INFO_DBNAMECHARS").c_str());
+        return false;
+    }
+    return true;
+}
+
+void zel_DbNetworkInfo::onCreateDatabase(VMenuItem&)
+{
+    createDatabase(true, true, nullptr, nullptr, 0);
+}
+
+vc_String zel_DbNetworkInfo::createDatabase(bool initModel, bool createSchema, const char* defaultName,
+                                            NameValueList* profile, int sizeMiB)
+{
+    zel_InfoManager* view = mainView();
+    if (view == nullptr || m_entry == nullptr)
+        return vc_String();
+    ow_Database& db = theDatabase();
+    const std::wstring proposed = defaultName != nullptr ? vc_String(defaultName).wstr() : std::wstring();
+
+    // The name question, until a new, valid name is given or the user gives up.
+    vc_String name;
+    for (;;) {
+        bool confirmed = false;
+        name = vc_String(view->askText(confirmed, nullptr, proposed.c_str(), netText(L"TEXT_INPUTDBNAME").c_str())
+                             .asWChar());
+        if (!confirmed)
+            return vc_String();
+        if (!checkDatabaseName(name))
+            continue;
+        if (!db.databaseExists(name))
+            break;
+        if (view->infoBox(nullptr, netText(L"INFO_DBEXISTS").c_str(), name) == 0)
+            return vc_String();
+    }
+
+    auto wait = std::make_unique<zel_WaitDialog>(giu_GuiContext::instance().dialogParent());
+    wait->open();
+    wait->restorePlacement(true);
+    wait->setProgress(1, vc_String((netText(L"INFO_CREATEDB") + name.wstr()).c_str()));
+    const auto finish = [&](const vc_String& result) {
+        wait->setProgress(100, zel_LangInterface::langStr(L"INFO_READY"));
+        wait.reset();
+        db.commit();
+        return result;
+    };
+
+    if (!db.createDatabase(name, profile, static_cast<uint32_t>(sizeMiB > 0 ? sizeMiB : 0))) {
+        view->infoBox(nullptr, netText(L"INFO_NOCREATEDB").c_str());
+        return finish(vc_String());
+    }
+    // The entry is made at once, so the tree shows the database; it is
+    // marked read, so the tree does not look for projects in it yet.
+    ow_DbNetwork* entry = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(name.wstr().c_str()));
+    if (entry != nullptr) {
+        entry->setContentRead(true);
+        m_entry->addSubObject(entry, ow_LinkKind::STRUCTURE);
+    }
+
+    vc_String result = name;
+    if (createSchema) {
+        wait->setProgress(5, zel_LangInterface::langStr(L"INFO_CREATESCHEMA"));
+        if (!db.updateSchema(name, false)) {
+            view->infoBox(nullptr, netText(L"INFO_NOSCHEMA").c_str());
+            // A database without its schema is of no use to anybody: it and
+            // its entry go again, so nothing half-made is left behind.
+            if (entry != nullptr) {
+                m_entry->removeSubObject(entry, ow_LinkKind::STRUCTURE);
+                entry->deleteObject();
+            }
+            db.commit();
+            db.deleteDatabase(name);
+            return finish(vc_String());
+        }
+    }
+    if (initModel) {
+        db.commit();
+        wait->setProgress(6, zel_LangInterface::langStr(L"INFO_INITMODEL"));
+        db.connectDatabase(name);
+        const vc_String previous = db.projectDbName();
+        db.setProjectDbName(name);
+        db.setDefaultDatabase(name);
+        zel_SelectionManager::instance().storeObject();
+        db.setProjectDbName(previous);
+        db.disconnectDatabase(name);
+    }
+    return finish(result);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// zel_DbNetworkInfo: the information object behind an entry of the database
+// network tree (domains, hosts, database groups, databases, sessions, and
+// the projects, tasks, document groups, documents and drawings below a
+// database). It has no dialog of its own: it builds the entry's popup menu,
+// and its members are the handlers of that menu. Handlers that need the
+// object an entry stands for open it through the entry and close it again
+// on every way out. Source unit idbnet; everything runs on the
+// user-interface thread.
+
+#include "ow_UserManager.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_InfoObject.h"
+
+#include <initializer_list>
+
+class NameValueList;
+class ow_DbNetwork;
+class VMenu;
+class VMenuItem;
+class zel_PersistentObject;
+
+class zel_DbNetworkInfo : public zel_InfoObject {
+    V_CLASS(zel_DbNetworkInfo)
+public:
+    zel_DbNetworkInfo();
+    explicit zel_DbNetworkInfo(VWindow* owner);
+    ~zel_DbNetworkInfo() noexcept override;
+
+    // The entry a popup was opened on; clears the several-entries mark.
+    void setPopupEntry(ow_DbNetwork* entry);
+    // The same, for the tree view before a drop.
+    void setTreeEntry(ow_DbNetwork* entry);
+    ow_DbNetwork* entry() const { return m_entry; }
+    bool isSeveral() const { return m_several; }
+    const vc_Collection<ow_DbNetwork>& selectedEntries() const { return m_selected; }
+
+    // Appends the entry's rows to the menu; the position and show flag are
+    // the popup utility's, which shows the menu itself.
+    virtual void showPopupMenu(int x, int y, VMenu* menu, int show);
+    // The same for several selected entries; the clicked one is the entry.
+    virtual void showPopupMenuForSeveral(int x, int y, VMenu* menu, int show, vc_Collection<ow_DbNetwork> selection);
+
+    // Connects the entry's database and gives the object the entry stands
+    // for (null when there is none or its host does not answer).
+    zel_PersistentObject* openEntryObject();
+    void closeEntryObject();
+
+    // ===== database creation =====
+    // Asks for the name of a new database through the main view, creates it
+    // with the administrator account, enters it below the shown host or
+    // group, loads the schema and initialises the object model as asked.
+    // The full name ("name.prj@host"), or empty after cancel or failure.
+    vc_String createDatabase(bool initModel, bool createSchema, const char* defaultName, NameValueList* profile,
+                             int sizeMiB);
+    // The rules of database names. Refuses (false, after its message) an
+    // empty name, one beginning with a blank, one of more than one
+    // "@"-separated word, and one with other characters than letters,
+    // digits, "-", ".", "@" and "_" or longer than 30 characters; false
+    // without a message when no host lies above the entry. Else completes
+    // the name in place: ".prj" unless it ends so, then "@" and the host.
+    bool checkDatabaseName(vc_String& name);
+
+    // ===== the handlers of the popup =====
+    void onCreateDatabase(VMenuItem& item);
+    void startEngineeringModule(VMenuItem& item);
+    void addHost(VMenuItem& item);
+    void searchObjects(VMenuItem& item);
+    void deleteEntry(VMenuItem& item);
+    void addDatabaseGroup(VMenuItem& item);
+    void importDatabase(VMenuItem& item);
+    void importDatabaseFromXml(VMenuItem& item);
+    void restoreFromArchive(VMenuItem& item);
+    void restoreYokArchive(VMenuItem& item);
+    void addProject(VMenuItem& item);
+    void exportDatabase(VMenuItem& item);
+    void copyDatabase(VMenuItem& item);
+    void changeDatabasePath(VMenuItem& item);
+    void moveToRecycleBin(VMenuItem& item);
+    void archiveDatabase(VMenuItem& item);
+    void toggleNoAutoArchive(VMenuItem& item);
+    void changeStandards(VMenuItem& item);
+    void selectCatalogs(VMenuItem& item);
+    void checkCatalogRevision(VMenuItem& item);
+    void addDocumentGroup(VMenuItem& item);
+    void openDocument(VMenuItem& item);
+    void viewDocument(VMenuItem& item);
+    void recreateReport(VMenuItem& item);
+    void printReport(VMenuItem& item);
+    void openDrawing(VMenuItem& item);
+    void addDrawing(VMenuItem& item);
+    void unlinkFromParent(VMenuItem& item);
+    void workCopy(VMenuItem& item);
+    void cutEntries(VMenuItem& item);
+    void copyEntries(VMenuItem& item);
+    void pasteEntries(VMenuItem& item);
+    void reloadEntry(VMenuItem& item);
+
+    // 0: the standard archiving's entry was offered; 1: the customer variant's.
+    int archivingVariant() const { return m_archivingVariant; }
+
+private:
+    using Right = ow_UserManager::Right;
+    // The entry's host answers and it is no session.
+    bool isAvailable();
+    // The entry may be changed (no read-only session, no check-out mark, not
+    // read-only) and, when rights are named, the user holds one of them.
+    bool isChangeable(std::initializer_list<Right> rights);
+    // Whether a database entry lies in the group named like the archive folder.
+    bool isInArchiveGroup(const vc_String& folder);
+
+    ow_DbNetwork* m_entry = nullptr;
+    bool m_several = false;
+    vc_Collection<ow_DbNetwork> m_selected;
+    ow_DbNetwork* m_copyTarget = nullptr;
+    int m_archivingVariant = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// zel_WorldObjectInfo: the information object behind plant objects (class
+// zel_WorldObject and those derived from it) and the objects of the user
+// structure. It owns their popup menu: which commands an object of a type
+// offers, in which order, enabled or not, under which switches and rights;
+// the commands are its members. Source unit iwobjinf; everything runs on the
+// user-interface thread.
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_InfoObject.h"
+#include "zel_TokenString.h"
+
+#include <memory>
+
+class VMenu;
+class VMenuItem;
+class VPopupMenu;
+class zel_PersistentObject;
+class zel_WorldObject;
+
+class zel_WorldObjectInfo : public zel_InfoObject {
+    V_CLASS(zel_WorldObjectInfo)
+public:
+    zel_WorldObjectInfo();
+    explicit zel_WorldObjectInfo(VWindow* owner);
+    ~zel_WorldObjectInfo() noexcept override;
+
+    // The object of a popup, taken without a class test.
+    void setPopupObject(zel_PropertyObject* object);
+    // A zel_WorldObject (or a derived class) becomes the shown object; any
+    // other object leaves it as it was.
+    // (Hides the base's setter of property objects on purpose: every
+    // object handed to a plant object's information object passes here.)
+    virtual void setObject(zel_PersistentObject* object);
+    zel_WorldObject* worldObject() const { return m_worldObject; }
+
+    // Appends the object's entries to menu; a null menu is replaced by a new
+    // popup menu that the information object keeps. The menu filled.
+    virtual VMenu* showPopupMenu(int x, int y, VMenu* menu, int show);
+    // The selection (the clicked object first) is kept for the handlers;
+    // then the popup of this object's own class is built.
+    VMenu* showPopupMenuForSeveral(int x, int y, VMenu* menu, int show, vc_Collection<zel_PropertyObject> selection);
+    const vc_Collection<zel_PropertyObject>& selectedObjects() const { return m_selected; }
+
+    // The configuration's catalogue mode: 1 for ZEL_USECATALOG "SELEKTOR" or
+    // "SELECTOR" (in any case), else 0.
+    int catalogueMode() const { return m_catalogueMode; }
+
+    // The property groups the last group-account submenu listed, as they
+    // were kept for its handler (one list for the program).
+    static const std::vector<vc_String>& keptGroupNames();
+
+    // ===== the handlers of the user-management entries =====
+    void addUser(VMenuItem& item);
+    void addUserGroup(VMenuItem& item);
+    void addRole(VMenuItem& item);
+    void writeUserData(VMenuItem& item);
+    void readUserData(VMenuItem& item);
+    void addState(VMenuItem& item);
+    void copyUserOrRole(VMenuItem& item);
+    void changePassword(VMenuItem& item);
+    void removeFromRoles(VMenuItem& item);
+    void removeFromUserGroups(VMenuItem& item);
+    void copyUsersToCatalog(VMenuItem& item);
+    void setStandardState(VMenuItem& item);
+    void addClassAccess(VMenuItem& item);
+    void addPropertyGroupAccess(VMenuItem& item);
+
+private:
+    // The entries of the user structure; false when the object is none of
+    // its types or the condition of its type fails (the general entries
+    // follow then). done is set when the popup is complete.
+    bool addUserManagementEntries(VMenu* menu, bool& done);
+    void fillGroupAccounts(VPopupMenu* submenu, bool byObjectType);
+    // An entry with its label and help keys, enabled, datum -1 unless given.
+    VMenuItem* addEntry(VMenu* menu, const wchar_t* label, const wchar_t* help,
+                        void (zel_WorldObjectInfo::*handler)(VMenuItem&), int datum = -1);
+    // The general entries of plant objects (documents and orders, the base
+    // entries, files and terminals, ERP and isometric submenus).
+    void addEntriesBeforeBase(VMenu* menu);
+    void addBaseEntries(int x, int y, VMenu* menu, int show);
+    void addEntriesAfterBase(VMenu* menu);
+    void addErpEntries(VMenu* menu);
+
+    zel_TokenString m_parentTypes;
+    int m_catalogueMode = 0;
+    vc_Collection<zel_PersistentObject> m_linkRows;
+    vc_Collection<zel_PersistentObject> m_majorRows;
+    vc_Collection<zel_PropertyObject> m_selected;
+    zel_WorldObject* m_worldObject = nullptr;
+    std::unique_ptr<VPopupMenu> m_ownMenu;
+};
