@@ -447,7 +447,18 @@ TEST_F(ProjectServicesTest, TheDatabaseWideGeneratorFillsItsPattern)
             << vc_String(c.pattern).asChar();
         EXPECT_EQ(read(domain, L"DOCNUMCOUNTER").substr(0, std::wcslen(c.next)), c.next);
     }
+    // Without a counter every call starts at 0, and no counter is stored.
+    zel_Property* counter = domain->getProperty(zel_UcString(L"DOCNUMCOUNTER"));
+    ASSERT_NE(counter, nullptr);
+    domain->resetProperty(counter);
+    domain->deleteProperty(counter);
+    write(domain, "DOCNUMFORMAT", L"###");
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(project->generateDocumentFileName(vc_String(L"dwg"), vc_String(L"P")).wstr(), L"P000.dwg");
+    EXPECT_EQ(read(domain, L"DOCNUMCOUNTER"), L"<none>");
+
     // With the generator on, new names come from it.
+    domain->setPropertyText(vc_String(L"DOCNUMCOUNTER"), vc_String(L"1"), true);
     write(domain, "DOCNUMFORMAT", L"###");
     write(domain, "DOCNUMCOUNTER", L"17");
     EXPECT_EQ(project->makeUniqueDocumentFileName(vc_String(L"C:\\Docs\\pump000-000-005.dwg"), nullptr).wstr(),
@@ -624,6 +635,15 @@ TEST_F(ProjectServicesTest, ANewProjectIsNumberedAfterItsDatabase)
     newProject()->setName(zel_UcString(L"Plant100"));
     EXPECT_EQ(text(newProject()->name()), L"Plant10");
     EXPECT_TRUE(project->convertWholePathToWide());
+
+    // More dots: the first word decides which projects count, the name keeps all but the last word.
+    makeDatabase("A.B.prj");
+    ASSERT_TRUE(database.connectDatabase(vc_String(L"A.B.prj")));
+    database.setProjectDbName(vc_String(L"A.B.prj"));
+    ASSERT_TRUE(database.setDefaultDatabase(vc_String(L"A.B.prj")));
+    newProject()->setName(zel_UcString(L"xA04"));
+    newProject()->setName(zel_UcString(L"B07"));
+    EXPECT_EQ(text(newProject()->name()), L"A.B05");
 }
 
 // --- configuration sets ----------------------------------------------------------------------------------------
