@@ -295,8 +295,18 @@ int ow_Article::compare(ow_Article* other)
         for (std::size_t i = 0; i < mine; ++i) {
             if (pProperties[i] == other->pProperties[i])
                 continue;
-            ow_Property* a = pProperties[i].get();
-            ow_Property* b = other->pProperties[i].get();
+            // A link to a value deleted for good is a dead link; any other failure goes to the guard.
+            auto readValue = [](const Link<ow_Property>& link) -> ow_Property* {
+                try {
+                    return link.get();
+                } catch (const PError& error) {
+                    if (ow_model::isGoneForGood(error))
+                        return nullptr;
+                    throw;
+                }
+            };
+            ow_Property* a = readValue(pProperties[i]);
+            ow_Property* b = readValue(other->pProperties[i]);
             if (!a || !b) {
                 if (ow_KernelState::instance().isMaintenanceRun()) {
                     result = -100;

@@ -148,6 +148,15 @@ TEST_F(GraphicEntryManagerTest, ADeletedEntryMetByASearchIsDroppedAndTheOthersSt
     EXPECT_THAT(listedTypes(), ElementsAre(1, 3));
 }
 
+TEST_F(GraphicEntryManagerTest, ATransientManagerCannotShareAndTheCallerKeepsItsEntry)
+{
+    ow_GraphicEntryManager outside;
+    ow_GraphicEntry mine;
+    mine.*kGraphicType = 2;
+    EXPECT_EQ(outside.graphicEntryFor(&mine), nullptr);
+    EXPECT_EQ((outside.*kEntries).size(), 0u);
+}
+
 // --- articles -----------------------------------------------------------------------------------------------
 
 class ArticleTest : public projecttest::ProjectTest {
@@ -308,6 +317,41 @@ TEST_F(ArticleTest, ArticlesThatBecameEqualAreMergedIntoTheOneWithMoreObjects)
         delete kept;
         (manager()->*kArticles).set_size_bytes(0);
     }
+}
+
+TEST_F(ArticleTest, CleanRebuildsTheOrderAndMergesEqualArticlesAtOnce)
+{
+    ow_Article* b = article(L"B", "T");
+    ow_Article* a = article(L"A", "T");
+    ow_Article* again = article(L"A", "T");
+    for (ow_Article* listed : {b, a, again})
+        (manager()->*kArticles).add(listed);
+    const PLink againLink(again);
+    zel_WorldObject* one = world("ZEL-PUMP");
+    one->*kArticleLink = again;
+    for (int i = 0; i < 2; ++i)
+        world("ZEL-PUMP")->*kArticleLink = a;
+    EXPECT_TRUE(manager()->clean(false, 0));
+    EXPECT_THAT(listedNames(), ElementsAre(L"A", L"B"));
+    EXPECT_EQ((one->*kArticleLink).get(), a);
+    EXPECT_TRUE(againLink.is_deleted());
+    EXPECT_FALSE(manager()->clean(true, 0));
+}
+
+TEST_F(ArticleTest, AnUnreadableValueIsAComparisonFailureOnlyInAMaintenanceRun)
+{
+    ow_Article* a = article(L"A", "T", {{L"K", L"1"}});
+    ow_Article* b = article(L"A", "T", {{L"K", L"2"}});
+    auto& values = a->*SCHEMA_MEMBER(zel_PropertyObject, pProperties);
+    delete values[0].get();
+    EXPECT_EQ(a->compare(b), 0);
+    ow_KernelState::instance().setMaintenanceRun(true);
+    EXPECT_EQ(a->compare(b), -100);
+    int position = 0;
+    manager()->getSharedArticle(b);
+    EXPECT_FALSE(manager()->findArticle(a, position));
+    EXPECT_EQ(position, -100);
+    EXPECT_FALSE(manager()->insertArticle(a));
 }
 
 TEST_F(ArticleTest, TheSameArticleListedTwiceIsListedOnceAfterAResort)
