@@ -147,7 +147,13 @@ zel_UcString zel_Project::getProjectPath()
         }
         base += parent;
     });
-    return zel_UcString((base + L"\\" + pUcWholePath.asWChar()).c_str());
+    std::wstring folder = pUcWholePath.asWChar();
+    // A stored name from older data that would reach another folder is not followed.
+    if (!folder.empty() && !isSingleFolderName(folder)) {
+        reportRefusedFolderName(folder);
+        folder.clear();
+    }
+    return zel_UcString((base + L"\\" + folder).c_str());
 }
 
 zel_UcString zel_Project::getFolderName()

@@ -159,6 +159,10 @@ void zel_Project::linkCurrentUser()
         if (zel_PropertyObject* userLink = createObjectNear(this, "VCS-ULNK")) {
             userLink->setName(user->name());
             copyStoredValuesToLink(user, userLink);
+            // The link always carries the user's identifier, read-only.
+            const vc_String uid = user->getPropertyValue(L"P_uid");
+            if (!uid.isEmpty() && userLink->getPropertyValue(L"P_uid").isEmpty())
+                userLink->setPropertyText(vc_String(L"P_uid"), uid, true);
             addSubObject(userLink, ow_LinkKind::STRUCTURE);
             vc_Collection<zel_PropertyObject> roles;
             user->collectMajorObjectsBySpec(roles, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-ROLE", ","),

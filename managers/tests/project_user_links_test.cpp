@@ -86,6 +86,7 @@ TEST_F(ProjectUserLinksTest, TheUserAndTheRoleAreLinkedAndTheLastDefaultStateIsT
     EXPECT_EQ(users[0]->project(), project);
     EXPECT_EQ(value(users[0], L"DEPARTMENT"), "piping");
     EXPECT_EQ(value(users[0], L"PHONE"), "");
+    EXPECT_EQ(value(users[0], L"P_uid"), "uid-1");
     EXPECT_EQ(value(project, L"P_prjstate"), "Released");
 }
 

@@ -118,6 +118,13 @@ TEST_F(ProjectServicesTest, ProjectPathFolderAndParent)
     EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\Unit_100");
     EXPECT_EQ(text(project->*kFolder), L"Unit_100");
 
+    // A stored name from older data that would reach another folder is not followed.
+    for (const wchar_t* stored : {L"..", L"x\\..", L"../../etc"}) {
+        project->*kFolder = zel_UcString(stored);
+        EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\") << vc_String(stored).asChar();
+    }
+    project->*kFolder = zel_UcString(L"Unit_100");
+
     auto* rootProject = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
     rootProject->setPropertyText(vc_String(L"P_path"), vc_String(L"PLANT_A"), false);
     rootProject->adoptProject(project);
