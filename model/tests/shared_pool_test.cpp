@@ -148,6 +148,26 @@ TEST_F(GraphicEntryManagerTest, ADeletedEntryMetByASearchIsDroppedAndTheOthersSt
     EXPECT_THAT(listedTypes(), ElementsAre(1, 3));
 }
 
+TEST_F(GraphicEntryManagerTest, PropertyAssignmentsTellEntriesApartAndGoWithTheCopy)
+{
+    const auto kAssignments = SCHEMA_MEMBER(ow_GraphicEntry, pPropertyAssignment);
+    auto withAssignment = [&](const char* assignment) {
+        ow_GraphicEntry* entry = stored(4);
+        (entry->*kAssignments).add(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(assignment, "="));
+        return entry;
+    };
+    ow_GraphicEntry* mine = withAssignment("TAG=P_name");
+    ow_GraphicEntry* shared = manager->graphicEntryFor(mine);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ((shared->*kAssignments).size(), 1u);
+    EXPECT_NE((shared->*kAssignments)[0].get(), (mine->*kAssignments)[0].get());
+    EXPECT_STREQ((shared->*kAssignments)[0].get()->asChar(), "TAG=P_name");
+    EXPECT_EQ(shared->compare(mine), 0);
+    EXPECT_EQ(manager->graphicEntryFor(withAssignment("TAG=P_name")), shared);
+    EXPECT_NE(manager->graphicEntryFor(withAssignment("TAG=P_type")), shared);
+    EXPECT_EQ((manager->*kEntries).size(), 2u);
+}
+
 TEST_F(GraphicEntryManagerTest, ATransientManagerCannotShareAndTheCallerKeepsItsEntry)
 {
     ow_GraphicEntryManager outside;
@@ -413,6 +433,23 @@ TEST_F(ArticleTest, SwitchLanguageTakesTheVariantsWhateverTheCase)
     EXPECT_EQ(valueOf(now, L"NOTE"), L"<none>");
     EXPECT_EQ(ow_ArticleManager::resortHolds(), 0);
     (void)a;
+}
+
+TEST_F(ArticleTest, AProjectsLanguageSwitchesTheArticlesOfItsDatabase)
+{
+    manager()->getSharedArticle(article(L"A", "T", {{L"DESC", L"valve"}, {L"DESC@DE", L"Ventil"}}));
+    zel_Property language("LANGUAGE", L"de", project);
+    project->setProperty(&language, true);
+    EXPECT_EQ(valueOf((manager()->*kArticles)[0].get(), L"DESC"), L"Ventil");
+}
+
+TEST_F(ArticleTest, DeletingAStoredArticleLeavesATraceWhenAsked)
+{
+    rewriteIni("STACKDUMP_KERNEL_DESTRUCTORS=ON\n");
+    delete article(L"A", "T");
+    EXPECT_THAT(errorFile(), ::testing::HasSubstr("DEL_PERSISTENT_OW_ARTICLE"));
+    EXPECT_THAT(errorFile(), ::testing::HasSubstr("ow_Article::~ow_Article()"));
+    rewriteIni("");
 }
 
 TEST_F(ArticleTest, SetPropertyResults)
