@@ -103,8 +103,11 @@ void zel_Project::initNewProject()
         {
             ow_DirtyHelper keepDirty;
             const vc_String projectDb = theDatabase().projectDbName();
-            const PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(
-                std::string(projectDb.asChar()).c_str(), 0, PPredicate());
+            // Without an open project database no project is counted.
+            const PLinkVstr projects =
+                projectDb.isEmpty() ? PLinkVstr()
+                                    : PClassObject<zel_Project>::Pointer()->select(
+                                          std::string(projectDb.asChar()).c_str(), 0, PPredicate());
             for (std::size_t i = 0; i < projects.size(); ++i) {
                 auto* other = static_cast<zel_Project*>(projects[i].get());
                 if (!other || other == this)
@@ -154,6 +157,15 @@ void zel_Project::linkCurrentUser()
                     user = candidate;
             });
         }
+    }
+    // A project that already links the user (a root project adopting a new project links it before the
+    // project's own set-up does) is not linked twice.
+    if (user) {
+        vc_Collection<zel_PropertyObject> links;
+        collectObjectsOfTypes(zel_TokenString("VCS-ULNK", ""), links);
+        for (std::uint32_t i = 0; i < links.count() && user; ++i)
+            if (links.at(i) && win::EqualsNoCase(links.at(i)->name().asWChar(), user->name().asWChar()))
+                user = nullptr;
     }
     if (user) {
         if (zel_PropertyObject* userLink = createObjectNear(this, "VCS-ULNK")) {

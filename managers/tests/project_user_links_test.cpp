@@ -95,6 +95,8 @@ TEST_F(ProjectUserLinksTest, AUserWithoutRoleGetsAUserLinkOnly)
     user(vc_Environment::userName().asWChar());
     zel_Project* project = newProject();
     project->linkCurrentUser();
+    // Linking again adds no second link.
+    project->linkCurrentUser();
     EXPECT_EQ(linksOf(project, "VCS-ULNK").size(), 1u);
     EXPECT_TRUE(linksOf(project, "VCS-RLNK").empty());
     EXPECT_EQ(value(project, L"P_prjstate"), "");
