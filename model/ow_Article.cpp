@@ -8,6 +8,7 @@
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
+#include "ow_accessData.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyManager.h"

@@ -2,6 +2,7 @@
 
 #include "ow_GraphicEntry.h"
 
+#include "PError.h"
 #include "ow_ModelGuards.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"

@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_ContextServices.h"
 #include "ow_Database.h"
+#include "PError.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"

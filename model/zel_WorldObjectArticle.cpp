@@ -8,6 +8,7 @@
 
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
+#include "PError.h"
 #include "ow_ModelGuards.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"

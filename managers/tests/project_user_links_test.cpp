@@ -7,6 +7,7 @@
 #include "ow_GlobalContext.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
+#include "vc_ValueCollection.h"
 #include "vc_Environment.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"

@@ -15,6 +15,7 @@
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "zel_Article.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
