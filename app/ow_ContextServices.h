@@ -65,4 +65,7 @@ public:
     virtual bool mayEditProperty(zel_Property* /*value*/) { return true; }
     // The logged-in user's CREATEACCOUNT right; none without the user manager.
     virtual bool mayCreateAccounts() { return false; }
+    // A new object of the type from the object manager, in the session's
+    // default database; null without the object manager or when it makes none.
+    virtual zel_PropertyObject* createObject(const char* /*type*/) { return nullptr; }
 };

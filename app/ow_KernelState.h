@@ -91,6 +91,10 @@ public:
     bool isLockFree() const { return test(LockFree); }
     uint32_t setLockFree(bool on) { return change(LockFree, on); }
     bool isCheckRepair() const { return test(CheckRepair); }
+    // Bit 0x20: a maintenance run, in which the article order reports values
+    // it cannot read as a comparison failure. Nothing in the program sets it.
+    bool isMaintenanceRun() const { return test(Spare20); }
+    uint32_t setMaintenanceRun(bool on) { return change(Spare20, on); }
     uint32_t setCheckRepair(bool on) { return change(CheckRepair, on); }
     bool isBit10000() const { return test(Bit10000); }
     uint32_t setBit10000(bool on) { return change(Bit10000, on); }

@@ -466,6 +466,11 @@ public:
         return ow_UserManager::instance()->mayWriteProperty(value) != 0;
     }
     bool mayCreateAccounts() override { return ow_UserManager::instance()->mayCreateAccount() != 0; }
+    zel_PropertyObject* createObject(const char* type) override
+    {
+        zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+        return objects ? objects->createObject(type) : nullptr;
+    }
 };
 
 zel_ChangeNotices* updateManager()

@@ -2,7 +2,12 @@
 
 #include "ow_Document.h"
 
+#include "ow_ModelGuards.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+
+#include <string>
 
 using namespace zel_schema;
 
@@ -17,6 +22,40 @@ ow_Document::ow_Document(_V_ACT* act)
 {}
 
 ow_Document::~ow_Document() noexcept(false) {}
+
+zel_UcString ow_Document::getFileName() const
+{
+    const std::wstring stored = pUcFileName.asWChar();
+    const std::size_t last = stored.rfind(L'\\');
+    return zel_UcString(last == std::wstring::npos ? stored.c_str() : stored.substr(last + 1).c_str());
+}
+
+// The folder of a document group or an owning document is not looked for here: a document lies in its
+// project's folder.
+void ow_Document::getFilePath(zel_UcString& path)
+{
+    path = zel_UcString(L"");
+    if (pUcFileName.length() == 0)
+        return;
+    zel_PropertyObject* owner = project();
+    if (!owner || !owner->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+        path = pUcFileName;
+        return;
+    }
+    path = static_cast<zel_Project*>(owner)->getProjectPath();
+    path += L"\\";
+    path += getFileName();
+}
+
+bool ow_Document::hasNoFile()
+{
+    if (zel_Property* flag = getProperty(zel_UcString(L"DOC_HASNOFILE"))) {
+        const bool none = flag->boolValue();
+        deleteProperty(flag);
+        return none;
+    }
+    return hasOptionBits(0x10);
+}
 
 int ow_Document::_V_pclass_init(_V_Context* ctx, void* obj)
 {

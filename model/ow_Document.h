@@ -21,6 +21,14 @@ public:
     ow_Document& operator=(const ow_Document&) = delete;
     ~ow_Document() noexcept(false) override;
 
+    // The part of the stored file name after its last "\"; all of it without one.
+    virtual zel_UcString getFileName() const;
+    // The full path of the file: the stored name as it is for a document without project, else the
+    // project's folder, "\" and the file name. Empty without a file name.
+    virtual void getFilePath(zel_UcString& path);
+    // "DOC_HASNOFILE" when the document has it, else the in-database bit (0x10) of the options.
+    bool hasNoFile();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

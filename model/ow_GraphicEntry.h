@@ -18,9 +18,24 @@ public:
     ow_GraphicEntry();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_GraphicEntry(_V_ACT* act);
-    ow_GraphicEntry(const ow_GraphicEntry&) = delete;
+    // The defaults, then copyFrom(other): transient, or persistent in the
+    // session's default database when made with the persistent new.
+    ow_GraphicEntry(const ow_GraphicEntry& other);
     ow_GraphicEntry& operator=(const ow_GraphicEntry&) = delete;
+    // Deletes the entry's property-assignment and variant token strings.
     ~ow_GraphicEntry() noexcept(false) override;
+
+    // Takes over the whole content of other: key, file name, types, scales,
+    // layer, element name, token strings, exchange texts and the property
+    // object's contents. Nothing for itself or when this entry may not change.
+    void copyFrom(const ow_GraphicEntry& other);
+    // The order of entries; 0 exactly for entries that are shared as one.
+    // Only the sign of a non-zero result means anything.
+    int compare(ow_GraphicEntry* other);
+
+    const zel_UcString& getGraphicFileName() const { return pUcGraphicFileName; }
+    int getGraphicType() const { return pGraphicType; }
+    const zel_String& getObjectType() const { return pObjectType; }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

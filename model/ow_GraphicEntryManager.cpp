@@ -1,10 +1,35 @@
-// ow_GraphicEntryManager: its construction and its stored layout.
+// Source unit owgraentmgr: ow_GraphicEntryManager, the pool of the shared graphic entries of a database.
 
 #include "ow_GraphicEntryManager.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GraphicEntry.h"
+#include "ow_ModelGuards.h"
+#include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
+#include <vector>
+
 using namespace zel_schema;
+
+namespace {
+
+const char kGraphicEntryManagerUnit[] = "owgraentmgr";
+
+// A new copy of entry where the manager keeps its entries: stored in the
+// manager's database when the manager is stored, else transient. The default
+// database is set back also when the creation throws.
+ow_GraphicEntry* entryCopyNear(ow_GraphicEntryManager* manager, ow_GraphicEntry* entry)
+{
+    if (!manager->checkPersistent())
+        return new ow_GraphicEntry(*entry);
+    ow_model::DefaultDatabaseSwitch here(manager);
+    return new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry(*entry);
+}
+
+}  // namespace
 
 ow_GraphicEntryManager::ow_GraphicEntryManager()
 {
@@ -16,6 +41,146 @@ ow_GraphicEntryManager::ow_GraphicEntryManager(_V_ACT* act) : zel_PropertyObject
 
 ow_GraphicEntryManager::~ow_GraphicEntryManager() noexcept(false) {}
 
+bool ow_GraphicEntryManager::findEntry(ow_GraphicEntry* entry, int& position)
+{
+    int low = 0;
+    int high = int(pGraEntries.size()) - 1;
+    int middle = 0;
+    while (high >= low) {
+        middle = (low + high) / 2;
+        ow_GraphicEntry* listed = nullptr;
+        bool readable = true;
+        try {
+            listed = pGraEntries[std::size_t(middle)].get();
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kGraphicEntryManagerUnit, __LINE__);
+            readable = false;
+        } catch (...) {
+            reportCaughtException(kGraphicEntryManagerUnit, __LINE__);
+            readable = false;
+        }
+        if (!readable || !listed) {
+            // A dead link: drop it and search again from the start.
+            prepareChange();
+            pGraEntries.remove_at(std::size_t(middle));
+            low = 0;
+            high = int(pGraEntries.size()) - 1;
+            middle = 0;
+            continue;
+        }
+        const int r = entry->compare(listed);
+        if (r == 0) {
+            position = middle;
+            return true;
+        }
+        if (r < 0) {
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+            middle = middle + 1;
+        }
+    }
+    position = middle;
+    return false;
+}
+
+ow_GraphicEntry* ow_GraphicEntryManager::graphicEntryFor(ow_GraphicEntry* entry)
+{
+    if (!entry)
+        return nullptr;
+    int position = 0;
+    if (findEntry(entry, position))
+        return pGraEntries[std::size_t(position)].get();
+    if (!prepareChange())
+        return nullptr;
+    ow_GraphicEntry* copy = entryCopyNear(this, entry);
+    if (!insertEntry(copy))
+        delete copy;
+    if (!findEntry(entry, position)) {
+        clean(true, 0);
+        if (!findEntry(entry, position))
+            return nullptr;
+    }
+    return pGraEntries[std::size_t(position)].get();
+}
+
+bool ow_GraphicEntryManager::insertEntry(ow_GraphicEntry* entry)
+{
+    int position = 0;
+    if (!entry || !prepareChange() || findEntry(entry, position))
+        return false;
+    // A transient manager (outside any database) can list stored entries only: a link names a stored object.
+    if (!entry->checkPersistent())
+        return false;
+    if (checkPersistent()) {
+        ow_Database& db = theDatabase();
+        if (db.databaseNameOf(entry) != db.databaseNameOf(this)) {
+            ow_GraphicEntry* copy = entryCopyNear(this, entry);
+            delete entry;
+            entry = copy;
+        }
+    }
+    pGraEntries.insert(std::size_t(position), PLink(entry));
+    return true;
+}
+
+bool ow_GraphicEntryManager::clean(bool repair, int checkLinks)
+{
+    bool result = zel_PropertyObject::clean(repair, checkLinks);
+    for (std::size_t i = pGraEntries.size(); i-- > 0;) {
+        bool dead = false;
+        try {
+            dead = pGraEntries[i].get() == nullptr;
+        } catch (...) {
+            dead = repair;
+        }
+        if (!dead)
+            continue;
+        result = true;
+        if (repair) {
+            dirty();
+            pGraEntries.remove_at(i);
+        }
+    }
+    bool inOrder = true;
+    for (std::size_t i = 0; i < pGraEntries.size() && inOrder; ++i) {
+        ow_GraphicEntry* entry = nullptr;
+        try {
+            entry = pGraEntries[i].get();
+        } catch (...) {
+            // Left in place without repair; it takes no part in the order check.
+            continue;
+        }
+        int position = 0;
+        inOrder = entry && findEntry(entry, position) && std::size_t(position) == i;
+    }
+    if (inOrder)
+        return result;
+    // Rebuilt whatever repair says: sorted, an entry equal to one already listed left out (not deleted).
+    dirty();
+    result = true;
+    std::vector<PLink> links;
+    for (std::size_t i = 0; i < pGraEntries.size(); ++i)
+        links.push_back(pGraEntries[i]);
+    pGraEntries.set_size_bytes(0);
+    std::vector<PLink> unreadable;
+    for (const PLink& link : links) {
+        ow_GraphicEntry* entry = nullptr;
+        try {
+            entry = Link<ow_GraphicEntry>(link).get();
+        } catch (...) {
+            // Unreadable now (without repair): it has no place in the order, but it is not dropped either.
+            unreadable.push_back(link);
+            continue;
+        }
+        int position = 0;
+        if (entry && !findEntry(entry, position))
+            pGraEntries.insert(std::size_t(position), link);
+    }
+    for (const PLink& link : unreadable)
+        pGraEntries.add(link);
+    return result;
+}
 int ow_GraphicEntryManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {
     Prototype<ow_GraphicEntryManager> p(obj);

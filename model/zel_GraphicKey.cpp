@@ -4,6 +4,8 @@
 
 #include "zel_SchemaSupport.h"
 
+#include <cstring>
+
 using namespace zel_schema;
 
 zel_GraphicKey::zel_GraphicKey() : pNorm(0), pReal(0)
@@ -15,6 +17,24 @@ zel_GraphicKey::zel_GraphicKey() : pNorm(0), pReal(0)
 zel_GraphicKey::zel_GraphicKey(_V_ACT* act) : zel_PersistentObject(act), pViewType(act) {}
 
 zel_GraphicKey::~zel_GraphicKey() noexcept(false) {}
+
+int zel_GraphicKey::compare(const zel_GraphicKey& other) const
+{
+    if (pReal != other.pReal)
+        return pReal > other.pReal ? 1 : -1;
+    if (pNorm != other.pNorm)
+        return pNorm > other.pNorm ? 1 : -1;
+    return std::strcmp(pViewType.asChar(), other.pViewType.asChar());
+}
+
+void zel_GraphicKey::assign(const zel_GraphicKey& other)
+{
+    if (&other == this)
+        return;
+    pNorm = other.pNorm;
+    pReal = other.pReal;
+    pViewType = other.pViewType;
+}
 
 int zel_GraphicKey::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -17,6 +17,12 @@ public:
     zel_GraphicKey& operator=(const zel_GraphicKey&) = delete;
     ~zel_GraphicKey() noexcept(false) override;
 
+    // The order of graphic keys: reality, then norm, then the view type text
+    // byte by byte; negative, 0 or positive.
+    int compare(const zel_GraphicKey& other) const;
+    // Takes over reality, norm and view type.
+    void assign(const zel_GraphicKey& other);
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

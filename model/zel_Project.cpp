@@ -189,8 +189,7 @@ void zel_Project::construct(zel_RootProject* root)
     pInDB = 0;
     setFixed(0);
     pAutoNumber = 0;
-    // The name, folder and settings a new project is given come with the project set-up, which this program
-    // does not carry yet.
+    initNewProject();
 }
 
 zel_Project::zel_Project(const zel_Project& other)

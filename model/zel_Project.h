@@ -19,10 +19,14 @@
 #include "zel_WorldObject.h"
 
 class ow_CheckPrjManager;
+class ow_Document;
+class ow_DocuGroup;
 class ow_TypeMaster;
 class zel_AddOnData;
 class zel_CadDrawing;
 class zel_RootProject;
+class zel_TokenString;
+class zel_UcTokenString;
 
 class zel_Project : public zel_WorldObject {
 public:
@@ -118,6 +122,119 @@ public:
     zel_RootProject* rootProject();
     // The next selectWorldObjects chooses again between query and walk.
     void resetSelectionDecision() { m_selectionDecided = false; }
+
+    // Every world object of the collection when the project may change; nothing otherwise.
+    void addWorldObjects(vc_Collection<zel_PropertyObject>& objects);
+    // The world object of the type code with both LOID words: from this project's type masters of that code,
+    // else from the project's database (not only this project).
+    zel_PropertyObject* findObjectByLoid(const zel_String& type, int loid1, int loid2);
+    // addSubObject / removeSubObject with the kind STRUCTURE.
+    int addStructureObject(zel_PropertyObject* object) { return addSubObject(object, ow_LinkKind::STRUCTURE); }
+    int removeStructureObject(zel_PropertyObject* object)
+    {
+        return removeSubObject(object, ow_LinkKind::STRUCTURE);
+    }
+    // The world objects of every type master in the order of the type masters.
+    vc_Collection<zel_PropertyObject> worldObjects();
+
+    // --- documents, groups and look-ups ------------------------------------------------------------------
+
+    // The first document whose full path (byFileName: stored file name) equals the path, ignoring case and
+    // doubled backslashes; null when none.
+    ow_Document* findDocumentByPath(const vc_String& path, bool byFileName);
+    // The first group folder name (base, default "DGRP", then the number in the style, lower case) that no
+    // document group of the project uses.
+    zel_UcString newDocumentGroupFolder(const zel_UcString& base, int style);
+    bool isDocumentGroupFolderUsed(const zel_UcString& folder, zel_PropertyObject* skip);
+    static bool isGroupFolderUsedIn(const zel_UcString& folder, zel_PropertyObject* skip,
+                                    vc_Collection<zel_PropertyObject> groups);
+    // The world objects of the type masters of the listed type codes, code by code in list order (a list
+    // without separator is one code).
+    void collectObjectsOfTypes(const zel_TokenString& types, vc_Collection<zel_PropertyObject>& result);
+    // The objects of the first type master of the code whose properties of the names have the values.
+    void collectObjectsOfTypeByProperties(const zel_String& type, const zel_TokenString& names,
+                                          const zel_UcTokenString& values, vc_Collection<zel_PropertyObject>& result);
+    // The first object of the composite and structure tree below the project whose property has exactly the
+    // (non-empty) value.
+    bool findObjectByPropertyValue(zel_String name, zel_String value, zel_PropertyObject*& found);
+    static zel_PropertyObject* findSubObjectByPropertyValue(zel_PropertyObject* object, const zel_String& name,
+                                                            const zel_String& value);
+    // Every object of that tree whose (non-empty) property value matches the pattern; false, and the
+    // collection untouched, when there is none.
+    bool collectObjectsByPropertyPattern(zel_String name, zel_String pattern,
+                                         vc_Collection<zel_PropertyObject>& result);
+    static void collectSubObjectsByPropertyPattern(zel_PropertyObject* object, const zel_String& name,
+                                                   const zel_UcString& pattern,
+                                                   vc_Collection<zel_PropertyObject>& result);
+    // The dictionary ("DICTIONARYFILE", ".dic") and translator configuration ("CTSFILE", ".cts") below the
+    // global configuration folder; empty without the property, or when its value would leave that folder.
+    vc_String dictionaryFilePath();
+    vc_String translatorConfigPath();
+
+    // --- document numbering and file names --------------------------------------------------------------
+
+    // The database-wide generator's name for a new document, or empty when the generator is off or gives none.
+    vc_String generateDocumentFileName(const vc_String& extension, const vc_String& prefix);
+    // A free file name: the generator's, else the prefix with the project's counter for it.
+    vc_String newDocumentFileName(const vc_String& extension, const vc_String& prefix, int style, bool tryPlainName,
+                                  bool noPlainName, ow_Document* skipDocument);
+    // The path itself when no other document has its file name, else the same folder with a new name.
+    vc_String makeUniqueDocumentFileName(const vc_String& path, ow_Document* skipDocument);
+    bool isDocumentFileNameUsed(const vc_String& path, ow_Document* skipDocument);
+    static bool isFileNameUsedIn(const vc_String& path, ow_Document* skipDocument,
+                                 vc_Collection<zel_PropertyObject> documents);
+
+    // --- set-up, refresh, users and states ---------------------------------------------------------------
+
+    // The numbered name, folder, user links, state and unit system of a new project.
+    void initNewProject();
+    // Links the current user and the user's role under the project and takes the role's default state.
+    void linkCurrentUser();
+    // Also the type masters and the check-out manager in memory when the project was read again.
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+    // Also the type masters, and the link to the root project when that stays.
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
+    // One type master per type code: the world objects of duplicates move to the first.
+    bool mergeDuplicateTypeMasters();
+    bool convertWholePathToWide();
+
+    // --- folder and paths ---------------------------------------------------------------------------------
+
+    // The first structure major object of kind 6; null when none.
+    zel_RootProject* getRootProject();
+    virtual zel_String getRootDatabaseName();
+    // Environment project path \ (root path or database folder name) \ folder name.
+    zel_UcString getProjectPath();
+    zel_UcString getFolderName();
+    zel_UcString getParentFolder();
+    // The folder name made valid and unique among the projects of the database. A name that would leave the
+    // projects' folder ("." or "..", or with "/") is refused and reported; the name stays.
+    void setFolderName(const zel_UcString& text);
+    // setFolderName, unless a document of the project has a file.
+    bool changeFolderName(const zel_UcString& text);
+    // Settles a folder for the project: 1, or 0 when there is none or the user cancelled.
+    int checkProjectFolder(bool silent);
+    // Creates the folder, notes "P_oldfilepath" and sets the folder's permissions.
+    bool createProjectFolder(bool silent);
+    void refreshWithTypeMasters();
+    // The database name with every character that is not a letter or digit as "_".
+    static zel_UcString databaseFolderName(const vc_String& database);
+
+    // --- properties ------------------------------------------------------------------------------------------
+
+    int setProperty(zel_Property* value, bool recalculate) override;
+    zel_Property* getProperty(const zel_UcString& name) override;
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+
+    // --- configuration sets -----------------------------------------------------------------------------
+
+    void getConfigSets(vc_Collection<zel_PropertyObject>& result, const wchar_t* module, const wchar_t* subType);
+    zel_PropertyObject* findConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
+    zel_PropertyObject* getConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
+    zel_PropertyObject* createConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
+    // The file of a configuration set below the global configuration folder; empty when one of the parts
+    // would leave that folder.
+    static vc_String configSetFileName(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
 
     // --- check-out ----------------------------------------------------------------------------------------
 

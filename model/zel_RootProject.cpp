@@ -11,8 +11,10 @@ using namespace zel_schema;
 
 zel_RootProject::zel_RootProject()
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
+    setKindCode(6);
 }
 
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
@@ -28,9 +30,17 @@ void zel_RootProject::adoptProject(zel_Project* project)
         previous->removeSubObject(project, ow_LinkKind::STRUCTURE);
     addSubObject(project, ow_LinkKind::STRUCTURE);
     getDatabaseMgr()->getDatabase()->rememberObject(this, true);
-    // Linking the current user and role to the project belongs to the project set-up, not carried yet.
     noteChangeDone();
     project->noteChangeDone();
+    project->linkCurrentUser();
+}
+
+zel_UcString zel_RootProject::getPath()
+{
+    const vc_String path = getPropertyValue(L"P_path");
+    if (!path.isEmpty())
+        return zel_UcString(path.asWChar());
+    return zel_Project::databaseFolderName(databaseName());
 }
 
 int zel_RootProject::_V_pclass_init(_V_Context* ctx, void* obj)

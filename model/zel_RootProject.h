@@ -2,6 +2,7 @@
 // zel_RootProject: the root project of a database; projects hold it among their structure objects.
 
 #include "zel_String.h"
+#include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
 class zel_Project;
@@ -18,6 +19,10 @@ public:
     // Takes the project under this root project as a structure sub object, out of its previous root project,
     // when both can be changed; the database object remembers this root project.
     void adoptProject(zel_Project* project);
+    // The root path of the projects below it: "P_path", or the database folder name of its database when that
+    // is empty.
+    zel_UcString getPath();
+    zel_String getDBName() const { return pDBName; }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

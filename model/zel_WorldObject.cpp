@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "ow_Article.h"
+#include "ow_ArticleManager.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -292,10 +293,16 @@ zel_WorldObject* zel_WorldObject::copyFrom(const zel_WorldObject& source)
     pCalculationProperties.set_size_bytes(0);
     pReadOnlyProperties.set_size_bytes(0);
     ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-        // STAND-IN: an article of another database is linked as it is; the article manager's copy into this
-        // object's database (findOrCopyArticle) has no body yet.
-        if (!source.pArticle.is_null())
-            pArticle = source.pArticle;
+        if (source.pArticle.is_null())
+            return;
+        // An article of another database is shared through this database's article manager: the copy links
+        // the equal article of its own database.
+        ow_Article* article = source.pArticle.as<ow_Article>();
+        ow_ArticleManager* manager = getArticleManager();
+        ow_Article* shared = article && manager && manager->checkPersistent() ? manager->getSharedArticle(article)
+                                                                                : article;
+        if (shared && shared->checkPersistent())
+            pArticle = shared;
     });
     copyContents(source);
     ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {

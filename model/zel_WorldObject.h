@@ -16,7 +16,9 @@
 #include "zel_ObjectWithGraphic.h"
 
 class ow_Article;
+class ow_ArticleManager;
 class ow_Property;
+class zel_Article;
 class ow_TypeMaster;
 
 class zel_WorldObject : public zel_ObjectWithGraphic {
@@ -94,6 +96,16 @@ public:
 
     // Whether pArticle leads to a readable article.
     bool hasArticle();
+    // The article manager of the object's database; null when none.
+    ow_ArticleManager* getArticleManager();
+    // A new handle (the caller's) of the linked article and the article
+    // manager of the object's database; null without a readable article.
+    zel_Article* getArticle();
+    // Links the manager's shared article equal to the handle's article (an
+    // old article is unlinked first); with copyProperties the article's values
+    // are stored into the object instead and nothing is linked. Nothing when
+    // the object is 3-D locked or may not change.
+    void setArticle(const zel_Article& article, bool copyProperties);
     // Copies the article, the contents and the read-only list of source into this fresh copy; this object.
     zel_WorldObject* copyFrom(const zel_WorldObject& source);
     // Sets the 3D lock of this object and of its direct structure and composite sub objects (not drawings).
@@ -115,7 +127,8 @@ protected:
     BiLink<zel_WorldObject> pCompositeMajorObjects;
 
 private:
-    friend class ow_TypeMaster;  // registers the inverse pair
+    friend class ow_TypeMaster;      // registers the inverse pair
+    friend class ow_ArticleManager;  // relinks merged articles directly in its consistency check
     // The project adopts the object when it is current, lives in the object's database and no check runs.
     void registerWithCurrentProject();
     void collectStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);

@@ -1,0 +1,697 @@
+// The services of a project: its folder and paths on a real file system below the test's own project path,
+// the built-in properties and the folder rename through "P_filepath", document numbering and file names,
+// documents, groups and look-ups, the set-up of a new project and its repairs, and configuration sets.
+
+#include "project_test_support.h"
+
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_TypeMaster.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "zel_ErrorManager.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_RootProject.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using projecttest::mastersOf;
+using projecttest::objectsOf;
+
+const auto kFolder = SCHEMA_MEMBER(zel_Project, pUcWholePath);
+const auto kFileName = SCHEMA_MEMBER(ow_Document, pUcFileName);
+const auto kTypeMasters = SCHEMA_MEMBER(zel_Project, pTypeMasters);
+
+std::wstring text(const zel_UcString& s)
+{
+    return s.asWChar();
+}
+
+class ProjectServicesTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        project->*kFolder = zel_UcString(L"");
+    }
+
+    // The project path of the environment, with the separator the system puts after it.
+    static std::wstring base() { return vc_Environment::prjPath().wstr() + L"\\"; }
+    std::wstring databaseFolder() { return text(zel_Project::databaseFolderName(project->databaseName())); }
+
+    // A stored document of the project with a file of that name (or without a file).
+    ow_Document* document(zel_Project* owner, const wchar_t* fileName, bool withFile = true)
+    {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        made->setType("ZEL-RDOC");
+        made->*kFileName = zel_UcString(fileName);
+        if (!withFile)
+            made->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+        owner->addWorldObject(made);
+        return made;
+    }
+    ow_Document* document(const wchar_t* fileName, bool withFile = true) { return document(project, fileName, withFile); }
+
+    int write(zel_PropertyObject* object, const char* name, const wchar_t* value)
+    {
+        zel_Property property(name, value, object);
+        return object->setProperty(&property, true);
+    }
+    std::wstring read(zel_PropertyObject* object, const wchar_t* name)
+    {
+        zel_Property* value = object->getProperty(zel_UcString(name));
+        const std::wstring result = value ? value->value().asWChar() : L"<none>";
+        object->deleteProperty(value);
+        return result;
+    }
+    // Another project of the database under a root project, with that folder name.
+    zel_Project* neighbour(const wchar_t* folder)
+    {
+        if (!root)
+            root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+        zel_Project* other = newProject();
+        root->adoptProject(other);
+        other->*kFolder = zel_UcString(folder);
+        return other;
+    }
+    static bool isDirectory(const std::wstring& path) { return win::DirectoryExists(path); }
+
+    zel_RootProject* root = nullptr;
+};
+
+// --- folder and paths --------------------------------------------------------------------------------------
+
+TEST_F(ProjectServicesTest, DatabaseFolderNames)
+{
+    const struct {
+        const wchar_t* database;
+        const wchar_t* folder;
+    } cases[] = {{L"plant-a.prj", L"plant_a_prj"}, {L"Plant7", L"Plant7"}, {L"db.prj@node-1", L"db_prj_node_1"},
+                 {L"", L""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(text(zel_Project::databaseFolderName(vc_String(c.database))), c.folder) << vc_String(c.database).asChar();
+}
+
+TEST_F(ProjectServicesTest, ProjectPathFolderAndParent)
+{
+    EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\");
+    EXPECT_EQ(text(project->getFolderName()), L"");
+    EXPECT_EQ(text(project->getParentFolder()), base() + databaseFolder());
+
+    project->*kFolder = zel_UcString(L"C:\\old\\Unit_100");
+    EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\Unit_100");
+    EXPECT_EQ(text(project->*kFolder), L"Unit_100");
+
+    // A stored name from older data that would reach another folder is not followed.
+    for (const wchar_t* stored : {L"..", L"x\\..", L"../../etc"}) {
+        project->*kFolder = zel_UcString(stored);
+        EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\") << vc_String(stored).asChar();
+    }
+    project->*kFolder = zel_UcString(L"Unit_100");
+
+    auto* rootProject = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    rootProject->setPropertyText(vc_String(L"P_path"), vc_String(L"PLANT_A"), false);
+    rootProject->adoptProject(project);
+    EXPECT_EQ(project->getRootProject(), rootProject);
+    EXPECT_EQ(text(project->getProjectPath()), base() + L"PLANT_A\\Unit_100");
+
+    // A root path that would lead out of the project path is not followed.
+    for (const wchar_t* outside : {L"..\\..", L"/etc", L"C:\\Windows", L"A\\..\\..\\B"}) {
+        rootProject->setPropertyText(vc_String(L"P_path"), vc_String(outside), false);
+        EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\Unit_100") << vc_String(outside).asChar();
+    }
+}
+
+TEST_F(ProjectServicesTest, SetFolderNameMakesTheNameValidAndUnique)
+{
+    neighbour(L"UNIT_7");
+    neighbour(L"unit_7_1");
+    zel_Project* rootless = newProject();
+    rootless->*kFolder = zel_UcString(L"Free");
+    const struct {
+        const wchar_t* given;
+        const wchar_t* stored;
+    } cases[] = {
+        {L"Unit 7.", L"Unit_7_2"},            // blanks and one end dot; taken in any case
+        {L"Unit 7..", L"Unit_7."},            // only one dot goes
+        {L"D:\\\\Projects\\plant_a\\Unit 8", L"Unit_8"},
+        {L"Free", L"Free"},                   // projects without root project do not count
+        {L"Anlage Süd", L"Anlage_Süd"},
+    };
+    for (const auto& c : cases) {
+        project->setFolderName(zel_UcString(c.given));
+        EXPECT_EQ(text(project->*kFolder), c.stored) << vc_String(c.given).asChar();
+    }
+}
+
+TEST_F(ProjectServicesTest, FolderNamesThatLeaveTheProjectsFolderAreRefused)
+{
+    project->setFolderName(zel_UcString(L"Unit"));
+    for (const wchar_t* outside : {L"..", L"a\\..", L"../../etc", L"/tmp/x", L"..."}) {
+        project->setFolderName(zel_UcString(outside));
+        EXPECT_EQ(text(project->*kFolder), L"Unit") << vc_String(outside).asChar();
+    }
+    EXPECT_THAT(errorFile(), HasSubstr("would leave the project's folder"));
+    // One end dot goes, as from any name: "." leaves the empty name, the folder of the database, which is
+    // never created or moved for the project (see below).
+    project->setFolderName(zel_UcString(L"."));
+    EXPECT_EQ(text(project->*kFolder), L"");
+    EXPECT_FALSE(project->createProjectFolder(true));
+}
+
+TEST_F(ProjectServicesTest, CreateProjectFolderMakesItOnDiskWithSpacesAndNonAsciiNames)
+{
+    project->setFolderName(zel_UcString(L"Anlage Süd 1"));
+    EXPECT_TRUE(project->createProjectFolder(true));
+    const std::wstring path = text(project->getProjectPath());
+    EXPECT_EQ(path, base() + databaseFolder() + L"\\Anlage_Süd_1");
+    EXPECT_TRUE(isDirectory(path));
+    EXPECT_EQ(read(project, L"P_oldfilepath"), path);
+    // A second creation finds the folder and keeps it.
+    EXPECT_TRUE(project->createProjectFolder(true));
+    EXPECT_EQ(text(project->getProjectPath()), path);
+}
+
+TEST_F(ProjectServicesTest, ASilentFolderCheckRenamesPastAFileAndUsesAFolder)
+{
+    project->setFolderName(zel_UcString(L"Unit"));
+    const std::wstring parent = base() + databaseFolder();
+    ASSERT_TRUE(win::CreateDirectories(parent));
+    ASSERT_TRUE(win::WriteFileAtomically(parent + L"\\Unit", "a file, not a folder"));
+    EXPECT_EQ(project->checkProjectFolder(true), 1);
+    EXPECT_EQ(text(project->getFolderName()), L"Unit_=");
+    EXPECT_TRUE(win::FileExists(parent + L"\\Unit"));  // the file stays where it was
+
+    ASSERT_TRUE(win::CreateDirectories(text(project->getProjectPath())));
+    EXPECT_EQ(project->checkProjectFolder(true), 1);
+    EXPECT_EQ(text(project->getFolderName()), L"Unit_=");
+}
+
+// An error manager that answers the folder questions as scripted.
+class ScriptedAnswers : public zel_ErrorManager {
+public:
+    bool askYesNo(zel_UcString) override
+    {
+        ++questions;
+        return yes;
+    }
+    bool askText(const vc_String&, vc_String& answer, int32_t) override
+    {
+        ++questions;
+        if (answers.empty())
+            return false;
+        answer = vc_String(answers.front());
+        answers.erase(answers.begin());
+        return true;
+    }
+    bool yes = false;
+    int questions = 0;
+    std::vector<std::wstring> answers;
+};
+
+TEST_F(ProjectServicesTest, AnInteractiveFolderCheckAsksForAnotherName)
+{
+    ScriptedAnswers answers;
+    ow_GlobalContext::instance().setErrorManager(&answers);
+    project->setFolderName(zel_UcString(L"Unit"));
+    ASSERT_TRUE(win::CreateDirectories(text(project->getProjectPath())));
+
+    answers.answers = {L"Unit two"};
+    EXPECT_EQ(project->checkProjectFolder(false), 1);
+    EXPECT_EQ(text(project->getFolderName()), L"Unit_two");
+    // What stood at the path is not the project's: it stays where it was.
+    EXPECT_TRUE(isDirectory(base() + databaseFolder() + L"\\Unit"));
+    EXPECT_FALSE(win::PathExists(text(project->getProjectPath())));
+
+    // Cancelled, or answered with the same name: no folder.
+    ASSERT_TRUE(win::CreateDirectories(text(project->getProjectPath())));
+    EXPECT_EQ(project->checkProjectFolder(false), 0);
+    answers.answers = {L"Unit_two"};
+    EXPECT_EQ(project->checkProjectFolder(false), 0);
+    answers.yes = true;
+    EXPECT_EQ(project->checkProjectFolder(false), 1);
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+}
+
+// --- "P_filepath" and the other built-ins ------------------------------------------------------------------
+
+TEST_F(ProjectServicesTest, WritingTheFolderNameMovesTheFolderInsideTheProjectsFolder)
+{
+    project->setFolderName(zel_UcString(L"Unit 1"));
+    ASSERT_TRUE(project->createProjectFolder(true));
+    const std::wstring old = text(project->getProjectPath());
+    ASSERT_TRUE(win::WriteFileAtomically(old + L"\\plan.txt", "kept"));
+
+    EXPECT_EQ(write(project, "P_filepath", L"Nord Süd"), 2);
+    const std::wstring moved = text(project->getProjectPath());
+    EXPECT_EQ(moved, base() + databaseFolder() + L"\\Nord_Süd");
+    EXPECT_FALSE(win::PathExists(old));
+    std::string bytes;
+    ASSERT_TRUE(win::ReadFileBytes(moved + L"\\plan.txt", bytes));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(read(project, L"P_filepath"), L"Nord_Süd");
+    EXPECT_EQ(write(project, "P_filepath", L"Nord_Süd"), 3);
+}
+
+TEST_F(ProjectServicesTest, FolderNamesThatAreNotOneFolderAreRefusedAndNothingMoves)
+{
+    project->setFolderName(zel_UcString(L"Unit"));
+    ASSERT_TRUE(project->createProjectFolder(true));
+    const std::wstring path = text(project->getProjectPath());
+    for (const wchar_t* value : {L"..", L".", L"../escape", L"/tmp/escape", L"C:\\escape", L"a\\b", L"ends ", L""}) {
+        EXPECT_EQ(write(project, "P_filepath", value), 3) << vc_String(value).asChar();
+        EXPECT_EQ(text(project->getProjectPath()), path);
+        EXPECT_TRUE(isDirectory(path));
+    }
+    EXPECT_FALSE(win::PathExists(base() + L"escape"));
+}
+
+TEST_F(ProjectServicesTest, AFolderRenameNeverOverwritesWhatExists)
+{
+    project->setFolderName(zel_UcString(L"Unit"));
+    ASSERT_TRUE(project->createProjectFolder(true));
+    const std::wstring path = text(project->getProjectPath());
+    const std::wstring taken = base() + databaseFolder() + L"\\Taken";
+    ASSERT_TRUE(win::CreateDirectories(taken));
+    ASSERT_TRUE(win::WriteFileAtomically(taken + L"\\other.txt", "other"));
+
+    EXPECT_EQ(write(project, "P_filepath", L"Taken"), 3);
+    EXPECT_EQ(text(project->getProjectPath()), path);
+    EXPECT_TRUE(isDirectory(path));
+    std::string bytes;
+    ASSERT_TRUE(win::ReadFileBytes(taken + L"\\other.txt", bytes));
+    EXPECT_EQ(bytes, "other");
+    EXPECT_THAT(errorFile(), HasSubstr("was not moved"));
+}
+
+TEST_F(ProjectServicesTest, TheFolderStaysWhileADocumentHasAFile)
+{
+    project->setFolderName(zel_UcString(L"Unit"));
+    document(L"a.dwg", false);
+    EXPECT_EQ(write(project, "P_filepath", L"Other"), 2);  // documents without a file do not hold it
+    document(L"b.dwg", true);
+    EXPECT_EQ(write(project, "P_filepath", L"Third"), 3);
+    EXPECT_EQ(text(project->getFolderName()), L"Other");
+}
+
+TEST_F(ProjectServicesTest, AProjectWithoutFolderNameNeverMovesTheDatabasesFolder)
+{
+    const std::wstring databaseDir = base() + databaseFolder();
+    ASSERT_TRUE(win::CreateDirectories(databaseDir + L"\\someone_else"));
+    EXPECT_EQ(write(project, "P_filepath", L"Mine"), 2);
+    EXPECT_TRUE(isDirectory(databaseDir + L"\\someone_else"));
+    EXPECT_EQ(text(project->getFolderName()), L"Mine");
+}
+
+TEST_F(ProjectServicesTest, BuiltInProperties)
+{
+    EXPECT_EQ(write(project, "P_prjnumber", L"42"), 2);
+    EXPECT_EQ(write(project, "P_prjnumber", L"42"), 3);
+    EXPECT_EQ(read(project, L"P_prjnumber"), L"42");
+    EXPECT_EQ(read(project, L"P_project.P_prjnumber"), L"42");
+    EXPECT_EQ(read(project, L"P_project.P_project.P_prjnumber"), L"42");
+    EXPECT_EQ(write(project, "P_prjnumber", L"not a number"), 2);
+    EXPECT_EQ(read(project, L"P_prjnumber"), L"0");
+    EXPECT_EQ(write(project, "P_prjstate", L"Released"), 2);
+    EXPECT_EQ(write(project, "P_prjstate", L"Released"), 3);
+    EXPECT_EQ(read(project, L"P_prjstate"), L"Released");
+
+    document(L"a.rtf");
+    document(L"b.rtf");
+    EXPECT_EQ(read(project, L"P_documentcount"), read(project, L"P_drawingcounter"));
+    EXPECT_EQ(read(project, L"P_documentcount"), L"2");
+    EXPECT_EQ(read(project, L"P_dbname"), L"");
+
+    zel_Property* list = project->getProperty(zel_UcString(L"P_objects.all"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->objects(), nullptr);
+    EXPECT_EQ(list->objects()->count(), 2u);
+    project->deleteProperty(list);
+
+    vc_Collection<zel_Property> plain;
+    vc_Collection<zel_Property> withBuiltIns;
+    project->getProperties(plain, 8);
+    project->getProperties(withBuiltIns, 8 | 4);
+    std::vector<std::string> added;
+    for (std::uint32_t i = plain.count(); i < withBuiltIns.count(); ++i)
+        added.push_back(withBuiltIns.at(i)->name().asChar());
+    EXPECT_THAT(std::vector<std::string>(added.end() - 5, added.end()),
+                ElementsAre("P_prjnumber", "P_prjstate", "P_filepath", "P_wholepath", "P_documentcount"));
+    project->deletePropertyList(plain);
+    project->deletePropertyList(withBuiltIns);
+}
+
+TEST_F(ProjectServicesTest, WritingTheLanguageSetsTheContextsLanguageForAnyProject)
+{
+    EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
+    project->setPropertyText(vc_String(L"LANGUAGE"), vc_String(L"EN"), false);
+    write(project, "LANGUAGE", L"FR");
+    EXPECT_EQ(ow_GlobalContext::instance().language().wstr(), L"FR");
+}
+
+// --- document numbering --------------------------------------------------------------------------------------
+
+TEST_F(ProjectServicesTest, NewDocumentFileNamesCountPerPrefix)
+{
+    document(L"Report0001.rtf");
+    document(L"REPORT_1.RTF");
+    const struct {
+        const wchar_t* prefix;
+        int style;
+        const wchar_t* expected;
+        const wchar_t* counter;
+    } cases[] = {
+        {L"Report", 0, L"Report0002.rtf", L"2"},
+        {L"Report", 1, L"Report_2.rtf", L"2"},
+        {L"Report", 2, L"Report1.rtf", L"1"},
+        {L"", 0, L"vskr0001.rtf", L"1"},
+    };
+    for (const auto& c : cases) {
+        project->setPropertyText(vc_String(L"COUNTER_DOCUMENT_Report"), vc_String(L"1"), false);
+        EXPECT_EQ(project->newDocumentFileName(vc_String(L"rtf"), vc_String(c.prefix), c.style, false, false, nullptr)
+                      .wstr(),
+                  c.expected);
+        const std::wstring counter = std::wstring(L"COUNTER_DOCUMENT_") + c.prefix;
+        EXPECT_EQ(read(project, counter.c_str()), c.counter);
+    }
+    // A counter below 1 counts from 1; style 0 from 1000 on gives the bare number.
+    project->setPropertyText(vc_String(L"COUNTER_DOCUMENT_Report"), vc_String(L"-4"), false);
+    EXPECT_EQ(project->newDocumentFileName(vc_String(L"rtf"), vc_String(L"Report"), 0, false, false, nullptr).wstr(),
+              L"Report0002.rtf");
+    project->setPropertyText(vc_String(L"COUNTER_DOCUMENT_Report"), vc_String(L"1000"), false);
+    EXPECT_EQ(project->newDocumentFileName(vc_String(L"rtf"), vc_String(L"Report"), 0, false, false, nullptr).wstr(),
+              L"Report1000.rtf");
+    // The plain name first, when asked and free.
+    EXPECT_EQ(project->newDocumentFileName(vc_String(L"rtf"), vc_String(L"Plan"), 0, true, false, nullptr).wstr(),
+              L"Plan.rtf");
+}
+
+TEST_F(ProjectServicesTest, FileNamesAreComparedWithoutCaseAndFolderAndSkipTheirOwnDocument)
+{
+    ow_Document* pump = document(L"C:\\elsewhere\\Pump.dwg");
+    EXPECT_TRUE(project->isDocumentFileNameUsed(vc_String(L"D:\\x\\PUMP.DWG"), nullptr));
+    EXPECT_FALSE(project->isDocumentFileNameUsed(vc_String(L"D:\\x\\PUMP.DWG"), pump));
+    EXPECT_EQ(project->makeUniqueDocumentFileName(vc_String(L"C:\\Plant\\Docs\\Pump.dwg"), pump).wstr(),
+              L"C:\\Plant\\Docs\\Pump.dwg");
+    EXPECT_EQ(project->makeUniqueDocumentFileName(vc_String(L"C:\\Plant\\Docs\\Pump.dwg"), nullptr).wstr(),
+              L"C:\\Plant\\Docs\\Pump_1.dwg");
+}
+
+TEST_F(ProjectServicesTest, TheDatabaseWideGeneratorFillsItsPattern)
+{
+    ow_Database& database = theDatabase();
+    const vc_String system = database.systemDbName();
+    ASSERT_TRUE(database.connectDatabase(system));
+    zel_WorldObject* domain = nullptr;
+    {
+        const vc_String previous = database.defaultDatabaseName();
+        ASSERT_TRUE(database.setDefaultDatabase(system));
+        domain = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-DOM"), 2);
+        database.setDefaultDatabase(previous);
+    }
+    // Missing settings are written, and the generator stays off.
+    EXPECT_TRUE(project->generateDocumentFileName(vc_String(L"dwg"), vc_String(L"Pump")).isEmpty());
+    EXPECT_EQ(read(domain, L"DOCNUMFORMAT"), L"###-###-###");
+    EXPECT_EQ(read(domain, L"DOCNUMGENERATOR"), L"0");
+
+    write(domain, "DOCNUMGENERATOR", L"1");
+    document(L"pump000-000-005.DWG");
+    const struct {
+        const wchar_t* pattern;
+        const wchar_t* counter;
+        const wchar_t* prefix;
+        const wchar_t* name;
+        const wchar_t* next;
+    } cases[] = {
+        {L"###-###-###", L"1", L"Pump", L"Pump000-000-001.dwg", L"2"},
+        {L"###-###-###", L"5", L"Pump", L"Pump000-000-006.dwg", L"6"},
+        {L"DOC-####", L"12345", L"Pump", L"PumpDOC-2345.dwg", L"12346"},
+        {L"###", L"1000", L"", L"vskr000.dwg", L"1001"},
+        // A pattern with path separators gives a name, never a path.
+        {L"##/##", L"7", L"Pump", L"Pump00_07.dwg", L"8"},
+        {L"..\\##", L"7", L"Pump", L"Pump.._07.dwg", L"8"},
+    };
+    for (const auto& c : cases) {
+        write(domain, "DOCNUMFORMAT", c.pattern);
+        write(domain, "DOCNUMCOUNTER", c.counter);
+        EXPECT_EQ(project->generateDocumentFileName(vc_String(L"dwg"), vc_String(c.prefix)).wstr(), c.name)
+            << vc_String(c.pattern).asChar();
+        EXPECT_EQ(read(domain, L"DOCNUMCOUNTER").substr(0, std::wcslen(c.next)), c.next);
+    }
+    // Without a counter every call starts at 0, and no counter is stored.
+    zel_Property* counter = domain->getProperty(zel_UcString(L"DOCNUMCOUNTER"));
+    ASSERT_NE(counter, nullptr);
+    domain->resetProperty(counter);
+    domain->deleteProperty(counter);
+    write(domain, "DOCNUMFORMAT", L"###");
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(project->generateDocumentFileName(vc_String(L"dwg"), vc_String(L"P")).wstr(), L"P000.dwg");
+    EXPECT_EQ(read(domain, L"DOCNUMCOUNTER"), L"<none>");
+
+    // With the generator on, new names come from it.
+    domain->setPropertyText(vc_String(L"DOCNUMCOUNTER"), vc_String(L"1"), true);
+    write(domain, "DOCNUMFORMAT", L"###");
+    write(domain, "DOCNUMCOUNTER", L"17");
+    EXPECT_EQ(project->makeUniqueDocumentFileName(vc_String(L"C:\\Docs\\pump000-000-005.dwg"), nullptr).wstr(),
+              L"C:\\Docs\\pump000-000-005017.dwg");
+    write(domain, "DOCNUMGENERATOR", L"0");
+}
+
+// --- documents, groups and look-ups -------------------------------------------------------------------------
+
+TEST_F(ProjectServicesTest, DocumentsByPath)
+{
+    vc_Collection<zel_PropertyObject> none;
+    EXPECT_TRUE(project->getDocuments(none));
+    EXPECT_EQ(none.count(), 0u);
+    project->setFolderName(zel_UcString(L"Unit"));
+    ow_Document* a = document(L"a.dwg");
+    const std::wstring doubled = base() + databaseFolder() + L"\\\\Unit\\A.DWG";
+    EXPECT_EQ(project->findDocumentByPath(vc_String(doubled), false), a);
+    EXPECT_EQ(project->findDocumentByPath(vc_String(L"A.DWG"), true), a);
+    EXPECT_EQ(project->findDocumentByPath(vc_String(L"b.dwg"), true), nullptr);
+}
+
+TEST_F(ProjectServicesTest, DocumentGroupFolders)
+{
+    EXPECT_EQ(text(project->newDocumentGroupFolder(zel_UcString(L""), 0)), L"dgrp0001");
+    zel_WorldObject* one = world("VCS-DGRP");
+    one->setPropertyText(vc_String(L"FOLDER"), vc_String(L"DGRP0001"), false);
+    zel_WorldObject* two = world("VCS-DGRP");
+    two->setPropertyText(vc_String(L"FOLDER"), vc_String(L"dgrp0002"), false);
+    EXPECT_EQ(text(project->newDocumentGroupFolder(zel_UcString(L""), 0)), L"dgrp0003");
+    EXPECT_EQ(text(project->newDocumentGroupFolder(zel_UcString(L"Sheets"), 1)), L"sheets_1");
+    EXPECT_TRUE(project->isDocumentGroupFolderUsed(zel_UcString(L"Dgrp0002"), nullptr));
+    EXPECT_FALSE(project->isDocumentGroupFolderUsed(zel_UcString(L"Dgrp0002"), two));
+}
+
+TEST_F(ProjectServicesTest, ObjectsOfTypeCodesComeCodeByCode)
+{
+    zel_WorldObject* cabinet = world("ZEL-CABI");
+    zel_WorldObject* pipe1 = world("ZEL-PIPE");
+    zel_WorldObject* pipe2 = world("ZEL-PIPE");
+    vc_Collection<zel_PropertyObject> single;
+    project->collectObjectsOfTypes(zel_TokenString("ZEL-PIPE", ""), single);
+    EXPECT_THAT(objectsOf(single), ElementsAre(pipe1, pipe2));
+    vc_Collection<zel_PropertyObject> listed;
+    project->collectObjectsOfTypes(zel_TokenString("ZEL-PIPE,ZEL-CABI", ","), listed);
+    EXPECT_THAT(objectsOf(listed), ElementsAre(pipe1, pipe2, cabinet));
+}
+
+TEST_F(ProjectServicesTest, ObjectsByPropertyValueAndPattern)
+{
+    zel_WorldObject* top = world("ZEL-AREA");
+    zel_WorldObject* empty = world("ZEL-PUMP");
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    top->addSubObject(empty, ow_LinkKind::STRUCTURE);
+    top->addSubObject(pump, ow_LinkKind::STRUCTURE);
+    empty->setPropertyText(vc_String(L"TAG"), vc_String(L""), false);
+    pump->setPropertyText(vc_String(L"TAG"), vc_String(L"P-101"), false);
+
+    zel_PropertyObject* found = nullptr;
+    EXPECT_TRUE(project->findObjectByPropertyValue(zel_String("TAG"), zel_String("P-101"), found));
+    EXPECT_EQ(found, pump);
+    EXPECT_FALSE(project->findObjectByPropertyValue(zel_String("TAG"), zel_String(""), found));
+    EXPECT_FALSE(project->findObjectByPropertyValue(zel_String("TAG"), zel_String("p-101"), found));
+
+    vc_Collection<zel_PropertyObject> matches;
+    matches.append(top);
+    EXPECT_FALSE(project->collectObjectsByPropertyPattern(zel_String("TAG"), zel_String("Q*"), matches));
+    EXPECT_THAT(objectsOf(matches), ElementsAre(top));
+    EXPECT_TRUE(project->collectObjectsByPropertyPattern(zel_String("TAG"), zel_String("P-###"), matches));
+    EXPECT_THAT(objectsOf(matches), ElementsAre(pump));
+}
+
+TEST_F(ProjectServicesTest, TranslationFilesStayInTheConfigurationFolder)
+{
+    const std::wstring config = vc_Environment::globalCfgPath().wstr() + L"\\";
+    EXPECT_EQ(project->dictionaryFilePath().wstr(), L"");
+    const struct {
+        const wchar_t* value;
+        const wchar_t* path;
+    } cases[] = {
+        {L"german", L"german.dic"},
+        {L"german.DIC", L"german.DIC"},
+        {L"", L".dic"},
+        {L"sub\\german", L"sub\\german.dic"},
+        {L"..\\..\\etc\\passwd", nullptr},
+        {L"/etc/passwd", nullptr},
+        {L"C:\\dict\\german", nullptr},
+        {L"sub/../../german", nullptr},
+    };
+    for (const auto& c : cases) {
+        project->setPropertyText(vc_String(L"DICTIONARYFILE"), vc_String(c.value), false);
+        EXPECT_EQ(project->dictionaryFilePath().wstr(), c.path ? config + c.path : L"") << vc_String(c.value).asChar();
+    }
+    project->setPropertyText(vc_String(L"CTSFILE"), vc_String(L"rules"), false);
+    EXPECT_EQ(project->translatorConfigPath().wstr(), config + L"rules.cts");
+}
+
+// --- set-up, repairs and world objects by identity ----------------------------------------------------------
+
+TEST_F(ProjectServicesTest, MergeDuplicateTypeMasters)
+{
+    zel_WorldObject* pump1 = world("ZEL-PUMP");
+    ow_TypeMaster* master = mastersOf(project).front();
+    // A second type master of the same code, and the first listed twice.
+    auto* duplicate = new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(zel_String("ZEL-PUMP"));
+    project->addTypeMaster(duplicate);
+    zel_WorldObject* pump2 = worldIn(nullptr, "ZEL-PUMP");
+    duplicate->addWorldObject(pump2);
+    (project->*kTypeMasters).add(master);
+    ASSERT_EQ(mastersOf(project).size(), 2u);  // a two-way vector keeps one link per object
+    EXPECT_TRUE(project->mergeDuplicateTypeMasters());
+    ASSERT_EQ(mastersOf(project).size(), 1u);
+    vc_Collection<zel_PropertyObject> objects;
+    project->getWorldObjects(objects);
+    EXPECT_THAT(objectsOf(objects), ElementsAre(pump1, pump2));
+    EXPECT_EQ(pump2->project(), project);
+}
+
+TEST_F(ProjectServicesTest, TheDeletionSetTakesTheTypeMastersAndCutsTheRootProjectUnlessItGoesToo)
+{
+    world("ZEL-PUMP");
+    world("ZEL-PIPE");
+    auto* rootProject = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    rootProject->adoptProject(project);
+    for (bool rootGoesToo : {true, false}) {
+        vc_Collection<zel_PersistentObject> objects;
+        vc_Collection<vc_LinkAction> actions;
+        objects.append(project);
+        if (rootGoesToo)
+            objects.append(rootProject);
+        project->collectGraphics(objects, actions);
+        for (ow_TypeMaster* master : mastersOf(project))
+            EXPECT_GE(objects.indexOf(master), 0);
+        EXPECT_EQ(project->getRootProject() == rootProject, rootGoesToo);
+        bool cut = false;
+        for (std::uint32_t i = 0; i < actions.count(); ++i)
+            cut = cut || (actions.at(i)->linkedObject() == project && actions.at(i)->removed() == 1 &&
+                          actions.at(i)->linkKind() == ow_LinkKind::STRUCTURE);
+        EXPECT_EQ(cut, !rootGoesToo);
+        actions.clearAndDestroy();
+    }
+}
+
+TEST_F(ProjectServicesTest, FindObjectByLoidAndWorldObjects)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    const auto kLoid1 = SCHEMA_MEMBER(zel_PropertyObject, pLoid1);
+    const auto kLoid2 = SCHEMA_MEMBER(zel_PropertyObject, pLoid2);
+    pump->*kLoid1 = 7;
+    pump->*kLoid2 = 9;
+    EXPECT_EQ(project->findObjectByLoid(zel_String("ZEL-PUMP"), 7, 9), pump);
+    // Another project's object is found through the database.
+    zel_Project* other = newProject();
+    zel_WorldObject* foreign = worldIn(other, "ZEL-VALV");
+    foreign->*kLoid1 = 1;
+    foreign->*kLoid2 = 2;
+    EXPECT_EQ(project->findObjectByLoid(zel_String("ZEL-VALV"), 1, 2), foreign);
+    EXPECT_EQ(project->findObjectByLoid(zel_String("ZEL-VALV"), 1, 3), nullptr);
+    EXPECT_THAT(objectsOf(project->worldObjects()), ElementsAre(pump));
+}
+
+TEST_F(ProjectServicesTest, ANewProjectIsNumberedAfterItsDatabase)
+{
+    makeDatabase("Plant.prj");
+    ow_Database& database = theDatabase();
+    ASSERT_TRUE(database.connectDatabase(vc_String(L"Plant.prj")));
+    database.setProjectDbName(vc_String(L"Plant.prj"));
+    ASSERT_TRUE(database.setDefaultDatabase(vc_String(L"Plant.prj")));
+    zel_Project* first = newProject();
+    EXPECT_EQ(text(first->name()), L"Plant01");
+    EXPECT_EQ(text(first->*kFolder), L"Plant01");
+    first->setName(zel_UcString(L"Plant09"));
+    newProject()->setName(zel_UcString(L"Test"));
+    newProject()->setName(zel_UcString(L"Plant100"));
+    EXPECT_EQ(text(newProject()->name()), L"Plant10");
+    EXPECT_TRUE(project->convertWholePathToWide());
+
+    // More dots: the first word decides which projects count, the name keeps all but the last word.
+    makeDatabase("A.B.prj");
+    ASSERT_TRUE(database.connectDatabase(vc_String(L"A.B.prj")));
+    database.setProjectDbName(vc_String(L"A.B.prj"));
+    ASSERT_TRUE(database.setDefaultDatabase(vc_String(L"A.B.prj")));
+    newProject()->setName(zel_UcString(L"xA04"));
+    newProject()->setName(zel_UcString(L"B07"));
+    EXPECT_EQ(text(newProject()->name()), L"A.B05");
+}
+
+// --- configuration sets ----------------------------------------------------------------------------------------
+
+TEST_F(ProjectServicesTest, ConfigurationSetsByModuleSubTypeAndName)
+{
+    const struct {
+        const wchar_t* module;
+        const wchar_t* subType;
+        const wchar_t* name;
+    } sets[] = {{L"PIPING", L"LADDER", L"Standard"}, {L"piping", L"HANDRAIL", L"Standard"}, {nullptr, nullptr, L"Bare"}};
+    std::vector<zel_WorldObject*> made;
+    for (const auto& s : sets) {
+        zel_WorldObject* set = world("QBR-CONS");
+        set->setName(zel_UcString(s.name));
+        if (s.module) {
+            set->setPropertyText(vc_String(L"MODULE_ID"), vc_String(s.module), false);
+            set->setPropertyText(vc_String(L"SUB_TYPE"), vc_String(s.subType), false);
+        }
+        made.push_back(set);
+    }
+    vc_Collection<zel_PropertyObject> all;
+    project->getConfigSets(all, nullptr, nullptr);
+    EXPECT_EQ(all.count(), 3u);
+    vc_Collection<zel_PropertyObject> piping;
+    project->getConfigSets(piping, L"Piping", nullptr);
+    EXPECT_EQ(piping.count(), 3u);  // the bare set has no module and stays
+    vc_Collection<zel_PropertyObject> ladders;
+    project->getConfigSets(ladders, L"PIPING", L"ladder");
+    EXPECT_EQ(ladders.count(), 2u);
+    EXPECT_EQ(project->findConfigSet(L"piping", L"ladder", L"Standard"), made[0]);
+    EXPECT_EQ(project->findConfigSet(L"piping", L"ladder", L"STANDARD"), nullptr);
+
+    // Names that would leave the configuration folder give no file and no new set.
+    EXPECT_EQ(zel_Project::configSetFileName(L"PIPING", L"LADDER", L"Standard").wstr(),
+              vc_Environment::globalCfgPath().wstr() + L"\\ConfigSets\\PIPING_LADDER_Standard.cons");
+    for (const wchar_t* name : {L"a/b", L"..\\..\\x", L"c:x"}) {
+        EXPECT_EQ(zel_Project::configSetFileName(L"PIPING", L"LADDER", name).wstr(), L"");
+        EXPECT_EQ(project->createConfigSet(L"PIPING", L"LADDER", name), nullptr);
+    }
+    EXPECT_EQ(zel_Project::configSetFileName(L"..", L"LADDER", L"x").wstr(), L"");
+}
+
+}  // namespace
