@@ -158,9 +158,10 @@ TEST_F(ExtractionTest, AFreshExtractionReadsInGroupsWhenTheFirstOfEachListIsInMe
             wintest::ScopedEnv threshold("SELECT_ON_WOCOUNT", std::optional<std::string>(wocount));
             reopen();
             project->resetSelectionDecision();
-            if (firstsInMemory)
+            if (firstsInMemory) {
                 for (odb::Loid l : firsts)
                     EXPECT_NE(PLink::fromLoid(l).get(), nullptr);
+            }
             Loids faulted;
             odb::Session::require().logFaults(&faulted);
             EXPECT_THAT(extract(), UnorderedElementsAreArray(extracted));
