@@ -188,8 +188,14 @@ std::size_t PLinkVstr::resident_objects(PClass* cls, PObject** out) const
             __builtin_prefetch(c);
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && found(i + kAhead))
-            __builtin_prefetch(found(i + kAhead)->obj);
+        // The walk reads each object's type and lists next: their first lines
+        // are fetched a few objects ahead.
+        if (i + kAhead < n && found(i + kAhead)) {
+            const char* obj = found(i + kAhead)->obj;
+            __builtin_prefetch(obj);
+            __builtin_prefetch(obj + 64);
+            __builtin_prefetch(obj + 128);
+        }
         const Cod* c = found(i);
         if (!c || c->isDeleted() || !c->obj || (cls && c->cls != cls && !odb::isSubclass(c->cls, cls))) {
             out[i] = nullptr;
