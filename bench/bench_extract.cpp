@@ -171,12 +171,16 @@ bool buildDemo(const fs::path& data, long n, bool rebuild)
     if (child == 0) {
         int status = 0;
         try {
+            // Made afresh: the database layer's list of databases would still
+            // name the one just removed, so the tools are asked directly.
             if (database.databaseExists(wide))
-                dom->utility(O_UTIL_REMOVEDB, "-f", name.c_str());
-            makeDatabase(name);
+                dom->utility(O_UTIL_REMOVEDB, "-rmdir", name.c_str());
+            dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", name.c_str());
+            dom->utility(O_UTIL_CREATEDB, "", name.c_str());
             database.openSession();
-            database.connectDatabase(wide);
-            database.setDefaultDatabase(wide);
+            // The demo goes into its own database or nowhere.
+            if (!database.connectDatabase(wide) || !database.setDefaultDatabase(wide))
+                throw PError(PError::NotConnected, "the new database " + name + " cannot be connected");
             // Timed: the whole making, every commit included.
             const auto t0 = Clock::now();
             demo::ProjectShape shape;

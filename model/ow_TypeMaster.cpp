@@ -12,6 +12,7 @@
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "ow_WalkList.h"
 #include "vc_Collection.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
@@ -146,13 +147,18 @@ bool ow_TypeMaster::removeWorldObject(zel_WorldObject* object)
 void ow_TypeMaster::collectWorldObjects(vc_Collection<zel_PropertyObject>& result)
 {
     ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
-        const PLinkVstr& links = pWorldObjects.links();
-        if (links.size() > 0 && dom && !links.all_cached()) {
-            const std::string database = databaseName().asChar();
-            dom->greadobjs(links, database.c_str(), dom->get_default_lock());
-        }
+        const ow_model::WalkList objects(pWorldObjects.links(), PClassObject<zel_WorldObject>::Pointer(),
+                                         [&](const PLinkVstr& links) {
+                                             if (!dom)
+                                                 return;
+                                             const std::string database = databaseName().asChar();
+                                             dom->greadobjs(links, database.c_str(), dom->get_default_lock());
+                                         });
         for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
-            ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { result.append(pWorldObjects.relative(i)); });
+            ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
+                PObject* found = objects.at(i);
+                result.append(found ? static_cast<zel_WorldObject*>(found) : pWorldObjects.relative(i));
+            });
     });
 }
 

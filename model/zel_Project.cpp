@@ -19,6 +19,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_TypeManager.h"
 #include "ow_TypeMaster.h"
+#include "ow_WalkList.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
@@ -458,9 +459,12 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
     const int splitMode = 0;
     const vc_String user = vc_Environment::userName();
     ow_TypeMaster* taker = nullptr;
+    // The project's type masters in memory, found at once rather than one dereference each per object made.
+    const ow_model::WalkList masters(pTypeMasters.links(), PClassObject<ow_TypeMaster>::Pointer());
     for (std::size_t i = pTypeMasters.size(); i-- > 0 && !taker;) {
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
-            ow_TypeMaster* master = pTypeMasters.relative(i);
+            PObject* found = masters.at(i);
+            ow_TypeMaster* master = found ? static_cast<ow_TypeMaster*>(found) : pTypeMasters.relative(i);
             if (typeMasterTakes(master, type, user, splitMode))
                 taker = master;
         });
@@ -864,11 +868,12 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
             const bool reading = !candidates.all_cached();
             readLinks(candidates, db);
             PLinkVstr majors;
-            for (std::size_t i = 0; reading && i < candidates.size(); ++i) {
-                const PLink& link = candidates[i];
-                if (!link.is_pinned())
-                    continue;
-                zel_WorldObject* object = link.as<zel_WorldObject>();
+            const PLinkVstr none;
+            const ow_model::WalkList objects(reading ? static_cast<const PLinkVstr&>(candidates) : none,
+                                             PClassObject<zel_WorldObject>::Pointer());
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                // Those in memory now; the others are read when they are met.
+                auto* object = static_cast<zel_WorldObject*>(objects.at(i));
                 if (!object)
                     continue;
                 const auto& composite = object->*(&WorldObjectLinks::pCompositeMajorObjects);

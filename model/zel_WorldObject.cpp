@@ -14,6 +14,7 @@
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_TypeMaster.h"
+#include "ow_WalkList.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_PresenceIndex.h"
@@ -56,6 +57,29 @@ void readGroup(zel_PropertyObject* owner, const PLinkVstr& links)
     dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);
 }
 
+// The group read of a walk list that is known to miss objects.
+void readMissing(zel_PropertyObject* owner, const PLinkVstr& links)
+{
+    if (!dom || !owner->accessData())
+        return;
+    const std::string db = owner->databaseName().asChar();
+    dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);
+}
+
+zel_WorldObject* worldObjectAt(const PBiLinkVstr& links, std::size_t i)
+{
+    return links[i].as<zel_WorldObject>();
+}
+
+// The world object of entry i of a walk list: as the engine found it in
+// memory, else taken by the link.
+zel_WorldObject* walkObjectAt(const ow_model::WalkList& objects, const PBiLinkVstr& links, std::size_t i)
+{
+    if (PObject* found = objects.at(i))
+        return static_cast<zel_WorldObject*>(found);
+    return worldObjectAt(links, i);
+}
+
 struct TypeMasterAccess : ow_TypeMaster {
     using ow_TypeMaster::pWorldObjects;
 };
@@ -64,11 +88,6 @@ struct TypeMasterAccess : ow_TypeMaster {
 bool typeMasterHolds(ow_TypeMaster* master, const zel_WorldObject* object)
 {
     return (master->*(&TypeMasterAccess::pWorldObjects)).contains(object);
-}
-
-zel_WorldObject* worldObjectAt(const PBiLinkVstr& links, std::size_t i)
-{
-    return links[i].as<zel_WorldObject>();
 }
 
 }  // namespace
@@ -552,11 +571,14 @@ void zel_WorldObject::collectStructureSubObjects(vc_Collection<zel_PropertyObjec
                                                  const zel_TypeNumberList& listB)
 {
     ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-        if (checkPersistent())
-            readGroup(this, pWorldObjects.links());
+        const ow_model::WalkList objects(pWorldObjects.links(), PClassObject<zel_WorldObject>::Pointer(),
+                                         [&](const PLinkVstr& links) {
+                                             if (checkPersistent())
+                                                 readMissing(this, links);
+                                         });
         for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
             ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-                zel_WorldObject* sub = worldObjectAt(pWorldObjects, i);
+                zel_WorldObject* sub = walkObjectAt(objects, pWorldObjects, i);
                 if (sub && zel_admitsType(listB, sub))
                     result.append(sub);
             });
@@ -591,11 +613,12 @@ void zel_WorldObject::queryStructureSubObjects(vc_Collection<zel_PropertyObject>
 void zel_WorldObject::collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB)
 {
     ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-        readGroup(this, pCompositeSubObjects.links());
+        const ow_model::WalkList objects(pCompositeSubObjects.links(), PClassObject<zel_WorldObject>::Pointer(),
+                                         [&](const PLinkVstr& links) { readMissing(this, links); });
         vc_PresenceIndex<zel_PropertyObject> present(result);
         for (std::size_t i = 0; i < pCompositeSubObjects.size(); ++i)
             ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-                zel_WorldObject* part = worldObjectAt(pCompositeSubObjects, i);
+                zel_WorldObject* part = walkObjectAt(objects, pCompositeSubObjects, i);
                 if (part && zel_admitsType(listB, part) && !present.holds(part))
                     result.append(part);
             });
@@ -660,13 +683,15 @@ void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& res
             if (major && zel_admitsType(listB, major))
                 result.append(major);
         });
-    if (linkKinds & ow_LinkKind::STRUCTURE)
+    if ((linkKinds & ow_LinkKind::STRUCTURE) && pStructureObjects.size() != 0) {
+        const ow_model::WalkList objects(pStructureObjects.links(), PClassObject<zel_WorldObject>::Pointer());
         for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
             ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-                zel_WorldObject* major = worldObjectAt(pStructureObjects, i);
+                zel_WorldObject* major = walkObjectAt(objects, pStructureObjects, i);
                 if (major && zel_admitsType(listB, major))
                     result.append(major);
             });
+    }
     zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
+#include "PLink.h"
 #include "ow_TypeManager.h"
 #include "zel_Project.h"
 #include "zel_String.h"
@@ -14,7 +15,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +135,42 @@ TEST_F(ProjectCollectionTest, DeepWalkOfTheBenchmarkReachesEverythingBelowTheTop
     // The note is below nothing listed and not listed itself: out of reach.
     EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{
                                        unit, pump, motor, tag, pipe, loosePipe}));
+}
+
+// The walks take a list's objects in memory at once and read the others: objects released from memory
+// midway (and read again as the walk meets them) give the same answer by walk and by query.
+TEST_F(ProjectCollectionTest, WalksGiveTheSameAnswerWithPartOfTheObjectsReleased)
+{
+    db->commit();
+    auto loidsOf = [](const vc_Collection<zel_PropertyObject>& objects) {
+        std::vector<odb::Loid> loids;
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            loids.push_back(PLink(objects.at(i)).loid());
+        std::sort(loids.begin(), loids.end());
+        return loids;
+    };
+    auto deepWalk = [&] {
+        vc_Collection<zel_PropertyObject> result;
+        project->resetSelectionDecision();
+        project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
+                                       zel_TypeNumberList(), 0);
+        return loidsOf(result);
+    };
+    const std::vector<odb::Loid> everything = deepWalk();
+    ASSERT_EQ(everything.size(), 6u);
+    const odb::Loid released[] = {PLink(pump).loid(), PLink(tag).loid(), PLink(loosePipe).loid()};
+    pump = tag = loosePipe = nullptr;  // their memory goes with the release
+    for (const char* threshold : {"-1", "1"}) {
+        SCOPED_TRACE(threshold);
+        useQueryAbove(threshold);
+        for (odb::Loid l : released)
+            PLink::fromLoid(l).releaseobj();
+        EXPECT_FALSE(PLink::fromLoid(released[0]).is_pinned());
+        EXPECT_EQ(deepWalk(), everything);
+        for (odb::Loid l : released)
+            EXPECT_TRUE(PLink::fromLoid(l).is_pinned());
+        EXPECT_EQ(deepWalk(), everything);
+    }
 }
 
 TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters)

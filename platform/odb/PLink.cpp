@@ -4,6 +4,7 @@
 #include "engine/registry.h"
 #include "engine/session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -157,6 +158,52 @@ bool PLinkVstr::all_cached() const
         __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
     }
     return true;
+}
+
+std::size_t PLinkVstr::resident_objects(PClass* cls, PObject** out) const
+{
+    const std::size_t n = size();
+    if (n == 0)
+        return 0;
+    const odb::Loid* l = loids();
+    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    Session* s = Session::current();
+    if (!s) {
+        std::fill(out, out + n, nullptr);
+        return n;
+    }
+    // Two passes: the index is read for every link first, and the
+    // descriptors fetched meanwhile, so that their misses overlap instead of
+    // coming one after the other.
+    constexpr std::size_t kAhead = 8;
+    std::size_t missing = 0;
+    // Until the second pass, out[i] holds the descriptor found for link i.
+    auto found = [out](std::size_t i) { return reinterpret_cast<const Cod*>(out[i]); };
+    for (std::size_t i = 0; i < n; ++i) {
+        Cod* c = l[i] ? s->find(l[i]) : nullptr;
+        if (l[i] && !c)
+            ++missing;
+        out[i] = reinterpret_cast<PObject*>(c);
+        if (c)
+            __builtin_prefetch(c);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        // The walk reads each object's type and lists next: their first lines
+        // are fetched a few objects ahead.
+        if (i + kAhead < n && found(i + kAhead)) {
+            const char* obj = found(i + kAhead)->obj;
+            __builtin_prefetch(obj);
+            __builtin_prefetch(obj + 64);
+            __builtin_prefetch(obj + 128);
+        }
+        const Cod* c = found(i);
+        if (!c || c->isDeleted() || !c->obj || (cls && c->cls != cls && !odb::isSubclass(c->cls, cls))) {
+            out[i] = nullptr;
+            continue;
+        }
+        out[i] = Session::objectOf(*c);
+    }
+    return missing;
 }
 
 long PLinkVstr::index_of(const PLink& link) const noexcept

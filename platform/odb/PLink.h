@@ -134,6 +134,15 @@ public:
     // True when every link is null or names an object the session has in
     // memory (deleted ones too): a group read of them would read nothing.
     bool all_cached() const;
+    // A walk's way to take a list's objects: out[i] (n = size() entries) is
+    // the object of link i when it is in memory, not deleted and of cls or a
+    // subclass (any class for a null cls), else null: a null link, an object
+    // not in memory, deleted or of another class, which the caller takes
+    // one by one as before (faulting it in, or raising what a link raises).
+    // One look-up per link under one hold of the engine, instead of one per
+    // dereference. Returns how many links name objects not in memory (0: a
+    // group read of the list would read nothing).
+    std::size_t resident_objects(PClass* cls, PObject** out) const;
 
     void add(const PLink& link) { append_bytes(&link, sizeof link); }
     void add(const PObject* object) { add(PLink(object)); }

@@ -105,9 +105,30 @@ std::wstring GetHostName()
     return utf8ToWide(buffer);
 }
 
+namespace {
+// The account name of the effective user, read from the account database once
+// per effective user and process: objects made in bulk each record it, and a
+// look-up opens and scans the account files.
+std::string accountName()
+{
+    static std::mutex guard;
+    static bool known = false;
+    static uid_t knownUid = 0;
+    static std::string name;
+    const uid_t uid = ::geteuid();
+    std::lock_guard<std::mutex> lock(guard);
+    if (!known || knownUid != uid) {
+        name = passwdField(false);
+        knownUid = uid;
+        known = true;
+    }
+    return name;
+}
+}  // namespace
+
 std::wstring GetUserName()
 {
-    std::string name = passwdField(false);
+    std::string name = accountName();
     if (!name.empty())
         return utf8ToWide(name);
     std::wstring value;

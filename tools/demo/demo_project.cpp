@@ -1,6 +1,7 @@
 #include "demo_project.h"
 
 #include "PClass.h"
+#include "PDOM.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
@@ -133,7 +134,11 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
             ++result.listed;
         }
         if ((k + 1) % shape.commitEvery == 0 || k + 1 == shape.objects) {
-            database->commit();
+            // The parts are stored with their write locks kept: later objects
+            // are filed below stored ones, and each such change would
+            // otherwise write the lock table once (the lock was given back
+            // with the part). The locks go with the last commit.
+            dom->checkpointcommit();
             if (progress)
                 progress(k + 1, shape.objects);
         }

@@ -27,7 +27,10 @@ namespace demo {
 struct ProjectShape {
     std::int64_t objects = 10000;  // world objects in all, areas included
     std::uint32_t seed = 1;
-    std::int64_t commitEvery = 5000;  // objects per commit
+    // Objects per commit. Every commit writes the type masters and the
+    // project again, whose lists grow with the project, so a large demo made
+    // in small parts writes them over and over.
+    std::int64_t commitEvery = 50000;
 };
 
 struct BuildResult {

@@ -897,11 +897,32 @@ ObjectAccess startOf(const PObject* object, const AttributePath& path)
 
 }  // namespace
 
+namespace {
+
+// The compiled plan of a predicate. The system asks one predicate of many
+// lists in a row (the top-level selection asks it of every type master of a
+// project, hundreds of terms), so the last plan is kept with a copy of its
+// predicate: the tree is immutable and shared by copies, so its address
+// names it while the copy lives. Callers hold the engine's lock.
+const QueryPlan& planFor(const PPredicate& predicate)
+{
+    static PPredicate s_predicate;
+    static std::unique_ptr<QueryPlan> s_plan;
+    if (!s_plan || s_predicate._v_root() != predicate._v_root()) {
+        auto plan = std::make_unique<QueryPlan>(predicate);
+        s_plan = std::move(plan);
+        s_predicate = predicate;
+    }
+    return *s_plan;
+}
+
+}  // namespace
+
 std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* object, const std::string& pathText,
                                     const PPredicate& predicate)
 {
     const AttributePath path(pathText);
-    const QueryPlan plan(predicate);
+    const QueryPlan& plan = planFor(predicate);
     if (path.never())
         return {};
     if (path.leaf().kind != AttrKind::Link && path.leaf().kind != AttrKind::LinkVector)

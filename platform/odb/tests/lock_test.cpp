@@ -486,6 +486,54 @@ TEST_F(MultiClientTest, WhatGivesALockBack)
     ASSERT_EQ(other->ask("commit"), "ok");
 }
 
+// Making many objects in one transaction, as the demo generator does: the
+// checkpoint stores them with their write locks in one go, so others see
+// them locked from the moment they can see them at all, and changes to them
+// afterwards write no lock again; the commit gives every lock back.
+TEST_F(MultiClientTest, ObjectsMadeInOneTransactionAreLockedForOthersFromTheirCheckpointOn)
+{
+    const PLink parent = stored(0);
+    auto other = client("other");
+    root(parent)->dirty();
+    std::vector<PLink> made;
+    for (int i = 0; i < 300; ++i) {
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = 1000 + i;
+        root(parent)->pList.add(r);
+        made.emplace_back(r);
+    }
+    // Unknown to the other client before they are stored.
+    EXPECT_EQ(other->error("get " + id(made[7])), PError::NoSuchObject);
+
+    m_dom->checkpointcommit();
+    Held expected{{parent.loid(), WLOCK}};
+    for (const PLink& l : made)
+        expected[l.loid()] = WLOCK;
+    EXPECT_EQ(held(), expected);
+    for (const PLink& l : {made.front(), made[150], made.back(), parent}) {
+        SCOPED_TRACE(id(l));
+        EXPECT_EQ(other->error("lock " + id(l) + " 1"), PError::LockConflict);
+        EXPECT_EQ(other->error("set " + id(l) + " 5"), PError::LockConflict);
+    }
+    // Readers without locks see what was stored.
+    EXPECT_EQ(other->value("get " + id(made[150])), 1150);
+
+    // Changed again: the locks are held, nothing to take.
+    for (const PLink& l : {made[3], parent}) {
+        EXPECT_EQ(lockOf(l), WLOCK);
+        root(l)->dirty();
+    }
+    root(made[3])->p4 = 7;
+    root(parent)->pList.add(made[3]);
+    EXPECT_EQ(held(), expected);
+
+    m_dom->commit();
+    EXPECT_EQ(held(), Held{});
+    EXPECT_EQ(other->error("lock " + id(made[3]) + " 3"), 0);
+    EXPECT_EQ(other->value("get " + id(made[3])), 7);
+    ASSERT_EQ(other->ask("downgrade 0"), "ok");
+}
+
 TEST_F(MultiClientTest, AKilledHolderLeavesNothingBehind)
 {
     const PLink x = stored(0);

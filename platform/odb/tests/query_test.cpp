@@ -582,6 +582,48 @@ TEST_F(SelectPathTest, SelectWithVstrKeepsTheVectorsOrderAndTheSessionsChanges)
                 ElementsAre(loidOf(node->pChildren.relative(0)), loidOf(changed), loidOf(node->pChildren.relative(3)), loidOf(fresh)));
 }
 
+// One predicate asked of many lists, as the top-level selection asks it of
+// every type master: each list gets its own answer, the session's changes
+// between the calls count, and a predicate made afterwards is its own.
+TEST_F(SelectPathTest, SelectWithVstrAsksOnePredicateOfManyListsAndSeesChangesBetween)
+{
+    tst_Node* nodes[2];
+    tst_Root* r[6];
+    for (tst_Root*& x : r)
+        x = newPersistent<tst_Root>();
+    for (int n = 0; n < 2; ++n) {
+        nodes[n] = newPersistent<tst_Node>();
+        for (int i = 0; i < 3; ++i) {
+            r[3 * n + i]->p4 = i;
+            nodes[n]->pChildren.add(r[3 * n + i]);
+        }
+    }
+    m_dom->commit();
+
+    const PPredicate one = PAttribute(kP4) == 1;
+    EXPECT_THAT(loids(selectChildren(nodes[0], one)), ElementsAre(loidOf(r[1])));
+    EXPECT_THAT(loids(selectChildren(nodes[1], one)), ElementsAre(loidOf(r[4])));
+    r[5]->dirty();
+    r[5]->p4 = 1;
+    EXPECT_THAT(loids(selectChildren(nodes[1], one)), ElementsAre(loidOf(r[4]), loidOf(r[5])));
+    EXPECT_THAT(loids(selectChildren(nodes[0], one)), ElementsAre(loidOf(r[1])));
+    // A copy is the same predicate.
+    const PPredicate copy = one;
+    EXPECT_THAT(loids(selectChildren(nodes[0], copy)), ElementsAre(loidOf(r[1])));
+    // Predicates made and dropped one after the other, each with its own terms.
+    for (int value : {0, 2, 1}) {
+        SCOPED_TRACE(value);
+        const PPredicate made = PAttribute(kP4) == value;
+        EXPECT_THAT(loids(selectChildren(nodes[0], made)), ElementsAre(loidOf(r[value])));
+    }
+    // A predicate that cannot be checked raises each time it is asked.
+    const PPredicate bad = PAttribute("tst_Root::noSuchAttribute") == 1;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(errorOf([&] { (void)selectChildren(nodes[0], bad); }), PError::BadArgument);
+    EXPECT_THAT(loids(selectChildren(nodes[0], one)), ElementsAre(loidOf(r[1])));
+    m_dom->rollback();
+}
+
 TEST_F(SelectPathTest, SelectWithVstrTakesOnlyObjectsOfTheNamedDatabase)
 {
     m_dom->connectdb("beta");

@@ -207,6 +207,91 @@ TEST_F(ReadPathTest, ACommitInsideASnapshotWritesAndLaterReadsSeeIt)
     EXPECT_EQ(static_cast<tst_Root*>(lf.get())->p4, 7);
 }
 
+// A walk takes a list's objects in one call: each entry is the object in
+// memory, and every other case (null link, not in memory, released, deleted,
+// another class) is left null for the walk to take one by one.
+TEST_F(ReadPathTest, AListResolvedForAWalkFollowsReleasesRefreshesAndDeletes)
+{
+    const LinkVstr<tst_Root> stored = storedRoots(4);
+    tst_Node* node = newPersistent<tst_Node>();
+    tst_Derived* derived = newPersistent<tst_Derived>();
+    LinkVstr<tst_Root> links = stored;
+    links.add(PLink());
+    links.add(PLink(derived));
+    m_dom->commit();
+    PLinkVstr mixed = links;
+    mixed.add(PLink(node));  // not a tst_Root
+
+    auto resolve = [](const PLinkVstr& list, PClass* cls, std::size_t& missing) {
+        std::vector<PObject*> out(list.size(), reinterpret_cast<PObject*>(1));
+        missing = list.resident_objects(cls, out.data());
+        return out;
+    };
+    PClass* rootClass = PClassObject<tst_Root>::Pointer();
+    std::size_t missing = 0;
+
+    // Nothing of the four stored roots is in memory yet.
+    std::vector<PObject*> out = resolve(mixed, rootClass, missing);
+    EXPECT_EQ(missing, 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(out[i], nullptr);
+    EXPECT_EQ(out[4], nullptr);  // the null link
+    EXPECT_EQ(out[5], static_cast<PObject*>(derived));  // a subclass passes
+    EXPECT_EQ(out[6], nullptr);  // another class is the caller's to judge
+
+    // After a group read every root is there, as its link hands it out.
+    m_dom->greadobjs(stored, "alpha", NOLOCK);
+    out = resolve(mixed, rootClass, missing);
+    EXPECT_EQ(missing, 0u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(out[i], static_cast<PObject*>(stored[i].get()));
+    // Without a class every object passes.
+    out = resolve(mixed, nullptr, missing);
+    EXPECT_EQ(out[6], static_cast<PObject*>(node));
+
+    // A refresh reads the object again in place: the same object, new state.
+    tst_Root* first = stored[0].get();
+    {
+        tst_Root* other = stored[0].get();
+        other->dirty();
+        other->p4 = 50;
+        m_dom->commit();
+    }
+    first->p4 = 99;  // a stray change without dirty; the refresh drops it
+    m_dom->refreshobj(first, NOLOCK);
+    out = resolve(stored, rootClass, missing);
+    EXPECT_EQ(out[0], static_cast<PObject*>(first));
+    EXPECT_EQ(static_cast<tst_Root*>(out[0])->p4, 50);
+
+    // Released (evicted): not in memory any more, never the old address.
+    PLink(stored[1]).releaseobj();
+    out = resolve(stored, rootClass, missing);
+    EXPECT_EQ(missing, 1u);
+    EXPECT_EQ(out[1], nullptr);
+    EXPECT_EQ(stored[1]->p4, 1);  // its link faults it in again
+    out = resolve(stored, rootClass, missing);
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(out[1], static_cast<PObject*>(stored[1].get()));
+
+    // Deleted in this session: left to the caller, whose link raises.
+    stored[2]->deleteobj();
+    out = resolve(stored, rootClass, missing);
+    EXPECT_EQ(missing, 0u);  // in memory, as a group read sees it
+    EXPECT_EQ(out[2], nullptr);
+    EXPECT_EQ(errorOf([&] { stored[2].get(); }), PError::NoSuchObject);
+    m_dom->rollback();
+    out = resolve(stored, rootClass, missing);
+    EXPECT_EQ(out[2], static_cast<PObject*>(stored[2].get()));
+
+    // No session: nothing is in memory.
+    endSession();
+    out = resolve(stored, rootClass, missing);
+    EXPECT_EQ(missing, stored.size());
+    for (PObject* object : out)
+        EXPECT_EQ(object, nullptr);
+    beginSession();
+}
+
 TEST_F(ReadPathTest, ASnapshotOutlivingItsSessionEndsNothingOfTheNext)
 {
     auto snapshot = std::make_unique<odb::ReadSnapshot>();
