@@ -466,6 +466,11 @@ public:
         return ow_UserManager::instance()->mayWriteProperty(value) != 0;
     }
     bool mayCreateAccounts() override { return ow_UserManager::instance()->mayCreateAccount() != 0; }
+    bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
+    bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList) override
+    {
+        return ow_UserManager::instance()->isAccessDenied(object, accessList);
+    }
 };
 
 zel_ChangeNotices* updateManager()
