@@ -197,6 +197,12 @@ public:
     virtual void copyPropertiesFrom(zel_PropertyObject& source);
     // A new transient copy (copyContents); the caller owns it.
     virtual zel_PropertyObject* clone();
+    // A new stored copy in the session's default database; null (reported)
+    // after a database error.
+    virtual zel_PropertyObject* copyPersistent();
+    // Appends a value for each stored value whose name contains
+    // "CONNECTION_".
+    virtual void getConnectionProperties(vc_Collection<zel_Property>& values);
     // Takes over the other object's writable values; NOOVERWRITE, COUNTABLE
     // and COUNTANDFILL values only on request, never "P_viewstring".
     virtual bool takeOverValues(zel_PropertyObject* other, bool takeNoOverwrite, bool takeCountable,
@@ -295,6 +301,11 @@ public:
     // The stored values in list order, then the standard values of the type
     // that the object does not store, in name order.
     void storedAndStandardValues(vc_Collection<ow_Property>& values);
+    // Of those, the values whose access type is CALCONDEMAND.
+    void collectCalcOnDemandValues(vc_Collection<ow_Property>& values);
+    // Drops the entry of the name, telling the update manager the change to
+    // the standard value.
+    void removePropertyValue(const char* name);
     // Every stored value with a counter format becomes an empty value (not
     // during check, transfer or clipboard runs).
     void resetCounters();
@@ -364,6 +375,10 @@ private:
     // value the binding cannot link (a transient one).
     bool insertStoredValue(long position, ow_Property* value);
 };
+
+// The object that the object's id words designate in the session; null
+// when none (any failure counts as none).
+zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object);
 
 // Whether a type-number list lets the object through: an empty list lets
 // every object through.

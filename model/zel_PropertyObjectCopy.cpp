@@ -17,7 +17,9 @@
 #include "vc_String.h"
 #include "win_codepage.h"
 #include "win_guid.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
@@ -176,7 +178,9 @@ void zel_PropertyObject::copyPropertiesFrom(zel_PropertyObject& source)
     if (&source == this || !prepareChange())
         return;
     ow_KernelState& state = ow_KernelState::instance();
-    if (databaseName() == source.databaseName()) {
+    // An object outside any database (a transient copy) has no manager to
+    // make values of its own: it shares the source's, as within one database.
+    if (!checkPersistent() || databaseName() == source.databaseName()) {
         const bool autoMerge = state.isAutoMergeCopy();
         pProperties.set_size_bytes(0);
         for (std::size_t i = 0; i < source.pProperties.size(); ++i)
@@ -207,8 +211,8 @@ void zel_PropertyObject::copyPropertiesFrom(zel_PropertyObject& source)
     ow_GlobalElements* ownElements = globalElements();
     ow_GlobalElements* sourceElements = source.globalElements();
 
-    // The new links are gathered first; the list changes only at the end,
-    // so a copy that fails half-way leaves this object's values as they were.
+    // The new links are gathered first and the list is replaced once, at
+    // the end: an entry that fails is reported and left out of the copy.
     std::vector<Link<ow_Property>> made;
     for (std::size_t i = 0; i < source.pProperties.size(); ++i) {
         try {
@@ -494,4 +498,61 @@ bool zel_PropertyObject::takeOverValues(zel_PropertyObject* other, bool takeNoOv
     }
     other->deletePropertyList(values);
     return true;
+}
+
+zel_PropertyObject* zel_PropertyObject::copyPersistent()
+{
+    try {
+        auto* copy = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject;
+        copy->copyContents(*this);
+        return copy;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kCopyUnit, 596);
+    }
+    return nullptr;
+}
+
+void zel_PropertyObject::getConnectionProperties(vc_Collection<zel_Property>& values)
+{
+    for (std::size_t i = 0; i < pProperties.size(); ++i) {
+        try {
+            ow_Property* value = pProperties[i].get();
+            if (value && std::strstr(value->name().asChar(), "CONNECTION_"))
+                values.append(new zel_Property(this, value));
+        } catch (const PError& e) {
+            reportCopyEntry(e, this, 3516);
+        } catch (...) {
+            reportCopyEntry(this, 3516);
+        }
+    }
+}
+
+void zel_PropertyObject::collectCalcOnDemandValues(vc_Collection<ow_Property>& values)
+{
+    vc_Collection<ow_Property> all;
+    storedAndStandardValues(all);
+    for (uint32_t i = 0; i < all.count(); ++i) {
+        ow_Property* value = all.at(i);
+        if (value && value->definition() && value->definition()->accessType() == 16)
+            values.append(value);
+    }
+}
+
+void zel_PropertyObject::removePropertyValue(const char* name)
+{
+    long position = 0;
+    if (!name || !prepareChange() || !findPropertyIndex(name, position))
+        return;
+    try {
+        ow_Property* entry = pProperties[std::size_t(position)].get();
+        ow_PropertyDefinition* definition = entry ? entry->definition() : nullptr;
+        ow_Property* standard = definition ? definition->standardProperty() : nullptr;
+        zel_ChangeNotices::current()->propertyChanged(
+            this, name, (entry ? entry->ucValue() : zel_UcString(L"")).asWChar(),
+            (standard ? standard->ucValue() : zel_UcString(L"")).asWChar(), definition ? definition->accessType() : 0);
+    } catch (const PError& e) {
+        reportCopyEntry(e, this, __LINE__);
+    }
+    pProperties.remove_at(std::size_t(position));
+    noteChangeDone();
 }

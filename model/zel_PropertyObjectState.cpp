@@ -235,6 +235,19 @@ uint64_t zel_PropertyObject::databaseLoid()
     }
 }
 
+zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object)
+{
+    if (!object)
+        return nullptr;
+    try {
+        zel_PersistentObject* found = stateDatabase().objectFromUid(uint32_t(object->loid1()), uint32_t(object->loid2()));
+        if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+            return static_cast<zel_PropertyObject*>(found);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
 bool zel_PropertyObject::sameLoid(const zel_PropertyObject& other) const
 {
     return pLoid2 != 0 && pLoid1 == other.pLoid1 && pLoid2 == other.pLoid2;
