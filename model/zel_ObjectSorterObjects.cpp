@@ -151,18 +151,18 @@ int zel_ObjectSorter::sort(vc_Collection<zel_PropertyObject>& objects)
 
 std::wstring zel_ObjectSorter::textOf(zel_PropertyObject* object)
 {
-    // The tree text is what the object shows in trees, kept as "P_viewstring".
     auto valueText = [this, object](int word) -> std::wstring {
         zel_Property* value = propertyOf(object, word);
         return value ? std::wstring(value->value().asWChar()) : std::wstring();
     };
+    auto isTreeKey = [this](int word) { return std::strcmp(m_words[std::size_t(word)].asChar(), "P_viewstring") == 0; };
     const int count = int(m_words.size());
     if (count == 1)
-        return valueText(0);
+        return isTreeKey(0) ? std::wstring(object->treeText().asWChar()) : valueText(0);
     std::wstring text;
     for (int i = 0; i < count; ++i) {
-        if (std::strcmp(m_words[std::size_t(i)].asChar(), "P_viewstring") == 0)
-            text = valueText(i);
+        if (isTreeKey(i))
+            text = object->treeText().asWChar();
         else
             text += valueText(i);
     }

@@ -195,6 +195,10 @@ public:
     // the values (and missing definitions and counter formats) are made in
     // this object's database.
     virtual void copyPropertiesFrom(zel_PropertyObject& source);
+    // The object's text in trees: its formatted "P_name" (else its name), or
+    // the columns of the tree label "TREE<type code>" when the database has
+    // one: the first column, then "     [ " the others joined by " - " " ]".
+    virtual zel_UcString treeText();
     // A new transient copy (copyContents); the caller owns it.
     virtual zel_PropertyObject* clone();
     // A new stored copy in the session's default database; null (reported)

@@ -21,6 +21,9 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
+#include "ow_GlobalElements.h"
+#include "vc_TokenString.h"
+#include "zel_TableLabel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -455,4 +458,45 @@ bool zel_PropertyObject::clean(bool repair, int mode)
         }
     }
     return found;
+}
+
+// --- tree text -------------------------------------------------------------------------------------------
+
+zel_UcString zel_PropertyObject::treeText()
+{
+    // The formatted value of a property the object has; hidden ones show the
+    // text of "P_no_rights". False when the object has no such property.
+    auto columnText = [this](const vc_String& name, std::wstring& text) {
+        zel_Property* value = getProperty(zel_UcString(name.asWChar()));
+        if (!value)
+            return false;
+        text = value->isHidden() ? zel_LangInterface::langStr(vc_String(L"P_no_rights")).wstr()
+                                 : std::wstring(value->formattedValue().asWChar());
+        deleteProperty(value);
+        return true;
+    };
+    std::wstring text;
+    if (!columnText(vc_String(L"P_name"), text))
+        text = pUcName.asWChar();
+    ow_GlobalElements* elements = globalElements();
+    std::wstring labelName = L"TREE";
+    labelName += vc_String(pType.asChar()).wstr();
+    zel_TableLabel* label = elements ? elements->tableLabel(zel_UcString(labelName.c_str())) : nullptr;
+    if (!label)
+        return zel_UcString(text.c_str());
+    const vc_TokenString columns(vc_String(label->getTableProperties().asChar()), vc_String(L":"));
+    const int count = columns.wordNumber();
+    std::wstring column;
+    if (count >= 1 && columnText(columns.word(0), column))
+        text = column;
+    if (count >= 2) {
+        text += L"     [ ";
+        if (columnText(columns.word(1), column))
+            text += column;
+        for (int i = 2; i < count; ++i)
+            if (columnText(columns.word(i), column))
+                text += L" - " + column;
+        text += L" ]";
+    }
+    return zel_UcString(text.c_str());
 }

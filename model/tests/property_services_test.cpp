@@ -8,6 +8,7 @@
 #include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
+#include "zel_TableLabel.h"
 #include "zel_TokenString.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,41 @@ TEST_F(PropertyServicesTest, ConnectionValuesOnDemandValuesAndRemovedValues)
     const uint64_t id = object->databaseLoid();
     object->setLoids(o_4b(uint32_t(id)), o_4b(uint32_t(id >> 32)));
     EXPECT_EQ(objectFromLoidWords(object), object);
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// The tree text: the name without a tree label; with one, its columns.
+TEST_F(PropertyServicesTest, TheTreeTextFollowsTheTreeLabelsColumns)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-TREE");
+    object->setName(zel_UcString(L"P-9"));
+    ASSERT_EQ(object->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN50"), false), 1);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"RATING"), vc_String(L"PN16"), false), 1);
+    EXPECT_EQ(std::wstring(object->treeText().asWChar()), L"P-9");
+
+    auto* label = makeIn<zel_TableLabel>(project());
+    label->setName(zel_UcString(L"TREEZEL-TREE"));
+    ASSERT_TRUE(elementsOf(project())->addTableLabel(label));
+    struct Case {
+        const char* columns;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"SIZE", L"DN50"},
+        {"P_name:SIZE:RATING", L"P-9     [ DN50 - PN16 ]"},
+        {"P_name:MISSING", L"P-9     [  ]"},
+        {"P_name:MISSING:RATING", L"P-9     [  - PN16 ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        label->setTableProperties(zel_TokenString(c.columns, ":"));
+        EXPECT_EQ(std::wstring(object->treeText().asWChar()), c.text);
+    }
 }
 
 }  // namespace
