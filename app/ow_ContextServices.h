@@ -82,6 +82,9 @@ public:
     // 0x1000 CHANGE_ISSUED, 0x2000 EDITDICT, 0x800 CHANGE_FORMAT, 0x10000
     // REVISIONOBJECTS); none without the user manager.
     virtual bool holdsRightOf(int /*mask*/) { return false; }
+    // Whether the user may see the property sheet on objects of the type;
+    // every sheet without the user manager.
+    virtual bool maySeeSheet(const char* /*typeCode*/, const char* /*sheet*/) { return true; }
     // The access test of an access-controlled object whose "P_access" list
     // is accessList (";"-separated names): refused when the list is not
     // empty and names neither the user nor one of the user's groups or

@@ -467,6 +467,10 @@ public:
     }
     bool mayCreateAccounts() override { return ow_UserManager::instance()->mayCreateAccount() != 0; }
     bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
+    bool maySeeSheet(const char* typeCode, const char* sheet) override
+    {
+        return ow_UserManager::instance()->mayReadGroup(zel_String(typeCode), zel_String(sheet)) != 0;
+    }
     bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList) override
     {
         return ow_UserManager::instance()->isAccessDenied(object, accessList);

@@ -36,6 +36,7 @@ class vc_LinkAction;
 class vc_String;
 class vc_TokenString;
 class zel_Property;
+class zel_PropertySheet;
 class zel_TokenString;
 class zel_UcTokenString;
 template <class T>
@@ -199,6 +200,9 @@ public:
     // the columns of the tree label "TREE<type code>" when the database has
     // one: the first column, then "     [ " the others joined by " - " " ]".
     virtual zel_UcString treeText();
+    // Inserts the sheets of the object's visible properties that the user
+    // may see, ordered by their language texts; the caller owns them.
+    void collectPropertySheets(vc_Collection<zel_PropertySheet>& sheets);
     // A new transient copy (copyContents); the caller owns it.
     virtual zel_PropertyObject* clone();
     // A new stored copy in the session's default database; null (reported)

@@ -24,10 +24,14 @@
 #include "ow_GlobalElements.h"
 #include "vc_TokenString.h"
 #include "zel_TableLabel.h"
+#include "ow_ContextServices.h"
+#include "vc_Environment.h"
+#include "zel_PropertySheet.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -499,4 +503,102 @@ zel_UcString zel_PropertyObject::treeText()
         text += L" ]";
     }
     return zel_UcString(text.c_str());
+}
+
+// --- property sheets ---------------------------------------------------------------------------------------
+
+void zel_PropertyObject::collectPropertySheets(vc_Collection<zel_PropertySheet>& result)
+{
+    // Read when first needed rather than by a start-up initialiser, so it
+    // does not depend on the order in which globals are made.
+    static const bool showLanguageVariants =
+        vc_Environment::getEnvironment(vc_String(L"SHOW_MULTILANGPROPS")) == vc_String(L"1");
+
+    vc_Collection<zel_Property> properties;
+    getProperties(properties, 0xff);
+    struct Entry {
+        std::string key;
+        int order;
+        zel_Property* property;
+    };
+    std::vector<Entry> work;
+    for (uint32_t i = 0; i < properties.count(); ++i) {
+        zel_Property* property = properties.at(i);
+        if (!property || property->isHidden())
+            continue;
+        const std::string name = property->name().asChar();
+        const zel_TokenString sheets = property->sheets();
+        if (name.find('@') != std::string::npos) {
+            const bool multiLanguage = std::strncmp(sheets.asChar(), "PGR_MULTILANGPROPS", 18) == 0;
+            if (name.find("@_") == std::string::npos || (!showLanguageVariants && multiLanguage))
+                continue;
+        }
+        std::vector<std::string> declarations;
+        for (int w = 0; w < sheets.wordNumber(); ++w)
+            declarations.push_back(sheets.word(w).asChar());
+        if (declarations.empty() && name.rfind("CONNECTION_", 0) == 0)
+            declarations.push_back("PRG_CONNPROP:99999");
+        else if (declarations.empty() && name.rfind("COUNTER_", 0) == 0)
+            declarations.push_back("PGR_COUNTER");
+        for (const std::string& declaration : declarations) {
+            const std::size_t colon = declaration.find(':');
+            const std::string key = declaration.substr(0, colon);
+            const int order = colon == std::string::npos ? 0 : std::atoi(declaration.c_str() + colon + 1);
+            std::size_t position = 0;
+            bool same = false;
+            for (; position < work.size(); ++position) {
+                const int c = std::strcmp(work[position].key.c_str(), key.c_str());
+                if (c < 0)
+                    break;
+                if (c == 0) {
+                    if (order < work[position].order)
+                        break;
+                    if (order == work[position].order) {
+                        same = true;
+                        break;
+                    }
+                }
+            }
+            const Entry entry{key, order, property};
+            if (same)
+                work.push_back(entry);
+            else
+                work.insert(work.begin() + long(position), entry);
+        }
+    }
+
+    std::vector<zel_PropertySheet*> sheets;
+    for (const Entry& entry : work) {
+        const vc_String key(entry.key.c_str());
+        zel_PropertySheet* sheet = nullptr;
+        for (zel_PropertySheet* candidate : sheets)
+            if (candidate->name() == key)
+                sheet = candidate;
+        if (sheet) {
+            sheet->addProperty(vc_String(entry.property->name().asChar()));
+            continue;
+        }
+        sheet = new zel_PropertySheet(key, entry.order);
+        sheet->addProperty(vc_String(entry.property->name().asChar()));
+        auto at = sheets.begin();
+        while (at != sheets.end() && (*at)->order() <= entry.order)
+            ++at;
+        sheets.insert(at, sheet);
+    }
+    for (std::size_t i = sheets.size(); i-- > 0;) {
+        if (!ow_ManagerServices::current().maySeeSheet(pType.asChar(), sheets[i]->name().asChar())) {
+            delete sheets[i];
+            sheets.erase(sheets.begin() + long(i));
+        }
+    }
+    deletePropertyList(properties);
+
+    for (zel_PropertySheet* sheet : sheets) {
+        const std::wstring text = zel_LangInterface::langStr(sheet->name()).wstr();
+        uint32_t position = 0;
+        while (position < result.count() &&
+               std::wcscmp(zel_LangInterface::langStr(result.at(position)->name()).asWChar(), text.c_str()) <= 0)
+            ++position;
+        result.insertAt(position, sheet);
+    }
 }

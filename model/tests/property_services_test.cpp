@@ -8,6 +8,7 @@
 #include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
+#include "zel_PropertySheet.h"
 #include "zel_TableLabel.h"
 #include "zel_TokenString.h"
 
@@ -205,6 +206,40 @@ TEST_F(PropertyServicesTest, TheTreeTextFollowsTheTreeLabelsColumns)
         label->setTableProperties(zel_TokenString(c.columns, ":"));
         EXPECT_EQ(std::wstring(object->treeText().asWChar()), c.text);
     }
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+TEST_F(PropertyServicesTest, PropertiesLandOnTheSheetsTheirFormatsDeclare)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-SHT");
+    for (const wchar_t* name : {L"A", L"B", L"CONNECTION_X", L"COUNTER_Y", L"D@de", L"E@_de"})
+        ASSERT_EQ(object->setPropertyText(vc_String(name), vc_String(L"v"), false), 1);
+    const std::pair<const wchar_t*, const char*> formats[] = {
+        {L"A_ZEL-SHT", "PGR_B:5"},
+        {L"B_ZEL-SHT", "PGR_B:3,PGR_A:x"},
+        {L"E@_de_ZEL-SHT", "PGR_MULTILANGPROPS"},
+    };
+    for (const auto& [name, sheets] : formats) {
+        auto* format = makeIn<zel_PropertyFormat>(project());
+        format->setName(zel_UcString(name));
+        ASSERT_TRUE(elementsOf(project())->addFormat(format));
+        format->setSheets(zel_TokenString(sheets, ","));
+    }
+    vc_Collection<zel_PropertySheet> sheets;
+    object->collectPropertySheets(sheets);
+    std::string listed;
+    for (uint32_t i = 0; i < sheets.count(); ++i)
+        listed += std::string(sheets.at(i)->name().asChar()) + "(" + std::to_string(sheets.at(i)->order()) + ")=" +
+                  sheets.at(i)->properties().asChar() + " ";
+    // By key text; PGR_B takes the smaller order; a language variant shows
+    // only with "@_" and not on the multi-language sheet by default.
+    EXPECT_EQ(listed, "PGR_A(0)=B PGR_B(3)=B;A PGR_COUNTER(0)=COUNTER_Y PRG_CONNPROP(99999)=CONNECTION_X ");
+    sheets.clearAndDestroy();
 }
 
 }  // namespace
