@@ -33,6 +33,8 @@
 #include "zel_WorldObject.h"
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <cstring>
 #include <string>
 
@@ -900,6 +902,17 @@ int zel_PropertyObject::writeThrough(zel_Property* value, const zel_UcString& te
     zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
     if (formula.length() == 0 || !calculations)
         return result;
+    // Two linked properties that name each other would write through for
+    // ever: a property being written through is not written through again.
+    thread_local std::set<std::pair<const zel_PropertyObject*, std::string>> writing;
+    const auto key = std::make_pair(static_cast<const zel_PropertyObject*>(this), std::string(value->name().asChar()));
+    if (!writing.insert(key).second)
+        return result;
+    struct Done {
+        std::set<std::pair<const zel_PropertyObject*, std::string>>& set;
+        std::pair<const zel_PropertyObject*, std::string> key;
+        ~Done() { set.erase(key); }
+    } done{writing, key};
     auto* transient = new zel_Property(value->name(), text, this);
     zel_Property* linked = calculations->evaluate(this, formula, transient, true);
     if (standardPath)

@@ -570,3 +570,36 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
 
 }  // namespace
 }  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// Two linked properties that name each other: the write ends, both hold the
+// value.
+TEST_F(PropertyOperationsTest, LinkedPropertiesThatNameEachOtherEndTheirWrite)
+{
+    auto* unit = makeIn<zel_WorldObject>(project());
+    unit->setType("ZEL-CUNIT");
+    auto* pipe = makeIn<zel_WorldObject>(project());
+    pipe->setType("ZEL-CPIPE");
+    unit->addSubObject(pipe, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(unit->setPropertyText(vc_String(L"LEN"), vc_String(L"old"), false), 1);
+    ASSERT_EQ(pipe->setPropertyText(vc_String(L"LEN"), vc_String(L"old"), false), 1);
+    ow_PropertyDefinition* down = managerOf(project())->definition("LEN", unit->type());
+    down->setAccessType(21);
+    down->setUcFormula(zel_UcString(L"SUBPROPERTY(ZEL-CPIPE,0,LEN)"));
+    ow_PropertyDefinition* up = managerOf(project())->definition("LEN", pipe->type());
+    up->setAccessType(22);
+    up->setUcFormula(zel_UcString(L"MAJPROPERTY(ZEL-CUNIT.LEN)"));
+
+    zel_Property* value = unit->getProperty(zel_UcString(L"LEN"));
+    ASSERT_NE(value, nullptr);
+    value->setValue(L"new");
+    unit->setProperty(value, false);
+    unit->deleteProperty(value);
+    EXPECT_EQ(valueOf(unit, L"LEN"), L"new");
+    EXPECT_EQ(valueOf(pipe, L"LEN"), L"new");
+}
+
+}  // namespace
+}  // namespace storetest
