@@ -61,3 +61,15 @@ void ow_ManagerServices::rightLists(vc_Collection<vc_String>*& names, vc_Collect
     names = &noNames;
     values = &noValues;
 }
+
+bool ow_ManagerServices::isAccessDenied(zel_PropertyObject*, const vc_String& accessList)
+{
+    if (accessList.isEmpty())
+        return false;
+    const vc_String user(currentUserName().asWChar());
+    const vc_TokenString words(accessList, vc_String(L";"));
+    for (int i = 0; i < words.wordNumber(); ++i)
+        if (words.word(i).compare(user, 0) == 0)
+            return false;
+    return true;
+}

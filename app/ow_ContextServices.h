@@ -29,6 +29,16 @@ public:
     // has no such property. real tells a REAL or MAGNITUDE value.
     virtual bool projectSetting(zel_PropertyObject* /*project*/, const wchar_t* /*name*/, vc_String& /*text*/,
                                 bool& /*real*/) { return false; }
+    // Forgets the value tables read from list files (a project was made
+    // current).
+    virtual void resetValueLists() {}
+    // The property services of the global context (ow_GlobalContext has
+    // their descriptions); without the object model they do nothing.
+    virtual void ensurePropertyFormat(zel_Property* /*value*/) {}
+    virtual void assignNewUid(zel_PropertyObject* /*object*/) {}
+    virtual void uidOf(zel_PropertyObject* /*object*/, vc_String& /*text*/) {}
+    virtual bool addLanguageVariant(zel_PropertyObject* /*object*/, const vc_TokenString& /*name*/) { return false; }
+    virtual void applyCatalogueProperty(zel_Property* /*value*/, const vc_TokenString& /*line*/, bool /*steps*/) {}
     // The project became current, or stopped being current.
     virtual void projectEntered(zel_PropertyObject* /*project*/) {}
     virtual void projectLeft(zel_PropertyObject* /*project*/) {}
@@ -68,4 +78,20 @@ public:
     // A new object of the type from the object manager, in the session's
     // default database; null without the object manager or when it makes none.
     virtual zel_PropertyObject* createObject(const char* /*type*/) { return nullptr; }
+    // Whether the logged-in user holds one of the named rights whose bits
+    // are in the mask of an editing command (0x20 ADMINISTRATOR, 0x80
+    // CREATEPROJECTS, 0x40 DELETEPROJECTS, 0x8000 CREATEDATABASE, 0x4000
+    // DELETEDATABASE, 0x100 CHECK_DOC, 0x200 APPR_DOC, 0x400 CHANGE_STATE,
+    // 0x1000 CHANGE_ISSUED, 0x2000 EDITDICT, 0x800 CHANGE_FORMAT, 0x10000
+    // REVISIONOBJECTS); none without the user manager.
+    virtual bool holdsRightOf(int /*mask*/) { return false; }
+    // Whether the user may see the property sheet on objects of the type;
+    // every sheet without the user manager.
+    virtual bool maySeeSheet(const char* /*typeCode*/, const char* /*sheet*/) { return true; }
+    // The access test of an access-controlled object whose "P_access" list
+    // is accessList (";"-separated names): refused when the list is not
+    // empty and names neither the user nor one of the user's groups or
+    // roles (without letter case), unless the user is an administrator.
+    // Without the user manager only the user's name is compared.
+    virtual bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList);
 };

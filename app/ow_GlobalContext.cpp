@@ -78,7 +78,11 @@ void stopCheckOutObserver(zel_PropertyObject* project)
 
 // The value lists read from files depend on the current project. Stand-in
 // until the value-list service exists.
-void dropCachedValueLists() {}
+// Tables read from list files are read again for the new current project.
+void dropCachedValueLists()
+{
+    ow_ModelServices::current().resetValueLists();
+}
 
 bool environmentIsImperial()
 {
@@ -307,24 +311,50 @@ void ow_GlobalContext::releaseServices()
 
 // ---- application-wide objects --------------------------------------------------------------
 
-// The dynamic-property manager, the value-list service, the calculation
-// manager and the object manipulator belong to the property objects and the
-// managers; until those exist there is none to hand out.
+// ---- property services -------------------------------------------------------------------
+
+void ow_GlobalContext::ensurePropertyFormat(zel_Property* value)
+{
+    ow_ModelServices::current().ensurePropertyFormat(value);
+}
+
+void ow_GlobalContext::assignNewUid(zel_PropertyObject* object)
+{
+    ow_ModelServices::current().assignNewUid(object);
+}
+
+void ow_GlobalContext::uidOf(zel_PropertyObject* object, vc_String& text)
+{
+    ow_ModelServices::current().uidOf(object, text);
+}
+
+bool ow_GlobalContext::addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name)
+{
+    return ow_ModelServices::current().addLanguageVariant(object, name);
+}
+
+void ow_GlobalContext::applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps)
+{
+    ow_ModelServices::current().applyCatalogueProperty(value, line, steps);
+}
+
 OwDynPropManager* ow_GlobalContext::dynPropManager() const
 {
-    return nullptr;
+    return m_dynPropManager;
 }
 
 ow_ListFromFile* ow_GlobalContext::listFromFile() const
 {
-    return nullptr;
+    return m_listFromFile;
 }
 
 zel_CalculationManager* ow_GlobalContext::calculationManager() const
 {
-    return nullptr;
+    return m_calculationManager;
 }
 
+// The object manipulator belongs to the object operations; until they exist
+// there is none to hand out.
 ow_ObjectManipulator* ow_GlobalContext::objectManipulator() const
 {
     return nullptr;

@@ -21,6 +21,7 @@ class vc_String;
 class vc_TokenString;
 class zel_String;
 class zel_UcString;
+class zel_Property;
 class zel_PropertyObject;
 class zel_ErrorManager;
 class zel_CalculationManager;
@@ -95,11 +96,34 @@ public:
     // Deletes the current update manager. Nothing calls it.
     void releaseServices();
 
-    // Application-wide objects.
+    // Property services, carried out by the object model.
+    // The value's definition becomes read-only text; a value without a
+    // display format gets one ("<name>_<type>", sheet "PGR_GENERAL") in the
+    // definition database.
+    void ensurePropertyFormat(zel_Property* value);
+    // The object's "P_uid" becomes a new GUID in registry form.
+    void assignNewUid(zel_PropertyObject* object);
+    // The object's "P_uid"; made from the object's name when it has none.
+    void uidOf(zel_PropertyObject* object, vc_String& text);
+    // Adds the language variant "<base>@<language>" of a property to the
+    // object; false when the object, the current project, the base property,
+    // its definition or its display format is missing.
+    bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name);
+    // Updates the value's definition and display format from a catalogue line.
+    void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps);
+
+    // Application-wide objects. The dynamic property manager and the value
+    // lists from files belong to the object model, which installs them at
+    // start-up; null before.
     OwDynPropManager* dynPropManager() const;
+    void setDynPropManager(OwDynPropManager* manager) { m_dynPropManager = manager; }
     OwHyperlinkManager* hyperlinkManager() const;
     ow_ListFromFile* listFromFile() const;
+    void setListFromFile(ow_ListFromFile* lists) { m_listFromFile = lists; }
+    // The object model's evaluator of calculated properties; null before
+    // the model is started.
     zel_CalculationManager* calculationManager() const;
+    void setCalculationManager(zel_CalculationManager* manager) { m_calculationManager = manager; }
     ow_ObjectManipulator* objectManipulator() const;
     ow_KernelState& kernelState() const;
     const zel_UcString& changeOrderNumber() const;
@@ -170,4 +194,7 @@ private:
     zel_EventListener* m_eventListener = nullptr;
     ow_NamedContainer* m_pasteContainer = nullptr;
     ow_NamedContainer* m_reportContainer = nullptr;
+    OwDynPropManager* m_dynPropManager = nullptr;
+    ow_ListFromFile* m_listFromFile = nullptr;
+    zel_CalculationManager* m_calculationManager = nullptr;
 };

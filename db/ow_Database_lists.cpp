@@ -106,7 +106,7 @@ vc_String ow_Database::projectDatabasesOnNode(const vc_String& node)
         if (database.wildCardCheck(vc_String(L"*.prj"), true))
             result.addWord(name);
     }
-    zel_ObjectSorter().sortWords(result);
+    zel_ObjectSorter().sortTokenWords(result);
     return vc_String(result);
 }
 

@@ -14,6 +14,11 @@
 // registers the inverse pairs of the two-way links it declares.
 
 #include "schema_registration.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_LangInterface.h"
+
+#include <cstdio>
 
 #include "ow_DatabaseServices.h"
 #include "ow_ManagerServices.h"
@@ -189,8 +194,19 @@ PClassWakeup w91(classOf<BiLinkVstr<ow_CheckPrjManager>>());
 
 }  // namespace
 
+bool zel_loadLanguageTexts()
+{
+    vc_String why;
+    if (zel_LangInterface::loadInstalled(vc_Environment::language(), &why))
+        return true;
+    // The program still runs; its texts then show their keys.
+    std::fprintf(stderr, "voskare: the language texts were not loaded: %s\n", why.asChar());
+    return false;
+}
+
 void zel_startUp()
 {
+    zel_loadLanguageTexts();
     ow_startUpDatabase();
     zel_startUpModel();
     ow_startUpManagers();

@@ -10,6 +10,12 @@
 // persistent objects calls zel_startUp first, which links the unit and so
 // registers the whole schema before main.
 
-// Installs the services of every layer, lowest first. Calling it again does
-// no harm.
+// Loads the language texts (zel_loadLanguageTexts) and installs the
+// services of every layer, lowest first. Calling it again does no harm.
 void zel_startUp();
+
+// Loads the installed language texts of the environment's language
+// (zel_LangInterface::loadInstalled); a program that changes its environment
+// section calls it again. When none can be loaded it says why on standard
+// error and gives false: the texts then show their keys.
+bool zel_loadLanguageTexts();

@@ -277,7 +277,7 @@ void zel_UpdateManager::refreshMultiUserObjects()
             try {
                 if (!vc_stillThere(object, identity) || !db->isValidObject(object, true))
                     continue;
-                update_neighbours::buildTreeText(object);
+                object->treeText();
             } catch (...) {
             }
         }

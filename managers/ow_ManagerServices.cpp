@@ -471,6 +471,15 @@ public:
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
         return objects ? objects->createObject(type) : nullptr;
     }
+    bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
+    bool maySeeSheet(const char* typeCode, const char* sheet) override
+    {
+        return ow_UserManager::instance()->mayReadGroup(zel_String(typeCode), zel_String(sheet)) != 0;
+    }
+    bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList) override
+    {
+        return ow_UserManager::instance()->isAccessDenied(object, accessList);
+    }
 };
 
 zel_ChangeNotices* updateManager()

@@ -287,3 +287,43 @@ void ow_UserManager::grantLinkTypeRights(bool all)
     widenType(m_classAccounts, "VCS-ULNK", bits);
     widenType(m_classAccounts, "VCS-RLNK", bits);
 }
+
+// --- editing commands and access-controlled objects ------------------------------------------------------
+
+bool ow_UserManager::holdsRightOf(int mask) const
+{
+    struct MaskRight {
+        int bit;
+        Right right;
+    };
+    static const MaskRight kRights[] = {
+        {0x20, ADMINISTRATOR},   {0x80, CREATEPROJECTS}, {0x40, DELETEPROJECTS},  {0x8000, CREATEDATABASE},
+        {0x4000, DELETEDATABASE}, {0x100, CHECK_DOC},     {0x200, APPR_DOC},       {0x400, CHANGE_STATE},
+        {0x1000, CHANGE_ISSUED}, {0x2000, EDITDICT},      {0x800, CHANGE_FORMAT},  {0x10000, REVISIONOBJECTS},
+    };
+    for (const MaskRight& entry : kRights)
+        if ((mask & entry.bit) != 0 && hasRight(entry.right))
+            return true;
+    return false;
+}
+
+bool ow_UserManager::isAccessDenied(zel_PropertyObject*, const vc_String& accessList) const
+{
+    if (isAdministrator() || accessList.isEmpty())
+        return false;
+    const vc_TokenString words(accessList, vc_String(L";"));
+    const vc_String user(m_currentUserName.asWChar());
+    auto named = [&words](const vc_String& name) {
+        for (int i = 0; i < words.wordNumber(); ++i)
+            if (words.word(i).compare(name, 0) == 0)
+                return true;
+        return false;
+    };
+    if (named(user))
+        return false;
+    for (const vc_TokenString* list : {&m_groupNames, &m_projectRoleNames})
+        for (int i = 0; i < list->wordNumber(); ++i)
+            if (named(list->word(i)))
+                return false;
+    return true;
+}

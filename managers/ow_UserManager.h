@@ -156,6 +156,14 @@ public:
     int hasRight(Right right) const { return int(m_rights[right] & 1u); }
 
     int isAdministrator() const { return hasRight(ADMINISTRATOR); }
+    // Whether the user holds one of the rights whose bits are in the mask of
+    // an editing command (ow_ManagerServices::holdsRightOf names the bits).
+    bool holdsRightOf(int mask) const;
+    // The access test of an access-controlled object whose "P_access" list
+    // is accessList: refused when the user is no administrator, the list is
+    // not empty and names neither the user nor one of the user's groups or
+    // project roles (letter case aside).
+    bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList) const;
     int mayCreateAccount() const { return hasRight(CREATEACCOUNT); }
     int mayDeleteAccount() const { return hasRight(DELETEACCOUNT); }
     int mayCreateConfigSets() const { return hasRight(CREATECSETS); }

@@ -3,6 +3,8 @@
 // layout. The value pool is in ow_PropertyDefinitionValues.cpp.
 
 #include "ow_PropertyDefinition.h"
+#include "OwDynPropManager.h"
+#include "ow_GlobalContext.h"
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -471,13 +473,12 @@ bool ow_PropertyDefinition::isHiddenFor(zel_PropertyObject* object)
 {
     if (!isRuleControlled() || !object)
         return false;
+    // An object without the rule property shows the property.
     zel_Property* ruleValue = object->getProperty(zel_UcString(pRule.asChar()));
     if (!ruleValue)
         return false;
-    // The dynamic property files decide which rule values admit the
-    // property; without them (no dynamic property manager in this system
-    // yet) every rule value admits it.
-    const bool admitted = true;
+    OwDynPropManager* files = ow_GlobalContext::instance().dynPropManager();
+    const bool admitted = !files || files->isVisible(pName.asChar(), ruleValue);
     object->deleteProperty(ruleValue);
     return !admitted;
 }

@@ -36,8 +36,6 @@ vc_String databaseName(zel_PropertyObject* object)
     return record ? record->name : vc_String();
 }
 
-void buildTreeText(zel_PropertyObject*) {}
-
 vc_String graphicHandles(zel_XObjectGraphic*)
 {
     return vc_String();

@@ -34,8 +34,6 @@ vc_String objectName(zel_PropertyObject* object);
 // zel_PropertyObject::databaseName: the name in the object's access record
 // of the database object, empty without one.
 vc_String databaseName(zel_PropertyObject* object);
-// zel_PropertyObject::treeText: builds the object's tree text; nothing yet.
-void buildTreeText(zel_PropertyObject* object);
 // The CAD entity handles of an object graphic (its pHandles); empty yet.
 vc_String graphicHandles(zel_XObjectGraphic* graphic);
 // owu_MOCManager::captureDeletedObject: the change tracking's snapshot of a

@@ -3,6 +3,11 @@
 // property objects and of the managers stored in each database.
 
 #include "zel_ModelServices.h"
+#include "OwDynPropManager.h"
+#include "ow_GlobalContext.h"
+#include "ow_ListFromFile.h"
+#include "ow_PropertyServices.h"
+#include "zel_CalculationManager.h"
 
 #include "ow_DatabaseServices.h"
 
@@ -228,6 +233,22 @@ public:
         project->deleteProperty(value);
         return true;
     }
+    void ensurePropertyFormat(zel_Property* value) override { ow_propertyServices::ensurePropertyFormat(value); }
+    void assignNewUid(zel_PropertyObject* object) override { ow_propertyServices::assignNewUid(object); }
+    void uidOf(zel_PropertyObject* object, vc_String& text) override { ow_propertyServices::uidOf(object, text); }
+    bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name) override
+    {
+        return ow_propertyServices::addLanguageVariant(object, name);
+    }
+    void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps) override
+    {
+        ow_propertyServices::applyCatalogueProperty(value, line, steps);
+    }
+    void resetValueLists() override
+    {
+        if (ow_ListFromFile* lists = ow_GlobalContext::instance().listFromFile())
+            lists->reset();
+    }
     void projectEntered(zel_PropertyObject* project) override
     {
         if (ow_CheckPrjManager* manager = checkOutManagerOf(project))
@@ -270,7 +291,14 @@ void zel_startUpModel()
     static DatabaseModel database;
     static ObjectDescriptions descriptions;
     static ContextModel context;
+    // Program-wide, never destroyed: objects ask them until the very end.
+    static OwDynPropManager* dynamicProperties = new OwDynPropManager;
+    static ow_ListFromFile* valueLists = new ow_ListFromFile;
+    static zel_CalculationManager* calculations = new zel_CalculationManager;
     ow_startUpDatabase();
+    ow_GlobalContext::instance().setDynPropManager(dynamicProperties);
+    ow_GlobalContext::instance().setListFromFile(valueLists);
+    ow_GlobalContext::instance().setCalculationManager(calculations);
     ow_DatabaseModel::install(&database);
     zel_ObjectDescriptions::install(&descriptions);
     ow_ModelServices::install(&context);

@@ -6,6 +6,7 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -27,10 +28,13 @@
 #include "zel_LangInterface.h"
 #include "zel_SchemaSupport.h"
 #include "zel_Property.h"
+#include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <cstring>
 #include <string>
 
@@ -94,22 +98,11 @@ void reportAccess(zel_PersistentObject* object, int line)
     reportObjectError(vc_String(kAccessFailure), object, 0, kPropertyObjectUnit, line);
 }
 
-// The access test of an access-controlled object: refused when its "P_access"
-// list is not empty and names none of the current user's names.
-// STAND-IN: the user manager knows no administrator right, groups or roles
-// yet (ow_UserManager::isAccessDenied); only the user's own name is compared.
+// The access test of an access-controlled object, the user manager's: the
+// object's "P_access" list against the user, the user's groups and roles.
 bool userIsRefused(zel_PropertyObject* object)
 {
-    const vc_String access = object->getPropertyValue(L"P_access");
-    if (access.isEmpty())
-        return false;
-    const vc_String user(ow_GlobalContext::instance().currentUserName().asWChar());
-    const vc_TokenString words(access, vc_String(L";"));
-    const int count = words.wordNumber();
-    for (int i = 0; i < count; ++i)
-        if (words.word(i).compare(user, 0) == 0)
-            return false;
-    return true;
+    return ow_ManagerServices::current().isAccessDenied(object, object->getPropertyValue(L"P_access"));
 }
 
 // The type codes for which a change of the check-out mark or the write
@@ -259,17 +252,6 @@ void zel_PropertyObject::setName(const zel_UcString& name)
     noteChangeDone();
 }
 
-void zel_PropertyObject::setType(const char* type)
-{
-    if (!type || pType == type || !prepareChange())
-        return;
-    // STAND-IN: the stored values keep the definitions of the old type until
-    // the type change re-links them to those of the new type.
-    pType = type;
-    pTypeNr = 0;
-    noteChangeDone();
-}
-
 // --- option bits -----------------------------------------------------------------------------------
 
 void zel_PropertyObject::setOption(int mask, bool on)
@@ -348,10 +330,7 @@ bool zel_PropertyObject::mayEdit(int rights)
         return false;
     if (rights == 0)
         return true;
-    // STAND-IN: the user manager holds no rights yet (ADMINISTRATOR,
-    // CREATEPROJECTS ... REVISIONOBJECTS); until it does, no command that
-    // needs a right is allowed.
-    return false;
+    return ow_ManagerServices::current().holdsRightOf(rights);
 }
 
 // --- the managers of the object's database -------------------------------------------------------
@@ -687,11 +666,15 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     if (findPropertyIndex(narrow.c_str(), position)) {
         zel_Property* value = nullptr;
         try {
-            // STAND-IN: no stored value is hidden yet (rule-controlled
-            // definitions need the dynamic property files); counters are
-            // not filled (the calculation manager has no counters yet).
-            if (ow_Property* stored = pProperties[std::size_t(position)].get())
+            // A value hidden for this object hides the property altogether:
+            // neither the standard value nor a built-in stands in for it.
+            // Counters are not filled here: no calculation manager hands out
+            // counter numbers yet, so a read never uses one up.
+            if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
+                if (stored->isHiddenFor(this))
+                    return nullptr;
                 value = new zel_Property(this, stored);
+            }
         } catch (const PError& e) {
             reportAccess(e, this, 946);
         } catch (...) {
@@ -702,8 +685,11 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     }
     zel_Property* standard = nullptr;
     try {
-        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType.asChar()))
+        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType.asChar())) {
+            if (stored->isHiddenFor(this))
+                return nullptr;
             standard = new zel_Property(this, stored);
+        }
     } catch (const PError& e) {
         reportAccess(e, this, 980);
     } catch (...) {
@@ -824,8 +810,10 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             // property falls back to it.
             if (made)
                 insertStoredValue(position, made);
-            // STAND-IN: no counter reset and no write-through to linked
-            // properties yet (the calculation manager cannot evaluate them).
+            // STAND-IN: no counter reset by "COUNTRESET" formulas yet (the
+            // object operations do not say yet which objects count).
+            if (isLinkedAccess(accessType))
+                result = writeThrough(value, newText, result, false);
             noteChangeDone();
             return result;
         }
@@ -875,11 +863,17 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         }
         if (made->isRuleIndependent())
             zel_ChangeNotices::current()->propertyRemoved(this, name.c_str());
+        bool stored = false;
         if (!unchanged) {
             const bool listed = findPropertyIndex(name.c_str(), position);
-            if (!listed && position >= 0 && insertStoredValue(position, made))
-                result = 2;
+            stored = !listed && position >= 0 && insertStoredValue(position, made);
         }
+        if (isLinkedAccess(accessType))
+            result = writeThrough(value, newText, result, true);
+        // Stored only when linked: a value that could not be linked is not
+        // reported as stored.
+        if (stored)
+            result = 2;
         noteChangeDone();
     }
 
@@ -902,19 +896,55 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
     return result;
 }
 
+int zel_PropertyObject::writeThrough(zel_Property* value, const zel_UcString& text, int result, bool standardPath)
+{
+    const zel_UcString formula = value->formula();
+    zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
+    if (formula.length() == 0 || !calculations)
+        return result;
+    // Two linked properties that name each other would write through for
+    // ever: a property being written through is not written through again.
+    thread_local std::set<std::pair<const zel_PropertyObject*, std::string>> writing;
+    const auto key = std::make_pair(static_cast<const zel_PropertyObject*>(this), std::string(value->name().asChar()));
+    if (!writing.insert(key).second)
+        return result;
+    struct Done {
+        std::set<std::pair<const zel_PropertyObject*, std::string>>& set;
+        std::pair<const zel_PropertyObject*, std::string> key;
+        ~Done() { set.erase(key); }
+    } done{writing, key};
+    auto* transient = new zel_Property(value->name(), text, this);
+    zel_Property* linked = calculations->evaluate(this, formula, transient, true);
+    if (standardPath)
+        result = 3;
+    if (linked) {
+        zel_PropertyObject* owner = linked->owner();
+        if (!linked->isReadOnly() && owner && owner != this) {
+            linked->setValue(text);
+            result = owner->setProperty(linked, true);
+        }
+        if (linked != transient) {
+            if (owner)
+                owner->deleteProperty(linked);
+            else
+                delete linked;
+        }
+    }
+    deleteProperty(transient);
+    return result;
+}
+
 void zel_PropertyObject::getProperties(vc_Collection<zel_Property>& values, int flags)
 {
     if (flags & 0x8) {
-        // STAND-IN: the standard values of the type that the object does not
-        // store are not listed yet (they need the manager's walk by type).
-        for (std::size_t i = 0; i < pProperties.size(); ++i) {
+        vc_Collection<ow_Property> stored;
+        storedAndStandardValues(stored);
+        for (uint32_t i = 0; i < stored.count(); ++i) {
+            ow_Property* value = stored.at(i);
             try {
-                ow_Property* stored = pProperties[i].get();
-                if (!stored)
-                    continue;
-                const bool hidden = stored->isHidden() || stored->isHiddenFor(this);
+                const bool hidden = value->isHidden() || value->isHiddenFor(this);
                 if (!hidden || (flags & 0x100))
-                    values.append(new zel_Property(this, stored));
+                    values.append(new zel_Property(this, value));
             } catch (const PError& e) {
                 reportAccess(e, this, __LINE__);
             } catch (...) {

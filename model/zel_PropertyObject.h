@@ -18,6 +18,8 @@
 // level. Walks append to the caller's collection and never clear it.
 
 #include "PLink.h"
+
+#include <cstdint>
 #include "odb_types.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
@@ -34,7 +36,9 @@ class vc_LinkAction;
 class vc_String;
 class vc_TokenString;
 class zel_Property;
+class zel_PropertySheet;
 class zel_TokenString;
+class zel_UcTokenString;
 template <class T>
 class vc_Collection;
 template <class T>
@@ -158,8 +162,12 @@ public:
     // none of that name; 1 when one was added.
     virtual int setPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
     virtual int setPropertyFrom(zel_Property* value);
-    // Changes the type code; the type number is looked up again.
-    virtual void setType(const char* type);
+    // Changes the type code and links the stored values to the definitions
+    // of the new type: values equal to the new type's standard values are
+    // dropped, standard values of the old type that the new one does not
+    // share become stored values. True when the code is the new one after
+    // the call; false when the object may not change.
+    virtual bool setType(const char* type);
     // Brings the property back to its standard value (removes the entry).
     virtual void resetProperty(zel_Property* value);
     // Sets or clears the sweep's mark of every stored value the object links.
@@ -167,6 +175,46 @@ public:
     // The object state of bits 0xf00: 0x100 gives 3, 0x200 gives 0, 0x300
     // gives 1, anything else 2.
     virtual int objectState() const;
+    // Re-reads the object (multi-user work) and then the stored values it
+    // holds in memory, each once per pass: 0 reading failed (the object is
+    // announced as deleted), 1 re-read, 2 nothing to do.
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+    // Missing entries, unsorted or repeated names and a deleted mark that a
+    // project's object should not carry: true when found; with repair they
+    // are mended (an entry that fails to read for a passing reason stays).
+    bool clean(bool repair, int mode) override;
+    // Sets the bits of the state (any state but 0, 1 and 3 clears them);
+    // returns the state given.
+    virtual int setObjectState(int state);
+    // The revision bits and values of a revision-tracked object: with
+    // newRevision a new "REVISION" (word 1 of texts, else the successor),
+    // "P_revisioncomment" (word 0 of texts appended) and "VERSION_ID" 1;
+    // without, "VERSION_ID" raised when both revision bits were set. True
+    // when it counted a change or made a revision.
+    virtual bool revisions(bool newRevision, bool force, const zel_UcTokenString& texts);
+    // Replaces the stored values by those of the source; across databases
+    // the values (and missing definitions and counter formats) are made in
+    // this object's database.
+    virtual void copyPropertiesFrom(zel_PropertyObject& source);
+    // The object's text in trees: its formatted "P_name" (else its name), or
+    // the columns of the tree label "TREE<type code>" when the database has
+    // one: the first column, then "     [ " the others joined by " - " " ]".
+    virtual zel_UcString treeText();
+    // Inserts the sheets of the object's visible properties that the user
+    // may see, ordered by their language texts; the caller owns them.
+    void collectPropertySheets(vc_Collection<zel_PropertySheet>& sheets);
+    // A new transient copy (copyContents); the caller owns it.
+    virtual zel_PropertyObject* clone();
+    // A new stored copy in the session's default database; null (reported)
+    // after a database error.
+    virtual zel_PropertyObject* copyPersistent();
+    // Appends a value for each stored value whose name contains
+    // "CONNECTION_".
+    virtual void getConnectionProperties(vc_Collection<zel_Property>& values);
+    // Takes over the other object's writable values; NOOVERWRITE, COUNTABLE
+    // and COUNTANDFILL values only on request, never "P_viewstring".
+    virtual bool takeOverValues(zel_PropertyObject* other, bool takeNoOverwrite, bool takeCountable,
+                                bool takeCountAndFill);
 
     // --- identity -----------------------------------------------------------------------------------
 
@@ -182,6 +230,26 @@ public:
     void setKindCode(int kind);
     o_4b loid1() const { return pLoid1; }
     o_4b loid2() const { return pLoid2; }
+    // The two words as one id (pLoid1 low, pLoid2 high).
+    uint64_t loidWords() const { return (uint64_t(uint32_t(pLoid2)) << 32) | uint32_t(pLoid1); }
+    // The object's own database id; 0 without one.
+    uint64_t databaseLoid();
+    // Equal words, pLoid2 not 0.
+    bool sameLoid(const zel_PropertyObject& other) const;
+    bool hasLoid(o_4b word1, o_4b word2) const;
+    void setLoids(o_4b word1, o_4b word2);
+    // The words become the other object's own database id.
+    void setLoidFromObject(zel_PersistentObject* other);
+    // "<low 16 bits of pLoid1>.<high 16 bits of pLoid1>.<pLoid2>".
+    vc_String loidText() const;
+    // Words that designate no object or another one are saved as
+    // "SAVE_LOID1"/"SAVE_LOID2" and replaced by the object's own id.
+    void repairLoid();
+    // Brings back the saved words; false (nothing changed) without both.
+    bool restoreSavedLoid(uint64_t& oldWords, uint64_t& newWords);
+    // Sets an empty wide name from the narrow one; false when the object
+    // may not change.
+    bool ensureWideName();
 
     // --- option bits ------------------------------------------------------------------------------
 
@@ -238,6 +306,23 @@ public:
     // Drops the entry of the value's property without telling the update
     // manager (the definition is deleting the value).
     void removeStoredValue(ow_Property* value);
+    // The stored values in list order, then the standard values of the type
+    // that the object does not store, in name order.
+    void storedAndStandardValues(vc_Collection<ow_Property>& values);
+    // Of those, the values whose access type is CALCONDEMAND.
+    void collectCalcOnDemandValues(vc_Collection<ow_Property>& values);
+    // Drops the entry of the name, telling the update manager the change to
+    // the standard value.
+    void removePropertyValue(const char* name);
+    // Every stored value with a counter format becomes an empty value (not
+    // during check, transfer or clipboard runs).
+    void resetCounters();
+    // Whether the values of the list are this object's (the names it lacks
+    // aside).
+    bool matchesValues(const vc_Collection<ow_Property>& values);
+    // True when the object has no property of the filter's name, else the
+    // filter test of its value.
+    static bool matchesFilterProperty(zel_PropertyObject* object, zel_Property& filter);
 
     // --- walks by words ---------------------------------------------------------------------------
 
@@ -290,10 +375,18 @@ protected:
 private:
     // The type numbers of the codes, in order; false without a type manager.
     bool typeNumbersOf(const zel_TokenString& codes, zel_TypeNumberList& numbers);
+    // A linked property (LINKSUBPROP, LINKMAJPROP) is written through to the
+    // property its formula designates on another object; the result of that
+    // write, else result (3 on the standard-value path once evaluated).
+    int writeThrough(zel_Property* value, const zel_UcString& text, int result, bool standardPath);
     // Inserts a stored value at its place in the name order; false for a
     // value the binding cannot link (a transient one).
     bool insertStoredValue(long position, ow_Property* value);
 };
+
+// The object that the object's id words designate in the session; null
+// when none (any failure counts as none).
+zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object);
 
 // Whether a type-number list lets the object through: an empty list lets
 // every object through.

@@ -5,6 +5,7 @@
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -66,6 +67,21 @@ TEST_F(ErrorManagerTest, CaughtDatabaseErrorPlacesTheDescriptionWhereTheLanguage
     const PError error(PError::LockConflict, "object locked by another session");
     console([&] { reportCaughtDatabaseError(error, "OCALCMGR", 77); });
     EXPECT_EQ(errorFile(), "Database error: object locked by another session  ( OCALCMGR / 77 )" + kStamp + "\r\n");
+}
+
+// With the texts the program ships, a database error in voskare.err carries
+// the error's description, and the other catch report has a text of its own.
+TEST_F(ErrorManagerTest, ShippedEnglishTextsPlaceTheDatabaseErrorsDescription)
+{
+    ScopedEnv folder{"VOSKARE_LANG_DIR", std::string(VOSKARE_LANG_SOURCE_DIR)};
+    vc_String why;
+    ASSERT_TRUE(zel_LangInterface::loadInstalled(vc_String(L"ENGLISH"), &why)) << why.asChar();
+    const PError error(PError::LockConflict, "object locked by another session");
+    console([&] { reportCaughtDatabaseError(error, "ODBASE", 88); });
+    console([] { reportCaughtException("OUPDTMGR", 2889); });
+    const std::string file = errorFile();
+    EXPECT_THAT(file, testing::HasSubstr("object locked by another session  ( ODBASE / 88 )"));
+    EXPECT_THAT(file, testing::Not(testing::HasSubstr("ERROR_IN_CATCH")));
 }
 
 TEST_F(ErrorManagerTest, CatchSitesUseARegisteredManagerAndLeaveItRegistered)

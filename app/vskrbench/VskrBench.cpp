@@ -1,4 +1,5 @@
 #include "VskrBench.h"
+#include "schema_registration.h"
 
 #include "QBRDatabaseMgr.h"
 #include "VskrBenchDlg.h"
@@ -30,6 +31,8 @@ BOOL CVskrBenchApp::InitInstance()
     // The environment section the user worked in last; an empty name selects
     // the default section.
     vc_Environment::setEnvSection(vc_Environment::getRegUserVar(vc_String(), L"LAST_DOMAIN"));
+    // The section may name another language.
+    zel_loadLanguageTexts();
 
     // A missing INI file ends the program in here.
     ow_Database* database = getDatabaseMgr()->getDatabase();

@@ -2,7 +2,9 @@
 
 #include "win_codepage.h"
 #include "win_file.h"
+#include "win_module.h"
 #include "win_path.h"
+#include "win_system.h"
 
 #include <mutex>
 #include <shared_mutex>
@@ -184,6 +186,41 @@ bool zel_LangInterface::loadFile(const vc_String& path, vc_String* error)
     // The language is the file's name without folder and extension.
     const win::PathParts parts = win::SplitPath(path.wstr());
     return load(path.wstr(), parts.name, error);
+}
+
+vc_String zel_LangInterface::installedFolder()
+{
+    std::wstring folder;
+    if (win::GetEnvironmentVariable(L"VOSKARE_LANG_DIR", folder) && !folder.empty())
+        return vc_String(folder);
+    const std::wstring program = win::GetModuleFileName();
+    if (program.empty())
+        return vc_String();
+    const std::wstring bin = win::SplitPath(program).dir;
+    return vc_String(win::JoinPath(win::JoinPath(bin, L".."), L"share/voskare/lang"));
+}
+
+bool zel_LangInterface::loadInstalled(const vc_String& language, vc_String* error)
+{
+    const vc_String folder = installedFolder();
+    if (folder.isEmpty()) {
+        if (error)
+            *error = vc_String(L"the folder of the language files is not known");
+        return false;
+    }
+    vc_String why;
+    if (loadLanguage(folder, language, &why)) {
+        if (error)
+            *error = why;
+        return true;
+    }
+    // A language without texts of its own shows the English ones rather
+    // than bare keys.
+    if (language.wstr() != L"ENGLISH" && loadLanguage(folder, vc_String(L"ENGLISH"), error))
+        return true;
+    if (error)
+        *error = why;
+    return false;
 }
 
 vc_String zel_LangInterface::language()

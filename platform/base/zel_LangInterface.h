@@ -42,6 +42,16 @@ public:
     // The same for a language file given by its path.
     static bool loadFile(const vc_String& path, vc_String* error = nullptr);
 
+    // Loads the installed texts of language: "<language>.lng" in the folder
+    // named by the environment variable VOSKARE_LANG_DIR, else in
+    // "share/voskare/lang" beside the program's own folder (<prefix>/bin ->
+    // <prefix>/share/voskare/lang; the build tree has the same layout). When
+    // that language has no file, the English texts are loaded. False, with
+    // the reason in error, when neither can be read; the texts then stay.
+    static bool loadInstalled(const vc_String& language, vc_String* error = nullptr);
+    // The folder loadInstalled reads.
+    static vc_String installedFolder();
+
     // The language of the texts loaded last; empty before any.
     static vc_String language();
 

@@ -217,3 +217,43 @@ TEST_F(zel_LangInterfaceTest, ReadersAndWritersOnSeveralThreads)
     EXPECT_EQ(bad, 0);
     EXPECT_EQ(zel_LangInterface::langStr(L"K49"), L"one");
 }
+
+// The installed texts: the folder the environment names wins; a language
+// without a file of its own gets the English texts; without either the
+// texts stay and the reason is given.
+TEST_F(zel_LangInterfaceTest, InstalledTextsComeFromTheNamedFolderWithEnglishAsFallBack)
+{
+    write("ENGLISH.lng", "KEY=value\n");
+    write("GERMAN.lng", "KEY=Wert\n");
+    ASSERT_EQ(setenv("VOSKARE_LANG_DIR", folder().asChar(), 1), 0);
+    EXPECT_EQ(zel_LangInterface::installedFolder(), folder());
+
+    struct Case {
+        const wchar_t* asked;
+        const wchar_t* text;
+        const wchar_t* loaded;
+    };
+    const Case cases[] = {
+        {L"GERMAN", L"Wert", L"GERMAN"},
+        {L"ENGLISH", L"value", L"ENGLISH"},
+        {L"FRENCH", L"value", L"ENGLISH"},
+    };
+    for (const Case& c : cases) {
+        zel_LangInterface::clear();
+        vc_String error;
+        EXPECT_TRUE(zel_LangInterface::loadInstalled(c.asked, &error)) << error.asChar();
+        EXPECT_EQ(zel_LangInterface::langStr(L"KEY"), c.text);
+        EXPECT_EQ(zel_LangInterface::language(), c.loaded);
+    }
+
+    ASSERT_EQ(setenv("VOSKARE_LANG_DIR", (folder().asChar() + std::string("/none")).c_str(), 1), 0);
+    vc_String error;
+    EXPECT_FALSE(zel_LangInterface::loadInstalled(L"FRENCH", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(zel_LangInterface::langStr(L"KEY"), L"value");
+
+    unsetenv("VOSKARE_LANG_DIR");
+    // Without the variable: share/voskare/lang beside the program's folder.
+    EXPECT_TRUE(zel_LangInterface::installedFolder().strstr(L"share/voskare/lang"))
+        << zel_LangInterface::installedFolder().asChar();
+}

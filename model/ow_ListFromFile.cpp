@@ -1,0 +1,235 @@
+// The value tables of list files and their holder.
+
+#include "ow_ListFromFile.h"
+
+#include "PError.h"
+#include "ow_GlobalContext.h"
+#include "ow_ListFromFileData.h"
+#include "vc_Environment.h"
+#include "vc_FileReader.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_PropertyObject.h"
+#include "zel_LangInterface.h"
+#include "win_path.h"
+
+#include <cwchar>
+#include <cwctype>
+
+namespace {
+
+constexpr int kListDefaultColumnWidth = 160;
+
+// Leading blanks, then digits, as _wtoi reads them: anything else gives 0.
+int listColumnWidthOf(const std::wstring& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
+        negative = text[i++] == L'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        value = value * 10 + (text[i] - L'0');
+        if (value > 1000000)
+            break;  // a width past any screen
+    }
+    return int(negative ? -value : value);
+}
+
+bool listStartsWithNoCase(const std::wstring& text, const wchar_t* prefix)
+{
+    const std::size_t n = std::wcslen(prefix);
+    if (text.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::towupper(text[i]) != std::towupper(prefix[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// --- one table ---------------------------------------------------------------------------------------------
+
+ow_ListFromFileData::ow_ListFromFileData(const vc_String& baseName, const vc_String& variant)
+    : m_baseName(baseName), m_variant(variant)
+{}
+
+ow_ListFromFileData::~ow_ListFromFileData()
+{
+    m_columnKeys.clearAndDestroy();
+    m_columnTexts.clearAndDestroy();
+    m_columnWidths.clearAndDestroy();
+    m_rows.clearAndDestroy();
+}
+
+bool ow_ListFromFileData::read(const vc_String& path, vc_String* error)
+{
+    auto fail = [&](const wchar_t* why) {
+        if (error)
+            *error = path + vc_String(why);
+        return false;
+    };
+    // The folder may hold the file in any letter case, as on Windows.
+    vc_FileReader reader;
+    if (!reader.open(vc_String(win::PathOnDiskNoCase(path.wstr()))))
+        return fail(L": no such file, or not a regular file that can be read");
+    std::wstring header;
+    if (!reader.eof())
+        header = reader.getLine().wstr();
+    if (listStartsWithNoCase(header, L"LFF_CONFIG=")) {
+        const vc_TokenString options(vc_String(header.substr(header.find(L'=') + 1)), vc_String(L";"));
+        for (int i = 0; i < options.wordNumber(); ++i)
+            if (options.word(i) == L"NO_CLEAR_ALL")
+                m_clearAll = false;
+        header = reader.eof() ? std::wstring() : reader.getLine().wstr();
+    }
+    if (header.empty())
+        return fail(L": the header line with the column keys is missing or empty");
+    const vc_TokenString columns(vc_String(header), vc_String(L";"));
+    for (int i = 0; i < columns.wordNumber(); ++i) {
+        const std::wstring entry = columns.word(i).wstr();
+        const std::size_t colon = entry.find(L':');
+        m_columnKeys.append(new zel_UcString(entry.substr(0, colon).c_str()));
+        m_columnWidths.append(new int(colon == std::wstring::npos ? kListDefaultColumnWidth
+                                                                   : listColumnWidthOf(entry.substr(colon + 1))));
+    }
+    const std::string base = m_baseName.asChar();
+    const std::string variant = m_variant.asChar();
+    const vc_String language = zel_PropertyFormat::currentLanguage();
+    while (!reader.eof()) {
+        const vc_String line = reader.getLine();
+        if (line.isEmpty() || vc_FileReader::isCommentLine(line))
+            continue;
+        auto* row = new vc_TokenString(line, vc_String(L";"));
+        if (row->wordNumber() > 0) {
+            const zel_UcString shown = zel_PropertyFormat::translatedValue(
+                variant.c_str(), base.c_str(), row->word(0).asWChar(), language.asWChar());
+            row->replaceWord(0, vc_String(shown.asWChar()));
+        }
+        m_rows.append(row);
+    }
+    return true;
+}
+
+void ow_ListFromFileData::translateColumns(const vc_String& variant)
+{
+    m_columnTexts.clearAndDestroy();
+    for (uint32_t i = 0; i < m_columnKeys.count(); ++i) {
+        vc_String key(m_columnKeys.at(i)->asWChar());
+        key += L"_";
+        key += variant;
+        m_columnTexts.append(new vc_String(zel_LangInterface::langStr(key)));
+    }
+}
+
+const zel_UcString* ow_ListFromFileData::columnKey(int index) const
+{
+    return index >= 0 && index < columnCount() ? m_columnKeys.at(uint32_t(index)) : nullptr;
+}
+
+const vc_String* ow_ListFromFileData::columnText(int index) const
+{
+    return index >= 0 && index < int(m_columnTexts.count()) ? m_columnTexts.at(uint32_t(index)) : nullptr;
+}
+
+int ow_ListFromFileData::columnWidth(int index) const
+{
+    return index >= 0 && index < int(m_columnWidths.count()) ? *m_columnWidths.at(uint32_t(index)) : 0;
+}
+
+const vc_TokenString* ow_ListFromFileData::row(int index) const
+{
+    return index >= 0 && index < rowCount() ? m_rows.at(uint32_t(index)) : nullptr;
+}
+
+// --- the holder ------------------------------------------------------------------------------------------
+
+ow_ListFromFile::~ow_ListFromFile()
+{
+    m_lists.clearAndDestroy();
+}
+
+ow_ListFromFileData* ow_ListFromFile::getList(const vc_String& variant, const vc_String& baseName,
+                                              zel_PropertyObject* object)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ow_ListFromFileData* hit = nullptr;
+    ow_ListFromFileData* fallBack = nullptr;
+    for (uint32_t i = 0; i < m_lists.count() && !hit; ++i) {
+        ow_ListFromFileData* table = m_lists.at(i);
+        if (table->name() != baseName)
+            continue;
+        if (table->suffix().isEmpty())
+            fallBack = table;
+        else if (table->suffix() == variant)
+            hit = table;
+    }
+    // A request without variant takes the table without variant read
+    // before: reading the base file again on every such request would add a
+    // table each time, without bound until the next reset.
+    if (!hit && variant.isEmpty())
+        hit = fallBack;
+    if (!hit)
+        hit = loadList(baseName, variant, object);
+    if (!hit)
+        hit = fallBack ? fallBack : loadList(baseName, vc_String(), object);
+    if (hit)
+        hit->translateColumns(variant);
+    return hit;
+}
+
+ow_ListFromFileData* ow_ListFromFile::loadList(const vc_String& baseName, const vc_String& variant,
+                                               zel_PropertyObject* object)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    vc_String path;
+    try {
+        if (!object)
+            object = ow_GlobalContext::instance().currentProject();
+        if (m_folderPropertyName.length() == 0) {
+            vc_String name = vc_Environment::getEnvironment(vc_String(L"LISTFROMFILEPROP"));
+            if (name.isEmpty())
+                name = vc_String(L"LISTFROMFILEDIR");
+            m_folderPropertyName = name.asWChar();
+        }
+        zel_Property* folder = object ? object->getProperty(m_folderPropertyName) : nullptr;
+        if (folder) {
+            m_folderName = folder->value();
+            object->deleteProperty(folder);
+        } else {
+            m_folderName = L"ListFromFile";
+        }
+        path = vc_Environment::globalCfgPath() + vc_String(L"\\") + vc_Environment::language() + vc_String(L"\\") +
+               vc_String(m_folderName.asWChar()) + vc_String(L"\\") + baseName;
+        if (!variant.isEmpty()) {
+            path += L"_";
+            path += variant;
+        }
+        path += L".lff";
+    } catch (const PError&) {
+        // The folder stays as far as it was found; the path built so far is tried.
+    }
+    auto* table = new ow_ListFromFileData(baseName, variant);
+    m_lastError = vc_String();
+    if (path.isEmpty()) {
+        m_lastError = vc_String(L"the path of the list file could not be made");
+        delete table;
+        return nullptr;
+    }
+    if (!table->read(path, &m_lastError)) {
+        delete table;
+        return nullptr;
+    }
+    m_lists.append(table);
+    return table;
+}
+
+void ow_ListFromFile::reset()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_lists.clearAndDestroy();
+    m_folderName = L"";
+}

@@ -1,0 +1,214 @@
+// Property files on disk: value tables from list files (".lff") and the
+// dynamic property files (".sop") that hide rule-controlled properties, read
+// from the global configuration folder of a scratch INI file; bad files give
+// no table or hide the properties, never a crash.
+
+#include "property_store_fixture.h"
+
+#include "OwDynPropManager.h"
+#include "ow_ListFromFile.h"
+#include "ow_ListFromFileData.h"
+#include "zel_Property.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace storetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PropertyFilesTest : public PropertyStoreTest {
+protected:
+    std::string extraIni() const override { return "GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n"; }
+
+    // Writes a file below the global configuration folder.
+    void put(const std::string& relative, const std::string& bytes)
+    {
+        const fs::path path = fs::path(dir.file("cfg")) / relative;
+        fs::create_directories(path.parent_path());
+        dbtest::writeBytes(path.string(), bytes);
+    }
+
+    static std::string text(const vc_String* s) { return s ? s->asChar() : "<null>"; }
+    static std::string text(const zel_UcString* s) { return s ? vc_String(s->asWChar()).asChar() : "<null>"; }
+    static std::string row(const ow_ListFromFileData* table, int index)
+    {
+        const vc_TokenString* r = table->row(index);
+        return r ? std::string(r->asChar()) : "<null>";
+    }
+};
+
+// --- list files ----------------------------------------------------------------------------------------
+
+TEST_F(PropertyFilesTest, AListFileGivesItsColumnsWidthsRowsAndOptions)
+{
+    put("ENGLISH/ListFromFile/MATERIAL_ZEL-PIPE.lff",
+        "lff_config=NO_CLEAR_ALL;OTHER\r\n"
+        "MATERIAL;PRESSURE:80\r\n"
+        "1.4571;PN16\r\n"
+        "\r\n"
+        "# a comment\r\n"
+        "P235;PN40\r\n");
+    ow_ListFromFile lists;
+    ow_ListFromFileData* table = lists.getList(vc_String(L"ZEL-PIPE"), vc_String(L"MATERIAL"), nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->clearAllAllowed());
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(text(table->columnKey(0)), "MATERIAL");
+    EXPECT_EQ(text(table->columnKey(1)), "PRESSURE");
+    EXPECT_EQ(text(table->columnKey(2)), "<null>");
+    EXPECT_EQ(table->columnWidth(0), 160);
+    EXPECT_EQ(table->columnWidth(1), 80);
+    EXPECT_EQ(text(table->columnText(1)), "PRESSURE_ZEL-PIPE");
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(row(table, 0), "1.4571;PN16");
+    EXPECT_EQ(row(table, 1), "P235;PN40");
+    EXPECT_EQ(row(table, 2), "<null>");
+    EXPECT_EQ(row(table, -1), "<null>");
+}
+
+TEST_F(PropertyFilesTest, AVariantsOwnFileComesBeforeTheBaseFile)
+{
+    put("ENGLISH/ListFromFile/COLOR_ZEL-PIPE.lff", "COLOR\nred\n");
+    put("ENGLISH/ListFromFile/COLOR.lff", "COLOR\nblue\n");
+    ow_ListFromFile lists;
+    struct Case {
+        const wchar_t* variant;
+        const char* firstRow;
+    };
+    for (const Case& c : {Case{L"ZEL-PIPE", "red"}, Case{L"ZEL-PUMP", "blue"}, Case{L"", "blue"},
+                          Case{L"ZEL-PIPE", "red"}, Case{L"", "blue"}}) {
+        SCOPED_TRACE(vc_String(c.variant).asChar());
+        ow_ListFromFileData* table = lists.getList(vc_String(c.variant), vc_String(L"COLOR"), nullptr);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(row(table, 0), c.firstRow);
+    }
+    // Each file once: asking again, also without variant, reads nothing anew.
+    EXPECT_EQ(lists.listCount(), 2);
+    lists.reset();
+    EXPECT_EQ(lists.listCount(), 0);
+}
+
+TEST_F(PropertyFilesTest, TheProjectsFolderPropertyNamesTheFolder)
+{
+    put("ENGLISH/Plant7/SIZE.lff", "SIZE\nDN50\n");
+    put("ENGLISH/ListFromFile/SIZE.lff", "SIZE\nDN80\n");
+    zel_PropertyObject* project = newObject(this->project(), "Project");
+    ow_ListFromFile lists;
+    ow_ListFromFileData* table = lists.getList(vc_String(L""), vc_String(L"SIZE"), project);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(row(table, 0), "DN80");
+    EXPECT_EQ(wide(lists.folderName()), L"ListFromFile");
+
+    ASSERT_EQ(project->setPropertyText(vc_String(L"LISTFROMFILEDIR"), vc_String(L"Plant7"), false), 1);
+    lists.reset();
+    table = lists.getList(vc_String(L""), vc_String(L"SIZE"), project);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(row(table, 0), "DN50");
+    EXPECT_EQ(wide(lists.folderName()), L"Plant7");
+}
+
+// Files that give no table: missing, an empty header, only the options
+// line, a folder or a FIFO in the file's place, bytes that are no text.
+TEST_F(PropertyFilesTest, BadListFilesGiveNoTable)
+{
+    put("ENGLISH/ListFromFile/EMPTYHEAD.lff", "\nvalue\n");
+    put("ENGLISH/ListFromFile/ONLYCONFIG.lff", "LFF_CONFIG=NO_CLEAR_ALL\n");
+    put("ENGLISH/ListFromFile/NOTHING.lff", "");
+    fs::create_directories(fs::path(dir.file("cfg")) / "ENGLISH/ListFromFile/FOLDER.lff");
+    ASSERT_EQ(::mkfifo((dir.file("cfg") + "/ENGLISH/ListFromFile/PIPE.lff").c_str(), 0600), 0);
+    ow_ListFromFile lists;
+    for (const wchar_t* base : {L"MISSING", L"EMPTYHEAD", L"ONLYCONFIG", L"NOTHING", L"FOLDER", L"PIPE"}) {
+        SCOPED_TRACE(vc_String(base).asChar());
+        EXPECT_EQ(lists.getList(vc_String(L"ZEL-PIPE"), vc_String(base), nullptr), nullptr);
+        // The reason names the file that was tried last (the one without variant).
+        const std::string why = lists.lastError().asChar();
+        EXPECT_NE(why.find(std::string(vc_String(base).asChar()) + ".lff"), std::string::npos) << why;
+    }
+    EXPECT_EQ(lists.listCount(), 0);
+
+    // Bytes that are no text still read as lines, without a crash.
+    put("ENGLISH/ListFromFile/BINARY.lff", std::string("A;B\n\xff\xfe\x00\x01;\x80\x81\n", 13));
+    ow_ListFromFileData* table = lists.getList(vc_String(L""), vc_String(L"BINARY"), nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnCount(), 2);
+}
+
+// --- dynamic property files -------------------------------------------------------------------------
+
+TEST_F(PropertyFilesTest, ASopFileAllowsTheNamesOfTheRuleValuesLastLine)
+{
+    put("DynProp/ZEL-SOPA_KIND.sop",
+        "# rule value;allowed names\n"
+        "A;WEIGHT:LENGTH\n"
+        "\n"
+        "B;WEIGHT;ignored\n"
+        "B;COLOR\n");
+    OwDynPropManager manager;
+    zel_PropertyObject* object = newObject(project(), "ZEL-SOPA");
+    struct Case {
+        const wchar_t* kind;
+        const char* name;
+        bool visible;
+    };
+    const Case cases[] = {
+        {L"A", "WEIGHT", true}, {L"A", "LENGTH", true},  {L"A", "COLOR", false},
+        {L"B", "COLOR", true},  {L"B", "WEIGHT", false}, {L"a", "WEIGHT", false},
+        {L"C", "WEIGHT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(vc_String(c.kind).asChar()) + " " + c.name);
+        zel_Property rule("KIND", c.kind, object);
+        EXPECT_EQ(manager.isVisible(c.name, &rule), c.visible);
+    }
+    EXPECT_FALSE(manager.isVisible("WEIGHT", nullptr));
+}
+
+TEST_F(PropertyFilesTest, AMissingSopFileHidesUntilItAppears)
+{
+    OwDynPropManager manager;
+    zel_PropertyObject* object = newObject(project(), "ZEL-SOPB");
+    zel_Property rule("KIND", L"A", object);
+    EXPECT_FALSE(manager.isVisible("WEIGHT", &rule));
+    put("DynProp/ZEL-SOPB_KIND.sop", "A;WEIGHT\n");
+    EXPECT_TRUE(manager.isVisible("WEIGHT", &rule));
+    // Read once: a later change of the file is not seen.
+    put("DynProp/ZEL-SOPB_KIND.sop", "A;LENGTH\n");
+    EXPECT_TRUE(manager.isVisible("WEIGHT", &rule));
+}
+
+// A rule-controlled property that the object's rule value does not allow is
+// hidden: its stored value reads as nothing, and so does its standard value.
+TEST_F(PropertyFilesTest, AHiddenPropertyReadsAsNothing)
+{
+    put("DynProp/ZEL-SOPC_KIND.sop", "A;WEIGHT:P_activecheckout\n");
+    ow_PropertyDefinition* weight = newDefinition(project(), "WEIGHT", "ZEL-SOPC");
+    weight->setRule(zel_String("KIND"));
+    weight->setRuleControlled(true);
+    ow_PropertyDefinition* shadow = newDefinition(project(), "P_activecheckout", "ZEL-SOPC");
+    shadow->setRule(zel_String("KIND"));
+    shadow->setRuleControlled(true);
+    shadow->setStandardProperty(zel_UcString(L"standard"), false);
+    shadow->setDefaultProperty(true);
+
+    zel_PropertyObject* object = newObject(project(), "ZEL-SOPC");
+    ASSERT_EQ(object->setPropertyText(vc_String(L"KIND"), vc_String(L"A"), false), 1);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"WEIGHT"), vc_String(L"12"), false), 1);
+    EXPECT_EQ(object->getPropertyValue(L"WEIGHT").wstr(), L"12");
+    EXPECT_EQ(object->getPropertyValue(L"P_activecheckout").wstr(), L"standard");
+
+    zel_Property* kind = object->getProperty(zel_UcString(L"KIND"));
+    ASSERT_NE(kind, nullptr);
+    kind->setValue(L"B");
+    EXPECT_EQ(object->setProperty(kind, false), 2);
+    object->deleteProperty(kind);
+    EXPECT_EQ(object->getProperty(zel_UcString(L"WEIGHT")), nullptr);
+    // Hidden, also where a built-in of the name exists.
+    EXPECT_EQ(object->getProperty(zel_UcString(L"P_activecheckout")), nullptr);
+}
+
+}  // namespace
+}  // namespace storetest

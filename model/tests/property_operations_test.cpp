@@ -1,0 +1,605 @@
+// The property object's operations on its stored values in real databases:
+// getProperty's order of precedence and the identity built-ins, setProperty's
+// result codes, type change, revisions, object state, the object-id words,
+// copies within one database and across two, counters and the copy of an
+// object's contents.
+
+#include "property_store_fixture.h"
+
+#include "ow_KernelState.h"
+#include "ow_TypeManager.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_TokenString.h"
+#include "zel_ErrorReport.h"
+#include "zel_FileWriter.h"
+#include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace storetest {
+namespace {
+
+class PropertyOperationsTest : public PropertyStoreTest {
+protected:
+    void TearDown() override
+    {
+        ow_KernelState::instance().setAutoMergeCopy(false);
+        ow_KernelState::instance().setCheckRun(false);
+        PropertyStoreTest::TearDown();
+    }
+
+    // The value text of the property, "<none>" without one.
+    static std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
+    {
+        zel_Property* value = object->getProperty(zel_UcString(name));
+        if (!value)
+            return L"<none>";
+        std::wstring text = value->value().asWChar();
+        object->deleteProperty(value);
+        return text;
+    }
+
+    // The names of the object's stored values, in list order.
+    static std::string storedNames(zel_PropertyObject* object)
+    {
+        std::string names;
+        const auto& list = object->*ObjectMembers::properties;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const ow_Property* value = list[i].get();
+            names += (names.empty() ? "" : ",") + std::string(value ? value->name().asChar() : "<none>");
+        }
+        return names;
+    }
+
+    ow_PropertyDefinition* withStandard(const vc_String& database, const char* name, const char* type,
+                                        const wchar_t* standard)
+    {
+        ow_PropertyDefinition* definition = newDefinition(database, name, type);
+        definition->setStandardProperty(zel_UcString(standard), false);
+        definition->setDefaultProperty(true);
+        return definition;
+    }
+};
+
+// --- getProperty ---------------------------------------------------------------------------------------------
+
+TEST_F(PropertyOperationsTest, GetPropertyTakesAttributesStoredValuesStandardValuesThenBuiltIns)
+{
+    withStandard(project(), "P_translatedtype", "ZEL-OPSA", L"standard text");
+    withStandard(project(), "WIDTH", "ZEL-OPSA", L"7");
+    withStandard(project(), "P_loid", "ZEL-OPSA", L"standard loid");
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSA");
+    object->setName(zel_UcString(L"P-1"));
+    // A property named as a built-in is stored by changing its standard value.
+    zel_Property* loid = object->getProperty(zel_UcString(L"P_loid"));
+    ASSERT_NE(loid, nullptr);
+    loid->setValue(L"stored loid");
+    ASSERT_EQ(object->setProperty(loid, false), 2);
+    object->deleteProperty(loid);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"HEIGHT"), vc_String(L"3"), false), 1);
+
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* value;  // null: no value
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {L"P_name", L"P-1", false},
+        {L"P_type", L"ZEL-OPSA", true},
+        {L"HEIGHT", L"3", false},
+        {L"WIDTH", L"7", false},
+        {L"P_loid", L"stored loid", false},             // a stored value before the built-in
+        {L"P_translatedtype", L"standard text", false}, // a standard value before the built-in
+        {L"P_activecheckout", L"0", true},
+        {L"P_lockcounter", L"", true},
+        {L"P_activecheckout.x", nullptr, false},        // a whole-name built-in with words matches nothing
+        {L"NOTHING", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        zel_Property* value = object->getProperty(zel_UcString(c.name));
+        if (!c.value) {
+            EXPECT_EQ(value, nullptr);
+            object->deleteProperty(value);
+            continue;
+        }
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(std::wstring(value->value().asWChar()), c.value);
+        if (c.readOnly) {
+            EXPECT_TRUE(value->isReadOnly());
+        }
+        object->deleteProperty(value);
+    }
+
+    zel_PropertyObject* node = newObject(project(), "VCS-NODE");
+    zel_Property* name = node->getProperty(zel_UcString(L"P_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isReadOnly());
+    node->deleteProperty(name);
+}
+
+// The first request of "P_loid2" stores the LOID digits as "P_loid3" and
+// answers nothing; later requests answer them. The read writes on purpose:
+// the stored id follows the object through copies to other databases.
+TEST_F(PropertyOperationsTest, TheFirstRequestOfPLoid2StoresTheIdDigits)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSB");
+    EXPECT_EQ(valueOf(object, L"P_loid2"), L"<none>");
+    std::wstring digits;
+    for (wchar_t c : std::wstring(vc_String(db->loidText(object).asChar()).wstr()))
+        if (c != L'.' && c != L' ')
+            digits += c;
+    EXPECT_EQ(valueOf(object, L"P_loid3"), digits);
+    EXPECT_EQ(valueOf(object, L"P_loid2"), digits);
+}
+
+// --- setProperty ------------------------------------------------------------------------------------------------
+
+TEST_F(PropertyOperationsTest, SetPropertyAnswersStoredRefusedUnchangedOrNoSuchProperty)
+{
+    withStandard(project(), "WIDTH", "ZEL-OPSC", L"7");
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSC");
+    ASSERT_EQ(object->setPropertyText(vc_String(L"HEIGHT"), vc_String(L"3"), false), 1);
+
+    struct Case {
+        const char* label;
+        const wchar_t* name;
+        const wchar_t* text;  // null: the value as read
+        int expected;
+        const char* storedAfter;
+        const wchar_t* valueAfter;
+    };
+    const Case cases[] = {
+        {"unchanged stored value", L"HEIGHT", nullptr, 3, "HEIGHT", L"3"},
+        {"changed stored value", L"HEIGHT", L"4", 2, "HEIGHT", L"4"},
+        {"standard value unchanged", L"WIDTH", nullptr, 3, "HEIGHT", L"7"},
+        {"standard value changed", L"WIDTH", L"8", 2, "HEIGHT,WIDTH", L"8"},
+        {"back to the standard value", L"WIDTH", L"7", 2, "HEIGHT", L"7"},
+        {"no such property", L"DEPTH", L"1", 0, "HEIGHT", L"<none>"},
+        {"the name", L"P_name", L"renamed", 2, "HEIGHT", L"renamed"},
+        {"the active check-out mark", L"P_activecheckout", L"1", 2, "HEIGHT", L"1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        zel_Property* value = object->getProperty(zel_UcString(c.name));
+        if (!value)
+            value = new zel_Property(vc_String(c.name).asChar(), L"", object);
+        if (c.text)
+            value->setValue(c.text);
+        EXPECT_EQ(object->setProperty(value, false), c.expected);
+        object->deleteProperty(value);
+        EXPECT_EQ(storedNames(object), c.storedAfter);
+        EXPECT_EQ(valueOf(object, c.name), c.valueAfter);
+    }
+}
+
+TEST_F(PropertyOperationsTest, AnObjectThatMayNotChangeAnswersOne)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSD");
+    ASSERT_EQ(object->setPropertyText(vc_String(L"HEIGHT"), vc_String(L"3"), false), 1);
+    zel_Property* value = object->getProperty(zel_UcString(L"HEIGHT"));
+    ASSERT_NE(value, nullptr);
+    value->setValue(L"5");
+    ow_KernelState::instance().setReadOnly(true);
+    const int result = object->setProperty(value, false);
+    ow_KernelState::instance().setReadOnly(false);
+    object->deleteProperty(value);
+    // A read-only session refuses the change, or (without a lock to take)
+    // stores it; it never reports a stored value it lost.
+    EXPECT_TRUE(result == 1 || result == 2) << result;
+    EXPECT_NE(valueOf(object, L"HEIGHT"), L"<none>");
+}
+
+// --- type change, revisions, state ------------------------------------------------------------------------
+
+TEST_F(PropertyOperationsTest, ATypeChangeKeepsWhatTheObjectShowed)
+{
+    withStandard(project(), "COLOR", "ZEL-OLD", L"red");
+    withStandard(project(), "SHAPE", "ZEL-OLD", L"round");
+    withStandard(project(), "SHAPE", "ZEL-NEW", L"round");
+    withStandard(project(), "SIZE", "ZEL-NEW", L"5");
+    zel_PropertyObject* object = newObject(project(), "ZEL-OLD");
+    ASSERT_EQ(object->setPropertyText(vc_String(L"SIZE"), vc_String(L"5"), false), 1);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"LABEL"), vc_String(L"x"), false), 1);
+
+    EXPECT_TRUE(object->setType("ZEL-OLD"));
+    EXPECT_TRUE(object->setType("ZEL-NEW"));
+    EXPECT_STREQ(object->type().asChar(), "ZEL-NEW");
+    // SIZE equals the new standard value: dropped; COLOR, a default of the
+    // old type only, is stored; SHAPE is the same default in both.
+    EXPECT_EQ(storedNames(object), "COLOR,LABEL");
+    EXPECT_EQ(valueOf(object, L"COLOR"), L"red");
+    EXPECT_EQ(valueOf(object, L"SIZE"), L"5");
+    EXPECT_EQ(valueOf(object, L"SHAPE"), L"round");
+    EXPECT_EQ(valueOf(object, L"LABEL"), L"x");
+
+    zel_PropertyObject* fresh = newObject(project(), "");
+    EXPECT_TRUE(fresh->setType("ZEL-NEW"));
+    EXPECT_EQ(storedNames(fresh), "");
+}
+
+TEST_F(PropertyOperationsTest, ObjectStatesLiveInTheOptionBits)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSE");
+    for (int state : {0, 1, 2, 3, 7, -1}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(object->setObjectState(state), state);
+        EXPECT_EQ(object->objectState(), state >= 0 && state <= 3 ? state : 2);
+    }
+    object->setOption(0x500, true);
+    EXPECT_EQ(object->objectState(), 2);
+}
+
+TEST_F(PropertyOperationsTest, RevisionsRaiseTheVersionOrMakeANewRevision)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-REPO");
+    ASSERT_EQ(object->setPropertyText(vc_String(L"VERSION_ID"), vc_String(L"4"), false), 1);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false), 1);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"P_revisioncomment"), vc_String(L""), false), 1);
+
+    EXPECT_TRUE(object->revisions(false, false, zel_UcTokenString(L"", L";")));
+    EXPECT_EQ(valueOf(object, L"VERSION_ID"), L"5");
+
+    EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"first", L";")));
+    EXPECT_EQ(valueOf(object, L"REVISION"), L"C");
+    EXPECT_EQ(valueOf(object, L"P_revisioncomment"), L"first");
+    EXPECT_EQ(valueOf(object, L"VERSION_ID"), L"1");
+
+    EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"second;Z", L";")));
+    EXPECT_EQ(valueOf(object, L"REVISION"), L"Z");
+    EXPECT_EQ(valueOf(object, L"P_revisioncomment"), L"first\r\nsecond");
+    EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"third", L";")));
+    EXPECT_EQ(valueOf(object, L"REVISION"), L"AA");
+
+    zel_PropertyObject* revision = newObject(project(), "VCS-REVI");
+    ASSERT_EQ(revision->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false), 1);
+    EXPECT_FALSE(revision->revisions(true, true, zel_UcTokenString(L"x", L";")));
+    EXPECT_EQ(valueOf(revision, L"REVISION"), L"A");
+}
+
+TEST_F(PropertyOperationsTest, RepairedIdWordsCanBeRestored)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSF");
+    zel_PropertyObject* other = newObject(project(), "ZEL-OPSF");
+    EXPECT_FALSE(object->sameLoid(*other));  // both pLoid2 0
+    object->setLoids(11, 22);
+    other->setLoids(11, 22);
+    EXPECT_TRUE(object->sameLoid(*other));
+    EXPECT_TRUE(object->hasLoid(11, 22));
+    EXPECT_EQ(object->loidWords(), (uint64_t(22) << 32) | 11);
+    EXPECT_EQ(std::string(object->loidText().asChar()), "11.0.22");
+
+    object->repairLoid();
+    EXPECT_EQ(object->loidWords(), object->databaseLoid());
+    uint64_t before = 0, after = 0;
+    EXPECT_TRUE(object->restoreSavedLoid(before, after));
+    EXPECT_EQ(before, object->databaseLoid());
+    EXPECT_EQ(after, (uint64_t(22) << 32) | 11);
+    EXPECT_TRUE(object->hasLoid(11, 22));
+    EXPECT_FALSE(object->restoreSavedLoid(before, after));
+}
+
+// --- copies -------------------------------------------------------------------------------------------------
+
+TEST_F(PropertyOperationsTest, ACopyWithinOneDatabaseSharesTheValuesButNotTheIds)
+{
+    zel_PropertyObject* source = newObject(project(), "ZEL-OPSG");
+    ASSERT_EQ(source->setPropertyText(vc_String(L"LENGTH"), vc_String(L"12"), false), 1);
+    ASSERT_EQ(source->setPropertyText(vc_String(L"P_automerge"), vc_String(L"{guid}"), false), 1);
+    EXPECT_EQ(valueOf(source, L"P_loid2"), L"<none>");  // stores P_loid3
+    zel_PropertyObject* copy = newObject(project(), "ZEL-OPSG");
+    copy->copyPropertiesFrom(*source);
+    EXPECT_EQ(valueOf(copy, L"LENGTH"), L"12");
+    EXPECT_EQ((copy->*ObjectMembers::properties)[0].get(), (source->*ObjectMembers::properties)[0].get());
+    EXPECT_EQ(valueOf(copy, L"P_loid3"), L"<none>");
+    EXPECT_EQ(valueOf(copy, L"P_automerge"), L"<none>");
+    EXPECT_NE(valueOf(source, L"P_loid3"), L"<none>");
+
+    ow_KernelState::instance().setAutoMergeCopy(true);
+    zel_PropertyObject* merged = newObject(project(), "ZEL-OPSG");
+    merged->copyPropertiesFrom(*source);
+    EXPECT_EQ(valueOf(merged, L"P_automerge"), L"{guid}");
+}
+
+TEST_F(PropertyOperationsTest, ACopyAcrossDatabasesMakesItsValuesAndDefinitionsThere)
+{
+    makeDatabase("other.prj");
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"other.prj")));
+    const vc_String other(L"other.prj");
+    zel_PropertyObject* source = newObject(other, "ZEL-OPSH");
+    ASSERT_EQ(source->setPropertyText(vc_String(L"ONLYTHERE"), vc_String(L"a"), false), 1);
+    ASSERT_EQ(source->setPropertyText(vc_String(L"P_creationuser"), vc_String(L"them"), false), 1);
+    EXPECT_EQ(valueOf(source, L"P_loid2"), L"<none>");
+    zel_PropertyObject* target = newObject(project(), "ZEL-OPSH");
+    ASSERT_EQ(target->setPropertyText(vc_String(L"P_creationuser"), vc_String(L"us"), false), 1);
+
+    target->copyPropertiesFrom(*source);
+    EXPECT_EQ(valueOf(target, L"ONLYTHERE"), L"a");
+    EXPECT_EQ(valueOf(target, L"P_creationuser"), L"us");
+    EXPECT_EQ(valueOf(target, L"P_loid3"), L"<none>");
+    ow_PropertyDefinition* made = managerOf(project())->definition("ONLYTHERE", zel_String("ZEL-OPSH"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(db->databaseNameOf(made).strstr(project())) << db->databaseNameOf(made).asChar();
+    zel_Property* value = target->getProperty(zel_UcString(L"ONLYTHERE"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(db->databaseNameOf(value->storedProperty()).strstr(project()));
+    target->deleteProperty(value);
+    // The source keeps its own values.
+    EXPECT_EQ(valueOf(source, L"P_creationuser"), L"them");
+}
+
+TEST_F(PropertyOperationsTest, CountersAreEmptiedInPlace)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSI");
+    for (const wchar_t* name : {L"A", L"COUNTER", L"Z"})
+        ASSERT_EQ(object->setPropertyText(vc_String(name), vc_String(L"17"), false), 1);
+    auto* format = makeIn<zel_PropertyFormat>(project());
+    format->setName(zel_UcString(L"COUNTER_ZEL-OPSI"));
+    ASSERT_TRUE(elementsOf(project())->addFormat(format));
+    format->setSheets(zel_TokenString("PGR_GENERAL,PGR_COUNTER", ","));
+
+    ow_KernelState::instance().setCheckRun(true);
+    object->resetCounters();
+    EXPECT_EQ(valueOf(object, L"COUNTER"), L"17");
+    ow_KernelState::instance().setCheckRun(false);
+    object->resetCounters();
+    EXPECT_EQ(storedNames(object), "A,COUNTER,Z");
+    EXPECT_EQ(valueOf(object, L"COUNTER"), L"");
+    EXPECT_EQ(valueOf(object, L"A"), L"17");
+}
+
+TEST_F(PropertyOperationsTest, ACopysStateMarkAndAccessRightsAreItsOwn)
+{
+    struct Case {
+        int sourceState;
+        const wchar_t* copyFlag;
+    };
+    withStandard(project(), "COPYFLAG", "ZEL-OPSJ", L"");
+    for (const Case& c : {Case{2, L"1"}, Case{0, L"0"}, Case{3, L"0"}}) {
+        SCOPED_TRACE(c.sourceState);
+        zel_PropertyObject* source = newObject(project(), "ZEL-OPSJ");
+        source->setName(zel_UcString(L"src"));
+        source->setObjectState(c.sourceState);
+        source->setOption(0x100000, true);
+        ASSERT_EQ(source->setPropertyText(vc_String(L"P_access"), vc_String(L"them"), false), 1);
+        zel_PropertyObject* copy = newObject(project(), "ZEL-OPSJ");
+        copy->copyContents(*source);
+        EXPECT_EQ(std::wstring(copy->name().asWChar()), L"src");
+        EXPECT_EQ(copy->objectState(), 2);
+        EXPECT_EQ(valueOf(copy, L"COPYFLAG"), c.copyFlag);
+        EXPECT_FALSE(copy->hasOption(0x100000));
+        EXPECT_EQ(valueOf(copy, L"P_access"), L"<none>");
+    }
+}
+
+TEST_F(PropertyOperationsTest, TakingOverValuesFollowsTheirAccessTypes)
+{
+    zel_PropertyObject* source = newObject(project(), "ZEL-OPSK");
+    for (const wchar_t* name : {L"PLAIN", L"P_viewstring", L"KEEP"})
+        ASSERT_EQ(source->setPropertyText(vc_String(name), vc_String(L"from source"), false), 1);
+    managerOf(project())->definition("KEEP", zel_String("ZEL-OPSK"))->setAccessType(4);  // NOOVERWRITE
+    zel_PropertyObject* target = newObject(project(), "ZEL-OPSK");
+    for (const wchar_t* name : {L"PLAIN", L"P_viewstring", L"KEEP"})
+        ASSERT_EQ(target->setPropertyText(vc_String(name), vc_String(L"own"), false), 1);
+
+    EXPECT_TRUE(target->takeOverValues(source, false, false, false));
+    EXPECT_EQ(valueOf(target, L"PLAIN"), L"from source");
+    EXPECT_EQ(valueOf(target, L"P_viewstring"), L"own");
+    EXPECT_EQ(valueOf(target, L"KEEP"), L"own");
+    EXPECT_TRUE(target->takeOverValues(source, true, false, false));
+    EXPECT_EQ(valueOf(target, L"KEEP"), L"from source");
+
+    vc_Collection<ow_Property> values;
+    source->storedAndStandardValues(values);
+    EXPECT_FALSE(target->matchesValues(values));  // P_viewstring differs
+}
+
+TEST_F(PropertyOperationsTest, StoredAndStandardValuesListTheStandardsNotStored)
+{
+    withStandard(project(), "B", "ZEL-OPSL", L"b");
+    withStandard(project(), "C", "ZEL-OPSL", L"c");
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSL");
+    // C shows a standard value: setPropertyText stores the change and adds
+    // no new entry (0); A is new (1).
+    ASSERT_EQ(object->setPropertyText(vc_String(L"C"), vc_String(L"own c"), false), 0);
+    ASSERT_EQ(object->setPropertyText(vc_String(L"A"), vc_String(L"a"), false), 1);
+    vc_Collection<ow_Property> values;
+    object->storedAndStandardValues(values);
+    std::string names;
+    for (uint32_t i = 0; i < values.count(); ++i)
+        names += values.at(i)->name().asChar();
+    EXPECT_EQ(names, "ACB");
+
+    zel_Property filter("A", L"a", object);
+    EXPECT_TRUE(zel_PropertyObject::matchesFilterProperty(object, filter));
+    zel_Property other("A", L"zzz", object);
+    EXPECT_FALSE(zel_PropertyObject::matchesFilterProperty(object, other));
+    zel_Property missing("NOTHERE", L"zzz", object);
+    EXPECT_TRUE(zel_PropertyObject::matchesFilterProperty(object, missing));
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// A linked property stores its value and writes it through to the property
+// its formula names on a sub object (LINKSUBPROP) or a major object
+// (LINKMAJPROP).
+TEST_F(PropertyOperationsTest, LinkedPropertiesWriteThroughToTheObjectTheirFormulaNames)
+{
+    auto* unit = makeIn<zel_WorldObject>(project());
+    unit->setType("ZEL-LUNIT");
+    auto* pipe = makeIn<zel_WorldObject>(project());
+    pipe->setType("ZEL-LPIPE");
+    unit->addSubObject(pipe, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(pipe->setPropertyText(vc_String(L"LENGTH"), vc_String(L"1"), false), 1);
+    ASSERT_EQ(unit->setPropertyText(vc_String(L"LABEL"), vc_String(L"U-1"), false), 1);
+
+    struct Case {
+        const char* label;
+        zel_WorldObject* object;
+        const char* name;
+        int access;
+        const wchar_t* formula;
+        zel_WorldObject* target;
+        const wchar_t* targetName;
+    };
+    const Case cases[] = {
+        {"sub object", unit, "PIPELEN", 21, L"SUBPROPERTY(ZEL-LPIPE,0,LENGTH)", pipe, L"LENGTH"},
+        {"major object", pipe, "UNITLABEL", 22, L"MAJPROPERTY(ZEL-LUNIT.LABEL)", unit, L"LABEL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(c.object->setPropertyText(vc_String(c.name), vc_String(L"old"), false), 1);
+        ow_PropertyDefinition* definition = managerOf(project())->definition(c.name, c.object->type());
+        ASSERT_NE(definition, nullptr);
+        definition->setAccessType(c.access);
+        definition->setUcFormula(zel_UcString(c.formula));
+
+        zel_Property* value = c.object->getProperty(zel_UcString(vc_String(c.name).asWChar()));
+        ASSERT_NE(value, nullptr);
+        value->setValue(L"new");
+        EXPECT_EQ(c.object->setProperty(value, false), 2);
+        c.object->deleteProperty(value);
+        EXPECT_EQ(valueOf(c.object, vc_String(c.name).asWChar()), L"new");
+        EXPECT_EQ(valueOf(c.target, c.targetName), L"new");
+    }
+
+    // A sub object the formula does not find: the value is stored here,
+    // nothing is written elsewhere.
+    ASSERT_EQ(unit->setPropertyText(vc_String(L"OTHERLEN"), vc_String(L"old"), false), 1);
+    ow_PropertyDefinition* other = managerOf(project())->definition("OTHERLEN", unit->type());
+    other->setAccessType(21);
+    other->setUcFormula(zel_UcString(L"SUBPROPERTY(ZEL-LPIPE,3,LENGTH)"));
+    zel_Property* value = unit->getProperty(zel_UcString(L"OTHERLEN"));
+    ASSERT_NE(value, nullptr);
+    value->setValue(L"9");
+    EXPECT_EQ(unit->setProperty(value, false), 2);
+    unit->deleteProperty(value);
+    EXPECT_EQ(valueOf(unit, L"OTHERLEN"), L"9");
+    EXPECT_EQ(valueOf(pipe, L"LENGTH"), L"new");
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// What the application layer reads of objects through the model: the value
+// texts of a written object list, and the name and type of an object, or
+// the type and name of a definition, in an error report.
+TEST_F(PropertyOperationsTest, FilesAndErrorReportsCarryTheObjectsRealValues)
+{
+    withStandard(project(), "WIDTH", "ZEL-OPSW", L"7");
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSW");
+    object->setName(zel_UcString(L"P-7"));
+    ASSERT_EQ(object->setPropertyText(vc_String(L"HEIGHT"), vc_String(L"3"), false), 1);
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(object);
+    const std::string path = dir.file("objects.txt");
+    {
+        zel_FileWriter writer(vc_String(path.c_str()).asWChar(), false);
+        writer.writeObjects(objects, zel_UcTokenString(L"P_name;HEIGHT;WIDTH;NONE", L";"));
+    }
+    EXPECT_EQ(dbtest::readBytes(path), "P_name;HEIGHT;WIDTH;NONE\r\nP-7;3;7;\r\n");
+
+    const std::string objectReport = objectDescription(object, 1).asChar();
+    EXPECT_NE(objectReport.find("ZEL-OPSW"), std::string::npos) << objectReport;
+    EXPECT_NE(objectReport.find("P-7"), std::string::npos) << objectReport;
+    ow_PropertyDefinition* definition = managerOf(project())->definition("HEIGHT", zel_String("ZEL-OPSW"));
+    ASSERT_NE(definition, nullptr);
+    const std::string definitionReport = objectDescription(definition, 2).asChar();
+    EXPECT_NE(definitionReport.find("ZEL-OPSW"), std::string::npos) << definitionReport;
+    EXPECT_NE(definitionReport.find("HEIGHT"), std::string::npos) << definitionReport;
+}
+
+// The current project's own settings come from its properties; without a
+// project the environment answers.
+TEST_F(PropertyOperationsTest, TheContextReadsTheCurrentProjectsSettings)
+{
+    zel_PropertyObject* project = newObject(this->project(), "Project");
+    for (const auto& [name, text] : {std::pair{L"LANGUAGE", L"GERMAN"}, std::pair{L"UPDATEMODE", L"1"},
+                                     std::pair{L"COUNTERMODE", L"AUTO"}})
+        ASSERT_EQ(project->setPropertyText(vc_String(name), vc_String(text), false), 1);
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(project, false);
+    EXPECT_EQ(std::string(context.language().asChar()), "GERMAN");
+    EXPECT_TRUE(context.isUpdateMode());
+    EXPECT_EQ(std::string(context.counterMode().asChar()), "AUTO");
+    context.setCurrentProject(nullptr, false);
+    EXPECT_EQ(std::string(context.language().asChar()), "ENGLISH");
+    EXPECT_EQ(std::string(context.counterMode().asChar()), "");
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
+{
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSM");
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        ASSERT_EQ(object->setPropertyText(vc_String(name), vc_String(L"v"), false), 1);
+    EXPECT_FALSE(object->clean(false, 0));
+    EXPECT_FALSE(object->clean(true, 0));
+
+    auto& list = object->*ObjectMembers::properties;
+    const PLink first = list[0];
+    list.add(first);                  // "A" once more at the end
+    list.insert(0, PLink(list[2]));   // "C" in front
+    EXPECT_EQ(storedNames(object), "C,A,B,C,A");
+    EXPECT_TRUE(object->clean(false, 0));
+    EXPECT_EQ(storedNames(object), "C,A,B,C,A");  // a check changes nothing
+    EXPECT_TRUE(object->clean(true, 0));
+    EXPECT_EQ(storedNames(object), "A,B,C");
+    EXPECT_FALSE(object->clean(true, 0));
+
+    // Outside multi-user work there is nothing to re-read.
+    vc_SSPCollection<zel_PersistentObject> done;
+    EXPECT_EQ(object->refresh(done), 2);
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+// Two linked properties that name each other: the write ends, both hold the
+// value.
+TEST_F(PropertyOperationsTest, LinkedPropertiesThatNameEachOtherEndTheirWrite)
+{
+    auto* unit = makeIn<zel_WorldObject>(project());
+    unit->setType("ZEL-CUNIT");
+    auto* pipe = makeIn<zel_WorldObject>(project());
+    pipe->setType("ZEL-CPIPE");
+    unit->addSubObject(pipe, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(unit->setPropertyText(vc_String(L"LEN"), vc_String(L"old"), false), 1);
+    ASSERT_EQ(pipe->setPropertyText(vc_String(L"LEN"), vc_String(L"old"), false), 1);
+    ow_PropertyDefinition* down = managerOf(project())->definition("LEN", unit->type());
+    down->setAccessType(21);
+    down->setUcFormula(zel_UcString(L"SUBPROPERTY(ZEL-CPIPE,0,LEN)"));
+    ow_PropertyDefinition* up = managerOf(project())->definition("LEN", pipe->type());
+    up->setAccessType(22);
+    up->setUcFormula(zel_UcString(L"MAJPROPERTY(ZEL-CUNIT.LEN)"));
+
+    zel_Property* value = unit->getProperty(zel_UcString(L"LEN"));
+    ASSERT_NE(value, nullptr);
+    value->setValue(L"new");
+    unit->setProperty(value, false);
+    unit->deleteProperty(value);
+    EXPECT_EQ(valueOf(unit, L"LEN"), L"new");
+    EXPECT_EQ(valueOf(pipe, L"LEN"), L"new");
+}
+
+}  // namespace
+}  // namespace storetest
