@@ -1,6 +1,7 @@
 #include "engine/dbid_registry.h"
 
 #include "PError.h"
+#include "engine/pg_store.h"
 #include "engine/store.h"
 
 #include <sqlite3.h>
@@ -59,7 +60,7 @@ private:
     int m_rc = SQLITE_OK;
 };
 
-constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version FROM dbid";
+constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version, location FROM dbid";
 
 DbidRecord recordOf(const Query& q)
 {
@@ -70,6 +71,7 @@ DbidRecord recordOf(const Query& q)
     r.owner = q.text(3);
     r.kind = q.text(4);
     r.version = int32_t(q.integer(5));
+    r.location = q.text(6);
     return r;
 }
 
@@ -111,6 +113,22 @@ std::string currentUserName()
     if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
         return found->pw_name;
     return std::to_string(getuid());
+}
+
+std::string defaultServerLocation()
+{
+    const char* v = std::getenv("VOSKARE_DB_SERVER");
+    return v ? std::string(v) : std::string();
+}
+
+std::string DbidRegistry::locationIn(const std::string& folder, const std::string& name)
+{
+    struct stat st;
+    if (folder.empty() || ::stat((folder + "/" + kFileName).c_str(), &st) != 0)
+        return std::string();
+    DbidRegistry registry(folder);
+    const auto record = registry.lookup(name);
+    return record ? record->location : std::string();
 }
 
 std::string DbidRegistry::folderFor(const std::string& dbRoot)
@@ -197,6 +215,21 @@ void DbidRegistry::setUp()
     if (check.integer(0) != 2)
         throw PError(PError::CorruptDatabase, m_path + " is not a database-id registry: tables are missing");
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Registries from before databases could live on a server.
+    Query loc(m_db, "SELECT count(*) FROM pragma_table_info('dbid') WHERE name='location'");
+    if (!loc.ok() || loc.step() != SQLITE_ROW)
+        fail(PError::CorruptDatabase, "cannot be read");
+    if (loc.integer(0) == 0) {
+        begin();
+        Query again(m_db, "SELECT count(*) FROM pragma_table_info('dbid') WHERE name='location'");
+        if (!again.ok() || again.step() != SQLITE_ROW)
+            fail(PError::CorruptDatabase, "cannot be read");
+        if (again.integer(0) == 0 &&
+            sqlite3_exec(m_db, "ALTER TABLE dbid ADD COLUMN location TEXT NOT NULL DEFAULT ''", nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
+            fail(PError::CommitFailed, "cannot be upgraded");
+        commit();
+    }
 }
 
 void DbidRegistry::begin()
@@ -217,9 +250,12 @@ void DbidRegistry::rollback()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind, int32_t version)
+uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind, int32_t version,
+                                const std::string& location)
 {
     const std::string base = checkDatabaseName(name);
+    if (!location.empty())
+        parseServerLocation(location);
     begin();
     try {
         {
@@ -261,13 +297,15 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
         if (id == 0)
             throw PError(PError::CommitFailed, "no database id is free: all 65535 are registered");
 
-        Query ins(m_db, "INSERT INTO dbid(id, name, created, owner, kind, version) VALUES(?1,?2,?3,?4,?5,?6)");
+        Query ins(m_db, "INSERT INTO dbid(id, name, created, owner, kind, version, location) "
+                        "VALUES(?1,?2,?3,?4,?5,?6,?7)");
         ins.bind(1, int64_t(id));
         ins.bind(2, base);
         ins.bind(3, int64_t(std::time(nullptr)));
         ins.bind(4, currentUserName());
         ins.bind(5, kind);
         ins.bind(6, int64_t(version));
+        ins.bind(7, location);
         if (!ins.ok() || ins.step() != SQLITE_DONE)
             fail(PError::CommitFailed, "cannot register database \"" + base + "\"");
         Query upd(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('next', ?1)");
