@@ -757,25 +757,29 @@ bool PgStore::read(Loid loid, int32_t& cls, std::string& blob)
     return true;
 }
 
+namespace {
+// A run of LOIDs for a range read: each at most kPgRunGap after the one
+// before, and at least kPgMinRun of them (as the embedded back end does: the
+// server then reads the rows in index order instead of looking each up).
+constexpr Loid kPgRunGap = 4;
+constexpr size_t kPgMinRun = 32;
+}  // namespace
+
 void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
 {
     if (n == 0)
         return;
     ReadScope scope(*this);
-    std::vector<Loid> page;
-    page.reserve(std::min(n, kPgPageRows));
-    size_t i = 0;
-    while (i < n) {
-        page.clear();
-        for (; i < n && page.size() < kPgPageRows; ++i)
-            if (i == 0 || loids[i] != loids[i - 1])
-                page.push_back(loids[i]);
-        if (page.empty())
-            break;
+    // LOIDs between runs, looked up as one array per page, in the given order.
+    std::vector<Loid> scattered;
+    auto flush = [&] {
+        if (scattered.empty())
+            return;
         Result r = m_conn->run("readMany",
                                "SELECT o.loid, o.cls, o.data FROM unnest($1::int8[]) WITH ORDINALITY AS a(loid, i) "
                                "JOIN @.obj o ON o.loid = a.loid ORDER BY a.i",
-                               {pg::binary(int8Array(page.data(), page.size()))}, true);
+                               {pg::binary(int8Array(scattered.data(), scattered.size()))}, true);
+        scattered.clear();
         if (!r.ok())
             failReadOn(*m_conn, "cannot read objects");
         for (int row = 0; row < r.rows(); ++row) {
@@ -783,7 +787,49 @@ void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
             const char* data = r.bytes(row, 2, size);
             sink(Loid(r.int8(row, 0)), r.int4(row, 1), data, size);
         }
+    };
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i + 1;
+        while (j < n && loids[j] >= loids[j - 1] && loids[j] - loids[j - 1] <= kPgRunGap)
+            ++j;
+        if (j - i < kPgMinRun) {
+            for (; i < j; ++i)
+                if (i == 0 || loids[i] != loids[i - 1]) {
+                    scattered.push_back(loids[i]);
+                    if (scattered.size() >= kPgPageRows)
+                        flush();
+                }
+            continue;
+        }
+        flush();
+        // The run, a page of LOIDs at a time: its rows by one range read,
+        // then matched with the LOIDs asked for.
+        for (size_t k = i; k < j;) {
+            const size_t end = std::min(j, k + kPgPageRows);
+            Result r = m_conn->run("range", "SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid",
+                                   {pg::text(bigText(int64_t(loids[k]))), pg::text(bigText(int64_t(loids[end - 1])))},
+                                   true);
+            if (!r.ok())
+                failReadOn(*m_conn, "cannot read objects");
+            int row = 0;
+            const int rows = r.rows();
+            for (size_t q = k; q < end; ++q) {
+                if (q > 0 && loids[q] == loids[q - 1])
+                    continue;
+                while (row < rows && Loid(r.int8(row, 0)) < loids[q])
+                    ++row;
+                if (row < rows && Loid(r.int8(row, 0)) == loids[q]) {
+                    size_t size;
+                    const char* data = r.bytes(row, 2, size);
+                    sink(loids[q], r.int4(row, 1), data, size);
+                }
+            }
+            k = end;
+        }
+        i = j;
     }
+    flush();
 }
 
 void PgStore::pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,
@@ -1042,7 +1088,10 @@ public:
     PgLockTable(const std::string& location, const std::string& dbName)
         : m_conn(location, dbName), m_space(std::to_string(lockSpaceOf(dbName)))
     {
-        Result r = m_conn.exec("SET lock_timeout = 5000");
+        // Lock rows live as long as the server sessions that hold them: after
+        // a server crash every session is gone anyway, so their commits need
+        // not wait for the disk.
+        Result r = m_conn.exec("SET lock_timeout = 5000; SET synchronous_commit = off");
         (void)r;
     }
     ~PgLockTable() override { disconnect(); }

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -139,6 +140,11 @@ int PgTestServer::runAs(const std::vector<std::string>& argv, const std::string&
         const int nul = ::open("/dev/null", O_RDONLY);
         if (nul >= 0)
             ::dup2(nul, 0);
+        if (!m_netns.empty()) {
+            const int ns = ::open(m_netns.c_str(), O_RDONLY | O_CLOEXEC);
+            if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0)
+                ::_exit(125);
+        }
         if (m_uid >= 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(m_gid)) != 0 || ::setuid(uid_t(m_uid)) != 0)
                 ::_exit(126);
@@ -165,6 +171,8 @@ int PgTestServer::runAs(const std::vector<std::string>& argv, const std::string&
 bool PgTestServer::run(const Options& options)
 {
     m_owner = int(::getpid());
+    m_netns = options.netns;
+    m_listen = options.listen;
     m_bin = findBinFolder();
     if (m_bin.empty()) {
         fail("initdb and pg_ctl were not found (install the postgresql package, or set VOSKARE_PG_BIN)");
@@ -215,11 +223,15 @@ bool PgTestServer::run(const Options& options)
         fail("initdb failed: " + text.str());
         return false;
     }
-    m_port = freeLoopbackPort();
+    m_port = freeLoopbackPort();  // in another namespace any port is free
+    if (!options.clientSubnet.empty()) {
+        std::ofstream hba(m_data + "/pg_hba.conf", std::ios::app);
+        hba << "\nhost all all " << options.clientSubnet << " scram-sha-256\n";
+    }
     {
         std::ofstream conf(m_data + "/postgresql.conf", std::ios::app);
         conf << "\nport = " << m_port << "\nunix_socket_directories = '" << m_folder << "'\n"
-             << "listen_addresses = '127.0.0.1'\nmax_connections = 200\nshared_buffers = 128MB\n"
+             << "listen_addresses = '" << m_listen << "'\nmax_connections = 200\nshared_buffers = 128MB\n"
              << "password_encryption = 'scram-sha-256'\n";
         if (!options.durable)
             conf << "fsync = off\nfull_page_writes = off\nsynchronous_commit = off\n";
@@ -251,7 +263,7 @@ bool PgTestServer::run(const Options& options)
         fail("cannot write the password file");
         return false;
     }
-    const std::string line = "127.0.0.1:" + std::to_string(m_port) + ":*:" + m_role + ":" + password + "\n";
+    const std::string line = "*:" + std::to_string(m_port) + ":*:" + m_role + ":" + password + "\n";
     const bool written = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
     ::close(fd);
     if (!written) {
@@ -304,7 +316,13 @@ std::string PgTestServer::socketLocation(const std::string& dbname) const
 
 std::string PgTestServer::tcpLocation(const std::string& dbname) const
 {
-    return "host=127.0.0.1 port=" + std::to_string(m_port) + " dbname=" + dbname;
+    return "host=" + m_listen + " port=" + std::to_string(m_port) + " dbname=" + dbname;
+}
+
+std::string PgTestServer::databaseOf(const std::string& location)
+{
+    const std::size_t at = location.rfind("dbname=");
+    return at == std::string::npos ? std::string() : location.substr(at + 7);
 }
 
 std::string PgTestServer::freshDatabase(bool tcp)

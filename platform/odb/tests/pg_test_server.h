@@ -42,6 +42,12 @@ class PgTestServer {
 public:
     struct Options {
         bool durable = false;  // fsync on (benchmarks); off for tests
+        // Another machine: the network namespace (its /run/netns/ file) the
+        // server runs in, and the address it listens on there (clients of
+        // that subnet may log in by SCRAM).
+        std::string netns;
+        std::string listen = "127.0.0.1";
+        std::string clientSubnet;
     };
 
     // The server of this process, started on first use.
@@ -61,6 +67,8 @@ public:
     std::string freshDatabase(bool tcp = false);
     std::string socketLocation(const std::string& dbname) const;
     std::string tcpLocation(const std::string& dbname) const;
+    // The database name of a location freshDatabase gave.
+    static std::string databaseOf(const std::string& location);
     // The owner-only password file for TCP connections.
     const std::string& passFile() const { return m_passFile; }
     const std::string& folder() const { return m_folder; }
@@ -86,6 +94,8 @@ private:
     std::string m_data;
     std::string m_passFile;
     std::string m_role;
+    std::string m_netns;
+    std::string m_listen;
     int m_port = 0;
     int m_uid = -1, m_gid = -1;  // the server's user when run as root
     int m_owner = 0;             // the process that started it

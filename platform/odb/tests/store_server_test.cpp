@@ -1,11 +1,14 @@
-// Clients on two machines sharing a database on a server. The machines are
-// the test process (which hosts the throwaway server) and client processes
-// that reach it over TCP on the loopback interface, the way a second machine
-// reaches it over the network: they find the database through the
-// registry, log in by SCRAM with the password of the owner-only password
-// file, and share locks, the activity list and committed changes.
+// Clients on other machines sharing a database on a server. Where the
+// machine allows it (root, network namespaces), the server runs in a network
+// namespace of its own and two clients in a second one, joined by a virtual
+// Ethernet link: two hosts. Otherwise the clients reach the server over TCP
+// on the loopback interface, the way another machine reaches it over the
+// network. Either way they find the database through the registry, log in
+// by SCRAM with the password of the owner-only password file, and share
+// locks, the activity list and committed changes.
 #include "engine/dbid_registry.h"
 #include "engine/lock_manager.h"
+#include "engine/pg_store.h"
 #include "engine/store.h"
 
 #include "PError.h"
@@ -16,9 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace odb;
 
@@ -47,19 +58,123 @@ private:
     bool m_had = false;
 };
 
+// Runs a program (argument vector, no shell), its output dropped; its exit
+// code, or -1.
+int runProgram(const std::vector<std::string>& argv)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int nul = ::open("/dev/null", O_RDWR);
+        ::dup2(nul, 1);
+        ::dup2(nul, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two hosts: network namespaces "server" (10.213.7.1) and "clients"
+// (10.213.7.2) joined by a veth pair. ok() is false, with the reason, when
+// the machine does not allow it.
+class TwoHosts {
+public:
+    TwoHosts()
+    {
+        const std::string tag = std::to_string(::getpid());
+        m_server = "odbsrv" + tag;
+        m_clients = "odbcli" + tag;
+        if (::geteuid() != 0) {
+            m_why = "network namespaces need root";
+            return;
+        }
+        const std::string a = "odbs" + tag.substr(tag.size() > 8 ? tag.size() - 8 : 0);
+        const std::string b = "odbc" + tag.substr(tag.size() > 8 ? tag.size() - 8 : 0);
+        const std::vector<std::vector<std::string>> steps = {
+            {"ip", "netns", "add", m_server},
+            {"ip", "netns", "add", m_clients},
+            {"ip", "link", "add", a, "type", "veth", "peer", "name", b},
+            {"ip", "link", "set", a, "netns", m_server},
+            {"ip", "link", "set", b, "netns", m_clients},
+            {"ip", "-n", m_server, "addr", "add", "10.213.7.1/24", "dev", a},
+            {"ip", "-n", m_clients, "addr", "add", "10.213.7.2/24", "dev", b},
+            {"ip", "-n", m_server, "link", "set", "lo", "up"},
+            {"ip", "-n", m_clients, "link", "set", "lo", "up"},
+            {"ip", "-n", m_server, "link", "set", a, "up"},
+            {"ip", "-n", m_clients, "link", "set", b, "up"},
+        };
+        for (const auto& step : steps) {
+            if (runProgram(step) != 0) {
+                m_why = "\"" + step[0] + " " + step[1] + " " + step[2] + " ...\" failed (no network namespaces here)";
+                return;
+            }
+            m_made = true;
+        }
+        m_ok = true;
+    }
+    ~TwoHosts()
+    {
+        if (m_made) {
+            runProgram({"ip", "netns", "del", m_server});
+            runProgram({"ip", "netns", "del", m_clients});
+        }
+    }
+    bool ok() const { return m_ok; }
+    const std::string& why() const { return m_why; }
+    std::string serverNs() const { return "/run/netns/" + m_server; }
+    std::string clientsNs() const { return "/run/netns/" + m_clients; }
+
+private:
+    std::string m_server, m_clients, m_why;
+    bool m_made = false, m_ok = false;
+};
+
+// Runs f with this thread in the network namespace nsPath (processes it
+// starts stay there), then comes back.
+template <class F>
+void inNamespace(const std::string& nsPath, F&& f)
+{
+    const int home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    const int ns = ::open(nsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(home, 0);
+    ASSERT_GE(ns, 0);
+    ASSERT_EQ(::setns(ns, CLONE_NEWNET), 0);
+    f();
+    ASSERT_EQ(::setns(home, CLONE_NEWNET), 0);
+    ::close(ns);
+    ::close(home);
+}
+
+// The clients' side of the tests: two clients started by start (which may
+// place them on another host), the database at clientLocation for them and
+// at localLocation for this process.
+void twoClientsShare(const std::string& clientLocation, const std::string& localLocation,
+                     const std::function<void(std::unique_ptr<ClientProcess>&, std::unique_ptr<ClientProcess>&,
+                                              const std::string&)>& start);
+
 }  // namespace
 
-TEST(ServerClients, TwoClientsShareLocksActivityAndCommittedChanges)
-{
-    ODB_NEED_PG_SERVER();
-    auto& server = odb::test::PgTestServer::shared();
-    odb::test::TempDir root;
-    // The clients' password comes from the password file, over TCP.
-    ScopedEnv passFile("PGPASSFILE", server.passFile());
-    DbidRegistry(root.path()).allocate("alpha", "group", 1, server.freshDatabase(true));
-    Store::create(root.path(), "alpha", 101);
+namespace {
 
-    ClientProcess first(root.path()), second(root.path());
+void twoClientsShare(const std::string& clientLocation, const std::string& localLocation,
+                     const std::function<void(std::unique_ptr<ClientProcess>&, std::unique_ptr<ClientProcess>&,
+                                              const std::string&)>& start)
+{
+    odb::test::TempDir root;
+    DbidRegistry(root.path()).allocate("alpha", "group", 1, clientLocation);
+    PgStore::create(localLocation, "alpha", 101);
+
+    std::unique_ptr<ClientProcess> firstP, secondP;
+    start(firstP, secondP, root.path());
+    ASSERT_TRUE(firstP && secondP);
+    ClientProcess& first = *firstP;
+    ClientProcess& second = *secondP;
     ASSERT_EQ(first.ask("begin first alpha 0"), "ok");
     ASSERT_EQ(second.ask("begin second alpha 0"), "ok");
     ASSERT_EQ(first.ask("deflock 0"), "ok");
@@ -75,7 +190,7 @@ TEST(ServerClients, TwoClientsShareLocksActivityAndCommittedChanges)
 
     // The activity list names both clients and the lock.
     {
-        auto store = Store::open(root.path(), "alpha");
+        auto store = PgStore::open(localLocation, "alpha");
         auto table = store->openLockTable();
         std::vector<ConnectionRecord> connections;
         std::vector<LockRecord> locks;
@@ -110,4 +225,48 @@ TEST(ServerClients, TwoClientsShareLocksActivityAndCommittedChanges)
     }
     EXPECT_EQ(error, 0);
     EXPECT_EQ(first.ask("end"), "ok");
+}
+
+}  // namespace
+
+TEST(ServerClients, TwoClientsOverTcpShareLocksActivityAndCommittedChanges)
+{
+    ODB_NEED_PG_SERVER();
+    auto& server = odb::test::PgTestServer::shared();
+    // The clients' password comes from the password file, over TCP.
+    ScopedEnv passFile("PGPASSFILE", server.passFile());
+    const std::string location = server.freshDatabase(true);
+    twoClientsShare(location, location, [](auto& a, auto& b, const std::string& root) {
+        a = std::make_unique<ClientProcess>(root);
+        b = std::make_unique<ClientProcess>(root);
+    });
+}
+
+TEST(ServerClients, TwoHostsShareLocksActivityAndCommittedChanges)
+{
+    TwoHosts hosts;
+    if (!hosts.ok())
+        GTEST_SKIP() << "two hosts cannot be made here (" << hosts.why()
+                     << "); the same test runs over loopback TCP (TwoClientsOverTcp...)";
+    odb::test::PgTestServer::Options options;
+    options.netns = hosts.serverNs();
+    options.listen = "10.213.7.1";
+    options.clientSubnet = "10.213.7.0/24";
+    auto server = odb::test::PgTestServer::start(options);
+    if (!server->available()) {
+        if (odb::test::PgTestServer::required())
+            FAIL() << "no PostgreSQL server could be started in a namespace: " << server->why();
+        GTEST_SKIP() << "no PostgreSQL server could be started in a namespace: " << server->why();
+    }
+    ScopedEnv passFile("PGPASSFILE", server->passFile());
+    // This process reaches the server through its socket (a file, in no
+    // network namespace); the clients only over the link, from the other host.
+    const std::string db = odb::test::PgTestServer::databaseOf(server->freshDatabase(true));
+    twoClientsShare(server->tcpLocation(db), server->socketLocation(db),
+                    [&](auto& a, auto& b, const std::string& root) {
+                        inNamespace(hosts.clientsNs(), [&] {
+                            a = std::make_unique<ClientProcess>(root);
+                            b = std::make_unique<ClientProcess>(root);
+                        });
+                    });
 }
