@@ -1157,45 +1157,53 @@ public:
         std::vector<Loid> sorted(loids, loids + n);
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        const Param array = pg::binary(int8Array(sorted.data(), sorted.size()));
-        const Param me = pg::text(std::to_string(m_id));
+        // The statements carry only numbers of ours, so they go as text: two
+        // round trips for a request without a conflict.
+        std::string array = "'{";
+        for (size_t i = 0; i < sorted.size(); ++i)
+            array += (i ? "," : "") + std::to_string(int64_t(sorted[i]));
+        array += "}'::int8[]";
+        const std::string me = std::to_string(m_id);
+        const std::string holders = "SELECT loid, conn, mode FROM @.odb_lock WHERE loid = ANY(" + array +
+                                    ") AND conn <> " + me + " ORDER BY loid, conn";
 
-        Transaction t(*this);
         // One request per object at a time: locks of the transaction on the
         // objects, taken in LOID order so that two requests never wait for
-        // each other in a circle.
-        run("SELECT count(pg_advisory_xact_lock(x)) FROM (SELECT x FROM unnest($1::int8[]) x ORDER BY x) s",
-            {array}, "cannot reach its lock table");
+        // each other in a circle; the look at the holders comes after them.
+        Result r = m_conn.exec("BEGIN; SELECT count(pg_advisory_xact_lock(x)) FROM (SELECT x FROM unnest(" + array +
+                               ") x ORDER BY x) s; " + holders);
+        if (!r.ok())
+            fail("cannot reach its lock table", r);
         struct Conflict {
             Loid loid;
             int64_t holder;
             int held;
         };
-        auto conflicts = [&] {
+        auto conflictsIn = [&](const Result& rows) {
             std::vector<Conflict> out;
-            Result r = run("SELECT loid, conn, mode FROM @.odb_lock WHERE loid = ANY($1::int8[]) AND conn <> $2 "
-                           "ORDER BY loid, conn",
-                           {array, me}, "cannot read its lock table");
-            for (int i = 0; i < r.rows(); ++i) {
-                const int held = int(r.integer(i, 2));
+            for (int i = 0; i < rows.rows(); ++i) {
+                const int held = int(rows.integer(i, 2));
                 if (!locksCompatible(held, mode))
-                    out.push_back({Loid(r.integer(i, 0)), r.integer(i, 1), held});
+                    out.push_back({Loid(rows.integer(i, 0)), rows.integer(i, 1), held});
             }
             return out;
         };
-        std::vector<Conflict> found = conflicts();
+        std::vector<Conflict> found = conflictsIn(r);
         if (!found.empty() && removeDeadConnections() > 0)
-            found = conflicts();
+            found = conflictsIn(run(holders, {}, "cannot read its lock table"));
         if (!found.empty()) {
             const Conflict& c = found.front();
             const std::string text = holderText(c.loid, c.holder, c.held, mode);
-            t.commit();  // keeps the clean-up
+            Result end = m_conn.exec("COMMIT");  // keeps the clean-up
+            (void)end;
             throw PError(PError::LockConflict, text);
         }
-        run("INSERT INTO @.odb_lock(loid, conn, mode) SELECT x, $2, $3 FROM unnest($1::int8[]) x "
-            "ON CONFLICT (loid, conn) DO UPDATE SET mode = greatest(@.odb_lock.mode, excluded.mode)",
-            {array, me, pg::text(std::to_string(mode))}, "cannot write its lock table");
-        t.commit();
+        Result w = m_conn.exec("INSERT INTO @.odb_lock(loid, conn, mode) SELECT x, " + me + ", " +
+                               std::to_string(mode) + " FROM unnest(" + array +
+                               ") x ON CONFLICT (loid, conn) DO UPDATE SET mode = greatest(@.odb_lock.mode, "
+                               "excluded.mode); COMMIT");
+        if (!w.ok() || std::strcmp(PQcmdStatus(w.get()), "COMMIT") != 0)
+            fail("cannot write its lock table", w);
         m_mayHold = true;
     }
 
