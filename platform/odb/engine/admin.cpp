@@ -487,7 +487,8 @@ void makeDatabase(const std::string& name, const std::string& kind, bool frontEn
     if (databaseExists(root, base))
         throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": it exists already");
     DbidRegistry registry(folder);
-    const uint16_t dbid = registry.allocate(base, kind, kEngineRelease);
+    // On the server VOSKARE_DB_SERVER names, when it is set.
+    const uint16_t dbid = registry.allocate(base, kind, kEngineRelease, defaultServerLocation());
     try {
         Store::create(root, base, dbid);
         try {
@@ -547,9 +548,22 @@ void removeDatabase(const std::string& name)
     const std::string root = requireDbRoot();
     const std::string base = checkDatabaseName(name);
     struct stat st;
-    const bool present = ::lstat(databaseFolder(root, base).c_str(), &st) == 0;
-    if (present)
+    bool present = ::lstat(databaseFolder(root, base).c_str(), &st) == 0;
+    if (present) {
         Store::remove(root, base);
+    } else if (auto reg = existingRegistry()) {
+        // A database on a server: the registration says where.
+        const auto record = reg->lookup(base);
+        if (record && !record->location.empty()) {
+            try {
+                Store::remove(root, base);
+                present = true;
+            } catch (const PError& e) {
+                if (e.get_error_number() != PError::NoSuchDatabase)
+                    throw;
+            }
+        }
+    }
     bool registered = false;
     if (auto reg = existingRegistry())
         registered = reg->remove(base);

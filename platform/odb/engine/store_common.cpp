@@ -5,6 +5,7 @@
 #include "PError.h"
 #include "engine/dbid_registry.h"
 #include "engine/pg_store.h"
+#include "engine/session.h"
 #include "engine/sqlite_store.h"
 
 #include <cstdlib>
@@ -17,9 +18,11 @@ std::string storeText(const std::string& name) { return "database \"" + name + "
 
 namespace {
 // Where the registry says the database lives: empty for the file under root.
+// The session's registry folder (PDOM::setdbidpath) serves its own root.
 std::string locationOf(const std::string& root, const std::string& base)
 {
-    return DbidRegistry::locationIn(DbidRegistry::folderFor(root), base);
+    const std::string folder = root == Session::dbPath() ? Session::dbidPath() : DbidRegistry::folderFor(root);
+    return DbidRegistry::locationIn(folder, base);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 // network. Either way they find the database through the registry, log in
 // by SCRAM with the password of the owner-only password file, and share
 // locks, the activity list and committed changes.
+#include "engine/admin.h"
 #include "engine/dbid_registry.h"
 #include "engine/lock_manager.h"
 #include "engine/pg_store.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 using namespace odb;
+using odbtest::errorOf;
 
 namespace {
 
@@ -269,4 +271,43 @@ TEST(ServerClients, TwoHostsShareLocksActivityAndCommittedChanges)
                             b = std::make_unique<ClientProcess>(root);
                         });
                     });
+}
+
+// The administration calls on a database made on the server: made where
+// VOSKARE_DB_SERVER says, created, its users and volumes kept there, a
+// session connects it, and removing it takes it off the server too.
+TEST(ServerClients, TheAdministrationWorksOnADatabaseOnTheServer)
+{
+    ODB_NEED_PG_SERVER();
+    auto& server = odb::test::PgTestServer::shared();
+    odb::test::TempDir root;
+    const std::string location = server.freshDatabase();
+    PDOM dom(0, nullptr);
+    dom.setdbpath(root.path().c_str());
+    {
+        ScopedEnv where("VOSKARE_DB_SERVER", location);
+        makeDatabase("plant", "group", false);
+    }
+    EXPECT_FALSE(databaseExists(root.path(), "plant"));  // no file on this machine
+    EXPECT_EQ(errorOf([] { VSession s("early", "plant", "VOSKARE", 0, 0, nullptr); }), PError::NoSuchDatabase);
+    createDatabase("plant");
+    addVolume("plant", "data2", 100);
+    addUser("plant", "anna", "secret-1", O_ROLE_DBA);
+    const auto users = listUsers("plant");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].name, "anna");
+    EXPECT_EQ(listVolumes("plant").size(), 2u);
+    EXPECT_TRUE(databaseStatistics("plant", true).created);
+    {
+        setLogin("anna", "secret-1");
+        VSession s("admin", "plant", "VOSKARE", 0, 0, nullptr);
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = 42;
+        dom.commit();
+        clearLogin();
+    }
+    EXPECT_EQ(databaseStatistics("plant", false).objects, 1u);
+    removeDatabase("plant");
+    EXPECT_FALSE(findDatabase("plant").has_value());
+    EXPECT_FALSE(PgStore::exists(location, "plant"));
 }
