@@ -30,6 +30,9 @@ constexpr const char* kPgMetaNextNumber = "next_number";
 // megabytes.
 constexpr size_t kPgPageRows = 20000;
 
+// Rows written by one client after which it has the object table analyzed.
+constexpr size_t kPgAnalyzeAfter = 20000;
+
 // The keywords a location may name. No password: see the header.
 const char* const kPgLocationKeys[] = {"host",        "hostaddr", "port",    "dbname",           "user",
                                      "service",     "sslmode",  "sslrootcert", "connect_timeout", "target_session_attrs"};
@@ -288,8 +291,10 @@ public:
                                      formats.data(), binaryResult ? 1 : 0));
     }
 
-    // Runs a statement once (not prepared).
-    Result once(const std::string& sql, const std::vector<Param>& params)
+    // Runs a statement once (not prepared: planned for its parameters, what
+    // multi-row reads need; a generic plan of a range read may scan the
+    // whole table).
+    Result once(const std::string& sql, const std::vector<Param>& params, bool binaryResult = false)
     {
         std::vector<const char*> values(params.size());
         std::vector<int> lengths(params.size()), formats(params.size());
@@ -299,7 +304,7 @@ public:
             formats[i] = params[i].binary ? 1 : 0;
         }
         return Result(PQexecParams(m_conn, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr,
-                                   values.data(), lengths.data(), formats.data(), 0));
+                                   values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0));
     }
 
     // Ends whatever transaction is open, keeping nothing of it.
@@ -467,6 +472,9 @@ void PgStore::loadMeta()
     Result open = c.once("SELECT pg_advisory_lock_shared($1, -1)", {pg::text(std::to_string(lockSpaceOf(m_name)))});
     expectOk(c, open, "cannot be opened");
     setBusyTimeout(kBusyTimeoutMs);
+    // Group reads sort the rows of a page of scattered LOIDs.
+    Result mem = c.exec("SET work_mem = '64MB'");
+    (void)mem;
 }
 
 void PgStore::setBusyTimeout(int ms)
@@ -562,6 +570,7 @@ void PgStore::openWrite()
 
 void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
 {
+    ++m_written;
     Result r = m_conn->run("put",
                            "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
                            "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
@@ -573,6 +582,7 @@ void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
 
 void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size)
 {
+    ++m_written;
     Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3)",
                            {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
                             pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0))});
@@ -597,6 +607,14 @@ void PgStore::writeCommit()
     Result c = m_conn->exec("COMMIT");
     if (!c.ok() || std::strcmp(PQcmdStatus(c.get()), "COMMIT") != 0)
         failWrite("cannot commit");
+    // After many new rows the planner's picture of the table is stale until
+    // the server's own analyze comes round; a range read planned on it may
+    // sort on disk instead of walking the index.
+    if (m_written >= kPgAnalyzeAfter) {
+        m_written = 0;
+        Result a = m_conn->exec("ANALYZE @.obj");
+        (void)a;
+    }
 }
 
 void PgStore::writeRollback() noexcept { m_conn->rollbackQuietly(); }
@@ -775,10 +793,9 @@ void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     auto flush = [&] {
         if (scattered.empty())
             return;
-        Result r = m_conn->run("readMany",
-                               "SELECT o.loid, o.cls, o.data FROM unnest($1::int8[]) WITH ORDINALITY AS a(loid, i) "
-                               "JOIN @.obj o ON o.loid = a.loid ORDER BY a.i",
-                               {pg::binary(int8Array(scattered.data(), scattered.size()))}, true);
+        Result r = m_conn->once("SELECT o.loid, o.cls, o.data FROM unnest($1::int8[]) WITH ORDINALITY AS a(loid, i) "
+                                "JOIN @.obj o ON o.loid = a.loid ORDER BY a.i",
+                                {pg::binary(int8Array(scattered.data(), scattered.size()))}, true);
         scattered.clear();
         if (!r.ok())
             failReadOn(*m_conn, "cannot read objects");
@@ -807,9 +824,9 @@ void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
         // then matched with the LOIDs asked for.
         for (size_t k = i; k < j;) {
             const size_t end = std::min(j, k + kPgPageRows);
-            Result r = m_conn->run("range", "SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid",
-                                   {pg::text(bigText(int64_t(loids[k]))), pg::text(bigText(int64_t(loids[end - 1])))},
-                                   true);
+            Result r = m_conn->once("SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid",
+                                    {pg::text(bigText(int64_t(loids[k]))), pg::text(bigText(int64_t(loids[end - 1])))},
+                                    true);
             if (!r.ok())
                 failReadOn(*m_conn, "cannot read objects");
             int row = 0;
@@ -843,7 +860,8 @@ void PgStore::pageRows(const char* name, const char* statement, const std::vecto
             p.push_back(pg::text(s));
         p.push_back(pg::text(bigText(after)));
         p.push_back(pg::text(std::to_string(kPgPageRows)));
-        Result r = m_conn->run(name, statement, p, true);
+        (void)name;
+        Result r = m_conn->once(statement, p, true);
         if (!r.ok())
             failReadOn(*m_conn, "cannot read objects");
         for (int row = 0; row < r.rows(); ++row) {

@@ -97,6 +97,7 @@ private:
 
     std::unique_ptr<pg::Connection> m_conn;
     bool m_snapshotOpen = false;
+    size_t m_written = 0;  // rows written since the last analyze
 };
 
 }  // namespace odb
