@@ -1052,10 +1052,12 @@ void PgStore::storeSuperClasses(const std::string& className, const std::string&
 bool PgStore::otherWriteInProgress()
 {
     leaveSnapshot();
-    // Another client's open transaction that has written to this database.
+    // Another client's open transaction that has written to this database
+    // (lock requests, which write the lock tables, do not count).
     Result r = m_conn->once("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                            "WHERE n.nspname = $1 AND l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid()",
+                            "WHERE n.nspname = $1 AND l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid() "
+                            "AND c.relname NOT IN ('odb_conn', 'odb_lock', 'odb_conn_id_seq')",
                             {pg::text(m_name)});
     expectOk(*m_conn, r, "cannot be checked");
     return r.integer(0, 0) > 0;

@@ -1293,6 +1293,25 @@ TEST_P(StoreTest, AdministrationTablesKeepUsersProfilesAndTheClassTree)
     EXPECT_GT(store->storedBytes(), 0u);
 }
 
+TEST_P(StoreTest, AnotherClientsOpenWriteShowsAsAWriteInProgress)
+{
+    auto other = Store::open(dir.path(), "plant");
+    auto locks = other->openLockTable();
+    locks->connect({"other", "plant-session", "tests", 0});
+    const Loid l = loid(3);
+    locks->acquire(&l, 1, WLOCK);  // lock requests are no write of the database
+    EXPECT_FALSE(store->otherWriteInProgress());
+    {
+        auto w = other->beginWrite();
+        w.put(loid(1), 1, "x", 1);
+        EXPECT_TRUE(store->otherWriteInProgress());
+        w.commit();
+    }
+    EXPECT_FALSE(store->otherWriteInProgress());
+    EXPECT_TRUE(store->exists(loid(1)));
+    locks->disconnect();
+}
+
 // --- the server back end ----------------------------------------------------------------------
 
 TEST(StoreServer, ALocationIsCheckedAndNeverHoldsAPassword)
