@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace odb {
 
 struct DbidRecord {
@@ -71,7 +69,8 @@ private:
     void commit();
     void rollback();
 
-    sqlite3* m_db = nullptr;
+    // The registry file's connection (an SQLite handle, kept opaque here).
+    void* m_handle = nullptr;
     std::string m_path;
 };
 

@@ -284,6 +284,7 @@ TEST(ServerClients, TheAdministrationWorksOnADatabaseOnTheServer)
     const std::string location = server.freshDatabase();
     PDOM dom(0, nullptr);
     dom.setdbpath(root.path().c_str());
+    dom.setdbidpath(root.path().c_str());
     {
         ScopedEnv where("VOSKARE_DB_SERVER", location);
         makeDatabase("plant", "group", false);
