@@ -216,6 +216,14 @@ void twoClientsShare(const std::string& clientLocation, const std::string& local
     ASSERT_EQ(second.ask("commit"), "ok");
     EXPECT_EQ(first.value("refresh " + x), 8);
 
+    // A checkpoint commit shows the change and keeps the lock.
+    EXPECT_EQ(first.error("lock " + x + " 3"), 0);
+    ASSERT_EQ(first.ask("set " + x + " 11"), "ok");
+    ASSERT_EQ(first.ask("checkpoint"), "ok");
+    EXPECT_EQ(second.value("refresh " + x), 11);
+    EXPECT_EQ(second.error("lock " + x + " 3"), PError::LockConflict);
+    ASSERT_EQ(first.ask("commit"), "ok");
+
     // A client that dies holding a lock: its lock goes with its session.
     EXPECT_EQ(second.error("lock " + x + " 3"), 0);
     second.kill();
