@@ -268,11 +268,52 @@ public:
     std::string error() const { return trimmed(PQerrorMessage(m_conn)); }
 
     // Runs SQL without parameters (may be several statements).
-    Result exec(const std::string& sql) { return Result(PQexec(m_conn, withSchema(sql, m_schema).c_str())); }
+    Result exec(const std::string& sql)
+    {
+        settle();
+        return Result(PQexec(m_conn, withSchema(sql, m_schema).c_str()));
+    }
+
+    // A read sent ahead: the server works on the next page while the caller
+    // goes through the one before. Any other statement first collects its
+    // result (kept for takeAhead), so reads made meanwhile stay correct. At
+    // most one at a time; false when one is pending or it cannot be sent.
+    bool sendAhead(const std::string& sql, const std::vector<Param>& params)
+    {
+        if (m_inflight || m_hasAhead)
+            return false;
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].null ? nullptr : params[i].value.data();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+        }
+        if (!PQsendQueryParams(m_conn, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr,
+                               values.data(), lengths.data(), formats.data(), 1))
+            return false;
+        m_inflight = true;
+        return true;
+    }
+    // The result of the read sent ahead.
+    Result takeAhead()
+    {
+        settle();
+        m_hasAhead = false;
+        return std::move(m_ahead);
+    }
+    // Drops a read sent ahead that nobody will take.
+    void dropAhead() noexcept
+    {
+        settle();
+        m_hasAhead = false;
+        m_ahead = Result();
+    }
 
     // Runs a statement prepared once per connection under name.
     Result run(const char* name, const char* sql, const std::vector<Param>& params, bool binaryResult = false)
     {
+        settle();
         auto it = m_prepared.find(name);
         if (it == m_prepared.end()) {
             Result p(PQprepare(m_conn, name, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr));
@@ -296,6 +337,7 @@ public:
     // whole table).
     Result once(const std::string& sql, const std::vector<Param>& params, bool binaryResult = false)
     {
+        settle();
         std::vector<const char*> values(params.size());
         std::vector<int> lengths(params.size()), formats(params.size());
         for (size_t i = 0; i < params.size(); ++i) {
@@ -310,6 +352,7 @@ public:
     // Ends whatever transaction is open, keeping nothing of it.
     void rollbackQuietly() noexcept
     {
+        settle();
         if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
             PQclear(PQexec(m_conn, "ROLLBACK"));
     }
@@ -326,6 +369,21 @@ private:
     std::string m_dbName;
     std::string m_schema;
     std::unordered_map<std::string, bool> m_prepared;
+    bool m_inflight = false;  // a read sent ahead, its result not collected
+    bool m_hasAhead = false;  // its result, collected
+    Result m_ahead;
+
+    void settle() noexcept
+    {
+        if (!m_inflight)
+            return;
+        m_inflight = false;
+        PGresult* first = PQgetResult(m_conn);
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        m_ahead = Result(first);
+        m_hasAhead = true;
+    }
 };
 
 }  // namespace pg
@@ -822,13 +880,33 @@ void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
         flush();
         // The run, a page of LOIDs at a time: its rows by one range read,
         // then matched with the LOIDs asked for.
+        static const char* const kRange = "SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid";
+        auto bounds = [&](size_t from, size_t to) {
+            return std::vector<Param>{pg::text(bigText(int64_t(loids[from]))), pg::text(bigText(int64_t(loids[to - 1])))};
+        };
+        bool ahead = false;  // next is the read sent ahead
+        struct DropAhead {
+            pg::Connection& c;
+            bool& ahead;
+            ~DropAhead()
+            {
+                if (ahead)
+                    c.dropAhead();
+            }
+        } dropAhead{*m_conn, ahead};
         for (size_t k = i; k < j;) {
             const size_t end = std::min(j, k + kPgPageRows);
-            Result r = m_conn->once("SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid",
-                                    {pg::text(bigText(int64_t(loids[k]))), pg::text(bigText(int64_t(loids[end - 1])))},
-                                    true);
+            Result r;
+            if (ahead) {
+                ahead = false;
+                r = m_conn->takeAhead();
+            } else {
+                r = m_conn->once(kRange, bounds(k, end), true);
+            }
             if (!r.ok())
                 failReadOn(*m_conn, "cannot read objects");
+            if (end < j)
+                ahead = m_conn->sendAhead(kRange, bounds(end, std::min(j, end + kPgPageRows)));
             int row = 0;
             const int rows = r.rows();
             for (size_t q = k; q < end; ++q) {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -1291,6 +1292,40 @@ TEST_P(StoreTest, AdministrationTablesKeepUsersProfilesAndTheClassTree)
     EXPECT_EQ(store->users().size(), 1u);
     EXPECT_FALSE(store->otherWriteInProgress());
     EXPECT_GT(store->storedBytes(), 0u);
+}
+
+// A run of LOIDs longer than one page of a multi-row read, read while the
+// sink reads the store again now and then.
+TEST_P(StoreTest, ALongRunIsReadWholeWhileTheSinkReadsAgain)
+{
+    constexpr uint64_t kRows = 45000;
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n = 1; n <= kRows; ++n)
+            w.put(loid(n), int32_t(n % 5), &n, sizeof n);
+        w.commit();
+    }
+    reopen();
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= kRows; ++n)
+        if (n % 3 != 0)  // gaps inside the run
+            asked.push_back(loid(n));
+    std::vector<Loid> seen;
+    store->readMany(asked.data(), asked.size(), [&](Loid l, int32_t cls, const void* data, size_t size) {
+        uint64_t n = 0;
+        ASSERT_EQ(size, sizeof n);
+        std::memcpy(&n, data, sizeof n);
+        EXPECT_EQ(loid(n), l);
+        EXPECT_EQ(cls, int32_t(n % 5));
+        seen.push_back(l);
+        if (seen.size() % 9999 == 0) {
+            int32_t c = 0;
+            std::string blob;
+            EXPECT_TRUE(store->read(loid(3), c, blob));
+            EXPECT_FALSE(store->exists(loid(kRows + 1)));
+        }
+    });
+    EXPECT_EQ(seen, asked);
 }
 
 TEST_P(StoreTest, AnotherClientsOpenWriteShowsAsAWriteInProgress)
