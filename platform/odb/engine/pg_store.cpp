@@ -930,18 +930,35 @@ void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
 void PgStore::pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,
                        const RowSink& sink)
 {
+    (void)name;
     ReadScope scope(*this);
-    int64_t after = INT64_MIN;
-    for (;;) {
+    auto pageAfter = [&](int64_t after) {
         std::vector<Param> p;
         for (const std::string& s : params)
             p.push_back(pg::text(s));
         p.push_back(pg::text(bigText(after)));
         p.push_back(pg::text(std::to_string(kPgPageRows)));
-        (void)name;
-        Result r = m_conn->once(statement, p, true);
+        return p;
+    };
+    bool ahead = false;  // the next page was sent ahead
+    struct DropAhead {
+        pg::Connection& c;
+        bool& ahead;
+        ~DropAhead()
+        {
+            if (ahead)
+                c.dropAhead();
+        }
+    } dropAhead{*m_conn, ahead};
+    Result r = m_conn->once(statement, pageAfter(INT64_MIN), true);
+    for (;;) {
         if (!r.ok())
             failReadOn(*m_conn, "cannot read objects");
+        const bool last = size_t(r.rows()) < kPgPageRows;
+        // The next page starts after this one's last row: the server reads
+        // it while the sink goes through this one.
+        if (!last)
+            ahead = m_conn->sendAhead(statement, pageAfter(r.int8(r.rows() - 1, 0)));
         for (int row = 0; row < r.rows(); ++row) {
             const Loid loid = Loid(r.int8(row, 0));
             if (checkLoid && (loidDbid(loid) != m_dbid || loidNumber(loid) == 0))
@@ -951,9 +968,15 @@ void PgStore::pageRows(const char* name, const char* statement, const std::vecto
             const char* data = r.bytes(row, 2, size);
             sink(loid, r.int4(row, 1), data, size);
         }
-        if (size_t(r.rows()) < kPgPageRows)
+        if (last)
             return;
-        after = r.int8(r.rows() - 1, 0);
+        const int64_t after = r.int8(r.rows() - 1, 0);
+        if (ahead) {
+            ahead = false;
+            r = m_conn->takeAhead();
+        } else {
+            r = m_conn->once(statement, pageAfter(after), true);
+        }
     }
 }
 
