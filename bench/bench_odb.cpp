@@ -434,16 +434,16 @@ double groupWalkRate(const std::string& name, Loid root, std::size_t n, o_lockmo
 
 // The tree walked by dereferencing links one by one, in level order, each
 // fault taking the session's default lock. With oneSnapshot the walk runs
-// inside one read transaction of the database's connection (a what-if: each
-// fault otherwise begins and ends a read transaction of its own).
+// inside one snapshot of the store (a what-if: each fault otherwise begins and
+// ends a read transaction of its own; a lock taken renews the snapshot).
 double faultWalkRate(const std::string& name, Loid root, std::size_t n, o_lockmode lock, bool oneSnapshot)
 {
     SessionScope s(name);
     dom->set_default_lock(lock);
-    sqlite3* connection = nullptr;
+    odb::Store* store = nullptr;
     if (oneSnapshot) {
-        connection = odb::Session::require().requireDb(name).store->connection();
-        checkSql(connection, sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr), "BEGIN");
+        store = odb::Session::require().requireDb(name).store.get();
+        store->beginSnapshot();
     }
     const auto t0 = Clock::now();
     std::vector<bench_Node*> queue;
@@ -456,8 +456,8 @@ double faultWalkRate(const std::string& name, Loid root, std::size_t n, o_lockmo
             queue.push_back(node->pChildren.relative(c));
     }
     const double sec = secondsSince(t0);
-    if (connection)
-        checkSql(connection, sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    if (store)
+        store->endSnapshot();
     if (queue.size() != n)
         throw std::runtime_error("the link walk visited " + std::to_string(queue.size()) + " objects, not " +
                                  std::to_string(n));

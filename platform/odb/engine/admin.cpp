@@ -10,8 +10,6 @@
 #include "engine/store.h"
 #include "engine/stored_layout.h"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -41,80 +39,7 @@ constexpr const char* kStateCreated = "created";
 constexpr const char* kOsCredential = "os";
 constexpr std::size_t kMaxUserText = 31;  // o_userInfo keeps 31 characters and a 0
 
-const char* const kAdminTables =
-    "CREATE TABLE IF NOT EXISTS adm_user(seq INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL,"
-    " role INTEGER NOT NULL, credential TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS adm_profile(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL,"
-    " name TEXT NOT NULL, value TEXT);"
-    "CREATE TABLE IF NOT EXISTS adm_super(class TEXT PRIMARY KEY, supers TEXT NOT NULL);";
-
 std::string adminDbText(const std::string& name) { return "database " + name; }
-
-// A prepared statement on a store's connection, freed at the end of its scope.
-class Stmt {
-public:
-    Stmt(Store& store, const char* sql) : m_db(store.connection())
-    {
-        const int rc = sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr);
-        if (rc != SQLITE_OK)
-            throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": " + sqlite3_errmsg(m_db));
-    }
-    ~Stmt() { sqlite3_finalize(m_stmt); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-
-    void bind(int i, const std::string& s) { sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
-    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
-    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
-    int step() { return sqlite3_step(m_stmt); }
-    int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
-    std::string text(int col) const
-    {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return t ? std::string(t, std::size_t(sqlite3_column_bytes(m_stmt, col))) : std::string();
-    }
-    const char* error() const { return sqlite3_errmsg(m_db); }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-bool tableExists(Store& store, const char* table)
-{
-    Stmt q(store, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    q.bind(1, std::string(table));
-    return q.step() == SQLITE_ROW;
-}
-
-// Runs body in the store's open transaction, or in a write transaction of
-// its own; the administration tables exist inside it.
-template <class F>
-void inWrite(Store& store, F&& body)
-{
-    auto run = [&] {
-        char* err = nullptr;
-        if (sqlite3_exec(store.connection(), kAdminTables, nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string why = err ? err : "unknown";
-            sqlite3_free(err);
-            throw PError(PError::CommitFailed, adminDbText(store.name()) + ": cannot keep its administration: " + why);
-        }
-        body();
-    };
-    if (!sqlite3_get_autocommit(store.connection())) {
-        run();
-        return;
-    }
-    Store::Write w = store.beginWrite();
-    run();
-    w.commit();
-}
-
-[[noreturn]] void failWrite(Store& store, const Stmt& q, const std::string& what)
-{
-    throw PError(PError::CommitFailed, adminDbText(store.name()) + ": cannot " + what + ": " + q.error());
-}
 
 std::string stateOf(Store& store)
 {
@@ -240,39 +165,13 @@ DatabaseInfo peekDatabase(const std::string& root, const std::string& name)
 
 // --- stored users ---------------------------------------------------------------------
 
-struct StoredUser {
-    std::string name;
-    int32_t role;
-    std::string credential;
-};
+using StoredUser = Store::User;
 
-std::vector<StoredUser> readUsers(Store& store)
-{
-    std::vector<StoredUser> users;
-    if (!tableExists(store, "adm_user"))
-        return users;
-    Stmt q(store, "SELECT name, role, credential FROM adm_user ORDER BY seq");
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW)
-        users.push_back({q.text(0), int32_t(q.integer(1)), q.text(2)});
-    if (rc != SQLITE_DONE)
-        throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": cannot read its users: " + q.error());
-    return users;
-}
+std::vector<StoredUser> readUsers(Store& store) { return store.users(); }
 
 void insertUser(Store& store, const std::string& user, int32_t role, const std::string& credential)
 {
-    inWrite(store, [&] {
-        Stmt q(store, "INSERT INTO adm_user(name, role, credential) VALUES(?1, ?2, ?3)");
-        q.bind(1, user);
-        q.bind(2, int64_t(role));
-        q.bind(3, credential);
-        const int rc = q.step();
-        if ((rc & 0xFF) == SQLITE_CONSTRAINT)
-            throw PError(PError::BadArgument, adminDbText(store.name()) + " has a user \"" + user + "\" already");
-        if (rc != SQLITE_DONE)
-            failWrite(store, q, "add a user");
-    });
+    store.addUser({user, role, credential});
 }
 
 void checkUserName(const std::string& user)
@@ -289,41 +188,19 @@ void checkUserName(const std::string& user)
 NameValueList readProfileRows(Store& store)
 {
     NameValueList list;
-    if (!tableExists(store, "adm_profile"))
-        return list;
-    Stmt q(store, "SELECT name, value FROM adm_profile WHERE type = ?1 ORDER BY seq");
-    q.bind(1, int64_t(O_BACKEND_PROFILE));
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        const std::string value = q.text(1);
-        list.add(q.text(0).c_str(), q.isNull(1) ? nullptr : value.c_str());
-    }
-    if (rc != SQLITE_DONE)
-        throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": cannot read its profile: " + q.error());
+    for (const Store::ProfileRow& row : store.profile(O_BACKEND_PROFILE))
+        list.add(row.first.c_str(), row.second ? row.second->c_str() : nullptr);
     return list;
 }
 
 void writeProfileRows(Store& store, const NameValueList& list)
 {
-    inWrite(store, [&] {
-        {
-            Stmt del(store, "DELETE FROM adm_profile WHERE type = ?1");
-            del.bind(1, int64_t(O_BACKEND_PROFILE));
-            if (del.step() != SQLITE_DONE)
-                failWrite(store, del, "write its profile");
-        }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Stmt ins(store, "INSERT INTO adm_profile(type, name, value) VALUES(?1, ?2, ?3)");
-            ins.bind(1, int64_t(O_BACKEND_PROFILE));
-            ins.bind(2, list.name_at(i));
-            if (const char* v = list.value_at(i))
-                ins.bind(3, std::string(v));
-            else
-                ins.bindNull(3);
-            if (ins.step() != SQLITE_DONE)
-                failWrite(store, ins, "write its profile");
-        }
-    });
+    std::vector<Store::ProfileRow> rows;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const char* v = list.value_at(i);
+        rows.emplace_back(list.name_at(i), v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    store.writeProfile(O_BACKEND_PROFILE, rows);
 }
 
 // "2047M<TAB>system", "<TAB>102401K system": the size in KB and the name.
@@ -367,17 +244,6 @@ std::vector<VolumeInfo> volumesOf(const NameValueList& profile)
             volumes.push_back(v);
     }
     return volumes;
-}
-
-uint64_t fileBytesOf(const std::string& path)
-{
-    uint64_t total = 0;
-    for (const char* suffix : {"", "-wal"}) {
-        struct stat st;
-        if (::stat((path + suffix).c_str(), &st) == 0)
-            total += uint64_t(st.st_size);
-    }
-    return total;
 }
 
 // --- the login -------------------------------------------------------------------------------
@@ -621,7 +487,8 @@ void makeDatabase(const std::string& name, const std::string& kind, bool frontEn
     if (databaseExists(root, base))
         throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": it exists already");
     DbidRegistry registry(folder);
-    const uint16_t dbid = registry.allocate(base, kind, kEngineRelease);
+    // On the server VOSKARE_DB_SERVER names, when it is set.
+    const uint16_t dbid = registry.allocate(base, kind, kEngineRelease, defaultServerLocation());
     try {
         Store::create(root, base, dbid);
         try {
@@ -681,9 +548,22 @@ void removeDatabase(const std::string& name)
     const std::string root = requireDbRoot();
     const std::string base = checkDatabaseName(name);
     struct stat st;
-    const bool present = ::lstat(databaseFolder(root, base).c_str(), &st) == 0;
-    if (present)
+    bool present = ::lstat(databaseFolder(root, base).c_str(), &st) == 0;
+    if (present) {
         Store::remove(root, base);
+    } else if (auto reg = existingRegistry()) {
+        // A database on a server: the registration says where.
+        const auto record = reg->lookup(base);
+        if (record && !record->location.empty()) {
+            try {
+                Store::remove(root, base);
+                present = true;
+            } catch (const PError& e) {
+                if (e.get_error_number() != PError::NoSuchDatabase)
+                    throw;
+            }
+        }
+    }
     bool registered = false;
     if (auto reg = existingRegistry())
         registered = reg->remove(base);
@@ -929,15 +809,7 @@ void addOwnerUser(const std::string& database)
 bool removeUser(const std::string& database, const std::string& user)
 {
     std::unique_ptr<Store> store = openForAdmin(database, false);
-    bool removed = false;
-    inWrite(*store, [&] {
-        Stmt q(*store, "DELETE FROM adm_user WHERE name = ?1");
-        q.bind(1, user);
-        if (q.step() != SQLITE_DONE)
-            failWrite(*store, q, "remove a user");
-        removed = sqlite3_changes(store->connection()) > 0;
-    });
-    return removed;
+    return store->removeUser(user);
 }
 
 // --- backend profile, volumes, space --------------------------------------------------------------------------
@@ -978,14 +850,16 @@ void addVolume(const std::string& database, const std::string& volume, int64_t s
     if (sizeMb <= 0)
         throw PError(PError::BadArgument, "a volume has a size of at least 1 MB");
     std::unique_ptr<Store> store = openForAdmin(database, false);
-    inWrite(*store, [&] {
-        NameValueList profile = readProfileRows(*store);
-        for (const VolumeInfo& v : volumesOf(profile))
-            if (v.name == volume)
-                throw PError(PError::BadArgument, adminDbText(store->name()) + " has a volume " + volume + " already");
-        profile.add("datavol", (std::to_string(sizeMb) + "M\t" + volume).c_str());
-        writeProfileRows(*store, profile);
-    });
+    // Read and write in one transaction, so that two clients adding volumes
+    // at once both keep theirs.
+    Store::Write w = store->beginWrite();
+    NameValueList profile = readProfileRows(*store);
+    for (const VolumeInfo& v : volumesOf(profile))
+        if (v.name == volume)
+            throw PError(PError::BadArgument, adminDbText(store->name()) + " has a volume " + volume + " already");
+    profile.add("datavol", (std::to_string(sizeMb) + "M\t" + volume).c_str());
+    writeProfileRows(*store, profile);
+    w.commit();
 }
 
 std::vector<VolumeInfo> listVolumes(const std::string& database)
@@ -1010,7 +884,7 @@ int64_t freeSpaceKb(const std::string& database)
     int64_t capacity = 0;
     for (const VolumeInfo& v : volumes)
         capacity += v.sizeKb;
-    const int64_t used = int64_t(fileBytesOf(store->path()) / 1024);
+    const int64_t used = int64_t(store->storedBytes() / 1024);
     return std::min(std::max<int64_t>(0, capacity - used), fsFree);
 }
 
@@ -1094,17 +968,10 @@ DatabaseStatistics databaseStatistics(const std::string& database, bool transact
         s.objects += cc.objects;
         s.classes.push_back(std::move(cc));
     }
-    s.fileBytes = fileBytesOf(store->path());
+    s.fileBytes = store->storedBytes();
     s.volumes = volumesOf(readProfileRows(*store));
     if (transactions) {
-        // Another connection's write shows as a write lock we cannot take.
-        sqlite3* c = store->connection();
-        sqlite3_busy_timeout(c, 0);
-        const int rc = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
-        s.writeInProgress = (rc & 0xFF) == SQLITE_BUSY;
-        store->setBusyTimeout(Store::kBusyTimeoutMs);
+        s.writeInProgress = store->otherWriteInProgress();
     }
     return s;
 }
@@ -1112,13 +979,8 @@ DatabaseStatistics databaseStatistics(const std::string& database, bool transact
 std::vector<std::pair<std::string, std::vector<std::string>>> storedSuperClasses(Store& store)
 {
     std::vector<std::pair<std::string, std::vector<std::string>>> out;
-    if (!tableExists(store, "adm_super"))
-        return out;
-    Stmt q(store, "SELECT class, supers FROM adm_super ORDER BY class");
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
+    for (auto& [cls, text] : store.superClasses()) {
         std::vector<std::string> supers;
-        const std::string text = q.text(1);
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t tab = text.find('\t', start);
@@ -1127,10 +989,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> storedSuperClasses
             supers.push_back(text.substr(start, tab - start));
             start = tab + 1;
         }
-        out.emplace_back(q.text(0), std::move(supers));
+        out.emplace_back(cls, std::move(supers));
     }
-    if (rc != SQLITE_DONE)
-        throw PError(PError::CorruptDatabase, adminDbText(store.name()) + ": cannot read its class tree: " + q.error());
     return out;
 }
 
@@ -1142,13 +1002,7 @@ void storeSuperClasses(Store& store, const std::string& className, const std::ve
             text += '\t';
         text += s;
     }
-    inWrite(store, [&] {
-        Stmt q(store, "INSERT OR REPLACE INTO adm_super(class, supers) VALUES(?1, ?2)");
-        q.bind(1, className);
-        q.bind(2, text);
-        if (q.step() != SQLITE_DONE)
-            failWrite(store, q, "store the class tree");
-    });
+    store.storeSuperClasses(className, text);
 }
 
 DropResult dropInstances(const std::string& database, const std::vector<std::string>& classNames)

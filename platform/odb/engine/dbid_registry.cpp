@@ -1,6 +1,7 @@
 #include "engine/dbid_registry.h"
 
 #include "PError.h"
+#include "engine/pg_store.h"
 #include "engine/store.h"
 
 #include <sqlite3.h>
@@ -19,6 +20,9 @@
 namespace odb {
 
 namespace {
+
+// The registry's connection behind its opaque handle.
+inline sqlite3* registryDb(void* handle) { return static_cast<sqlite3*>(handle); }
 
 // "VKID" in the file header.
 constexpr int32_t kRegistryApplicationId = 0x564B4944;
@@ -59,7 +63,7 @@ private:
     int m_rc = SQLITE_OK;
 };
 
-constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version FROM dbid";
+constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version, location FROM dbid";
 
 DbidRecord recordOf(const Query& q)
 {
@@ -70,6 +74,7 @@ DbidRecord recordOf(const Query& q)
     r.owner = q.text(3);
     r.kind = q.text(4);
     r.version = int32_t(q.integer(5));
+    r.location = q.text(6);
     return r;
 }
 
@@ -113,6 +118,22 @@ std::string currentUserName()
     return std::to_string(getuid());
 }
 
+std::string defaultServerLocation()
+{
+    const char* v = std::getenv("VOSKARE_DB_SERVER");
+    return v ? std::string(v) : std::string();
+}
+
+std::string DbidRegistry::locationIn(const std::string& folder, const std::string& name)
+{
+    struct stat st;
+    if (folder.empty() || ::stat((folder + "/" + kFileName).c_str(), &st) != 0)
+        return std::string();
+    DbidRegistry registry(folder);
+    const auto record = registry.lookup(name);
+    return record ? record->location : std::string();
+}
+
 std::string DbidRegistry::folderFor(const std::string& dbRoot)
 {
     const char* dbid = std::getenv("VERSANT_DBID");
@@ -129,43 +150,45 @@ DbidRegistry::DbidRegistry(const std::string& folder)
     // switch the new file to WAL; SQLite refuses one of them at once instead of
     // waiting. A lock file serialises the setting up.
     SetUpLock setUpLock(m_path + ".lock");
-    const int rc = sqlite3_open_v2(m_path.c_str(), &m_db,
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(m_path.c_str(), &opened,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_handle = opened;
     if (rc != SQLITE_OK) {
-        const std::string why = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(m_db);
+        const std::string why = registryDb(m_handle) ? sqlite3_errmsg(registryDb(m_handle)) : sqlite3_errstr(rc);
+        sqlite3_close_v2(registryDb(m_handle));
         throw PError(PError::CorruptDatabase, "the database-id registry " + m_path + " cannot be opened: " + why);
     }
     try {
         setUp();
     } catch (...) {
-        sqlite3_close_v2(m_db);
+        sqlite3_close_v2(registryDb(m_handle));
         throw;
     }
 }
 
-DbidRegistry::~DbidRegistry() { sqlite3_close_v2(m_db); }
+DbidRegistry::~DbidRegistry() { sqlite3_close_v2(registryDb(m_handle)); }
 
 void DbidRegistry::fail(int number, const std::string& what)
 {
-    const std::string text = "the database-id registry " + m_path + ": " + what + ": " + sqlite3_errmsg(m_db);
-    if (!sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::string text = "the database-id registry " + m_path + ": " + what + ": " + sqlite3_errmsg(registryDb(m_handle));
+    if (!sqlite3_get_autocommit(registryDb(m_handle)))
+        sqlite3_exec(registryDb(m_handle), "ROLLBACK", nullptr, nullptr, nullptr);
     throw PError(number, text);
 }
 
 // A new (empty) file becomes a registry; an existing one must be ours.
 void DbidRegistry::setUp()
 {
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kRegistryBusyTimeoutMs);
+    sqlite3_extended_result_codes(registryDb(m_handle), 1);
+    sqlite3_busy_timeout(registryDb(m_handle), kRegistryBusyTimeoutMs);
 
     auto readState = [&](int32_t& appId, int& tables) {
-        Query a(m_db, "PRAGMA application_id");
+        Query a(registryDb(m_handle), "PRAGMA application_id");
         if (!a.ok() || a.step() != SQLITE_ROW)
             fail(PError::CorruptDatabase, "cannot be read");
         appId = int32_t(a.integer(0));
-        Query t(m_db, "SELECT count(*) FROM sqlite_schema");
+        Query t(registryDb(m_handle), "SELECT count(*) FROM sqlite_schema");
         if (!t.ok() || t.step() != SQLITE_ROW)
             fail(PError::CorruptDatabase, "cannot be read");
         tables = int(t.integer(0));
@@ -176,7 +199,7 @@ void DbidRegistry::setUp()
     if (appId != kRegistryApplicationId) {
         if (appId != 0 || tables != 0)
             throw PError(PError::CorruptDatabase, m_path + " is not a database-id registry");
-        if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(registryDb(m_handle), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(PError::CommitFailed, "cannot be set up");
         begin();
         // Another process may have set it up while we waited for the lock.
@@ -185,45 +208,63 @@ void DbidRegistry::setUp()
             if (appId != 0 || tables != 0)
                 fail(PError::CorruptDatabase, "is not a database-id registry");
             const std::string sql = "PRAGMA application_id=" + std::to_string(kRegistryApplicationId);
-            if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-                sqlite3_exec(m_db, kRegistrySchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+            if (sqlite3_exec(registryDb(m_handle), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+                sqlite3_exec(registryDb(m_handle), kRegistrySchema, nullptr, nullptr, nullptr) != SQLITE_OK)
                 fail(PError::CommitFailed, "cannot be set up");
         }
         commit();
     }
-    Query check(m_db, "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('dbid','meta')");
+    Query check(registryDb(m_handle), "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('dbid','meta')");
     if (!check.ok() || check.step() != SQLITE_ROW)
         fail(PError::CorruptDatabase, "cannot be read");
     if (check.integer(0) != 2)
         throw PError(PError::CorruptDatabase, m_path + " is not a database-id registry: tables are missing");
-    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(registryDb(m_handle), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Registries from before databases could live on a server.
+    Query loc(registryDb(m_handle), "SELECT count(*) FROM pragma_table_info('dbid') WHERE name='location'");
+    if (!loc.ok() || loc.step() != SQLITE_ROW)
+        fail(PError::CorruptDatabase, "cannot be read");
+    if (loc.integer(0) == 0) {
+        begin();
+        Query again(registryDb(m_handle), "SELECT count(*) FROM pragma_table_info('dbid') WHERE name='location'");
+        if (!again.ok() || again.step() != SQLITE_ROW)
+            fail(PError::CorruptDatabase, "cannot be read");
+        if (again.integer(0) == 0 &&
+            sqlite3_exec(registryDb(m_handle), "ALTER TABLE dbid ADD COLUMN location TEXT NOT NULL DEFAULT ''", nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
+            fail(PError::CommitFailed, "cannot be upgraded");
+        commit();
+    }
 }
 
 void DbidRegistry::begin()
 {
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(registryDb(m_handle), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(PError::CommitFailed, "cannot be locked");
 }
 
 void DbidRegistry::commit()
 {
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(registryDb(m_handle), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(PError::CommitFailed, "cannot be written");
 }
 
 void DbidRegistry::rollback()
 {
-    if (!sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(registryDb(m_handle)))
+        sqlite3_exec(registryDb(m_handle), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind, int32_t version)
+uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind, int32_t version,
+                                const std::string& location)
 {
     const std::string base = checkDatabaseName(name);
+    if (!location.empty())
+        parseServerLocation(location);
     begin();
     try {
         {
-            Query q(m_db, "SELECT id FROM dbid WHERE name=?1");
+            Query q(registryDb(m_handle), "SELECT id FROM dbid WHERE name=?1");
             q.bind(1, base);
             const int rc = q.ok() ? q.step() : SQLITE_ERROR;
             if (rc == SQLITE_ROW)
@@ -234,7 +275,7 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
         }
         uint32_t next = 1;
         {
-            Query q(m_db, "SELECT value FROM meta WHERE key='next'");
+            Query q(registryDb(m_handle), "SELECT value FROM meta WHERE key='next'");
             if (q.ok() && q.step() == SQLITE_ROW)
                 next = uint32_t(q.integer(0));
             if (next < 1 || next > kMaxDbid)
@@ -242,7 +283,7 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
         }
         std::vector<bool> used(kMaxDbid + 1, false);
         {
-            Query q(m_db, "SELECT id FROM dbid");
+            Query q(registryDb(m_handle), "SELECT id FROM dbid");
             int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
             while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW) {
                 const int64_t id = q.integer(0);
@@ -261,16 +302,18 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
         if (id == 0)
             throw PError(PError::CommitFailed, "no database id is free: all 65535 are registered");
 
-        Query ins(m_db, "INSERT INTO dbid(id, name, created, owner, kind, version) VALUES(?1,?2,?3,?4,?5,?6)");
+        Query ins(registryDb(m_handle), "INSERT INTO dbid(id, name, created, owner, kind, version, location) "
+                        "VALUES(?1,?2,?3,?4,?5,?6,?7)");
         ins.bind(1, int64_t(id));
         ins.bind(2, base);
         ins.bind(3, int64_t(std::time(nullptr)));
         ins.bind(4, currentUserName());
         ins.bind(5, kind);
         ins.bind(6, int64_t(version));
+        ins.bind(7, location);
         if (!ins.ok() || ins.step() != SQLITE_DONE)
             fail(PError::CommitFailed, "cannot register database \"" + base + "\"");
-        Query upd(m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('next', ?1)");
+        Query upd(registryDb(m_handle), "INSERT OR REPLACE INTO meta(key, value) VALUES('next', ?1)");
         upd.bind(1, int64_t(id % kMaxDbid + 1));
         if (!upd.ok() || upd.step() != SQLITE_DONE)
             fail(PError::CommitFailed, "cannot be written");
@@ -285,7 +328,7 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
 std::optional<DbidRecord> DbidRegistry::lookup(const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
-    Query q(m_db, (std::string(kRecordColumns) + " WHERE name=?1").c_str());
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " WHERE name=?1").c_str());
     q.bind(1, base);
     const int rc = q.ok() ? q.step() : SQLITE_ERROR;
     if (rc == SQLITE_ROW)
@@ -297,7 +340,7 @@ std::optional<DbidRecord> DbidRegistry::lookup(const std::string& name)
 
 std::optional<DbidRecord> DbidRegistry::lookup(uint16_t dbid)
 {
-    Query q(m_db, (std::string(kRecordColumns) + " WHERE id=?1").c_str());
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " WHERE id=?1").c_str());
     q.bind(1, int64_t(dbid));
     const int rc = q.ok() ? q.step() : SQLITE_ERROR;
     if (rc == SQLITE_ROW)
@@ -311,11 +354,11 @@ bool DbidRegistry::remove(const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
     begin();
-    Query q(m_db, "DELETE FROM dbid WHERE name=?1");
+    Query q(registryDb(m_handle), "DELETE FROM dbid WHERE name=?1");
     q.bind(1, base);
     if (!q.ok() || q.step() != SQLITE_DONE)
         fail(PError::CommitFailed, "cannot unregister database \"" + base + "\"");
-    const bool removed = sqlite3_changes(m_db) > 0;
+    const bool removed = sqlite3_changes(registryDb(m_handle)) > 0;
     commit();
     return removed;
 }
@@ -323,7 +366,7 @@ bool DbidRegistry::remove(const std::string& name)
 std::vector<DbidRecord> DbidRegistry::list()
 {
     std::vector<DbidRecord> records;
-    Query q(m_db, (std::string(kRecordColumns) + " ORDER BY id").c_str());
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " ORDER BY id").c_str());
     int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
     while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
         records.push_back(recordOf(q));

@@ -3,13 +3,13 @@
 // registry folder hands out the 16-bit database ids that make LOIDs unique
 // across databases, and records who made each database and when. Several
 // processes may use it at once; every change is one IMMEDIATE transaction.
+// It also says where each database lives: the embedded file under the
+// database root, or a database server.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-struct sqlite3;
 
 namespace odb {
 
@@ -20,6 +20,9 @@ struct DbidRecord {
     std::string owner;   // the user who made it
     std::string kind;    // "group", "personal", ...
     int32_t version = 0;
+    // Where the database lives: empty for the embedded file under the
+    // database root, else its server's location (engine/pg_store.h).
+    std::string location;
 };
 
 class DbidRegistry {
@@ -41,7 +44,14 @@ public:
     // in order, so a freed id comes back as late as possible; an id is never
     // handed out while it is registered. A name registered already or a bad
     // name raises BadArgument; no free id left raises CommitFailed.
-    uint16_t allocate(const std::string& name, const std::string& kind = "group", int32_t version = 1);
+    // location: see DbidRecord (checked: BadArgument for a bad one).
+    uint16_t allocate(const std::string& name, const std::string& kind = "group", int32_t version = 1,
+                      const std::string& location = std::string());
+
+    // The location registered for the database in the registry of folder,
+    // empty when it is not registered or there is no registry (the registry
+    // is not made by asking).
+    static std::string locationIn(const std::string& folder, const std::string& name);
 
     std::optional<DbidRecord> lookup(const std::string& name);
     std::optional<DbidRecord> lookup(uint16_t dbid);
@@ -59,9 +69,14 @@ private:
     void commit();
     void rollback();
 
-    sqlite3* m_db = nullptr;
+    // The registry file's connection (an SQLite handle, kept opaque here).
+    void* m_handle = nullptr;
     std::string m_path;
 };
+
+// The server location new databases are made on: VOSKARE_DB_SERVER, empty
+// (the embedded file) when it is not set.
+std::string defaultServerLocation();
 
 // The user name for records: USER, else LOGNAME, else the password entry.
 std::string currentUserName();

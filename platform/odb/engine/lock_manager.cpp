@@ -1,6 +1,7 @@
 #include "engine/lock_manager.h"
 
 #include "PError.h"
+#include "engine/sqlite_store.h"
 
 #include <sqlite3.h>
 
@@ -20,7 +21,9 @@ constexpr int kLockBusyTimeoutMs = 5000;
 // Lock-table commits between two checkpoints of the log.
 constexpr unsigned kCheckpointEvery = 1000;
 
-const char* modeName(int mode)
+}  // namespace
+
+const char* lockModeName(int mode)
 {
     switch (mode) {
     case RLOCK:
@@ -33,6 +36,8 @@ const char* modeName(int mode)
         return "no";
     }
 }
+
+namespace {
 
 std::string textColumn(sqlite3_stmt* st, int column)
 {
@@ -50,8 +55,50 @@ constexpr const char* kConnColumns =
 
 }  // namespace
 
+// The lock table in the database file of the embedded back end.
+class SqliteLockTable final : public LockTable {
+public:
+    SqliteLockTable(const std::string& path, const std::string& dbName);
+    ~SqliteLockTable() override;
+
+    void connect(const ConnectionNames& names) override;
+    void disconnect() noexcept override;
+    void acquire(const Loid* loids, std::size_t n, int mode) override;
+    void lower(const Loid* loids, std::size_t n, int mode) override;
+    void lowerAll(int mode, const std::vector<Loid>& keep) override;
+    void activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections) override;
+
+private:
+    class Transaction;
+    class Use;
+
+    sqlite3_stmt* prepare(const char* sql);
+    void exec(const char* sql);
+    [[noreturn]] void fail(const std::string& what, int rc);
+    // Removes the rows of ended processes (and locks without a connection);
+    // runs inside an open transaction. Returns how many connections went.
+    int removeDeadConnections();
+    bool connectionIsDead(int64_t id);
+    void removeConnection(int64_t id);
+    ConnectionRecord readConnection(sqlite3_stmt* st) const;
+    std::string holderText(Loid loid, int64_t holder, int heldMode, int wanted);
+
+    sqlite3* m_db = nullptr;
+    std::string m_dbName;
+    unsigned m_commits = 0;
+
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_rollback = nullptr;
+    sqlite3_stmt* m_holders = nullptr;   // other connections' locks of a LOID
+    sqlite3_stmt* m_upsert = nullptr;    // raise our lock of a LOID
+    sqlite3_stmt* m_lower = nullptr;     // lower our lock of a LOID
+    sqlite3_stmt* m_remove = nullptr;    // remove our lock of a LOID
+    sqlite3_stmt* m_connById = nullptr;  // one connection row
+};
+
 // A statement in use: reset and unbound when the scope ends.
-class LockTable::Use {
+class SqliteLockTable::Use {
 public:
     explicit Use(sqlite3_stmt* st) : m_st(st) {}
     ~Use()
@@ -68,9 +115,9 @@ private:
 };
 
 // One write transaction on the tables; rolled back unless committed.
-class LockTable::Transaction {
+class SqliteLockTable::Transaction {
 public:
-    explicit Transaction(LockTable& table) : m_table(table)
+    explicit Transaction(SqliteLockTable& table) : m_table(table)
     {
         Use begin(table.m_begin);
         const int rc = sqlite3_step(begin.get());
@@ -102,11 +149,11 @@ public:
     }
 
 private:
-    LockTable& m_table;
+    SqliteLockTable& m_table;
     bool m_open = false;
 };
 
-LockTable::LockTable(const std::string& path, const std::string& dbName) : m_dbName(dbName)
+SqliteLockTable::SqliteLockTable(const std::string& path, const std::string& dbName) : m_dbName(dbName)
 {
     const int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -143,14 +190,14 @@ LockTable::LockTable(const std::string& path, const std::string& dbName) : m_dbN
     }
 }
 
-LockTable::~LockTable()
+SqliteLockTable::~SqliteLockTable()
 {
     for (sqlite3_stmt* st : {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_lower, m_remove, m_connById})
         sqlite3_finalize(st);
     sqlite3_close_v2(m_db);
 }
 
-sqlite3_stmt* LockTable::prepare(const char* sql)
+sqlite3_stmt* SqliteLockTable::prepare(const char* sql)
 {
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
@@ -160,14 +207,14 @@ sqlite3_stmt* LockTable::prepare(const char* sql)
     return st;
 }
 
-void LockTable::exec(const char* sql)
+void SqliteLockTable::exec(const char* sql)
 {
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail("cannot use its lock table", rc);
 }
 
-void LockTable::fail(const std::string& what, int rc)
+void SqliteLockTable::fail(const std::string& what, int rc)
 {
     const std::string text = "database \"" + m_dbName + "\" " + what + ": " + sqlite3_errmsg(m_db);
     switch (rc & 0xff) {
@@ -181,7 +228,7 @@ void LockTable::fail(const std::string& what, int rc)
     }
 }
 
-ConnectionRecord LockTable::readConnection(sqlite3_stmt* st) const
+ConnectionRecord SqliteLockTable::readConnection(sqlite3_stmt* st) const
 {
     ConnectionRecord r;
     r.id = sqlite3_column_int64(st, 0);
@@ -199,7 +246,7 @@ ConnectionRecord LockTable::readConnection(sqlite3_stmt* st) const
     return r;
 }
 
-void LockTable::removeConnection(int64_t id)
+void SqliteLockTable::removeConnection(int64_t id)
 {
     for (const char* sql : {"DELETE FROM odb_lock WHERE conn=?1", "DELETE FROM odb_conn WHERE id=?1"}) {
         sqlite3_stmt* st = prepare(sql);
@@ -211,7 +258,7 @@ void LockTable::removeConnection(int64_t id)
     }
 }
 
-bool LockTable::connectionIsDead(int64_t id)
+bool SqliteLockTable::connectionIsDead(int64_t id)
 {
     Use q(m_connById);
     sqlite3_bind_int64(q.get(), 1, id);
@@ -223,7 +270,7 @@ bool LockTable::connectionIsDead(int64_t id)
     return livenessOf(readConnection(q.get())) == Liveness::Dead;
 }
 
-int LockTable::removeDeadConnections()
+int SqliteLockTable::removeDeadConnections()
 {
     std::vector<int64_t> dead;
     {
@@ -244,7 +291,7 @@ int LockTable::removeDeadConnections()
     return int(dead.size());
 }
 
-void LockTable::connect(const ConnectionNames& names)
+void SqliteLockTable::connect(const ConnectionNames& names)
 {
     const ProcessIdentity& me = ProcessIdentity::self();
     Transaction t(*this);
@@ -290,7 +337,7 @@ void LockTable::connect(const ConnectionNames& names)
     m_mayHold = false;
 }
 
-void LockTable::disconnect() noexcept
+void SqliteLockTable::disconnect() noexcept
 {
     if (m_id == 0)
         return;
@@ -305,7 +352,7 @@ void LockTable::disconnect() noexcept
     m_mayHold = false;
 }
 
-std::string LockTable::holderText(Loid loid, int64_t holder, int heldMode, int wanted)
+std::string SqliteLockTable::holderText(Loid loid, int64_t holder, int heldMode, int wanted)
 {
     std::string who = "connection " + std::to_string(holder);
     Use q(m_connById);
@@ -316,10 +363,10 @@ std::string LockTable::holderText(Loid loid, int64_t holder, int heldMode, int w
               " on " + r.host + ")";
     }
     return "object " + loidText(loid) + " in database \"" + m_dbName + "\" is locked by " + who + " with a " +
-           modeName(heldMode) + " lock; a " + modeName(wanted) + " lock cannot be granted";
+           lockModeName(heldMode) + " lock; a " + lockModeName(wanted) + " lock cannot be granted";
 }
 
-void LockTable::acquire(const Loid* loids, std::size_t n, int mode)
+void SqliteLockTable::acquire(const Loid* loids, std::size_t n, int mode)
 {
     if (n == 0 || mode <= NOLOCK)
         return;
@@ -392,7 +439,7 @@ void LockTable::acquire(const Loid* loids, std::size_t n, int mode)
     m_mayHold = true;
 }
 
-void LockTable::lower(const Loid* loids, std::size_t n, int mode)
+void SqliteLockTable::lower(const Loid* loids, std::size_t n, int mode)
 {
     if (n == 0 || m_id == 0 || !m_mayHold)
         return;
@@ -410,7 +457,7 @@ void LockTable::lower(const Loid* loids, std::size_t n, int mode)
     t.commit();
 }
 
-void LockTable::lowerAll(int mode, const std::vector<Loid>& keep)
+void SqliteLockTable::lowerAll(int mode, const std::vector<Loid>& keep)
 {
     if (m_id == 0 || !m_mayHold)
         return;
@@ -459,7 +506,7 @@ void LockTable::lowerAll(int mode, const std::vector<Loid>& keep)
         m_mayHold = false;
 }
 
-void LockTable::activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections)
+void SqliteLockTable::activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections)
 {
     Transaction t(*this);
     removeDeadConnections();
@@ -483,6 +530,11 @@ void LockTable::activity(std::vector<LockRecord>* locks, std::vector<ConnectionR
             fail("cannot read its lock table", rc);
     }
     t.commit();
+}
+
+std::unique_ptr<LockTable> openSqliteLockTable(const std::string& path, const std::string& dbName)
+{
+    return std::make_unique<SqliteLockTable>(path, dbName);
 }
 
 }  // namespace odb

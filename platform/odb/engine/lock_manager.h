@@ -21,11 +21,15 @@
 // reported. Whether a process still runs is decided from its pid, its start
 // time and the boot id (engine/activity.h), never from names.
 //
-// A LockTable keeps an SQLite connection of its own to the file, so that
-// lock requests are independent of the Store's reads and writes (a lock may
-// be taken while a query walks the object table). It must therefore never be
-// used while the Store of the same database holds a write transaction open:
-// the two connections would wait for each other.
+// A LockTable keeps a connection of its own to the database, so that lock
+// requests are independent of the Store's reads and writes (a lock may be
+// taken while a query walks the object table). On the embedded back end it
+// must therefore never be used while the Store of the same database holds a
+// write transaction open: the two connections would wait for each other.
+//
+// On a database server the same tables live on the server; a client's rows
+// are bound to its server session, and rows of sessions that have ended (a
+// client that crashed, a machine that went away) are removed the same way.
 
 #include "engine/activity.h"
 #include "odb_types.h"
@@ -34,9 +38,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace odb {
 
@@ -60,69 +61,46 @@ struct ConnectionNames {
     uint64_t transaction = 0;
 };
 
+// The lock and connection tables of one database, on a connection of their
+// own. Each back end of the store has its own (Store::openLockTable).
 class LockTable {
 public:
-    // Opens a connection of its own to the database file at path (which the
-    // caller has opened as a Store, so its tables exist). dbName is for
-    // error texts. CorruptDatabase when it cannot be opened.
-    LockTable(const std::string& path, const std::string& dbName);
-    ~LockTable();
-    LockTable(const LockTable&) = delete;
-    LockTable& operator=(const LockTable&) = delete;
+    virtual ~LockTable() = default;
 
-    // Records this process's session: removes the rows of ended processes
-    // and rows this process left from an earlier session, then inserts ours.
-    void connect(const ConnectionNames& names);
+    // Records this process's session: removes the rows of ended clients and
+    // rows this process left from an earlier session, then inserts ours.
+    virtual void connect(const ConnectionNames& names) = 0;
     // Removes our connection row and every lock of it. Never throws.
-    void disconnect() noexcept;
+    virtual void disconnect() noexcept = 0;
     int64_t connectionId() const noexcept { return m_id; }
 
     // Gives our connection at least mode on every LOID, or none of them:
     // LockConflict when another live connection holds one in an incompatible
     // mode (the text names the holder), LockTimeout when the tables stay
     // busy, CommitFailed for other failures.
-    void acquire(const Loid* loids, std::size_t n, int mode);
+    virtual void acquire(const Loid* loids, std::size_t n, int mode) = 0;
     // Lowers our locks of the LOIDs to mode (0 removes them).
-    void lower(const Loid* loids, std::size_t n, int mode);
+    virtual void lower(const Loid* loids, std::size_t n, int mode) = 0;
     // Lowers every lock of ours to mode, except those of the LOIDs in keep.
-    void lowerAll(int mode, const std::vector<Loid>& keep);
+    virtual void lowerAll(int mode, const std::vector<Loid>& keep) = 0;
     // Whether our connection may hold a lock row (false after every row of
     // ours was removed): saves a transaction when there is nothing to release.
     bool mayHoldLocks() const noexcept { return m_mayHold; }
 
-    // The rows of the tables after the rows of ended processes were removed.
+    // The rows of the tables after the rows of ended clients were removed.
     // Either output may be null.
-    void activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections);
+    virtual void activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections) = 0;
 
-private:
-    class Transaction;
-    class Use;
+protected:
+    LockTable() = default;
+    LockTable(const LockTable&) = delete;
+    LockTable& operator=(const LockTable&) = delete;
 
-    sqlite3_stmt* prepare(const char* sql);
-    void exec(const char* sql);
-    [[noreturn]] void fail(const std::string& what, int rc);
-    // Removes the rows of ended processes (and locks without a connection);
-    // runs inside an open transaction. Returns how many connections went.
-    int removeDeadConnections();
-    bool connectionIsDead(int64_t id);
-    void removeConnection(int64_t id);
-    ConnectionRecord readConnection(sqlite3_stmt* st) const;
-    std::string holderText(Loid loid, int64_t holder, int heldMode, int wanted);
-
-    sqlite3* m_db = nullptr;
-    std::string m_dbName;
     int64_t m_id = 0;
     bool m_mayHold = false;
-    unsigned m_commits = 0;
-
-    sqlite3_stmt* m_begin = nullptr;
-    sqlite3_stmt* m_commit = nullptr;
-    sqlite3_stmt* m_rollback = nullptr;
-    sqlite3_stmt* m_holders = nullptr;   // other connections' locks of a LOID
-    sqlite3_stmt* m_upsert = nullptr;    // raise our lock of a LOID
-    sqlite3_stmt* m_lower = nullptr;     // lower our lock of a LOID
-    sqlite3_stmt* m_remove = nullptr;    // remove our lock of a LOID
-    sqlite3_stmt* m_connById = nullptr;  // one connection row
 };
+
+// The text of a lock mode ("read", "update", "write", "no").
+const char* lockModeName(int mode);
 
 }  // namespace odb

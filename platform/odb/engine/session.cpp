@@ -1225,7 +1225,7 @@ void Session::setDefaultLock(int mode)
 
 void Session::attachLocks(Database& db)
 {
-    db.locks = std::make_unique<LockTable>(db.store->path(), db.name);
+    db.locks = db.store->openLockTable();
     ConnectionNames names;
     names.client = m_name;
     names.session = m_product;
@@ -1401,8 +1401,7 @@ void Session::activityOfFile(const std::string& dbName, std::vector<LockRecord>*
         throw PError(PError::NoSuchDatabase,
                      "database " + databaseBaseName(dbName) + ": no database folder is set (VERSANT_DB or PDOM::setdbpath)");
     std::unique_ptr<Store> store = Store::open(root, dbName);
-    LockTable table(store->path(), store->name());
-    table.activity(locks, connections);
+    store->openLockTable()->activity(locks, connections);
 }
 
 // --- iteration and queries ---------------------------------------------------------------------------

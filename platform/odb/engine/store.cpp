@@ -1,5 +1,6 @@
-#include "engine/store.h"
+#include "engine/sqlite_store.h"
 #include "engine/file_io.h"
+#include "engine/lock_manager.h"
 
 #include "PError.h"
 #include "engine/node.h"
@@ -341,9 +342,9 @@ std::vector<std::string> listDatabases(const std::string& root)
 
 // --- statement leases and read snapshots ---------------------------------------
 
-class Store::Lease {
+class SqliteStore::Lease {
 public:
-    Lease(Store& store, Stmt& slot) : m_slot(slot)
+    Lease(SqliteStore& store, Stmt& slot) : m_slot(slot)
     {
         if (!slot.busy) {
             slot.busy = true;
@@ -378,9 +379,9 @@ private:
 // Holds one read transaction over a sequence of statements, so that what they
 // return comes from one snapshot (and the WAL read lock is taken once).
 // Inside an open transaction it does nothing.
-class Store::ReadScope {
+class SqliteStore::ReadScope {
 public:
-    explicit ReadScope(Store& store) : m_store(store)
+    explicit ReadScope(SqliteStore& store) : m_store(store)
     {
         store.enterRead();
         if (!sqlite3_get_autocommit(store.m_db))
@@ -404,13 +405,13 @@ public:
     ReadScope& operator=(const ReadScope&) = delete;
 
 private:
-    Store& m_store;
+    SqliteStore& m_store;
     bool m_began = false;
 };
 
 // --- create, open, remove -------------------------------------------------------
 
-void Store::create(const std::string& root, const std::string& name, uint16_t dbid)
+void SqliteStore::create(const std::string& root, const std::string& name, uint16_t dbid)
 {
     const std::string base = checkDatabaseName(name);
     const std::string folder = databaseFolder(root, base);
@@ -501,7 +502,7 @@ void Store::create(const std::string& root, const std::string& name, uint16_t db
     syncFolder(root);
 }
 
-std::unique_ptr<Store> Store::open(const std::string& root, const std::string& name)
+std::unique_ptr<Store> SqliteStore::open(const std::string& root, const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
     const std::string path = databaseFile(root, base);
@@ -520,7 +521,7 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
-    std::unique_ptr<Store> store(new Store(db.release(), base, path));
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db.release(), base, path));
     store->loadMeta();
     if (::stat(path.c_str(), &st) == 0) {
         store->m_fileKey[0] = uint64_t(st.st_dev);
@@ -531,7 +532,7 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
     return store;
 }
 
-void Store::remove(const std::string& root, const std::string& name)
+void SqliteStore::remove(const std::string& root, const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
     const std::string folder = databaseFolder(root, base);
@@ -599,15 +600,16 @@ void Store::remove(const std::string& root, const std::string& name)
     syncFolder(root);
 }
 
-Store::Store(sqlite3* db, std::string name, std::string path)
-    : m_db(db), m_name(std::move(name)), m_path(std::move(path))
+SqliteStore::SqliteStore(sqlite3* db, std::string name, std::string path)
+    : Store(std::move(name), std::move(path)), m_db(db)
 {
 }
 
-Store::~Store()
+SqliteStore::~SqliteStore()
 {
     if (m_write) {
-        m_write->rollback();
+        writeRollback();
+        writeFailed();
     }
     leaveSnapshot();
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
@@ -627,7 +629,7 @@ Store::~Store()
 // Checks that the file is one of ours, reads its identity, upgrades an older
 // format and sets the connection up. Nothing is written before the file is
 // known to be ours.
-void Store::loadMeta()
+void SqliteStore::loadMeta()
 {
     sqlite3_stmt* st = nullptr;
     auto query = [&](const char* sql) {
@@ -715,7 +717,7 @@ void Store::loadMeta()
     prepareAll();
 }
 
-void Store::upgrade(int fromVersion)
+void SqliteStore::upgrade(int fromVersion)
 {
     exec("BEGIN IMMEDIATE", PError::CommitFailed);
     try {
@@ -737,7 +739,7 @@ void Store::upgrade(int fromVersion)
     }
 }
 
-void Store::prepareAll()
+void SqliteStore::prepareAll()
 {
     auto prepare = [&](Stmt& s, const char* sql) {
         const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.stmt, nullptr);
@@ -771,7 +773,7 @@ void Store::prepareAll()
     prepare(m_range, "SELECT loid, cls, data FROM obj WHERE loid BETWEEN ?1 AND ?2 ORDER BY loid");
 }
 
-void Store::exec(const char* sql, int errorNumber)
+void SqliteStore::exec(const char* sql, int errorNumber)
 {
     const int rc = execSql(m_db, sql);
     if (rc == SQLITE_OK)
@@ -781,7 +783,7 @@ void Store::exec(const char* sql, int errorNumber)
     failRead("cannot be read", rc);
 }
 
-void Store::failRead(const std::string& what, int rc)
+void SqliteStore::failRead(const std::string& what, int rc)
 {
     const std::string text = dbText(m_name) + " " + what + ": " + sqlite3_errmsg(m_db);
     if ((rc & 0xff) == SQLITE_NOMEM)
@@ -789,26 +791,23 @@ void Store::failRead(const std::string& what, int rc)
     throw PError(PError::CorruptDatabase, text);
 }
 
-void Store::failWrite(const std::string& what, int rc)
+void SqliteStore::failWrite(const std::string& what, int rc)
 {
     failWrite(what, rc, PError::CommitFailed);
 }
 
-void Store::failWrite(const std::string& what, int rc, int errorNumber)
+void SqliteStore::failWrite(const std::string& what, int rc, int errorNumber)
 {
     (void)rc;
     const std::string text = dbText(m_name) + " " + what + ": " + sqlite3_errmsg(m_db);
     // SQLite may have rolled back already (disk full, I/O error); make sure.
     if (!sqlite3_get_autocommit(m_db))
         execSql(m_db, "ROLLBACK");
-    if (m_write) {
-        m_write->m_store = nullptr;
-        m_write = nullptr;
-    }
+    writeFailed();
     throw PError(errorNumber, text);
 }
 
-void Store::runOwnWrite(const std::function<void()>& body)
+void SqliteStore::runOwnWrite(const std::function<void()>& body)
 {
     if (m_write) {
         body();
@@ -834,21 +833,11 @@ void Store::runOwnWrite(const std::function<void()>& body)
         failWrite("cannot commit", rc);
 }
 
-void Store::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+void SqliteStore::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
 
 // --- snapshots ----------------------------------------------------------------------
 
-void Store::beginSnapshot() { ++m_snapshotDepth; }
-
-void Store::endSnapshot()
-{
-    if (m_snapshotDepth > 0 && --m_snapshotDepth == 0)
-        leaveSnapshot();
-}
-
-void Store::renewSnapshot() { leaveSnapshot(); }
-
-void Store::enterRead()
+void SqliteStore::enterRead()
 {
     if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || !sqlite3_get_autocommit(m_db))
         return;
@@ -859,7 +848,7 @@ void Store::enterRead()
     m_snapshotOpen = true;
 }
 
-void Store::leaveSnapshot() noexcept
+void SqliteStore::leaveSnapshot() noexcept
 {
     if (!m_snapshotOpen)
         return;
@@ -876,7 +865,7 @@ void Store::leaveSnapshot() noexcept
 
 // --- meta ------------------------------------------------------------------------
 
-bool Store::readMeta(const std::string& key, std::string& value)
+bool SqliteStore::readMeta(const std::string& key, std::string& value)
 {
     Lease q(*this, m_metaGet);
     sqlite3_bind_text(q.get(), 1, key.data(), int(key.size()), SQLITE_STATIC);
@@ -890,7 +879,7 @@ bool Store::readMeta(const std::string& key, std::string& value)
     return true;
 }
 
-void Store::writeMeta(const std::string& key, const std::string& value)
+void SqliteStore::writeMeta(const std::string& key, const std::string& value)
 {
     runOwnWrite([&] {
         Lease q(*this, m_metaSet);
@@ -902,15 +891,9 @@ void Store::writeMeta(const std::string& key, const std::string& value)
     });
 }
 
-int64_t Store::createdAt()
-{
-    std::string value;
-    return readMeta(kMetaCreated, value) ? std::strtoll(value.c_str(), nullptr, 10) : 0;
-}
-
 // --- classes -----------------------------------------------------------------------
 
-std::vector<StoredClass> Store::classes()
+std::vector<StoredClass> SqliteStore::classes()
 {
     std::vector<StoredClass> result;
     Lease q(*this, m_classList);
@@ -925,7 +908,7 @@ std::vector<StoredClass> Store::classes()
     return result;
 }
 
-int32_t Store::defineClass(const std::string& name, const std::string& layout)
+int32_t SqliteStore::defineClass(const std::string& name, const std::string& layout)
 {
     if (name.empty())
         throw PError(PError::BadArgument, dbText(m_name) + ": a class needs a name");
@@ -958,7 +941,7 @@ int32_t Store::defineClass(const std::string& name, const std::string& layout)
     return id;
 }
 
-void Store::redefineClass(const std::string& name, const std::string& layout)
+void SqliteStore::redefineClass(const std::string& name, const std::string& layout)
 {
     if (name.empty())
         throw PError(PError::BadArgument, dbText(m_name) + ": a class needs a name");
@@ -978,7 +961,7 @@ void Store::redefineClass(const std::string& name, const std::string& layout)
 
 // --- identities --------------------------------------------------------------------
 
-Loid Store::reserveLoids(uint32_t count)
+Loid SqliteStore::reserveLoids(uint32_t count)
 {
     if (count == 0)
         throw PError(PError::BadArgument, dbText(m_name) + ": cannot reserve 0 object numbers");
@@ -1038,7 +1021,7 @@ inline const void* blobOf(sqlite3_stmt* st, int column, size_t& size)
 }
 }  // namespace
 
-bool Store::read(Loid loid, int32_t& cls, std::string& blob)
+bool SqliteStore::read(Loid loid, int32_t& cls, std::string& blob)
 {
     enterRead();
     Lease q(*this, m_read);
@@ -1064,7 +1047,7 @@ constexpr Loid kRunGap = 4;
 constexpr size_t kMinRun = 32;
 }  // namespace
 
-void Store::readMany(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
 {
     if (n == 0)
         return;
@@ -1089,7 +1072,7 @@ void Store::readMany(const Loid* loids, size_t n, const RowSink& sink)
         lookupMany(loids + sparse, n - sparse, sink);
 }
 
-void Store::lookupMany(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::lookupMany(const Loid* loids, size_t n, const RowSink& sink)
 {
     Lease q(*this, m_lookup);
     sqlite3_bind_pointer(q.get(), 1, const_cast<Loid*>(loids), kLoidArrayType, nullptr);
@@ -1104,7 +1087,7 @@ void Store::lookupMany(const Loid* loids, size_t n, const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
-void Store::scanRun(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::scanRun(const Loid* loids, size_t n, const RowSink& sink)
 {
     // The LOIDs of a run share their database id, so they compare the same
     // as SQLite's signed integers as they do unsigned.
@@ -1129,7 +1112,7 @@ void Store::scanRun(const Loid* loids, size_t n, const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
-Loid Store::rowLoid(sqlite3_stmt* st) const
+Loid SqliteStore::rowLoid(sqlite3_stmt* st) const
 {
     // Every object of the file is one of this database, never the null link:
     // another LOID is damage, which a caller must not take for an object.
@@ -1140,7 +1123,7 @@ Loid Store::rowLoid(sqlite3_stmt* st) const
     return loid;
 }
 
-void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink)
+void SqliteStore::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink)
 {
     std::vector<int32_t> ids(classIds);
     std::sort(ids.begin(), ids.end());
@@ -1181,7 +1164,7 @@ void Store::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sin
     readMany(loids.data(), loids.size(), sink);
 }
 
-bool Store::exists(Loid loid)
+bool SqliteStore::exists(Loid loid)
 {
     enterRead();
     Lease q(*this, m_exists);
@@ -1192,7 +1175,7 @@ bool Store::exists(Loid loid)
     return rc == SQLITE_ROW;
 }
 
-size_t Store::count()
+size_t SqliteStore::count()
 {
     enterRead();
     Lease q(*this, m_count);
@@ -1202,7 +1185,7 @@ size_t Store::count()
     return size_t(sqlite3_column_int64(q.get(), 0));
 }
 
-size_t Store::countClass(int32_t classId)
+size_t SqliteStore::countClass(int32_t classId)
 {
     enterRead();
     Lease q(*this, m_countClass);
@@ -1213,7 +1196,7 @@ size_t Store::countClass(int32_t classId)
     return size_t(sqlite3_column_int64(q.get(), 0));
 }
 
-void Store::rawReadAll(const RowSink& sink)
+void SqliteStore::rawReadAll(const RowSink& sink)
 {
     Lease q(*this, m_rawAll);
     int rc;
@@ -1226,7 +1209,7 @@ void Store::rawReadAll(const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
-void Store::rawPointReads(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::rawPointReads(const Loid* loids, size_t n, const RowSink& sink)
 {
     ReadScope scope(*this);
     Lease q(*this, m_rawPoint);
@@ -1244,7 +1227,7 @@ void Store::rawPointReads(const Loid* loids, size_t n, const RowSink& sink)
     }
 }
 
-void Store::checkIntegrity()
+void SqliteStore::checkIntegrity()
 {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(20)", -1, &st, nullptr);
@@ -1265,122 +1248,286 @@ void Store::checkIntegrity()
 
 // --- writes ------------------------------------------------------------------------------
 
-Store::Write Store::beginWrite()
+void SqliteStore::openWrite()
 {
-    if (m_write)
-        throw PError(PError::NotSupported, dbText(m_name) + ": a write transaction is open already");
-    leaveSnapshot();
     Lease begin(*this, m_beginImmediate);
     const int rc = sqlite3_step(begin.get());
     if (rc != SQLITE_DONE)
         failWrite("cannot start a write", rc);
-    return Write(this);
 }
 
-Store::Write::Write(Store* store) : m_store(store) { store->m_write = this; }
-
-Store::Write::Write(Write&& other) noexcept : m_store(other.m_store)
+void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
 {
-    other.m_store = nullptr;
-    if (m_store)
-        m_store->m_write = this;
-}
-
-Store::Write::~Write() { rollback(); }
-
-void Store::Write::checkOpen() const
-{
-    if (!m_store)
-        throw PError(PError::NotSupported, "the write transaction has ended");
-}
-
-void Store::Write::fail(const std::string& what, int rc)
-{
-    Store* store = m_store;
-    store->failWrite(what, rc);
-}
-
-void Store::Write::put(Loid loid, int32_t cls, const void* data, size_t size)
-{
-    checkOpen();
-    Store& s = *m_store;
-    if (loidDbid(loid) != s.m_dbid || loidNumber(loid) == 0)
-        throw PError(PError::BadArgument, dbText(s.m_name) + ": " + loidText(loid) + " is not an object of it");
-    Lease q(s, s.m_put);
+    Lease q(*this, m_put);
     sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
     sqlite3_bind_int(q.get(), 2, cls);
     static const char empty = 0;
     int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
                                  SQLITE_STATIC);
     if (rc != SQLITE_OK)
-        fail("cannot write object " + loidText(loid), rc);
+        failWrite("cannot write object " + loidText(loid), rc);
     rc = sqlite3_step(q.get());
     if (rc != SQLITE_DONE)
-        fail("cannot write object " + loidText(loid), rc);
+        failWrite("cannot write object " + loidText(loid), rc);
 }
 
-void Store::Write::insert(Loid loid, int32_t cls, const void* data, size_t size)
+void SqliteStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size)
 {
-    checkOpen();
-    Store& s = *m_store;
-    if (loidDbid(loid) != s.m_dbid || loidNumber(loid) == 0)
-        throw PError(PError::BadArgument, dbText(s.m_name) + ": " + loidText(loid) + " is not an object of it");
-    Lease q(s, s.m_insert);
+    Lease q(*this, m_insert);
     sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
     sqlite3_bind_int(q.get(), 2, cls);
     static const char empty = 0;
     int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
                                  SQLITE_STATIC);
     if (rc != SQLITE_OK)
-        fail("cannot write object " + loidText(loid), rc);
+        failWrite("cannot write object " + loidText(loid), rc);
     rc = sqlite3_step(q.get());
     if (rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-        s.failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it", rc,
-                    PError::DuplicateLoid);
+        failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it", rc,
+                  PError::DuplicateLoid);
     if (rc != SQLITE_DONE)
-        fail("cannot write object " + loidText(loid), rc);
+        failWrite("cannot write object " + loidText(loid), rc);
 }
 
-bool Store::Write::remove(Loid loid)
+bool SqliteStore::writeRemove(Loid loid)
 {
-    checkOpen();
-    Store& s = *m_store;
-    Lease q(s, s.m_remove);
+    Lease q(*this, m_remove);
     sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
     const int rc = sqlite3_step(q.get());
     if (rc != SQLITE_DONE)
-        fail("cannot remove object " + loidText(loid), rc);
-    return sqlite3_changes(s.m_db) > 0;
+        failWrite("cannot remove object " + loidText(loid), rc);
+    return sqlite3_changes(m_db) > 0;
 }
 
-void Store::Write::commit()
+void SqliteStore::writeCommit()
 {
-    checkOpen();
-    Store& s = *m_store;
-    {
-        Lease q(s, s.m_commit);
-        const int rc = sqlite3_step(q.get());
-        if (rc != SQLITE_DONE)
-            fail("cannot commit", rc);
-    }
-    s.m_write = nullptr;
-    m_store = nullptr;
+    Lease q(*this, m_commit);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE)
+        failWrite("cannot commit", rc);
 }
 
-void Store::Write::rollback()
+void SqliteStore::writeRollback() noexcept
 {
-    if (!m_store)
+    if (sqlite3_get_autocommit(m_db))
         return;
-    Store& s = *m_store;
-    if (!sqlite3_get_autocommit(s.m_db)) {
-        sqlite3_stmt* q = s.m_rollback.stmt;
-        sqlite3_step(q);
-        sqlite3_reset(q);
-        if (!sqlite3_get_autocommit(s.m_db))
-            execSql(s.m_db, "ROLLBACK");
+    sqlite3_stmt* q = m_rollback.stmt;
+    sqlite3_step(q);
+    sqlite3_reset(q);
+    if (!sqlite3_get_autocommit(m_db))
+        execSql(m_db, "ROLLBACK");
+}
+
+// --- administration tables -------------------------------------------------------------
+
+namespace {
+
+const char* const kAdminTables =
+    "CREATE TABLE IF NOT EXISTS adm_user(seq INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL,"
+    " role INTEGER NOT NULL, credential TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS adm_profile(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL,"
+    " name TEXT NOT NULL, value TEXT);"
+    "CREATE TABLE IF NOT EXISTS adm_super(class TEXT PRIMARY KEY, supers TEXT NOT NULL);";
+
+}  // namespace
+
+// A statement of the administration, freed at the end of its scope.
+class SqliteStore::AdminStmt {
+public:
+    AdminStmt(SqliteStore& store, const char* sql) : m_store(store)
+    {
+        store.leaveSnapshot();
+        const int rc = sqlite3_prepare_v2(store.m_db, sql, -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw PError(PError::CorruptDatabase, dbText(store.m_name) + ": " + sqlite3_errmsg(store.m_db));
     }
-    s.m_write = nullptr;
-    m_store = nullptr;
+    ~AdminStmt() { sqlite3_finalize(m_stmt); }
+    AdminStmt(const AdminStmt&) = delete;
+    AdminStmt& operator=(const AdminStmt&) = delete;
+
+    void bind(int i, const std::string& s) { sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
+    void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
+    int step() { return sqlite3_step(m_stmt); }
+    int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    std::string text(int col) const
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return t ? std::string(t, std::size_t(sqlite3_column_bytes(m_stmt, col))) : std::string();
+    }
+    // Fails the write with the reason.
+    [[noreturn]] void failWrite(const std::string& what, int rc) { m_store.failWrite("cannot " + what, rc); }
+    [[noreturn]] void failRead(const std::string& what, int rc) { m_store.failRead("cannot " + what, rc); }
+
+private:
+    SqliteStore& m_store;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+bool SqliteStore::tableExists(const char* table)
+{
+    AdminStmt q(*this, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    q.bind(1, std::string(table));
+    return q.step() == SQLITE_ROW;
+}
+
+void SqliteStore::runAdminWrite(const std::function<void()>& body)
+{
+    runOwnWrite([&] {
+        char* err = nullptr;
+        if (sqlite3_exec(m_db, kAdminTables, nullptr, nullptr, &err) != SQLITE_OK) {
+            const std::string why = err ? err : "unknown";
+            sqlite3_free(err);
+            if (!sqlite3_get_autocommit(m_db))
+                execSql(m_db, "ROLLBACK");
+            writeFailed();
+            throw PError(PError::CommitFailed, dbText(m_name) + ": cannot keep its administration: " + why);
+        }
+        body();
+    });
+}
+
+std::vector<Store::User> SqliteStore::users()
+{
+    std::vector<User> users;
+    if (!tableExists("adm_user"))
+        return users;
+    AdminStmt q(*this, "SELECT name, role, credential FROM adm_user ORDER BY seq");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        users.push_back({q.text(0), int32_t(q.integer(1)), q.text(2)});
+    if (rc != SQLITE_DONE)
+        q.failRead("read its users", rc);
+    return users;
+}
+
+void SqliteStore::addUser(const User& user)
+{
+    runAdminWrite([&] {
+        AdminStmt q(*this, "INSERT INTO adm_user(name, role, credential) VALUES(?1, ?2, ?3)");
+        q.bind(1, user.name);
+        q.bind(2, int64_t(user.role));
+        q.bind(3, user.credential);
+        const int rc = q.step();
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+            throw PError(PError::BadArgument, "database " + m_name + " has a user \"" + user.name + "\" already");
+        if (rc != SQLITE_DONE)
+            q.failWrite("add a user", rc);
+    });
+}
+
+bool SqliteStore::removeUser(const std::string& name)
+{
+    bool removed = false;
+    runAdminWrite([&] {
+        AdminStmt q(*this, "DELETE FROM adm_user WHERE name = ?1");
+        q.bind(1, name);
+        const int rc = q.step();
+        if (rc != SQLITE_DONE)
+            q.failWrite("remove a user", rc);
+        removed = sqlite3_changes(m_db) > 0;
+    });
+    return removed;
+}
+
+std::vector<Store::ProfileRow> SqliteStore::profile(int32_t type)
+{
+    std::vector<ProfileRow> rows;
+    if (!tableExists("adm_profile"))
+        return rows;
+    AdminStmt q(*this, "SELECT name, value FROM adm_profile WHERE type = ?1 ORDER BY seq");
+    q.bind(1, int64_t(type));
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        rows.emplace_back(q.text(0), q.isNull(1) ? std::nullopt : std::optional<std::string>(q.text(1)));
+    if (rc != SQLITE_DONE)
+        q.failRead("read its profile", rc);
+    return rows;
+}
+
+void SqliteStore::writeProfile(int32_t type, const std::vector<ProfileRow>& rows)
+{
+    runAdminWrite([&] {
+        {
+            AdminStmt del(*this, "DELETE FROM adm_profile WHERE type = ?1");
+            del.bind(1, int64_t(type));
+            const int rc = del.step();
+            if (rc != SQLITE_DONE)
+                del.failWrite("write its profile", rc);
+        }
+        for (const ProfileRow& row : rows) {
+            AdminStmt ins(*this, "INSERT INTO adm_profile(type, name, value) VALUES(?1, ?2, ?3)");
+            ins.bind(1, int64_t(type));
+            ins.bind(2, row.first);
+            if (row.second)
+                ins.bind(3, *row.second);
+            else
+                ins.bindNull(3);
+            const int rc = ins.step();
+            if (rc != SQLITE_DONE)
+                ins.failWrite("write its profile", rc);
+        }
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> SqliteStore::superClasses()
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!tableExists("adm_super"))
+        return out;
+    AdminStmt q(*this, "SELECT class, supers FROM adm_super ORDER BY class");
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        out.emplace_back(q.text(0), q.text(1));
+    if (rc != SQLITE_DONE)
+        q.failRead("read its class tree", rc);
+    return out;
+}
+
+void SqliteStore::storeSuperClasses(const std::string& className, const std::string& supers)
+{
+    runAdminWrite([&] {
+        AdminStmt q(*this, "INSERT OR REPLACE INTO adm_super(class, supers) VALUES(?1, ?2)");
+        q.bind(1, className);
+        q.bind(2, supers);
+        const int rc = q.step();
+        if (rc != SQLITE_DONE)
+            q.failWrite("store the class tree", rc);
+    });
+}
+
+bool SqliteStore::otherWriteInProgress()
+{
+    if (m_write)
+        return false;
+    leaveSnapshot();
+    // Another connection's write shows as a write lock we cannot take.
+    sqlite3_busy_timeout(m_db, 0);
+    const int rc = execSql(m_db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+        execSql(m_db, "ROLLBACK");
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    return (rc & 0xFF) == SQLITE_BUSY;
+}
+
+uint64_t SqliteStore::storedBytes()
+{
+    uint64_t total = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        struct stat st;
+        if (::stat((m_path + suffix).c_str(), &st) == 0)
+            total += uint64_t(st.st_size);
+    }
+    return total;
+}
+
+std::unique_ptr<LockTable> SqliteStore::openLockTable() { return openSqliteLockTable(m_path, m_name); }
+
+std::string SqliteStore::journalMode()
+{
+    AdminStmt q(*this, "PRAGMA journal_mode");
+    return q.step() == SQLITE_ROW ? q.text(0) : std::string();
 }
 
 }  // namespace odb

@@ -1,14 +1,20 @@
 #pragma once
-// Store: one database on disk. A database "name" lives in the folder
-// <root>/<name>/ as one SQLite file in WAL mode; objects are rows of
-// (LOID, class id, encoded attributes), and the file also keeps the classes'
-// stored layouts and a small key/value meta table (format version, database
-// id, name, creation time, next free object number).
+// Store: one database. Objects are rows of (LOID, class id, encoded
+// attributes); beside them the database keeps the classes' stored layouts, a
+// small key/value meta table (format version, database id, name, creation
+// time, next free object number), the connection and lock tables and the
+// administration's own tables (users, profiles, class tree).
 //
-// A Store is one connection to that file. It is not thread-safe: the session
-// calls it under its own mutex. Errors are PError with the engine's numbers:
-// reads that meet a damaged or unreadable file raise CorruptDatabase, writes
-// that cannot be done raise CommitFailed, both with SQLite's message.
+// Store is the narrow interface the engine talks to; a back end implements
+// it. The embedded default keeps a database in the folder <root>/<name>/ as
+// one SQLite file in WAL mode (engine/sqlite_store.h); a database registered
+// on a database server lives there (engine/pg_store.h). Which one serves a
+// database is read from the database-id registry (engine/dbid_registry.h).
+//
+// A Store is one connection. It is not thread-safe: the session calls it
+// under its own mutex. Errors are PError with the engine's numbers: reads
+// that meet a damaged or unreadable database raise CorruptDatabase, writes
+// that cannot be done raise CommitFailed, both with the back end's message.
 
 #include "odb_types.h"
 
@@ -16,11 +22,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace odb {
 
@@ -55,108 +60,115 @@ struct StoredClass {
     std::string layout;
 };
 
+class LockTable;
+
 class Store {
 public:
-    // The file inside a database's folder.
+    // The file inside a database's folder (embedded back end).
     static constexpr const char* kFileName = "db.sqlite";
-    // The format version this program writes; older files are upgraded on open.
+    // The format version this program writes; older databases are upgraded on open.
     static constexpr int kFormatVersion = 2;
     // How long a statement waits for another process's write lock.
     static constexpr int kBusyTimeoutMs = 10000;
 
-    // Creates <root>/<name>/ with an empty database of id dbid (1..65535).
-    // The folder appears complete or not at all. An existing database, a bad
-    // name, dbid 0 or a missing root raise BadArgument; a failure to write
-    // raises CommitFailed.
+    // Creates the database `name` with id dbid (1..65535): on the server the
+    // registry names for it, else as <root>/<name>/. It appears complete or
+    // not at all. An existing database, a bad name, dbid 0 or a missing root
+    // raise BadArgument; a failure to write raises CommitFailed.
     static void create(const std::string& root, const std::string& name, uint16_t dbid);
 
     // Opens an existing database: NoSuchDatabase when there is none,
-    // CorruptDatabase when the file is not a database of ours or is damaged.
+    // CorruptDatabase when it is not a database of ours or is damaged.
     static std::unique_ptr<Store> open(const std::string& root, const std::string& name);
 
-    // Deletes the database's folder. NoSuchDatabase when there is none;
-    // BadArgument when the folder is not a database of ours (holds other files,
-    // or its file is not ours); DatabaseInUse while a Store of this process or
-    // another process has it open.
+    // Deletes the database. NoSuchDatabase when there is none; BadArgument
+    // when it is not a database of ours; DatabaseInUse while a Store of this
+    // process or another client has it open.
     static void remove(const std::string& root, const std::string& name);
 
-    ~Store();
+    virtual ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     uint16_t dbid() const { return m_dbid; }
     const std::string& name() const { return m_name; }
-    const std::string& path() const { return m_path; }  // the SQLite file
+    // Where the database lives: the SQLite file, or the server's location
+    // text (never a password).
+    const std::string& path() const { return m_path; }
+    // True for a database on a server.
+    virtual bool onServer() const = 0;
 
-    // How long statements wait for another process's lock (kBusyTimeoutMs
+    // How long statements wait for another client's lock (kBusyTimeoutMs
     // after open); a write still waiting then fails with CommitFailed.
-    void setBusyTimeout(int ms);
+    virtual void setBusyTimeout(int ms) = 0;
 
     // --- meta --------------------------------------------------------------
     // False when the key is absent.
-    bool readMeta(const std::string& key, std::string& value);
+    virtual bool readMeta(const std::string& key, std::string& value) = 0;
     // In the open write transaction when there is one, else in its own.
-    void writeMeta(const std::string& key, const std::string& value);
+    virtual void writeMeta(const std::string& key, const std::string& value) = 0;
     int64_t createdAt();  // seconds since 1970
 
     // --- classes -------------------------------------------------------------
-    std::vector<StoredClass> classes();
+    virtual std::vector<StoredClass> classes() = 0;
     // The id of the class; inserts it when new. A different stored layout
     // raises SchemaMismatch. Runs in the open write transaction when there is
     // one (so the class commits with its first objects), else in its own.
-    int32_t defineClass(const std::string& name, const std::string& layout);
+    virtual int32_t defineClass(const std::string& name, const std::string& layout) = 0;
     // Stores a new layout for the class (inserts it when new), keeping its id.
-    void redefineClass(const std::string& name, const std::string& layout);
+    virtual void redefineClass(const std::string& name, const std::string& layout) = 0;
 
     // --- identities ----------------------------------------------------------
     // Reserves count (> 0) consecutive object numbers in a short transaction
-    // of its own and returns the first as a LOID. Processes sharing the file
-    // never get the same numbers. The numbers handed out lie past every
-    // stored object's, also when the stored next number is damaged (it is
-    // then moved past them). Not allowed while a write is open.
-    Loid reserveLoids(uint32_t count);
+    // of its own and returns the first as a LOID. Clients sharing the
+    // database never get the same numbers. The numbers handed out lie past
+    // every stored object's, also when the stored next number is damaged.
+    // Not allowed while a write is open.
+    virtual Loid reserveLoids(uint32_t count) = 0;
 
     // --- snapshots ------------------------------------------------------------
     // Between beginSnapshot and the matching endSnapshot (they nest) every
     // read comes from one read transaction, opened at the first read: a walk
     // that reads objects one by one pays one transaction in all, and sees one
-    // state of the file. A write (beginWrite, the short writes of meta data,
-    // classes and object numbers) ends that read transaction first; the next
-    // read opens a new one. renewSnapshot ends it too, so that the next read
-    // sees the latest committed state (what locks and refreshes need).
-    void beginSnapshot();
-    void endSnapshot();
-    void renewSnapshot();
+    // state of the database. A write (beginWrite, the short writes of meta
+    // data, classes and object numbers) ends that read transaction first; the
+    // next read opens a new one. renewSnapshot ends it too, so that the next
+    // read sees the latest committed state (what locks and refreshes need).
+    void beginSnapshot() { ++m_snapshotDepth; }
+    void endSnapshot()
+    {
+        if (m_snapshotDepth > 0 && --m_snapshotDepth == 0)
+            leaveSnapshot();
+    }
+    void renewSnapshot() { leaveSnapshot(); }
     bool inSnapshot() const { return m_snapshotDepth > 0; }
 
     // --- reads ----------------------------------------------------------------
     // Sinks may read from this Store again (nested reads work) but must not
     // start a write.
-    bool read(Loid loid, int32_t& cls, std::string& blob);
+    virtual bool read(Loid loid, int32_t& cls, std::string& blob) = 0;
     // Reports every given LOID that exists, in the given order (pass them
     // sorted ascending); an immediate repeat of a LOID is reported once. All
-    // rows come from one snapshot of the file. Runs of LOIDs that lie close
-    // together (most of a project's objects, say) are read by one range scan
-    // each, in file order; the LOIDs between runs by look-ups.
-    void readMany(const Loid* loids, size_t n, const RowSink& sink);
+    // rows come from one snapshot.
+    virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
     // Every row of the given classes, in LOID order, from one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.
-    void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink);
-    bool exists(Loid loid);
-    size_t count();
+    virtual void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) = 0;
+    virtual bool exists(Loid loid) = 0;
+    virtual size_t count() = 0;
     // The number of stored rows of one class.
-    size_t countClass(int32_t classId);
+    virtual size_t countClass(int32_t classId) = 0;
 
     // --- references for the benchmark -----------------------------------------
     // A plain full scan of the objects in LOID order, no decoding.
-    void rawReadAll(const RowSink& sink);
-    // Plain point lookups, one statement step per LOID, in one read transaction.
-    void rawPointReads(const Loid* loids, size_t n, const RowSink& sink);
+    virtual void rawReadAll(const RowSink& sink) = 0;
+    // Plain point lookups, one statement per LOID, in one read transaction.
+    virtual void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) = 0;
 
     // --- writes ----------------------------------------------------------------
-    // One write transaction (BEGIN IMMEDIATE ... COMMIT). Rolled back when
-    // destroyed without commit. Every failure raises CommitFailed; after one
-    // the transaction is rolled back and the Write can only be dropped.
+    // One write transaction. Rolled back when destroyed without commit. Every
+    // failure raises CommitFailed (DuplicateLoid for insert); after one the
+    // transaction is rolled back and the Write can only be dropped.
     class Write {
     public:
         Write(Write&& other) noexcept;
@@ -178,72 +190,70 @@ public:
     private:
         friend class Store;
         explicit Write(Store* store);
-        void checkOpen() const;
-        [[noreturn]] void fail(const std::string& what, int rc);
+        Store& open() const;
         Store* m_store;
     };
     // Only one write at a time per Store.
     Write beginWrite();
+    bool writeOpen() const { return m_write != nullptr; }
 
-    // PRAGMA quick_check; CorruptDatabase with its findings when not ok.
-    void checkIntegrity();
+    // A check of the stored data; CorruptDatabase with its findings when not ok.
+    virtual void checkIntegrity() = 0;
 
-    // The connection, for engine parts that keep their own tables in the file
-    // (users, profiles). Do not close it. Ends the snapshot's read transaction,
-    // so that they may write.
-    sqlite3* connection()
-    {
-        leaveSnapshot();
-        return m_db;
-    }
-
-private:
-    // One prepared statement kept for the Store's life. When it is already
-    // stepping (a sink reading again), a lease prepares a temporary copy.
-    struct Stmt {
-        sqlite3_stmt* stmt = nullptr;
-        bool busy = false;
+    // --- administration ---------------------------------------------------------
+    // The administration calls' own tables. Writes run in the open write
+    // transaction when there is one, else in one of their own.
+    struct User {
+        std::string name;
+        int32_t role = 0;
+        std::string credential;
     };
-    class Lease;
-    class ReadScope;
+    virtual std::vector<User> users() = 0;
+    // BadArgument when the name is taken.
+    virtual void addUser(const User& user) = 0;
+    // False when there was no such user.
+    virtual bool removeUser(const std::string& name) = 0;
+    // A stored profile of one type: names and values (a value may be absent).
+    using ProfileRow = std::pair<std::string, std::optional<std::string>>;
+    virtual std::vector<ProfileRow> profile(int32_t type) = 0;
+    virtual void writeProfile(int32_t type, const std::vector<ProfileRow>& rows) = 0;
+    // The stored class tree: class name and its super classes, tab-separated.
+    virtual std::vector<std::pair<std::string, std::string>> superClasses() = 0;
+    virtual void storeSuperClasses(const std::string& className, const std::string& supers) = 0;
+    // Whether another client holds a write transaction open right now.
+    virtual bool otherWriteInProgress() = 0;
+    // The space the database takes, in bytes.
+    virtual uint64_t storedBytes() = 0;
 
-    Store(sqlite3* db, std::string name, std::string path);
+    // --- many clients ---------------------------------------------------------------
+    // A lock and connection table of this database on a connection of its own
+    // (engine/lock_manager.h).
+    virtual std::unique_ptr<LockTable> openLockTable() = 0;
 
-    void prepareAll();
-    void loadMeta();
-    void upgrade(int fromVersion);
-    void exec(const char* sql, int errorNumber);
-    [[noreturn]] void failRead(const std::string& what, int rc);
-    // The LOID in column 0 of a row of the object table; CorruptDatabase for
-    // one that is not of this database or is the null link.
-    Loid rowLoid(sqlite3_stmt* st) const;
-    [[noreturn]] void failWrite(const std::string& what, int rc);
-    [[noreturn]] void failWrite(const std::string& what, int rc, int errorNumber);
-    void runOwnWrite(const std::function<void()>& body);
-    // Opens the snapshot's read transaction when a snapshot is asked for and
-    // none is open (called before every read).
-    void enterRead();
-    // readMany's two ways: look-ups of each LOID, and one range scan of a
-    // run of LOIDs close together.
-    void lookupMany(const Loid* loids, size_t n, const RowSink& sink);
-    void scanRun(const Loid* loids, size_t n, const RowSink& sink);
+protected:
+    Store(std::string name, std::string path) : m_name(std::move(name)), m_path(std::move(path)) {}
+
     // Ends the snapshot's read transaction, if open.
-    void leaveSnapshot() noexcept;
+    virtual void leaveSnapshot() noexcept = 0;
+    // The steps of a write transaction. openWrite starts it (the snapshot is
+    // ended and no write is open); the others run inside it. A failure throws;
+    // the back end has then rolled back and called writeFailed().
+    virtual void openWrite() = 0;
+    virtual void writePut(Loid loid, int32_t cls, const void* data, size_t size) = 0;
+    virtual void writeInsert(Loid loid, int32_t cls, const void* data, size_t size) = 0;
+    virtual bool writeRemove(Loid loid) = 0;
+    virtual void writeCommit() = 0;
+    virtual void writeRollback() noexcept = 0;
+    // Detaches the open Write after a failure rolled the transaction back.
+    void writeFailed() noexcept;
+    // Throws BadArgument unless the LOID is a stored object's of this database.
+    void checkOwnLoid(Loid loid) const;
 
-    sqlite3* m_db = nullptr;
     std::string m_name;
     std::string m_path;
     uint16_t m_dbid = 0;
-    uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry
-    Write* m_write = nullptr;        // the open write transaction
-    int m_snapshotDepth = 0;         // beginSnapshot calls not yet ended
-    bool m_snapshotOpen = false;     // the snapshot's read transaction is open
-
-    Stmt m_begin, m_beginImmediate, m_commit, m_rollback;
-    Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_scanClass, m_classLoids;
-    Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
-    Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
-    Stmt m_rawAll, m_rawPoint, m_range;
+    Write* m_write = nullptr;  // the open write transaction
+    int m_snapshotDepth = 0;   // beginSnapshot calls not yet ended
 };
 
 }  // namespace odb

@@ -2,10 +2,13 @@
 // the database-id registry.
 
 #include "engine/dbid_registry.h"
-#include "engine/store.h"
+#include "engine/lock_manager.h"
+#include "engine/pg_store.h"
+#include "engine/sqlite_store.h"
 
 #include "PError.h"
 #include "odb_fixture.h"
+#include "pg_test_server.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -84,14 +88,28 @@ void sqlOn(const std::string& file, const std::string& sql)
 
 std::string rowData(uint64_t n) { return "row-" + std::to_string(n) + std::string(n % 7, '.'); }
 
-// A store named "plant" in a temporary root.
-class StoreTest : public ::testing::Test {
+// Where the database of a test lives: the embedded file, or a server.
+enum class Backend { File, Server };
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::File ? "File" : "Server";
+}
+
+// A store named "plant" in a temporary root: the file there, or a database
+// on the test server that the root's registry names for it.
+class StoreTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
+        if (GetParam() == Backend::Server) {
+            ODB_NEED_PG_SERVER();
+            DbidRegistry(dir.path()).allocate("plant", "group", 1, odb::test::PgTestServer::shared().freshDatabase());
+        }
         Store::create(dir.path(), "plant", kDbid);
         store = Store::open(dir.path(), "plant");
     }
+    bool onServer() const { return GetParam() == Backend::Server; }
     void reopen()
     {
         store.reset();
@@ -113,6 +131,13 @@ protected:
     TempDir dir;
     std::unique_ptr<Store> store;
 };
+
+// What only the embedded file does: one writer at a time, file space, damage
+// made to the file itself.
+class StoreFileTest : public StoreTest {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(Backend::File, Backend::Server), backendName);
+INSTANTIATE_TEST_SUITE_P(Embedded, StoreFileTest, ::testing::Values(Backend::File), backendName);
 
 // --- names -------------------------------------------------------------------------
 
@@ -224,11 +249,7 @@ TEST(StoreCreate, MakesAnEmptyDatabaseInItsOwnFolder)
     EXPECT_GE(s->createdAt(), before);
     EXPECT_LE(s->createdAt(), int64_t(std::time(nullptr)));
 
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(s->connection(), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
-    sqlite3_finalize(st);
+    EXPECT_EQ(static_cast<SqliteStore&>(*s).journalMode(), "wal");
     s->checkIntegrity();
 }
 
@@ -408,7 +429,7 @@ TEST(StoreRemove, RefusesADatabaseThatIsOpen)
 
 // --- classes ---------------------------------------------------------------------------
 
-TEST_F(StoreTest, DefineClassKeepsOneIdPerNameAndRefusesAnotherLayout)
+TEST_P(StoreTest, DefineClassKeepsOneIdPerNameAndRefusesAnotherLayout)
 {
     const int32_t pipe = store->defineClass("Pipe", "a:o_4b:4:1");
     const int32_t valve = store->defineClass("Valve", "b:o_double:8:1");
@@ -427,7 +448,7 @@ TEST_F(StoreTest, DefineClassKeepsOneIdPerNameAndRefusesAnotherLayout)
     EXPECT_EQ(store->defineClass("Pipe", "a:o_4b:4:1"), pipe);
 }
 
-TEST_F(StoreTest, RedefineClassReplacesTheLayoutAndKeepsTheId)
+TEST_P(StoreTest, RedefineClassReplacesTheLayoutAndKeepsTheId)
 {
     const int32_t pipe = store->defineClass("Pipe", "v1");
     store->redefineClass("Pipe", "v2");
@@ -438,7 +459,7 @@ TEST_F(StoreTest, RedefineClassReplacesTheLayoutAndKeepsTheId)
     EXPECT_EQ(store->classes()[1].layout, "t1");
 }
 
-TEST_F(StoreTest, AClassDefinedInsideAWriteCommitsOrRollsBackWithIt)
+TEST_P(StoreTest, AClassDefinedInsideAWriteCommitsOrRollsBackWithIt)
 {
     {
         auto w = store->beginWrite();
@@ -462,7 +483,7 @@ TEST_F(StoreTest, AClassDefinedInsideAWriteCommitsOrRollsBackWithIt)
 
 // --- identities ---------------------------------------------------------------------------
 
-TEST_F(StoreTest, ReserveLoidsHandsOutConsecutiveNumbersFromOne)
+TEST_P(StoreTest, ReserveLoidsHandsOutConsecutiveNumbersFromOne)
 {
     EXPECT_EQ(store->reserveLoids(1024), loid(1));
     EXPECT_EQ(store->reserveLoids(3), loid(1025));
@@ -479,7 +500,7 @@ TEST_F(StoreTest, ReserveLoidsHandsOutConsecutiveNumbersFromOne)
     EXPECT_EQ(store->reserveLoids(1), loid(1029));
 }
 
-TEST_F(StoreTest, ReserveLoidsStopsAtTheEndOfTheNumberSpace)
+TEST_P(StoreTest, ReserveLoidsStopsAtTheEndOfTheNumberSpace)
 {
     store->writeMeta("next_number", std::to_string(kLoidNumberMask - 1));
     reopen();  // a meta value written as text still reads as a number
@@ -488,7 +509,7 @@ TEST_F(StoreTest, ReserveLoidsStopsAtTheEndOfTheNumberSpace)
     EXPECT_EQ(errorOf([&] { store->reserveLoids(1); }), PError::CommitFailed);
 }
 
-TEST_F(StoreTest, ReservedNumbersLiePastEveryStoredObject)
+TEST_P(StoreTest, ReservedNumbersLiePastEveryStoredObject)
 {
     putRows({1, 2, 700}, [](uint64_t) { return 1; });
     // A damaged next number would hand out the numbers of stored objects.
@@ -503,7 +524,7 @@ TEST_F(StoreTest, ReservedNumbersLiePastEveryStoredObject)
     EXPECT_EQ(store->reserveLoids(1), loid(711));
 }
 
-TEST_F(StoreTest, InsertNeverReplacesAStoredObject)
+TEST_P(StoreTest, InsertNeverReplacesAStoredObject)
 {
     putRows({1, 2}, [](uint64_t) { return 1; });
     auto w = store->beginWrite();
@@ -556,7 +577,7 @@ TEST(StoreIdentity, TwoProcessesNeverGetTheSameNumbers)
 
 // --- writes and reads ---------------------------------------------------------------------------
 
-TEST_F(StoreTest, PutReadReplaceRemoveAndCount)
+TEST_P(StoreTest, PutReadReplaceRemoveAndCount)
 {
     const std::string big(100000, 'b');  // spills onto overflow pages
     {
@@ -599,7 +620,7 @@ TEST_F(StoreTest, PutReadReplaceRemoveAndCount)
     EXPECT_EQ(store->count(), 2u);
 }
 
-TEST_F(StoreTest, AWriteNotCommittedLeavesNothing)
+TEST_P(StoreTest, AWriteNotCommittedLeavesNothing)
 {
     auto other = Store::open(dir.path(), "plant");
     {
@@ -626,7 +647,7 @@ TEST_F(StoreTest, AWriteNotCommittedLeavesNothing)
     EXPECT_TRUE(other->exists(loid(2)));
 }
 
-TEST_F(StoreTest, OneWriteAtATimeAndOnlyObjectsOfThisDatabase)
+TEST_P(StoreTest, OneWriteAtATimeAndOnlyObjectsOfThisDatabase)
 {
     auto w = store->beginWrite();
     EXPECT_EQ(errorOf([&] { store->beginWrite(); }), PError::NotSupported);
@@ -638,7 +659,7 @@ TEST_F(StoreTest, OneWriteAtATimeAndOnlyObjectsOfThisDatabase)
     EXPECT_EQ(store->count(), 1u);
 }
 
-TEST_F(StoreTest, ClosingTheStoreRollsBackItsOpenWrite)
+TEST_P(StoreTest, ClosingTheStoreRollsBackItsOpenWrite)
 {
     auto w = store->beginWrite();
     w.put(loid(1), 1, "x", 1);
@@ -648,7 +669,7 @@ TEST_F(StoreTest, ClosingTheStoreRollsBackItsOpenWrite)
     EXPECT_EQ(store->count(), 0u);
 }
 
-TEST_F(StoreTest, WritesBlockedByAnotherWriterFailWithCommitFailed)
+TEST_P(StoreFileTest, WritesBlockedByAnotherWriterFailWithCommitFailed)
 {
     putRows({1}, [](uint64_t) { return 1; });
     auto other = Store::open(dir.path(), "plant");
@@ -665,7 +686,7 @@ TEST_F(StoreTest, WritesBlockedByAnotherWriterFailWithCommitFailed)
 
 // A write that runs out of file space fails with CommitFailed and leaves the
 // database as it was. The child process gets a small file-size limit.
-TEST_F(StoreTest, AFullDiskFailsTheCommitAndLosesNothing)
+TEST_P(StoreFileTest, AFullDiskFailsTheCommitAndLosesNothing)
 {
     putRows({1, 2, 3}, [](uint64_t) { return 1; });
     store.reset();
@@ -695,7 +716,7 @@ TEST_F(StoreTest, AFullDiskFailsTheCommitAndLosesNothing)
     store->checkIntegrity();
 }
 
-TEST_F(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
+TEST_P(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
 {
     putRows({1, 2, 3, 5, 6, 8, 9, 10}, [](uint64_t n) { return int32_t(n % 3); });
     const std::vector<Loid> asked = {loid(1), loid(1), loid(2), loid(4), loid(5), loid(5), loid(5),
@@ -717,7 +738,7 @@ TEST_F(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
 
 // Runs of LOIDs close together are read by range scans, the rest by look-ups:
 // the rows reported are the same either way, each once, in LOID order.
-TEST_F(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
+TEST_P(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
 {
     std::vector<uint64_t> stored;
     for (uint64_t n = 1; n <= 400; ++n)
@@ -768,7 +789,7 @@ TEST_F(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
 // Between beginSnapshot and endSnapshot the reads see one state of the file;
 // a renewal, a write of this connection and the end of the snapshot let the
 // next read see the latest.
-TEST_F(StoreTest, ASnapshotHoldsOneStateUntilItIsRenewedOrEnded)
+TEST_P(StoreTest, ASnapshotHoldsOneStateUntilItIsRenewedOrEnded)
 {
     putRows({1, 2, 3}, [](uint64_t) { return 0; });
     auto other = Store::open(dir.path(), "plant");
@@ -818,7 +839,7 @@ TEST_F(StoreTest, ASnapshotHoldsOneStateUntilItIsRenewedOrEnded)
     EXPECT_FALSE(store->inSnapshot());
 }
 
-TEST_F(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
+TEST_P(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
 {
     std::vector<uint64_t> numbers;
     for (uint64_t n = 1; n <= 30; ++n)
@@ -851,7 +872,7 @@ TEST_F(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
 // A row under a LOID that is not of this database, or the null link, is
 // damage: a class scan (every query) reports it instead of handing out an
 // "object" that no link can reach.
-TEST_F(StoreTest, ScanningADamagedLoidIsAnError)
+TEST_P(StoreFileTest, ScanningADamagedLoidIsAnError)
 {
     putRows({1, 2, 3}, [](uint64_t) { return 10; });
     putRows({4}, [](uint64_t) { return 11; });
@@ -874,7 +895,7 @@ TEST_F(StoreTest, ScanningADamagedLoidIsAnError)
     EXPECT_EQ(rows.size(), 3u);
 }
 
-TEST_F(StoreTest, MultiRowReadsSeeOneSnapshot)
+TEST_P(StoreTest, MultiRowReadsSeeOneSnapshot)
 {
     putRows({1, 2, 3, 4}, [](uint64_t n) { return int32_t(n % 2); });
     auto other = Store::open(dir.path(), "plant");
@@ -910,7 +931,7 @@ TEST_F(StoreTest, MultiRowReadsSeeOneSnapshot)
     }
 }
 
-TEST_F(StoreTest, SinksMayReadTheStoreAgain)
+TEST_P(StoreTest, SinksMayReadTheStoreAgain)
 {
     putRows({1, 2, 3, 4, 5, 6}, [](uint64_t n) { return int32_t(n % 2); });
     const std::vector<Loid> outer = {loid(1), loid(2), loid(3)};
@@ -1077,6 +1098,7 @@ TEST(DbidRegistry, WrapsAroundAndSkipsRegisteredIds)
 TEST(DbidRegistry, RefusesAFileThatIsNotARegistryAndAMissingFolder)
 {
     TempDir dir;
+    Store::create(dir.path(), "plant", 1);
     const std::string file = dir.path() + "/" + DbidRegistry::kFileName;
     sqlOn(file, "CREATE TABLE t(x)");
     EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path()); }), PError::CorruptDatabase);
@@ -1084,7 +1106,6 @@ TEST(DbidRegistry, RefusesAFileThatIsNotARegistryAndAMissingFolder)
     EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path()); }), PError::CorruptDatabase);
     EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path() + "/missing"); }), PError::BadArgument);
     // Nor is a database file of ours.
-    Store::create(dir.path(), "plant", 1);
     fs::copy_file(databaseFile(dir.path(), "plant"), file, fs::copy_options::overwrite_existing);
     EXPECT_EQ(errorOf([&] { DbidRegistry reg(dir.path()); }), PError::CorruptDatabase);
 }
@@ -1124,3 +1145,321 @@ TEST(DbidRegistry, TwoProcessesAllocatingAtOnceNeverShareAnId)
 }
 
 }  // namespace
+
+// --- many clients, on both back ends -------------------------------------------------------
+
+namespace {
+
+// A pipe between a test and its child process: one byte at a time.
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe()
+    {
+        if (::pipe(fd) != 0)
+            std::abort();
+    }
+    ~Pipe()
+    {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+    void send() { (void)::write(fd[1], "x", 1); }
+    bool receive()
+    {
+        char c;
+        return ::read(fd[0], &c, 1) == 1;
+    }
+};
+
+}  // namespace
+
+// A client that ends in the middle of a write (a crash) leaves nothing of it.
+TEST_P(StoreTest, AClientThatEndsMidWriteLeavesNothing)
+{
+    putRows({1}, [](uint64_t) { return 1; });
+    Pipe written;
+    const pid_t child = forkChild([&] {
+        auto s = Store::open(dir.path(), "plant");
+        auto w = s->beginWrite();
+        for (uint64_t n = 2; n < 500; ++n)
+            w.put(loid(n), 1, "half", 4);
+        w.remove(loid(1));
+        written.send();
+        ::_exit(0);  // no commit, no rollback: the process is gone
+        return 0;
+    });
+    ASSERT_TRUE(written.receive());
+    EXPECT_EQ(waitChild(child), 0);
+    reopen();
+    EXPECT_EQ(store->count(), 1u);
+    EXPECT_TRUE(store->exists(loid(1)));
+    auto w = store->beginWrite();  // nothing of it holds the database
+    w.put(loid(2), 1, "whole", 5);
+    w.commit();
+    EXPECT_EQ(store->count(), 2u);
+}
+
+// Two clients: a conflict names the holder, the activity lists both, and
+// the locks of a client that ended without releasing them are gone.
+TEST_P(StoreTest, LocksBetweenClientsConflictAndGoWithTheirClient)
+{
+    auto locks = store->openLockTable();
+    locks->connect({"parent", "plant-session", "tests", 0});
+    const Loid mine = loid(5), theirs = loid(6);
+    locks->acquire(&mine, 1, WLOCK);
+
+    Pipe holding, checked;
+    const pid_t child = forkChild([&] {
+        auto s = Store::open(dir.path(), "plant");
+        auto table = s->openLockTable();
+        table->connect({"child", "plant-session", "tests", 0});
+        if (errorOf([&] { table->acquire(&mine, 1, RLOCK); }) != PError::LockConflict)
+            return 1;
+        table->acquire(&theirs, 1, WLOCK);
+        holding.send();
+        checked.receive();
+        ::_exit(0);  // ends holding its lock
+        return 0;
+    });
+    ASSERT_TRUE(holding.receive());
+    std::vector<ConnectionRecord> connections;
+    std::vector<LockRecord> held;
+    locks->activity(&held, &connections);
+    std::set<std::string> clients;
+    for (const ConnectionRecord& c : connections)
+        clients.insert(c.client);
+    EXPECT_EQ(clients, (std::set<std::string>{"parent", "child"}));
+    EXPECT_EQ(held.size(), 2u);
+    try {
+        locks->acquire(&theirs, 1, RLOCK);
+        ADD_FAILURE() << "no conflict";
+    } catch (const PError& e) {
+        EXPECT_EQ(e.get_error_number(), PError::LockConflict);
+        EXPECT_NE(std::string(e.what()).find("client child"), std::string::npos) << e.what();
+    }
+    checked.send();
+    EXPECT_EQ(waitChild(child), 0);
+
+    // The server notices a closed connection a moment after the process ends.
+    int error = -1;
+    for (int i = 0; i < 100 && error != 0; ++i) {
+        error = errorOf([&] { locks->acquire(&theirs, 1, WLOCK); });
+        if (error != 0)
+            ::usleep(50 * 1000);
+    }
+    EXPECT_EQ(error, 0);
+    connections.clear();
+    locks->activity(nullptr, &connections);
+    ASSERT_EQ(connections.size(), 1u);
+    EXPECT_EQ(connections[0].client, "parent");
+    locks->lowerAll(NOLOCK, {});
+    held.clear();
+    locks->activity(&held, nullptr);
+    EXPECT_TRUE(held.empty());
+    locks->disconnect();
+}
+
+TEST_P(StoreTest, AdministrationTablesKeepUsersProfilesAndTheClassTree)
+{
+    EXPECT_TRUE(store->users().empty());
+    EXPECT_TRUE(store->profile(1).empty());
+    store->addUser({"anna", 2, "os"});
+    store->addUser({"bert", 1, "$y$hash"});
+    EXPECT_EQ(errorOf([&] { store->addUser({"anna", 1, "x"}); }), PError::BadArgument);
+    EXPECT_TRUE(store->removeUser("bert"));
+    EXPECT_FALSE(store->removeUser("bert"));
+    store->writeProfile(1, {{"sysvol", std::string("2047M\tsystem")}, {"flag", std::nullopt}});
+    store->writeProfile(2, {{"other", std::string("x")}});
+    store->storeSuperClasses("Pipe", "Part\tItem");
+    store->storeSuperClasses("Pipe", "Part");
+    reopen();
+    const auto users = store->users();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].name, "anna");
+    EXPECT_EQ(users[0].role, 2);
+    EXPECT_EQ(users[0].credential, "os");
+    const auto profile = store->profile(1);
+    ASSERT_EQ(profile.size(), 2u);
+    EXPECT_EQ(profile[0], (Store::ProfileRow{"sysvol", std::string("2047M\tsystem")}));
+    EXPECT_EQ(profile[1], (Store::ProfileRow{"flag", std::nullopt}));
+    EXPECT_EQ(store->superClasses(), (std::vector<std::pair<std::string, std::string>>{{"Pipe", "Part"}}));
+
+    // Inside an open write they go with it.
+    {
+        auto w = store->beginWrite();
+        store->addUser({"carl", 1, "os"});
+    }
+    EXPECT_EQ(store->users().size(), 1u);
+    EXPECT_FALSE(store->otherWriteInProgress());
+    EXPECT_GT(store->storedBytes(), 0u);
+}
+
+// A run of LOIDs longer than one page of a multi-row read, read while the
+// sink reads the store again now and then.
+TEST_P(StoreTest, ALongRunIsReadWholeWhileTheSinkReadsAgain)
+{
+    constexpr uint64_t kRows = 45000;
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n = 1; n <= kRows; ++n)
+            w.put(loid(n), int32_t(n % 5), &n, sizeof n);
+        w.commit();
+    }
+    reopen();
+    std::vector<Loid> asked;
+    for (uint64_t n = 1; n <= kRows; ++n)
+        if (n % 3 != 0)  // gaps inside the run
+            asked.push_back(loid(n));
+    std::vector<Loid> seen;
+    store->readMany(asked.data(), asked.size(), [&](Loid l, int32_t cls, const void* data, size_t size) {
+        uint64_t n = 0;
+        ASSERT_EQ(size, sizeof n);
+        std::memcpy(&n, data, sizeof n);
+        EXPECT_EQ(loid(n), l);
+        EXPECT_EQ(cls, int32_t(n % 5));
+        seen.push_back(l);
+        if (seen.size() % 9999 == 0) {
+            int32_t c = 0;
+            std::string blob;
+            EXPECT_TRUE(store->read(loid(3), c, blob));
+            EXPECT_FALSE(store->exists(loid(kRows + 1)));
+        }
+    });
+    EXPECT_EQ(seen, asked);
+
+    // The class scan pages the same way.
+    std::vector<Loid> scanned;
+    store->scanClasses({0, 1, 2, 3, 4}, [&](Loid l, int32_t, const void*, size_t) {
+        scanned.push_back(l);
+        if (scanned.size() % 9999 == 0)
+            EXPECT_TRUE(store->exists(loid(3)));
+    });
+    ASSERT_EQ(scanned.size(), kRows);
+    EXPECT_TRUE(std::is_sorted(scanned.begin(), scanned.end()));
+}
+
+TEST_P(StoreTest, AnotherClientsOpenWriteShowsAsAWriteInProgress)
+{
+    auto other = Store::open(dir.path(), "plant");
+    auto locks = other->openLockTable();
+    locks->connect({"other", "plant-session", "tests", 0});
+    const Loid l = loid(3);
+    locks->acquire(&l, 1, WLOCK);  // lock requests are no write of the database
+    EXPECT_FALSE(store->otherWriteInProgress());
+    {
+        auto w = other->beginWrite();
+        w.put(loid(1), 1, "x", 1);
+        EXPECT_TRUE(store->otherWriteInProgress());
+        w.commit();
+    }
+    EXPECT_FALSE(store->otherWriteInProgress());
+    EXPECT_TRUE(store->exists(loid(1)));
+    locks->disconnect();
+}
+
+// --- the server back end ----------------------------------------------------------------------
+
+TEST(StoreServer, ALocationIsCheckedAndNeverHoldsAPassword)
+{
+    struct Case {
+        std::string location;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"host=/tmp port=5432 dbname=plant", true},
+        {"  service=plantdb  ", true},
+        {"host=db.example.org user=anna sslmode=require", true},
+        {"", false},
+        {"host=/tmp password=secret", false},
+        {"host=/tmp options=-cfoo", false},
+        {"dbname='x'", false},
+        {"host", false},
+        {"host=", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        if (c.valid)
+            EXPECT_NO_THROW(parseServerLocation(c.location));
+        else
+            EXPECT_EQ(errorOf([&] { parseServerLocation(c.location); }), PError::BadArgument);
+    }
+    TempDir dir;
+    EXPECT_EQ(errorOf([&] { DbidRegistry(dir.path()).allocate("plant", "group", 1, "host=/tmp password=x"); }),
+              PError::BadArgument);
+    EXPECT_FALSE(DbidRegistry(dir.path()).lookup("plant").has_value());
+}
+
+TEST(StoreServer, TheRegistryNamesWhereADatabaseLives)
+{
+    ODB_NEED_PG_SERVER();
+    auto& server = odb::test::PgTestServer::shared();
+    TempDir dir;
+    const std::string location = server.freshDatabase();
+    {
+        DbidRegistry registry(dir.path());
+        registry.allocate("remote", "group", 1, location);
+        registry.allocate("local");
+        EXPECT_EQ(registry.lookup("remote")->location, location);
+        EXPECT_EQ(registry.lookup("local")->location, "");
+    }
+    Store::create(dir.path(), "remote", 3);
+    Store::create(dir.path(), "local", 4);
+    EXPECT_FALSE(fs::exists(databaseFolder(dir.path(), "remote")));  // nothing on this machine
+    EXPECT_TRUE(Store::open(dir.path(), "remote")->onServer());
+    EXPECT_FALSE(Store::open(dir.path(), "local")->onServer());
+    EXPECT_EQ(Store::open(dir.path(), "remote")->path(), location);
+    EXPECT_EQ(errorOf([&] { Store::create(dir.path(), "remote", 3); }), PError::BadArgument);
+    {
+        auto open = Store::open(dir.path(), "remote");
+        EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), "remote"); }), PError::DatabaseInUse);
+    }
+    Store::remove(dir.path(), "remote");
+    EXPECT_EQ(errorOf([&] { Store::open(dir.path(), "remote"); }), PError::NoSuchDatabase);
+    EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), "remote"); }), PError::NoSuchDatabase);
+}
+
+// Over TCP the server asks for a password (SCRAM): it comes from the
+// owner-only password file, and without it the connection is refused.
+TEST(StoreServer, TcpTakesThePasswordFromThePasswordFile)
+{
+    ODB_NEED_PG_SERVER();
+    auto& server = odb::test::PgTestServer::shared();
+    const std::string location = server.freshDatabase(true);
+    {
+        EnvVar file("PGPASSFILE", server.passFile().c_str());
+        PgStore::create(location, "plant", 9);
+        EXPECT_EQ(PgStore::open(location, "plant")->dbid(), 9);
+    }
+    TempDir other;
+    EnvVar none("PGPASSFILE", (other.path() + "/missing").c_str());
+    EXPECT_EQ(errorOf([&] { PgStore::open(location, "plant"); }), PError::NotConnected);
+}
+
+// A server restart mid-session: the client gets a clear error (no hang, no
+// success reported), and everything committed before is there afterwards.
+TEST(StoreServer, ARestartGivesAClearErrorAndKeepsCommittedData)
+{
+    ODB_NEED_PG_SERVER();
+    auto& server = odb::test::PgTestServer::shared();
+    const std::string location = server.freshDatabase();
+    PgStore::create(location, "plant", kDbid);
+    auto s = PgStore::open(location, "plant");
+    {
+        auto w = s->beginWrite();
+        w.put(makeLoid(kDbid, 1), 1, "kept", 4);
+        w.commit();
+    }
+    auto w = s->beginWrite();
+    w.put(makeLoid(kDbid, 2), 1, "lost", 4);
+    server.stop();
+    EXPECT_EQ(errorOf([&] { w.commit(); }), PError::CommitFailed);
+    EXPECT_FALSE(w.isOpen());
+    int32_t cls = 0;
+    std::string blob;
+    EXPECT_EQ(errorOf([&] { s->read(makeLoid(kDbid, 1), cls, blob); }), PError::NotConnected);
+    ASSERT_TRUE(server.restart());
+    s = PgStore::open(location, "plant");
+    ASSERT_TRUE(s->read(makeLoid(kDbid, 1), cls, blob));
+    EXPECT_EQ(blob, "kept");
+    EXPECT_FALSE(s->exists(makeLoid(kDbid, 2)));
+}

@@ -1,0 +1,316 @@
+// Bench program of the server back end: the same store work on the embedded
+// SQLite file and on a PostgreSQL server (over its Unix socket and over TCP on
+// loopback), in one run, side by side.
+//
+//   - extraction: a database of N objects (demo-like rows: 24 classes, 120 to
+//     400 bytes each) read back from a freshly opened store, the two ways the
+//     engine reads many objects: the group read of every LOID (readMany, the
+//     path of PDOM::greadobjs and the extraction's collect) and the class scan
+//     of every class (scanClasses, the path of every query); objects per
+//     second, and the server's rate as a share of the embedded rate;
+//   - locks: lock acquire + release (LockTable::acquire write, lower to 0) on
+//     objects of each client's own, with 1, 2, 4 and 8 client processes at
+//     once; the rate of all clients together;
+//   - commits: one changed object per write transaction, same clients.
+//
+// The server is a throwaway one started by the program (durable: fsync on,
+// like a real server), or the one --server names ("host=... port=...
+// dbname=..."; its password, if any, from PGPASSFILE). Everything is made in
+// a scratch folder and on the server in a fresh database, and removed.
+//
+//   bench_server [--sizes=100000[,1000000]] [--large] [--reps=K] [--ops=N] [--server=LOCATION]
+// --large adds 1M objects. Options of Google Benchmark (--benchmark_...) are
+// accepted and ignored.
+
+#include "engine/dbid_registry.h"
+#include "engine/lock_manager.h"
+#include "engine/pg_store.h"
+#include "engine/store.h"
+#include "odb_types.h"
+#include "pg_test_server.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef BENCH_BUILD_TYPE
+#define BENCH_BUILD_TYPE "unknown"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using odb::Loid;
+constexpr uint16_t kDbid = 917;
+constexpr int kClasses = 24;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct Options {
+    std::vector<long> sizes{100000};
+    int reps = 3;
+    int ops = 2000;
+    std::string server;
+};
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--sizes=", 0) == 0) {
+            o.sizes.clear();
+            std::string list = a.substr(8);
+            for (size_t p = 0; p < list.size();) {
+                size_t q = list.find(',', p);
+                if (q == std::string::npos)
+                    q = list.size();
+                o.sizes.push_back(std::stol(list.substr(p, q - p)));
+                p = q + 1;
+            }
+        } else if (a == "--large") {
+            o.sizes.push_back(1000000);
+        } else if (a.rfind("--reps=", 0) == 0) {
+            o.reps = std::max(1, std::stoi(a.substr(7)));
+        } else if (a.rfind("--ops=", 0) == 0) {
+            o.ops = std::max(10, std::stoi(a.substr(6)));
+        } else if (a.rfind("--server=", 0) == 0) {
+            o.server = a.substr(9);
+        } else if (a.rfind("--benchmark_", 0) != 0) {
+            throw std::invalid_argument("unknown option " + a);
+        }
+    }
+    return o;
+}
+
+// A place where databases of one kind are made: a root folder whose registry
+// sends them to a server location, or keeps them in files.
+struct Place {
+    std::string label;
+    std::string root;
+    std::string location;  // empty: the embedded file
+};
+
+std::string scratchFolder(const std::string& tag)
+{
+    std::string t = "/tmp/bench-server-" + tag + "-XXXXXX";
+    if (!::mkdtemp(t.data()))
+        throw std::runtime_error("no scratch folder");
+    return t;
+}
+
+// Makes database name in place with n objects; returns the fill rate.
+double fill(const Place& p, const std::string& name, long n)
+{
+    odb::DbidRegistry(p.root).allocate(name, "group", 1, p.location);
+    odb::Store::create(p.root, name, kDbid);
+    auto s = odb::Store::open(p.root, name);
+    std::vector<int32_t> cls;
+    for (int c = 0; c < kClasses; ++c)
+        cls.push_back(s->defineClass("Bench" + std::to_string(c), "layout" + std::to_string(c)));
+    std::mt19937 rng(7);
+    std::string blob(400, 'x');
+    for (size_t i = 0; i < blob.size(); ++i)
+        blob[i] = char('a' + i % 26);
+    const auto t0 = Clock::now();
+    const Loid first = s->reserveLoids(uint32_t(n));
+    for (long done = 0; done < n;) {
+        auto w = s->beginWrite();
+        const long end = std::min(n, done + 5000);
+        for (; done < end; ++done)
+            w.insert(first + Loid(done), cls[size_t(done) % kClasses], blob.data(), 120 + rng() % 280);
+        w.commit();
+    }
+    return double(n) / secondsSince(t0);
+}
+
+struct Extraction {
+    double groupRead = 0;  // objects per second, best of reps
+    double classScan = 0;
+};
+
+Extraction extract(const Place& p, const std::string& name, long n, int reps)
+{
+    Extraction e;
+    for (int r = 0; r < reps; ++r) {
+        {
+            const auto t0 = Clock::now();
+            auto s = odb::Store::open(p.root, name);
+            const Loid first = odb::makeLoid(kDbid, 1);
+            std::vector<Loid> all(static_cast<size_t>(n));
+            for (long i = 0; i < n; ++i)
+                all[size_t(i)] = first + Loid(i);
+            size_t got = 0, bytes = 0;
+            s->readMany(all.data(), all.size(), [&](Loid, int32_t, const void*, size_t size) {
+                ++got;
+                bytes += size;
+            });
+            const double sec = secondsSince(t0);
+            if (got != size_t(n))
+                throw std::runtime_error(p.label + ": the group read found " + std::to_string(got) + " objects");
+            e.groupRead = std::max(e.groupRead, double(n) / sec);
+        }
+        {
+            const auto t0 = Clock::now();
+            auto s = odb::Store::open(p.root, name);
+            std::vector<int32_t> ids;
+            for (const odb::StoredClass& c : s->classes())
+                ids.push_back(c.id);
+            size_t got = 0;
+            s->scanClasses(ids, [&](Loid, int32_t, const void*, size_t) { ++got; });
+            const double sec = secondsSince(t0);
+            if (got != size_t(n))
+                throw std::runtime_error(p.label + ": the class scan found " + std::to_string(got) + " objects");
+            e.classScan = std::max(e.classScan, double(n) / sec);
+        }
+    }
+    return e;
+}
+
+// clients processes at once, each ops times: a lock acquire + release
+// (locks) or a one-object commit; the rate of all of them together.
+double clientsRate(const Place& p, const std::string& name, int clients, int ops, bool locks)
+{
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0)
+        throw std::runtime_error("no pipes");
+    std::vector<pid_t> pids;
+    for (int c = 0; c < clients; ++c) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 0;
+            try {
+                auto s = odb::Store::open(p.root, name);
+                auto table = s->openLockTable();
+                table->connect({"bench" + std::to_string(c), "bench", "BENCH", 0});
+                const Loid mine = odb::makeLoid(kDbid, 1 + uint64_t(c) * 7);
+                (void)!::write(ready[1], "r", 1);
+                char x;
+                (void)!::read(go[0], &x, 1);
+                for (int i = 0; i < ops; ++i) {
+                    if (locks) {
+                        table->acquire(&mine, 1, WLOCK);
+                        table->lower(&mine, 1, NOLOCK);
+                    } else {
+                        auto w = s->beginWrite();
+                        w.put(mine, 1, &i, sizeof i);
+                        w.commit();
+                    }
+                }
+                table->disconnect();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "client %d: %s\n", c, e.what());
+                code = 1;
+            }
+            ::_exit(code);
+        }
+        pids.push_back(pid);
+    }
+    for (int c = 0; c < clients; ++c) {
+        char x;
+        (void)!::read(ready[0], &x, 1);
+    }
+    const auto t0 = Clock::now();
+    const std::string goes(size_t(clients), 'g');
+    (void)!::write(go[1], goes.data(), goes.size());
+    bool ok = true;
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    const double sec = secondsSince(t0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        ::close(fd);
+    if (!ok)
+        throw std::runtime_error(p.label + ": a client failed");
+    return double(clients) * ops / sec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const Options o = parse(argc, argv);
+        std::unique_ptr<odb::test::PgTestServer> own;
+        std::string socketLoc, tcpLoc;
+        if (o.server.empty()) {
+            own = odb::test::PgTestServer::start({true});
+            if (!own->available()) {
+                std::fprintf(stderr, "bench_server: no server: %s\n", own->why().c_str());
+                return 1;
+            }
+            ::setenv("PGPASSFILE", own->passFile().c_str(), 1);
+            const std::string db = own->freshDatabase();
+            socketLoc = own->socketLocation(db.substr(db.rfind('=') + 1));
+            tcpLoc = own->tcpLocation(db.substr(db.rfind('=') + 1));
+        } else {
+            socketLoc = o.server;
+        }
+        std::printf("bench_server (%s build); server %s\n", BENCH_BUILD_TYPE,
+                    own ? "started by the program (PostgreSQL, fsync on)" : o.server.c_str());
+
+        std::vector<Place> places;
+        places.push_back({"embedded file", scratchFolder("file"), ""});
+        places.push_back({"server, socket", scratchFolder("sock"), socketLoc});
+        if (!tcpLoc.empty())
+            places.push_back({"server, TCP", scratchFolder("tcp"), tcpLoc});
+
+        std::printf("\nExtraction (objects/s, best of %d, each from a freshly opened store)\n", o.reps);
+        std::printf("%-16s %10s %12s %12s %12s %8s %8s\n", "where", "objects", "fill/s", "group read",
+                    "class scan", "gr %", "scan %");
+        int serial = 0;
+        for (long n : o.sizes) {
+            Extraction base;
+            for (const Place& p : places) {
+                const std::string name = "x" + std::to_string(++serial);
+                const double fillRate = fill(p, name, n);
+                const Extraction e = extract(p, name, n, o.reps);
+                if (p.location.empty())
+                    base = e;
+                std::printf("%-16s %10ld %12.0f %12.0f %12.0f %7.0f%% %7.0f%%\n", p.label.c_str(), n, fillRate,
+                            e.groupRead, e.classScan, 100 * e.groupRead / base.groupRead,
+                            100 * e.classScan / base.classScan);
+                std::fflush(stdout);
+                odb::Store::remove(p.root, name);
+            }
+        }
+
+        std::printf("\nClients at once, each %d operations on objects of its own (operations/s, all clients)\n",
+                    o.ops);
+        std::printf("%-16s %-22s %10s %10s %10s %10s\n", "where", "operation", "1", "2", "4", "8");
+        for (const Place& p : places) {
+            const std::string name = "c" + std::to_string(++serial);
+            fill(p, name, 64);
+            for (bool locks : {true, false}) {
+                std::printf("%-16s %-22s", p.label.c_str(), locks ? "lock acquire+release" : "one-object commit");
+                for (int clients : {1, 2, 4, 8})
+                    std::printf(" %10.0f", clientsRate(p, name, clients, locks ? o.ops : o.ops / 2, locks));
+                std::printf("\n");
+                std::fflush(stdout);
+            }
+            odb::Store::remove(p.root, name);
+        }
+        for (const Place& p : places) {
+            std::error_code ec;
+            std::filesystem::remove_all(p.root, ec);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,1466 @@
+#include "engine/pg_store.h"
+
+#include "PError.h"
+#include "engine/activity.h"
+#include "engine/lock_manager.h"
+
+#include <libpq-fe.h>
+
+#include <endian.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <unordered_map>
+
+namespace odb {
+
+namespace {
+
+constexpr const char* kPgMetaFormat = "format";
+constexpr const char* kPgMetaDbid = "dbid";
+constexpr const char* kPgMetaName = "name";
+constexpr const char* kPgMetaCreated = "created";
+constexpr const char* kPgMetaNextNumber = "next_number";
+
+// Rows a multi-row read asks the server for at a time: big enough that the
+// round trips do not count, small enough that a page of results stays a few
+// megabytes.
+constexpr size_t kPgPageRows = 20000;
+
+// Rows written by one client after which it has the object table analyzed.
+constexpr size_t kPgAnalyzeAfter = 20000;
+
+// The keywords a location may name. No password: see the header.
+const char* const kPgLocationKeys[] = {"host",        "hostaddr", "port",    "dbname",           "user",
+                                     "service",     "sslmode",  "sslrootcert", "connect_timeout", "target_session_attrs"};
+
+// The tables of one database, in its schema ("@" stands for the schema).
+const char* const kPgSchemaSql =
+    "CREATE TABLE @.meta(key text PRIMARY KEY, value text NOT NULL);"
+    "CREATE TABLE @.class(id serial PRIMARY KEY, name text UNIQUE NOT NULL, layout text NOT NULL);"
+    "CREATE TABLE @.obj(loid bigint PRIMARY KEY, cls integer NOT NULL, data bytea NOT NULL);"
+    "CREATE INDEX obj_cls ON @.obj(cls, loid);"
+    "CREATE SEQUENCE @.loid_seq MINVALUE 1 START 1;"
+    "CREATE TABLE @.odb_conn(id bigserial PRIMARY KEY, pid bigint NOT NULL, started bigint NOT NULL,"
+    " boot text NOT NULL, host text NOT NULL, \"user\" text NOT NULL, program text NOT NULL, client text NOT NULL,"
+    " session text NOT NULL, label text NOT NULL, trans bigint NOT NULL, connected bigint NOT NULL,"
+    " server_pid integer NOT NULL);"
+    "CREATE TABLE @.odb_lock(loid bigint NOT NULL, conn bigint NOT NULL, mode integer NOT NULL,"
+    " PRIMARY KEY(loid, conn));"
+    "CREATE INDEX odb_lock_conn ON @.odb_lock(conn);"
+    "CREATE TABLE @.adm_user(seq serial PRIMARY KEY, name text UNIQUE NOT NULL, role integer NOT NULL,"
+    " credential text NOT NULL);"
+    "CREATE TABLE @.adm_profile(seq serial PRIMARY KEY, type integer NOT NULL, name text NOT NULL, value text);"
+    "CREATE TABLE @.adm_super(class text PRIMARY KEY, supers text NOT NULL);";
+
+std::string pgDbText(const std::string& name) { return "database \"" + name + "\""; }
+
+std::string withSchema(const std::string& sql, const std::string& schema)
+{
+    std::string out;
+    out.reserve(sql.size() + 8 * schema.size());
+    for (char c : sql) {
+        if (c == '@')
+            out += schema;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The advisory-lock name space of one database (two-key locks): key 2 is
+// -1 for "open", 0 for the object-number counter, a connection id for a live
+// connection of the lock table.
+int32_t lockSpaceOf(const std::string& name)
+{
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return int32_t(h & 0x7fffffff);
+}
+
+std::string bigText(int64_t v) { return std::to_string(v); }
+
+uint64_t readBe64(const char* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return be64toh(v);
+}
+
+uint32_t readBe32(const char* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return be32toh(v);
+}
+
+void putBe32(std::string& out, uint32_t v)
+{
+    v = htobe32(v);
+    out.append(reinterpret_cast<const char*>(&v), 4);
+}
+
+void putBe64(std::string& out, uint64_t v)
+{
+    v = htobe64(v);
+    out.append(reinterpret_cast<const char*>(&v), 8);
+}
+
+// An int8[] in the server's binary array form.
+std::string int8Array(const Loid* loids, size_t n)
+{
+    std::string out;
+    out.reserve(20 + n * 12);
+    putBe32(out, 1);   // dimensions
+    putBe32(out, 0);   // no nulls
+    putBe32(out, 20);  // int8
+    putBe32(out, uint32_t(n));
+    putBe32(out, 1);  // lower bound
+    for (size_t i = 0; i < n; ++i) {
+        putBe32(out, 8);
+        putBe64(out, loids[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> parseServerLocation(const std::string& location)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t i = 0;
+    while (i < location.size()) {
+        while (i < location.size() && (location[i] == ' ' || location[i] == '\t'))
+            ++i;
+        if (i >= location.size())
+            break;
+        size_t end = location.find_first_of(" \t", i);
+        if (end == std::string::npos)
+            end = location.size();
+        const std::string item = location.substr(i, end - i);
+        i = end;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
+            throw PError(PError::BadArgument, "the server location \"" + location + "\" is not keyword=value pairs");
+        const std::string key = item.substr(0, eq);
+        const std::string value = item.substr(eq + 1);
+        if (key == "password")
+            throw PError(PError::BadArgument,
+                         "a server location never holds a password: the server authenticates the user, or a "
+                         "password file (PGPASSFILE) or service file (PGSERVICEFILE) gives it");
+        if (std::find_if(std::begin(kPgLocationKeys), std::end(kPgLocationKeys),
+                         [&](const char* k) { return key == k; }) == std::end(kPgLocationKeys))
+            throw PError(PError::BadArgument, "the server location names an unknown keyword \"" + key + "\"");
+        if (value.find_first_of("'\"\\") != std::string::npos)
+            throw PError(PError::BadArgument, "the server location's " + key + " holds a quote or backslash");
+        out.emplace_back(key, value);
+    }
+    if (out.empty())
+        throw PError(PError::BadArgument, "the server location is empty");
+    return out;
+}
+
+namespace pg {
+
+// A query result, cleared at the end of its scope.
+class Result {
+public:
+    explicit Result(PGresult* r = nullptr) : m_r(r) {}
+    ~Result() { PQclear(m_r); }
+    Result(Result&& o) noexcept : m_r(o.m_r) { o.m_r = nullptr; }
+    Result& operator=(Result&& o) noexcept
+    {
+        std::swap(m_r, o.m_r);
+        return *this;
+    }
+    Result(const Result&) = delete;
+
+    PGresult* get() const { return m_r; }
+    bool ok() const
+    {
+        const ExecStatusType s = PQresultStatus(m_r);
+        return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+    }
+    int rows() const { return PQntuples(m_r); }
+    bool isNull(int row, int col) const { return PQgetisnull(m_r, row, col); }
+    std::string text(int row, int col) const
+    {
+        return std::string(PQgetvalue(m_r, row, col), size_t(PQgetlength(m_r, row, col)));
+    }
+    int64_t integer(int row, int col) const { return std::strtoll(PQgetvalue(m_r, row, col), nullptr, 10); }
+    // Binary columns.
+    int64_t int8(int row, int col) const { return int64_t(readBe64(PQgetvalue(m_r, row, col))); }
+    int32_t int4(int row, int col) const { return int32_t(readBe32(PQgetvalue(m_r, row, col))); }
+    const char* bytes(int row, int col, size_t& size) const
+    {
+        size = size_t(PQgetlength(m_r, row, col));
+        return PQgetvalue(m_r, row, col);
+    }
+    std::string sqlState() const
+    {
+        const char* s = PQresultErrorField(m_r, PG_DIAG_SQLSTATE);
+        return s ? s : "";
+    }
+    uint64_t changed() const { return std::strtoull(PQcmdTuples(m_r), nullptr, 10); }
+
+private:
+    PGresult* m_r;
+};
+
+// A parameter: text, or bytes in the server's binary form.
+struct Param {
+    std::string value;
+    bool binary = false;
+    bool null = false;
+};
+
+Param text(std::string v) { return Param{std::move(v), false, false}; }
+Param binary(std::string v) { return Param{std::move(v), true, false}; }
+Param null() { return Param{std::string(), false, true}; }
+
+class Connection {
+public:
+    // Connects to the server of location; the schema is the database's name.
+    Connection(const std::string& location, const std::string& dbName) : m_dbName(dbName)
+    {
+        const auto keys = parseServerLocation(location);
+        std::vector<const char*> k, v;
+        for (const auto& [key, value] : keys) {
+            k.push_back(key.c_str());
+            v.push_back(value.c_str());
+        }
+        k.push_back("application_name");
+        v.push_back("voskare-odb");
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+            const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            throw PError(PError::NotConnected, pgDbText(dbName) + ": its server (" + location +
+                                                   ") cannot be reached: " + trimmed(why));
+        }
+        char* quoted = PQescapeIdentifier(m_conn, dbName.data(), dbName.size());
+        if (!quoted) {
+            PQfinish(m_conn);
+            throw PError(PError::BadArgument, pgDbText(dbName) + " cannot name a schema on the server");
+        }
+        m_schema = quoted;
+        PQfreemem(quoted);
+        // Notices (a table that exists already, ...) are not ours to print.
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    }
+    ~Connection() { PQfinish(m_conn); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const std::string& schema() const { return m_schema; }
+    const std::string& dbName() const { return m_dbName; }
+    bool lost() const { return PQstatus(m_conn) != CONNECTION_OK; }
+    bool inTransaction() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
+    std::string error() const { return trimmed(PQerrorMessage(m_conn)); }
+
+    // Runs SQL without parameters (may be several statements).
+    Result exec(const std::string& sql)
+    {
+        settle();
+        return Result(PQexec(m_conn, withSchema(sql, m_schema).c_str()));
+    }
+
+    // A read sent ahead: the server works on the next page while the caller
+    // goes through the one before. Any other statement first collects its
+    // result (kept for takeAhead), so reads made meanwhile stay correct. At
+    // most one at a time; false when one is pending or it cannot be sent.
+    bool sendAhead(const std::string& sql, const std::vector<Param>& params)
+    {
+        if (m_inflight || m_hasAhead)
+            return false;
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].null ? nullptr : params[i].value.data();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+        }
+        if (!PQsendQueryParams(m_conn, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr,
+                               values.data(), lengths.data(), formats.data(), 1))
+            return false;
+        m_inflight = true;
+        return true;
+    }
+    // The result of the read sent ahead.
+    Result takeAhead()
+    {
+        settle();
+        m_hasAhead = false;
+        return std::move(m_ahead);
+    }
+    // Drops a read sent ahead that nobody will take.
+    void dropAhead() noexcept
+    {
+        settle();
+        m_hasAhead = false;
+        m_ahead = Result();
+    }
+
+    // Runs a statement prepared once per connection under name.
+    Result run(const char* name, const char* sql, const std::vector<Param>& params, bool binaryResult = false)
+    {
+        settle();
+        auto it = m_prepared.find(name);
+        if (it == m_prepared.end()) {
+            Result p(PQprepare(m_conn, name, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr));
+            if (!p.ok())
+                return p;
+            m_prepared.emplace(name, true);
+        }
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].null ? nullptr : params[i].value.data();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+        }
+        return Result(PQexecPrepared(m_conn, name, int(params.size()), values.data(), lengths.data(),
+                                     formats.data(), binaryResult ? 1 : 0));
+    }
+
+    // Runs a statement once (not prepared: planned for its parameters, what
+    // multi-row reads need; a generic plan of a range read may scan the
+    // whole table).
+    Result once(const std::string& sql, const std::vector<Param>& params, bool binaryResult = false)
+    {
+        settle();
+        std::vector<const char*> values(params.size());
+        std::vector<int> lengths(params.size()), formats(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].null ? nullptr : params[i].value.data();
+            lengths[i] = int(params[i].value.size());
+            formats[i] = params[i].binary ? 1 : 0;
+        }
+        return Result(PQexecParams(m_conn, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr,
+                                   values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0));
+    }
+
+    // Ends whatever transaction is open, keeping nothing of it.
+    void rollbackQuietly() noexcept
+    {
+        settle();
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+    }
+
+    static std::string trimmed(std::string s)
+    {
+        while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+            s.pop_back();
+        return s;
+    }
+
+private:
+    PGconn* m_conn = nullptr;
+    std::string m_dbName;
+    std::string m_schema;
+    std::unordered_map<std::string, bool> m_prepared;
+    bool m_inflight = false;  // a read sent ahead, its result not collected
+    bool m_hasAhead = false;  // its result, collected
+    Result m_ahead;
+
+    void settle() noexcept
+    {
+        if (!m_inflight)
+            return;
+        m_inflight = false;
+        PGresult* first = PQgetResult(m_conn);
+        while (PGresult* more = PQgetResult(m_conn))
+            PQclear(more);
+        m_ahead = Result(first);
+        m_hasAhead = true;
+    }
+};
+
+}  // namespace pg
+
+using pg::Param;
+using pg::Result;
+
+namespace {
+
+// The error a failed read raises: NotConnected when the server went away.
+[[noreturn]] void failReadOn(pg::Connection& c, const std::string& what)
+{
+    const std::string text = pgDbText(c.dbName()) + " " + what + ": " + c.error();
+    if (c.lost())
+        throw PError(PError::NotConnected, text + " (the connection to its server is lost)");
+    throw PError(PError::CorruptDatabase, text);
+}
+
+void expectOk(pg::Connection& c, const Result& r, const std::string& what)
+{
+    if (!r.ok())
+        failReadOn(c, what);
+}
+
+bool schemaExists(pg::Connection& c)
+{
+    Result r = c.once("SELECT 1 FROM pg_namespace n JOIN pg_class t ON t.relnamespace = n.oid "
+                      "WHERE n.nspname = $1 AND t.relname = 'meta'",
+                      {pg::text(c.dbName())});
+    expectOk(c, r, "cannot be read");
+    return r.rows() > 0;
+}
+
+}  // namespace
+
+// --- create, open, remove ----------------------------------------------------------------
+
+void PgStore::create(const std::string& location, const std::string& name, uint16_t dbid)
+{
+    if (dbid == 0)
+        throw PError(PError::BadArgument, "cannot create " + pgDbText(name) + ": database id 0 is not valid");
+    pg::Connection c(location, name);
+    auto fail = [&](const std::string& why) {
+        c.rollbackQuietly();
+        throw PError(PError::CommitFailed, "cannot create " + pgDbText(name) + ": " + why);
+    };
+    // The schema and its tables appear in one transaction: all or nothing.
+    Result b = c.exec("BEGIN");
+    if (!b.ok())
+        fail(c.error());
+    Result s = c.exec("CREATE SCHEMA @");
+    if (!s.ok()) {
+        const std::string state = s.sqlState();
+        c.rollbackQuietly();
+        if (state == "42P06")  // duplicate_schema
+            throw PError(PError::BadArgument, "cannot create " + pgDbText(name) + ": it exists already");
+        fail(c.error());
+    }
+    Result t = c.exec(kPgSchemaSql);
+    if (!t.ok())
+        fail(c.error());
+    Result m = c.once("INSERT INTO @.meta(key, value) VALUES('format', $1), ('dbid', $2), ('name', $3), "
+                      "('created', $4)",
+                      {pg::text(std::to_string(kFormatVersion)), pg::text(std::to_string(dbid)), pg::text(name),
+                       pg::text(std::to_string(int64_t(std::time(nullptr))))});
+    if (!m.ok())
+        fail(c.error());
+    Result e = c.exec("COMMIT");
+    if (!e.ok() || std::strcmp(PQcmdStatus(e.get()), "COMMIT") != 0)
+        fail(c.error());
+}
+
+bool PgStore::exists(const std::string& location, const std::string& name)
+{
+    pg::Connection c(location, name);
+    return schemaExists(c);
+}
+
+std::unique_ptr<Store> PgStore::open(const std::string& location, const std::string& name)
+{
+    auto c = std::make_unique<pg::Connection>(location, name);
+    if (!schemaExists(*c))
+        throw PError(PError::NoSuchDatabase, pgDbText(name) + " does not exist on its server (" + location + ")");
+    std::unique_ptr<PgStore> store(new PgStore(std::move(c), name, location));
+    store->loadMeta();
+    return store;
+}
+
+void PgStore::remove(const std::string& location, const std::string& name)
+{
+    pg::Connection c(location, name);
+    const std::string what = "cannot remove " + pgDbText(name);
+    if (!schemaExists(c))
+        throw PError(PError::NoSuchDatabase, pgDbText(name) + " does not exist on its server (" + location + ")");
+    // Every client that has it open holds the shared "open" lock.
+    Result l = c.once("SELECT pg_try_advisory_lock($1, -1)", {pg::text(std::to_string(lockSpaceOf(name)))});
+    expectOk(c, l, "cannot be checked");
+    if (l.text(0, 0) != "t")
+        throw PError(PError::DatabaseInUse, what + ": a client has it open");
+    Result d = c.exec("DROP SCHEMA @ CASCADE");
+    if (!d.ok())
+        throw PError(PError::CommitFailed, what + ": " + c.error());
+}
+
+PgStore::PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location)
+    : Store(std::move(name), std::move(location)), m_conn(std::move(conn))
+{
+}
+
+PgStore::~PgStore()
+{
+    if (m_write) {
+        writeRollback();
+        writeFailed();
+    }
+    leaveSnapshot();
+}
+
+void PgStore::loadMeta()
+{
+    pg::Connection& c = *m_conn;
+    Result r = c.exec("SELECT key, value FROM @.meta");
+    expectOk(c, r, "cannot be read");
+    int64_t format = -1, dbid = -1;
+    for (int i = 0; i < r.rows(); ++i) {
+        const std::string key = r.text(i, 0);
+        char* end = nullptr;
+        const std::string value = r.text(i, 1);
+        const long long v = std::strtoll(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end)
+            continue;
+        if (key == kPgMetaFormat)
+            format = v;
+        else if (key == kPgMetaDbid)
+            dbid = v;
+    }
+    if (format < 1 || dbid < 1 || dbid > 65535)
+        throw PError(PError::CorruptDatabase,
+                     pgDbText(m_name) + " is not a database of this system: its meta data are missing or wrong");
+    if (format > kFormatVersion)
+        throw PError(PError::CorruptDatabase, pgDbText(m_name) + " was written in format " + std::to_string(format) +
+                                                  ", newer than this program's " + std::to_string(kFormatVersion));
+    m_dbid = uint16_t(dbid);
+    Result open = c.once("SELECT pg_advisory_lock_shared($1, -1)", {pg::text(std::to_string(lockSpaceOf(m_name)))});
+    expectOk(c, open, "cannot be opened");
+    setBusyTimeout(kBusyTimeoutMs);
+    // Group reads sort the rows of a page of scattered LOIDs.
+    Result mem = c.exec("SET work_mem = '64MB'");
+    (void)mem;
+}
+
+void PgStore::setBusyTimeout(int ms)
+{
+    Result r = m_conn->exec("SET lock_timeout = " + std::to_string(std::max(ms, 0)));
+    (void)r;
+}
+
+// --- transactions --------------------------------------------------------------------------
+
+// One read transaction over several statements, so that what they return
+// comes from one snapshot. Inside an open transaction it does nothing.
+class PgStore::ReadScope {
+public:
+    explicit ReadScope(PgStore& store) : m_store(store)
+    {
+        store.enterRead();
+        if (store.m_conn->inTransaction())
+            return;
+        Result r = store.m_conn->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        expectOk(*store.m_conn, r, "cannot start reading");
+        m_began = true;
+    }
+    ~ReadScope()
+    {
+        if (m_began)
+            m_store.m_conn->rollbackQuietly();
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    PgStore& m_store;
+    bool m_began = false;
+};
+
+void PgStore::enterRead()
+{
+    if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || m_conn->inTransaction())
+        return;
+    Result r = m_conn->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    expectOk(*m_conn, r, "cannot start reading");
+    m_snapshotOpen = true;
+}
+
+void PgStore::leaveSnapshot() noexcept
+{
+    if (!m_snapshotOpen)
+        return;
+    m_snapshotOpen = false;
+    m_conn->rollbackQuietly();  // a read transaction: nothing to keep
+}
+
+void PgStore::failWrite(const std::string& what) { failWrite(what, PError::CommitFailed); }
+
+void PgStore::failWrite(const std::string& what, int errorNumber)
+{
+    std::string text = pgDbText(m_name) + " " + what + ": " + m_conn->error();
+    if (m_conn->lost())
+        text += " (the connection to its server is lost; nothing of this transaction was kept)";
+    m_conn->rollbackQuietly();
+    writeFailed();
+    throw PError(errorNumber, text);
+}
+
+void PgStore::runOwnWrite(const std::function<void()>& body)
+{
+    if (m_write) {
+        body();
+        return;
+    }
+    leaveSnapshot();
+    Result b = m_conn->exec("BEGIN");
+    if (!b.ok())
+        failWrite("cannot start a write");
+    try {
+        body();
+    } catch (...) {
+        m_conn->rollbackQuietly();
+        throw;
+    }
+    Result c = m_conn->exec("COMMIT");
+    if (!c.ok() || std::strcmp(PQcmdStatus(c.get()), "COMMIT") != 0)
+        failWrite("cannot commit");
+}
+
+void PgStore::openWrite()
+{
+    Result b = m_conn->exec("BEGIN");
+    if (!b.ok())
+        failWrite("cannot start a write");
+}
+
+void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
+{
+    ++m_written;
+    Result r = m_conn->run("put",
+                           "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
+                           "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data",
+                           {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
+                            pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0))});
+    if (!r.ok())
+        failWrite("cannot write object " + loidText(loid));
+}
+
+void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size)
+{
+    ++m_written;
+    Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3)",
+                           {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),
+                            pg::binary(std::string(static_cast<const char*>(data ? data : ""), data ? size : 0))});
+    if (!r.ok()) {
+        if (r.sqlState() == "23505")  // unique_violation
+            failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it",
+                      PError::DuplicateLoid);
+        failWrite("cannot write object " + loidText(loid));
+    }
+}
+
+bool PgStore::writeRemove(Loid loid)
+{
+    Result r = m_conn->run("remove", "DELETE FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))});
+    if (!r.ok())
+        failWrite("cannot remove object " + loidText(loid));
+    return r.changed() > 0;
+}
+
+void PgStore::writeCommit()
+{
+    Result c = m_conn->exec("COMMIT");
+    if (!c.ok() || std::strcmp(PQcmdStatus(c.get()), "COMMIT") != 0)
+        failWrite("cannot commit");
+    // After many new rows the planner's picture of the table is stale until
+    // the server's own analyze comes round; a range read planned on it may
+    // sort on disk instead of walking the index.
+    if (m_written >= kPgAnalyzeAfter) {
+        m_written = 0;
+        Result a = m_conn->exec("ANALYZE @.obj");
+        (void)a;
+    }
+}
+
+void PgStore::writeRollback() noexcept { m_conn->rollbackQuietly(); }
+
+// --- meta and classes -------------------------------------------------------------------------
+
+bool PgStore::readMeta(const std::string& key, std::string& value)
+{
+    enterRead();
+    if (key == kPgMetaNextNumber) {
+        // The next object number is the sequence's.
+        Result r = m_conn->exec("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM @.loid_seq");
+        expectOk(*m_conn, r, "cannot be read");
+        value = r.text(0, 0);
+        return true;
+    }
+    Result r = m_conn->run("metaGet", "SELECT value FROM @.meta WHERE key = $1", {pg::text(key)});
+    expectOk(*m_conn, r, "cannot be read");
+    if (r.rows() == 0)
+        return false;
+    value = r.text(0, 0);
+    return true;
+}
+
+void PgStore::writeMeta(const std::string& key, const std::string& value)
+{
+    runOwnWrite([&] {
+        if (key == kPgMetaNextNumber) {
+            char* end = nullptr;
+            const long long v = std::strtoll(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end || v < 1)
+                throw PError(PError::BadArgument, pgDbText(m_name) + ": the next object number must be a number");
+            Result r = m_conn->once("SELECT setval('@.loid_seq', $1, false)", {pg::text(std::to_string(v))});
+            if (!r.ok())
+                failWrite("cannot write its meta data");
+            return;
+        }
+        Result r = m_conn->run("metaSet",
+                               "INSERT INTO @.meta(key, value) VALUES($1, $2) "
+                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                               {pg::text(key), pg::text(value)});
+        if (!r.ok())
+            failWrite("cannot write its meta data");
+    });
+}
+
+std::vector<StoredClass> PgStore::classes()
+{
+    enterRead();
+    Result r = m_conn->exec("SELECT id, name, layout FROM @.class ORDER BY id");
+    expectOk(*m_conn, r, "cannot read its classes");
+    std::vector<StoredClass> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({int32_t(r.integer(i, 0)), r.text(i, 1), r.text(i, 2)});
+    return out;
+}
+
+int32_t PgStore::defineClass(const std::string& name, const std::string& layout)
+{
+    if (name.empty())
+        throw PError(PError::BadArgument, pgDbText(m_name) + ": a class needs a name");
+    int32_t id = 0;
+    runOwnWrite([&] {
+        // Two clients defining the same class at once: the second waits for
+        // the first's row and then reads it.
+        Result ins = m_conn->run("classInsert",
+                                 "INSERT INTO @.class(name, layout) VALUES($1, $2) ON CONFLICT (name) DO NOTHING "
+                                 "RETURNING id",
+                                 {pg::text(name), pg::text(layout)});
+        if (!ins.ok())
+            failWrite("cannot store class " + name);
+        if (ins.rows() == 1) {
+            id = int32_t(ins.integer(0, 0));
+            return;
+        }
+        Result get = m_conn->run("classGet", "SELECT id, layout FROM @.class WHERE name = $1", {pg::text(name)});
+        if (!get.ok() || get.rows() != 1)
+            failWrite("cannot read its classes");
+        if (get.text(0, 1) != layout)
+            throw PError(PError::SchemaMismatch,
+                         pgDbText(m_name) + ": the stored layout of class " + name + " differs from the program's");
+        id = int32_t(get.integer(0, 0));
+    });
+    return id;
+}
+
+void PgStore::redefineClass(const std::string& name, const std::string& layout)
+{
+    if (name.empty())
+        throw PError(PError::BadArgument, pgDbText(m_name) + ": a class needs a name");
+    runOwnWrite([&] {
+        Result r = m_conn->run("classUpsert",
+                               "INSERT INTO @.class(name, layout) VALUES($1, $2) "
+                               "ON CONFLICT (name) DO UPDATE SET layout = excluded.layout",
+                               {pg::text(name), pg::text(layout)});
+        if (!r.ok())
+            failWrite("cannot store class " + name);
+    });
+}
+
+// --- identities ------------------------------------------------------------------------------
+
+Loid PgStore::reserveLoids(uint32_t count)
+{
+    if (count == 0)
+        throw PError(PError::BadArgument, pgDbText(m_name) + ": cannot reserve 0 object numbers");
+    if (m_write)
+        throw PError(PError::NotSupported,
+                     pgDbText(m_name) + ": object numbers cannot be reserved inside a write transaction");
+    uint64_t first = 0;
+    runOwnWrite([&] {
+        // The sequence holds the next number; one allocator at a time moves
+        // it (a lock of the transaction), so every reservation is one run of
+        // consecutive numbers.
+        Result l = m_conn->once("SELECT pg_advisory_xact_lock($1, 0)", {pg::text(std::to_string(lockSpaceOf(m_name)))});
+        if (!l.ok())
+            failWrite("cannot reserve object numbers");
+        Result r = m_conn->exec("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM @.loid_seq");
+        if (!r.ok())
+            failWrite("cannot read its next object number");
+        first = uint64_t(r.integer(0, 0));
+        // A damaged next number would hand out the numbers of stored
+        // objects: new objects then go past the largest stored one.
+        Result m = m_conn->run("maxLoid", "SELECT max(loid) FROM @.obj WHERE loid BETWEEN $1 AND $2",
+                               {pg::text(bigText(int64_t(makeLoid(m_dbid, 1)))),
+                                pg::text(bigText(int64_t(makeLoid(m_dbid, kLoidNumberMask))))});
+        if (!m.ok())
+            failWrite("cannot read its largest object number");
+        if (!m.isNull(0, 0)) {
+            const uint64_t stored = loidNumber(Loid(m.integer(0, 0)));
+            if (stored >= first)
+                first = stored + 1;
+        }
+        if (first == 0 || first > kLoidNumberMask || kLoidNumberMask - first + 1 < count)
+            throw PError(PError::CommitFailed, pgDbText(m_name) + " has run out of object numbers");
+        Result s = m_conn->once("SELECT setval('@.loid_seq', $1, false)", {pg::text(std::to_string(first + count))});
+        if (!s.ok())
+            failWrite("cannot reserve object numbers");
+    });
+    return makeLoid(m_dbid, first);
+}
+
+// --- reads ---------------------------------------------------------------------------------
+
+bool PgStore::read(Loid loid, int32_t& cls, std::string& blob)
+{
+    enterRead();
+    Result r = m_conn->run("read", "SELECT cls, data FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))},
+                           true);
+    if (!r.ok())
+        failReadOn(*m_conn, "cannot read object " + loidText(loid));
+    if (r.rows() == 0)
+        return false;
+    cls = r.int4(0, 0);
+    size_t size;
+    const char* data = r.bytes(0, 1, size);
+    blob.assign(data, size);
+    return true;
+}
+
+namespace {
+// A run of LOIDs for a range read: each at most kPgRunGap after the one
+// before, and at least kPgMinRun of them (as the embedded back end does: the
+// server then reads the rows in index order instead of looking each up).
+constexpr Loid kPgRunGap = 4;
+constexpr size_t kPgMinRun = 32;
+}  // namespace
+
+void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
+{
+    if (n == 0)
+        return;
+    ReadScope scope(*this);
+    // LOIDs between runs, looked up as one array per page, in the given order.
+    std::vector<Loid> scattered;
+    auto flush = [&] {
+        if (scattered.empty())
+            return;
+        Result r = m_conn->once("SELECT o.loid, o.cls, o.data FROM unnest($1::int8[]) WITH ORDINALITY AS a(loid, i) "
+                                "JOIN @.obj o ON o.loid = a.loid ORDER BY a.i",
+                                {pg::binary(int8Array(scattered.data(), scattered.size()))}, true);
+        scattered.clear();
+        if (!r.ok())
+            failReadOn(*m_conn, "cannot read objects");
+        for (int row = 0; row < r.rows(); ++row) {
+            size_t size;
+            const char* data = r.bytes(row, 2, size);
+            sink(Loid(r.int8(row, 0)), r.int4(row, 1), data, size);
+        }
+    };
+    size_t i = 0;
+    while (i < n) {
+        size_t j = i + 1;
+        while (j < n && loids[j] >= loids[j - 1] && loids[j] - loids[j - 1] <= kPgRunGap)
+            ++j;
+        if (j - i < kPgMinRun) {
+            for (; i < j; ++i)
+                if (i == 0 || loids[i] != loids[i - 1]) {
+                    scattered.push_back(loids[i]);
+                    if (scattered.size() >= kPgPageRows)
+                        flush();
+                }
+            continue;
+        }
+        flush();
+        // The run, a page of LOIDs at a time: its rows by one range read,
+        // then matched with the LOIDs asked for.
+        static const char* const kRange = "SELECT loid, cls, data FROM @.obj WHERE loid BETWEEN $1 AND $2 ORDER BY loid";
+        auto bounds = [&](size_t from, size_t to) {
+            return std::vector<Param>{pg::text(bigText(int64_t(loids[from]))), pg::text(bigText(int64_t(loids[to - 1])))};
+        };
+        bool ahead = false;  // next is the read sent ahead
+        struct DropAhead {
+            pg::Connection& c;
+            bool& ahead;
+            ~DropAhead()
+            {
+                if (ahead)
+                    c.dropAhead();
+            }
+        } dropAhead{*m_conn, ahead};
+        for (size_t k = i; k < j;) {
+            const size_t end = std::min(j, k + kPgPageRows);
+            Result r;
+            if (ahead) {
+                ahead = false;
+                r = m_conn->takeAhead();
+            } else {
+                r = m_conn->once(kRange, bounds(k, end), true);
+            }
+            if (!r.ok())
+                failReadOn(*m_conn, "cannot read objects");
+            if (end < j)
+                ahead = m_conn->sendAhead(kRange, bounds(end, std::min(j, end + kPgPageRows)));
+            int row = 0;
+            const int rows = r.rows();
+            for (size_t q = k; q < end; ++q) {
+                if (q > 0 && loids[q] == loids[q - 1])
+                    continue;
+                while (row < rows && Loid(r.int8(row, 0)) < loids[q])
+                    ++row;
+                if (row < rows && Loid(r.int8(row, 0)) == loids[q]) {
+                    size_t size;
+                    const char* data = r.bytes(row, 2, size);
+                    sink(loids[q], r.int4(row, 1), data, size);
+                }
+            }
+            k = end;
+        }
+        i = j;
+    }
+    flush();
+}
+
+void PgStore::pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,
+                       const RowSink& sink)
+{
+    (void)name;
+    ReadScope scope(*this);
+    auto pageAfter = [&](int64_t after) {
+        std::vector<Param> p;
+        for (const std::string& s : params)
+            p.push_back(pg::text(s));
+        p.push_back(pg::text(bigText(after)));
+        p.push_back(pg::text(std::to_string(kPgPageRows)));
+        return p;
+    };
+    bool ahead = false;  // the next page was sent ahead
+    struct DropAhead {
+        pg::Connection& c;
+        bool& ahead;
+        ~DropAhead()
+        {
+            if (ahead)
+                c.dropAhead();
+        }
+    } dropAhead{*m_conn, ahead};
+    Result r = m_conn->once(statement, pageAfter(INT64_MIN), true);
+    for (;;) {
+        if (!r.ok())
+            failReadOn(*m_conn, "cannot read objects");
+        const bool last = size_t(r.rows()) < kPgPageRows;
+        // The next page starts after this one's last row: the server reads
+        // it while the sink goes through this one.
+        if (!last)
+            ahead = m_conn->sendAhead(statement, pageAfter(r.int8(r.rows() - 1, 0)));
+        for (int row = 0; row < r.rows(); ++row) {
+            const Loid loid = Loid(r.int8(row, 0));
+            if (checkLoid && (loidDbid(loid) != m_dbid || loidNumber(loid) == 0))
+                throw PError(PError::CorruptDatabase,
+                             pgDbText(m_name) + " is damaged: it stores an object " + loidText(loid) + " not of it");
+            size_t size;
+            const char* data = r.bytes(row, 2, size);
+            sink(loid, r.int4(row, 1), data, size);
+        }
+        if (last)
+            return;
+        const int64_t after = r.int8(r.rows() - 1, 0);
+        if (ahead) {
+            ahead = false;
+            r = m_conn->takeAhead();
+        } else {
+            r = m_conn->once(statement, pageAfter(after), true);
+        }
+    }
+}
+
+void PgStore::scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink)
+{
+    std::vector<int32_t> ids(classIds);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty())
+        return;
+    std::string list = "{";
+    for (size_t i = 0; i < ids.size(); ++i)
+        list += (i ? "," : "") + std::to_string(ids[i]);
+    list += "}";
+    // Evaluated on the server: the rows of those classes, in LOID order, a
+    // page at a time.
+    pageRows("scanClasses", "SELECT loid, cls, data FROM @.obj WHERE cls = ANY($1::int4[]) AND loid > $2 ORDER BY loid LIMIT $3",
+             {list}, true, sink);
+}
+
+bool PgStore::exists(Loid loid)
+{
+    enterRead();
+    Result r = m_conn->run("exists", "SELECT 1 FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))});
+    if (!r.ok())
+        failReadOn(*m_conn, "cannot read object " + loidText(loid));
+    return r.rows() > 0;
+}
+
+size_t PgStore::count()
+{
+    enterRead();
+    Result r = m_conn->exec("SELECT count(*) FROM @.obj");
+    expectOk(*m_conn, r, "cannot count its objects");
+    return size_t(r.integer(0, 0));
+}
+
+size_t PgStore::countClass(int32_t classId)
+{
+    enterRead();
+    Result r = m_conn->run("countClass", "SELECT count(*) FROM @.obj WHERE cls = $1", {pg::text(std::to_string(classId))});
+    expectOk(*m_conn, r, "cannot count the objects of a class");
+    return size_t(r.integer(0, 0));
+}
+
+void PgStore::rawReadAll(const RowSink& sink)
+{
+    pageRows("rawAll", "SELECT loid, cls, data FROM @.obj WHERE loid > $1 ORDER BY loid LIMIT $2", {}, false, sink);
+}
+
+void PgStore::rawPointReads(const Loid* loids, size_t n, const RowSink& sink)
+{
+    ReadScope scope(*this);
+    for (size_t i = 0; i < n; ++i) {
+        Result r = m_conn->run("read", "SELECT cls, data FROM @.obj WHERE loid = $1",
+                               {pg::text(bigText(int64_t(loids[i])))}, true);
+        if (!r.ok())
+            failReadOn(*m_conn, "cannot read object " + loidText(loids[i]));
+        if (r.rows() == 0)
+            continue;
+        size_t size;
+        const char* data = r.bytes(0, 1, size);
+        sink(loids[i], r.int4(0, 0), data, size);
+    }
+}
+
+void PgStore::checkIntegrity()
+{
+    enterRead();
+    // The server keeps its own pages sound; what can be wrong is ours: rows
+    // of another database or of classes nobody defined.
+    Result r = m_conn->once("SELECT count(*) FILTER (WHERE loid < $1 OR loid > $2), "
+                            "count(*) FILTER (WHERE cls NOT IN (SELECT id FROM @.class)) FROM @.obj",
+                            {pg::text(bigText(int64_t(makeLoid(m_dbid, 1)))),
+                             pg::text(bigText(int64_t(makeLoid(m_dbid, kLoidNumberMask))))});
+    expectOk(*m_conn, r, "cannot be checked");
+    std::string findings;
+    if (r.integer(0, 0) > 0)
+        findings += r.text(0, 0) + " objects not of this database";
+    if (r.integer(0, 1) > 0)
+        findings += std::string(findings.empty() ? "" : "; ") + r.text(0, 1) + " objects of unknown classes";
+    if (!findings.empty())
+        throw PError(PError::CorruptDatabase, pgDbText(m_name) + " is damaged: " + findings);
+}
+
+// --- administration ---------------------------------------------------------------------------
+
+std::vector<Store::User> PgStore::users()
+{
+    enterRead();
+    Result r = m_conn->exec("SELECT name, role, credential FROM @.adm_user ORDER BY seq");
+    expectOk(*m_conn, r, "cannot read its users");
+    std::vector<User> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({r.text(i, 0), int32_t(r.integer(i, 1)), r.text(i, 2)});
+    return out;
+}
+
+void PgStore::addUser(const User& user)
+{
+    runOwnWrite([&] {
+        Result r = m_conn->once("INSERT INTO @.adm_user(name, role, credential) VALUES($1, $2, $3) "
+                                "ON CONFLICT (name) DO NOTHING",
+                                {pg::text(user.name), pg::text(std::to_string(user.role)), pg::text(user.credential)});
+        if (!r.ok())
+            failWrite("cannot add a user");
+        if (r.changed() == 0)
+            throw PError(PError::BadArgument, "database " + m_name + " has a user \"" + user.name + "\" already");
+    });
+}
+
+bool PgStore::removeUser(const std::string& name)
+{
+    bool removed = false;
+    runOwnWrite([&] {
+        Result r = m_conn->once("DELETE FROM @.adm_user WHERE name = $1", {pg::text(name)});
+        if (!r.ok())
+            failWrite("cannot remove a user");
+        removed = r.changed() > 0;
+    });
+    return removed;
+}
+
+std::vector<Store::ProfileRow> PgStore::profile(int32_t type)
+{
+    enterRead();
+    Result r = m_conn->once("SELECT name, value FROM @.adm_profile WHERE type = $1 ORDER BY seq",
+                            {pg::text(std::to_string(type))});
+    expectOk(*m_conn, r, "cannot read its profile");
+    std::vector<ProfileRow> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out.emplace_back(r.text(i, 0), r.isNull(i, 1) ? std::nullopt : std::optional<std::string>(r.text(i, 1)));
+    return out;
+}
+
+void PgStore::writeProfile(int32_t type, const std::vector<ProfileRow>& rows)
+{
+    runOwnWrite([&] {
+        Result d = m_conn->once("DELETE FROM @.adm_profile WHERE type = $1", {pg::text(std::to_string(type))});
+        if (!d.ok())
+            failWrite("cannot write its profile");
+        for (const ProfileRow& row : rows) {
+            Result r = m_conn->once("INSERT INTO @.adm_profile(type, name, value) VALUES($1, $2, $3)",
+                                    {pg::text(std::to_string(type)), pg::text(row.first),
+                                     row.second ? pg::text(*row.second) : pg::null()});
+            if (!r.ok())
+                failWrite("cannot write its profile");
+        }
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> PgStore::superClasses()
+{
+    enterRead();
+    Result r = m_conn->exec("SELECT class, supers FROM @.adm_super ORDER BY class COLLATE \"C\"");
+    expectOk(*m_conn, r, "cannot read its class tree");
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out.emplace_back(r.text(i, 0), r.text(i, 1));
+    return out;
+}
+
+void PgStore::storeSuperClasses(const std::string& className, const std::string& supers)
+{
+    runOwnWrite([&] {
+        Result r = m_conn->once("INSERT INTO @.adm_super(class, supers) VALUES($1, $2) "
+                                "ON CONFLICT (class) DO UPDATE SET supers = excluded.supers",
+                                {pg::text(className), pg::text(supers)});
+        if (!r.ok())
+            failWrite("cannot store the class tree");
+    });
+}
+
+bool PgStore::otherWriteInProgress()
+{
+    leaveSnapshot();
+    // Another client's open transaction that has written to this database
+    // (lock requests, which write the lock tables, do not count).
+    Result r = m_conn->once("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                            "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                            "WHERE n.nspname = $1 AND l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid() "
+                            "AND c.relname NOT IN ('odb_conn', 'odb_lock', 'odb_conn_id_seq')",
+                            {pg::text(m_name)});
+    expectOk(*m_conn, r, "cannot be checked");
+    return r.integer(0, 0) > 0;
+}
+
+uint64_t PgStore::storedBytes()
+{
+    leaveSnapshot();
+    Result r = m_conn->once("SELECT coalesce(sum(pg_total_relation_size(c.oid)), 0) FROM pg_class c "
+                            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = $1 AND c.relkind = 'r'",
+                            {pg::text(m_name)});
+    expectOk(*m_conn, r, "cannot be measured");
+    return uint64_t(r.integer(0, 0));
+}
+
+// --- locks between clients ----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kPgConnColumns =
+    "id, pid, started, boot, host, \"user\", program, client, session, label, trans, connected";
+
+ConnectionRecord connectionOf(const Result& r, int row)
+{
+    ConnectionRecord c;
+    c.id = r.integer(row, 0);
+    c.pid = r.integer(row, 1);
+    c.started = r.integer(row, 2);
+    c.boot = r.text(row, 3);
+    c.host = r.text(row, 4);
+    c.user = r.text(row, 5);
+    c.program = r.text(row, 6);
+    c.client = r.text(row, 7);
+    c.session = r.text(row, 8);
+    c.label = r.text(row, 9);
+    c.transaction = uint64_t(r.integer(row, 10));
+    c.connected = r.integer(row, 11);
+    return c;
+}
+
+// The lock and connection tables on the server. Each connection row is bound
+// to the server session of this table's connection by an advisory lock of
+// the session (key: the database's lock space and the row's id): when the
+// session ends, for whatever reason, the server drops the lock, and the row
+// and its locks count as gone.
+class PgLockTable final : public LockTable {
+public:
+    PgLockTable(const std::string& location, const std::string& dbName)
+        : m_conn(location, dbName), m_space(std::to_string(lockSpaceOf(dbName)))
+    {
+        // Lock rows live as long as the server sessions that hold them: after
+        // a server crash every session is gone anyway, so their commits need
+        // not wait for the disk.
+        Result r = m_conn.exec("SET lock_timeout = 5000; SET synchronous_commit = off");
+        (void)r;
+    }
+    ~PgLockTable() override { disconnect(); }
+
+    void connect(const ConnectionNames& names) override
+    {
+        const ProcessIdentity& me = ProcessIdentity::self();
+        Transaction t(*this);
+        removeDeadConnections();
+        // A row of this process is one an earlier session could not remove.
+        run("DELETE FROM @.odb_lock WHERE conn IN (SELECT id FROM @.odb_conn WHERE pid = $1 AND started = $2 "
+            "AND boot = $3 AND host = $4)",
+            {pg::text(std::to_string(me.pid)), pg::text(std::to_string(me.started)), pg::text(me.boot),
+             pg::text(me.host)},
+            "cannot clean its lock table");
+        run("DELETE FROM @.odb_conn WHERE pid = $1 AND started = $2 AND boot = $3 AND host = $4",
+            {pg::text(std::to_string(me.pid)), pg::text(std::to_string(me.started)), pg::text(me.boot),
+             pg::text(me.host)},
+            "cannot clean its lock table");
+        Result ins = run("INSERT INTO @.odb_conn(pid, started, boot, host, \"user\", program, client, session, "
+                         "label, trans, connected, server_pid) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+                         "pg_backend_pid()) RETURNING id",
+                         {pg::text(std::to_string(me.pid)), pg::text(std::to_string(me.started)), pg::text(me.boot),
+                          pg::text(me.host), pg::text(me.user), pg::text(me.program), pg::text(names.client),
+                          pg::text(names.session), pg::text(names.label),
+                          pg::text(std::to_string(int64_t(names.transaction))),
+                          pg::text(std::to_string(int64_t(std::time(nullptr))))},
+                         "cannot record the connection");
+        const int64_t id = ins.integer(0, 0);
+        // The session-level lock outlives the transaction: it is the row's life.
+        run("SELECT pg_advisory_lock($1, $2::int4)", {pg::text(m_space), pg::text(std::to_string(id))},
+            "cannot record the connection");
+        t.commit();
+        m_id = id;
+        m_mayHold = false;
+    }
+
+    void disconnect() noexcept override
+    {
+        if (m_id == 0)
+            return;
+        try {
+            Transaction t(*this);
+            run("DELETE FROM @.odb_lock WHERE conn = $1", {pg::text(std::to_string(m_id))}, "cannot write");
+            run("DELETE FROM @.odb_conn WHERE id = $1", {pg::text(std::to_string(m_id))}, "cannot write");
+            t.commit();
+            run("SELECT pg_advisory_unlock($1, $2::int4)", {pg::text(m_space), pg::text(std::to_string(m_id))},
+                "cannot write");
+        } catch (...) {
+            // Left behind, the rows go when another client finds the session ended.
+        }
+        m_id = 0;
+        m_mayHold = false;
+    }
+
+    void acquire(const Loid* loids, std::size_t n, int mode) override
+    {
+        if (n == 0 || mode <= NOLOCK)
+            return;
+        if (m_id == 0)
+            throw PError(PError::NotConnected,
+                         "database \"" + m_conn.dbName() + "\": no connection holds its locks");
+        std::vector<Loid> sorted(loids, loids + n);
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        // The statements carry only numbers of ours, so they go as text: two
+        // round trips for a request without a conflict.
+        std::string array = "'{";
+        for (size_t i = 0; i < sorted.size(); ++i)
+            array += (i ? "," : "") + std::to_string(int64_t(sorted[i]));
+        array += "}'::int8[]";
+        const std::string me = std::to_string(m_id);
+        const std::string holders = "SELECT loid, conn, mode FROM @.odb_lock WHERE loid = ANY(" + array +
+                                    ") AND conn <> " + me + " ORDER BY loid, conn";
+
+        // One request per object at a time: locks of the transaction on the
+        // objects, taken in LOID order so that two requests never wait for
+        // each other in a circle; the look at the holders comes after them.
+        Result r = m_conn.exec("BEGIN; SELECT count(pg_advisory_xact_lock(x)) FROM (SELECT x FROM unnest(" + array +
+                               ") x ORDER BY x) s; " + holders);
+        if (!r.ok())
+            fail("cannot reach its lock table", r);
+        struct Conflict {
+            Loid loid;
+            int64_t holder;
+            int held;
+        };
+        auto conflictsIn = [&](const Result& rows) {
+            std::vector<Conflict> out;
+            for (int i = 0; i < rows.rows(); ++i) {
+                const int held = int(rows.integer(i, 2));
+                if (!locksCompatible(held, mode))
+                    out.push_back({Loid(rows.integer(i, 0)), rows.integer(i, 1), held});
+            }
+            return out;
+        };
+        std::vector<Conflict> found = conflictsIn(r);
+        if (!found.empty() && removeDeadConnections() > 0)
+            found = conflictsIn(run(holders, {}, "cannot read its lock table"));
+        if (!found.empty()) {
+            const Conflict& c = found.front();
+            const std::string text = holderText(c.loid, c.holder, c.held, mode);
+            Result end = m_conn.exec("COMMIT");  // keeps the clean-up
+            (void)end;
+            throw PError(PError::LockConflict, text);
+        }
+        Result w = m_conn.exec("INSERT INTO @.odb_lock(loid, conn, mode) SELECT x, " + me + ", " +
+                               std::to_string(mode) + " FROM unnest(" + array +
+                               ") x ON CONFLICT (loid, conn) DO UPDATE SET mode = greatest(@.odb_lock.mode, "
+                               "excluded.mode); COMMIT");
+        if (!w.ok() || std::strcmp(PQcmdStatus(w.get()), "COMMIT") != 0)
+            fail("cannot write its lock table", w);
+        m_mayHold = true;
+    }
+
+    void lower(const Loid* loids, std::size_t n, int mode) override
+    {
+        if (n == 0 || m_id == 0 || !m_mayHold)
+            return;
+        const Param array = pg::binary(int8Array(loids, n));
+        const Param me = pg::text(std::to_string(m_id));
+        if (mode <= NOLOCK)
+            run("DELETE FROM @.odb_lock WHERE conn = $2 AND loid = ANY($1::int8[])", {array, me},
+                "cannot write its lock table");
+        else
+            run("UPDATE @.odb_lock SET mode = $3 WHERE conn = $2 AND loid = ANY($1::int8[]) AND mode > $3",
+                {array, me, pg::text(std::to_string(mode))}, "cannot write its lock table");
+    }
+
+    void lowerAll(int mode, const std::vector<Loid>& keep) override
+    {
+        if (m_id == 0 || !m_mayHold)
+            return;
+        if (mode < NOLOCK)
+            mode = NOLOCK;
+        const Param array = pg::binary(int8Array(keep.data(), keep.size()));
+        const Param me = pg::text(std::to_string(m_id));
+        if (mode == NOLOCK)
+            run("DELETE FROM @.odb_lock WHERE conn = $2 AND NOT (loid = ANY($1::int8[]))", {array, me},
+                "cannot write its lock table");
+        else
+            run("UPDATE @.odb_lock SET mode = $3 WHERE conn = $2 AND mode > $3 AND NOT (loid = ANY($1::int8[]))",
+                {array, me, pg::text(std::to_string(mode))}, "cannot write its lock table");
+        if (mode == NOLOCK && keep.empty())
+            m_mayHold = false;
+    }
+
+    void activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections) override
+    {
+        Transaction t(*this);
+        removeDeadConnections();
+        if (connections) {
+            Result r = run(std::string("SELECT ") + kPgConnColumns + " FROM @.odb_conn ORDER BY id", {},
+                           "cannot read its connections");
+            for (int i = 0; i < r.rows(); ++i)
+                connections->push_back(connectionOf(r, i));
+        }
+        if (locks) {
+            Result r = run("SELECT loid, conn, mode FROM @.odb_lock ORDER BY loid, conn", {},
+                           "cannot read its lock table");
+            for (int i = 0; i < r.rows(); ++i)
+                locks->push_back({uint64_t(r.integer(i, 0)), r.integer(i, 1), int(r.integer(i, 2))});
+        }
+        t.commit();
+    }
+
+private:
+    class Transaction {
+    public:
+        explicit Transaction(PgLockTable& table) : m_table(table)
+        {
+            Result r = table.m_conn.exec("BEGIN");
+            if (!r.ok())
+                table.fail("cannot reach its lock table", r);
+            m_open = true;
+        }
+        ~Transaction()
+        {
+            if (m_open)
+                m_table.m_conn.rollbackQuietly();
+        }
+        void commit()
+        {
+            Result r = m_table.m_conn.exec("COMMIT");
+            m_open = false;
+            if (!r.ok() || std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+                m_table.fail("cannot write its lock table", r);
+        }
+
+    private:
+        PgLockTable& m_table;
+        bool m_open = false;
+    };
+
+    Result run(const std::string& sql, const std::vector<Param>& params, const char* what)
+    {
+        Result r = m_conn.once(sql, params);
+        if (!r.ok())
+            fail(what, r);
+        return r;
+    }
+
+    [[noreturn]] void fail(const std::string& what, const Result& r)
+    {
+        std::string text = "database \"" + m_conn.dbName() + "\" " + what + ": " + m_conn.error();
+        const std::string state = r.get() ? r.sqlState() : std::string();
+        const bool lost = m_conn.lost();
+        m_conn.rollbackQuietly();
+        if (lost)
+            throw PError(PError::NotConnected, text + " (the connection to its server is lost)");
+        if (state == "55P03" || state == "40P01")  // lock_not_available, deadlock_detected
+            throw PError(PError::LockTimeout, text);
+        throw PError(PError::CommitFailed, text);
+    }
+
+    // Rows whose server session has ended go, with their locks.
+    int removeDeadConnections()
+    {
+        Result r = run("DELETE FROM @.odb_conn c WHERE c.id <> $2 AND NOT EXISTS (SELECT 1 FROM pg_locks l "
+                       "WHERE l.locktype = 'advisory' AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+                       "current_database()) AND l.classid = $1::int4::oid AND l.objid = c.id::oid AND l.objsubid = 2 "
+                       "AND l.granted) RETURNING c.id",
+                       {pg::text(m_space), pg::text(std::to_string(m_id))}, "cannot clean its lock table");
+        run("DELETE FROM @.odb_lock l WHERE NOT EXISTS (SELECT 1 FROM @.odb_conn c WHERE c.id = l.conn)", {},
+            "cannot clean its lock table");
+        return r.rows();
+    }
+
+    std::string holderText(Loid loid, int64_t holder, int heldMode, int wanted)
+    {
+        std::string who = "connection " + std::to_string(holder);
+        Result r = m_conn.once(std::string("SELECT ") + kPgConnColumns + " FROM @.odb_conn WHERE id = $1",
+                               {pg::text(std::to_string(holder))});
+        if (r.ok() && r.rows() == 1) {
+            const ConnectionRecord c = connectionOf(r, 0);
+            who = "client " + c.client + " (PID " + std::to_string(c.pid) + ", " + c.program + ", user " + c.user +
+                  " on " + c.host + ")";
+        }
+        return "object " + loidText(loid) + " in database \"" + m_conn.dbName() + "\" is locked by " + who +
+               " with a " + lockModeName(heldMode) + " lock; a " + lockModeName(wanted) + " lock cannot be granted";
+    }
+
+    pg::Connection m_conn;
+    std::string m_space;
+};
+
+}  // namespace
+
+std::unique_ptr<LockTable> PgStore::openLockTable() { return std::make_unique<PgLockTable>(m_path, m_name); }
+
+}  // namespace odb

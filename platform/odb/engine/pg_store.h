@@ -1,0 +1,103 @@
+#pragma once
+// The server back end of the store: a database on a PostgreSQL server, for
+// many users on many machines. The server is named by a location text of
+// libpq keywords, "host=/run/postgresql port=5432 dbname=plant"; each of our
+// databases is one schema (named like the database) in that server database,
+// holding the same tables as the embedded file: objects, classes, meta data,
+// connections and locks, and the administration's tables. Object numbers come
+// from a sequence; transactions are the server's, so a client that dies
+// mid-commit leaves nothing half-written.
+//
+// Authentication is the server's own (peer over a Unix socket, SCRAM over
+// TCP). A password is never part of the location: libpq takes it from the
+// password file (PGPASSFILE, ~/.pgpass, owner-only) or a service file
+// (PGSERVICEFILE, "service=name" in the location).
+
+#include "engine/store.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace odb {
+
+// The keywords a location may give, checked: BadArgument for an unknown
+// keyword, a password, an empty location or a value holding blanks or quotes.
+std::vector<std::pair<std::string, std::string>> parseServerLocation(const std::string& location);
+
+class PgStore;
+
+namespace pg {
+class Connection;
+}
+
+class PgStore final : public Store {
+public:
+    static void create(const std::string& location, const std::string& name, uint16_t dbid);
+    static std::unique_ptr<Store> open(const std::string& location, const std::string& name);
+    static void remove(const std::string& location, const std::string& name);
+    // Whether the database's schema exists on the server.
+    static bool exists(const std::string& location, const std::string& name);
+
+    ~PgStore() override;
+
+    bool onServer() const override { return true; }
+    void setBusyTimeout(int ms) override;
+    bool readMeta(const std::string& key, std::string& value) override;
+    void writeMeta(const std::string& key, const std::string& value) override;
+    std::vector<StoredClass> classes() override;
+    int32_t defineClass(const std::string& name, const std::string& layout) override;
+    void redefineClass(const std::string& name, const std::string& layout) override;
+    Loid reserveLoids(uint32_t count) override;
+    bool read(Loid loid, int32_t& cls, std::string& blob) override;
+    void readMany(const Loid* loids, size_t n, const RowSink& sink) override;
+    void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) override;
+    bool exists(Loid loid) override;
+    size_t count() override;
+    size_t countClass(int32_t classId) override;
+    void rawReadAll(const RowSink& sink) override;
+    void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;
+    void checkIntegrity() override;
+
+    std::vector<User> users() override;
+    void addUser(const User& user) override;
+    bool removeUser(const std::string& name) override;
+    std::vector<ProfileRow> profile(int32_t type) override;
+    void writeProfile(int32_t type, const std::vector<ProfileRow>& rows) override;
+    std::vector<std::pair<std::string, std::string>> superClasses() override;
+    void storeSuperClasses(const std::string& className, const std::string& supers) override;
+    bool otherWriteInProgress() override;
+    uint64_t storedBytes() override;
+
+    std::unique_ptr<LockTable> openLockTable() override;
+
+protected:
+    void leaveSnapshot() noexcept override;
+    void openWrite() override;
+    void writePut(Loid loid, int32_t cls, const void* data, size_t size) override;
+    void writeInsert(Loid loid, int32_t cls, const void* data, size_t size) override;
+    bool writeRemove(Loid loid) override;
+    void writeCommit() override;
+    void writeRollback() noexcept override;
+
+private:
+    class ReadScope;
+
+    PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location);
+    void loadMeta();
+    void enterRead();
+    void runOwnWrite(const std::function<void()>& body);
+    [[noreturn]] void failWrite(const std::string& what);
+    [[noreturn]] void failWrite(const std::string& what, int errorNumber);
+    // Pages through rows of a query "... AND loid > $n ORDER BY loid LIMIT k".
+    void pageRows(const char* name, const char* statement, const std::vector<std::string>& params, bool checkLoid,
+                  const RowSink& sink);
+
+    std::unique_ptr<pg::Connection> m_conn;
+    bool m_snapshotOpen = false;
+    size_t m_written = 0;  // rows written since the last analyze
+};
+
+}  // namespace odb

@@ -1,0 +1,120 @@
+#pragma once
+// The embedded back end of the store: one SQLite file in WAL mode per
+// database, <root>/<name>/db.sqlite. Only the store and lock-table code of
+// this back end include this header; the rest of the engine sees Store.
+
+#include "engine/store.h"
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace odb {
+
+class LockTable;
+
+// The lock table in the file at path, on a connection of its own.
+std::unique_ptr<LockTable> openSqliteLockTable(const std::string& path, const std::string& dbName);
+
+class SqliteStore final : public Store {
+public:
+    static void create(const std::string& root, const std::string& name, uint16_t dbid);
+    static std::unique_ptr<Store> open(const std::string& root, const std::string& name);
+    static void remove(const std::string& root, const std::string& name);
+
+    ~SqliteStore() override;
+
+    bool onServer() const override { return false; }
+    void setBusyTimeout(int ms) override;
+    bool readMeta(const std::string& key, std::string& value) override;
+    void writeMeta(const std::string& key, const std::string& value) override;
+    std::vector<StoredClass> classes() override;
+    int32_t defineClass(const std::string& name, const std::string& layout) override;
+    void redefineClass(const std::string& name, const std::string& layout) override;
+    Loid reserveLoids(uint32_t count) override;
+    bool read(Loid loid, int32_t& cls, std::string& blob) override;
+    // Runs of LOIDs that lie close together (most of a project's objects,
+    // say) are read by one range scan each, in file order; the LOIDs between
+    // runs by look-ups.
+    void readMany(const Loid* loids, size_t n, const RowSink& sink) override;
+    void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) override;
+    bool exists(Loid loid) override;
+    size_t count() override;
+    size_t countClass(int32_t classId) override;
+    void rawReadAll(const RowSink& sink) override;
+    void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;
+    // PRAGMA quick_check.
+    void checkIntegrity() override;
+
+    std::vector<User> users() override;
+    void addUser(const User& user) override;
+    bool removeUser(const std::string& name) override;
+    std::vector<ProfileRow> profile(int32_t type) override;
+    void writeProfile(int32_t type, const std::vector<ProfileRow>& rows) override;
+    std::vector<std::pair<std::string, std::string>> superClasses() override;
+    void storeSuperClasses(const std::string& className, const std::string& supers) override;
+    bool otherWriteInProgress() override;
+    uint64_t storedBytes() override;
+
+    std::unique_ptr<LockTable> openLockTable() override;
+
+    // The journal mode the connection runs in ("wal"), for tests.
+    std::string journalMode();
+
+protected:
+    void leaveSnapshot() noexcept override;
+    void openWrite() override;
+    void writePut(Loid loid, int32_t cls, const void* data, size_t size) override;
+    void writeInsert(Loid loid, int32_t cls, const void* data, size_t size) override;
+    bool writeRemove(Loid loid) override;
+    void writeCommit() override;
+    void writeRollback() noexcept override;
+
+private:
+    // One prepared statement kept for the Store's life. When it is already
+    // stepping (a sink reading again), a lease prepares a temporary copy.
+    struct Stmt {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    class Lease;
+    class ReadScope;
+    class AdminStmt;
+
+    SqliteStore(sqlite3* db, std::string name, std::string path);
+
+    void prepareAll();
+    void loadMeta();
+    void upgrade(int fromVersion);
+    void exec(const char* sql, int errorNumber);
+    [[noreturn]] void failRead(const std::string& what, int rc);
+    // The LOID in column 0 of a row of the object table; CorruptDatabase for
+    // one that is not of this database or is the null link.
+    Loid rowLoid(sqlite3_stmt* st) const;
+    [[noreturn]] void failWrite(const std::string& what, int rc);
+    [[noreturn]] void failWrite(const std::string& what, int rc, int errorNumber);
+    void runOwnWrite(const std::function<void()>& body);
+    // runOwnWrite with the administration tables made first.
+    void runAdminWrite(const std::function<void()>& body);
+    bool tableExists(const char* table);
+    // Opens the snapshot's read transaction when a snapshot is asked for and
+    // none is open (called before every read).
+    void enterRead();
+    // readMany's two ways: look-ups of each LOID, and one range scan of a
+    // run of LOIDs close together.
+    void lookupMany(const Loid* loids, size_t n, const RowSink& sink);
+    void scanRun(const Loid* loids, size_t n, const RowSink& sink);
+
+    sqlite3* m_db = nullptr;
+    uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry
+    bool m_snapshotOpen = false;     // the snapshot's read transaction is open
+
+    Stmt m_begin, m_beginImmediate, m_commit, m_rollback;
+    Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_scanClass, m_classLoids;
+    Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
+    Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
+    Stmt m_rawAll, m_rawPoint, m_range;
+};
+
+}  // namespace odb
