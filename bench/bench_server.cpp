@@ -248,7 +248,9 @@ int main(int argc, char** argv)
         std::unique_ptr<odb::test::PgTestServer> own;
         std::string socketLoc, tcpLoc;
         if (o.server.empty()) {
-            own = odb::test::PgTestServer::start({true});
+            odb::test::PgTestServer::Options durable;
+            durable.durable = true;
+            own = odb::test::PgTestServer::start(durable);
             if (!own->available()) {
                 std::fprintf(stderr, "bench_server: no server: %s\n", own->why().c_str());
                 return 1;

@@ -1331,8 +1331,9 @@ TEST_P(StoreTest, ALongRunIsReadWholeWhileTheSinkReadsAgain)
     std::vector<Loid> scanned;
     store->scanClasses({0, 1, 2, 3, 4}, [&](Loid l, int32_t, const void*, size_t) {
         scanned.push_back(l);
-        if (scanned.size() % 9999 == 0)
+        if (scanned.size() % 9999 == 0) {
             EXPECT_TRUE(store->exists(loid(3)));
+        }
     });
     ASSERT_EQ(scanned.size(), kRows);
     EXPECT_TRUE(std::is_sorted(scanned.begin(), scanned.end()));
