@@ -13,6 +13,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_ModelGuards.h"
+#include "ow_SortedLinks.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_Article.h"
@@ -118,55 +119,11 @@ bool ow_ArticleManager::findArticle(ow_Article* article, int& position)
     ow_Article* temporary = nullptr;
     if (articleNeedsLocalCopy(this, article))
         searched = temporary = articleCopyNear(this, article);
-    auto dropTemporary = [&] {
-        delete temporary;
-        temporary = nullptr;
-    };
-    int low = 0;
-    int high = int(pArticles.size()) - 1;
-    int middle = 0;
-    while (high >= low) {
-        middle = (low + high) / 2;
-        ow_Article* listed = nullptr;
-        bool readable = true;
-        try {
-            listed = pArticles[std::size_t(middle)].get();
-        } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kArticleManagerUnit, __LINE__);
-            readable = false;
-        } catch (...) {
-            reportCaughtException(kArticleManagerUnit, __LINE__);
-            readable = false;
-        }
-        if (!readable || !listed) {
-            prepareChange();
-            pArticles.remove_at(std::size_t(middle));
-            low = 0;
-            high = int(pArticles.size()) - 1;
-            middle = 0;
-            continue;
-        }
-        const int r = searched->compare(listed);
-        if (r == 0) {
-            position = middle;
-            dropTemporary();
-            return true;
-        }
-        if (r == kArticleComparisonFailure) {
-            position = kArticleComparisonFailure;
-            dropTemporary();
-            return false;
-        }
-        if (r < 0) {
-            high = middle - 1;
-        } else {
-            low = middle + 1;
-            middle = middle + 1;
-        }
-    }
-    position = middle;
-    dropTemporary();
-    return false;
+    const bool found = ow_model::findInSortedLinks(
+        pArticles, kArticleManagerUnit, __LINE__, [&](ow_Article* listed) { return searched->compare(listed); },
+        [&] { prepareChange(); }, position, kArticleComparisonFailure);
+    delete temporary;
+    return found;
 }
 
 ow_Article* ow_ArticleManager::getSharedArticle(ow_Article* article)

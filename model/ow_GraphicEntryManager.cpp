@@ -7,6 +7,7 @@
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
+#include "ow_SortedLinks.h"
 #include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
@@ -43,45 +44,9 @@ ow_GraphicEntryManager::~ow_GraphicEntryManager() noexcept(false) {}
 
 bool ow_GraphicEntryManager::findEntry(ow_GraphicEntry* entry, int& position)
 {
-    int low = 0;
-    int high = int(pGraEntries.size()) - 1;
-    int middle = 0;
-    while (high >= low) {
-        middle = (low + high) / 2;
-        ow_GraphicEntry* listed = nullptr;
-        bool readable = true;
-        try {
-            listed = pGraEntries[std::size_t(middle)].get();
-        } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kGraphicEntryManagerUnit, __LINE__);
-            readable = false;
-        } catch (...) {
-            reportCaughtException(kGraphicEntryManagerUnit, __LINE__);
-            readable = false;
-        }
-        if (!readable || !listed) {
-            // A dead link: drop it and search again from the start.
-            prepareChange();
-            pGraEntries.remove_at(std::size_t(middle));
-            low = 0;
-            high = int(pGraEntries.size()) - 1;
-            middle = 0;
-            continue;
-        }
-        const int r = entry->compare(listed);
-        if (r == 0) {
-            position = middle;
-            return true;
-        }
-        if (r < 0) {
-            high = middle - 1;
-        } else {
-            low = middle + 1;
-            middle = middle + 1;
-        }
-    }
-    position = middle;
-    return false;
+    return ow_model::findInSortedLinks(
+        pGraEntries, kGraphicEntryManagerUnit, __LINE__, [&](ow_GraphicEntry* listed) { return entry->compare(listed); },
+        [&] { prepareChange(); }, position);
 }
 
 ow_GraphicEntry* ow_GraphicEntryManager::graphicEntryFor(ow_GraphicEntry* entry)
