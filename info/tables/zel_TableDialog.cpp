@@ -134,27 +134,38 @@ zel_TableDialog::Objects& zel_TableDialog::finishRun(Objects& result)
     return result;
 }
 
+// Builds the dialog for a run: its title, the selection mode, the fixed
+// columns, the objects, and the columns when properties names some (titled
+// by titles, else by the property names). False without a table view.
+bool zel_TableDialog::fillTable(const wchar_t* title, Objects& objects, int mode, const zel_UcTokenString* titles,
+                                const zel_TokenString* properties)
+{
+    buildDialog(&objects);
+    if (title != nullptr)
+        setText(title);
+    if (m_tableView == nullptr)
+        return false;
+    m_tableView->setMultiSelect(mode);
+    m_tableView->setFixedColumns(m_fixedColumns, m_fixedWidths);
+    m_tableView->setObjects(&objects, 1, true);
+    if (properties != nullptr && properties->wordNumber() > 0) {
+        m_tableView->setColumnProperties(*properties);
+        if (titles != nullptr && titles->wordNumber() > 0)
+            m_tableView->setColumnTitles(*titles);
+        else
+            m_tableView->setColumnTitles(zel_UcTokenString(zel_UcString(properties->asChar()),
+                                                           zel_UcString(properties->separator().asChar())));
+    }
+    return true;
+}
+
 zel_TableDialog::Objects& zel_TableDialog::runSelection(Objects& result, const wchar_t* title, Objects& objects,
                                                         const zel_UcTokenString& titles,
                                                         const zel_TokenString& properties, int mode, int startRow,
                                                         bool notPlaced, bool noDelete)
 {
     VNotifier::instance().beginBusy();
-    buildDialog(&objects);
-    if (title != nullptr)
-        setText(title);
-    if (m_tableView != nullptr) {
-        m_tableView->setMultiSelect(mode);
-        m_tableView->setFixedColumns(m_fixedColumns, m_fixedWidths);
-        m_tableView->setObjects(&objects, 1, true);
-        if (properties.wordNumber() > 0) {
-            m_tableView->setColumnProperties(properties);
-            if (titles.wordNumber() > 0)
-                m_tableView->setColumnTitles(titles);
-            else
-                m_tableView->setColumnTitles(zel_UcTokenString(zel_UcString(properties.asChar()),
-                                                               zel_UcString(properties.separator().asChar())));
-        }
+    if (fillTable(title, objects, mode, &titles, &properties)) {
         m_tableView->fitColumnWidths(true);
         m_tableView->setCurrentRow(startRow < 0 ? 0 : startRow);
         if (notPlaced)
@@ -197,21 +208,7 @@ zel_TableDialog::Objects& zel_TableDialog::runSelection(Objects& result, const w
                                                         Objects& preselected)
 {
     VNotifier::instance().beginBusy();
-    buildDialog(&objects);
-    if (title != nullptr)
-        setText(title);
-    if (m_tableView != nullptr) {
-        m_tableView->setMultiSelect(mode);
-        m_tableView->setFixedColumns(m_fixedColumns, m_fixedWidths);
-        m_tableView->setObjects(&objects, 1, true);
-        if (properties.wordNumber() > 0) {
-            m_tableView->setColumnProperties(properties);
-            if (titles.wordNumber() > 0)
-                m_tableView->setColumnTitles(titles);
-            else
-                m_tableView->setColumnTitles(zel_UcTokenString(zel_UcString(properties.asChar()),
-                                                               zel_UcString(properties.separator().asChar())));
-        }
+    if (fillTable(title, objects, mode, &titles, &properties)) {
         m_tableView->resetSort(true);
         m_tableView->fitColumnWidths(true);
         for (std::uint32_t i = 0; i < preselected.count(); ++i) {
@@ -246,16 +243,8 @@ zel_TableDialog::Objects& zel_TableDialog::runSelectionWithLabel(Objects& result
 zel_TableDialog::Objects& zel_TableDialog::runSelection(Objects& result, Objects& objects, const wchar_t* title,
                                                         int mode, int showMode)
 {
-    if (title != nullptr)
-        setText(title);
     VNotifier::instance().beginBusy();
-    buildDialog(&objects);
-    if (title != nullptr)
-        setText(title);
-    if (m_tableView != nullptr) {
-        m_tableView->setMultiSelect(mode);
-        m_tableView->setFixedColumns(m_fixedColumns, m_fixedWidths);
-        m_tableView->setObjects(&objects, 1, true);
+    if (fillTable(title, objects, mode, nullptr, nullptr)) {
         m_tableView->fitColumnWidths(true);
         m_tableView->setCurrentRow(0);
     }

@@ -88,6 +88,8 @@ public:
     zel_TableView* tableView() const { return m_tableView; }
     // Builds the dialog: with objects the layout is loaded first.
     void buildDialog(Objects* objects);
+    bool fillTable(const wchar_t* title, Objects& objects, int mode, const zel_UcTokenString* titles,
+                   const zel_TokenString* properties);
     // The smallest size: the size the dialog was built with (100 x 100
     // before it was built).
     std::pair<int, int> minimumSize() const;
