@@ -27,7 +27,16 @@
 // database folders, per-user values, DBA password file) and reads nothing of
 // the user's.
 //
+// With --server the same timed road runs on demo projects held on a
+// PostgreSQL server, beside the embedded figures of the same run: the program
+// starts a throwaway server (the tests' harness, fsync on), makes the demo
+// databases there through VOSKARE_DB_SERVER (one reached over the server's
+// Unix socket, one over TCP on loopback; made in every run, the server goes
+// with the program) and prints each rate and its share of the embedded rate.
+// Sizes default to 100k there; --large adds 1M (slow to make).
+//
 //   bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--data=DIR] [--rebuild]
+//   bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
@@ -48,7 +57,10 @@
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "schema_registration.h"
+#include "engine/dbid_registry.h"
+#include "pg_test_server.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -155,22 +167,27 @@ fs::path sqliteFile(const fs::path& data, long n)
     return data / "db" / dbNameFor(n) / "db.sqlite";
 }
 
-// Makes the demo database of N objects in a child process; the number of
-// objects the extraction must find goes to <data>/<db>.expected, the time
-// the making took to <data>/<db>.made, for later runs. True when it was
+// Makes the demo database name of N objects in a child process, on the
+// server location when one is given, else in its file; the number of
+// objects the extraction must find goes to <data>/<name>.expected, the time
+// the making took to <data>/<name>.made, for later runs. True when it was
 // made in this run.
-bool buildDemo(const fs::path& data, long n, bool rebuild)
+bool buildDemo(const fs::path& data, long n, bool rebuild, const std::string& name, const std::string& server)
 {
     ow_Database& database = *getDatabaseMgr()->getDatabase();
-    const std::string name = dbNameFor(n);
     const vc_String wide(name.c_str());
-    if (database.databaseExists(wide) && fs::exists(expectedFile(data, n)) && !rebuild)
+    if (database.databaseExists(wide) && fs::exists(data / (name + ".expected")) && !rebuild)
         return false;
     std::fflush(stdout);
     const pid_t child = ::fork();
     if (child == 0) {
         int status = 0;
         try {
+            // Where the new database lives: a server location, or the file.
+            if (server.empty())
+                ::unsetenv("VOSKARE_DB_SERVER");
+            else
+                ::setenv("VOSKARE_DB_SERVER", server.c_str(), 1);
             // Made afresh: the database layer's list of databases would still
             // name the one just removed, so the tools are asked directly.
             if (database.databaseExists(wide))
@@ -192,8 +209,8 @@ bool buildDemo(const fs::path& data, long n, bool rebuild)
                         static_cast<long long>(made.extracted));
             database.disconnectDatabase(wide);
             database.closeSession(true);
-            std::ofstream(expectedFile(data, n)) << made.extracted << "\n";
-            std::ofstream(madeFile(data, n)) << seconds << " " << made.objects << " " << std::time(nullptr) << "\n";
+            std::ofstream(data / (name + ".expected")) << made.extracted << "\n";
+            std::ofstream(data / (name + ".made")) << seconds << " " << made.objects << " " << std::time(nullptr) << "\n";
         } catch (const PError& e) {
             std::fprintf(stderr, "making %s failed: error %d %s\n", name.c_str(), int(e.get_error_number()),
                          e.what());
@@ -247,14 +264,13 @@ void freshSession(const std::string& dbName)
 // The project's top-level objects come from a database query above 45000
 // stored world objects (SELECT_ON_WOCOUNT) and from a walk over the type
 // masters below; walkOnly takes the walk at every size ("-1").
-Figures measure(long n, int reps, bool walkOnly)
+Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
 {
     if (walkOnly)
         ::setenv("SELECT_ON_WOCOUNT", "-1", 1);
     else
         ::unsetenv("SELECT_ON_WOCOUNT");
     ow_Database& database = *getDatabaseMgr()->getDatabase();
-    const std::string dbName = dbNameFor(n);
     const zel_TokenString spec(benchObjectSpec().c_str(), ";");
     Figures best;
     for (int rep = 0; rep < reps; ++rep) {
@@ -450,19 +466,162 @@ void printRow(const char* label, const std::vector<Column>& columns, double (*va
     std::printf("\n");
 }
 
+// --- the road on a server ------------------------------------------------------------------------------
+
+// A name registered on the server of an earlier run (a throwaway one, gone
+// with its run) is dropped from the registry: it is made again on this
+// run's server. A database in a file is never touched.
+void forgetServerDatabase(const std::string& name)
+{
+    const char* folder = std::getenv("VERSANT_DBID");
+    odb::DbidRegistry registry(folder ? folder : "");
+    if (const auto record = registry.lookup(name); record && !record->location.empty())
+        registry.remove(name);
+}
+
+struct ServerColumn {
+    long n = 0;
+    long expected = -1;
+    Figures embedded, embeddedWalk;
+    Figures socket, socketWalk;
+    Figures tcp, tcpWalk;
+    double socketCreate = 0, tcpCreate = 0;
+};
+
+double createRate(const fs::path& data, const std::string& name)
+{
+    double seconds = 0;
+    long long objects = 0;
+    if (std::ifstream made(data / (name + ".made")); made >> seconds >> objects && seconds > 0)
+        return double(objects) / seconds;
+    return 0;
+}
+
+// A lock request on the server takes one advisory lock per object in one
+// transaction, and the demo generator locks whole batches of the objects it
+// makes: the server's shared lock table (max_locks_per_transaction x
+// connections) must hold that many, far more than its default does. Set
+// before the demos are made; the server is started again for it.
+bool makeRoomForLocks(odb::test::PgTestServer& server, long locksPerTransaction)
+{
+    PGconn* c = PQconnectdb(server.socketLocation("postgres").c_str());
+    const std::string sql = "ALTER SYSTEM SET max_locks_per_transaction = " + std::to_string(locksPerTransaction);
+    PGresult* r = PQstatus(c) == CONNECTION_OK ? PQexec(c, sql.c_str()) : nullptr;
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        std::fprintf(stderr, "bench_extract: %s failed: %s\n", sql.c_str(), PQerrorMessage(c));
+    PQclear(r);
+    PQfinish(c);
+    if (!ok)
+        return false;
+    server.stop();
+    return server.restart();
+}
+
+int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, bool rebuild)
+{
+    odb::test::PgTestServer::Options options;
+    options.durable = true;  // like a real server
+    std::unique_ptr<odb::test::PgTestServer> server = odb::test::PgTestServer::start(options);
+    if (!server->available()) {
+        std::fprintf(stderr, "bench_extract: no PostgreSQL server could be started: %s\n", server->why().c_str());
+        return 1;
+    }
+    // Room for twice the largest demo's objects among the server's 200
+    // connections.
+    const long largest = *std::max_element(sizes.begin(), sizes.end());
+    const long locksPerTransaction = std::max(64L, 2 * largest / 200);
+    if (!makeRoomForLocks(*server, locksPerTransaction) || !server->available()) {
+        std::fprintf(stderr, "bench_extract: the server could not be set up: %s\n", server->why().c_str());
+        return 1;
+    }
+    ::setenv("PGPASSFILE", server->passFile().c_str(), 1);
+    const std::string serverDb = odb::test::PgTestServer::databaseOf(server->freshDatabase());
+    const std::string socketLocation = server->socketLocation(serverDb);
+    const std::string tcpLocation = server->tcpLocation(serverDb);
+
+    std::printf("bench_extract --server (%s build, %ld CPUs, %s), data in %s\n"
+                "server: PostgreSQL started by the program (fsync on, max_locks_per_transaction = %ld),\n"
+                "Unix socket and TCP on 127.0.0.1\n",
+                BENCH_BUILD_TYPE, ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str(),
+                locksPerTransaction);
+    std::vector<ServerColumn> columns;
+    for (long n : sizes) {
+        ServerColumn c;
+        c.n = n;
+        buildDemo(data, n, rebuild, dbNameFor(n), std::string());
+        std::ifstream(expectedFile(data, n)) >> c.expected;
+        const std::string onSocket = "sock" + dbNameFor(n), onTcp = "tcp" + dbNameFor(n);
+        for (const std::string& name : {onSocket, onTcp})
+            forgetServerDatabase(name);
+        buildDemo(data, n, true, onSocket, socketLocation);
+        buildDemo(data, n, true, onTcp, tcpLocation);
+        c.socketCreate = createRate(data, onSocket);
+        c.tcpCreate = createRate(data, onTcp);
+        c.embedded = measure(n, reps, false, dbNameFor(n));
+        c.embeddedWalk = measure(n, reps, true, dbNameFor(n));
+        c.socket = measure(n, reps, false, onSocket);
+        c.socketWalk = measure(n, reps, true, onSocket);
+        c.tcp = measure(n, reps, false, onTcp);
+        c.tcpWalk = measure(n, reps, true, onTcp);
+        // The server goes with the program: so do its names in the registry.
+        for (const std::string& name : {onSocket, onTcp})
+            forgetServerDatabase(name);
+        std::printf("N=%ld measured\n", n);
+        std::fflush(stdout);
+        columns.push_back(c);
+    }
+
+    std::printf("\nCold extraction of a demo project, the benchmark's road (connect, find the project, make it\n"
+                "current, extract): objects/s, best of %d, each from a fresh connection; the embedded file and\n"
+                "the server databases hold the same demo; ratio: the server's rate / the embedded rate (aim >= 0.5).\n\n",
+                reps);
+    std::printf("%-36s %9s %10s %13s %13s %7s\n", "road, server reached by", "N", "objects", "embedded/s",
+                "server/s", "ratio");
+    bool counts = true, aim = true;
+    for (const ServerColumn& c : columns) {
+        struct Line {
+            const char* label;
+            const Figures& file;
+            const Figures& server;
+        };
+        const Line lines[] = {
+            {"benchmark's road, socket", c.embedded, c.socket},
+            {"benchmark's road, TCP", c.embedded, c.tcp},
+            {"walk forced (walk*), socket", c.embeddedWalk, c.socketWalk},
+            {"walk forced (walk*), TCP", c.embeddedWalk, c.tcpWalk},
+        };
+        for (const Line& l : lines) {
+            const double ratio = l.server.coldRate / l.file.coldRate;
+            std::printf("%-36s %9s %10zu %13s %13s %7.2f\n", l.label, grouped(double(c.n)).c_str(),
+                        l.server.extracted, grouped(l.file.coldRate).c_str(), grouped(l.server.coldRate).c_str(), ratio);
+            counts = counts && long(l.server.extracted) == c.expected && long(l.file.extracted) == c.expected;
+            aim = aim && ratio >= 0.5;
+        }
+        std::printf("%-36s %9s   socket %s, TCP %s\n", "demo creation on the server (obj/s)",
+                    grouped(double(c.n)).c_str(), grouped(c.socketCreate).c_str(), grouped(c.tcpCreate).c_str());
+    }
+    std::printf("\nAims\n");
+    std::printf("  same counts as the demo worked out, file and server, both ways:  %s\n", counts ? "met" : "NOT met");
+    std::printf("  server cold extraction >= 0.5 x embedded, socket and TCP:       %s\n", aim ? "met" : "NOT met");
+    return counts ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    zel_startUp();
     std::vector<long> sizes = {10000, 100000};
     int reps = 3;
     bool rebuild = false;
+    bool onServer = false;
+    bool sizesGiven = false, large = false;
     fs::path data = fs::path(argv[0]).parent_path() / "bench_extract_data";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--sizes=", 0) == 0) {
             sizes.clear();
+            sizesGiven = true;
             std::string list = a.substr(8);
             for (std::size_t p = 0; p <= list.size();) {
                 const std::size_t q = std::min(list.find(',', p), list.size());
@@ -475,6 +634,10 @@ int main(int argc, char** argv)
             data = a.substr(7);
         } else if (a == "--rebuild") {
             rebuild = true;
+        } else if (a == "--server") {
+            onServer = true;
+        } else if (a == "--large") {
+            large = true;
         } else if (a.rfind("--benchmark_", 0) != 0) {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
@@ -482,10 +645,19 @@ int main(int argc, char** argv)
     }
     data = fs::absolute(data);
     setUpEnvironment(data);
+    // After the environment is set: start-up reads the INI file it names.
+    zel_startUp();
     ow_Database& database = *getDatabaseMgr()->getDatabase();
     database.initDatabaseEnvironment();
     for (const char* name : {"plant.def", "parts.art", "net.sys"})
         makeDatabase(name);
+    if (onServer) {
+        if (!sizesGiven)
+            sizes = {100000};
+        if (large)
+            sizes.push_back(1000000);
+        return runOnServer(data, sizes, reps, rebuild);
+    }
 
     std::printf("bench_extract (%s build, SQLite %s, %ld CPUs, %s), data in %s\n", BENCH_BUILD_TYPE,
                 sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str());
@@ -493,7 +665,7 @@ int main(int argc, char** argv)
     for (long n : sizes) {
         Column c;
         c.n = n;
-        c.createdNow = buildDemo(data, n, rebuild);
+        c.createdNow = buildDemo(data, n, rebuild, dbNameFor(n), std::string());
         double seconds = 0;
         long long objects = 0;
         if (std::ifstream made(madeFile(data, n)); made >> seconds >> objects && seconds > 0)
@@ -503,8 +675,8 @@ int main(int argc, char** argv)
     }
 
     for (Column& c : columns) {
-        c.road = measure(c.n, reps, false);
-        c.walk = measure(c.n, reps, true);
+        c.road = measure(c.n, reps, false, dbNameFor(c.n));
+        c.walk = measure(c.n, reps, true, dbNameFor(c.n));
         c.ref = measureReference(sqliteFile(data, c.n), c.road.loids, reps);
         std::printf("N=%ld measured\n", c.n);
         std::fflush(stdout);
