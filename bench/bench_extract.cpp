@@ -60,7 +60,6 @@
 #include "engine/dbid_registry.h"
 #include "pg_test_server.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -497,27 +496,6 @@ double createRate(const fs::path& data, const std::string& name)
     return 0;
 }
 
-// A lock request on the server takes one advisory lock per object in one
-// transaction, and the demo generator locks whole batches of the objects it
-// makes: the server's shared lock table (max_locks_per_transaction x
-// connections) must hold that many, far more than its default does. Set
-// before the demos are made; the server is started again for it.
-bool makeRoomForLocks(odb::test::PgTestServer& server, long locksPerTransaction)
-{
-    PGconn* c = PQconnectdb(server.socketLocation("postgres").c_str());
-    const std::string sql = "ALTER SYSTEM SET max_locks_per_transaction = " + std::to_string(locksPerTransaction);
-    PGresult* r = PQstatus(c) == CONNECTION_OK ? PQexec(c, sql.c_str()) : nullptr;
-    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        std::fprintf(stderr, "bench_extract: %s failed: %s\n", sql.c_str(), PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    if (!ok)
-        return false;
-    server.stop();
-    return server.restart();
-}
-
 int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, bool rebuild)
 {
     odb::test::PgTestServer::Options options;
@@ -527,24 +505,14 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
         std::fprintf(stderr, "bench_extract: no PostgreSQL server could be started: %s\n", server->why().c_str());
         return 1;
     }
-    // Room for twice the largest demo's objects among the server's 200
-    // connections.
-    const long largest = *std::max_element(sizes.begin(), sizes.end());
-    const long locksPerTransaction = std::max(64L, 2 * largest / 200);
-    if (!makeRoomForLocks(*server, locksPerTransaction) || !server->available()) {
-        std::fprintf(stderr, "bench_extract: the server could not be set up: %s\n", server->why().c_str());
-        return 1;
-    }
     ::setenv("PGPASSFILE", server->passFile().c_str(), 1);
     const std::string serverDb = odb::test::PgTestServer::databaseOf(server->freshDatabase());
     const std::string socketLocation = server->socketLocation(serverDb);
     const std::string tcpLocation = server->tcpLocation(serverDb);
 
     std::printf("bench_extract --server (%s build, %ld CPUs, %s), data in %s\n"
-                "server: PostgreSQL started by the program (fsync on, max_locks_per_transaction = %ld),\n"
-                "Unix socket and TCP on 127.0.0.1\n",
-                BENCH_BUILD_TYPE, ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str(),
-                locksPerTransaction);
+                "server: PostgreSQL started by the program (fsync on), Unix socket and TCP on 127.0.0.1\n",
+                BENCH_BUILD_TYPE, ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str());
     std::vector<ServerColumn> columns;
     for (long n : sizes) {
         ServerColumn c;

@@ -86,6 +86,21 @@ int32_t lockSpaceOf(const std::string& name)
 
 std::string bigText(int64_t v) { return std::to_string(v); }
 
+// The one-key advisory lock that serialises lock requests on an object: one
+// of kLockStripes per database, so a request holds at most kLockStripes
+// locks of the server's shared lock table (64 per transaction by default)
+// whatever its size. Requests on different objects of one stripe wait for
+// each other briefly (two round trips), never for each other's clients.
+constexpr int64_t kLockStripes = 32;
+constexpr int kLockStripeShift = 59;  // the top five bits of the hash: 32 stripes
+static_assert(kLockStripes == int64_t(1) << (64 - kLockStripeShift));
+
+int64_t stripeKeyOf(int32_t space, Loid loid)
+{
+    uint64_t h = uint64_t(loid) * 0x9E3779B97F4A7C15ull;  // spreads neighbouring LOIDs
+    return int64_t(space) * kLockStripes + int64_t(h >> kLockStripeShift);
+}
+
 uint64_t readBe64(const char* p)
 {
     uint64_t v;
@@ -1207,7 +1222,7 @@ ConnectionRecord connectionOf(const Result& r, int row)
 class PgLockTable final : public LockTable {
 public:
     PgLockTable(const std::string& location, const std::string& dbName)
-        : m_conn(location, dbName), m_space(std::to_string(lockSpaceOf(dbName)))
+        : m_conn(location, dbName), m_spaceNumber(lockSpaceOf(dbName)), m_space(std::to_string(m_spaceNumber))
     {
         // Lock rows live as long as the server sessions that hold them: after
         // a server crash every session is gone anyway, so their commits need
@@ -1288,10 +1303,22 @@ public:
         const std::string holders = "SELECT loid, conn, mode FROM @.odb_lock WHERE loid = ANY(" + array +
                                     ") AND conn <> " + me + " ORDER BY loid, conn";
 
-        // One request per object at a time: locks of the transaction on the
-        // objects, taken in LOID order so that two requests never wait for
-        // each other in a circle; the look at the holders comes after them.
-        Result r = m_conn.exec("BEGIN; SELECT count(pg_advisory_xact_lock(x)) FROM (SELECT x FROM unnest(" + array +
+        // One request per object at a time: the transaction locks the
+        // request's stripes, taken in ascending order so that two requests
+        // never wait for each other in a circle; the look at the holders
+        // comes after them. Stripes, not objects: the server keeps each
+        // advisory lock in a shared table of fixed size, which one lock per
+        // object of a large request (a new project's parts) overflows.
+        std::vector<int64_t> stripes;
+        for (Loid l : sorted)
+            stripes.push_back(stripeKeyOf(m_spaceNumber, l));
+        std::sort(stripes.begin(), stripes.end());
+        stripes.erase(std::unique(stripes.begin(), stripes.end()), stripes.end());
+        std::string keys = "'{";
+        for (size_t i = 0; i < stripes.size(); ++i)
+            keys += (i ? "," : "") + std::to_string(stripes[i]);
+        keys += "}'::int8[]";
+        Result r = m_conn.exec("BEGIN; SELECT count(pg_advisory_xact_lock(x)) FROM (SELECT x FROM unnest(" + keys +
                                ") x ORDER BY x) s; " + holders);
         if (!r.ok())
             fail("cannot reach its lock table", r);
@@ -1456,6 +1483,7 @@ private:
     }
 
     pg::Connection m_conn;
+    int32_t m_spaceNumber;
     std::string m_space;
 };
 

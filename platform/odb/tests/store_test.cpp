@@ -1199,6 +1199,41 @@ TEST_P(StoreTest, AClientThatEndsMidWriteLeavesNothing)
     EXPECT_EQ(store->count(), 2u);
 }
 
+// A request for many objects at once (a new project's parts) is granted
+// whole, and each of its objects conflicts for another client: the server
+// keeps no lock of its own per object, whose shared table such a request
+// would overflow.
+TEST_P(StoreTest, ALockRequestForManyObjectsIsGrantedWhole)
+{
+    constexpr int kMany = 100000;
+    std::vector<Loid> many;
+    for (int i = 1; i <= kMany; ++i)
+        many.push_back(loid(uint64_t(i)));
+    auto locks = store->openLockTable();
+    locks->connect({"parent", "plant-session", "tests", 0});
+    ASSERT_EQ(errorOf([&] { locks->acquire(many.data(), many.size(), WLOCK); }), 0);
+
+    Pipe checked;
+    const pid_t child = forkChild([&] {
+        auto s = Store::open(dir.path(), "plant");
+        auto table = s->openLockTable();
+        table->connect({"child", "plant-session", "tests", 0});
+        for (Loid l : {many.front(), many[kMany / 2], many.back()})
+            if (errorOf([&] { table->acquire(&l, 1, RLOCK); }) != PError::LockConflict)
+                return 1;
+        const Loid free = loid(uint64_t(kMany + 1));
+        if (errorOf([&] { table->acquire(&free, 1, WLOCK); }) != 0)
+            return 2;
+        checked.send();
+        table->disconnect();
+        return 0;
+    });
+    EXPECT_TRUE(checked.receive());
+    EXPECT_EQ(waitChild(child), 0);
+    locks->lowerAll(NOLOCK, {});
+    locks->disconnect();
+}
+
 // Two clients: a conflict names the holder, the activity lists both, and
 // the locks of a client that ended without releasing them are gone.
 TEST_P(StoreTest, LocksBetweenClientsConflictAndGoWithTheirClient)
