@@ -25,6 +25,7 @@ class zel_Property;
 class zel_PropertyObject;
 class zel_ErrorManager;
 class zel_CalculationManager;
+class ow_UndoStepper;
 class zel_ClipBoardManager;
 class zel_CadDrawing;
 class zel_ObjectManager;
@@ -124,6 +125,10 @@ public:
     // the model is started.
     zel_CalculationManager* calculationManager() const;
     void setCalculationManager(zel_CalculationManager* manager) { m_calculationManager = manager; }
+    // The application-wide savepoint stepper of the managers layer, which
+    // installs it at start-up; null before.
+    ow_UndoStepper* undoStepper() const { return m_undoStepper; }
+    void setUndoStepper(ow_UndoStepper* stepper) { m_undoStepper = stepper; }
     ow_ObjectManipulator* objectManipulator() const;
     ow_KernelState& kernelState() const;
     const zel_UcString& changeOrderNumber() const;
@@ -197,4 +202,5 @@ private:
     OwDynPropManager* m_dynPropManager = nullptr;
     ow_ListFromFile* m_listFromFile = nullptr;
     zel_CalculationManager* m_calculationManager = nullptr;
+    ow_UndoStepper* m_undoStepper = nullptr;
 };

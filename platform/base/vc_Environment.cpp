@@ -345,6 +345,11 @@ vc_String vc_Environment::sysdbName()
     return trimmed(setting(L"SYS_DB"));
 }
 
+int vc_Environment::useDatabase()
+{
+    return sysdbName().isEmpty() ? 0 : 1;
+}
+
 vc_String vc_Environment::articledbName()
 {
     return trimmed(setting(L"ART_DB"));

@@ -61,6 +61,9 @@ public:
     static vc_String computerName();
     static vc_String language();
     static vc_MultiUserType multiUser();
+    // Non-zero when the application works with a database: its environment
+    // names a system database.
+    static int useDatabase();
     // 1 for imperial units ("UNIT_SYSTEM" is "IMPERIAL"), else 0.
     static int getUnitSystem();
 
