@@ -94,6 +94,9 @@ public:
     // (the text after the last ".") equals extension, letter case ignored;
     // sorted by name. Sub-folders are not searched.
     static std::vector<vc_String> getFilesWithExtension(const vc_String& folder, const vc_String& extension);
+    // The map files of the connection-property mappings: the ".map" files of
+    // the global configuration folder, in name order.
+    static std::vector<vc_String> getMapFiles();
 
     // Forgets everything read and reads the environment again, with no
     // section chosen (tests, and a changed INI file).
