@@ -161,6 +161,7 @@ public:
     ow_DependencyTable* cardinalities() const { return m_cardinalities; }
     void setCardinalities(ow_DependencyTable* table) { m_cardinalities = table; }
     zel_EventListener* eventListener() const { return m_eventListener; }
+    void setEventListener(zel_EventListener* listener) { m_eventListener = listener; }
     // Set once: a container is stored only while none is; null clears.
     ow_NamedContainer* pasteContainer() const { return m_pasteContainer; }
     void setPasteContainer(ow_NamedContainer* container);
