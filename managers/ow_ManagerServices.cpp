@@ -366,7 +366,7 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
             manager->setType("VCS-UMGR");
         }
 
-        auto* user = static_cast<ow_User*>(objects->createObject("VCS-USER"));
+        auto* user = static_cast<ow_User*>(objects->createObject(zel_UcString(L"VCS-USER")));
         if (!user) {
             db.setDefaultDatabase(previous);
             return nullptr;
@@ -469,7 +469,7 @@ public:
     zel_PropertyObject* createObject(const char* type) override
     {
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
-        return objects ? objects->createObject(type) : nullptr;
+        return objects ? objects->createObject(zel_UcString(type)) : nullptr;
     }
     bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
     bool maySeeSheet(const char* typeCode, const char* sheet) override
