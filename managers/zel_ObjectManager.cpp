@@ -166,7 +166,7 @@ void zel_ObjectManager::deleteDefinitions(LinkVstr<zel_TokenString>& list)
         try {
             if (!list[i].is_null())
                 if (zel_TokenString* definition = list[i].get())
-                    definition->remove();
+                    delete definition;
         } catch (...) {
             objmgr::reportKey(L"Wrong Delete", __LINE__);
         }
@@ -250,7 +250,7 @@ void zel_ObjectManager::clearDefaultObjects()
         try {
             if (!pDefaultObjects[i].is_null())
                 if (zel_WorldObject* object = pDefaultObjects[i].get())
-                    object->remove();
+                    delete object;
         } catch (...) {
             objmgr::reportKey(L"Wrong Delete", __LINE__);
         }
@@ -336,7 +336,7 @@ void zel_ObjectManager::clearDefinitions()
         try {
             if (!pDefinitionObjects[i].is_null())
                 if (zel_WorldObject* object = pDefinitionObjects[i].get())
-                    object->remove();
+                    delete object;
         } catch (...) {
             objmgr::hint(L"Wrong Delete");
         }
@@ -346,7 +346,7 @@ void zel_ObjectManager::clearDefinitions()
         try {
             if (!pPlaceCommands[i].is_null())
                 if (zel_TokenString* command = pPlaceCommands[i].get())
-                    command->remove();
+                    delete command;
         } catch (...) {
             objmgr::hint(L"Wrong Delete");
         }

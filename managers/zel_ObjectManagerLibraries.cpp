@@ -226,7 +226,7 @@ void zel_ObjectManager::deleteLibraryObjects(const vc_String& library, const cha
         }
         try {
             removeDefaultObject(object);
-            object->remove();
+            delete object;
         } catch (...) {
             objmgr::reportKey(L"Wrong Delete", __LINE__);
         }
