@@ -182,6 +182,11 @@ public:
     // The number of entries of the process-wide pending table.
     static int pendingCount();
 
+    // A stored copy of a plant object with its composite parts, in the
+    // object's class, in the current default database; null (reported) when
+    // the copy failed.
+    static zel_WorldObject* copyPrototype(zel_WorldObject* source);
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
@@ -202,8 +207,6 @@ private:
     zel_TokenString* readEntry(LinkVstr<zel_TokenString>& list, std::size_t i, int line);
     void addDefinition(LinkVstr<zel_TokenString>& list, const zel_TokenString& definition);
     void deleteDefinitions(LinkVstr<zel_TokenString>& list);
-    // The copy of a prototype with its composite parts, in the prototype's class.
-    static zel_WorldObject* copyPrototype(zel_WorldObject* source);
     zel_WorldObject* createCopyOf(zel_WorldObject* source, bool fromDefinition);
     int mayLinkGuarded(zel_PropertyObject* owner, zel_PropertyObject* member, std::vector<zel_PropertyObject*>& path);
 };
