@@ -86,6 +86,20 @@ void collectSubs(zel_PropertyObject* object, int kinds, vc_Collection<zel_Proper
                           [&] { object->collectSubObjects(result, kinds, none, none); });
 }
 
+void deleteCopiesExcept(vc_Collection<zel_PropertyObject>& copies, const std::function<bool(zel_PropertyObject*)>& keep)
+{
+    for (std::uint32_t i = copies.count(); i-- > 0;) {
+        zel_PropertyObject* copy = copies.at(i);
+        if (!copy || keep(copy) || !database().isValidObject(copy, false))
+            continue;
+        try {
+            delete copy;
+        } catch (...) {
+            // A copy that cannot be deleted is left to the database's clean-up.
+        }
+    }
+}
+
 }  // namespace clipboard
 
 using namespace clipboard;
@@ -133,33 +147,36 @@ void zel_ClipBoard::heldObjects(vc_Collection<zel_PropertyObject>& result)
         });
 }
 
-int zel_ClipBoard::documents(vc_Collection<ow_Document>& result)
+namespace {
+
+// The held objects of class T (or derived), in order.
+template <class T>
+void heldOfClass(zel_ClipBoard& clipBoard, vc_Collection<T>& result)
 {
     vc_Collection<zel_PropertyObject> held;
-    heldObjects(held);
+    clipBoard.heldObjects(held);
     for (std::uint32_t i = 0; i < held.count(); ++i)
-        if (auto* document = dynamic_cast<ow_Document*>(held.at(i)))
-            result.append(document);
+        if (auto* object = dynamic_cast<T*>(held.at(i)))
+            result.append(object);
+}
+
+}  // namespace
+
+int zel_ClipBoard::documents(vc_Collection<ow_Document>& result)
+{
+    heldOfClass(*this, result);
     return static_cast<int>(pClipList.size());
 }
 
 int zel_ClipBoard::drawings(vc_Collection<zel_CadDrawing>& result)
 {
-    vc_Collection<zel_PropertyObject> held;
-    heldObjects(held);
-    for (std::uint32_t i = 0; i < held.count(); ++i)
-        if (auto* drawing = dynamic_cast<zel_CadDrawing*>(held.at(i)))
-            result.append(drawing);
+    heldOfClass(*this, result);
     return static_cast<int>(pClipList.size());
 }
 
 void zel_ClipBoard::projects(vc_Collection<zel_Project>& result)
 {
-    vc_Collection<zel_PropertyObject> held;
-    heldObjects(held);
-    for (std::uint32_t i = 0; i < held.count(); ++i)
-        if (auto* project = dynamic_cast<zel_Project*>(held.at(i)))
-            result.append(project);
+    heldOfClass(*this, result);
 }
 
 void zel_ClipBoard::setPasteAsComponent(bool on)
@@ -303,7 +320,7 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
     vc_Collection<zel_PersistentObject> sources;
     vc_Collection<zel_PersistentObject> made;
     bool complete = true;
-    try {
+    const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
         for (std::uint32_t i = 0; i < objects.count() && complete; ++i) {
             zel_PropertyObject* object = objects.at(i);
             if (!object)
@@ -352,13 +369,8 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
                         copy->addSubObject(subCopy, ow_LinkKind::STRUCTURE);
             }
         }
-    } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, this, kClipBoardUnit, __LINE__);
-        complete = false;
-    } catch (...) {
-        ow_model::reportAccessFailure(this, kClipBoardUnit, __LINE__);
-        complete = false;
-    }
+    });
+    complete = complete && ran;
     (void)skipSet;
     if (autoMerge)
         state.setAutoMergeCopy(false);
@@ -433,7 +445,7 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
     bool ok = false;
     vc_Collection<zel_PropertyObject> copies;
     vc_Collection<zel_PersistentObject> others;
-    try {
+    const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
         ok = makeCopies(list, copies, others, options, skipSet);
         if (ok) {
             detachCopies(copies);
@@ -451,22 +463,11 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
                     removeAutoMergeKeysFrom(copies);
             }
         }
-    } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, this, kClipBoardUnit, __LINE__);
-        ok = false;
-    } catch (...) {
-        ow_model::reportAccessFailure(this, kClipBoardUnit, __LINE__);
-        ok = false;
-    }
-    if (!ok) {
+    });
+    ok = ok && ran;
+    if (!ok)
         // Nothing half-copied stays: the copies that were made go again.
-        for (std::uint32_t i = copies.count(); i-- > 0;)
-            if (!contains(copies.at(i)) && database().isValidObject(copies.at(i), false))
-                try {
-                    delete copies.at(i);
-                } catch (...) {
-                }
-    }
+        deleteCopiesExcept(copies, [&](zel_PropertyObject* copy) { return contains(copy); });
     if (keepCounters && !wasPasting)
         state.setPasting(false);
     return ok;

@@ -3,6 +3,8 @@
 
 #include "vc_String.h"
 
+#include <functional>
+
 class ow_Database;
 class zel_PersistentObject;
 class zel_PropertyObject;
@@ -24,5 +26,8 @@ bool hasWord(const vc_String& options, const wchar_t* word);
 bool inList(const vc_Collection<zel_PropertyObject>& list, const zel_PropertyObject* object);
 void collectMajors(zel_PropertyObject* object, int kinds, vc_Collection<zel_PropertyObject>& result);
 void collectSubs(zel_PropertyObject* object, int kinds, vc_Collection<zel_PropertyObject>& result);
+
+// Deletes the copies that keep does not hold on to and that are still valid.
+void deleteCopiesExcept(vc_Collection<zel_PropertyObject>& copies, const std::function<bool(zel_PropertyObject*)>& keep);
 
 }  // namespace clipboard

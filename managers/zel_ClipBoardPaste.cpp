@@ -226,15 +226,20 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
             return false;
         target = projects.at(0);
     }
+    zel_ObjectManager* manager = objectManager();
+    // Without link rules nothing can be linked below a plant object: the
+    // paste is refused before anything is copied.
+    if (!manager && !isPasteAsComponent() && !quintarOn() && !dynamic_cast<zel_Project*>(target) &&
+        !dynamic_cast<zel_RootProject*>(target))
+        return false;
     ow_model::DefaultDatabaseSwitch here(target);
     const bool stateZero = target->objectState() == 0;
     bool resetCreator = true;
     bool resetCounter = true;
     resetOptions(resetCreator, resetCounter);
     PasteState state(resetCounter);
-    zel_ObjectManager* manager = objectManager();
     bool ok = true;
-    try {
+    const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
         vc_Collection<zel_PropertyObject> pasted;
         if (copyFirst) {
             vc_Collection<zel_PersistentObject> others;
@@ -287,14 +292,8 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
             }
         }
         placeCadObjects(cad);
-    } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, this, kClipBoardUnit, __LINE__);
-        ok = false;
-    } catch (...) {
-        ow_model::reportAccessFailure(this, kClipBoardUnit, __LINE__);
-        ok = false;
-    }
-    return ok;
+    });
+    return ok && ran;
 }
 
 bool zel_ClipBoard::paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)
@@ -326,7 +325,7 @@ bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& object
     {
         PasteState state(resetCounter);
         ow_model::DefaultDatabaseSwitch here(target);
-        try {
+        const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
             vc_Collection<zel_PersistentObject> others;
             ok = makeCopies(list, copies, others, options, skipSet);
             if (ok) {
@@ -334,21 +333,13 @@ bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& object
                 if (!hasWord(options, L"enableAutoMerge"))
                     removeAutoMergeKeysFrom(copies);
             }
-        } catch (const PError& error) {
-            ow_model::reportAccessFailure(error, this, kClipBoardUnit, __LINE__);
-            ok = false;
-        } catch (...) {
-            ow_model::reportAccessFailure(this, kClipBoardUnit, __LINE__);
-            ok = false;
-        }
+        });
+        ok = ok && ran;
     }
     if (ok)
         ok = pasteObjects(copies, target, result, false);
     if (!ok)
         // Copies that were not pasted are not left behind.
-        for (std::uint32_t i = copies.count(); i-- > 0;)
-            if (zel_PropertyObject* copy = copies.at(i);
-                copy && result.indexOf(copy) < 0 && database().isValidObject(copy, false))
-                delete copy;
+        deleteCopiesExcept(copies, [&](zel_PropertyObject* copy) { return result.indexOf(copy) >= 0; });
     return ok;
 }

@@ -83,6 +83,23 @@ using objmgr::kUnit;
 
 namespace {
 
+// Deletes every stored object of the list, last first, and empties the list;
+// a failure on one is reported and the others are still deleted.
+template <class T, class Report>
+void deleteEntries(LinkVstr<T>& list, Report report)
+{
+    for (std::size_t i = list.size(); i-- > 0;) {
+        try {
+            if (!list[i].is_null())
+                if (T* object = list[i].get())
+                    delete object;
+        } catch (...) {
+            report();
+        }
+        list.remove_at(i);
+    }
+}
+
 bool sameType(zel_PropertyObject* object, const char* type)
 {
     return object && type && std::strcmp(object->type().asChar(), type) == 0;
@@ -162,16 +179,7 @@ zel_TokenString* zel_ObjectManager::readEntry(LinkVstr<zel_TokenString>& list, s
 
 void zel_ObjectManager::deleteDefinitions(LinkVstr<zel_TokenString>& list)
 {
-    for (std::size_t i = list.size(); i-- > 0;) {
-        try {
-            if (!list[i].is_null())
-                if (zel_TokenString* definition = list[i].get())
-                    delete definition;
-        } catch (...) {
-            objmgr::reportKey(L"Wrong Delete", __LINE__);
-        }
-        list.remove_at(i);
-    }
+    deleteEntries(list, [] { objmgr::reportKey(L"Wrong Delete", __LINE__); });
 }
 
 // --- default objects ----------------------------------------------------------------------------------------
@@ -244,19 +252,8 @@ zel_WorldObject* zel_ObjectManager::removeDefaultObject(zel_WorldObject* object)
 
 void zel_ObjectManager::clearDefaultObjects()
 {
-    if (!prepareChange())
-        return;
-    for (std::size_t i = pDefaultObjects.size(); i-- > 0;) {
-        try {
-            if (!pDefaultObjects[i].is_null())
-                if (zel_WorldObject* object = pDefaultObjects[i].get())
-                    delete object;
-        } catch (...) {
-            objmgr::reportKey(L"Wrong Delete", __LINE__);
-        }
-    }
-    while (pDefaultObjects.size() > 0)
-        pDefaultObjects.remove_at(pDefaultObjects.size() - 1);
+    if (prepareChange())
+        deleteEntries(pDefaultObjects, [] { objmgr::reportKey(L"Wrong Delete", __LINE__); });
 }
 
 zel_WorldObject* zel_ObjectManager::findDefaultObject(const char* type, const zel_UcString& name,
@@ -332,26 +329,8 @@ void zel_ObjectManager::clearDefinitions()
 {
     if (!prepareChange())
         return;
-    for (std::size_t i = pDefinitionObjects.size(); i-- > 0;) {
-        try {
-            if (!pDefinitionObjects[i].is_null())
-                if (zel_WorldObject* object = pDefinitionObjects[i].get())
-                    delete object;
-        } catch (...) {
-            objmgr::hint(L"Wrong Delete");
-        }
-        pDefinitionObjects.remove_at(i);
-    }
-    for (std::size_t i = pPlaceCommands.size(); i-- > 0;) {
-        try {
-            if (!pPlaceCommands[i].is_null())
-                if (zel_TokenString* command = pPlaceCommands[i].get())
-                    delete command;
-        } catch (...) {
-            objmgr::hint(L"Wrong Delete");
-        }
-        pPlaceCommands.remove_at(i);
-    }
+    deleteEntries(pDefinitionObjects, [] { objmgr::hint(L"Wrong Delete"); });
+    deleteEntries(pPlaceCommands, [] { objmgr::hint(L"Wrong Delete"); });
 }
 
 // --- hidden types -------------------------------------------------------------------------------------------------

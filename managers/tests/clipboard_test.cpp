@@ -263,6 +263,14 @@ TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
     EXPECT_EQ(answers->yesNo, 0);
     EXPECT_EQ(stored(), before + 1);
 
+    // Without an object manager there are no link rules: refused, and nothing is copied.
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    vc_Collection<zel_PropertyObject> unlinked;
+    EXPECT_FALSE(manager->paste(anna, targetPlant, unlinked));
+    EXPECT_EQ(stored(), before + 1);
+    EXPECT_TRUE(below(targetPlant, ow_LinkKind::STRUCTURE).empty());
+    ow_GlobalContext::instance().setObjectManager(objects);
+
     // A project goes into a database only.
     ASSERT_TRUE(manager->copy(anna, list({source}), vc_String(), nullptr));
     vc_Collection<zel_PropertyObject> result;
