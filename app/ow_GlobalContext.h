@@ -124,7 +124,10 @@ public:
     // the model is started.
     zel_CalculationManager* calculationManager() const;
     void setCalculationManager(zel_CalculationManager* manager) { m_calculationManager = manager; }
-    ow_ObjectManipulator* objectManipulator() const;
+    // The process's recorder of what drawing commands do to CAD-side
+    // objects; registered by the object operations at start-up.
+    ow_ObjectManipulator* objectManipulator() const { return m_objectManipulator; }
+    void setObjectManipulator(ow_ObjectManipulator* manipulator) { m_objectManipulator = manipulator; }
     ow_KernelState& kernelState() const;
     const zel_UcString& changeOrderNumber() const;
     void setChangeOrderNumber(const zel_UcString& number);
@@ -184,6 +187,7 @@ private:
     VirtualCmdSystem* m_cmdSystem = nullptr;
     zel_PropertyObject* m_currentProject = nullptr;
     zel_ClipBoardManager* m_clipBoardManager = nullptr;
+    ow_ObjectManipulator* m_objectManipulator = nullptr;
     zel_DrawingListener* m_drawingListener = nullptr;
     zel_CadDrawing* m_currentDrawing = nullptr;
     zel_ObjectManager* m_objectManager = nullptr;

@@ -3,6 +3,7 @@
 // context ask of them.
 
 #include "ow_ManagerServices.h"
+#include "ow_ObjectManipulator.h"
 
 #include "ow_DatabaseDetail.h"
 #include "ow_DatabaseServices.h"
@@ -497,4 +498,5 @@ void ow_startUpManagers()
     ow_DatabaseManagers::install(&database);
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
+    ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
 }
