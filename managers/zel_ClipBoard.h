@@ -107,6 +107,9 @@ public:
     static void separateCadObjects(vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>& out);
     // Without a CAD host the CAD-side objects of pasted plant objects are deleted.
     bool placeCadObjects(vc_Collection<zel_PropertyObject>& cadObjects);
+    // Pasted projects are set up as new projects; a pasted document whose
+    // file name its project uses already gets a new one.
+    void adjustPastedObjects(vc_Collection<zel_PropertyObject>& pasted);
 
     // How often checkPaste asks for a free file name before it gives up.
     static constexpr int kMaxFileNameQuestions = 3;

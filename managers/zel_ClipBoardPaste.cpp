@@ -292,8 +292,32 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
             }
         }
         placeCadObjects(cad);
+        adjustPastedObjects(result);
     });
     return ok && ran;
+}
+
+void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& pasted)
+{
+    for (std::uint32_t i = 0; i < pasted.count(); ++i)
+        if (auto* project = dynamic_cast<zel_Project*>(pasted.at(i)))
+            project->initNewProject();
+    for (std::uint32_t i = 0; i < pasted.count(); ++i) {
+        auto* document = dynamic_cast<ow_Document*>(pasted.at(i));
+        auto* project = document ? dynamic_cast<zel_Project*>(document->project()) : nullptr;
+        if (!project)
+            continue;
+        const std::wstring path = (document->*DocumentFields::wideName).asWChar();
+        if (!project->isDocumentFileNameUsed(vc_String(path), document))
+            continue;
+        const win::PathParts parts = win::SplitPath(path);
+        std::wstring extension = parts.ext;
+        while (!extension.empty() && extension.front() == L'.')
+            extension.erase(0, 1);
+        const vc_String name =
+            project->newDocumentFileName(vc_String(extension), vc_String(parts.name), 1, false, false, nullptr);
+        setDocumentFileName(document, parts.drive + parts.dir + name.wstr());
+    }
 }
 
 bool zel_ClipBoard::paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)

@@ -96,10 +96,11 @@ zel_WorldObject* zel_ObjectManager::createCopyOf(zel_WorldObject* source, bool f
     if (!copy)
         return nullptr;
     correctLibrary(copy);
-    // A new project gets its name and settings from the project set-up,
-    // which is not part of this manager; from a definition object it is
-    // named like every other object.
-    if (fromDefinition)
+    // A new project gets its numbered name, folder and settings; any other
+    // object made from a definition object is named after its type.
+    if (auto* project = dynamic_cast<zel_Project*>(copy))
+        project->initNewProject();
+    else if (fromDefinition)
         copy->setName(zel_UcString(zel_LangInterface::langStr(vc_String(copy->type().asChar())).asWChar()));
     return copy;
 }
@@ -226,7 +227,10 @@ zel_WorldObject* zel_ObjectManager::createFromDefaultObjectWithProperty(const ch
             continue;
         if (!mayCreate(object->type()))
             return nullptr;
-        return copyPrototype(object);
+        zel_WorldObject* copy = copyPrototype(object);
+        if (auto* project = dynamic_cast<zel_Project*>(copy))
+            project->initNewProject();
+        return copy;
     }
     return nullptr;
 }

@@ -324,6 +324,28 @@ TEST_F(ClipBoardTest, TheQuestionForAFreeFileNameIsBounded)
     EXPECT_EQ(std::wstring((pasted->*DocumentName::wide).asWChar()), L"pump.dwg");
 }
 
+TEST_F(ClipBoardTest, PastedDocumentsGetFreeFileNames)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* existing = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    existing->*DocumentName::wide = L"pump.dwg";
+    target->addSubObject(existing, ow_LinkKind::STRUCTURE);
+    auto* pasted = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    pasted->*DocumentName::wide = L"PUMP.dwg";
+    target->addSubObject(pasted, ow_LinkKind::STRUCTURE);
+    auto* other = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    other->*DocumentName::wide = L"valve.dwg";
+    target->addSubObject(other, ow_LinkKind::STRUCTURE);
+    vc_Collection<zel_PropertyObject> documents = list({pasted, other});
+    manager->clipBoardFor(anna)->adjustPastedObjects(documents);
+    const std::wstring renamed = (pasted->*DocumentName::wide).asWChar();
+    EXPECT_NE(renamed, L"PUMP.dwg");
+    EXPECT_NE(renamed, L"pump.dwg");
+    EXPECT_EQ(renamed.substr(renamed.size() - 4), L".dwg");
+    EXPECT_EQ(std::wstring((other->*DocumentName::wide).asWChar()), L"valve.dwg");
+    EXPECT_EQ(std::wstring((existing->*DocumentName::wide).asWChar()), L"pump.dwg");
+}
+
 TEST_F(ClipBoardTest, ClearAndCutDeleteWhatTheyShould)
 {
     ASSERT_TRUE(manager->copy(anna, list({unitA, pump}), vc_String(), nullptr));

@@ -332,6 +332,22 @@ TEST_F(ObjectManagerTest, CreationCopiesTheClassAndTheParts)
     EXPECT_EQ(std::string(parts.at(0)->type().asChar()), "ZEL-PART");
 }
 
+TEST_F(ObjectManagerTest, ANewProjectIsSetUpAsNew)
+{
+    m_dom->set_default_db("plant.def");
+    auto* model = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+    model->setName(zel_UcString(L"Model project"));
+    set(model, L"DEFAULTOBJBIB", L"");
+    ASSERT_EQ(manager->addDefaultObject(model), model);
+    m_dom->set_default_db("plant.prj");
+    zel_WorldObject* made = manager->createObject(L"Model project");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), typeid(zel_Project));
+    // The set-up of a new project names it anew.
+    EXPECT_NE(narrow(made->name()), "Model project");
+    EXPECT_FALSE(made->name().length() == 0);
+}
+
 TEST_F(ObjectManagerTest, ObjectsOfClassFollowTheClassTable)
 {
     struct Case {
