@@ -25,6 +25,7 @@
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadObject.h"
+#include "zel_XObjectGraphic.h"
 
 #include <typeinfo>
 
@@ -278,15 +279,14 @@ bool zel_ClipBoard::extendForCopy(vc_Collection<zel_PropertyObject>& objects, bo
             if (withStructure)
                 for (std::uint32_t j = 0; j < cad.count(); ++j) {
                     // The plant objects shown in the drawing bring the structure above them.
-                    auto* graphic = cad.at(j);
-                    vc_Collection<zel_PropertyObject> owners;
-                    collectMajors(graphic, ow_LinkKind::GRAPHIC, owners);
-                    for (std::uint32_t k = 0; k < owners.count(); ++k) {
-                        zel_TypeNumberList none;
-                        ow_model::guardAccess(owners.at(k), kClipBoardUnit, __LINE__, [&] {
-                            owners.at(k)->collectMajorObjectsDeep(structures, ow_LinkKind::STRUCTURE, none, none, 0);
-                        });
-                    }
+                    auto* graphic = dynamic_cast<zel_XObjectGraphic*>(cad.at(j));
+                    zel_ObjectWithGraphic* owner = graphic ? graphic->graphicObject() : nullptr;
+                    if (!owner)
+                        continue;
+                    zel_TypeNumberList none;
+                    ow_model::guardAccess(owner, kClipBoardUnit, __LINE__, [&] {
+                        owner->collectMajorObjectsDeep(structures, ow_LinkKind::STRUCTURE, none, none, 0);
+                    });
                 }
         } else if (auto* document = dynamic_cast<ow_Document*>(element); document && !document->hasNoFile()) {
             return false;

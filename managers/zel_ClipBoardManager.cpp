@@ -239,6 +239,24 @@ bool zel_ClipBoardManager::contains(const zel_PersistentObject* object)
     return false;
 }
 
+void zel_ClipBoardManager::refreshClipBoardByLoid(const char* loid)
+{
+    if (!loid)
+        return;
+    try {
+        PLink link = database().linkFromLoid(loid);
+        if (link.is_null())
+            return;
+        if (link.get()->is_instance_of(PClassObject<zel_ClipBoard>::Pointer())) {
+            auto* clipBoard = static_cast<zel_ClipBoard*>(link.get());
+            vc_SSPCollection<zel_PersistentObject> refreshed;
+            clipBoard->refresh(refreshed);
+        }
+    } catch (const PError&) {
+        // A clipboard that cannot be read is not refreshed.
+    }
+}
+
 int zel_ClipBoardManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {
     Prototype<zel_ClipBoardManager> p(obj);

@@ -50,6 +50,8 @@ public:
     int documents(const zel_UcString& userName, vc_Collection<ow_Document>& result);
     int drawings(const zel_UcString& userName, vc_Collection<zel_CadDrawing>& result);
     bool contains(const zel_PersistentObject* object);
+    // Re-reads the clipboard that the LOID text names, when it is one.
+    static void refreshClipBoardByLoid(const char* loid);
     int clipBoardCount() const { return static_cast<int>(pClipBoards.size()); }
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

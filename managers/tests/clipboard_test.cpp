@@ -189,6 +189,10 @@ TEST_F(ClipBoardTest, ClipboardsBelongToUserNamesIgnoringCase)
     EXPECT_NE(second, first);
     EXPECT_EQ(manager->clipBoardCount(), 2);
     EXPECT_EQ(db->databaseNameOf(first), db->databaseNameOf(manager));
+    // A clipboard named by its LOID is re-read; another object is left alone.
+    zel_ClipBoardManager::refreshClipBoardByLoid(db->loidText(first).asChar());
+    zel_ClipBoardManager::refreshClipBoardByLoid(db->loidText(plant).asChar());
+    zel_ClipBoardManager::refreshClipBoardByLoid("0.0.0");
     m_dom->set_default_db("plant.prj");
     auto* plain = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard();
     EXPECT_EQ(std::wstring(plain->userName().asWChar()), L"DefaultUser");
