@@ -433,9 +433,13 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
     vc_Collection<zel_PropertyObject> list(objects);
     if (!prepareChange())
         return false;
-    // The list is checked before the old content goes: a refused copy keeps it.
-    if (!extendForCopy(list, hasWord(options, L"GlobalSubDrawing")))
+    // The list is checked before the old content goes: a refused copy keeps
+    // it, and its drawing-content mark.
+    const bool oldMark = hasDrawingContent();
+    if (!extendForCopy(list, hasWord(options, L"GlobalSubDrawing"))) {
+        setDrawingContent(oldMark);
         return false;
+    }
     ow_model::DefaultDatabaseSwitch here(this);
     ow_KernelState& state = ow_KernelState::instance();
     const bool keepCounters = !storeResetCounter(options);
@@ -443,6 +447,7 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
     if (keepCounters)
         state.setPasting(true);
     bool ok = false;
+    bool replaced = false;
     vc_Collection<zel_PropertyObject> copies;
     vc_Collection<zel_PersistentObject> others;
     const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
@@ -455,6 +460,7 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
                 // The old content goes only now that the new one is complete.
                 const bool drawingContent = hasDrawingContent();
                 clear();
+                replaced = true;
                 setDrawingContent(drawingContent);
                 for (std::uint32_t i = 0; i < copies.count(); ++i)
                     pClipList.add(copies.at(i));
@@ -465,9 +471,12 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
         }
     });
     ok = ok && ran;
-    if (!ok)
+    if (!ok) {
         // Nothing half-copied stays: the copies that were made go again.
         deleteCopiesExcept(copies, [&](zel_PropertyObject* copy) { return contains(copy); });
+        if (!replaced)
+            setDrawingContent(oldMark);
+    }
     if (keepCounters && !wasPasting)
         state.setPasting(false);
     return ok;

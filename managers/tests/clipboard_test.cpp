@@ -16,6 +16,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "zel_CadDrawing.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
@@ -284,8 +285,10 @@ TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
 
 TEST_F(ClipBoardTest, ADocumentWithAFileKeepsTheOldContent)
 {
-    ASSERT_TRUE(manager->copy(anna, list({unitB}), vc_String(), nullptr));
     m_dom->set_default_db("plant.prj");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    ASSERT_TRUE(manager->copy(anna, list({unitB, drawing}), vc_String(), nullptr));
+    EXPECT_TRUE(manager->clipBoardFor(anna)->hasDrawingContent());
     auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document();
     document->*DocumentName::wide = L"report.doc";
     ASSERT_FALSE(document->hasNoFile());
@@ -294,8 +297,12 @@ TEST_F(ClipBoardTest, ADocumentWithAFileKeepsTheOldContent)
     EXPECT_EQ(stored(), before);
     vc_Collection<zel_PropertyObject> held;
     manager->clipBoardFor(anna)->heldObjects(held);
-    ASSERT_EQ(held.count(), 1u);
+    ASSERT_EQ(held.count(), 2u);
     EXPECT_EQ(std::string(held.at(0)->type().asChar()), "ZEL-UNIT");
+    EXPECT_TRUE(manager->clipBoardFor(anna)->hasDrawingContent());
+    // A copy of plant objects only clears the mark.
+    ASSERT_TRUE(manager->copy(anna, list({pump}), vc_String(), nullptr));
+    EXPECT_FALSE(manager->clipBoardFor(anna)->hasDrawingContent());
 }
 
 TEST_F(ClipBoardTest, TheQuestionForAFreeFileNameIsBounded)
