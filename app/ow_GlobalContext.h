@@ -25,6 +25,7 @@ class zel_Property;
 class zel_PropertyObject;
 class zel_ErrorManager;
 class zel_CalculationManager;
+class ow_UndoStepper;
 class zel_ClipBoardManager;
 class zel_CadDrawing;
 class zel_ObjectManager;
@@ -124,6 +125,10 @@ public:
     // the model is started.
     zel_CalculationManager* calculationManager() const;
     void setCalculationManager(zel_CalculationManager* manager) { m_calculationManager = manager; }
+    // The application-wide savepoint stepper of the managers layer, which
+    // installs it at start-up; null before.
+    ow_UndoStepper* undoStepper() const { return m_undoStepper; }
+    void setUndoStepper(ow_UndoStepper* stepper) { m_undoStepper = stepper; }
     // The process's recorder of what drawing commands do to CAD-side
     // objects; registered by the object operations at start-up.
     ow_ObjectManipulator* objectManipulator() const { return m_objectManipulator; }
@@ -201,4 +206,5 @@ private:
     OwDynPropManager* m_dynPropManager = nullptr;
     ow_ListFromFile* m_listFromFile = nullptr;
     zel_CalculationManager* m_calculationManager = nullptr;
+    ow_UndoStepper* m_undoStepper = nullptr;
 };

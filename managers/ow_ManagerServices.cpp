@@ -4,6 +4,7 @@
 
 #include "ow_ManagerServices.h"
 #include "ow_ObjectManipulator.h"
+#include "ow_UndoStepper.h"
 
 #include "ow_DatabaseDetail.h"
 #include "ow_DatabaseServices.h"
@@ -499,4 +500,5 @@ void ow_startUpManagers()
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
     ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
+    ow_GlobalContext::instance().setUndoStepper(&ow_UndoStepper::instance());
 }
