@@ -717,6 +717,47 @@ TEST_F(ObjectManagerTest, FilesOfDefaultObjectsStayInTheLibraryFolder)
     EXPECT_EQ(readBytes(dir.file("outside.dwg")), "keep");
 }
 
+TEST_F(ObjectManagerTest, PlaceableDefinitionsFollowDisciplineGraphicsAndHiding)
+{
+    struct Definition {
+        const char* type;
+        const wchar_t* discipline;  // null: no "P_discipline"
+        const wchar_t* disciplines;  // "GEWERK"
+        const wchar_t* noGraphic;    // null: no "P_nographic"
+        bool placeable;              // for discipline 4
+    };
+    const Definition definitions[] = {
+        {"ZEL-PUMP", L"4", L"4", nullptr, true},
+        {"ZEL-VALV", L"0", L"1", L"0", true},
+        {"ZEL-MOTR", L"2", L"2", nullptr, false},
+        {"ZEL-SENS", nullptr, L"8", nullptr, false},
+        {"ZEL-NOGR", L"4", L"0", L"1", false},
+        {"ZEL-HIDE", L"4", L"0", nullptr, false},
+        {"ZEL-PIPE", L"4", L"16", nullptr, false},
+    };
+    manager->addHiddenType("ZEL-HIDE");
+    for (const Definition& d : definitions) {
+        zel_WorldObject* object = world(d.type);
+        if (d.discipline)
+            set(object, L"P_discipline", d.discipline);
+        set(object, L"GEWERK", d.disciplines);
+        if (d.noGraphic)
+            set(object, L"P_nographic", d.noGraphic);
+        manager->addDefinitionObject(object);
+    }
+    vc_Collection<zel_WorldObject> placeable;
+    manager->placeableDefinitionObjects(4, placeable);
+    std::vector<std::string> types;
+    for (std::uint32_t i = 0; i < placeable.count(); ++i)
+        types.push_back(placeable.at(i)->type().asChar());
+    std::vector<std::string> expected;
+    for (const Definition& d : definitions)
+        if (d.placeable)
+            expected.push_back(d.type);
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(manager->disciplinesOfDefinitions(), 4 | 1 | 2 | 8 | 16);
+}
+
 TEST_F(ObjectManagerTest, DefaultObjectsFromDefinitionsAreMadeOnce)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");
