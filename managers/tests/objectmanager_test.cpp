@@ -14,6 +14,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -21,6 +22,7 @@
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
+#include "zel_XConnectionMarker.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -548,6 +550,31 @@ TEST_F(ObjectManagerTest, ConnectionsAndRelationsComeFromTheirTables)
     manager->linkRelation(relation, "ZEL-UNIT", "ZEL-PUMP", owners, second);
     EXPECT_EQ(std::string(relation.asChar()), "");
     EXPECT_EQ(std::string(owners.asChar()), "VCS-SPCE");
+}
+
+struct MarkerPoint : zel_XConnectionMarker {
+    static constexpr auto point = &MarkerPoint::pConPnt;
+};
+
+TEST_F(ObjectManagerTest, AnObjectIsNotConnectedToItselfAtALocalPoint)
+{
+    manager->addConnectionType(zel_TokenString("ZEL-PUMP;ZEL-PUMP", ";"));
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    zel_WorldObject* other = world("ZEL-PUMP");
+    auto marker = [&](const char* pointType) {
+        m_dom->set_default_db("plant.def");
+        auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        point->setType(pointType);
+        auto* made = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker();
+        made->*MarkerPoint::point = point;
+        return made;
+    };
+    zel_XConnectionMarker* local = marker("VCS-CPLC");
+    zel_XConnectionMarker* plain = marker("VCS-CPNT");
+    EXPECT_FALSE(manager->mayConnect(pump, pump, local, nullptr));
+    EXPECT_FALSE(manager->mayConnect(pump, pump, plain, local));
+    EXPECT_TRUE(manager->mayConnect(pump, pump, plain, nullptr));
+    EXPECT_TRUE(manager->mayConnect(pump, other, local, nullptr));
 }
 
 TEST(DependencyTable, LooksUpPairsInBothHalvesOfAKeyRun)
