@@ -353,13 +353,6 @@ zel_CalculationManager* ow_GlobalContext::calculationManager() const
     return m_calculationManager;
 }
 
-// The object manipulator belongs to the object operations; until they exist
-// there is none to hand out.
-ow_ObjectManipulator* ow_GlobalContext::objectManipulator() const
-{
-    return nullptr;
-}
-
 OwHyperlinkManager* ow_GlobalContext::hyperlinkManager() const
 {
     static OwHyperlinkManager manager;

@@ -129,7 +129,10 @@ public:
     // installs it at start-up; null before.
     ow_UndoStepper* undoStepper() const { return m_undoStepper; }
     void setUndoStepper(ow_UndoStepper* stepper) { m_undoStepper = stepper; }
-    ow_ObjectManipulator* objectManipulator() const;
+    // The process's recorder of what drawing commands do to CAD-side
+    // objects; registered by the object operations at start-up.
+    ow_ObjectManipulator* objectManipulator() const { return m_objectManipulator; }
+    void setObjectManipulator(ow_ObjectManipulator* manipulator) { m_objectManipulator = manipulator; }
     ow_KernelState& kernelState() const;
     const zel_UcString& changeOrderNumber() const;
     void setChangeOrderNumber(const zel_UcString& number);
@@ -190,6 +193,7 @@ private:
     VirtualCmdSystem* m_cmdSystem = nullptr;
     zel_PropertyObject* m_currentProject = nullptr;
     zel_ClipBoardManager* m_clipBoardManager = nullptr;
+    ow_ObjectManipulator* m_objectManipulator = nullptr;
     zel_DrawingListener* m_drawingListener = nullptr;
     zel_CadDrawing* m_currentDrawing = nullptr;
     zel_ObjectManager* m_objectManager = nullptr;

@@ -27,6 +27,8 @@ class zel_Property;
 class vc_KelvornObject;
 class PError;
 template <class T> class vc_Collection;
+template <class T> class vc_SSPCollection;
+class zel_PersistentObject;
 
 class zel_ErrorManager {
 public:
@@ -95,6 +97,21 @@ public:
     virtual void showLockWait(const wchar_t* text);
     virtual void endLockWait();
     virtual void messageBox(const wchar_t* text, const wchar_t* title, int32_t style);
+    // The approval of the deletion of objects that a drawing command erased
+    // (callerList: the command's own list, may be null) and the choice of
+    // the plant objects and options of a copy of drawing entities. Without a
+    // dialog layer both are refused.
+    virtual bool approveDeletion(vc_Collection<zel_PropertyObject>& /*objects*/,
+                                 vc_Collection<zel_PropertyObject>* /*callerList*/)
+    {
+        return false;
+    }
+    virtual bool chooseCopyObjects(vc_Collection<zel_PropertyObject>& /*owners*/,
+                                   vc_Collection<zel_PropertyObject>& /*objectsToCopy*/, vc_String& /*options*/,
+                                   bool /*flag*/, vc_SSPCollection<zel_PersistentObject>& /*skipSet*/)
+    {
+        return false;
+    }
 
     // The lock that keeps the registration of the global context's manager
     // stable while a report uses it. Recursive: a report may report.

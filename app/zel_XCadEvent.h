@@ -22,4 +22,11 @@ public:
     // Shows a message to the user in the host application; a host that has
     // no message area shows nothing.
     virtual void message(const zel_UcString& /*text*/) {}
+    // Takes back the host's last command (a refused deletion or copy).
+    virtual void undoCommand() {}
+    // The progress display of a long operation: start with its text and
+    // range, set a position, end.
+    virtual void progressStart(const zel_UcString& /*text*/, int /*low*/, int /*high*/) {}
+    virtual void progressSet(int /*position*/) {}
+    virtual void progressEnd() {}
 };

@@ -7,6 +7,9 @@
 // the multi-user commit thread; it belongs with the database-network
 // maintenance and replaces this stand-in there.
 
+#include "vc_Collection.h"
+#include "zel_PersistentObject.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -30,6 +33,11 @@ public:
     owu_OnlineCheckManager* onlineCheckManager() const { return m_onlineCheckManager.load(); }
     void setOnlineCheckManager(owu_OnlineCheckManager* manager) { m_onlineCheckManager = manager; }
 
+    // The plant objects whose graphics changed or that were copied during
+    // one drawing command (the object manipulator fills and empties it).
+    // The layer knows them as persistent objects.
+    vc_Collection<zel_PersistentObject>& objects() { return m_objects; }
+
     // The thread that started the check thread (it receives its events).
     uint32_t mainThreadId() const { return m_mainThreadId.load(); }
     void setMainThreadId(uint32_t id) { m_mainThreadId = id; }
@@ -45,6 +53,7 @@ private:
     std::atomic<owu_OnlineCheckManager*> m_onlineCheckManager{nullptr};
     std::atomic<uint32_t> m_mainThreadId{0};
     std::atomic<int32_t> m_checkThreadState{Stopped};
+    vc_Collection<zel_PersistentObject> m_objects;
 };
 
 // The routine of the background threads, by command: "CHECKCONTINUOS" runs

@@ -12,6 +12,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "update_neighbours.h"
+#include "zel_ObjectManager.h"
 #include "vc_Environment.h"
 #include "win_time.h"
 #include "zel_ErrorManager.h"
@@ -162,7 +163,7 @@ bool zel_UpdateManager::changeStarting()
 void zel_UpdateManager::refreshObjectManager()
 {
     if (zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager())
-        update_neighbours::flushUseCounts(objects);
+        objects->flushUseCounts();
 }
 
 // --- mode and holding -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // context ask of them.
 
 #include "ow_ManagerServices.h"
+#include "ow_ObjectManipulator.h"
 #include "ow_UndoStepper.h"
 
 #include "ow_DatabaseDetail.h"
@@ -367,7 +368,7 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
             manager->setType("VCS-UMGR");
         }
 
-        auto* user = static_cast<ow_User*>(objects->createObject("VCS-USER"));
+        auto* user = static_cast<ow_User*>(objects->createObject(zel_UcString(L"VCS-USER")));
         if (!user) {
             db.setDefaultDatabase(previous);
             return nullptr;
@@ -470,7 +471,7 @@ public:
     zel_PropertyObject* createObject(const char* type) override
     {
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
-        return objects ? objects->createObject(type) : nullptr;
+        return objects ? objects->createObject(zel_UcString(type)) : nullptr;
     }
     bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
     bool maySeeSheet(const char* typeCode, const char* sheet) override
@@ -498,5 +499,6 @@ void ow_startUpManagers()
     ow_DatabaseManagers::install(&database);
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
+    ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
     ow_GlobalContext::instance().setUndoStepper(&ow_UndoStepper::instance());
 }

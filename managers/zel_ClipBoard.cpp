@@ -1,10 +1,111 @@
-// zel_ClipBoard: its construction and its stored layout.
+// zel_ClipBoard: its construction, its stored layout, its queries and the
+// copying pipeline that fills it.
 
 #include "zel_ClipBoard.h"
 
+#include "ObjectPairMap.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "vc_Collection.h"
+#include "zel_CadDrawing.h"
+#include "zel_ClipBoardDetail.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+#include "zel_XCadObject.h"
+#include "zel_XObjectGraphic.h"
+
+#include <typeinfo>
 
 using namespace zel_schema;
+
+namespace clipboard {
+
+ow_Database& database()
+{
+    return *getDatabaseMgr()->getDatabase();
+}
+
+void warn(const wchar_t* key)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+void reportKey(const wchar_t* key, const char* unit, int line)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->reportFormatted(L"%ls  ( %ls / %d )", zel_LangInterface::langStr(vc_String(key)).asWChar(),
+                               vc_String(unit).asWChar(), line);
+}
+
+bool hasWord(const vc_String& options, const wchar_t* word)
+{
+    const std::wstring& text = options.wstr();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(L';', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (text.compare(start, end - start, word) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool inList(const vc_Collection<zel_PropertyObject>& list, const zel_PropertyObject* object)
+{
+    return list.indexOf(object) >= 0;
+}
+
+void collectMajors(zel_PropertyObject* object, int kinds, vc_Collection<zel_PropertyObject>& result)
+{
+    zel_TypeNumberList none;
+    ow_model::guardAccess(object, kClipBoardUnit, __LINE__,
+                          [&] { object->collectMajorObjects(result, kinds, none, none); });
+}
+
+void collectSubs(zel_PropertyObject* object, int kinds, vc_Collection<zel_PropertyObject>& result)
+{
+    zel_TypeNumberList none;
+    ow_model::guardAccess(object, kClipBoardUnit, __LINE__,
+                          [&] { object->collectSubObjects(result, kinds, none, none); });
+}
+
+void deleteCopiesExcept(vc_Collection<zel_PropertyObject>& copies, const std::function<bool(zel_PropertyObject*)>& keep)
+{
+    for (std::uint32_t i = copies.count(); i-- > 0;) {
+        zel_PropertyObject* copy = copies.at(i);
+        if (!copy || keep(copy) || !database().isValidObject(copy, false))
+            continue;
+        try {
+            delete copy;
+        } catch (...) {
+            // A copy that cannot be deleted is left to the database's clean-up.
+        }
+    }
+}
+
+}  // namespace clipboard
+
+using namespace clipboard;
+
+// --- construction ------------------------------------------------------------------------------------------
 
 zel_ClipBoard::zel_ClipBoard() : pPasteAsComponent(0)
 {
@@ -13,11 +114,485 @@ zel_ClipBoard::zel_ClipBoard() : pPasteAsComponent(0)
     pUcUserName = L"DefaultUser";
 }
 
+zel_ClipBoard::zel_ClipBoard(const zel_UcString& userName) : pPasteAsComponent(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_ClipBoard>::Pointer()->vppConstruct(this);
+    pUcUserName = userName;
+}
+
 zel_ClipBoard::zel_ClipBoard(_V_ACT* act)
     : zel_PropertyObject(act), pClipList(act), pDwgList(act), pFileList(act), pUserName(act), pUcUserName(act)
 {}
 
-zel_ClipBoard::~zel_ClipBoard() noexcept(false) {}
+zel_ClipBoard::~zel_ClipBoard() noexcept(false)
+{
+    if (!vpp_o_during_scap_p())
+        clear();
+}
+
+// --- queries ---------------------------------------------------------------------------------------------------
+
+bool zel_ClipBoard::contains(const zel_PersistentObject* object) const
+{
+    return object && pClipList.PLinkVstr::contains(static_cast<const PObject*>(object));
+}
+
+void zel_ClipBoard::heldObjects(vc_Collection<zel_PropertyObject>& result)
+{
+    for (std::size_t i = 0; i < pClipList.size(); ++i)
+        ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
+            if (!pClipList[i].is_null())
+                if (zel_PropertyObject* object = pClipList[i].get())
+                    result.append(object);
+        });
+}
+
+namespace {
+
+// The held objects of class T (or derived), in order.
+template <class T>
+void heldOfClass(zel_ClipBoard& clipBoard, vc_Collection<T>& result)
+{
+    vc_Collection<zel_PropertyObject> held;
+    clipBoard.heldObjects(held);
+    for (std::uint32_t i = 0; i < held.count(); ++i)
+        if (auto* object = dynamic_cast<T*>(held.at(i)))
+            result.append(object);
+}
+
+}  // namespace
+
+int zel_ClipBoard::documents(vc_Collection<ow_Document>& result)
+{
+    heldOfClass(*this, result);
+    return static_cast<int>(pClipList.size());
+}
+
+int zel_ClipBoard::drawings(vc_Collection<zel_CadDrawing>& result)
+{
+    heldOfClass(*this, result);
+    return static_cast<int>(pClipList.size());
+}
+
+void zel_ClipBoard::projects(vc_Collection<zel_Project>& result)
+{
+    heldOfClass(*this, result);
+}
+
+void zel_ClipBoard::setPasteAsComponent(bool on)
+{
+    if (prepareChange())
+        pPasteAsComponent = on ? 1 : 0;
+}
+
+void zel_ClipBoard::setDrawingContent(bool on)
+{
+    if (hasDrawingContent() != on)
+        setOption(0x40, on);
+}
+
+// --- copy options -----------------------------------------------------------------------------------------------
+
+bool zel_ClipBoard::storeFlag(const wchar_t* name, bool on)
+{
+    setPropertyText(vc_String(name), vc_String(on ? L"1" : L"0"), false);
+    return on;
+}
+
+bool zel_ClipBoard::storeResetCreator(const vc_String& options)
+{
+    return storeFlag(L"QBR_RESETCREATOR", hasWord(options, L"resetCreator"));
+}
+
+bool zel_ClipBoard::storeResetCounter(const vc_String& options)
+{
+    return storeFlag(L"QBR_RESETCOUNTER", hasWord(options, L"resetCounter"));
+}
+
+void zel_ClipBoard::resetOptions(bool& creator, bool& counter)
+{
+    auto flag = [&](const wchar_t* name) {
+        zel_Property* value = getProperty(zel_UcString(name));
+        if (!value)
+            return true;
+        const bool on = value->value().asInt() != 0;
+        deleteProperty(value);
+        return on;
+    };
+    creator = flag(L"QBR_RESETCREATOR");
+    counter = flag(L"QBR_RESETCOUNTER");
+}
+
+// --- the copying pipeline ---------------------------------------------------------------------------------------
+
+bool zel_ClipBoard::checkCut(const vc_Collection<zel_PropertyObject>& objects, bool checkCurrent)
+{
+    if (!checkCurrent)
+        return true;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    for (std::uint32_t i = objects.count(); i-- > 0;) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        if (typeid(*object) == typeid(zel_Project) && object == context.currentProject()) {
+            warn(L"SYSWARNING_NOCUTPRJ");
+            return false;
+        }
+        if (typeid(*object) == typeid(zel_CadDrawing) && object == context.currentDrawing()) {
+            warn(L"SYSWARNING_NOCUTDWG");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool zel_ClipBoard::extendForCopy(vc_Collection<zel_PropertyObject>& objects, bool withStructure)
+{
+    setDrawingContent(false);
+    ow_model::DefaultDatabaseSwitch here(this);
+    vc_Collection<zel_PropertyObject> walk(objects);
+    vc_Collection<zel_PropertyObject> structures;
+    std::uint32_t inserted = 0;
+    for (std::uint32_t i = 0; i < walk.count(); ++i) {
+        zel_PropertyObject* element = walk.at(i);
+        if (!element)
+            continue;
+        vc_Collection<zel_PropertyObject> parts;
+        collectSubs(element, ow_LinkKind::COMPOSITE, parts);
+        for (std::uint32_t p = 0; p < parts.count(); ++p) {
+            auto* document = dynamic_cast<ow_Document*>(parts.at(p));
+            if (document && !document->hasNoFile() && !dynamic_cast<zel_CadDrawing*>(document))
+                continue;
+            walk.append(parts.at(p));
+        }
+        if (auto* drawing = dynamic_cast<zel_CadDrawing*>(element)) {
+            setDrawingContent(true);
+            vc_Collection<zel_XCadObject> cad;
+            ow_model::guardAccess(drawing, kClipBoardUnit, __LINE__, [&] { drawing->getXCadObjects(cad); });
+            for (std::uint32_t j = 0; j < cad.count(); ++j) {
+                const std::uint32_t position = i + inserted + j + 1;
+                if (position <= objects.count())
+                    objects.insertAt(position, cad.at(j));
+            }
+            inserted += cad.count();
+            if (withStructure)
+                for (std::uint32_t j = 0; j < cad.count(); ++j) {
+                    // The plant objects shown in the drawing bring the structure above them.
+                    auto* graphic = dynamic_cast<zel_XObjectGraphic*>(cad.at(j));
+                    zel_ObjectWithGraphic* owner = graphic ? graphic->graphicObject() : nullptr;
+                    if (!owner)
+                        continue;
+                    zel_TypeNumberList none;
+                    ow_model::guardAccess(owner, kClipBoardUnit, __LINE__, [&] {
+                        owner->collectMajorObjectsDeep(structures, ow_LinkKind::STRUCTURE, none, none, 0);
+                    });
+                }
+        } else if (auto* document = dynamic_cast<ow_Document*>(element); document && !document->hasNoFile()) {
+            return false;
+        }
+    }
+    if (withStructure)
+        for (std::uint32_t i = 0; i < structures.count(); ++i) {
+            zel_PropertyObject* structure = structures.at(i);
+            if (structure && !dynamic_cast<ow_Document*>(structure) && !dynamic_cast<ow_DocuGroup*>(structure))
+                objects.appendIfAbsent(structure);
+        }
+    return true;
+}
+
+bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
+                               vc_Collection<zel_PropertyObject>& copies,
+                               vc_Collection<zel_PersistentObject>& allCopies, const vc_String& options,
+                               vc_SSPCollection<zel_PersistentObject>* skipSet)
+{
+    if (objects.count() == 0)
+        return true;
+    ow_KernelState& state = ow_KernelState::instance();
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_PropertyObject* project = context.currentProject();
+    state.setCheckMode(1);
+    context.setCurrentProject(nullptr, false);
+    bool autoMerge = false;
+    if (hasWord(options, L"enableAutoMerge"))
+        autoMerge = !state.setAutoMergeCopy(true);
+
+    vc_Collection<zel_PersistentObject> sources;
+    vc_Collection<zel_PersistentObject> made;
+    bool complete = true;
+    const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
+        for (std::uint32_t i = 0; i < objects.count() && complete; ++i) {
+            zel_PropertyObject* object = objects.at(i);
+            if (!object)
+                continue;
+            // A part whose assembly is copied too comes along with the assembly.
+            vc_Collection<zel_PropertyObject> majors;
+            collectMajors(object, ow_LinkKind::COMPOSITE, majors);
+            if (majors.count() > 0 && inList(objects, majors.at(0)))
+                continue;
+            zel_PropertyObject* copy = nullptr;
+            if (auto* world = dynamic_cast<zel_WorldObject*>(object))
+                copy = zel_ObjectManager::copyPrototype(world);
+            else
+                copy = object->copyPersistent();
+            if (!copy) {
+                complete = false;
+                break;
+            }
+            sources.append(object);
+            made.append(copy);
+            // The parts copied along are paired in the order of the walk.
+            vc_Collection<zel_PropertyObject> sourceParts;
+            vc_Collection<zel_PropertyObject> copyParts;
+            zel_TypeNumberList none;
+            object->collectSubObjectsDeep(sourceParts, ow_LinkKind::COMPOSITE, none, none, 0);
+            copy->collectSubObjectsDeep(copyParts, ow_LinkKind::COMPOSITE, none, none, 0);
+            for (std::uint32_t p = 0; p < sourceParts.count() && p < copyParts.count(); ++p) {
+                sources.append(sourceParts.at(p));
+                made.append(copyParts.at(p));
+            }
+        }
+        if (complete) {
+            ObjectPairMap pairs(sources, made);
+            for (std::uint32_t i = 0; i < made.count(); ++i)
+                made.at(i)->changeHook(pairs);
+            // The structure links among the copied objects are made among their copies.
+            for (std::uint32_t i = 0; i < sources.count(); ++i) {
+                auto* source = dynamic_cast<zel_PropertyObject*>(sources.at(i));
+                auto* copy = dynamic_cast<zel_PropertyObject*>(made.at(i));
+                if (!source || !copy)
+                    continue;
+                vc_Collection<zel_PropertyObject> subs;
+                collectSubs(source, ow_LinkKind::STRUCTURE, subs);
+                for (std::uint32_t s = 0; s < subs.count(); ++s)
+                    if (auto* subCopy = dynamic_cast<zel_PropertyObject*>(pairs.secondOf(subs.at(s))))
+                        copy->addSubObject(subCopy, ow_LinkKind::STRUCTURE);
+            }
+        }
+    });
+    complete = complete && ran;
+    (void)skipSet;
+    if (autoMerge)
+        state.setAutoMergeCopy(false);
+    for (std::uint32_t i = 0; i < made.count(); ++i) {
+        if (auto* copy = dynamic_cast<zel_PropertyObject*>(made.at(i)))
+            copies.append(copy);
+        else
+            allCopies.append(made.at(i));
+    }
+    state.setCheckMode(0);
+    context.setCurrentProject(project, false);
+    return complete;
+}
+
+void zel_ClipBoard::detachCopies(vc_Collection<zel_PropertyObject>& copies)
+{
+    static const int kKinds[] = {ow_LinkKind::PROJECT, ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE};
+    for (std::uint32_t i = 0; i < copies.count(); ++i) {
+        zel_PropertyObject* copy = copies.at(i);
+        if (!copy)
+            continue;
+        for (int kind : kKinds) {
+            vc_Collection<zel_PropertyObject> majors;
+            collectMajors(copy, kind, majors);
+            for (std::uint32_t m = 0; m < majors.count(); ++m)
+                if (!inList(copies, majors.at(m)))
+                    majors.at(m)->removeSubObject(copy, kind == ow_LinkKind::COMPOSITE ? kind : ow_LinkKind::STRUCTURE);
+        }
+        for (int kind : kKinds) {
+            vc_Collection<zel_PropertyObject> subs;
+            collectSubs(copy, kind, subs);
+            for (std::uint32_t s = 0; s < subs.count(); ++s)
+                if (!inList(copies, subs.at(s)))
+                    copy->removeSubObject(subs.at(s), kind);
+        }
+    }
+}
+
+void zel_ClipBoard::removeAutoMergeKeysFrom(vc_Collection<zel_PropertyObject>& objects)
+{
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        ow_model::guardAccess(object, kClipBoardUnit, __LINE__, [&] {
+            long position = 0;
+            if (object->findPropertyIndex("P_automerge", position))
+                object->removePropertyValue("P_automerge");
+        });
+    }
+}
+
+// --- main operations ------------------------------------------------------------------------------------------
+
+bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, const vc_String& options,
+                           vc_SSPCollection<zel_PersistentObject>* skipSet)
+{
+    if (objects.count() == 0)
+        return true;
+    vc_Collection<zel_PropertyObject> list(objects);
+    if (!prepareChange())
+        return false;
+    // The list is checked before the old content goes: a refused copy keeps
+    // it, and its drawing-content mark.
+    const bool oldMark = hasDrawingContent();
+    if (!extendForCopy(list, hasWord(options, L"GlobalSubDrawing"))) {
+        setDrawingContent(oldMark);
+        return false;
+    }
+    ow_model::DefaultDatabaseSwitch here(this);
+    ow_KernelState& state = ow_KernelState::instance();
+    const bool keepCounters = !storeResetCounter(options);
+    const bool wasPasting = state.isPasting();
+    if (keepCounters)
+        state.setPasting(true);
+    bool ok = false;
+    bool replaced = false;
+    vc_Collection<zel_PropertyObject> copies;
+    vc_Collection<zel_PersistentObject> others;
+    const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
+        ok = makeCopies(list, copies, others, options, skipSet);
+        if (ok) {
+            detachCopies(copies);
+            if (!prepareChange()) {
+                ok = false;
+            } else {
+                // The old content goes only now that the new one is complete.
+                const bool drawingContent = hasDrawingContent();
+                clear();
+                replaced = true;
+                setDrawingContent(drawingContent);
+                for (std::uint32_t i = 0; i < copies.count(); ++i)
+                    pClipList.add(copies.at(i));
+                storeResetCreator(options);
+                if (!hasWord(options, L"enableAutoMerge"))
+                    removeAutoMergeKeysFrom(copies);
+            }
+        }
+    });
+    ok = ok && ran;
+    if (!ok) {
+        // Nothing half-copied stays: the copies that were made go again.
+        deleteCopiesExcept(copies, [&](zel_PropertyObject* copy) { return contains(copy); });
+        if (!replaced)
+            setDrawingContent(oldMark);
+    }
+    if (keepCounters && !wasPasting)
+        state.setPasting(false);
+    return ok;
+}
+
+bool zel_ClipBoard::cut(vc_Collection<zel_PropertyObject>& objects)
+{
+    if (objects.count() == 0)
+        return true;
+    if (!prepareChange() || !checkCut(objects, true))
+        return false;
+    if (!copyIn(objects, vc_String(L"resetCounter"), nullptr))
+        return false;
+    try {
+        for (std::uint32_t i = objects.count(); i-- > 0;)
+            if (zel_PropertyObject* object = objects.at(i); object && database().isValidObject(object, false))
+                delete object;
+        objects.clear();
+    } catch (...) {
+        reportKey(L"ERROR_IN_CATCH", kClipBoardUnit, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void zel_ClipBoard::clear()
+{
+    if (!prepareChange())
+        return;
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    const int32_t mode = updates->mode();
+    if (mode != 0)
+        updates->setMode(0);
+    try {
+        for (std::size_t i = pClipList.size(); i-- > 0;) {
+            try {
+                if (pClipList[i].is_null())
+                    continue;
+                zel_PropertyObject* object = pClipList[i].get();
+                if (object && database().isValidObject(object, false))
+                    delete object;
+            } catch (...) {
+                // One object that cannot be deleted does not keep the others.
+            }
+        }
+    } catch (...) {
+        reportKey(L"ERROR_IN_CATCH", kClipBoardUnit, __LINE__);
+    }
+    if (prepareChange())
+        while (pClipList.size() > 0)
+            pClipList.remove_at(pClipList.size() - 1);
+    if (mode != 0)
+        updates->setMode(1);
+}
+
+bool zel_ClipBoard::updateToVersion9()
+{
+    try {
+        if (!prepareChange())
+            return false;
+        if (pUcUserName.length() == 0) {
+            pUcUserName = pUserName.asChar();
+            pUserName = "";
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int zel_ClipBoard::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
+{
+    const int result = zel_PropertyObject::refresh(refreshed);
+    if (result != 1)
+        return result;
+    try {
+        for (std::size_t i = 0; i < pClipList.size(); ++i)
+            if (!pClipList[i].is_null() && pClipList[i].is_pinned())
+                if (zel_PropertyObject* object = pClipList[i].get())
+                    object->refresh(refreshed);
+    } catch (...) {
+        reportKey(L"ERROR_IN_CATCH", kClipBoardUnit, __LINE__);
+    }
+    return result;
+}
+
+void zel_ClipBoard::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int,
+                                      const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    for (std::size_t i = 0; i < pClipList.size();) {
+        try {
+            zel_PropertyObject* object = pClipList[i].is_null() ? nullptr : pClipList[i].get();
+            ++i;
+            if (!dynamic_cast<zel_ObjectWithGraphic*>(object) || object->isDeleted())
+                continue;
+            if (listA.count() > 0 || listB.count() > 0) {
+                const o_2b number = object->typeNumber();
+                if (listA.indexOf(number) < 0 && listB.indexOf(number) < 0)
+                    continue;
+            }
+            vc_Collection<zel_PropertyObject> majors;
+            object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, listA, listA);
+            if (majors.count() == 0)
+                result.append(object);
+        } catch (const PError&) {
+            if (prepareChange())
+                pClipList.remove_at(i);
+            else
+                ++i;
+        } catch (...) {
+            ++i;
+        }
+    }
+}
+
+// --- stored layout ---------------------------------------------------------------------------------------------
 
 int zel_ClipBoard::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -1,24 +1,42 @@
 #pragma once
-// zel_ObjectManager: the object manager of a database: template objects per
-// type and the rules by which objects may be linked, placed and connected.
+// zel_ObjectManager: the object manager of a definition database: the
+// definition objects (one template per object-type code), the default objects
+// users create new objects from, grouped in libraries and counted as they are
+// used, the hidden types, and the link, graphic link, connection and place
+// command definitions from which the link and connection rules are built.
+//
+// The session's manager is the one registered in the global context. Every
+// operation that changes the manager first asks prepareChange and does
+// nothing when that fails. Lists are read element by element: an element that
+// cannot be read is reported and counts as absent.
 
 #include "PLink.h"
 #include "odb_types.h"
+#include "vc_String.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class zel_CadDrawing;
 class zel_WorldObject;
+class zel_XConnectionMarker;
 template <class T>
 class vc_Collection;
 
 class zel_ObjectManager : public zel_PropertyObject {
 public:
-    // No template object, no rule, no type hidden, nothing selected.
+    // No template object, no rule, no type hidden, nothing selected; made in
+    // the current default database.
     zel_ObjectManager();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_ObjectManager(_V_ACT* act);
     zel_ObjectManager(const zel_ObjectManager&) = delete;
     zel_ObjectManager& operator=(const zel_ObjectManager&) = delete;
+    // Deletes the link and graphic link definitions (last first); the other
+    // lists and the objects they name stay.
     ~zel_ObjectManager() noexcept(false) override;
 
     // Bisection over default objects kept in ascending order of use count
@@ -29,19 +47,149 @@ public:
     static int findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count,
                                     int32_t& position, const int32_t* offsets);
 
+    // --- default objects ----------------------------------------------------------------------------------
+    int defaultObjectCount() const;
+    // Null when the index is out of range or the entry cannot be read.
+    zel_WorldObject* defaultObjectAt(int index);
+    zel_WorldObject* defaultObjectOfType(const char* type);
+    void defaultObjectsOfType(const char* type, int unused, vc_Collection<zel_WorldObject>& result);
+    vc_Collection<zel_WorldObject> defaultObjectList();
+    // The object, also when listed already; null (reported) for an object of
+    // another database or when the manager may not change.
+    zel_WorldObject* addDefaultObject(zel_WorldObject* object);
+    // Takes the first entry of the object out of the list; the object stays.
+    zel_WorldObject* removeDefaultObject(zel_WorldObject* object);
+    // Deletes every default object, last first, and empties the list.
+    void clearDefaultObjects();
+    zel_WorldObject* findDefaultObject(const char* type, const zel_UcString& name, const zel_UcString& library);
+    // By name, else by short name ignoring case.
+    zel_WorldObject* findDefaultObjectByName(const zel_UcString& name);
+    // By name or short name in one pass, else the definition object of that type.
+    zel_PropertyObject* findObjectByName(const zel_UcString& name);
+
+    // --- definition objects --------------------------------------------------------------------------------
+    zel_WorldObject* definitionObject(const char* type);
+    int definitionObjects(vc_Collection<zel_WorldObject>& result);
+    // A second definition object of a listed type is refused ("W2003").
+    void addDefinitionObject(zel_WorldObject* object);
+    void removeDefinitionObject(zel_WorldObject* object);
+    // Deletes the definition objects and the place commands.
+    void clearDefinitions();
+
+    // --- hidden types ----------------------------------------------------------------------------------------
+    bool isHiddenType(const char* type) const;
+    void addHiddenType(const char* type);
+    void clearHiddenTypes();
+
+    // --- definition lists (token strings, separator ";") ----------------------------------------------------
+    void linkTypes(vc_Collection<zel_TokenString>& result);
+    void addLinkType(const zel_TokenString& definition);
+    void addGraphicLinkType(const zel_TokenString& definition);
+    void addConnectionType(const zel_TokenString& definition);
+    void addPlaceCommand(const zel_TokenString& definition);
+    // Deletes the link and graphic link definitions and discards the
+    // session's link, graphic link and link-information tables.
+    void clearLinkTypes();
+    // Deletes the connection definitions; the session's connection table stays.
+    void clearConnectionTypes();
+    // Word 1 of the place command of the type; empty when none.
+    zel_String placeCommand(const char* type);
+
+    // --- other operations -------------------------------------------------------------------------------------
+    zel_PersistentObject* selectedObject();
+    zel_PersistentObject* setSelectedObject(zel_PersistentObject* object);
+    // "P_objm" of the session's manager; empty when there is none.
+    static vc_String definitionFiles();
+    void refreshDefaultObjects();
+    // Broken entries of the default, definition and link lists: true when
+    // found; with repair they are removed. Mode 3 looks at nothing.
+    bool clean(bool repair, int mode) override;
+
+    // --- creation -------------------------------------------------------------------------------------------------
+    // From the first default object whose name equals the text (or whose
+    // short name equals it ignoring case), else from the definition object of
+    // that type code; null without either or without the create right.
+    zel_WorldObject* createObject(const wchar_t* name);
+    zel_WorldObject* createObject(const zel_UcString& name) { return createObject(name.asWChar()); }
+    // A copy of the template when the user may create its type; null otherwise.
+    zel_WorldObject* createObjectFrom(zel_WorldObject* source);
+    zel_WorldObject* createObjectFromDefinition(const char* type);
+    zel_CadDrawing* createDrawing(const wchar_t* name);
+    // A new empty object of the class a definition file names ("E2001" for
+    // an unknown class name).
+    zel_PropertyObject* createObjectOfClass(const zel_UcString& name, const char* className);
+    zel_WorldObject* createFromDefaultObjectWithProperty(const char* type, const char* property,
+                                                         const wchar_t* value);
+
+    // --- link, assignment and connection rules ----------------------------------------------------------------
+    // The link kind (a bit) under which member may go below owner; 0 refused.
+    int mayLink(zel_PropertyObject* owner, zel_PropertyObject* member);
+    int mayAssign(zel_PropertyObject* owner, zel_PropertyObject* member);
+    int mayGraphicLink(zel_PropertyObject* owner, zel_PropertyObject* member);
+    bool mayConnect(zel_PropertyObject* first, zel_PropertyObject* second, zel_XConnectionMarker* firstMarker,
+                    zel_XConnectionMarker* secondMarker);
+    bool mayConnectTypes(const char* first, const char* second);
+    // The relation text ("1:n", "1:1" ...) of the link definition of the
+    // owner and member types, filling the owner list and the second list;
+    // empty (lists unchanged) when none names the pair.
+    zel_String linkRelation(zel_String& relation, const char* owner, const char* member, zel_TokenString& owners,
+                            zel_TokenString& second);
+    // Builds the session's link table when there is none.
+    void readLinkDependence();
+    // The bit of a link-kind word ("STRUCTURE" 8 ...; empty 8; unknown 0).
+    static int linkKindOfWord(const char* word);
+    // Forgets the session's tables (the application session closes): the
+    // connection, link and link-information tables.
+    static void discardSessionTables();
+
+    // --- default object libraries and use counts --------------------------------------------------------------
+    // "TEXT_TOPTEN", then each library name of the type once.
+    void librariesOfType(const char* type, vc_Collection<vc_String>& result);
+    // The default objects of the type in the library sorted by name; for
+    // "TEXT_TOPTEN" the (at most 12) most used ones, the most used first.
+    void defaultObjectsOfLibrary(const char* type, const vc_String& library, vc_Collection<zel_WorldObject>& result,
+                                 const zel_UcString* pattern);
+    // Renames the library (levels separated by "\"), and those inside it.
+    void renameLibrary(const vc_String& newName, const vc_String& oldName, const char* type);
+    // Deletes the default objects of the type in the library, with their
+    // files when asked; only files inside the library folder are deleted.
+    void deleteLibraryObjects(const vc_String& library, const char* type, bool deleteFiles);
+    zel_WorldObject* createDefaultObjectInLibrary(const vc_String& library, const char* type,
+                                                  zel_WorldObject* source);
+    // A default object in "Standard" for every definition type without one.
+    void createDefaultObjectsFromDefinitions();
+    // The full path of the default object's file; empty without a file name,
+    // and empty for a name that would lead out of its folder.
+    vc_String defaultObjectFilePath(zel_WorldObject* object);
+    void defaultObjectByFileName(const char* type, const vc_String& beginning, vc_Collection<zel_WorldObject>& result);
+    // One use of a default object: pending in multi-user mode, stored at once otherwise.
+    void countUse(zel_WorldObject* object);
+    // Adds the pending uses to the stored counts and empties the pending table.
+    void flushUseCounts();
+    void pendingUseCounts(const vc_Collection<zel_WorldObject>& objects, int32_t* counts);
+    void resetUseCounts(const char* type);
+    int disciplinesOfDefinitions();
+    void placeableDefinitionObjects(int discipline, vc_Collection<zel_WorldObject>& result);
+
+    // The use count of a default object ("DEFAULTOBJECTCOUNT", 0 without) and
+    // its library ("DEFAULTOBJBIB").
+    static int useCountOf(zel_PropertyObject* object);
+    static vc_String libraryOf(zel_PropertyObject* object);
+    // The library folder (configuration "BIB_PATH") and the user library
+    // folder (the library folder and "USER_BIB", else "USER").
+    static vc_String libraryFolder();
+    static vc_String userLibraryFolder();
+    // The number of entries of the process-wide pending table.
+    static int pendingCount();
+
+    // A stored copy of a plant object with its composite parts, in the
+    // object's class, in the current default database; null (reported) when
+    // the copy failed.
+    static zel_WorldObject* copyPrototype(zel_WorldObject* source);
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
-    // --- stand-ins until the object manager's creation is built (zel_ObjectManager_standins.cpp) ---
-    // A new persistent object of the type in the default database, made from
-    // the default object of that type (its stored values shared); null
-    // without one. Users are the one kind of object made this way so far.
-    zel_PropertyObject* createObject(const char* type);
-    // Adds the pending increments to the default objects' use counts; no
-    // increments are kept yet.
-    void flushUseCounts() {}
-
 protected:
-    // Held in memory only.
     o_ptr pSelectedObject;
     LinkVstr<zel_WorldObject> pDefaultObjects;
     // One object per object-type code, from which new objects of the type are made.
@@ -52,6 +200,15 @@ protected:
     LinkVstr<zel_TokenString> pConnectionTypes;
     // Object-type codes separated by ";".
     zel_TokenString pHiddenTypes;
+
+private:
+    // The entry at i, or null (reported) when it cannot be read.
+    zel_WorldObject* readEntry(LinkVstr<zel_WorldObject>& list, std::size_t i, int line);
+    zel_TokenString* readEntry(LinkVstr<zel_TokenString>& list, std::size_t i, int line);
+    void addDefinition(LinkVstr<zel_TokenString>& list, const zel_TokenString& definition);
+    void deleteDefinitions(LinkVstr<zel_TokenString>& list);
+    zel_WorldObject* createCopyOf(zel_WorldObject* source, bool fromDefinition);
+    int mayLinkGuarded(zel_PropertyObject* owner, zel_PropertyObject* member, std::vector<zel_PropertyObject*>& path);
 };
 
 template <>

@@ -34,4 +34,8 @@ public:
     // belong to the caller, also when the query fails.
     virtual int getAssignAreas(const zel_UcString& handle, vc_Collection<zel_PolyLine>& boundaries,
                                vc_Collection<zel_XAssignArea>& areas) = 0;
+    // Whether the entity of the handle still exists in the drawing.
+    virtual int entityExists(const zel_UcString& /*handle*/) { return 1; }
+    // The end of a batch of entity updates.
+    virtual int finishUpdate() { return 1; }
 };

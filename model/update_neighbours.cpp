@@ -57,6 +57,4 @@ void storeActions(ow_AppUpdateManager*, vc_Collection<vc_LinkAction>&, vc_Collec
 {
 }
 
-void flushUseCounts(zel_ObjectManager*) {}
-
 }  // namespace update_neighbours

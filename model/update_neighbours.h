@@ -47,8 +47,5 @@ void distributeActions(ow_AppUpdateManager* manager, const vc_Collection<vc_Link
 void storeActions(ow_AppUpdateManager* manager, vc_Collection<vc_LinkAction>& links,
                   vc_Collection<vc_ChangeAction>& changes, vc_Collection<vc_Action>& created,
                   vc_Collection<vc_DeleteAction>& deletes);
-// zel_ObjectManager::flushUseCounts: adds the pending use counts of default
-// objects to their stored counts; no count is pending anywhere yet.
-void flushUseCounts(zel_ObjectManager* manager);
 
 }  // namespace update_neighbours

@@ -30,6 +30,7 @@ struct StructureFields : zel_WorldObject {
 
 struct ObjectManagerFields : zel_ObjectManager {
     static constexpr auto defaultObjects = &ObjectManagerFields::pDefaultObjects;
+    static constexpr auto definitionObjects = &ObjectManagerFields::pDefinitionObjects;
 };
 struct UserFields : ow_User {
     static constexpr auto password = &UserFields::pPasswd;
@@ -47,7 +48,9 @@ protected:
         systemDb = db->systemDbName().asChar();
     }
 
-    // The object manager of the definition database with its default user.
+    // The object manager of the definition database with its default user,
+    // which is also the definition object of the type "VCS-USER" (users are
+    // made by type code, from the definition object).
     void makeObjectManager()
     {
         db->setDefaultDatabase(db->definitionDbName());
@@ -57,6 +60,7 @@ protected:
         ow_DatabaseModel::current().setPropertyText(user, name("DEPARTMENT"), name("plant"));
         auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
         (manager->*ObjectManagerFields::defaultObjects).add(user);
+        (manager->*ObjectManagerFields::definitionObjects).add(user);
         defaultUser = user;
     }
 

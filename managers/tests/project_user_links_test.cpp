@@ -33,6 +33,8 @@ protected:
             // The links take over the values of the names their type has.
             set(model, "DEPARTMENT", L"none");
             (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefaultObjects)).add(model);
+            // Links are made by type code: from the definition object of the type.
+            (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefinitionObjects)).add(model);
         }
         ow_GlobalContext::instance().setObjectManager(objects);
     }

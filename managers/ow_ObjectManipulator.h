@@ -1,0 +1,93 @@
+#pragma once
+// ow_ObjectManipulator: the one recorder of the process of what a drawing
+// command did to CAD-side objects. Every caller follows the same protocol:
+// reset, any number of recording operations, then processEvents, which brings
+// the database in line in one pass: deletions taken back for restored
+// objects, erased graphics handed to the approval of deletions, the plant
+// objects behind copied graphics copied block by block and every copy
+// re-linked, and the recorded lists emptied.
+//
+// All lists hold pointers only; the manipulator deletes nothing of them,
+// except the copies of a copy that the user refuses.
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+
+class zel_PersistentObject;
+class zel_PropertyObject;
+class zel_XCadObject;
+class zel_XObjectGraphic;
+template <class T>
+class vc_SSPCollection;
+
+class ow_ObjectManipulator {
+public:
+    // The instance of the process; registered in the global context at start-up.
+    static ow_ObjectManipulator& instance();
+
+    ow_ObjectManipulator() { initialize(); }
+    // A copy takes nothing over; an assignment changes nothing.
+    ow_ObjectManipulator(const ow_ObjectManipulator&) { initialize(); }
+    ow_ObjectManipulator& operator=(const ow_ObjectManipulator&) { return *this; }
+
+    // --- state ---------------------------------------------------------------------------------------------
+    void initialize();
+    // Empties the lists of one command; keeps enabled, the copy modes, the
+    // delete list, the restore lists and the handled graphics.
+    void reset();
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+    bool requestErasedCheck();
+    void setCopyModes(bool resetCreator, bool shareConnectionMarkers);
+    void setDeleteList(vc_Collection<zel_PropertyObject>* list) { m_deleteList = list; }
+
+    // --- recording ---------------------------------------------------------------------------------------
+    bool addCopyPair(zel_PersistentObject* source, zel_PersistentObject* copy);
+    bool objectModified(zel_PropertyObject* object);
+    bool objectErased(zel_PropertyObject* object);
+    bool objectDeleted(zel_PropertyObject* object);
+    bool graphicChanged(zel_PropertyObject* graphic);
+    bool addPropertyText(zel_PropertyObject* text);
+
+    // --- processing ----------------------------------------------------------------------------------------
+    // True when the processing ran to its end; false when the user refused a
+    // deletion or a copy (the host is asked to undo its command) or a
+    // database error escaped.
+    bool processEvents(bool flag);
+    void purgeInvalid();
+    bool checkErasedEntities();
+    void updateTouchedConnections();
+
+    // --- what was recorded ------------------------------------------------------------------------------------
+    const vc_Collection<zel_PersistentObject>& sources() const { return m_sources; }
+    const vc_Collection<zel_PersistentObject>& copies() const { return m_copies; }
+    const vc_Collection<zel_PropertyObject>& erasedObjects() const { return m_erasedObjects; }
+    const vc_Collection<zel_PropertyObject>& changedGraphics() const { return m_changedGraphics; }
+    const vc_Collection<zel_PropertyObject>& touchedGraphics() const { return m_touchedGraphics; }
+    const vc_Collection<zel_PropertyObject>& propertyTexts() const { return m_propertyTexts; }
+    bool isErasedCheckPending() const { return m_erasedCheckPending; }
+
+    // The pairs of one block: the position of the second occurrence of the
+    // first source, or the number of pairs when it occurs once.
+    static int blockLength(const vc_Collection<zel_PersistentObject>& sources);
+
+private:
+    bool processErased();
+    bool copyStep(bool flag);
+    void copyBlock(int block, int length, double share, vc_Collection<zel_PropertyObject>& objectsToCopy,
+                   const vc_String& options, vc_SSPCollection<zel_PersistentObject>& skipSet);
+
+    bool m_enabled = true;
+    bool m_erasedCheckPending = false;
+    bool m_resetCreator = false;
+    bool m_shareConnectionMarkers = false;
+    vc_Collection<zel_PropertyObject> m_propertyTexts;
+    vc_Collection<zel_PersistentObject> m_copies;
+    vc_Collection<zel_PersistentObject> m_sources;
+    vc_Collection<zel_PropertyObject> m_changedGraphics;
+    vc_Collection<zel_PropertyObject> m_touchedGraphics;
+    vc_Collection<zel_PropertyObject> m_erasedObjects;
+    vc_Collection<zel_PropertyObject> m_restoreList[2];
+    vc_Collection<zel_PropertyObject> m_handledGraphics;
+    vc_Collection<zel_PropertyObject>* m_deleteList = nullptr;
+};

@@ -1,0 +1,443 @@
+// Copy, cut and paste through the clipboard manager on real databases: the
+// clipboard holds copies in its own database, a pasted tree has the shape of
+// its source, a refused copy or paste changes nothing, the question for a free
+// file name is asked a bounded number of times, and failures are never
+// answered as success.
+
+#include "managers_test_support.h"
+
+#include "PClass.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_CadDrawing.h"
+#include "zel_ClipBoard.h"
+#include "zel_ClipBoardManager.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_RootProject.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
+#include "zel_XCadObject.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace managerstest;
+
+namespace {
+
+// A registered error manager with scripted answers to the file-name question.
+class Answers : public zel_ErrorManager {
+public:
+    Answers() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~Answers() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showMessage(const wchar_t* text) override { messages.push_back(text ? text : L""); }
+    void showText(const wchar_t* text) override { messages.push_back(text ? text : L""); }
+    bool askText(const vc_String&, vc_String& answer, int32_t) override
+    {
+        ++questions;
+        if (!names.empty()) {
+            answer = names.front().c_str();
+            names.erase(names.begin());
+        }
+        return true;
+    }
+    bool askYesNo(zel_UcString) override
+    {
+        ++yesNo;
+        return false;
+    }
+    bool said(const wchar_t* key) const
+    {
+        const std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    }
+    std::vector<std::wstring> messages;
+    std::vector<std::wstring> names;  // answers in turn; then the name is left unchanged
+    int questions = 0;
+    int yesNo = 0;
+};
+
+struct DocumentName : ow_Document {
+    static constexpr auto wide = &DocumentName::pUcFileName;
+};
+
+class ClipBoardTest : public ManagersDbTest {
+protected:
+    void SetUp() override
+    {
+        ManagersDbTest::SetUp();
+        db = getDatabaseMgr()->getDatabase();
+        answers = std::make_unique<Answers>();
+        m_dom->set_default_db("plant.def");
+        objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+        for (const char* definition : {"ZEL-PLNT;ZEL-UNIT;1:n;STRUCTURE", "ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE",
+                                       "ZEL-PLNT;ZEL-PLNT;1:n;STRUCTURE"})
+            objects->addLinkType(zel_TokenString(definition, ";"));
+        ow_GlobalContext::instance().setObjectManager(objects);
+
+        m_dom->set_default_db("plant.prj");
+        source = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+        target = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+        root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        manager = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager();
+        // plant -> unit A -> pump (with a motor as its part), plant -> unit B.
+        plant = world("ZEL-PLNT", 1);
+        unitA = world("ZEL-UNIT", 1);
+        unitB = world("ZEL-UNIT", 1);
+        pump = world("ZEL-PUMP", 2);
+        motor = world("ZEL-MOTR", 2);
+        ASSERT_EQ(plant->addSubObject(unitA, ow_LinkKind::STRUCTURE), 1);
+        ASSERT_EQ(plant->addSubObject(unitB, ow_LinkKind::STRUCTURE), 1);
+        ASSERT_EQ(unitA->addSubObject(pump, ow_LinkKind::STRUCTURE), 1);
+        ASSERT_EQ(pump->addSubObject(motor, ow_LinkKind::COMPOSITE), 1);
+        for (zel_WorldObject* object : {plant, unitA, unitB, pump, motor})
+            source->addSubObject(object, ow_LinkKind::STRUCTURE);
+        targetPlant = world("ZEL-PLNT", 1);
+        target->addSubObject(targetPlant, ow_LinkKind::STRUCTURE);
+        commit();
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        zel_ObjectManager::discardSessionTables();
+        answers.reset();
+        ManagersDbTest::TearDown();
+    }
+
+    zel_WorldObject* world(const char* type, int kind, const char* database = "plant.prj")
+    {
+        m_dom->set_default_db(database);
+        return new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), kind);
+    }
+    static vc_Collection<zel_PropertyObject> list(std::initializer_list<zel_PropertyObject*> objects)
+    {
+        vc_Collection<zel_PropertyObject> result;
+        for (zel_PropertyObject* object : objects)
+            result.append(object);
+        return result;
+    }
+    std::size_t stored(const char* database = "plant.prj")
+    {
+        return PClassObject<zel_WorldObject>::Pointer()->select(database, 1, PPredicate()).size();
+    }
+    // The type, the composite parts in [] and the structure children in {},
+    // each level sorted, so that two trees of equal shape read alike.
+    static std::string shape(zel_PropertyObject* object)
+    {
+        zel_TypeNumberList none;
+        auto children = [&](int kind) {
+            vc_Collection<zel_PropertyObject> found;
+            object->collectSubObjects(found, kind, none, none);
+            std::vector<std::string> shapes;
+            for (std::uint32_t i = 0; i < found.count(); ++i)
+                shapes.push_back(shape(found.at(i)));
+            std::sort(shapes.begin(), shapes.end());
+            std::string text;
+            for (const std::string& s : shapes)
+                text += s + ",";
+            return text;
+        };
+        return std::string(object->type().asChar()) + "[" + children(ow_LinkKind::COMPOSITE) + "]{" +
+               children(ow_LinkKind::STRUCTURE) + "}";
+    }
+    static std::vector<zel_PropertyObject*> below(zel_PropertyObject* object, int kind)
+    {
+        vc_Collection<zel_PropertyObject> found;
+        zel_TypeNumberList none;
+        object->collectSubObjects(found, kind, none, none);
+        std::vector<zel_PropertyObject*> result;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            result.push_back(found.at(i));
+        return result;
+    }
+
+    const wchar_t* anna = L"anna";
+    ow_Database* db = nullptr;
+    std::unique_ptr<Answers> answers;
+    zel_ObjectManager* objects = nullptr;
+    zel_ClipBoardManager* manager = nullptr;
+    zel_Project* source = nullptr;
+    zel_Project* target = nullptr;
+    zel_RootProject* root = nullptr;
+    zel_WorldObject* plant = nullptr;
+    zel_WorldObject* unitA = nullptr;
+    zel_WorldObject* unitB = nullptr;
+    zel_WorldObject* pump = nullptr;
+    zel_WorldObject* motor = nullptr;
+    zel_WorldObject* targetPlant = nullptr;
+};
+
+TEST_F(ClipBoardTest, ClipboardsBelongToUserNamesIgnoringCase)
+{
+    EXPECT_EQ(manager->clipBoardCount(), 0);
+    EXPECT_TRUE(manager->isEmpty(anna));
+    zel_ClipBoard* first = manager->clipBoardFor(anna);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager->clipBoardFor(zel_UcString(L"ANNA")), first);
+    zel_ClipBoard* second = manager->clipBoardFor(zel_UcString(L"bob"));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(manager->clipBoardCount(), 2);
+    EXPECT_EQ(db->databaseNameOf(first), db->databaseNameOf(manager));
+    // A clipboard named by its LOID is re-read; another object is left alone.
+    zel_ClipBoardManager::refreshClipBoardByLoid(db->loidText(first).asChar());
+    zel_ClipBoardManager::refreshClipBoardByLoid(db->loidText(plant).asChar());
+    zel_ClipBoardManager::refreshClipBoardByLoid("0.0.0");
+    m_dom->set_default_db("plant.prj");
+    auto* plain = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard();
+    EXPECT_EQ(std::wstring(plain->userName().asWChar()), L"DefaultUser");
+}
+
+TEST_F(ClipBoardTest, APastedTreeHasTheShapeOfItsSourceAndPastesRepeat)
+{
+    const std::string sourceShape = shape(plant);
+    const std::size_t before = stored();
+    ASSERT_TRUE(manager->copy(anna, list({plant, unitA, unitB, pump}), vc_String(), nullptr));
+    EXPECT_FALSE(ow_KernelState::instance().isCountersFrozen());
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    EXPECT_FALSE(clipBoard->isEmpty());
+    // Copies, with the part copied along; the originals are untouched.
+    EXPECT_EQ(stored(), before + 5);
+    EXPECT_FALSE(manager->contains(plant));
+    EXPECT_EQ(shape(plant), sourceShape);
+    vc_Collection<zel_PropertyObject> top;
+    zel_TypeNumberList none;
+    clipBoard->collectSubObjects(top, 0, none, none);
+    ASSERT_EQ(top.count(), 1u);
+    EXPECT_EQ(shape(top.at(0)), sourceShape);
+
+    vc_Collection<zel_PropertyObject> first;
+    ASSERT_TRUE(manager->paste(anna, targetPlant, first));
+    vc_Collection<zel_PropertyObject> second;
+    ASSERT_TRUE(manager->paste(anna, targetPlant, second));
+    const std::vector<zel_PropertyObject*> pasted = below(targetPlant, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_NE(pasted[0], pasted[1]);
+    for (zel_PropertyObject* top : pasted) {
+        EXPECT_EQ(shape(top), sourceShape);
+        EXPECT_EQ(top->project(), target);
+    }
+    EXPECT_EQ(stored(), before + 15);
+    // The clipboard keeps its content.
+    EXPECT_FALSE(manager->isEmpty(anna));
+}
+
+TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
+{
+    ASSERT_TRUE(manager->copy(anna, list({unitB}), vc_String(), nullptr));
+    const std::size_t before = stored();
+
+    // A database cannot be copied, whatever else is in the list.
+    EXPECT_FALSE(manager->copy(anna, list({pump, root}), vc_String(), nullptr));
+    EXPECT_TRUE(answers->said(L"INFO_CANNOTCOPYDB"));
+    EXPECT_FALSE(ow_KernelState::instance().isCountersFrozen());
+
+    struct Case {
+        const char* what;
+        zel_PropertyObject* target;
+        const wchar_t* warning;  // null: refused without a warning
+    };
+    m_dom->set_default_db("plant.prj");
+    auto* drawingTarget = world("ZEL-PUMP", 2);
+    const Case cases[] = {
+        {"plant object into a database", root, L"SYSWARNING_OBJINTOROOTPROJ"},
+        // The link rules refuse a unit below a pump, and the user does not move the paste to the project.
+        {"refused link", drawingTarget, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers->messages.clear();
+        vc_Collection<zel_PropertyObject> result;
+        EXPECT_FALSE(manager->paste(anna, c.target, result));
+        EXPECT_EQ(result.count(), 0u);
+        if (c.warning)
+            EXPECT_TRUE(answers->said(c.warning));
+        EXPECT_TRUE(below(c.target, ow_LinkKind::STRUCTURE).empty());
+    }
+    EXPECT_EQ(answers->yesNo, 0);
+    EXPECT_EQ(stored(), before + 1);
+
+    // Without an object manager there are no link rules: refused, and nothing is copied.
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    vc_Collection<zel_PropertyObject> unlinked;
+    EXPECT_FALSE(manager->paste(anna, targetPlant, unlinked));
+    EXPECT_EQ(stored(), before + 1);
+    EXPECT_TRUE(below(targetPlant, ow_LinkKind::STRUCTURE).empty());
+    ow_GlobalContext::instance().setObjectManager(objects);
+
+    // A project goes into a database only.
+    ASSERT_TRUE(manager->copy(anna, list({source}), vc_String(), nullptr));
+    vc_Collection<zel_PropertyObject> result;
+    EXPECT_FALSE(manager->paste(anna, targetPlant, result));
+    EXPECT_TRUE(answers->said(L"SYSWARNING_PROJINTODB"));
+}
+
+TEST_F(ClipBoardTest, ADocumentWithAFileKeepsTheOldContent)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    ASSERT_TRUE(manager->copy(anna, list({unitB, drawing}), vc_String(), nullptr));
+    EXPECT_TRUE(manager->clipBoardFor(anna)->hasDrawingContent());
+    auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    document->*DocumentName::wide = L"report.doc";
+    ASSERT_FALSE(document->hasNoFile());
+    const std::size_t before = stored();
+    EXPECT_FALSE(manager->copy(anna, list({pump, document}), vc_String(), nullptr));
+    EXPECT_EQ(stored(), before);
+    vc_Collection<zel_PropertyObject> held;
+    manager->clipBoardFor(anna)->heldObjects(held);
+    ASSERT_EQ(held.count(), 2u);
+    EXPECT_EQ(std::string(held.at(0)->type().asChar()), "ZEL-UNIT");
+    EXPECT_TRUE(manager->clipBoardFor(anna)->hasDrawingContent());
+    // A copy of plant objects only clears the mark.
+    ASSERT_TRUE(manager->copy(anna, list({pump}), vc_String(), nullptr));
+    EXPECT_FALSE(manager->clipBoardFor(anna)->hasDrawingContent());
+}
+
+TEST_F(ClipBoardTest, TheQuestionForAFreeFileNameIsBounded)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* existing = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    existing->*DocumentName::wide = L"pump.dwg";
+    target->addSubObject(existing, ow_LinkKind::STRUCTURE);
+    auto* pasted = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    pasted->*DocumentName::wide = L"pump.dwg";
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+
+    // The user leaves the name as it is: the check ends with a refusal.
+    EXPECT_EQ(clipBoard->checkPaste(target, list({pasted})), 2);
+    EXPECT_GE(answers->questions, 1);
+    EXPECT_LE(answers->questions, zel_ClipBoard::kMaxFileNameQuestions);
+    EXPECT_EQ(std::wstring((pasted->*DocumentName::wide).asWChar()), L"pump.dwg");
+
+    // An answer without extension takes the old one.
+    answers->questions = 0;
+    answers->names = {L"plan"};
+    EXPECT_EQ(clipBoard->checkPaste(target, list({pasted})), 0);
+    EXPECT_EQ(answers->questions, 1);
+    EXPECT_EQ(std::wstring((pasted->*DocumentName::wide).asWChar()), L"plan.dwg");
+
+    // A name that leads out of the project folder is refused.
+    pasted->*DocumentName::wide = L"pump.dwg";
+    answers->names = {L"../pump2.dwg"};
+    EXPECT_EQ(clipBoard->checkPaste(target, list({pasted})), 2);
+    EXPECT_EQ(std::wstring((pasted->*DocumentName::wide).asWChar()), L"pump.dwg");
+}
+
+TEST_F(ClipBoardTest, PastedDocumentsGetFreeFileNames)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* existing = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    existing->*DocumentName::wide = L"pump.dwg";
+    target->addSubObject(existing, ow_LinkKind::STRUCTURE);
+    auto* pasted = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    pasted->*DocumentName::wide = L"PUMP.dwg";
+    target->addSubObject(pasted, ow_LinkKind::STRUCTURE);
+    auto* other = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    other->*DocumentName::wide = L"valve.dwg";
+    target->addSubObject(other, ow_LinkKind::STRUCTURE);
+    vc_Collection<zel_PropertyObject> documents = list({pasted, other});
+    manager->clipBoardFor(anna)->adjustPastedObjects(documents);
+    const std::wstring renamed = (pasted->*DocumentName::wide).asWChar();
+    EXPECT_NE(renamed, L"PUMP.dwg");
+    EXPECT_NE(renamed, L"pump.dwg");
+    EXPECT_EQ(renamed.substr(renamed.size() - 4), L".dwg");
+    EXPECT_EQ(std::wstring((other->*DocumentName::wide).asWChar()), L"valve.dwg");
+    EXPECT_EQ(std::wstring((existing->*DocumentName::wide).asWChar()), L"pump.dwg");
+}
+
+TEST_F(ClipBoardTest, ClearAndCutDeleteWhatTheyShould)
+{
+    ASSERT_TRUE(manager->copy(anna, list({unitA, pump}), vc_String(), nullptr));
+    const std::size_t held = stored();
+    manager->clear(anna);
+    EXPECT_TRUE(manager->isEmpty(anna));
+    EXPECT_EQ(stored(), held - 3);
+    manager->clear(anna);
+    EXPECT_EQ(stored(), held - 3);
+
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    vc_Collection<zel_PropertyObject> cut = list({unitB});
+    const std::size_t before = stored();
+    ASSERT_TRUE(clipBoard->cut(cut));
+    EXPECT_EQ(cut.count(), 0u);
+    EXPECT_EQ(stored(), before);  // one copy in, one original out
+    EXPECT_EQ(below(plant, ow_LinkKind::STRUCTURE).size(), 1u);
+
+    // The current project cannot be cut.
+    ow_GlobalContext::instance().setCurrentProject(source, false);
+    vc_Collection<zel_PropertyObject> current = list({source});
+    EXPECT_FALSE(clipBoard->cut(current));
+    EXPECT_TRUE(answers->said(L"SYSWARNING_NOCUTPRJ"));
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+TEST_F(ClipBoardTest, CopyAndPasteMakesTheCopiesInTheTargetDatabase)
+{
+    m_dom->set_default_db("plant.sys");
+    auto* otherProject = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+    zel_WorldObject* otherPlant = world("ZEL-PLNT", 1, "plant.sys");
+    otherProject->addSubObject(otherPlant, ow_LinkKind::STRUCTURE);
+    const std::size_t before = stored("plant.prj");
+    vc_Collection<zel_PropertyObject> result;
+    ASSERT_TRUE(manager->copyAndPaste(anna, list({unitA, pump}), otherPlant, result, vc_String(L"resetCounter"),
+                                      false, nullptr));
+    EXPECT_EQ(stored("plant.prj"), before);
+    const std::vector<zel_PropertyObject*> pasted = below(otherPlant, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(shape(pasted[0]), shape(unitA));
+    EXPECT_EQ(db->databaseNameOf(pasted[0]), db->databaseNameOf(otherPlant));
+    // The clipboard itself holds nothing; it keeps the options for the next paste.
+    EXPECT_TRUE(manager->isEmpty(anna));
+    bool creator = false;
+    bool counter = false;
+    manager->clipBoardFor(anna)->resetOptions(creator, counter);
+    EXPECT_FALSE(creator);
+    EXPECT_TRUE(counter);
+
+    // A refused copy-and-paste leaves no copies behind.
+    const std::size_t prjBefore = stored("plant.prj");
+    vc_Collection<zel_PropertyObject> refused;
+    EXPECT_FALSE(manager->copyAndPaste(anna, list({unitB}), pump, refused, vc_String(), false, nullptr));
+    EXPECT_EQ(answers->yesNo, 1);
+    EXPECT_EQ(stored("plant.prj"), prjBefore);
+}
+
+// A CAD host that records what it is asked; here it only needs to exist.
+class RecordingHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+};
+
+TEST_F(ClipBoardTest, CadSideObjectsOfPastedPlantObjectsNeedAHost)
+{
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    m_dom->set_default_db("plant.prj");
+    auto* graphic = new (PClassObject<zel_XCadObject>::Pointer()) zel_XCadObject();
+    vc_Collection<zel_PropertyObject> cad = list({graphic});
+    ASSERT_EQ(ow_UtilityContext::instance().cadApplication(), nullptr);
+    EXPECT_TRUE(clipBoard->placeCadObjects(cad));
+    EXPECT_EQ(cad.count(), 0u);
+    EXPECT_FALSE(db->isValidObject(graphic, false));
+
+    RecordingHost host;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    auto* kept = new (PClassObject<zel_XCadObject>::Pointer()) zel_XCadObject();
+    vc_Collection<zel_PropertyObject> withHost = list({kept});
+    EXPECT_TRUE(clipBoard->placeCadObjects(withHost));
+    EXPECT_EQ(withHost.count(), 1u);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+// zel_ClipBoard: pasting held copies, or a list copied on the spot, under a
+// target object.
+
+#include "zel_ClipBoard.h"
+
+#include "PError.h"
+#include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_UtilityContext.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_path.h"
+#include "zel_CadDrawing.h"
+#include "zel_ClipBoardDetail.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_RootProject.h"
+#include "zel_WorldObject.h"
+#include "zel_XCadObject.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace clipboard;
+
+namespace {
+
+struct PointFields : zel_ConnectionPoint {
+    static constexpr auto owner = &PointFields::pGraphicObj;
+};
+
+bool hasOwner(zel_ConnectionPoint* point)
+{
+    bool owned = false;
+    ow_model::guardAccess(point, kClipBoardUnit, __LINE__, [&] { owned = (point->*PointFields::owner).get() != nullptr; });
+    return owned;
+}
+
+struct DocumentFields : ow_Document {
+    static constexpr auto wideName = &DocumentFields::pUcFileName;
+    static constexpr auto narrowName = &DocumentFields::pFileName;
+};
+
+void setDocumentFileName(ow_Document* document, const std::wstring& path)
+{
+    if (std::wstring((document->*DocumentFields::wideName).asWChar()) == path || !document->prepareChange())
+        return;
+    document->*DocumentFields::wideName = path.c_str();
+    document->*DocumentFields::narrowName = vc_String(path).asChar();
+}
+
+bool quintarOn()
+{
+    return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
+}
+
+zel_ObjectManager* objectManager()
+{
+    return ow_GlobalContext::instance().objectManager();
+}
+
+// The kernel state of a paste: counters kept unless they are to be drawn
+// anew; put back when the scope ends.
+class PasteState {
+public:
+    explicit PasteState(bool resetCounter)
+    {
+        ow_KernelState& state = ow_KernelState::instance();
+        m_wasPasting = state.isPasting();
+        if (!resetCounter)
+            state.setPasting(true);
+    }
+    ~PasteState()
+    {
+        if (!m_wasPasting)
+            ow_KernelState::instance().setPasting(false);
+    }
+    PasteState(const PasteState&) = delete;
+    PasteState& operator=(const PasteState&) = delete;
+
+private:
+    bool m_wasPasting = false;
+};
+
+}  // namespace
+
+void zel_ClipBoard::separateCadObjects(vc_Collection<zel_PropertyObject>& objects,
+                                       vc_Collection<zel_PropertyObject>& out)
+{
+    for (std::uint32_t i = objects.count(); i-- > 0;)
+        if (dynamic_cast<zel_XCadObject*>(objects.at(i)))
+            out.append(objects.removeAt(i));
+}
+
+int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<zel_PropertyObject>& objects)
+{
+    if (objects.count() == 0 || !target)
+        return 2;
+    vc_Collection<zel_PropertyObject> top(objects);
+    vc_Collection<zel_PropertyObject> cad;
+    separateCadObjects(top, cad);
+    for (std::uint32_t i = top.count(); i-- > 0;) {
+        zel_PropertyObject* object = top.at(i);
+        vc_Collection<zel_PropertyObject> majors;
+        if (object)
+            collectMajors(object, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, majors);
+        auto* point = dynamic_cast<zel_ConnectionPoint*>(object);
+        if (!object || majors.count() > 0 || (point && hasOwner(point)))
+            top.removeAt(i);
+    }
+    zel_ObjectManager* manager = objectManager();
+    int result = 0;
+    // New file names are given only when the whole check passes.
+    std::vector<std::pair<ow_Document*, std::wstring>> renames;
+    std::vector<std::wstring> namesTaken;
+    zel_PropertyObject* targetProject = target->project();
+    if (!targetProject && dynamic_cast<zel_Project*>(target))
+        targetProject = target;
+    for (std::uint32_t i = 0; i < top.count(); ++i) {
+        zel_PropertyObject* object = top.at(i);
+        if (isPasteAsComponent()) {
+            if (!dynamic_cast<zel_WorldObject*>(target)) {
+                warn(L"SYSWARNING_PASTE_OBJCANNOTHAVECOMPONENTS");
+                return 2;
+            }
+            if (!dynamic_cast<zel_WorldObject*>(object)) {
+                warn(L"SYSWARNING_PASTE_OBJCANNOTBECOMPONENT");
+                return 2;
+            }
+            if (manager && manager->mayLink(target, object) == 0) {
+                warn(L"SYSWARNING_PASTE_NOCANLINK");
+                return 2;
+            }
+        } else if (dynamic_cast<zel_Project*>(object)) {
+            if (!dynamic_cast<zel_RootProject*>(target)) {
+                warn(L"SYSWARNING_PROJINTODB");
+                return 2;
+            }
+        } else if (dynamic_cast<zel_CadDrawing*>(object)) {
+            if (!dynamic_cast<zel_Project*>(target) && !dynamic_cast<ow_DocuGroup*>(target)) {
+                warn(L"SYSWARNING_DWGINTOPROJ");
+                return 2;
+            }
+        } else if (dynamic_cast<zel_Project*>(target)) {
+            // Accepted.
+        } else if (dynamic_cast<zel_RootProject*>(target)) {
+            warn(L"SYSWARNING_OBJINTOROOTPROJ");
+            return 2;
+        } else if (dynamic_cast<zel_WorldObject*>(object) && manager && manager->mayLink(target, object) == 0) {
+            result = 1;
+        }
+        auto* document = dynamic_cast<ow_Document*>(object);
+        auto* project = dynamic_cast<zel_Project*>(targetProject);
+        if (!document || !project)
+            continue;
+        const std::wstring path = (document->*DocumentFields::wideName).asWChar();
+        const win::PathParts parts = win::SplitPath(path);
+        std::wstring name = parts.name + parts.ext;
+        auto used = [&](const std::wstring& candidate) {
+            for (const std::wstring& taken : namesTaken)
+                if (win::EqualsNoCase(taken, candidate))
+                    return true;
+            return project->isDocumentFileNameUsed(vc_String(candidate), nullptr);
+        };
+        // The user is asked a bounded number of times; an answer that names
+        // no other file (empty, or the same name) is a refusal.
+        for (int asked = 0; used(name); ++asked) {
+            if (asked == kMaxFileNameQuestions)
+                return 2;
+            zel_ReportScope scope(false);
+            if (!scope)
+                return 2;
+            vc_String answer(name.c_str());
+            if (!scope->askText(zel_LangInterface::langStr(vc_String(L"ASK_NEWFILENAME")), answer, 0))
+                return 2;
+            std::wstring chosen = answer.wstr();
+            if (!chosen.empty() && chosen.find(L'.') == std::wstring::npos)
+                chosen += parts.ext;
+            if (chosen.empty() || win::EqualsNoCase(chosen, name) || chosen.find_first_of(L"/\\") != std::wstring::npos)
+                return 2;
+            name = chosen;
+        }
+        namesTaken.push_back(name);
+        renames.emplace_back(document, parts.drive + parts.dir + name);
+    }
+    for (const auto& [document, path] : renames)
+        setDocumentFileName(document, path);
+    return result;
+}
+
+bool zel_ClipBoard::placeCadObjects(vc_Collection<zel_PropertyObject>& cadObjects)
+{
+    if (hasDrawingContent())
+        return true;
+    if (ow_UtilityContext::instance().cadApplication())
+        return true;  // The host makes the entities again for the objects it shows.
+    for (std::uint32_t i = cadObjects.count(); i-- > 0;)
+        if (zel_PropertyObject* object = cadObjects.at(i); object && database().isValidObject(object, false))
+            delete object;
+    cadObjects.clear();
+    return true;
+}
+
+bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* target,
+                                 vc_Collection<zel_PropertyObject>& result, bool copyFirst)
+{
+    if (objects.count() == 0)
+        return true;
+    const int check = checkPaste(target, objects);
+    if (check == 2)
+        return false;
+    if (check == 1 && !quintarOn()) {
+        vc_Collection<zel_PropertyObject> projects;
+        collectMajors(target, ow_LinkKind::PROJECT, projects);
+        zel_ReportScope scope(false);
+        if (projects.count() == 0 || !scope ||
+            !scope->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_CANNOTPASTE_PASTETORPJ")).asWChar())))
+            return false;
+        target = projects.at(0);
+    }
+    zel_ObjectManager* manager = objectManager();
+    // Without link rules nothing can be linked below a plant object: the
+    // paste is refused before anything is copied.
+    if (!manager && !isPasteAsComponent() && !quintarOn() && !dynamic_cast<zel_Project*>(target) &&
+        !dynamic_cast<zel_RootProject*>(target))
+        return false;
+    ow_model::DefaultDatabaseSwitch here(target);
+    const bool stateZero = target->objectState() == 0;
+    bool resetCreator = true;
+    bool resetCounter = true;
+    resetOptions(resetCreator, resetCounter);
+    PasteState state(resetCounter);
+    bool ok = true;
+    const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
+        vc_Collection<zel_PropertyObject> pasted;
+        if (copyFirst) {
+            vc_Collection<zel_PersistentObject> others;
+            if (!makeCopies(objects, pasted, others, vc_String(), nullptr))
+                ok = false;
+        } else {
+            pasted = objects;
+        }
+        if (stateZero)
+            for (std::uint32_t i = 0; i < pasted.count(); ++i)
+                pasted.at(i)->setObjectState(0);
+        vc_Collection<zel_PropertyObject> cad;
+        separateCadObjects(pasted, cad);
+        result.appendAll(pasted);
+        if (ok) {
+            if (auto* targetProject = dynamic_cast<zel_Project*>(target)) {
+                for (std::uint32_t i = 0; i < pasted.count(); ++i)
+                    if (!targetProject->addSubObject(pasted.at(i), ow_LinkKind::STRUCTURE))
+                        ok = false;
+            } else {
+                zel_PropertyObject* project = nullptr;
+                if (!dynamic_cast<zel_RootProject*>(target)) {
+                    vc_Collection<zel_PropertyObject> projects;
+                    collectMajors(target, ow_LinkKind::PROJECT, projects);
+                    project = projects.count() > 0 ? projects.at(0) : nullptr;
+                }
+                for (std::uint32_t i = pasted.count(); i-- > 0;) {
+                    zel_PropertyObject* object = pasted.at(i);
+                    if (dynamic_cast<zel_Project*>(object) && dynamic_cast<zel_RootProject*>(target))
+                        continue;
+                    vc_Collection<zel_PropertyObject> majors;
+                    collectMajors(object, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                  majors);
+                    if (project)
+                        project->addSubObject(object, ow_LinkKind::STRUCTURE);
+                    if (majors.count() > 0)
+                        pasted.removeAt(i);
+                }
+                for (std::uint32_t i = 0; i < pasted.count(); ++i) {
+                    zel_PropertyObject* object = pasted.at(i);
+                    int kind = ow_LinkKind::COMPOSITE;
+                    if (!isPasteAsComponent()) {
+                        kind = manager ? manager->mayLink(target, object) : 0;
+                        if (kind == 0 && quintarOn())
+                            kind = ow_LinkKind::STRUCTURE;
+                    }
+                    if (kind == 0 || !target->addSubObject(object, kind))
+                        ok = false;
+                }
+            }
+        }
+        placeCadObjects(cad);
+        adjustPastedObjects(result);
+    });
+    return ok && ran;
+}
+
+void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& pasted)
+{
+    for (std::uint32_t i = 0; i < pasted.count(); ++i)
+        if (auto* project = dynamic_cast<zel_Project*>(pasted.at(i)))
+            project->initNewProject();
+    for (std::uint32_t i = 0; i < pasted.count(); ++i) {
+        auto* document = dynamic_cast<ow_Document*>(pasted.at(i));
+        auto* project = document ? dynamic_cast<zel_Project*>(document->project()) : nullptr;
+        if (!project)
+            continue;
+        const std::wstring path = (document->*DocumentFields::wideName).asWChar();
+        if (!project->isDocumentFileNameUsed(vc_String(path), document))
+            continue;
+        const win::PathParts parts = win::SplitPath(path);
+        std::wstring extension = parts.ext;
+        while (!extension.empty() && extension.front() == L'.')
+            extension.erase(0, 1);
+        const vc_String name =
+            project->newDocumentFileName(vc_String(extension), vc_String(parts.name), 1, false, false, nullptr);
+        setDocumentFileName(document, parts.drive + parts.dir + name.wstr());
+    }
+}
+
+bool zel_ClipBoard::paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)
+{
+    if (isEmpty())
+        return true;
+    vc_Collection<zel_PropertyObject> held;
+    heldObjects(held);
+    if (held.count() != pClipList.size())
+        return false;  // A held copy that cannot be read: nothing is pasted.
+    return pasteObjects(held, target, result, true);
+}
+
+bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* target,
+                                 vc_Collection<zel_PropertyObject>& result, const vc_String& options,
+                                 vc_SSPCollection<zel_PersistentObject>* skipSet)
+{
+    if (objects.count() == 0)
+        return true;
+    if (!target)
+        return false;
+    vc_Collection<zel_PropertyObject> list(objects);
+    if (!checkCut(list, false) || !extendForCopy(list, false))
+        return false;
+    storeResetCreator(options);
+    const bool resetCounter = storeResetCounter(options);
+    vc_Collection<zel_PropertyObject> copies;
+    bool ok = false;
+    {
+        PasteState state(resetCounter);
+        ow_model::DefaultDatabaseSwitch here(target);
+        const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
+            vc_Collection<zel_PersistentObject> others;
+            ok = makeCopies(list, copies, others, options, skipSet);
+            if (ok) {
+                detachCopies(copies);
+                if (!hasWord(options, L"enableAutoMerge"))
+                    removeAutoMergeKeysFrom(copies);
+            }
+        });
+        ok = ok && ran;
+    }
+    if (ok)
+        ok = pasteObjects(copies, target, result, false);
+    if (!ok)
+        // Copies that were not pasted are not left behind.
+        deleteCopiesExcept(copies, [&](zel_PropertyObject* copy) { return result.indexOf(copy) >= 0; });
+    return ok;
+}

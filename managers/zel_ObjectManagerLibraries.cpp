@@ -1,0 +1,404 @@
+// zel_ObjectManager: default object libraries, the files of default objects,
+// use counts, and the queries of definition objects by discipline.
+
+#include "zel_ObjectManager.h"
+
+#include "PError.h"
+#include "ow_GlobalContext.h"
+#include "ow_ModelGuards.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManagerDetail.h"
+#include "zel_WorldObject.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+using objmgr::kUnit;
+
+namespace {
+
+constexpr int kTopListSize = 12;
+constexpr std::size_t kPendingLimit = 255;
+
+struct PendingUse {
+    zel_WorldObject* object;
+    int32_t count;
+};
+
+// Uses counted in multi-user mode and not yet written: one table for the
+// process, used on the session's thread only.
+std::vector<PendingUse>& pendingTable()
+{
+    static std::vector<PendingUse> table;
+    return table;
+}
+
+int32_t pendingOf(zel_WorldObject* object)
+{
+    for (const PendingUse& entry : pendingTable())
+        if (entry.object == object)
+            return entry.count;
+    return 0;
+}
+
+bool multiUser()
+{
+    return vc_Environment::multiUser() == vc_MultiUser;
+}
+
+void setUseCount(zel_WorldObject* object, int count)
+{
+    if (objmgr::hasProperty(object, L"DEFAULTOBJECTCOUNT"))
+        object->setPropertyValue(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(std::to_wstring(count)).asWChar());
+}
+
+std::vector<std::wstring> levels(const std::wstring& path)
+{
+    std::vector<std::wstring> result;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find(L'\\', start);
+        result.push_back(path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos)
+            return result;
+        start = end + 1;
+    }
+}
+
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+// A file name that stays in its folder: not empty, not absolute, no ".."
+// level, no separator of either kind.
+bool isPlainFileName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+}  // namespace
+
+int zel_ObjectManager::useCountOf(zel_PropertyObject* object)
+{
+    auto* world = dynamic_cast<zel_WorldObject*>(object);
+    return world ? world->defaultObjectCount() : 0;
+}
+
+vc_String zel_ObjectManager::libraryOf(zel_PropertyObject* object)
+{
+    return objmgr::property(object, L"DEFAULTOBJBIB");
+}
+
+vc_String zel_ObjectManager::libraryFolder()
+{
+    return vc_Environment::getEnvironment(vc_String(L"BIB_PATH"));
+}
+
+vc_String zel_ObjectManager::userLibraryFolder()
+{
+    vc_String user = vc_Environment::getEnvironment(vc_String(L"USER_BIB"));
+    if (user.isEmpty())
+        user = L"USER";
+    vc_String folder = libraryFolder();
+    folder += L"/";
+    folder += user;
+    return folder;
+}
+
+int zel_ObjectManager::pendingCount()
+{
+    return static_cast<int>(pendingTable().size());
+}
+
+// --- libraries ----------------------------------------------------------------------------------------------------
+
+void zel_ObjectManager::librariesOfType(const char* type, vc_Collection<vc_String>& result)
+{
+    result.append(new vc_String(L"TEXT_TOPTEN"));
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object || !type || std::strcmp(object->type().asChar(), type) != 0)
+            continue;
+        vc_String library = libraryOf(object);
+        if (library.isEmpty())
+            library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
+        bool listed = false;
+        for (std::uint32_t j = 0; j < result.count() && !listed; ++j)
+            listed = result.at(j)->wstr() == library.wstr();
+        if (!listed)
+            result.append(new vc_String(library));
+    }
+}
+
+void zel_ObjectManager::defaultObjectsOfLibrary(const char* type, const vc_String& library,
+                                                vc_Collection<zel_WorldObject>& result, const zel_UcString* pattern)
+{
+    const bool topList = library.wstr() == L"TEXT_TOPTEN";
+    std::vector<zel_WorldObject*> candidates;
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object || !type || std::strcmp(object->type().asChar(), type) != 0)
+            continue;
+        if (!topList && libraryOf(object).wstr() != library.wstr())
+            continue;
+        if (pattern && !object->name().wildCardCheck(*pattern, false))
+            continue;
+        candidates.push_back(object);
+    }
+    if (topList) {
+        // Kept in rising weight; an equal weight goes before the entries it equals.
+        std::vector<std::pair<int, zel_WorldObject*>> weighted;
+        for (zel_WorldObject* object : candidates) {
+            const int weight = useCountOf(object) + (multiUser() ? pendingOf(object) : 0);
+            if (weight == 0)
+                continue;
+            auto at = std::lower_bound(weighted.begin(), weighted.end(), weight,
+                                       [](const auto& entry, int w) { return entry.first < w; });
+            weighted.insert(at, {weight, object});
+        }
+        const int take = std::min<int>(static_cast<int>(weighted.size()), kTopListSize);
+        for (int i = 0; i < take; ++i)
+            result.append(weighted[weighted.size() - 1 - std::size_t(i)].second);
+        return;
+    }
+    for (zel_WorldObject* object : candidates) {
+        std::uint32_t position = result.count();
+        for (std::uint32_t j = 0; j < result.count(); ++j)
+            if (object->name() < result.at(j)->name()) {
+                position = j;
+                break;
+            }
+        result.insertAt(position, object);
+    }
+}
+
+void zel_ObjectManager::renameLibrary(const vc_String& newName, const vc_String& oldName, const char* type)
+{
+    if (!prepareChange())
+        return;
+    const std::wstring from = oldName.wstr();
+    const bool singleLevel = from.find(L'\\') == std::wstring::npos;
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object || !type || std::strcmp(object->type().asChar(), type) != 0)
+            continue;
+        const std::wstring library = libraryOf(object).wstr();
+        std::wstring renamed;
+        if (library == from) {
+            renamed = newName.wstr();
+        } else {
+            const std::vector<std::wstring> parts = levels(library);
+            // Inside the old library: its levels are the first levels of this one.
+            const bool inside = parts.size() > 1 && library.compare(0, from.size(), from) == 0 &&
+                                library.size() > from.size() && library[from.size()] == L'\\';
+            if (!inside || (singleLevel && std::find(parts.begin(), parts.end(), from) == parts.end()))
+                continue;
+            renamed = newName.wstr() + library.substr(from.size());
+        }
+        object->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(renamed), false);
+    }
+}
+
+void zel_ObjectManager::deleteLibraryObjects(const vc_String& library, const char* type, bool deleteFiles)
+{
+    if (!prepareChange())
+        return;
+    for (std::size_t i = pDefaultObjects.size(); i-- > 0;) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object || !type || std::strcmp(object->type().asChar(), type) != 0 ||
+            libraryOf(object).wstr() != library.wstr())
+            continue;
+        if (deleteFiles) {
+            const vc_String path = defaultObjectFilePath(object);
+            if (!path.isEmpty()) {
+                std::error_code ignored;
+                std::filesystem::remove(std::filesystem::path(path.copyAsUTF8()), ignored);
+            }
+        }
+        try {
+            removeDefaultObject(object);
+            delete object;
+        } catch (...) {
+            objmgr::reportKey(L"Wrong Delete", __LINE__);
+        }
+    }
+}
+
+vc_String zel_ObjectManager::defaultObjectFilePath(zel_WorldObject* object)
+{
+    if (!object)
+        return vc_String();
+    const std::wstring name = objmgr::property(object, L"P_defaultFileName").wstr();
+    if (name.empty())
+        return vc_String();
+    // Only a plain file name: a value with folders or ".." would lead the
+    // path (and the deletion of library files) out of the library folder.
+    if (!isPlainFileName(name))
+        return vc_String();
+    // Graphic entries with their own folders are not kept by the model yet:
+    // the folder is the library folder, or for "USER" files the user library.
+    std::wstring folder = libraryFolder().wstr();
+    if (name.compare(0, 4, L"USER") == 0) {
+        const std::wstring user = userLibraryFolder().wstr();
+        if (upper(folder.substr(0, user.size())) != upper(user))
+            folder = user;
+    }
+    return vc_String(folder + L"/" + name);
+}
+
+void zel_ObjectManager::defaultObjectByFileName(const char* type, const vc_String& beginning,
+                                                vc_Collection<zel_WorldObject>& result)
+{
+    const std::wstring wanted = upper(beginning.wstr());
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object || !type || std::strcmp(object->type().asChar(), type) != 0)
+            continue;
+        if (upper(objmgr::property(object, L"P_defaultFileName").wstr()).compare(0, wanted.size(), wanted) == 0) {
+            result.append(object);
+            return;
+        }
+    }
+}
+
+zel_WorldObject* zel_ObjectManager::createDefaultObjectInLibrary(const vc_String& library, const char* type,
+                                                                 zel_WorldObject* source)
+{
+    if (!prepareChange())
+        return source;
+    if (!source && type)
+        source = definitionObject(type);
+    if (!source)
+        return nullptr;
+    ow_model::DefaultDatabaseSwitch here(this);
+    zel_WorldObject* copy = copyPrototype(source);
+    if (!copy)
+        return nullptr;
+    copy->setObjectState(0);
+    copy->setPropertyText(vc_String(L"DEFAULTOBJBIB"), library, false);
+    if (!objmgr::property(copy, L"P_defaultFileName").isEmpty())
+        copy->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(), false);
+    return addDefaultObject(copy);
+}
+
+void zel_ObjectManager::createDefaultObjectsFromDefinitions()
+{
+    ow_model::DefaultDatabaseSwitch here(this);
+    for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i) {
+        zel_WorldObject* definition = readEntry(pDefinitionObjects, i, __LINE__);
+        if (!definition || defaultObjectOfType(definition->type().asChar()))
+            continue;
+        zel_WorldObject* copy = copyPrototype(definition);
+        if (!copy)
+            continue;
+        copy->setObjectState(0);
+        copy->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(L"Standard"), false);
+        copy->setName(zel_UcString(zel_LangInterface::langStr(vc_String(copy->type().asChar())).asWChar()));
+        copy->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"dummy.def"), false);
+        zel_ObjectManager* session = ow_GlobalContext::instance().objectManager();
+        (session ? session : this)->addDefaultObject(copy);
+    }
+}
+
+// --- use counts ------------------------------------------------------------------------------------------------------
+
+void zel_ObjectManager::countUse(zel_WorldObject* object)
+{
+    if (!object)
+        return;
+    if (multiUser()) {
+        std::vector<PendingUse>& table = pendingTable();
+        for (PendingUse& entry : table)
+            if (entry.object == object) {
+                ++entry.count;
+                return;
+            }
+        if (table.size() < kPendingLimit) {
+            table.push_back({object, 1});
+            return;
+        }
+        flushUseCounts();
+        setUseCount(object, useCountOf(object) + 1);
+        return;
+    }
+    if (object->objectState() == 0)
+        setUseCount(object, useCountOf(object) + 1);
+}
+
+void zel_ObjectManager::flushUseCounts()
+{
+    std::vector<PendingUse> table;
+    table.swap(pendingTable());
+    for (const PendingUse& entry : table) {
+        // An object deleted since it was counted is passed over.
+        if (!odb::isLiveObject(entry.object))
+            continue;
+        ow_model::guardAccess(entry.object, kUnit, __LINE__,
+                              [&] { setUseCount(entry.object, useCountOf(entry.object) + entry.count); });
+    }
+}
+
+void zel_ObjectManager::pendingUseCounts(const vc_Collection<zel_WorldObject>& objects, int32_t* counts)
+{
+    if (!counts)
+        return;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        counts[i] = pendingOf(objects.at(i));
+}
+
+void zel_ObjectManager::resetUseCounts(const char* type)
+{
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
+        if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+            object && type && std::strcmp(object->type().asChar(), type) == 0)
+            setUseCount(object, 0);
+}
+
+// --- disciplines -------------------------------------------------------------------------------------------------------
+
+int zel_ObjectManager::disciplinesOfDefinitions()
+{
+    int disciplines = 0;
+    for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i)
+        if (zel_WorldObject* object = readEntry(pDefinitionObjects, i, __LINE__))
+            disciplines |= objmgr::property(object, L"GEWERK").asInt();
+    return disciplines;
+}
+
+void zel_ObjectManager::placeableDefinitionObjects(int discipline, vc_Collection<zel_WorldObject>& result)
+{
+    static const char* const kNotPlaced[] = {"VCS-DGRP", "VCS-REVI", "VCS-REVM", "ZEL-KKSG", "ZEL-TEXT",
+                                             "ZEL-BEAM", "ZEL-CSET", "ZEL-SIGL", "ZEL-EFFL", "ZEL-PSPC",
+                                             "ZEL-PLIN", "ZEL-PRUN", "ZEL-TYPI", "ZEL-PERI", "ZEL-MONI",
+                                             "ZEL-PC",   "ZEL-3DCL", "ZEL-PIPE", "ZEL-FURN", "ZEL-APRT"};
+    for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefinitionObjects, i, __LINE__);
+        if (!object || isHiddenType(object->type().asChar()))
+            continue;
+        try {
+            if (!objmgr::hasProperty(object, L"P_discipline"))
+                continue;
+            const int own = objmgr::property(object, L"P_discipline").asInt();
+            if (own != 0 && own != discipline)
+                continue;
+            const vc_String noGraphic = objmgr::property(object, L"P_nographic");
+            if (noGraphic.asInt() != 0 || noGraphic.wstr() == L"TRUE" || noGraphic.wstr() == L"true")
+                continue;
+            if (std::any_of(std::begin(kNotPlaced), std::end(kNotPlaced),
+                            [&](const char* type) { return std::strcmp(object->type().asChar(), type) == 0; }))
+                continue;
+            result.append(object);
+        } catch (...) {
+            // An object whose properties cannot be read is not offered.
+        }
+    }
+}
