@@ -173,24 +173,6 @@ bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_Li
     return static_cast<ow_CheckPrjManager*>(context)->recordActions(links, changes, created, deletes);
 }
 
-bool ow_CheckPrjManager::recordActions(const vc_Collection<vc_LinkAction>& links,
-                                       const vc_Collection<vc_ChangeAction>& changes,
-                                       const vc_Collection<vc_Action>& created,
-                                       const vc_Collection<vc_DeleteAction>& deletes)
-{
-    if (links.count() == 0 && changes.count() == 0 && created.count() == 0 && deletes.count() == 0)
-        return true;
-    try {
-        if (pCheckTarget.size() == 0 && pCheckSource.size() == 0 && pClosedSessions.size() == 0)
-            clearChangeLists();
-    } catch (...) {
-        reportCaughtException(kCheckPrjManagerUnit, __LINE__);
-    }
-    // Entries are written only while an out session is open; the check-out
-    // that opens one is not part of this program yet.
-    return true;
-}
-
 // --- lists and sessions ----------------------------------------------------------------------------------
 
 int ow_CheckPrjManager::clearChangeLists()

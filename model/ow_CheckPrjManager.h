@@ -12,6 +12,8 @@
 // empty link, so the first new object recorded gets position 1.
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -19,6 +21,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 
+class ObjectPairMap;
 class ow_CheckSession;
 class vc_Action;
 class vc_ChangeAction;
@@ -27,6 +30,9 @@ class vc_LinkAction;
 class ow_OutSession;
 class zel_String;
 class zel_UcString;
+class vc_String;
+
+using ow_check_Ref = uint64_t;
 
 class ow_CheckPrjManager : public zel_PropertyObject {
 public:
@@ -65,6 +71,105 @@ public:
     // empties its lists; one without an out session records nothing.
     bool recordActions(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
                        const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
+
+    // Single entries. recordNewObject appends the object to pNewObj;
+    // recordChange appends a change of an object that came from the source
+    // project (pLoid1 not 0); recordLink appends a link entry (mode 1: the
+    // link was removed) and answers whether it did. Nothing when the manager
+    // cannot be prepared for change.
+    void recordNewObject(zel_PropertyObject* object);
+    void recordChange(zel_PropertyObject* object, const zel_String& name, const zel_String& oldValue,
+                      const zel_String& newValue);
+    bool recordLink(zel_PropertyObject* major, zel_PropertyObject* sub, int kind, int mode);
+    // Position of the object in pNewObj (highest first), -1 when absent or
+    // null; through the process-wide cache.
+    int newObjectPosition(const zel_PropertyObject* object);
+    // Highest position of the reference in pDelObj, -1 when absent.
+    int deletionPosition(ow_check_Ref reference);
+    // The same as newObjectPosition by walking the links themselves.
+    int findNewObject(const zel_PropertyObject* object);
+    int buildNewObjectCache();
+    int buildDeletionCache();
+    static void freeNewObjectCache();
+    static void freeDeletionCache();
+
+    // --- sessions --------------------------------------------------------------------------------------
+
+    // Out sessions of a check-out: on the source side ("VCS-COSS", in
+    // pCheckSource) and on the work copy's side ("VCS-CISS", in
+    // pCheckTarget), created in the manager's database with the current
+    // list lengths as positions; null when the manager cannot change.
+    ow_OutSession* createOutSession(const zel_String& name, const zel_UcString& user, const zel_String& database);
+    ow_OutSession* createTargetSession(const zel_UcString& name, const zel_UcString& user,
+                                       const zel_String& database);
+    // A closed session recording the session's range from the start
+    // positions to the current list lengths, in pClosedSessions.
+    ow_CheckSession* createClosedSession(zel_PropertyObject* session, int newFrom, int deletionsFrom, int linksFrom,
+                                         int changesFrom);
+    // Takes the session out of its vector (deleting it when asked); false
+    // when it is not there. With no out session left the lists are cleared.
+    bool removeSourceSession(ow_OutSession* session, bool deleteSession);
+    bool removeTargetSession(ow_OutSession* session, bool deleteSession);
+    bool removeClosedSession(ow_CheckSession* session, bool deleteSession);
+    // Every out session's positions back to 0; the number of source sessions.
+    int resetSessionPositions();
+    std::size_t sourceSessionCount() const { return pCheckSource.size(); }
+    std::size_t targetSessionCount() const { return pCheckTarget.size(); }
+    ow_OutSession* sourceSessionAt(std::size_t i) const;
+    ow_OutSession* targetSessionAt(std::size_t i) const;
+    std::size_t closedSessionCount() const { return pClosedSessions.size(); }
+    ow_CheckSession* closedSessionAt(std::size_t i) const;
+    // The closed session whose "CHECKIN_SESSION" is the text; null when none.
+    ow_CheckSession* closedSessionNamed(const vc_String& checkInSession) const;
+    // Pairs of new objects kept in a closed session: the source-side object
+    // and the own LOID of its work-copy original.
+    void addClosedPair(ow_CheckSession* session, zel_PropertyObject* sourceSide, ow_check_Ref original);
+    std::size_t closedPairCount(const ow_CheckSession* session) const;
+    zel_PropertyObject* closedPairSource(const ow_CheckSession* session, std::size_t i) const;
+    ow_check_Ref closedPairOriginal(const ow_CheckSession* session, std::size_t i) const;
+
+    // --- applying at check-in (this = the work copy's manager) -----------------------------------
+
+    // The sets the check-in passes: the references of the objects checked in
+    // (exact 64-bit values), and positions to leave out (change positions;
+    // for links position + 1 to leave out, -(position + 1) to apply in
+    // normal check mode).
+    using RefSet = std::set<ow_check_Ref>;
+    using SkipSet = std::set<int>;
+    // Link entries from the session's link position (deletions false), or
+    // the deletion entries from its deletion position (deletions true) whose
+    // objects are selected: the source objects are deleted in one go.
+    void applyLinkChanges(bool deletions, int keep, const RefSet& selected, const SkipSet& ownSkip,
+                          const SkipSet& sourceSkip, ObjectPairMap& pairs, ow_OutSession* session);
+    // Change entries from the session's change position to the selected
+    // source objects; with protocol, "CHECKIN_USER"/"CHECKIN_TIME" where the
+    // objects have them; without keep the objects lose their write
+    // protection and check-out mark.
+    void applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip, const SkipSet& sourceSkip,
+                           ow_OutSession* session, bool protocol);
+
+    // --- compression and trimming ------------------------------------------------------------------
+
+    // Drops entries that later ones make redundant and closes the gaps,
+    // moving the sessions' positions along.
+    void compressChangeLists();
+    // Removes what every out session has passed and rebases the positions.
+    void cleanListTilIndex();
+    // Drops every change entry of the property (left in place as empty).
+    void dropChangesOfProperty(const vc_String& name, int unused);
+
+    // --- reading the lists (status views, tests) ------------------------------------------------------
+
+    std::size_t newObjectCount() const { return pNewObj.size(); }
+    zel_PropertyObject* newObjectAt(std::size_t i) const;
+    std::size_t deletionCount() const { return pDelObj.size(); }
+    ow_check_Ref deletionAt(std::size_t i) const;
+    ow_check_Ref majorAt(std::size_t i) const;
+    ow_check_Ref subAt(std::size_t i) const;
+    o_2b linkValueAt(std::size_t i) const { return pLinkTyp[i]; }
+    ow_check_Ref changeObjectAt(std::size_t i) const;
+    // The change text at i, empty for a dropped entry.
+    std::wstring changeTextAt(std::size_t i) const;
 
     // --- lists and sessions ---------------------------------------------------------------------------
 
@@ -106,6 +211,18 @@ protected:
 
 private:
     friend class zel_Project;  // registers an inverse pair
+    bool removeOutSession(BiLinkVstr<ow_OutSession>& sessions, ow_OutSession* session, bool deleteSession,
+                          bool prepareFirst);
+    void appendRef(VEList<o_double>& list, ow_check_Ref ref);
+    // Reference of an object of this project for a link entry; false when
+    // none can be given.
+    bool linkRef(zel_PropertyObject* object, ow_check_Ref& ref, bool& isNew);
+    // The object a link entry's reference names (source object, or the
+    // source-side partner of a new object of this list).
+    zel_PropertyObject* linkedObjectOf(ow_check_Ref ref, ObjectPairMap& pairs);
+    void recordPass(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                    const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
+    void shiftSessionPositions(int which, int position);
     // The out sessions of one vector for the type code when list A names it.
     void collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode, bool withClosed,
                             vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listA);

@@ -1,0 +1,243 @@
+// Source unit owcheckprjmgr: ow_CheckPrjManager, applying the recorded
+// changes of a work copy to the source project at check-in.
+
+#include "ow_CheckPrjManager.h"
+
+#include "ObjectPairMap.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckEntries.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_OutSession.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+#include "zel_XObjectGraphic.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace ow_check;
+
+namespace {
+
+const char kApplyUnit[] = "owcheckprjmgr";
+
+void flushCheckNotices()
+{
+    zel_ChangeNotices::current()->flush(false);
+}
+
+// The object of the session whose own database LOID the reference names.
+zel_PropertyObject* sourceObjectOf(Ref ref)
+{
+    if (ref == 0)
+        return nullptr;
+    try {
+        zel_PersistentObject* found =
+            getDatabaseMgr()->getDatabase()->objectFromUid(uint32_t(firstWord(ref)), uint32_t(secondWord(ref)));
+        if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+            return static_cast<zel_PropertyObject*>(found);
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// The current moment as the object model's date-time text.
+vc_String checkInTimeText()
+{
+    return vc_DateTime::getTimeStampString(vc_DateTime::now());
+}
+
+}  // namespace
+
+zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& pairs)
+{
+    if (ref == 0)
+        return nullptr;
+    if (firstWord(ref) != 0)
+        return sourceObjectOf(ref);
+    // A new object of the work copy: its copy on the source side.
+    const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
+    try {
+        if (position >= pNewObj.size())
+            return nullptr;
+        zel_PropertyObject* created = pNewObj[position].get();
+        zel_PersistentObject* partner = created ? pairs.firstOf(created) : nullptr;
+        if (partner && partner->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+            return static_cast<zel_PropertyObject*>(partner);
+    } catch (...) {
+        reportCaughtException(kApplyUnit, __LINE__);
+    }
+    return nullptr;
+}
+
+void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet& selected, const SkipSet& ownSkip,
+                                          const SkipSet& /*sourceSkip*/, ObjectPairMap& pairs, ow_OutSession* session)
+{
+    flushCheckNotices();
+    stopRecording();
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (session)
+        session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    // Bringing the source project's own changes into the work copy (keep
+    // mode) is not part of this program: the keep flag only keeps the
+    // objects checked out.
+    (void)keep;
+
+    if (deletions) {
+        // Only the objects being checked in are deleted: a deletion of an
+        // object outside the selection stays recorded for a later check-in.
+        vc_Collection<zel_PropertyObject> doomed;
+        std::vector<zel_PropertyObject*> seen;
+        for (std::size_t j = std::size_t(std::max(deletionsFrom, 0)); j < pDelObj.size(); ++j) {
+            const Ref ref = refFromField(pDelObj[j]);
+            if (ref == 0 || firstWord(ref) == 0 || selected.count(ref) == 0)
+                continue;
+            zel_PropertyObject* object = sourceObjectOf(ref);
+            if (!object || std::find(seen.begin(), seen.end(), object) != seen.end())
+                continue;
+            seen.push_back(object);
+            doomed.append(object);
+        }
+        for (uint32_t i = 0; i < doomed.count(); ++i)
+            ow_model::guardAccess(doomed.at(i), kApplyUnit, __LINE__, [&] {
+                zel_PropertyObject* object = doomed.at(i);
+                if (object->prepareChange())
+                    delete object;
+            });
+        flushCheckNotices();
+        startRecording();
+        return;
+    }
+
+    ow_KernelState& state = ow_KernelState::instance();
+    const int32_t previousMode = state.checkMode();
+    for (std::size_t i = std::size_t(std::max(linksFrom, 0)); i < pLinkTyp.size(); ++i) {
+        if (ownSkip.count(int(i) + 1) != 0)
+            continue;
+        state.setCheckMode(ownSkip.count(-(int(i) + 1)) != 0 ? 0 : 2);
+        try {
+            const o_2b value = pLinkTyp[i];
+            const bool removed = isRemoval(value);
+            const int kind = linkKindOf(value);
+            const Ref majorRef = refFromField(pMajObj[i]);
+            const Ref subRef = refFromField(pSubObj[i]);
+            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
+                // Catalogue articles and graphic entries travel with the
+                // shared pools, which this program does not bring across.
+                continue;
+            }
+            // (Connection points do not name their owner here, so a point
+            // counts as selected only by its own reference.)
+            const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
+            zel_PropertyObject* major = linkedObjectOf(majorRef, pairs);
+            zel_PropertyObject* sub = linkedObjectOf(subRef, pairs);
+            if (!chosen || !major || !sub)
+                continue;
+            if (removed) {
+                major->removeSubObject(sub, kind);
+            } else if (kind == ow_LinkKind::GRAPHIC) {
+                if (major->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()) &&
+                    sub->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
+                    static_cast<zel_ObjectWithGraphic*>(major)->addObjectGraphic(static_cast<zel_XObjectGraphic*>(sub));
+            } else if (kind == 0x800) {
+                // Layout graphics are linked by the CAD side only.
+            } else {
+                major->addSubObject(sub, kind);
+            }
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+    state.setCheckMode(previousMode);
+    flushCheckNotices();
+    startRecording();
+}
+
+void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip,
+                                           const SkipSet& /*sourceSkip*/, ow_OutSession* session, bool protocol)
+{
+    flushCheckNotices();
+    stopRecording();
+    const std::size_t n = pChgObj.size();
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (session)
+        session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+
+    ow_CheckPrjManager* target = nullptr;
+    std::vector<zel_PropertyObject*> changed;
+    for (std::size_t i = std::size_t(std::max(changesFrom, 0)); i < n; ++i) {
+        if (ownSkip.count(int(i)) != 0)
+            continue;
+        const Ref ref = refFromField(pChgObj[i]);
+        if (ref == 0 || selected.count(ref) == 0)
+            continue;
+        zel_PropertyObject* object = sourceObjectOf(ref);
+        if (!object)
+            continue;
+        try {
+            if (!target) {
+                target = object->checkPrjManager();
+                if (!target) {
+                    reportKey("ERROR_CHANGEOBJ_WITHOUT_MGR", kApplyUnit, __LINE__);
+                    continue;
+                }
+                flushCheckNotices();
+                target->startRecording();
+            }
+            const std::wstring text = changeTextAt(i);
+            if (text.empty())
+                continue;
+            std::wstring name, oldValue, newValue;
+            parseChange(text, name, oldValue, newValue);
+            object->setPropertyText(vc_String(name.c_str()), vc_String(newValue.c_str()), false);
+            if (std::find(changed.begin(), changed.end(), object) == changed.end())
+                changed.push_back(object);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+    flushCheckNotices();
+    if (target)
+        target->stopRecording();
+
+    const vc_String now = checkInTimeText();
+    const vc_String user = vc_Environment::userName();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        zel_PropertyObject* object = sourceObjectOf(*it);
+        if (!object)
+            continue;
+        ow_model::guardAccess(object, kApplyUnit, __LINE__, [&] {
+            if (keep == 0) {
+                object->setWriteProtected(false);
+                object->setCheckOutMark(false);
+            }
+            if (!protocol)
+                return;
+            // Only objects that carry these properties get them.
+            for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
+                zel_Property* value = object->getStoredProperty(zel_String(vc_String(name).asChar()));
+                if (!value)
+                    continue;
+                object->deleteProperty(value);
+                object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
+            }
+        });
+    }
+    flushCheckNotices();
+    startRecording();
+}
