@@ -207,13 +207,15 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             if (!origin || origin->sourceManager() != sourceManager)
                 return Result::Failed;
 
+            // The objects checked in are those the source-side session holds:
+            // the work copy's session no longer lists objects deleted there.
             ow_CheckPrjManager::RefSet selected;
             vc_Collection<zel_PropertyObject> checkedOut;
-            target->collectCheckObjects(checkedOut);
+            origin->collectCheckObjects(checkedOut);
             for (uint32_t i = 0; i < checkedOut.count(); ++i)
-                if (checkedOut.at(i) && checkedOut.at(i)->loid1() != 0)
-                    selected.insert(sourceRefOf(*checkedOut.at(i)));
-            selected.insert(sourceRefOf(*workCopy));
+                if (checkedOut.at(i))
+                    selected.insert(ownRefOf(*checkedOut.at(i)));
+            selected.insert(ownRefOf(*source));
 
             // New objects of the work copy get their source-side copies.
             int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;

@@ -1,0 +1,434 @@
+// Check-out and check-in end to end on real databases: a sub-tree of a
+// project is checked out into a work copy in a second database, changed
+// there (also by a second process), checked in, and the source project is
+// compared with the expected result object by object. Also: a check-in
+// killed at any point can be run again and ends in the same result.
+
+#include "project_test_support.h"
+
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckEntries.h"
+#include "ow_CheckOutRun.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_OutSession.h"
+#include "zel_Project.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kWorkDb[] = "work.out";
+const char kMasterDb[] = "plant.def";
+
+std::string g_cardinality;
+std::string cardinalityOf(const char* /*major*/, const char* /*sub*/)
+{
+    return g_cardinality;
+}
+
+using Snapshot = std::map<std::wstring, std::wstring>;
+
+std::wstring nameOf(zel_PropertyObject* object)
+{
+    return object ? std::wstring(object->name().asWChar()) : L"?";
+}
+
+class CheckOutEngineTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        makeDatabase(kWorkDb);
+        ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+        g_cardinality.clear();
+        ow_check::setCardinalityLookup(&cardinalityOf);
+    }
+    void TearDown() override
+    {
+        ow_check::setCardinalityLookup(nullptr);
+        ProjectTest::TearDown();
+    }
+
+    zel_WorldObject* named(const char* type, const wchar_t* name, zel_WorldObject* under = nullptr)
+    {
+        zel_WorldObject* object = world(type);
+        object->setName(zel_UcString(name));
+        if (under)
+            under->addSubObject(object, ow_LinkKind::STRUCTURE);
+        return object;
+    }
+
+    zel_Project* newWorkCopy()
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        zel_Project* work = newProject();
+        work->setName(zel_UcString(L"work copy"));
+        db->setDefaultDatabase(previous);
+        return work;
+    }
+
+    // The source plant: P-1 with M-1, V-1, V-2 below it, and X-1 on its own.
+    void buildPlant()
+    {
+        pump = named("ZEL-PUMP", L"P-1");
+        named("ZEL-MOTOR", L"M-1", pump);
+        named("ZEL-VALVE", L"V-1", pump)->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN25"), false);
+        named("ZEL-VALVE", L"V-2", pump);
+        named("ZEL-PUMP", L"X-1")->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN10"), false);
+        pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN50"), false);
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+    }
+
+    // Every plant object of a database (sessions left out), by name: type,
+    // "SIZE", check-out mark and the names of its structure sub objects.
+    Snapshot snapshot(const char* database)
+    {
+        Snapshot result;
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            const std::string type = object->type().asChar();
+            if (type.rfind("VCS-", 0) == 0)
+                continue;
+            vc_Collection<zel_PropertyObject> subs;
+            object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            std::set<std::wstring> subNames;
+            for (uint32_t j = 0; j < subs.count(); ++j)
+                subNames.insert(nameOf(subs.at(j)));
+            std::wstring text = std::wstring(vc_String(type.c_str()).asWChar()) + L" SIZE=" +
+                                object->getPropertyValue(L"SIZE").asWChar() +
+                                (object->hasCheckOutMark() ? L" out" : L"") + L" subs=";
+            for (const std::wstring& sub : subNames)
+                text += sub + L",";
+            const std::wstring name = nameOf(object);
+            EXPECT_EQ(result.count(name), 0u) << "twice: " << vc_String(name.c_str()).asChar();
+            result[name] = text;
+        }
+        return result;
+    }
+
+    static std::string show(const Snapshot& snap)
+    {
+        std::string text;
+        for (const auto& [name, line] : snap)
+            text += std::string(vc_String(name.c_str()).asChar()) + ": " + vc_String(line.c_str()).asChar() + "\n";
+        return text;
+    }
+
+    zel_WorldObject* objectOf(uint64_t loid)
+    {
+        zel_PersistentObject* found = db->objectFromUid(uint32_t(loid), uint32_t(loid >> 32));
+        return found ? static_cast<zel_WorldObject*>(found) : nullptr;
+    }
+
+    // The copy in the work copy of a source object.
+    zel_WorldObject* copyOf(const wchar_t* name)
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kWorkDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if (nameOf(object) == name)
+                return object;
+        }
+        return nullptr;
+    }
+
+    // Closes the session (nothing current, nothing registered) so that
+    // another process can work on the databases, and opens it again.
+    void closeSession()
+    {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+        db->closeSession(false);
+    }
+    void reopenSession()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+        project = static_cast<zel_Project*>(objectOf(projectLoid));
+        work = static_cast<zel_Project*>(objectOf(workLoid));
+        target = static_cast<ow_OutSession*>(static_cast<zel_PersistentObject*>(objectOf(targetLoid)));
+    }
+
+    // The work done in the work copy: P-1 gets a size with "|" in it, M-1
+    // is deleted, V-2 leaves P-1, a new valve N-1 comes under P-1.
+    void changeWorkCopy()
+    {
+        ow_GlobalContext::instance().setCurrentProject(work, false);
+        zel_WorldObject* p = copyOf(L"P-1");
+        ASSERT_NE(p, nullptr);
+        p->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN|80"), false);
+        zel_WorldObject* m = copyOf(L"M-1");
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(m->prepareChange());
+        delete m;
+        p->removeSubObject(copyOf(L"V-2"), ow_LinkKind::STRUCTURE);
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        auto* fresh = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
+        db->setDefaultDatabase(previous);
+        fresh->setName(zel_UcString(L"N-1"));
+        p->addSubObject(fresh, ow_LinkKind::STRUCTURE);
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    }
+
+    // Runs body in a child process on a session of its own; the child's exit
+    // status, or -signal when a signal ended it.
+    int inChild(const std::function<int()>& body)
+    {
+        closeSession();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 90;
+            try {
+                db->openSession();
+                if (db->connectDatabase(vc_String(kWorkDb))) {
+                    project = static_cast<zel_Project*>(objectOf(projectLoid));
+                    work = static_cast<zel_Project*>(objectOf(workLoid));
+                    target = static_cast<ow_OutSession*>(static_cast<zel_PersistentObject*>(objectOf(targetLoid)));
+                    code = body();
+                }
+                db->closeSession(true);
+            } catch (...) {
+                code = 91;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        reopenSession();
+        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    // Builds the plant, checks P-1 out and changes the work copy (V-1's
+    // size from a second process).
+    void checkOutAndChange()
+    {
+        buildPlant();
+        before = snapshot(kMasterDb);
+        work = newWorkCopy();
+        db->commit();
+        vc_Collection<zel_PropertyObject> chosen;
+        chosen.append(pump);
+        target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
+        ASSERT_NE(target, nullptr);
+        projectLoid = project->databaseLoid();
+        workLoid = work->databaseLoid();
+        targetLoid = target->databaseLoid();
+        EXPECT_EQ(snapshot(kWorkDb).size(), 5u) << show(snapshot(kWorkDb));  // with the project
+        changeWorkCopy();
+        const int child = inChild([this] {
+            ow_GlobalContext::instance().setCurrentProject(work, false);
+            zel_WorldObject* valve = copyOf(L"V-1");
+            if (!valve)
+                return 2;
+            valve->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN30"), false);
+            zel_UpdateManager::instance()->flush(false);
+            ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+            db->commit();
+            return 0;
+        });
+        ASSERT_EQ(child, 0);
+    }
+
+    zel_WorldObject* pump = nullptr;
+    zel_Project* work = nullptr;
+    ow_OutSession* target = nullptr;
+    uint64_t projectLoid = 0;
+    uint64_t workLoid = 0;
+    uint64_t targetLoid = 0;
+    Snapshot before;
+};
+
+// The cardinality of structure links decides the flag recorded with them;
+// with "1:1" an added link must still be applied as an addition and a removed
+// one as a removal.
+class CheckOutCardinalityTest : public CheckOutEngineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CheckOutCardinalityTest, CheckInBringsEveryChangeToTheSourceProject)
+{
+    g_cardinality = GetParam();
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    const Snapshot master = snapshot(kMasterDb);
+    Snapshot want = before;
+    want.erase(L"M-1");
+    want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
+    want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
+    want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";
+    want[L"plant01"] = L"Project SIZE= subs=P-1,V-2,X-1,";  // V-2 is top-level now
+    EXPECT_EQ(show(master), show(want));
+
+    // The work copy is done with: no session, empty lists, the new valve
+    // now names its source-side copy.
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    EXPECT_EQ(manager->targetSessionCount(), 0u);
+    EXPECT_EQ(manager->changeCount(), 0);
+    EXPECT_EQ(manager->linkCount(), 0);
+    zel_WorldObject* fresh = copyOf(L"N-1");
+    ASSERT_NE(fresh, nullptr);
+    zel_PropertyObject* partner = objectFromLoidWords(fresh);
+    ASSERT_NE(partner, nullptr);
+    EXPECT_EQ(std::string(partner->databaseName().asChar()).rfind(kMasterDb, 0), 0u);
+    EXPECT_EQ(nameOf(partner), L"N-1");
+    EXPECT_EQ(project->getCheckPrjManager()->sourceSessionCount(), 0u);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Cardinalities, CheckOutCardinalityTest, ::testing::Values("", "1:n", "1:1"));
+
+// The work copy records its changes while it is current: the entries with
+// their references and texts.
+TEST_F(CheckOutEngineTest, WorkCopyRecordsItsChanges)
+{
+    g_cardinality = "1:1";
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    // P-1 "DN50" -> "DN|80", then V-1 from the second process.
+    ASSERT_EQ(manager->changeCount(), 2);
+    std::wstring name, oldValue, newValue;
+    ASSERT_TRUE(ow_check::parseChange(manager->changeTextAt(0), name, oldValue, newValue));
+    EXPECT_EQ(name, L"SIZE");
+    EXPECT_EQ(oldValue, L"DN50");
+    EXPECT_EQ(newValue, L"DN|80");
+    zel_PropertyObject* source = objectFromLoidWords(copyOf(L"P-1"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(manager->changeObjectAt(0), source->databaseLoid());
+    // M-1's deletion, by its source reference.
+    ASSERT_EQ(manager->deletionCount(), 1u);
+    // Links: V-2 removed, N-1 added (new object at position 1); both flagged 1:1 and still read the right way.
+    ASSERT_EQ(manager->linkCount(), 2);
+    EXPECT_TRUE(ow_check::isRemoval(manager->linkValueAt(0)));
+    EXPECT_FALSE(ow_check::isRemoval(manager->linkValueAt(1)));
+    EXPECT_EQ(ow_check::linkKindOf(manager->linkValueAt(1)), ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(ow_check::linkMagnitude(manager->linkValueAt(1)), ow_LinkKind::STRUCTURE | ow_check::kOneToOneFlag);
+    EXPECT_EQ(manager->subAt(1), ow_check::newObjectRef(1));
+    EXPECT_EQ(manager->newObjectCount(), 2u);
+}
+
+// Two check-outs into one work copy; both objects deleted there; checking
+// in the first session deletes only its own object.
+TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
+{
+    buildPlant();
+    work = newWorkCopy();
+    db->commit();
+    zel_PropertyObject* other = nullptr;
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kMasterDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (nameOf(Link<zel_WorldObject>(links[i]).get()) == L"X-1")
+                other = Link<zel_WorldObject>(links[i]).get();
+    }
+    ASSERT_NE(other, nullptr);
+    vc_Collection<zel_PropertyObject> first;
+    first.append(pump);
+    ow_OutSession* firstTarget = ow_CheckOutRun::checkOut(project, first, work, zel_UcString(L"tester"));
+    vc_Collection<zel_PropertyObject> second;
+    second.append(other);
+    ow_OutSession* secondTarget = ow_CheckOutRun::checkOut(project, second, work, zel_UcString(L"tester"));
+    ASSERT_NE(firstTarget, nullptr);
+    ASSERT_NE(secondTarget, nullptr);
+
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    // X-1's copy first, so that its deletion entry lies inside the first session's range too.
+    for (const wchar_t* name : {L"X-1", L"M-1"}) {
+        zel_WorldObject* copy = copyOf(name);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(copy->prepareChange());
+        delete copy;
+    }
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    ASSERT_EQ(work->getCheckPrjManager()->deletionCount(), 2u);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, firstTarget, false), ow_CheckOutRun::Result::CheckedIn);
+    Snapshot master = snapshot(kMasterDb);
+    EXPECT_EQ(master.count(L"M-1"), 0u) << show(master);
+    EXPECT_EQ(master.count(L"X-1"), 1u) << show(master);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, secondTarget, false), ow_CheckOutRun::Result::CheckedIn);
+    master = snapshot(kMasterDb);
+    EXPECT_EQ(master.count(L"X-1"), 0u) << show(master);
+}
+
+// A check-in killed (SIGKILL) at each point of its run leaves both databases
+// consistent: the source project either untouched or fully checked in, and a
+// second run ends in the expected result without doing anything twice.
+class CheckInCrashTest : public CheckOutEngineTest, public ::testing::WithParamInterface<int> {};
+
+int g_killAt = 0;
+void killAtStep(void* /*context*/, int step)
+{
+    if (step == g_killAt)
+        ::raise(SIGKILL);
+}
+
+TEST_P(CheckInCrashTest, KilledCheckInCanBeRunAgain)
+{
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    g_killAt = GetParam();
+    const int child = inChild([this] {
+        ow_CheckOutRun::checkIn(work, target, false, &killAtStep, nullptr);
+        return 3;  // not killed: the step was never reached
+    });
+    ASSERT_EQ(child, -SIGKILL);
+
+    Snapshot want = before;
+    want.erase(L"M-1");
+    want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
+    want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
+    want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";
+    want[L"plant01"] = L"Project SIZE= subs=P-1,V-2,X-1,";  // V-2 is top-level now
+    Snapshot untouched = before;
+    for (auto& [name, line] : untouched)
+        if (name != L"X-1" && name != L"plant01") {
+            const std::size_t subs = line.find(L" subs=");
+            line.insert(subs, L" out");
+        }
+    const Snapshot afterCrash = snapshot(kMasterDb);
+    if (GetParam() == ow_CheckOutRun::AppliedToSource)
+        EXPECT_EQ(show(afterCrash), show(untouched));
+    else
+        EXPECT_EQ(show(afterCrash), show(want));
+    ASSERT_NE(target, nullptr) << "the work copy keeps its session until the check-in is complete";
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(show(snapshot(kMasterDb)), show(want));
+    EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 0u);
+    EXPECT_NE(objectFromLoidWords(copyOf(L"N-1")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CheckInCrashTest,
+                         ::testing::Values(int(ow_CheckOutRun::AppliedToSource), int(ow_CheckOutRun::SourceCommitted),
+                                           int(ow_CheckOutRun::WorkCopyUpdated)));
+
+}  // namespace
