@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -261,6 +262,130 @@ TEST_F(CheckOutListsTest, SessionPositionsAndRemoval)
     ASSERT_TRUE(manager->removeTargetSession(stranger, false));
     EXPECT_FALSE(manager->removeTargetSession(stranger, true));
     EXPECT_EQ(manager->changeCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- compression and trimming ------------------------------------------------------------------------------
+
+class CheckOutCompressTest : public CheckOutListsTest {
+protected:
+    void change(zel_WorldObject* object, const char* name, const char* value)
+    {
+        manager->recordChange(object, zel_String(name), zel_String("old"), zel_String(value));
+    }
+    std::vector<std::wstring> texts()
+    {
+        std::vector<std::wstring> result;
+        for (int i = 0; i < manager->changeCount(); ++i)
+            result.push_back(manager->changeTextAt(std::size_t(i)));
+        return result;
+    }
+    static int changePosition(ow_OutSession* session)
+    {
+        int n, d, l, c;
+        session->getPositions(n, d, l, c);
+        return c;
+    }
+};
+
+// Of three changes of one property only the last stays; positions move along.
+TEST_F(CheckOutCompressTest, LatestChangeOfAPropertyStays)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000100ull);
+    zel_WorldObject* b = fromSource(0x0000041200000101ull);
+    const char* plan[] = {"b:X", "b:Y", "a:SIZE", "b:Z", "b:W", "a:SIZE", "b:V", "b:U", "b:T", "a:SIZE"};
+    int n = 0;
+    for (const char* step : plan) {
+        const std::string s = step;
+        change(s[0] == 'a' ? a : b, s.substr(2).c_str(), std::to_string(n++).c_str());
+    }
+    ow_OutSession* session = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
+    session->setPositions(1, 0, 0, 6);
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->changeCount(), 8);
+    EXPECT_EQ(manager->changeTextAt(7), L"SIZE|old|9");
+    EXPECT_EQ(changePosition(session), 4);
+    for (const std::wstring& text : texts())
+        EXPECT_TRUE(text != L"SIZE|old|2" && text != L"SIZE|old|5");
+}
+
+// A deleted object keeps only its deletion entry.
+TEST_F(CheckOutCompressTest, DeletionDropsTheObjectsChanges)
+{
+    openSession();
+    zel_WorldObject* gone = fromSource(0x0000041200000200ull);
+    zel_WorldObject* kept = fromSource(0x0000041200000201ull);
+    change(gone, "SIZE", "1");
+    change(kept, "SIZE", "1");
+    change(gone, "NAME", "2");
+    vc_ObjectCollection<vc_DeleteAction> deletes;
+    deletes.append(new vc_DeleteAction(gone));
+    record(noLinks, noChanges, noneCreated, deletes);
+    manager->compressChangeLists();
+    EXPECT_EQ(manager->deletionCount(), 1u);
+    ASSERT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->changeObjectAt(0), 0x0000041200000201ull);
+}
+
+// Added and removed cancel out; added, removed, added leaves the last entry;
+// additions alone are left as they are.
+TEST_F(CheckOutCompressTest, LinkRunsCancel)
+{
+    zel_WorldObject* major = fromSource(0x0000041200000300ull);
+    zel_WorldObject* one = fromSource(0x0000041200000301ull);
+    zel_WorldObject* two = fromSource(0x0000041200000302ull);
+    change(major, "SIZE", "1");
+    change(major, "SIZE", "2");
+    manager->recordLink(major, one, ow_LinkKind::STRUCTURE, 0);
+    manager->recordLink(major, one, ow_LinkKind::STRUCTURE, 0);
+    manager->compressChangeLists();
+    EXPECT_EQ(manager->linkCount(), 2) << "additions only: untouched";
+
+    manager->recordLink(major, one, ow_LinkKind::STRUCTURE, 1);
+    manager->recordLink(major, two, ow_LinkKind::STRUCTURE, 0);
+    manager->recordLink(major, two, ow_LinkKind::STRUCTURE, 1);
+    manager->recordLink(major, two, ow_LinkKind::STRUCTURE, 0);
+    change(major, "SIZE", "3");
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->linkCount(), 1);
+    EXPECT_EQ(manager->subAt(0), 0x0000041200000302ull);
+    EXPECT_FALSE(isRemoval(manager->linkValueAt(0)));
+}
+
+// Trimming removes what every session has passed and rebases positions.
+TEST_F(CheckOutCompressTest, TrimToTheLowestSession)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000400ull);
+    for (int i = 0; i < 6; ++i)
+        change(a, ("P" + std::to_string(i)).c_str(), "v");
+    ow_OutSession* first = manager->createTargetSession(zel_UcString(L"1"), zel_UcString(L"u"), zel_String("w"));
+    ow_OutSession* second = manager->createTargetSession(zel_UcString(L"2"), zel_UcString(L"u"), zel_String("w"));
+    first->setPositions(0, 0, 0, 3);
+    second->setPositions(0, 0, 0, 5);
+    manager->cleanListTilIndex();
+    ASSERT_EQ(manager->changeCount(), 3);
+    EXPECT_EQ(manager->changeTextAt(0), L"P3|old|v");
+    EXPECT_EQ(changePosition(first), 0);
+    EXPECT_EQ(changePosition(second), 2);
+}
+
+// Dropping a property's changes leaves empty places for the compression.
+TEST_F(CheckOutCompressTest, DropChangesOfProperty)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000500ull);
+    change(a, "SIZE", "1");
+    change(a, "NAME", "n");
+    change(a, "SIZE", "2");
+    manager->dropChangesOfProperty(vc_String(L"SIZE"), 0);
+    EXPECT_EQ(manager->changeCount(), 3);
+    EXPECT_EQ(manager->changeObjectAt(0), 0u);
+    EXPECT_EQ(manager->changeTextAt(2), L"");
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->changeTextAt(0), L"NAME|old|n");
 }
 
 }  // namespace
