@@ -132,6 +132,10 @@ ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection
             workCopy->setLoidFromObject(source);
         std::map<zel_PropertyObject*, zel_PropertyObject*> copies;
         for (zel_PropertyObject* object : chosen) {
+            // An original names itself: so the source project's manager
+            // records what happens to it while it is checked out.
+            if (object->loid1() == 0)
+                object->setLoidFromObject(object);
             zel_PropertyObject* copy = copyIntoDatabaseOf(object, workCopy);
             if (!copy)
                 continue;

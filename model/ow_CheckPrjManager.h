@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -147,6 +148,28 @@ public:
     // protection and check-out mark.
     void applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip, const SkipSet& sourceSkip,
                            ow_OutSession* session, bool protocol);
+
+    // --- status report and notification -------------------------------------------------------------
+
+    // The change texts ("name|old|new") of the object from the position on,
+    // newest first.
+    void collectValueChanges(int start, zel_PropertyObject* object, std::vector<std::wstring>& lines);
+    // "ADDSUB|<tree text>" / "DELSUB|<tree text>" of the object's link
+    // entries from the position on, newest first; 1 when a removal, 2 when
+    // an addition was listed.
+    int collectLinkChanges(int start, zel_PropertyObject* object, std::vector<std::wstring>& lines);
+    // What changed at the object, as the mail tells it; empty when nothing
+    // or when the object has no project or check-out manager.
+    std::wstring statusReport(int start, zel_PropertyObject* object);
+    // User names of the system database's users become their "EMAIL".
+    void resolveMailAddresses(std::vector<std::wstring>& recipients);
+    // Mails every recipient named in the objects' "NOTIFICATION" (";"
+    // separated) the reports of its objects, unless the project's
+    // "NOTIFICATION_MODE" has bit 0 clear. The number of mails sent.
+    int sendChangeNotification(int start, const vc_Collection<zel_PropertyObject>& objects);
+    // Where the status report's link section starts (process-wide).
+    static void setLinkMark(int mark);
+    static int linkMark();
 
     // --- compression and trimming ------------------------------------------------------------------
 

@@ -177,6 +177,7 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
         session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
 
     ow_CheckPrjManager* target = nullptr;
+    int before = 0;
     std::vector<zel_PropertyObject*> changed;
     for (std::size_t i = std::size_t(std::max(changesFrom, 0)); i < n; ++i) {
         if (ownSkip.count(int(i)) != 0)
@@ -194,6 +195,7 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
                     reportKey("ERROR_CHANGEOBJ_WITHOUT_MGR", kApplyUnit, __LINE__);
                     continue;
                 }
+                before = target->changeCount();
                 flushCheckNotices();
                 target->startRecording();
             }
@@ -237,6 +239,12 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
                 object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
             }
         });
+    }
+    if (target && !changed.empty()) {
+        vc_Collection<zel_PropertyObject> notified;
+        for (zel_PropertyObject* object : changed)
+            notified.append(object);
+        sendChangeNotification(before, notified);
     }
     flushCheckNotices();
     startRecording();

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <set>
@@ -430,5 +432,69 @@ TEST_P(CheckInCrashTest, KilledCheckInCanBeRunAgain)
 INSTANTIATE_TEST_SUITE_P(Steps, CheckInCrashTest,
                          ::testing::Values(int(ow_CheckOutRun::AppliedToSource), int(ow_CheckOutRun::SourceCommitted),
                                            int(ow_CheckOutRun::WorkCopyUpdated)));
+
+}  // namespace
+
+namespace {
+
+// The users named in "NOTIFICATION" of a checked-in object get a mail with
+// its status report; a name that is no address gets none.
+TEST_F(CheckOutEngineTest, CheckInMailsTheNamedRecipients)
+{
+    const std::string script = dir.file("fake-sendmail");
+    dbtest::writeBytes(script, "#!/bin/sh\n"
+                               "out=\"$(dirname \"$0\")\"\n"
+                               "printf '%s ' \"$@\" >> \"$out/mail-args\"\n"
+                               "printf '\\n' >> \"$out/mail-args\"\n"
+                               "cat >> \"$out/mail-input\"\n");
+    ::chmod(script.c_str(), 0755);
+    rewriteIni("MAIL_PROGRAM=" + script + "\n");
+    buildPlant();
+    pump->setPropertyText(vc_String(L"NOTIFICATION"), vc_String(L"anna@example.com; -oQ/tmp/x"), false);
+    db->commit();
+    work = newWorkCopy();
+    db->commit();
+    vc_Collection<zel_PropertyObject> chosen;
+    chosen.append(pump);
+    target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
+    ASSERT_NE(target, nullptr);
+    changeWorkCopy();
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(dbtest::readBytes(dir.file("mail-args")), "-i -- anna@example.com \n");
+    const std::string mail = dbtest::readBytes(dir.file("mail-input"));
+    EXPECT_NE(mail.find("To: anna@example.com\r\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Subject: "), std::string::npos) << mail;
+    EXPECT_NE(mail.find("SIZE"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("DN50"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("DN|80"), std::string::npos) << mail;
+}
+
+// Without a program the mail is a file in the outbox of the settings.
+TEST_F(CheckOutEngineTest, CheckInMailGoesToTheOutboxByDefault)
+{
+    rewriteIni("MAIL_OUTBOX=" + dir.file("outbox") + "\n");
+    buildPlant();
+    pump->setPropertyText(vc_String(L"NOTIFICATION"), vc_String(L"anna@example.com"), false);
+    work = newWorkCopy();
+    db->commit();
+    vc_Collection<zel_PropertyObject> chosen;
+    chosen.append(pump);
+    target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
+    ASSERT_NE(target, nullptr);
+    changeWorkCopy();
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    DIR* folder = ::opendir(dir.file("outbox").c_str());
+    ASSERT_NE(folder, nullptr);
+    int messages = 0;
+    while (dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".eml") {
+            ++messages;
+            EXPECT_NE(dbtest::readBytes(dir.file("outbox/" + name)).find("DN|80"), std::string::npos);
+        }
+    }
+    ::closedir(folder);
+    EXPECT_EQ(messages, 1);
+}
 
 }  // namespace
