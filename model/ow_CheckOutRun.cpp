@@ -121,6 +121,14 @@ ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection
                 chosen.push_back(below.at(j));
     }
 
+    // What is checked out into this database already has its copy there.
+    vc_Collection<zel_PropertyObject> already;
+    sourceManager->collectCheckedOutObjects(already, zel_String(workDb.c_str()));
+    for (uint32_t i = 0; i < already.count(); ++i)
+        chosen.erase(std::remove(chosen.begin(), chosen.end(), already.at(i)), chosen.end());
+    if (chosen.empty())
+        return nullptr;
+
     // Copying is no change of the work copy: nothing of it is recorded.
     zel_ChangeNotices::current()->flush(false);
     workManager->stopRecording();

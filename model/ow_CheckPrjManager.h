@@ -107,6 +107,16 @@ public:
     // positions to the current list lengths, in pClosedSessions.
     ow_CheckSession* createClosedSession(zel_PropertyObject* session, int newFrom, int deletionsFrom, int linksFrom,
                                          int changesFrom);
+    // The same records made from the data of a session record ("USERNAME",
+    // "LOCAL_DB", "LOCAL_PRJ" and its name).
+    ow_OutSession* createOutSessionFrom(zel_PropertyObject* session);
+    ow_OutSession* createTargetSessionFrom(zel_PropertyObject* session);
+    // The objects the source sessions for the database hold checked out
+    // (and the project when there are any).
+    void collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result, const zel_String& database);
+    // The objects leave every source session for the database but keep.
+    void releaseCheckedOutObjects(const vc_Collection<zel_PropertyObject>& objects, const zel_String& database,
+                                  ow_OutSession* keep);
     // Takes the session out of its vector (deleting it when asked); false
     // when it is not there. With no out session left the lists are cleared.
     bool removeSourceSession(ow_OutSession* session, bool deleteSession);
@@ -170,6 +180,27 @@ public:
     // Where the status report's link section starts (process-wide).
     static void setLinkMark(int mark);
     static int linkMark();
+
+    // --- conflicts between work copy and source (this = the work copy's manager) ---------------------
+
+    // One row per changed property of a selected object that the source
+    // project changed to another value as well, from the newest work-copy
+    // change: "name|old|new|source's new|first word|second word|own
+    // position|source position[|user|host]", the texts escaped as in the
+    // change texts. other = the source project's manager.
+    void collectValueConflicts(int otherStart, int ownStart, ow_CheckPrjManager* other, const RefSet& selected,
+                               std::vector<std::wstring>& rows);
+    // The positions of the newest change per (reference, property name) from
+    // start on, in ascending order of reference and name.
+    void buildChangeIndex(int start, std::vector<int>& index);
+    bool searchChangeIndex(const std::vector<int>& index, ow_check_Ref reference, const std::wstring& name,
+                           int& slot);
+    // The position of the indexed change and its text; -1 when none.
+    int findChangeText(const std::vector<int>& index, ow_check_Ref reference, const std::wstring& name,
+                       std::wstring& text);
+    // The user and host of the session that made the entry (kind 1 change,
+    // 2 link); false when no session claims the position.
+    bool entryAuthor(int kind, int position, std::wstring& user, std::wstring& host);
 
     // --- compression and trimming ------------------------------------------------------------------
 

@@ -603,6 +603,51 @@ ow_CheckSession* ow_CheckPrjManager::createClosedSession(zel_PropertyObject* fro
     return session;
 }
 
+ow_OutSession* ow_CheckPrjManager::createOutSessionFrom(zel_PropertyObject* from)
+{
+    if (!from)
+        return nullptr;
+    const vc_String user = from->getPropertyValue(L"USERNAME");
+    const vc_String db = from->getPropertyValue(L"LOCAL_DB");
+    return createOutSession(zel_String(vc_String(from->name().asWChar()).asChar()), zel_UcString(user.asWChar()),
+                            zel_String(db.asChar()));
+}
+
+ow_OutSession* ow_CheckPrjManager::createTargetSessionFrom(zel_PropertyObject* from)
+{
+    if (!from)
+        return nullptr;
+    const vc_String user = from->getPropertyValue(L"USERNAME");
+    const vc_String db = from->getPropertyValue(L"LOCAL_DB");
+    return createTargetSession(from->name(), zel_UcString(user.asWChar()), zel_String(db.asChar()));
+}
+
+void ow_CheckPrjManager::collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result,
+                                                  const zel_String& database)
+{
+    const uint32_t before = result.count();
+    for (std::size_t i = 0; i < pCheckSource.size(); ++i)
+        ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
+            ow_OutSession* session = pCheckSource.relative(i);
+            if (session && std::string(session->database().asChar()) == database.asChar())
+                session->collectCheckObjects(result);
+        });
+    if (result.count() != before)
+        if (zel_Project* owner = project())
+            result.append(owner);
+}
+
+void ow_CheckPrjManager::releaseCheckedOutObjects(const vc_Collection<zel_PropertyObject>& objects,
+                                                  const zel_String& database, ow_OutSession* keep)
+{
+    for (std::size_t i = 0; i < pCheckSource.size(); ++i)
+        ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
+            ow_OutSession* session = pCheckSource.relative(i);
+            if (session && session != keep && std::string(session->database().asChar()) == database.asChar())
+                session->removeCheckObjects(objects);
+        });
+}
+
 bool ow_CheckPrjManager::removeOutSession(BiLinkVstr<ow_OutSession>& sessions, ow_OutSession* session,
                                           bool deleteSession, bool prepareFirst)
 {

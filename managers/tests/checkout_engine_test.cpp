@@ -498,3 +498,56 @@ TEST_F(CheckOutEngineTest, CheckInMailGoesToTheOutboxByDefault)
 }
 
 }  // namespace
+
+namespace {
+
+// The source project changes a checked-out object too: a property set to
+// another value on both sides is a conflict (one row, from the newest
+// work-copy change, with the author of the source change); the same value on
+// both sides is none.
+TEST_F(CheckOutEngineTest, ValueConflictsWithTheSourceProject)
+{
+    buildPlant();
+    work = newWorkCopy();
+    db->commit();
+    vc_Collection<zel_PropertyObject> chosen;
+    chosen.append(pump);
+    target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
+    ASSERT_NE(target, nullptr);
+    // Checking the same objects out again into the same work copy copies nothing.
+    EXPECT_EQ(ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester")), nullptr);
+    EXPECT_EQ(snapshot(kWorkDb).size(), 5u);
+
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN60"), false);
+    pump->setPropertyText(vc_String(L"COLOR"), vc_String(L"red"), false);
+    zel_UpdateManager::instance()->flush(false);
+    ASSERT_EQ(source->changeCount(), 2);
+
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    zel_WorldObject* copy = copyOf(L"P-1");
+    copy->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN70"), false);
+    copy->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN|80"), false);
+    copy->setPropertyText(vc_String(L"COLOR"), vc_String(L"red"), false);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::RefSet selected = {pump->databaseLoid()};
+    std::vector<std::wstring> rows;
+    manager->collectValueConflicts(0, 0, source, selected, rows);
+    ASSERT_EQ(rows.size(), 1u);
+    const uint64_t ref = pump->databaseLoid();
+    const std::wstring host = vc_String(source->sourceSessionAt(0)->getPropertyValue(L"HOSTNAME")).asWChar();
+    EXPECT_EQ(rows[0], L"SIZE|DN70|DN%7C80|DN60|" + std::to_wstring(int32_t(uint32_t(ref))) + L"|" +
+                           std::to_wstring(int32_t(uint32_t(ref >> 32))) + L"|1|0|tester|" + host);
+    std::wstring user, author;
+    EXPECT_FALSE(manager->entryAuthor(1, 0, user, author)) << "the work copy has no source session";
+
+    // Applied as recorded, the work copy wins.
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(snapshot(kMasterDb)[L"P-1"], L"ZEL-PUMP SIZE=DN|80 subs=M-1,V-1,V-2,");
+}
+
+}  // namespace
