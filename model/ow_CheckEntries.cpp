@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -27,6 +29,20 @@ o_double fieldFromRef(Ref ref)
     o_double field;
     std::memcpy(&field, &ref, sizeof field);
     return field;
+}
+
+zel_PropertyObject* objectOfRef(Ref ref)
+{
+    if (ref == 0)
+        return nullptr;
+    try {
+        zel_PersistentObject* found =
+            getDatabaseMgr()->getDatabase()->objectFromUid(uint32_t(firstWord(ref)), uint32_t(secondWord(ref)));
+        if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+            return static_cast<zel_PropertyObject*>(found);
+    } catch (...) {
+    }
+    return nullptr;
 }
 
 Ref sourceRefOf(const zel_PropertyObject& object)

@@ -51,6 +51,9 @@ inline bool isNewObjectRef(Ref ref) { return ref != 0 && firstWord(ref) == 0; }
 // The bits of a stored field, and a field holding the bits.
 Ref refFromField(const o_double& field);
 o_double fieldFromRef(Ref ref);
+// The property object of the session whose own LOID the reference names;
+// null when none (any failure counts as none).
+zel_PropertyObject* objectOfRef(Ref ref);
 // The object's source reference: its pLoid1 and pLoid2.
 Ref sourceRefOf(const zel_PropertyObject& object);
 // The object's own LOID in its database as a reference; 0 for a transient one.

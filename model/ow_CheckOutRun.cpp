@@ -60,16 +60,6 @@ vc_String checkInSessionKey(ow_OutSession* target)
     return vc_String(std::to_string(target->databaseLoid()).c_str());
 }
 
-zel_PropertyObject* objectOfCheckRef(Ref ref)
-{
-    try {
-        zel_PersistentObject* found = runDatabase().objectFromUid(uint32_t(firstWord(ref)), uint32_t(secondWord(ref)));
-        if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
-            return static_cast<zel_PropertyObject*>(found);
-    } catch (...) {
-    }
-    return nullptr;
-}
 
 // A stored copy of the object in the database of near (its own class's copy).
 zel_PropertyObject* copyIntoDatabaseOf(zel_PropertyObject* object, zel_PersistentObject* near)
@@ -283,7 +273,7 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
         workManager->stopRecording();
         for (std::size_t i = 0; i < sourceManager->closedPairCount(done); ++i) {
             zel_PropertyObject* copy = sourceManager->closedPairSource(done, i);
-            zel_PropertyObject* original = objectOfCheckRef(sourceManager->closedPairOriginal(done, i));
+            zel_PropertyObject* original = objectOfRef(sourceManager->closedPairOriginal(done, i));
             if (copy && original && original->loid1() == 0)
                 original->setLoidFromObject(copy);
         }

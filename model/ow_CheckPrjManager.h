@@ -12,6 +12,7 @@
 // empty link, so the first new object recorded gets position 1.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ public:
     ~ow_CheckPrjManager() noexcept(false) override;
 
     zel_Project* project() override;
+    // The property-object check, then the sessions (unreadable ones, and
+    // with checkLinks those naming another manager, leave the vectors), the
+    // project link, unreadable new-object links (emptied) and the change
+    // texts (lists of unequal length are cut to the shorter, unreadable
+    // texts emptied). True when anything was found broken.
+    bool clean(bool repair, int checkLinks) override;
     // STRUCTURE: the out sessions of the project as source ("VCS-COSS" in
     // list A) followed by the closed sessions, then the out sessions of the
     // work copy ("VCS-CISS" in list A). Out sessions without checked-out
@@ -265,8 +272,13 @@ protected:
 
 private:
     friend class zel_Project;  // registers an inverse pair
-    bool removeOutSession(BiLinkVstr<ow_OutSession>& sessions, ow_OutSession* session, bool deleteSession,
-                          bool prepareFirst);
+    ow_OutSession* openSession(const zel_UcString& name, const char* type, const zel_UcString& user,
+                               const zel_String& database, BiLinkVstr<ow_OutSession>& into);
+    template <class Session>
+    bool removeSession(BiLinkVstr<Session>& sessions, Session* session, bool deleteSession, bool prepareFirst);
+    // Every out session of pCheckTarget, then of pCheckSource, each under the
+    // access-failure guard.
+    void forEachOutSession(const std::function<void(ow_OutSession*)>& visit);
     void appendRef(VEList<o_double>& list, ow_check_Ref ref);
     // Reference of an object of this project for a link entry; false when
     // none can be given.

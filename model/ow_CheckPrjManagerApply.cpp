@@ -38,19 +38,6 @@ void flushCheckNotices()
 }
 
 // The object of the session whose own database LOID the reference names.
-zel_PropertyObject* sourceObjectOf(Ref ref)
-{
-    if (ref == 0)
-        return nullptr;
-    try {
-        zel_PersistentObject* found =
-            getDatabaseMgr()->getDatabase()->objectFromUid(uint32_t(firstWord(ref)), uint32_t(secondWord(ref)));
-        if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
-            return static_cast<zel_PropertyObject*>(found);
-    } catch (...) {
-    }
-    return nullptr;
-}
 
 // The current moment as the object model's date-time text.
 vc_String checkInTimeText()
@@ -65,7 +52,7 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
     if (ref == 0)
         return nullptr;
     if (firstWord(ref) != 0)
-        return sourceObjectOf(ref);
+        return objectOfRef(ref);
     // A new object of the work copy: its copy on the source side.
     const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
     try {
@@ -103,7 +90,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
             const Ref ref = refFromField(pDelObj[j]);
             if (ref == 0 || firstWord(ref) == 0 || selected.count(ref) == 0)
                 continue;
-            zel_PropertyObject* object = sourceObjectOf(ref);
+            zel_PropertyObject* object = objectOfRef(ref);
             if (!object || std::find(seen.begin(), seen.end(), object) != seen.end())
                 continue;
             seen.push_back(object);
@@ -185,7 +172,7 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
         const Ref ref = refFromField(pChgObj[i]);
         if (ref == 0 || selected.count(ref) == 0)
             continue;
-        zel_PropertyObject* object = sourceObjectOf(ref);
+        zel_PropertyObject* object = objectOfRef(ref);
         if (!object)
             continue;
         try {
@@ -220,7 +207,7 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
     const vc_String now = checkInTimeText();
     const vc_String user = vc_Environment::userName();
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        zel_PropertyObject* object = sourceObjectOf(*it);
+        zel_PropertyObject* object = objectOfRef(*it);
         if (!object)
             continue;
         ow_model::guardAccess(object, kApplyUnit, __LINE__, [&] {

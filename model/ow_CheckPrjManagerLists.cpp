@@ -22,7 +22,6 @@ using namespace ow_check;
 
 namespace {
 
-const char kListsUnit[] = "owcheckprjmgr";
 
 // Which position of a session: new objects, deletions, links, changes.
 enum Which { NEW_POSITION = 0, DELETION_POSITION = 1, LINK_POSITION = 2, CHANGE_POSITION = 3 };
@@ -100,19 +99,14 @@ void shellSort(std::vector<Entry>& entries, Compare compare)
 
 void ow_CheckPrjManager::shiftSessionPositions(int which, int position)
 {
-    for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckTarget, &pCheckSource})
-        for (std::size_t i = 0; i < sessions->size(); ++i)
-            ow_model::guardAccess(this, kListsUnit, __LINE__, [&] {
-                ow_OutSession* session = sessions->relative(i);
-                if (!session)
-                    return;
-                int p[4] = {0, 0, 0, 0};
-                session->getPositions(p[0], p[1], p[2], p[3]);
-                if (p[which] <= position)
-                    return;
-                --p[which];
-                session->setPositions(p[0], p[1], p[2], p[3]);
-            });
+    forEachOutSession([&](ow_OutSession* session) {
+        int p[4] = {0, 0, 0, 0};
+        session->getPositions(p[0], p[1], p[2], p[3]);
+        if (p[which] <= position)
+            return;
+        --p[which];
+        session->setPositions(p[0], p[1], p[2], p[3]);
+    });
 }
 
 void ow_CheckPrjManager::compressChangeLists()
@@ -255,18 +249,13 @@ void ow_CheckPrjManager::cleanListTilIndex()
 {
     int lowest[4] = {0, 0, 0, 0};
     bool any = false;
-    for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckTarget, &pCheckSource})
-        for (std::size_t i = 0; i < sessions->size(); ++i)
-            ow_model::guardAccess(this, kListsUnit, __LINE__, [&] {
-                ow_OutSession* session = sessions->relative(i);
-                if (!session)
-                    return;
-                int p[4];
-                session->getPositions(p[0], p[1], p[2], p[3]);
-                for (int k = 0; k < 4; ++k)
-                    lowest[k] = any ? std::min(lowest[k], p[k]) : p[k];
-                any = true;
-            });
+    forEachOutSession([&](ow_OutSession* session) {
+        int p[4];
+        session->getPositions(p[0], p[1], p[2], p[3]);
+        for (int k = 0; k < 4; ++k)
+            lowest[k] = any ? std::min(lowest[k], p[k]) : p[k];
+        any = true;
+    });
     if (!any || !prepareChange())
         return;
     dirty();
@@ -291,17 +280,12 @@ void ow_CheckPrjManager::cleanListTilIndex()
         pLinkTyp.remove_at(p);
     }
     lowest[NEW_POSITION] = 0;
-    for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckTarget, &pCheckSource})
-        for (std::size_t i = 0; i < sessions->size(); ++i)
-            ow_model::guardAccess(this, kListsUnit, __LINE__, [&] {
-                ow_OutSession* session = sessions->relative(i);
-                if (!session)
-                    return;
-                int p[4];
-                session->getPositions(p[0], p[1], p[2], p[3]);
-                session->setPositions(p[0] - lowest[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
-                                      std::max(0, p[3] - lowest[3]));
-            });
+    forEachOutSession([&](ow_OutSession* session) {
+        int p[4];
+        session->getPositions(p[0], p[1], p[2], p[3]);
+        session->setPositions(p[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
+                              std::max(0, p[3] - lowest[3]));
+    });
     freeNewObjectCache();
     freeDeletionCache();
     noteChangeDone();

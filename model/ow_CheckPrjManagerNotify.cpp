@@ -35,17 +35,6 @@ std::wstring languageText(const char* key)
     return zel_LangInterface::langStr(vc_String(key)).asWChar();
 }
 
-zel_PropertyObject* objectOfWords(Ref ref)
-{
-    try {
-        zel_PersistentObject* found =
-            getDatabaseMgr()->getDatabase()->objectFromUid(uint32_t(firstWord(ref)), uint32_t(secondWord(ref)));
-        if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
-            return static_cast<zel_PropertyObject*>(found);
-    } catch (...) {
-    }
-    return nullptr;
-}
 
 // The words of an object as the lists name it: its source reference (the
 // object's own LOID words for objects of the source project, whose
@@ -121,7 +110,7 @@ int ow_CheckPrjManager::collectLinkChanges(int start, zel_PropertyObject* object
             continue;
         const Ref subRef = refFromField(pSubObj[i]);
         zel_PropertyObject* sub = isNewObjectRef(subRef) ? newObjectAt(std::size_t(uint32_t(secondWord(subRef))))
-                                                         : objectOfWords(subRef);
+                                                         : objectOfRef(subRef);
         if (!sub)
             continue;
         const bool removed = isRemoval(pLinkTyp[i]);

@@ -23,6 +23,7 @@
 #include "zel_UcString.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -505,12 +506,7 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
     // gone), and a new-object entry of one becomes empty.
     for (const int64_t key : deleted) {
         const PLink link = PLink::fromLoid(odb::Loid(key));
-        for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget})
-            for (std::size_t i = 0; i < sessions->size(); ++i)
-                ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
-                    if (ow_OutSession* session = sessions->relative(i))
-                        session->dropCheckLink(link);
-                });
+        forEachOutSession([&](ow_OutSession* session) { session->dropCheckLink(link); });
         for (std::size_t i = pNewObj.size(); i-- > 0;) {
             if (pNewObj[i] == link && prepareChange()) {
                 dirty();
@@ -524,8 +520,8 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
 
 // --- session records ---------------------------------------------------------------------------------------
 
-ow_OutSession* ow_CheckPrjManager::createOutSession(const zel_String& name, const zel_UcString& user,
-                                                    const zel_String& database)
+ow_OutSession* ow_CheckPrjManager::openSession(const zel_UcString& name, const char* type, const zel_UcString& user,
+                                               const zel_String& database, BiLinkVstr<ow_OutSession>& into)
 {
     // Asked first, so that no record is made that cannot be linked.
     if (!prepareChange())
@@ -536,34 +532,25 @@ ow_OutSession* ow_CheckPrjManager::createOutSession(const zel_String& name, cons
     {
         ow_model::DefaultDatabaseSwitch here(this);
         session = new (PClassObject<ow_OutSession>::Pointer())
-            ow_OutSession(zel_UcString(vc_String(name.asChar()).asWChar()), zel_String("VCS-COSS"), user, database,
-                          projectName);
+            ow_OutSession(name, zel_String(type), user, database, projectName);
     }
     session->setPositions(int(pNewObj.size()), int(pDelObj.size()), int(pMajObj.size()), int(pChgObj.size()));
     dirty();
-    pCheckSource.add(session);
+    into.add(session);
     noteChangeDone();
     return session;
+}
+
+ow_OutSession* ow_CheckPrjManager::createOutSession(const zel_String& name, const zel_UcString& user,
+                                                    const zel_String& database)
+{
+    return openSession(zel_UcString(vc_String(name.asChar()).asWChar()), "VCS-COSS", user, database, pCheckSource);
 }
 
 ow_OutSession* ow_CheckPrjManager::createTargetSession(const zel_UcString& name, const zel_UcString& user,
                                                        const zel_String& database)
 {
-    if (!prepareChange())
-        return nullptr;
-    zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
-    const zel_UcString projectName = current ? current->name() : zel_UcString(L"");
-    ow_OutSession* session = nullptr;
-    {
-        ow_model::DefaultDatabaseSwitch here(this);
-        session = new (PClassObject<ow_OutSession>::Pointer())
-            ow_OutSession(name, zel_String("VCS-CISS"), user, database, projectName);
-    }
-    session->setPositions(int(pNewObj.size()), int(pDelObj.size()), int(pMajObj.size()), int(pChgObj.size()));
-    dirty();
-    pCheckTarget.add(session);
-    noteChangeDone();
-    return session;
+    return openSession(name, "VCS-CISS", user, database, pCheckTarget);
 }
 
 ow_CheckSession* ow_CheckPrjManager::createClosedSession(zel_PropertyObject* from, int newFrom, int deletionsFrom,
@@ -648,8 +635,9 @@ void ow_CheckPrjManager::releaseCheckedOutObjects(const vc_Collection<zel_Proper
         });
 }
 
-bool ow_CheckPrjManager::removeOutSession(BiLinkVstr<ow_OutSession>& sessions, ow_OutSession* session,
-                                          bool deleteSession, bool prepareFirst)
+template <class Session>
+bool ow_CheckPrjManager::removeSession(BiLinkVstr<Session>& sessions, Session* session, bool deleteSession,
+                                       bool prepareFirst)
 {
     if (!session || !session->prepareChange() || (prepareFirst && !prepareChange()))
         return false;
@@ -675,46 +663,32 @@ bool ow_CheckPrjManager::removeOutSession(BiLinkVstr<ow_OutSession>& sessions, o
 
 bool ow_CheckPrjManager::removeSourceSession(ow_OutSession* session, bool deleteSession)
 {
-    return removeOutSession(pCheckSource, session, deleteSession, true);
+    return removeSession(pCheckSource, session, deleteSession, true);
 }
 
 bool ow_CheckPrjManager::removeTargetSession(ow_OutSession* session, bool deleteSession)
 {
-    return removeOutSession(pCheckTarget, session, deleteSession, false);
+    return removeSession(pCheckTarget, session, deleteSession, false);
 }
 
 bool ow_CheckPrjManager::removeClosedSession(ow_CheckSession* session, bool deleteSession)
 {
-    if (!session || !session->prepareChange())
-        return false;
-    for (std::size_t i = 0; i < pClosedSessions.size(); ++i) {
-        bool removed = false;
-        ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
-            if (pClosedSessions.relative(i) != session || !prepareChange())
-                return;
-            dirty();
-            pClosedSessions.remove(session);
-            noteChangeDone();
-            if (deleteSession)
-                delete session;
-            removed = true;
-        });
-        if (removed)
-            return true;
-    }
-    if (pCheckSource.size() == 0 && pCheckTarget.size() == 0)
-        clearChangeLists();
-    return false;
+    return removeSession(pClosedSessions, session, deleteSession, false);
 }
 
-int ow_CheckPrjManager::resetSessionPositions()
+void ow_CheckPrjManager::forEachOutSession(const std::function<void(ow_OutSession*)>& visit)
 {
     for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckTarget, &pCheckSource})
         for (std::size_t i = 0; i < sessions->size(); ++i)
             ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
                 if (ow_OutSession* session = sessions->relative(i))
-                    session->setPositions(0, 0, 0, 0);
+                    visit(session);
             });
+}
+
+int ow_CheckPrjManager::resetSessionPositions()
+{
+    forEachOutSession([](ow_OutSession* session) { session->setPositions(0, 0, 0, 0); });
     return int(pCheckSource.size());
 }
 

@@ -224,18 +224,26 @@ protected:
         return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
     }
 
-    // Builds the plant, checks P-1 out and changes the work copy (V-1's
-    // size from a second process).
-    void checkOutAndChange()
+    // A new work copy with P-1 and what is below it checked out into it.
+    void checkOutPump()
     {
-        buildPlant();
-        before = snapshot(kMasterDb);
         work = newWorkCopy();
         db->commit();
         vc_Collection<zel_PropertyObject> chosen;
         chosen.append(pump);
         target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
         ASSERT_NE(target, nullptr);
+    }
+
+    // Builds the plant, checks P-1 out and changes the work copy (V-1's
+    // size from a second process).
+    void checkOutAndChange()
+    {
+        buildPlant();
+        before = snapshot(kMasterDb);
+        checkOutPump();
+        if (HasFatalFailure())
+            return;
         projectLoid = project->databaseLoid();
         workLoid = work->databaseLoid();
         targetLoid = target->databaseLoid();
@@ -253,6 +261,18 @@ protected:
             return 0;
         });
         ASSERT_EQ(child, 0);
+    }
+
+    // The source plant after the check-in of checkOutAndChange.
+    Snapshot checkedIn() const
+    {
+        Snapshot want = before;
+        want.erase(L"M-1");
+        want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
+        want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
+        want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";
+        want[L"plant01"] = L"Project SIZE= subs=P-1,V-2,X-1,";  // V-2 is top-level now
+        return want;
     }
 
     zel_WorldObject* pump = nullptr;
@@ -277,12 +297,7 @@ TEST_P(CheckOutCardinalityTest, CheckInBringsEveryChangeToTheSourceProject)
         return;
     ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
     const Snapshot master = snapshot(kMasterDb);
-    Snapshot want = before;
-    want.erase(L"M-1");
-    want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
-    want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
-    want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";
-    want[L"plant01"] = L"Project SIZE= subs=P-1,V-2,X-1,";  // V-2 is top-level now
+    const Snapshot want = checkedIn();
     EXPECT_EQ(show(master), show(want));
 
     // The work copy is done with: no session, empty lists, the new valve
@@ -404,12 +419,7 @@ TEST_P(CheckInCrashTest, KilledCheckInCanBeRunAgain)
     });
     ASSERT_EQ(child, -SIGKILL);
 
-    Snapshot want = before;
-    want.erase(L"M-1");
-    want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
-    want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
-    want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";
-    want[L"plant01"] = L"Project SIZE= subs=P-1,V-2,X-1,";  // V-2 is top-level now
+    const Snapshot want = checkedIn();
     Snapshot untouched = before;
     for (auto& [name, line] : untouched)
         if (name != L"X-1" && name != L"plant01") {
@@ -452,12 +462,8 @@ TEST_F(CheckOutEngineTest, CheckInMailsTheNamedRecipients)
     buildPlant();
     pump->setPropertyText(vc_String(L"NOTIFICATION"), vc_String(L"anna@example.com; -oQ/tmp/x"), false);
     db->commit();
-    work = newWorkCopy();
-    db->commit();
-    vc_Collection<zel_PropertyObject> chosen;
-    chosen.append(pump);
-    target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
-    ASSERT_NE(target, nullptr);
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
     changeWorkCopy();
     ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
     EXPECT_EQ(dbtest::readBytes(dir.file("mail-args")), "-i -- anna@example.com \n");
@@ -475,12 +481,8 @@ TEST_F(CheckOutEngineTest, CheckInMailGoesToTheOutboxByDefault)
     rewriteIni("MAIL_OUTBOX=" + dir.file("outbox") + "\n");
     buildPlant();
     pump->setPropertyText(vc_String(L"NOTIFICATION"), vc_String(L"anna@example.com"), false);
-    work = newWorkCopy();
-    db->commit();
-    vc_Collection<zel_PropertyObject> chosen;
-    chosen.append(pump);
-    target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
-    ASSERT_NE(target, nullptr);
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
     changeWorkCopy();
     ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
     DIR* folder = ::opendir(dir.file("outbox").c_str());
@@ -508,13 +510,11 @@ namespace {
 TEST_F(CheckOutEngineTest, ValueConflictsWithTheSourceProject)
 {
     buildPlant();
-    work = newWorkCopy();
-    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    // Checking the same objects out again into the same work copy copies nothing.
     vc_Collection<zel_PropertyObject> chosen;
     chosen.append(pump);
-    target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
-    ASSERT_NE(target, nullptr);
-    // Checking the same objects out again into the same work copy copies nothing.
     EXPECT_EQ(ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester")), nullptr);
     EXPECT_EQ(snapshot(kWorkDb).size(), 5u);
 

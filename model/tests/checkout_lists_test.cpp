@@ -389,3 +389,22 @@ TEST_F(CheckOutCompressTest, DropChangesOfProperty)
 }
 
 }  // namespace
+
+namespace {
+
+// The consistency check: change lists of unequal length are cut to the
+// shorter one.
+TEST_F(CheckOutListsTest, CleanCutsChangeListsToEqualLength)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000600ull);
+    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    EXPECT_FALSE(manager->clean(true, 1));
+    auto& objects = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pChgObj);
+    objects.add(fieldFromRef(0x0000041200000601ull));
+    objects.add(fieldFromRef(0x0000041200000602ull));
+    EXPECT_TRUE(manager->clean(false, 0));
+    EXPECT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->changeTextAt(0), L"SIZE|1|2");
+}
+
+}  // namespace
