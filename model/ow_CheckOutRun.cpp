@@ -238,6 +238,19 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
                 made.emplace_back(copy, ownRefOf(*created));
             }
 
+            // Links among new objects are not recorded (they go with the
+            // objects): the copies are linked as their originals are.
+            for (auto& [copy, original] : made) {
+                zel_PropertyObject* created = static_cast<zel_PropertyObject*>(pairs.secondOf(copy));
+                for (int kind : kCopiedLinks) {
+                    vc_Collection<zel_PropertyObject> subs;
+                    created->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+                    for (uint32_t j = 0; j < subs.count(); ++j)
+                        if (zel_PersistentObject* subCopy = pairs.firstOf(subs.at(j)))
+                            copy->addSubObject(static_cast<zel_PropertyObject*>(subCopy), kind);
+                }
+            }
+
             const ow_CheckPrjManager::SkipSet none;
             workManager->applyLinkChanges(false, 0, selected, none, none, pairs, target);
             workManager->applyLinkChanges(true, 0, selected, none, none, pairs, target);

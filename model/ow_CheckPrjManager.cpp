@@ -73,6 +73,8 @@ ow_CheckPrjManager::ow_CheckPrjManager(_V_ACT* act)
 ow_CheckPrjManager::~ow_CheckPrjManager() noexcept(false)
 {
     stopRecording();
+    freeNewObjectCache();
+    freeDeletionCache();
     if (!checkPersistent())
         return;
     clearChangeLists();

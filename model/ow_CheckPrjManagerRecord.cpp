@@ -42,6 +42,10 @@ ow_Database& recordDatabase()
 // The process-wide lookup caches: the lists of the manager that built them.
 std::vector<zel_PropertyObject*>* g_checkNewObjects = nullptr;
 std::vector<Ref>* g_checkDeletions = nullptr;
+// The manager whose lists the caches hold: another manager asking builds
+// them anew instead of reading a stranger's positions.
+const ow_CheckPrjManager* g_newObjectsOwner = nullptr;
+const ow_CheckPrjManager* g_deletionsOwner = nullptr;
 
 bool inDatabaseNamed(zel_PropertyObject* object, const std::string& name)
 {
@@ -208,12 +212,14 @@ void ow_CheckPrjManager::freeNewObjectCache()
 {
     delete g_checkNewObjects;
     g_checkNewObjects = nullptr;
+    g_newObjectsOwner = nullptr;
 }
 
 void ow_CheckPrjManager::freeDeletionCache()
 {
     delete g_checkDeletions;
     g_checkDeletions = nullptr;
+    g_deletionsOwner = nullptr;
 }
 
 int ow_CheckPrjManager::buildNewObjectCache()
@@ -236,6 +242,7 @@ int ow_CheckPrjManager::buildNewObjectCache()
         cache->push_back(object);
     }
     g_checkNewObjects = cache.release();
+    g_newObjectsOwner = this;
     return 1;
 }
 
@@ -247,6 +254,7 @@ int ow_CheckPrjManager::buildDeletionCache()
     for (std::size_t i = 0; i < pDelObj.size(); ++i)
         cache->push_back(refFromField(pDelObj[i]));
     g_checkDeletions = cache.release();
+    g_deletionsOwner = this;
     return 1;
 }
 
@@ -254,7 +262,7 @@ int ow_CheckPrjManager::newObjectPosition(const zel_PropertyObject* object)
 {
     if (!object)
         return -1;
-    if (!g_checkNewObjects)
+    if (!g_checkNewObjects || g_newObjectsOwner != this)
         buildNewObjectCache();
     for (std::size_t i = g_checkNewObjects->size(); i-- > 0;)
         if ((*g_checkNewObjects)[i] == object)
@@ -264,7 +272,7 @@ int ow_CheckPrjManager::newObjectPosition(const zel_PropertyObject* object)
 
 int ow_CheckPrjManager::deletionPosition(Ref reference)
 {
-    if (!g_checkDeletions)
+    if (!g_checkDeletions || g_deletionsOwner != this)
         buildDeletionCache();
     for (std::size_t i = g_checkDeletions->size(); i-- > 0;)
         if ((*g_checkDeletions)[i] == reference)
@@ -382,7 +390,7 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
                     if (prepareChange()) {
                         dirty();
                         pDelObj.set(std::size_t(position), fieldFromRef(0));
-                        if (g_checkDeletions)
+                        if (g_checkDeletions && g_deletionsOwner == this)
                             (*g_checkDeletions)[std::size_t(position)] = 0;
                         noteChangeDone();
                     }
@@ -392,7 +400,7 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
             if (prepareChange()) {
                 dirty();
                 pNewObj.add(object);
-                if (g_checkNewObjects)
+                if (g_checkNewObjects && g_newObjectsOwner == this)
                     g_checkNewObjects->push_back(object);
                 noteChangeDone();
             }
@@ -491,7 +499,7 @@ void ow_CheckPrjManager::recordPass(const vc_Collection<vc_LinkAction>& links,
                 continue;
             dirty();
             appendRef(pDelObj, ref);
-            if (g_checkDeletions)
+            if (g_checkDeletions && g_deletionsOwner == this)
                 g_checkDeletions->push_back(ref);
             const int64_t key = action->objectKey();
             if (key != 0 && std::find(deleted.begin(), deleted.end(), key) == deleted.end())

@@ -551,3 +551,33 @@ TEST_F(CheckOutEngineTest, ValueConflictsWithTheSourceProject)
 }
 
 }  // namespace
+
+namespace {
+
+// New objects linked among themselves in the work copy arrive linked.
+TEST_F(CheckOutEngineTest, NewObjectsKeepTheirLinksAmongThemselves)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(vc_String(kWorkDb));
+    auto* upper = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
+    auto* lower = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MOTOR"), 2);
+    db->setDefaultDatabase(previous);
+    upper->setName(zel_UcString(L"N-1"));
+    lower->setName(zel_UcString(L"N-2"));
+    copyOf(L"P-1")->addSubObject(upper, ow_LinkKind::STRUCTURE);
+    upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    const Snapshot master = snapshot(kMasterDb);
+    EXPECT_EQ(master.at(L"P-1"), L"ZEL-PUMP SIZE=DN50 subs=M-1,N-1,V-1,V-2,") << show(master);
+    EXPECT_EQ(master.at(L"N-1"), L"ZEL-VALVE SIZE= subs=N-2,") << show(master);
+    EXPECT_EQ(master.count(L"N-2"), 1u);
+}
+
+}  // namespace

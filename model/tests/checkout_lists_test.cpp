@@ -408,3 +408,25 @@ TEST_F(CheckOutListsTest, CleanCutsChangeListsToEqualLength)
 }
 
 }  // namespace
+
+namespace {
+
+// The lookup caches are shared by all managers of the process, but one
+// manager never answers from another's lists.
+TEST_F(CheckOutListsTest, PositionLookupsStayWithTheirManager)
+{
+    zel_Project* otherProject = newProject();
+    ow_CheckPrjManager* other = otherProject->getCheckPrjManager();
+    ASSERT_NE(other, nullptr);
+    zel_WorldObject* mine = world("ZEL-PUMP");
+    zel_WorldObject* theirs = worldIn(otherProject, "ZEL-PUMP");
+    manager->recordNewObject(mine);
+    other->recordNewObject(theirs);
+    EXPECT_EQ(manager->newObjectPosition(mine), 1);
+    EXPECT_EQ(other->newObjectPosition(mine), -1);
+    EXPECT_EQ(manager->newObjectPosition(theirs), -1);
+    EXPECT_EQ(other->newObjectPosition(theirs), 1);
+    EXPECT_EQ(manager->newObjectPosition(nullptr), -1);
+}
+
+}  // namespace
