@@ -227,6 +227,29 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
             }
         });
     }
+    // The revision step, recorded in the source project's manager; what it
+    // reports changed is told by mail along with the objects whose values
+    // were set.
+    flushCheckNotices();
+    if (target)
+        target->startRecording();
+    ow_KernelState& kernel = ow_KernelState::instance();
+    kernel.countNesting(true);
+    const zel_UcTokenString noTexts;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        zel_PropertyObject* object = objectOfRef(*it);
+        if (!object)
+            continue;
+        bool revised = false;
+        ow_model::guardAccess(object, kApplyUnit, __LINE__,
+                              [&] { revised = object->revisions(false, false, noTexts); });
+        if (revised && std::find(changed.begin(), changed.end(), object) == changed.end())
+            changed.push_back(object);
+    }
+    kernel.countNesting(false);
+    flushCheckNotices();
+    if (target)
+        target->stopRecording();
     if (target && !changed.empty()) {
         vc_Collection<zel_PropertyObject> notified;
         for (zel_PropertyObject* object : changed)
