@@ -103,6 +103,13 @@ public:
 
     // --- sessions --------------------------------------------------------------------------------------
 
+    // The sets the check-in passes: the references of the objects checked in
+    // (exact 64-bit values), and positions to leave out (change positions;
+    // for links position + 1 to leave out, -(position + 1) to apply in
+    // normal check mode).
+    using RefSet = std::set<ow_check_Ref>;
+    using SkipSet = std::set<int>;
+
     // Out sessions of a check-out: on the source side ("VCS-COSS", in
     // pCheckSource) and on the work copy's side ("VCS-CISS", in
     // pCheckTarget), created in the manager's database with the current
@@ -124,6 +131,19 @@ public:
     // The objects leave every source session for the database but keep.
     void releaseCheckedOutObjects(const vc_Collection<zel_PropertyObject>& objects, const zel_String& database,
                                   ow_OutSession* keep);
+    // Queries of a check-in of selected objects (sets ordered by address).
+    using ObjectSet = std::set<zel_PropertyObject*>;
+    // The newest target session that holds any object of the selection; the
+    // objects it holds move into taken, their references into references.
+    // Deleted or unreadable sessions leave pCheckTarget on the way.
+    ow_OutSession* nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references);
+    // New objects that go with a session: those a link entry from the link
+    // position hangs below one of the references (and that are selected),
+    // and those from the new-object position below an object collected so.
+    void collectSessionNewObjects(int linkPosition, int newPosition, const ObjectSet& selection, ObjectSet& result,
+                                  const RefSet& references);
+    // Every still valid new object from the position on.
+    void collectNewObjects(int linkPosition, int newPosition, const ObjectSet& selection, ObjectSet& result);
     // Takes the session out of its vector (deleting it when asked); false
     // when it is not there. With no out session left the lists are cleared.
     bool removeSourceSession(ow_OutSession* session, bool deleteSession);
@@ -148,12 +168,6 @@ public:
 
     // --- applying at check-in (this = the work copy's manager) -----------------------------------
 
-    // The sets the check-in passes: the references of the objects checked in
-    // (exact 64-bit values), and positions to leave out (change positions;
-    // for links position + 1 to leave out, -(position + 1) to apply in
-    // normal check mode).
-    using RefSet = std::set<ow_check_Ref>;
-    using SkipSet = std::set<int>;
     // Link entries from the session's link position (deletions false), or
     // the deletion entries from its deletion position (deletions true) whose
     // objects are selected: the source objects are deleted in one go.

@@ -617,6 +617,70 @@ ow_OutSession* ow_CheckPrjManager::createTargetSessionFrom(zel_PropertyObject* f
     return createTargetSession(from->name(), zel_UcString(user.asWChar()), zel_String(db.asChar()));
 }
 
+ow_OutSession* ow_CheckPrjManager::nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references)
+{
+    ow_OutSession* first = nullptr;
+    for (std::size_t i = pCheckTarget.size(); i-- > 0;) {
+        ow_OutSession* session = nullptr;
+        bool unreadable = false;
+        try {
+            session = pCheckTarget.relative(i);
+            unreadable = !session || session->isDeleted();
+        } catch (...) {
+            reportCaughtException(kRecordUnit, __LINE__);
+            unreadable = true;
+        }
+        if (unreadable) {
+            if (prepareChange()) {
+                dirty();
+                pCheckTarget.shift_over_index(i);
+                noteChangeDone();
+            }
+            continue;
+        }
+        if (session->takeSelectedObjects(selection, taken, references) && !first)
+            first = session;
+    }
+    return first;
+}
+
+void ow_CheckPrjManager::collectSessionNewObjects(int linkPosition, int newPosition, const ObjectSet& selection,
+                                                  ObjectSet& result, const RefSet& references)
+{
+    for (std::size_t i = std::size_t(std::max(linkPosition, 0)); i < pSubObj.size(); ++i) {
+        const Ref sub = refFromField(pSubObj[i]);
+        if (!isNewObjectRef(sub) || int(uint32_t(secondWord(sub))) < newPosition)
+            continue;
+        zel_PropertyObject* object = newObjectAt(std::size_t(uint32_t(secondWord(sub))));
+        if (object && recordDatabase().isValidObject(object, true) &&
+            references.count(refFromField(pMajObj[i])) != 0 && selection.count(object) != 0)
+            result.insert(object);
+    }
+    for (std::size_t i = std::size_t(std::max(newPosition, 0)); i < pNewObj.size(); ++i) {
+        zel_PropertyObject* object = newObjectAt(i);
+        if (!object || selection.count(object) != 0)
+            continue;
+        vc_SSPCollection<zel_PropertyObject> majors;
+        object->collectMajorObjectSet(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                      zel_TypeNumberList(), 0);
+        for (uint32_t k = 0; k < majors.count(); ++k)
+            if (result.count(majors.at(k)) != 0) {
+                result.insert(object);
+                break;
+            }
+    }
+}
+
+void ow_CheckPrjManager::collectNewObjects(int /*linkPosition*/, int newPosition, const ObjectSet& /*selection*/,
+                                           ObjectSet& result)
+{
+    for (std::size_t i = std::size_t(std::max(newPosition, 0)); i < pNewObj.size(); ++i) {
+        zel_PropertyObject* object = newObjectAt(i);
+        if (object && recordDatabase().isValidObject(object, true))
+            result.insert(object);
+    }
+}
+
 void ow_CheckPrjManager::collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result,
                                                   const zel_String& database)
 {

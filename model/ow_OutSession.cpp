@@ -146,6 +146,40 @@ bool ow_OutSession::removeCheckObjects(const vc_Collection<zel_PropertyObject>& 
     return pCheckObjects.size() != 0;
 }
 
+bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
+                                        std::set<uint64_t>& references)
+{
+    bool any = false;
+    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
+        zel_PropertyObject* object = nullptr;
+        try {
+            object = pCheckObjects[i].get();
+        } catch (...) {
+            if (prepareChange()) {
+                dirty();
+                pCheckObjects.remove_at(i);
+            }
+            continue;
+        }
+        if (!object || selection.erase(object) == 0)
+            continue;
+        taken.insert(object);
+        references.insert(object->loidWords());
+        any = true;
+    }
+    if (!any)
+        return false;
+    for (zel_PropertyObject* object : selection) {
+        if (object && object->kindCode() == 4) {
+            taken.insert(object);
+            references.insert(object->loidWords());
+            selection.erase(object);
+            break;
+        }
+    }
+    return true;
+}
+
 void ow_OutSession::dropCheckLink(const PLink& link)
 {
     PLinkVstr& links = pCheckObjects;

@@ -5,6 +5,7 @@
 // manager's lists when the session began.
 
 #include <cstdint>
+#include <set>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -55,6 +56,12 @@ public:
     // Takes the objects out; nothing for an empty list or when the session
     // cannot change. True while objects remain.
     bool removeCheckObjects(const vc_Collection<zel_PropertyObject>& objects);
+    // Each checked-out object in the selection moves from it into taken, its
+    // source reference into references; when any moved, so does the first
+    // project still in the selection. Entries that cannot be read are
+    // dropped. True when any object was taken.
+    bool takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
+                             std::set<uint64_t>& references);
     // Drops the entry of an object by its link (also of one already deleted).
     void dropCheckLink(const PLink& link);
 

@@ -581,3 +581,50 @@ TEST_F(CheckOutEngineTest, NewObjectsKeepTheirLinksAmongThemselves)
 }
 
 }  // namespace
+
+namespace {
+
+// The check-in of a selection: the session that holds the selected copies,
+// and the new objects that go with them.
+TEST_F(CheckOutEngineTest, SelectionFindsItsSessionAndNewObjects)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(vc_String(kWorkDb));
+    auto* fresh = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
+    db->setDefaultDatabase(previous);
+    copyOf(L"P-1")->addSubObject(fresh, ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::ObjectSet selection;
+    ow_CheckPrjManager::ObjectSet taken;
+    ow_CheckPrjManager::RefSet references;
+    // The work-copy project alone is held by no session: nothing moves.
+    selection.insert(work);
+    EXPECT_EQ(manager->nextTargetSession(selection, taken, references), nullptr);
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(selection, ow_CheckPrjManager::ObjectSet{work});
+
+    // With a copy taken, the project goes along.
+    selection = {copyOf(L"P-1"), fresh, work};
+    EXPECT_EQ(manager->nextTargetSession(selection, taken, references), target);
+    EXPECT_EQ(taken, (ow_CheckPrjManager::ObjectSet{copyOf(L"P-1"), work}));
+    EXPECT_EQ(references, (ow_CheckPrjManager::RefSet{pump->databaseLoid(), project->databaseLoid()}));
+    EXPECT_EQ(selection, ow_CheckPrjManager::ObjectSet{fresh});
+
+    int n, d, l, c;
+    target->getPositions(n, d, l, c);
+    ow_CheckPrjManager::ObjectSet result;
+    manager->collectSessionNewObjects(l, n, selection, result, references);
+    EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
+    result.clear();
+    manager->collectNewObjects(l, n, selection, result);
+    EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
+}
+
+}  // namespace
