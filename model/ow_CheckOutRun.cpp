@@ -225,9 +225,22 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             ObjectPairMap pairs;
             std::vector<std::pair<zel_PropertyObject*, Ref>> made;
             zel_ChangeNotices::current()->flush(false);
+            // The new objects that go with this session: linked below its
+            // objects, or below such new objects; all of them when the
+            // project itself was checked out.
+            ow_CheckPrjManager::ObjectSet fresh;
+            workManager->collectNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), fresh);
+            ow_CheckPrjManager::ObjectSet going;
+            if (origin->holdsCheckObject(source)) {
+                going = fresh;
+            } else {
+                workManager->collectSessionNewObjects(linksFrom, newFrom, fresh, going, selected);
+                workManager->collectSessionNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), going,
+                                                      selected);
+            }
             for (std::size_t p = std::size_t(std::max(newFrom, 0)); p < workManager->newObjectCount(); ++p) {
                 zel_PropertyObject* created = workManager->newObjectAt(p);
-                if (!created || !runDatabase().isValidObject(created, true) || created->loid1() != 0)
+                if (!created || going.count(created) == 0 || created->loid1() != 0)
                     continue;
                 zel_PropertyObject* copy = copyIntoDatabaseOf(created, source);
                 if (!copy)

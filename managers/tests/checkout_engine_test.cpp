@@ -349,8 +349,9 @@ TEST_F(CheckOutEngineTest, WorkCopyRecordsItsChanges)
     EXPECT_EQ(manager->newObjectCount(), 2u);
 }
 
-// Two check-outs into one work copy; both objects deleted there; checking
-// in the first session deletes only its own object.
+// Two check-outs into one work copy; both objects deleted there and a new
+// object under the second; checking in the first session deletes only its
+// own object and brings no new object of the other.
 TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
 {
     buildPlant();
@@ -374,6 +375,13 @@ TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
     ASSERT_NE(secondTarget, nullptr);
 
     ow_GlobalContext::instance().setCurrentProject(work, false);
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(vc_String(kWorkDb));
+    auto* fresh = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
+    db->setDefaultDatabase(previous);
+    fresh->setName(zel_UcString(L"N-9"));
+    copyOf(L"X-1")->addSubObject(fresh, ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
     // X-1's copy first, so that its deletion entry lies inside the first session's range too.
     for (const wchar_t* name : {L"X-1", L"M-1"}) {
         zel_WorldObject* copy = copyOf(name);
@@ -389,10 +397,12 @@ TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
     Snapshot master = snapshot(kMasterDb);
     EXPECT_EQ(master.count(L"M-1"), 0u) << show(master);
     EXPECT_EQ(master.count(L"X-1"), 1u) << show(master);
+    EXPECT_EQ(master.count(L"N-9"), 0u) << show(master);
 
     ASSERT_EQ(ow_CheckOutRun::checkIn(work, secondTarget, false), ow_CheckOutRun::Result::CheckedIn);
     master = snapshot(kMasterDb);
     EXPECT_EQ(master.count(L"X-1"), 0u) << show(master);
+    EXPECT_EQ(master.count(L"N-9"), 1u) << show(master);
 }
 
 // A check-in killed (SIGKILL) at each point of its run leaves both databases
