@@ -179,6 +179,15 @@ public:
     // protection and check-out mark.
     void applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip, const SkipSet& sourceSkip,
                            ow_OutSession* session, bool protocol);
+    // Keep mode (this = the source project's manager): the source's change
+    // and link entries from the source session's positions, for selected
+    // objects, applied to their copies in the work copy.
+    void applyValueChangesToWorkCopy(const RefSet& selected, const SkipSet& sourceSkip, ow_OutSession* sourceSession,
+                                     ow_OutSession* workSession);
+    void applyLinkChangesToWorkCopy(const RefSet& selected, const SkipSet& sourceSkip, ow_OutSession* sourceSession,
+                                    ow_OutSession* workSession, ObjectPairMap& pairs);
+    // The source-side session a work-copy session names; null when none.
+    static ow_OutSession* sourceSessionOf(ow_OutSession* workSession);
 
     // --- status report and notification -------------------------------------------------------------
 

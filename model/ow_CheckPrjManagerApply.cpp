@@ -69,17 +69,23 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
 }
 
 void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet& selected, const SkipSet& ownSkip,
-                                          const SkipSet& /*sourceSkip*/, ObjectPairMap& pairs, ow_OutSession* session)
+                                          const SkipSet& sourceSkip, ObjectPairMap& pairs, ow_OutSession* session)
 {
     flushCheckNotices();
     stopRecording();
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     if (session)
         session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
-    // Bringing the source project's own changes into the work copy (keep
-    // mode) is not part of this program: the keep flag only keeps the
-    // objects checked out.
-    (void)keep;
+    // Keep mode: the source project's link changes come into the work copy
+    // first, and what is applied now is recorded on the source side.
+    ow_OutSession* origin = keep && session ? sourceSessionOf(session) : nullptr;
+    ow_CheckPrjManager* sourceManager = origin ? origin->sourceManager() : nullptr;
+    if (sourceManager) {
+        sourceManager->applyLinkChangesToWorkCopy(selected, sourceSkip, origin, session, pairs);
+        setLinkMark(sourceManager->linkCount());
+        flushCheckNotices();
+        sourceManager->startRecording();
+    }
 
     if (deletions) {
         // Only the objects being checked in are deleted: a deletion of an
@@ -150,11 +156,13 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
     }
     state.setCheckMode(previousMode);
     flushCheckNotices();
+    if (sourceManager)
+        sourceManager->stopRecording();
     startRecording();
 }
 
 void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip,
-                                           const SkipSet& /*sourceSkip*/, ow_OutSession* session, bool protocol)
+                                           const SkipSet& sourceSkip, ow_OutSession* session, bool protocol)
 {
     flushCheckNotices();
     stopRecording();
@@ -162,6 +170,10 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     if (session)
         session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    if (keep && session)
+        if (ow_OutSession* origin = sourceSessionOf(session))
+            if (ow_CheckPrjManager* sourceManager = origin->sourceManager())
+                sourceManager->applyValueChangesToWorkCopy(selected, sourceSkip, origin, session);
 
     ow_CheckPrjManager* target = nullptr;
     int before = 0;
@@ -258,4 +270,102 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
     }
     flushCheckNotices();
     startRecording();
+}
+
+// --- keep mode: the source project's changes into the work copy (this = the source manager) ----------------
+
+ow_OutSession* ow_CheckPrjManager::sourceSessionOf(ow_OutSession* workSession)
+{
+    zel_PropertyObject* found = objectFromLoidWords(workSession);
+    if (found && found->is_instance_of(PClassObject<ow_OutSession>::Pointer()))
+        return static_cast<ow_OutSession*>(found);
+    return nullptr;
+}
+
+void ow_CheckPrjManager::applyValueChangesToWorkCopy(const RefSet& selected, const SkipSet& sourceSkip,
+                                                     ow_OutSession* sourceSession, ow_OutSession* workSession)
+{
+    if (!workSession)
+        return;
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (sourceSession)
+        sourceSession->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    // Oldest first, so that of several changes of one property the newest
+    // is the one that stays.
+    for (std::size_t i = std::size_t(std::max(changesFrom, 0)); i < pChgObj.size(); ++i) {
+        if (sourceSkip.count(int(i)) != 0)
+            continue;
+        try {
+            const Ref ref = refFromField(pChgObj[i]);
+            if (selected.count(ref) == 0)
+                continue;
+            zel_PropertyObject* copy = workSession->findCheckObject(firstWord(ref), secondWord(ref));
+            const std::wstring text = changeTextAt(i);
+            if (!copy || text.empty())
+                continue;
+            std::wstring name, oldValue, newValue;
+            parseChange(text, name, oldValue, newValue);
+            copy->setPropertyText(vc_String(name.c_str()), vc_String(newValue.c_str()), false);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+}
+
+void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, const SkipSet& sourceSkip,
+                                                    ow_OutSession* sourceSession, ow_OutSession* workSession,
+                                                    ObjectPairMap& pairs)
+{
+    if (!workSession)
+        return;
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (sourceSession)
+        sourceSession->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    // The object of the work copy that a source-side reference names.
+    auto inWorkCopy = [&](Ref ref) -> zel_PropertyObject* {
+        if (ref == 0)
+            return nullptr;
+        if (firstWord(ref) != 0)
+            return workSession->findCheckObject(firstWord(ref), secondWord(ref));
+        const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
+        zel_PropertyObject* created = position < pNewObj.size() ? newObjectAt(position) : nullptr;
+        zel_PersistentObject* partner = created ? pairs.secondOf(created) : nullptr;
+        return partner && partner->is_instance_of(PClassObject<zel_PropertyObject>::Pointer())
+                   ? static_cast<zel_PropertyObject*>(partner)
+                   : nullptr;
+    };
+    ow_KernelState& state = ow_KernelState::instance();
+    const int32_t previousMode = state.checkMode();
+    for (std::size_t i = std::size_t(std::max(linksFrom, 0)); i < pLinkTyp.size(); ++i) {
+        if (sourceSkip.count(int(i) + 1) != 0)
+            continue;
+        state.setCheckMode(sourceSkip.count(-(int(i) + 1)) != 0 ? 0 : 2);
+        try {
+            const o_2b value = pLinkTyp[i];
+            const int kind = linkKindOf(value);
+            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK)
+                continue;
+            const Ref majorRef = refFromField(pMajObj[i]);
+            const Ref subRef = refFromField(pSubObj[i]);
+            if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
+                continue;
+            zel_PropertyObject* major = inWorkCopy(majorRef);
+            zel_PropertyObject* sub = inWorkCopy(subRef);
+            if (!major || !sub)
+                continue;
+            if (isRemoval(value))
+                major->removeSubObject(sub, kind);
+            else if (kind == ow_LinkKind::GRAPHIC)
+                continue;  // object graphics are not copied into work copies here
+            else
+                major->addSubObject(sub, kind);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+    state.setCheckMode(previousMode);
 }

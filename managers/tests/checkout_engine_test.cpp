@@ -6,6 +6,7 @@
 
 #include "project_test_support.h"
 
+#include "ObjectPairMap.h"
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
@@ -635,6 +636,53 @@ TEST_F(CheckOutEngineTest, SelectionFindsItsSessionAndNewObjects)
     result.clear();
     manager->collectNewObjects(l, n, selection, result);
     EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
+}
+
+}  // namespace
+
+namespace {
+
+// Keep mode: the source project's own changes since the check-out come into
+// the work copy (the newest value of a property wins), the work copy's
+// changes go to the source, and the objects stay checked out.
+TEST_F(CheckOutEngineTest, KeepModeBringsTheSourceChangesIntoTheWorkCopy)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN55"), false);
+    pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN60"), false);
+    vc_Collection<zel_PropertyObject> subs;
+    pump->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (uint32_t i = 0; i < subs.count(); ++i)
+        if (nameOf(subs.at(i)) == L"V-2")
+            pump->removeSubObject(subs.at(i), ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    copyOf(L"V-1")->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN30"), false);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    const int sourceLinks = source->linkCount();
+    ASSERT_EQ(sourceLinks, 1);
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::RefSet selected;
+    for (const wchar_t* name : {L"P-1", L"M-1", L"V-1", L"V-2"})
+        selected.insert(copyOf(name)->loidWords());
+    const ow_CheckPrjManager::SkipSet none;
+    ObjectPairMap pairs;
+    manager->applyLinkChanges(false, 1, selected, none, none, pairs, target);
+    manager->applyValueChanges(1, selected, none, none, target, false);
+
+    EXPECT_EQ(ow_CheckPrjManager::linkMark(), sourceLinks);
+    const Snapshot copies = snapshot(kWorkDb);
+    EXPECT_EQ(copies.at(L"P-1"), L"ZEL-PUMP SIZE=DN60 subs=M-1,V-1,") << show(copies);
+    const Snapshot master = snapshot(kMasterDb);
+    EXPECT_EQ(master.at(L"V-1"), L"ZEL-VALVE SIZE=DN30 out subs=") << show(master);
+    EXPECT_EQ(master.at(L"P-1"), L"ZEL-PUMP SIZE=DN60 out subs=M-1,V-1,") << show(master);
+    ow_CheckPrjManager::setLinkMark(0);
 }
 
 }  // namespace
