@@ -247,7 +247,9 @@ bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_Li
                                         const vc_Collection<vc_Action>& created,
                                         const vc_Collection<vc_DeleteAction>& deletes)
 {
-    if (!context)
+    // A manager left registered when its session ended is gone from memory:
+    // only a live stored manager records.
+    if (!context || !odb::isLiveObject(context))
         return false;
     return static_cast<ow_CheckPrjManager*>(context)->recordActions(links, changes, created, deletes);
 }

@@ -676,6 +676,8 @@ TEST_F(CheckOutEngineTest, KeepModeBringsTheSourceChangesIntoTheWorkCopy)
     manager->applyLinkChanges(false, 1, selected, none, none, pairs, target);
     manager->applyValueChanges(1, selected, none, none, target, false);
 
+    // The steps leave the work copy's manager registered, as the check-in dialog expects.
+    manager->stopRecording();
     EXPECT_EQ(ow_CheckPrjManager::linkMark(), sourceLinks);
     const Snapshot copies = snapshot(kWorkDb);
     EXPECT_EQ(copies.at(L"P-1"), L"ZEL-PUMP SIZE=DN60 subs=M-1,V-1,") << show(copies);
@@ -683,6 +685,30 @@ TEST_F(CheckOutEngineTest, KeepModeBringsTheSourceChangesIntoTheWorkCopy)
     EXPECT_EQ(master.at(L"V-1"), L"ZEL-VALVE SIZE=DN30 out subs=") << show(master);
     EXPECT_EQ(master.at(L"P-1"), L"ZEL-PUMP SIZE=DN60 out subs=M-1,V-1,") << show(master);
     ow_CheckPrjManager::setLinkMark(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A manager still registered when its session ended no longer exists; the
+// next notices pass it by instead of reaching freed memory.
+TEST_F(CheckOutEngineTest, ManagerLeftRegisteredAfterItsSessionIsPassedBy)
+{
+    buildPlant();
+    projectLoid = project->databaseLoid();
+    ow_CheckPrjManager* stale = project->getCheckPrjManager();
+    stale->startRecording();
+    closeSession();
+    reopenSession();
+    zel_WorldObject* again = objectOf(projectLoid);
+    ASSERT_NE(again, nullptr);
+    again->setPropertyText(vc_String(L"SIZE"), vc_String(L"1"), false);
+    EXPECT_FALSE(ow_CheckPrjManager::updateCallback(stale, vc_Collection<vc_LinkAction>(),
+                                                    vc_Collection<vc_ChangeAction>(), vc_Collection<vc_Action>(),
+                                                    vc_Collection<vc_DeleteAction>()));
+    zel_UpdateManager::instance()->flush(false);
+    zel_UpdateManager::instance()->removeObserver(stale);
 }
 
 }  // namespace
