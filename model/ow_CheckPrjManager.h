@@ -228,6 +228,13 @@ public:
     // The position of the indexed change and its text; -1 when none.
     int findChangeText(const std::vector<int>& index, ow_check_Ref reference, const std::wstring& name,
                        std::wstring& text);
+    // The newest change entry of the object's property from start on, with
+    // its text; -1 when none.
+    int findChange(int start, ow_check_Ref reference, const std::wstring& name, std::wstring& text);
+    // Whether the sub object lists the major object among its direct major
+    // objects (document, composite, structure, graphic links): 1 yes, 0 no,
+    // -1 when either cannot be found.
+    static int linkState(ow_check_Ref major, ow_check_Ref sub);
     // The user and host of the session that made the entry (kind 1 change,
     // 2 link); false when no session claims the position.
     bool entryAuthor(int kind, int position, std::wstring& user, std::wstring& host);

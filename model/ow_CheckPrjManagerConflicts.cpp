@@ -8,6 +8,8 @@
 #include "ow_CheckSession.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
+#include "vc_Collection.h"
+#include "vc_ValueCollection.h"
 #include "zel_UcString.h"
 
 #include <string>
@@ -165,4 +167,35 @@ void ow_CheckPrjManager::collectValueConflicts(int otherStart, int ownStart, ow_
         rows.push_back(row);
         seen.push_back({ref, name});
     }
+}
+
+int ow_CheckPrjManager::findChange(int start, Ref reference, const std::wstring& name, std::wstring& text)
+{
+    for (std::size_t i = pChgObj.size(); i-- > std::size_t(std::max(start, 0));) {
+        if (refFromField(pChgObj[i]) != reference)
+            continue;
+        const std::wstring entry = changeTextAt(i);
+        if (!entry.empty() && nameOfChange(entry) == name) {
+            text = entry;
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+int ow_CheckPrjManager::linkState(Ref major, Ref sub)
+{
+    zel_PropertyObject* upper = objectOfRef(major);
+    zel_PropertyObject* lower = objectOfRef(sub);
+    if (!upper || !lower)
+        return -1;
+    vc_Collection<zel_PropertyObject> majors;
+    lower->collectMajorObjects(majors,
+                               ow_LinkKind::DOCUMENT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE |
+                                   ow_LinkKind::GRAPHIC,
+                               zel_TypeNumberList(), zel_TypeNumberList());
+    for (uint32_t i = 0; i < majors.count(); ++i)
+        if (majors.at(i) == upper)
+            return 1;
+    return 0;
 }

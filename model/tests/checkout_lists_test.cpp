@@ -430,3 +430,41 @@ TEST_F(CheckOutListsTest, PositionLookupsStayWithTheirManager)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a link between two objects exists, by their references.
+TEST_F(CheckOutListsTest, LinkStateByReferences)
+{
+    zel_WorldObject* upper = world("ZEL-PUMP");
+    zel_WorldObject* lower = world("ZEL-VALVE");
+    zel_WorldObject* other = world("ZEL-VALVE");
+    upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(ow_CheckPrjManager::linkState(upper->databaseLoid(), lower->databaseLoid()), 1);
+    EXPECT_EQ(ow_CheckPrjManager::linkState(upper->databaseLoid(), other->databaseLoid()), 0);
+    EXPECT_EQ(ow_CheckPrjManager::linkState(0, lower->databaseLoid()), -1);
+}
+
+// The newest change of a property, from a start position on.
+TEST_F(CheckOutListsTest, FindChange)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000700ull);
+    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    manager->recordChange(a, zel_String("NAME"), zel_String("x"), zel_String("y"));
+    manager->recordChange(a, zel_String("SIZE"), zel_String("2"), zel_String("3"));
+    std::wstring text;
+    EXPECT_EQ(manager->findChange(0, 0x0000041200000700ull, L"SIZE", text), 2);
+    EXPECT_EQ(text, L"SIZE|2|3");
+    EXPECT_EQ(manager->findChange(3, 0x0000041200000700ull, L"SIZE", text), -1);
+    EXPECT_EQ(manager->findChange(0, 0x0000041200000701ull, L"SIZE", text), -1);
+    std::vector<int> index;
+    manager->buildChangeIndex(0, index);
+    EXPECT_EQ(index.size(), 2u);
+    int slot = -1;
+    std::vector<int> empty;
+    EXPECT_FALSE(manager->searchChangeIndex(empty, 0x0000041200000700ull, L"SIZE", slot));
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(manager->findChangeText(index, 0x0000041200000700ull, L"SIZE", text), 2);
+}
+
+}  // namespace
