@@ -319,6 +319,8 @@ private:
     void recordPass(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
                     const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
     void shiftSessionPositions(int which, int position);
+    void forEachLinkEntry(int from, const SkipSet& skip,
+                          const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);
     // The out sessions of one vector for the type code when list A names it.
     void collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode, bool withClosed,
                             vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listA);

@@ -23,6 +23,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,37 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
         reportCaughtException(kApplyUnit, __LINE__);
     }
     return nullptr;
+}
+
+// Walks the link entries from the position on with the skip rule of the
+// check-in (position + 1 in skip: left out; -(position + 1): applied in
+// normal check mode, else check mode 2); article and graphic-entry links
+// are passed by. The check mode is set back afterwards; a failing entry is
+// reported and the walk goes on.
+void ow_CheckPrjManager::forEachLinkEntry(
+    int from, const SkipSet& skip, const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
+{
+    ow_KernelState& state = ow_KernelState::instance();
+    const int32_t previousMode = state.checkMode();
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < pLinkTyp.size(); ++i) {
+        if (skip.count(int(i) + 1) != 0)
+            continue;
+        state.setCheckMode(skip.count(-(int(i) + 1)) != 0 ? 0 : 2);
+        try {
+            const o_2b value = pLinkTyp[i];
+            const int kind = linkKindOf(value);
+            // Catalogue articles and graphic entries travel with the shared
+            // pools, which this program does not bring across.
+            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK)
+                continue;
+            apply(isRemoval(value), kind, refFromField(pMajObj[i]), refFromField(pSubObj[i]));
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+    state.setCheckMode(previousMode);
 }
 
 void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet& selected, const SkipSet& ownSkip,
@@ -113,48 +145,25 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
         return;
     }
 
-    ow_KernelState& state = ow_KernelState::instance();
-    const int32_t previousMode = state.checkMode();
-    for (std::size_t i = std::size_t(std::max(linksFrom, 0)); i < pLinkTyp.size(); ++i) {
-        if (ownSkip.count(int(i) + 1) != 0)
-            continue;
-        state.setCheckMode(ownSkip.count(-(int(i) + 1)) != 0 ? 0 : 2);
-        try {
-            const o_2b value = pLinkTyp[i];
-            const bool removed = isRemoval(value);
-            const int kind = linkKindOf(value);
-            const Ref majorRef = refFromField(pMajObj[i]);
-            const Ref subRef = refFromField(pSubObj[i]);
-            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
-                // Catalogue articles and graphic entries travel with the
-                // shared pools, which this program does not bring across.
-                continue;
-            }
-            // (Connection points do not name their owner here, so a point
-            // counts as selected only by its own reference.)
-            const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
-            zel_PropertyObject* major = linkedObjectOf(majorRef, pairs);
-            zel_PropertyObject* sub = linkedObjectOf(subRef, pairs);
-            if (!chosen || !major || !sub)
-                continue;
-            if (removed) {
-                major->removeSubObject(sub, kind);
-            } else if (kind == ow_LinkKind::GRAPHIC) {
-                if (major->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()) &&
-                    sub->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
-                    static_cast<zel_ObjectWithGraphic*>(major)->addObjectGraphic(static_cast<zel_XObjectGraphic*>(sub));
-            } else if (kind == 0x800) {
-                // Layout graphics are linked by the CAD side only.
-            } else {
-                major->addSubObject(sub, kind);
-            }
-        } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
-        } catch (...) {
-            reportCaughtException(kApplyUnit, __LINE__);
+    forEachLinkEntry(linksFrom, ownSkip, [&](bool removed, int kind, Ref majorRef, Ref subRef) {
+        // (Connection points do not name their owner here, so a point
+        // counts as selected only by its own reference.)
+        const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
+        zel_PropertyObject* major = linkedObjectOf(majorRef, pairs);
+        zel_PropertyObject* sub = linkedObjectOf(subRef, pairs);
+        if (!chosen || !major || !sub)
+            return;
+        if (removed) {
+            major->removeSubObject(sub, kind);
+        } else if (kind == ow_LinkKind::GRAPHIC) {
+            if (major->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()) &&
+                sub->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
+                static_cast<zel_ObjectWithGraphic*>(major)->addObjectGraphic(static_cast<zel_XObjectGraphic*>(sub));
+        } else if (kind != 0x800) {
+            // (Layout graphics, 0x800, are linked by the CAD side only.)
+            major->addSubObject(sub, kind);
         }
-    }
-    state.setCheckMode(previousMode);
+    });
     flushCheckNotices();
     if (sourceManager)
         sourceManager->stopRecording();
@@ -336,36 +345,16 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
                    ? static_cast<zel_PropertyObject*>(partner)
                    : nullptr;
     };
-    ow_KernelState& state = ow_KernelState::instance();
-    const int32_t previousMode = state.checkMode();
-    for (std::size_t i = std::size_t(std::max(linksFrom, 0)); i < pLinkTyp.size(); ++i) {
-        if (sourceSkip.count(int(i) + 1) != 0)
-            continue;
-        state.setCheckMode(sourceSkip.count(-(int(i) + 1)) != 0 ? 0 : 2);
-        try {
-            const o_2b value = pLinkTyp[i];
-            const int kind = linkKindOf(value);
-            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK)
-                continue;
-            const Ref majorRef = refFromField(pMajObj[i]);
-            const Ref subRef = refFromField(pSubObj[i]);
-            if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
-                continue;
-            zel_PropertyObject* major = inWorkCopy(majorRef);
-            zel_PropertyObject* sub = inWorkCopy(subRef);
-            if (!major || !sub)
-                continue;
-            if (isRemoval(value))
-                major->removeSubObject(sub, kind);
-            else if (kind == ow_LinkKind::GRAPHIC)
-                continue;  // object graphics are not copied into work copies here
-            else
-                major->addSubObject(sub, kind);
-        } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
-        } catch (...) {
-            reportCaughtException(kApplyUnit, __LINE__);
-        }
-    }
-    state.setCheckMode(previousMode);
+    forEachLinkEntry(linksFrom, sourceSkip, [&](bool removed, int kind, Ref majorRef, Ref subRef) {
+        if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
+            return;
+        zel_PropertyObject* major = inWorkCopy(majorRef);
+        zel_PropertyObject* sub = inWorkCopy(subRef);
+        if (!major || !sub)
+            return;
+        if (removed)
+            major->removeSubObject(sub, kind);
+        else if (kind != ow_LinkKind::GRAPHIC)  // object graphics are not copied into work copies here
+            major->addSubObject(sub, kind);
+    });
 }

@@ -78,6 +78,17 @@ protected:
         return object;
     }
 
+    // A new plant object in the work copy's database (of the current project).
+    zel_WorldObject* newInWorkCopy(const char* type, const wchar_t* name)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
+        db->setDefaultDatabase(previous);
+        object->setName(zel_UcString(name));
+        return object;
+    }
+
     zel_Project* newWorkCopy()
     {
         const vc_String previous = db->defaultDatabaseName();
@@ -186,11 +197,7 @@ protected:
         ASSERT_TRUE(m->prepareChange());
         delete m;
         p->removeSubObject(copyOf(L"V-2"), ow_LinkKind::STRUCTURE);
-        const vc_String previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(vc_String(kWorkDb));
-        auto* fresh = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
-        db->setDefaultDatabase(previous);
-        fresh->setName(zel_UcString(L"N-1"));
+        zel_WorldObject* fresh = newInWorkCopy("ZEL-VALVE", L"N-1");
         p->addSubObject(fresh, ow_LinkKind::STRUCTURE);
         zel_UpdateManager::instance()->flush(false);
         db->commit();
@@ -376,11 +383,7 @@ TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
     ASSERT_NE(secondTarget, nullptr);
 
     ow_GlobalContext::instance().setCurrentProject(work, false);
-    const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(vc_String(kWorkDb));
-    auto* fresh = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
-    db->setDefaultDatabase(previous);
-    fresh->setName(zel_UcString(L"N-9"));
+    zel_WorldObject* fresh = newInWorkCopy("ZEL-VALVE", L"N-9");
     copyOf(L"X-1")->addSubObject(fresh, ow_LinkKind::STRUCTURE);
     zel_UpdateManager::instance()->flush(false);
     // X-1's copy first, so that its deletion entry lies inside the first session's range too.
@@ -572,13 +575,8 @@ TEST_F(CheckOutEngineTest, NewObjectsKeepTheirLinksAmongThemselves)
     checkOutPump();
     ASSERT_FALSE(HasFatalFailure());
     ow_GlobalContext::instance().setCurrentProject(work, false);
-    const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(vc_String(kWorkDb));
-    auto* upper = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
-    auto* lower = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MOTOR"), 2);
-    db->setDefaultDatabase(previous);
-    upper->setName(zel_UcString(L"N-1"));
-    lower->setName(zel_UcString(L"N-2"));
+    zel_WorldObject* upper = newInWorkCopy("ZEL-VALVE", L"N-1");
+    zel_WorldObject* lower = newInWorkCopy("ZEL-MOTOR", L"N-2");
     copyOf(L"P-1")->addSubObject(upper, ow_LinkKind::STRUCTURE);
     upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
     zel_UpdateManager::instance()->flush(false);
@@ -603,10 +601,7 @@ TEST_F(CheckOutEngineTest, SelectionFindsItsSessionAndNewObjects)
     checkOutPump();
     ASSERT_FALSE(HasFatalFailure());
     ow_GlobalContext::instance().setCurrentProject(work, false);
-    const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(vc_String(kWorkDb));
-    auto* fresh = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALVE"), 2);
-    db->setDefaultDatabase(previous);
+    zel_WorldObject* fresh = newInWorkCopy("ZEL-VALVE", L"N-1");
     copyOf(L"P-1")->addSubObject(fresh, ow_LinkKind::STRUCTURE);
     zel_UpdateManager::instance()->flush(false);
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
