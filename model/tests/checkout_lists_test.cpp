@@ -468,3 +468,24 @@ TEST_F(CheckOutListsTest, FindChange)
 }
 
 }  // namespace
+
+namespace {
+
+// Lists with at most one object entry are left alone, link entries included;
+// trimming without any session changes nothing.
+TEST_F(CheckOutCompressTest, NothingToDoLeavesTheListsAlone)
+{
+    zel_WorldObject* major = fromSource(0x0000041200000800ull);
+    zel_WorldObject* sub = fromSource(0x0000041200000801ull);
+    manager->recordLink(major, sub, ow_LinkKind::STRUCTURE, 0);
+    manager->recordLink(major, sub, ow_LinkKind::STRUCTURE, 1);
+    ASSERT_EQ(manager->newObjectCount() + manager->deletionCount() + std::size_t(manager->changeCount()), 1u);
+    manager->compressChangeLists();
+    EXPECT_EQ(manager->linkCount(), 2);
+    change(major, "SIZE", "1");
+    manager->cleanListTilIndex();
+    EXPECT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->linkCount(), 2);
+}
+
+}  // namespace
