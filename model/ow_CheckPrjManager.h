@@ -179,6 +179,15 @@ public:
     // protection and check-out mark.
     void applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip, const SkipSet& sourceSkip,
                            ow_OutSession* session, bool protocol);
+    // Closing a session after check-in (this = the source project's
+    // manager): objects whose source object restores saved LOID words
+    // ("SAVE_LOID1"/"SAVE_LOID2") have the references of the lists moved
+    // from the old words to the restored ones; then the source objects leave
+    // the session for the check session. True while objects remain.
+    bool checkInSessionObjects(ow_OutSession* sourceSession, const vc_Collection<zel_PropertyObject>& objects,
+                               ow_CheckSession* checkSession);
+    // Adds the object to the closed session's objects.
+    static void addToClosedSession(ow_CheckSession* session, zel_PropertyObject* object);
     // Keep mode (this = the source project's manager): the source's change
     // and link entries from the source session's positions, for selected
     // objects, applied to their copies in the work copy.

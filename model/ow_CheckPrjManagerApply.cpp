@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckEntries.h"
+#include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -357,4 +358,47 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
         else if (kind != ow_LinkKind::GRAPHIC)  // object graphics are not copied into work copies here
             major->addSubObject(sub, kind);
     });
+}
+
+// --- closing a session ----------------------------------------------------------------------------------------
+
+void ow_CheckPrjManager::addToClosedSession(ow_CheckSession* session, zel_PropertyObject* object)
+{
+    if (!session || !object || session->pCheckObjects.contains(object) || !session->prepareChange())
+        return;
+    session->dirty();
+    session->pCheckObjects.add(object);
+    session->noteChangeDone();
+}
+
+bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
+                                               const vc_Collection<zel_PropertyObject>& objects,
+                                               ow_CheckSession* checkSession)
+{
+    if (!sourceSession)
+        return false;
+    prepareChange();
+    std::vector<std::pair<Ref, Ref>> moved;
+    for (uint32_t i = objects.count(); i-- > 0;) {
+        zel_PropertyObject* source = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr;
+        uint64_t oldWords = 0;
+        uint64_t newWords = 0;
+        if (source && source->restoreSavedLoid(oldWords, newWords))
+            moved.emplace_back(oldWords, newWords);
+    }
+    if (!moved.empty() && prepareChange()) {
+        dirty();
+        for (VEList<o_double>* list : {&pChgObj, &pMajObj, &pSubObj, &pDelObj})
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const Ref ref = refFromField((*list)[i]);
+                for (const auto& [from, to] : moved)
+                    if (ref != 0 && ref == from) {
+                        list->set(i, fieldFromRef(to));
+                        break;
+                    }
+            }
+        freeDeletionCache();
+        noteChangeDone();
+    }
+    return sourceSession->releaseSourceObjects(objects, checkSession);
 }

@@ -2,7 +2,9 @@
 
 #include "ow_OutSession.h"
 
+#include "QBRDatabaseMgr.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
@@ -178,6 +180,35 @@ bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection
         }
     }
     return true;
+}
+
+bool ow_OutSession::releaseSourceObjects(const vc_Collection<zel_PropertyObject>& objects,
+                                         ow_CheckSession* checkSession)
+{
+    if (!prepareChange())
+        return false;
+    dirty();
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* source = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr;
+        if (!source || !pCheckObjects.contains(source))
+            continue;
+        pCheckObjects.remove(source);
+        if (checkSession)
+            ow_CheckPrjManager::addToClosedSession(checkSession, source);
+    }
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
+        bool valid = false;
+        try {
+            valid = db.isValidObject(pCheckObjects[i].get(), false);
+        } catch (...) {
+            valid = false;
+        }
+        if (!valid)
+            pCheckObjects.remove_at(i);
+    }
+    noteChangeDone();
+    return pCheckObjects.size() != 0;
 }
 
 void ow_OutSession::dropCheckLink(const PLink& link)

@@ -15,6 +15,7 @@
 #include "zel_WorldObject.h"
 
 class ow_CheckPrjManager;
+class ow_CheckSession;
 class zel_PropertyObject;
 class zel_UcString;
 
@@ -62,6 +63,11 @@ public:
     // dropped. True when any object was taken.
     bool takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
                              std::set<uint64_t>& references);
+    // The source objects of the given work-copy objects leave the session
+    // and join the check session (when given); entries of objects no longer
+    // valid are dropped. False when the session cannot change; else true
+    // while objects remain.
+    bool releaseSourceObjects(const vc_Collection<zel_PropertyObject>& objects, ow_CheckSession* checkSession);
     // Drops the entry of an object by its link (also of one already deleted).
     void dropCheckLink(const PLink& link);
 

@@ -14,6 +14,7 @@
 #include "ow_CheckEntries.h"
 #include "ow_CheckOutRun.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_OutSession.h"
@@ -704,6 +705,37 @@ TEST_F(CheckOutEngineTest, ManagerLeftRegisteredAfterItsSessionIsPassedBy)
                                                     vc_Collection<vc_DeleteAction>()));
     zel_UpdateManager::instance()->flush(false);
     zel_UpdateManager::instance()->removeObserver(stale);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing a session: an object whose source restores saved LOID words has
+// the source lists' references moved to them, and leaves the session for the
+// closed one.
+TEST_F(CheckOutEngineTest, ClosingASessionMovesRestoredReferences)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_OutSession* origin = source->sourceSessionAt(0);
+    const uint64_t old = pump->loidWords();
+    source->recordChange(pump, zel_String("SIZE"), zel_String("a"), zel_String("b"));
+    pump->setPropertyText(vc_String(L"SAVE_LOID1"), vc_String(L"7"), false);
+    pump->setPropertyText(vc_String(L"SAVE_LOID2"), vc_String(L"9"), false);
+    ow_CheckSession* closed = source->createClosedSession(origin, 0, 0, 0, 0);
+    ASSERT_NE(closed, nullptr);
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(copyOf(L"P-1"));
+    ASSERT_EQ(origin->checkObjectCount(), 4u);
+    EXPECT_TRUE(source->checkInSessionObjects(origin, objects, closed));
+    EXPECT_EQ(source->changeObjectAt(0), ow_check::refOfWords(7, 9));
+    EXPECT_NE(source->changeObjectAt(0), old);
+    EXPECT_EQ(origin->checkObjectCount(), 3u);
+    EXPECT_FALSE(origin->holdsCheckObject(pump));
+    EXPECT_TRUE((closed->*SCHEMA_MEMBER(ow_CheckSession, pCheckObjects)).contains(pump));
 }
 
 }  // namespace
