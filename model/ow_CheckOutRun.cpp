@@ -279,6 +279,11 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             closed->setPropertyText(vc_String(L"CHECKIN_SESSION"), key, false);
             for (auto& [copy, original] : made)
                 sourceManager->addClosedPair(closed, copy, original);
+            // The checked-in objects leave the session for the closed one;
+            // the whole session is checked in, so whatever is left goes too.
+            vc_Collection<zel_PropertyObject> copies;
+            target->collectCheckObjects(copies);
+            sourceManager->checkInSessionObjects(origin, copies, closed);
             vc_Collection<zel_PropertyObject> released;
             origin->collectCheckObjects(released);
             for (uint32_t i = 0; i < released.count(); ++i)
