@@ -5,6 +5,7 @@
 
 #include "PDOM.h"
 #include "PError.h"
+#include "zel_Project.h"
 #include "ow_CheckSession.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
@@ -72,6 +73,8 @@ ow_CheckPrjManager::ow_CheckPrjManager(_V_ACT* act)
 ow_CheckPrjManager::~ow_CheckPrjManager() noexcept(false)
 {
     stopRecording();
+    freeNewObjectCache();
+    freeDeletionCache();
     if (!checkPersistent())
         return;
     clearChangeLists();
@@ -95,6 +98,82 @@ zel_Project* ow_CheckPrjManager::project()
     zel_Project* owner = nullptr;
     ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__, [&] { owner = pProject.get(); });
     return owner;
+}
+
+bool ow_CheckPrjManager::clean(bool repair, int checkLinks)
+{
+    bool broken = zel_PropertyObject::clean(repair, checkLinks);
+    auto cleanVector = [&](auto& sessions, auto ownerOf) {
+        for (std::size_t i = sessions.size(); i-- > 0;) {
+            bool unreadable = false;
+            bool foreign = false;
+            try {
+                auto* session = sessions.relative(i);
+                unreadable = session == nullptr;
+                foreign = session && checkLinks && ownerOf(session) != this;
+            } catch (...) {
+                unreadable = true;
+            }
+            if (!unreadable && !foreign)
+                continue;
+            broken = true;
+            if ((foreign || repair) && prepareChange()) {
+                dirty();
+                sessions.shift_over_index(i);
+            }
+        }
+    };
+    cleanVector(pCheckSource, [](ow_OutSession* session) { return session->sourceManager(); });
+    cleanVector(pCheckTarget, [](ow_OutSession* session) { return session->targetManager(); });
+    cleanVector(pClosedSessions, [](ow_CheckSession* session) { return session->pCheckPrjMgr.get(); });
+    try {
+        zel_Project* owner = pProject.get();
+        if (owner && checkLinks && owner->getCheckPrjManager() != this && prepareChange() && owner->prepareChange()) {
+            dirty();
+            owner->dirty();
+            pProject.set(nullptr);
+            pProject.set(owner);
+        }
+    } catch (...) {
+        broken = true;
+    }
+    for (std::size_t i = pNewObj.size(); i-- > 0;) {
+        try {
+            (void)pNewObj[i].get();
+        } catch (...) {
+            if (prepareChange()) {
+                dirty();
+                pNewObj[i] = PLink();
+            }
+        }
+    }
+    if (pChgObj.size() != pUcChgStr.size() && prepareChange()) {
+        broken = true;
+        dirty();
+        while (pChgObj.size() > pUcChgStr.size())
+            pChgObj.remove_at(pChgObj.size() - 1);
+        while (pUcChgStr.size() > pChgObj.size())
+            pUcChgStr.remove_at(pUcChgStr.size() - 1);
+    }
+    if (pUcChgStr.size() != 0 && dom) {
+        try {
+            const std::string database = databaseName().asChar();
+            dom->greadobjs(pUcChgStr, database.c_str(), dom->get_default_lock());
+        } catch (...) {
+        }
+    }
+    for (std::size_t i = pUcChgStr.size(); i-- > 0;) {
+        try {
+            (void)pUcChgStr[i].get();
+        } catch (...) {
+            broken = true;
+            if (prepareChange()) {
+                dirty();
+                pUcChgStr[i] = PLink();
+            }
+        }
+    }
+    return broken;
 }
 
 void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode,
@@ -168,27 +247,11 @@ bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_Li
                                         const vc_Collection<vc_Action>& created,
                                         const vc_Collection<vc_DeleteAction>& deletes)
 {
-    if (!context)
+    // A manager left registered when its session ended is gone from memory:
+    // only a live stored manager records.
+    if (!context || !odb::isLiveObject(context))
         return false;
     return static_cast<ow_CheckPrjManager*>(context)->recordActions(links, changes, created, deletes);
-}
-
-bool ow_CheckPrjManager::recordActions(const vc_Collection<vc_LinkAction>& links,
-                                       const vc_Collection<vc_ChangeAction>& changes,
-                                       const vc_Collection<vc_Action>& created,
-                                       const vc_Collection<vc_DeleteAction>& deletes)
-{
-    if (links.count() == 0 && changes.count() == 0 && created.count() == 0 && deletes.count() == 0)
-        return true;
-    try {
-        if (pCheckTarget.size() == 0 && pCheckSource.size() == 0 && pClosedSessions.size() == 0)
-            clearChangeLists();
-    } catch (...) {
-        reportCaughtException(kCheckPrjManagerUnit, __LINE__);
-    }
-    // Entries are written only while an out session is open; the check-out
-    // that opens one is not part of this program yet.
-    return true;
 }
 
 // --- lists and sessions ----------------------------------------------------------------------------------

@@ -2,8 +2,17 @@
 
 #include "ow_OutSession.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
+#include "zel_Project.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaSupport.h"
+#include "zel_UcString.h"
+
+#include <string>
 
 using namespace zel_schema;
 
@@ -13,11 +22,204 @@ ow_OutSession::ow_OutSession() : pNewInd(0), pDelInd(0), pLinkInd(0), pChgInd(0)
         PClassObject<ow_OutSession>::Pointer()->vppConstruct(this);
 }
 
+ow_OutSession::ow_OutSession(const zel_UcString& name, const zel_String& type, const zel_UcString& user,
+                             const zel_String& database, const zel_UcString& project)
+    : pNewInd(0), pDelInd(0), pLinkInd(0), pChgInd(0)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_OutSession>::Pointer()->vppConstruct(this);
+    setName(name);
+    setType(type.asChar());
+    pDatabase = database;
+    const std::string db = database.asChar();
+    const std::size_t at = db.find('@');
+    const std::string host = at == std::string::npos ? std::string(vc_Environment::computerName().asChar())
+                                                      : db.substr(at + 1);
+    setPropertyText(vc_String(L"STATE"), vc_String(L"ACTIV"), false);
+    setPropertyText(vc_String(L"USERNAME"), vc_String(user.asWChar()), false);
+    setPropertyText(vc_String(L"HOSTNAME"), vc_String(host.c_str()), false);
+    setPropertyText(vc_String(L"LOCAL_DB"), vc_String(db.c_str()), false);
+    setPropertyText(vc_String(L"LOCAL_PRJ"), vc_String(project.asWChar()), false);
+    // The stamp "YYYY-MM-DD hh:mm:ss": the day, then the moment.
+    const std::string stamp = vc_DateTime::getTimeStampString(vc_DateTime::now()).asChar();
+    setPropertyText(vc_String(L"DATE"), vc_String(stamp.substr(0, 10).c_str()), false);
+    setPropertyText(vc_String(L"TIME"), vc_String(stamp.size() > 11 ? stamp.substr(11).c_str() : ""), false);
+}
+
 ow_OutSession::ow_OutSession(_V_ACT* act)
     : zel_WorldObject(act), pCheckObjects(act), pDatabase(act), pCheckSourcePrjMgr(act), pCheckTargetPrjMgr(act)
 {}
 
 ow_OutSession::~ow_OutSession() noexcept(false) {}
+
+ow_CheckPrjManager* ow_OutSession::sourceManager() const
+{
+    return pCheckSourcePrjMgr.get();
+}
+
+ow_CheckPrjManager* ow_OutSession::targetManager() const
+{
+    return pCheckTargetPrjMgr.get();
+}
+
+void ow_OutSession::getPositions(int& newObjects, int& deletions, int& links, int& changes) const
+{
+    newObjects = pNewInd;
+    deletions = pDelInd;
+    links = pLinkInd;
+    changes = pChgInd;
+}
+
+void ow_OutSession::setPositions(int newObjects, int deletions, int links, int changes)
+{
+    if (!prepareChange())
+        return;
+    dirty();
+    pNewInd = newObjects;
+    pDelInd = deletions;
+    pLinkInd = links;
+    pChgInd = changes;
+    noteChangeDone();
+}
+
+bool ow_OutSession::addCheckObject(zel_PropertyObject* object)
+{
+    if (!object)
+        return false;
+    if (pCheckObjects.contains(object))
+        return true;
+    if (!prepareChange())
+        return false;
+    dirty();
+    pCheckObjects.add(object);
+    noteChangeDone();
+    return true;
+}
+
+bool ow_OutSession::holdsCheckObject(const zel_PropertyObject* object) const
+{
+    return object && pCheckObjects.contains(object);
+}
+
+zel_PropertyObject* ow_OutSession::findCheckObject(o_4b first, o_4b second)
+{
+    for (std::size_t i = 0; i < pCheckObjects.size(); ++i) {
+        try {
+            zel_PropertyObject* object = pCheckObjects[i].get();
+            if (object && object->loid1() == first && object->loid2() == second)
+                return object;
+        } catch (...) {
+            // An entry that cannot be read names no object.
+        }
+    }
+    try {
+        ow_CheckPrjManager* manager = pCheckTargetPrjMgr.get();
+        if (!manager)
+            manager = pCheckSourcePrjMgr.get();
+        zel_Project* project = manager ? manager->project() : nullptr;
+        if (project && project->loid1() == first && project->loid2() == second)
+            return project;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void ow_OutSession::collectCheckObjects(vc_Collection<zel_PropertyObject>& objects)
+{
+    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
+        try {
+            if (zel_PropertyObject* object = pCheckObjects[i].get())
+                objects.append(object);
+        } catch (...) {
+        }
+    }
+}
+
+bool ow_OutSession::removeCheckObjects(const vc_Collection<zel_PropertyObject>& objects)
+{
+    if (objects.count() != 0 && prepareChange()) {
+        dirty();
+        for (uint32_t i = 0; i < objects.count(); ++i)
+            if (zel_PropertyObject* object = objects.at(i))
+                pCheckObjects.remove(object);
+        noteChangeDone();
+    }
+    return pCheckObjects.size() != 0;
+}
+
+bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
+                                        std::set<uint64_t>& references)
+{
+    bool any = false;
+    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
+        zel_PropertyObject* object = nullptr;
+        try {
+            object = pCheckObjects[i].get();
+        } catch (...) {
+            if (prepareChange()) {
+                dirty();
+                pCheckObjects.remove_at(i);
+            }
+            continue;
+        }
+        if (!object || selection.erase(object) == 0)
+            continue;
+        taken.insert(object);
+        references.insert(object->loidWords());
+        any = true;
+    }
+    if (!any)
+        return false;
+    for (zel_PropertyObject* object : selection) {
+        if (object && object->kindCode() == 4) {
+            taken.insert(object);
+            references.insert(object->loidWords());
+            selection.erase(object);
+            break;
+        }
+    }
+    return true;
+}
+
+bool ow_OutSession::releaseSourceObjects(const vc_Collection<zel_PropertyObject>& objects,
+                                         ow_CheckSession* checkSession)
+{
+    if (!prepareChange())
+        return false;
+    dirty();
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* source = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr;
+        if (!source || !pCheckObjects.contains(source))
+            continue;
+        pCheckObjects.remove(source);
+        if (checkSession)
+            ow_CheckPrjManager::addToClosedSession(checkSession, source);
+    }
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
+        bool valid = false;
+        try {
+            valid = db.isValidObject(pCheckObjects[i].get(), false);
+        } catch (...) {
+            valid = false;
+        }
+        if (!valid)
+            pCheckObjects.remove_at(i);
+    }
+    noteChangeDone();
+    return pCheckObjects.size() != 0;
+}
+
+void ow_OutSession::dropCheckLink(const PLink& link)
+{
+    PLinkVstr& links = pCheckObjects;
+    if (!links.contains(link) || !prepareChange())
+        return;
+    dirty();
+    links.remove(link);
+    noteChangeDone();
+}
 
 int ow_OutSession::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -204,7 +204,9 @@ vc_DeleteAction::vc_DeleteAction(const vc_DeleteAction& other)
       m_tracked(other.m_tracked),
       m_propertyNames(other.m_propertyNames.count() + 1),
       m_propertyValues(other.m_propertyValues.count() + 1),
-      m_name(other.m_name)
+      m_name(other.m_name),
+      m_sourceWords(other.m_sourceWords),
+      m_databaseName(other.m_databaseName)
 {
     try {
         for (uint32_t i = 0; i < other.m_propertyNames.count(); ++i)
@@ -251,6 +253,8 @@ void vc_DeleteAction::capture(zel_PropertyObject* object)
         static_assert(sizeof loid == sizeof m_loid);
         std::memcpy(&m_loid, &loid, sizeof m_loid);
         m_loidText = vc_String(getDatabaseMgr()->getDatabase()->loidText(object).asChar());
+        m_sourceWords = object->loidWords();
+        m_databaseName = vc_String(object->databaseName().asChar());
     }
     if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(object))
         m_handles = update_neighbours::graphicHandles(graphic);

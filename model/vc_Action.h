@@ -167,6 +167,10 @@ public:
     // The LOID's two 32-bit words, bit for bit; only ever copied.
     double loid() const { return m_loid; }
     const vc_String& loidText() const { return m_loidText; }
+    // The object's pLoid1 (low) and pLoid2 (high) and its database's name as
+    // they were before it went: the check-out recording's reference.
+    uint64_t sourceWords() const { return m_sourceWords; }
+    const vc_String& databaseName() const { return m_databaseName; }
     const vc_String& handles() const { return m_handles; }
     const vc_String& tagNumber() const { return m_tagNumber; }
     const vc_String& name() const { return m_name; }
@@ -193,4 +197,6 @@ private:
     vc_Collection<vc_String> m_propertyNames;
     vc_Collection<vc_String> m_propertyValues;
     vc_String m_name;
+    uint64_t m_sourceWords = 0;
+    vc_String m_databaseName;
 };

@@ -138,7 +138,9 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
         if (options.standardError != kNoPipe)
             posix_spawn_file_actions_adddup2(&setup.actions, options.standardError, 2);
     }
-    if (!options.inheritInput)
+    if (options.standardInput != kNoPipe)
+        posix_spawn_file_actions_adddup2(&setup.actions, options.standardInput, 0);
+    else if (!options.inheritInput)
         posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     std::string workDir;
     if (!options.workingDirectory.empty()) {
@@ -326,6 +328,38 @@ long ReadPipe(PipeHandle readEnd, char* buffer, std::size_t size)
         if (errno != EINTR)
             return -1;
     }
+}
+
+bool WritePipe(PipeHandle writeEnd, const char* data, std::size_t size)
+{
+    if (writeEnd < 0)
+        return false;
+    // A reader that went away must not end this process: SIGPIPE is held
+    // back for this thread and a pending one taken away again.
+    sigset_t pipeSignal;
+    sigset_t previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    bool written = true;
+    while (size > 0) {
+        const ssize_t n = ::write(writeEnd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EPIPE) {
+                const struct timespec none = {0, 0};
+                while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+                }
+            }
+            written = false;
+            break;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
 }
 
 void ClosePipeHandle(PipeHandle& handle)

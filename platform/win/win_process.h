@@ -30,6 +30,9 @@ bool DuplicatePipeHandle(PipeHandle handle, PipeHandle& copy);
 // The number of bytes read; 0 once every holder of the write end has closed
 // it (Windows reports the broken pipe); -1 when reading fails otherwise.
 long ReadPipe(PipeHandle readEnd, char* buffer, std::size_t size);
+// Windows' WriteFile on a pipe: writes all size bytes. False when the pipe
+// cannot take them (every reader has closed it).
+bool WritePipe(PipeHandle writeEnd, const char* data, std::size_t size);
 // Closes the handle and sets it to kNoPipe; nothing for kNoPipe.
 void ClosePipeHandle(PipeHandle& handle);
 
@@ -46,6 +49,9 @@ struct ProcessOptions {
     PipeHandle standardError = kNoPipe;
     // Standard input: ours when true, else empty (/dev/null).
     bool inheritInput = false;
+    // A read end of ours that becomes the program's standard input (before
+    // inheritInput is looked at); kNoPipe leaves the choice above.
+    PipeHandle standardInput = kNoPipe;
     // The program leads a process group of its own, so that what is meant for
     // ours (a Ctrl+C at the terminal) does not reach it.
     bool newProcessGroup = false;

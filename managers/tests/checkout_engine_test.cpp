@@ -1,0 +1,741 @@
+// Check-out and check-in end to end on real databases: a sub-tree of a
+// project is checked out into a work copy in a second database, changed
+// there (also by a second process), checked in, and the source project is
+// compared with the expected result object by object. Also: a check-in
+// killed at any point can be run again and ends in the same result.
+
+#include "project_test_support.h"
+
+#include "ObjectPairMap.h"
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckEntries.h"
+#include "ow_CheckOutRun.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_OutSession.h"
+#include "zel_Project.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kWorkDb[] = "work.out";
+const char kMasterDb[] = "plant.def";
+
+std::string g_cardinality;
+std::string cardinalityOf(const char* /*major*/, const char* /*sub*/)
+{
+    return g_cardinality;
+}
+
+using Snapshot = std::map<std::wstring, std::wstring>;
+
+std::wstring nameOf(zel_PropertyObject* object)
+{
+    return object ? std::wstring(object->name().asWChar()) : L"?";
+}
+
+class CheckOutEngineTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        makeDatabase(kWorkDb);
+        ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+        g_cardinality.clear();
+        ow_check::setCardinalityLookup(&cardinalityOf);
+    }
+    void TearDown() override
+    {
+        ow_check::setCardinalityLookup(nullptr);
+        ProjectTest::TearDown();
+    }
+
+    zel_WorldObject* named(const char* type, const wchar_t* name, zel_WorldObject* under = nullptr)
+    {
+        zel_WorldObject* object = world(type);
+        object->setName(zel_UcString(name));
+        if (under)
+            under->addSubObject(object, ow_LinkKind::STRUCTURE);
+        return object;
+    }
+
+    // A new plant object in the work copy's database (of the current project).
+    zel_WorldObject* newInWorkCopy(const char* type, const wchar_t* name)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
+        db->setDefaultDatabase(previous);
+        object->setName(zel_UcString(name));
+        return object;
+    }
+
+    zel_Project* newWorkCopy()
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        zel_Project* work = newProject();
+        work->setName(zel_UcString(L"work copy"));
+        db->setDefaultDatabase(previous);
+        return work;
+    }
+
+    // The source plant: P-1 with M-1, V-1, V-2 below it, and X-1 on its own.
+    void buildPlant()
+    {
+        pump = named("ZEL-PUMP", L"P-1");
+        named("ZEL-MOTOR", L"M-1", pump);
+        named("ZEL-VALVE", L"V-1", pump)->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN25"), false);
+        named("ZEL-VALVE", L"V-2", pump);
+        named("ZEL-PUMP", L"X-1")->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN10"), false);
+        pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN50"), false);
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+    }
+
+    // Every plant object of a database (sessions left out), by name: type,
+    // "SIZE", check-out mark and the names of its structure sub objects.
+    Snapshot snapshot(const char* database)
+    {
+        Snapshot result;
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            const std::string type = object->type().asChar();
+            if (type.rfind("VCS-", 0) == 0)
+                continue;
+            vc_Collection<zel_PropertyObject> subs;
+            object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            std::set<std::wstring> subNames;
+            for (uint32_t j = 0; j < subs.count(); ++j)
+                subNames.insert(nameOf(subs.at(j)));
+            std::wstring text = std::wstring(vc_String(type.c_str()).asWChar()) + L" SIZE=" +
+                                object->getPropertyValue(L"SIZE").asWChar() +
+                                (object->hasCheckOutMark() ? L" out" : L"") + L" subs=";
+            for (const std::wstring& sub : subNames)
+                text += sub + L",";
+            const std::wstring name = nameOf(object);
+            EXPECT_EQ(result.count(name), 0u) << "twice: " << vc_String(name.c_str()).asChar();
+            result[name] = text;
+        }
+        return result;
+    }
+
+    static std::string show(const Snapshot& snap)
+    {
+        std::string text;
+        for (const auto& [name, line] : snap)
+            text += std::string(vc_String(name.c_str()).asChar()) + ": " + vc_String(line.c_str()).asChar() + "\n";
+        return text;
+    }
+
+    zel_WorldObject* objectOf(uint64_t loid)
+    {
+        zel_PersistentObject* found = db->objectFromUid(uint32_t(loid), uint32_t(loid >> 32));
+        return found ? static_cast<zel_WorldObject*>(found) : nullptr;
+    }
+
+    // The copy in the work copy of a source object.
+    zel_WorldObject* copyOf(const wchar_t* name)
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kWorkDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if (nameOf(object) == name)
+                return object;
+        }
+        return nullptr;
+    }
+
+    // Closes the session (nothing current, nothing registered) so that
+    // another process can work on the databases, and opens it again.
+    void closeSession()
+    {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+        db->closeSession(false);
+    }
+    void reopenSession()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+        project = static_cast<zel_Project*>(objectOf(projectLoid));
+        work = static_cast<zel_Project*>(objectOf(workLoid));
+        target = static_cast<ow_OutSession*>(static_cast<zel_PersistentObject*>(objectOf(targetLoid)));
+    }
+
+    // The work done in the work copy: P-1 gets a size with "|" in it, M-1
+    // is deleted, V-2 leaves P-1, a new valve N-1 comes under P-1.
+    void changeWorkCopy()
+    {
+        ow_GlobalContext::instance().setCurrentProject(work, false);
+        zel_WorldObject* p = copyOf(L"P-1");
+        ASSERT_NE(p, nullptr);
+        p->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN|80"), false);
+        zel_WorldObject* m = copyOf(L"M-1");
+        ASSERT_NE(m, nullptr);
+        ASSERT_TRUE(m->prepareChange());
+        delete m;
+        p->removeSubObject(copyOf(L"V-2"), ow_LinkKind::STRUCTURE);
+        zel_WorldObject* fresh = newInWorkCopy("ZEL-VALVE", L"N-1");
+        p->addSubObject(fresh, ow_LinkKind::STRUCTURE);
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    }
+
+    // Runs body in a child process on a session of its own; the child's exit
+    // status, or -signal when a signal ended it.
+    int inChild(const std::function<int()>& body)
+    {
+        closeSession();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 90;
+            try {
+                db->openSession();
+                if (db->connectDatabase(vc_String(kWorkDb))) {
+                    project = static_cast<zel_Project*>(objectOf(projectLoid));
+                    work = static_cast<zel_Project*>(objectOf(workLoid));
+                    target = static_cast<ow_OutSession*>(static_cast<zel_PersistentObject*>(objectOf(targetLoid)));
+                    code = body();
+                }
+                db->closeSession(true);
+            } catch (...) {
+                code = 91;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        reopenSession();
+        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+    }
+
+    // A new work copy with P-1 and what is below it checked out into it.
+    void checkOutPump()
+    {
+        work = newWorkCopy();
+        db->commit();
+        vc_Collection<zel_PropertyObject> chosen;
+        chosen.append(pump);
+        target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
+        ASSERT_NE(target, nullptr);
+    }
+
+    // Builds the plant, checks P-1 out and changes the work copy (V-1's
+    // size from a second process).
+    void checkOutAndChange()
+    {
+        buildPlant();
+        before = snapshot(kMasterDb);
+        checkOutPump();
+        if (HasFatalFailure())
+            return;
+        projectLoid = project->databaseLoid();
+        workLoid = work->databaseLoid();
+        targetLoid = target->databaseLoid();
+        EXPECT_EQ(snapshot(kWorkDb).size(), 5u) << show(snapshot(kWorkDb));  // with the project
+        changeWorkCopy();
+        const int child = inChild([this] {
+            ow_GlobalContext::instance().setCurrentProject(work, false);
+            zel_WorldObject* valve = copyOf(L"V-1");
+            if (!valve)
+                return 2;
+            valve->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN30"), false);
+            zel_UpdateManager::instance()->flush(false);
+            ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+            db->commit();
+            return 0;
+        });
+        ASSERT_EQ(child, 0);
+    }
+
+    // The source plant after the check-in of checkOutAndChange.
+    Snapshot checkedIn() const
+    {
+        Snapshot want = before;
+        want.erase(L"M-1");
+        want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
+        want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
+        want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";
+        want[L"plant01"] = L"Project SIZE= subs=P-1,V-2,X-1,";  // V-2 is top-level now
+        return want;
+    }
+
+    zel_WorldObject* pump = nullptr;
+    zel_Project* work = nullptr;
+    ow_OutSession* target = nullptr;
+    uint64_t projectLoid = 0;
+    uint64_t workLoid = 0;
+    uint64_t targetLoid = 0;
+    Snapshot before;
+};
+
+// The cardinality of structure links decides the flag recorded with them;
+// with "1:1" an added link must still be applied as an addition and a removed
+// one as a removal.
+class CheckOutCardinalityTest : public CheckOutEngineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CheckOutCardinalityTest, CheckInBringsEveryChangeToTheSourceProject)
+{
+    g_cardinality = GetParam();
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    const Snapshot master = snapshot(kMasterDb);
+    const Snapshot want = checkedIn();
+    EXPECT_EQ(show(master), show(want));
+
+    // The work copy is done with: no session, empty lists, the new valve
+    // now names its source-side copy.
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    EXPECT_EQ(manager->targetSessionCount(), 0u);
+    EXPECT_EQ(manager->changeCount(), 0);
+    EXPECT_EQ(manager->linkCount(), 0);
+    zel_WorldObject* fresh = copyOf(L"N-1");
+    ASSERT_NE(fresh, nullptr);
+    zel_PropertyObject* partner = objectFromLoidWords(fresh);
+    ASSERT_NE(partner, nullptr);
+    EXPECT_EQ(std::string(partner->databaseName().asChar()).rfind(kMasterDb, 0), 0u);
+    EXPECT_EQ(nameOf(partner), L"N-1");
+    EXPECT_EQ(project->getCheckPrjManager()->sourceSessionCount(), 0u);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Cardinalities, CheckOutCardinalityTest, ::testing::Values("", "1:n", "1:1"));
+
+// The work copy records its changes while it is current: the entries with
+// their references and texts.
+TEST_F(CheckOutEngineTest, WorkCopyRecordsItsChanges)
+{
+    g_cardinality = "1:1";
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    // P-1 "DN50" -> "DN|80", then V-1 from the second process.
+    ASSERT_EQ(manager->changeCount(), 2);
+    std::wstring name, oldValue, newValue;
+    ASSERT_TRUE(ow_check::parseChange(manager->changeTextAt(0), name, oldValue, newValue));
+    EXPECT_EQ(name, L"SIZE");
+    EXPECT_EQ(oldValue, L"DN50");
+    EXPECT_EQ(newValue, L"DN|80");
+    zel_PropertyObject* source = objectFromLoidWords(copyOf(L"P-1"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(manager->changeObjectAt(0), source->databaseLoid());
+    // M-1's deletion, by its source reference.
+    ASSERT_EQ(manager->deletionCount(), 1u);
+    // Links: V-2 removed, N-1 added (new object at position 1); both flagged 1:1 and still read the right way.
+    ASSERT_EQ(manager->linkCount(), 2);
+    EXPECT_TRUE(ow_check::isRemoval(manager->linkValueAt(0)));
+    EXPECT_FALSE(ow_check::isRemoval(manager->linkValueAt(1)));
+    EXPECT_EQ(ow_check::linkKindOf(manager->linkValueAt(1)), ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(ow_check::linkMagnitude(manager->linkValueAt(1)), ow_LinkKind::STRUCTURE | ow_check::kOneToOneFlag);
+    EXPECT_EQ(manager->subAt(1), ow_check::newObjectRef(1));
+    EXPECT_EQ(manager->newObjectCount(), 2u);
+}
+
+// Two check-outs into one work copy; both objects deleted there and a new
+// object under the second; checking in the first session deletes only its
+// own object and brings no new object of the other.
+TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
+{
+    buildPlant();
+    work = newWorkCopy();
+    db->commit();
+    zel_PropertyObject* other = nullptr;
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kMasterDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (nameOf(Link<zel_WorldObject>(links[i]).get()) == L"X-1")
+                other = Link<zel_WorldObject>(links[i]).get();
+    }
+    ASSERT_NE(other, nullptr);
+    vc_Collection<zel_PropertyObject> first;
+    first.append(pump);
+    ow_OutSession* firstTarget = ow_CheckOutRun::checkOut(project, first, work, zel_UcString(L"tester"));
+    vc_Collection<zel_PropertyObject> second;
+    second.append(other);
+    ow_OutSession* secondTarget = ow_CheckOutRun::checkOut(project, second, work, zel_UcString(L"tester"));
+    ASSERT_NE(firstTarget, nullptr);
+    ASSERT_NE(secondTarget, nullptr);
+
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    zel_WorldObject* fresh = newInWorkCopy("ZEL-VALVE", L"N-9");
+    copyOf(L"X-1")->addSubObject(fresh, ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    // X-1's copy first, so that its deletion entry lies inside the first session's range too.
+    for (const wchar_t* name : {L"X-1", L"M-1"}) {
+        zel_WorldObject* copy = copyOf(name);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(copy->prepareChange());
+        delete copy;
+    }
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    ASSERT_EQ(work->getCheckPrjManager()->deletionCount(), 2u);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, firstTarget, false), ow_CheckOutRun::Result::CheckedIn);
+    Snapshot master = snapshot(kMasterDb);
+    EXPECT_EQ(master.count(L"M-1"), 0u) << show(master);
+    EXPECT_EQ(master.count(L"X-1"), 1u) << show(master);
+    EXPECT_EQ(master.count(L"N-9"), 0u) << show(master);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, secondTarget, false), ow_CheckOutRun::Result::CheckedIn);
+    master = snapshot(kMasterDb);
+    EXPECT_EQ(master.count(L"X-1"), 0u) << show(master);
+    EXPECT_EQ(master.count(L"N-9"), 1u) << show(master);
+}
+
+// A check-in killed (SIGKILL) at each point of its run leaves both databases
+// consistent: the source project either untouched or fully checked in, and a
+// second run ends in the expected result without doing anything twice.
+class CheckInCrashTest : public CheckOutEngineTest, public ::testing::WithParamInterface<int> {};
+
+int g_killAt = 0;
+void killAtStep(void* /*context*/, int step)
+{
+    if (step == g_killAt)
+        ::raise(SIGKILL);
+}
+
+TEST_P(CheckInCrashTest, KilledCheckInCanBeRunAgain)
+{
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    g_killAt = GetParam();
+    const int child = inChild([this] {
+        ow_CheckOutRun::checkIn(work, target, false, &killAtStep, nullptr);
+        return 3;  // not killed: the step was never reached
+    });
+    ASSERT_EQ(child, -SIGKILL);
+
+    const Snapshot want = checkedIn();
+    Snapshot untouched = before;
+    for (auto& [name, line] : untouched)
+        if (name != L"X-1" && name != L"plant01") {
+            const std::size_t subs = line.find(L" subs=");
+            line.insert(subs, L" out");
+        }
+    const Snapshot afterCrash = snapshot(kMasterDb);
+    if (GetParam() == ow_CheckOutRun::AppliedToSource)
+        EXPECT_EQ(show(afterCrash), show(untouched));
+    else
+        EXPECT_EQ(show(afterCrash), show(want));
+    ASSERT_NE(target, nullptr) << "the work copy keeps its session until the check-in is complete";
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(show(snapshot(kMasterDb)), show(want));
+    EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 0u);
+    EXPECT_NE(objectFromLoidWords(copyOf(L"N-1")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CheckInCrashTest,
+                         ::testing::Values(int(ow_CheckOutRun::AppliedToSource), int(ow_CheckOutRun::SourceCommitted),
+                                           int(ow_CheckOutRun::WorkCopyUpdated)));
+
+}  // namespace
+
+namespace {
+
+// The users named in "NOTIFICATION" of a checked-in object get a mail with
+// its status report; a name that is no address gets none.
+TEST_F(CheckOutEngineTest, CheckInMailsTheNamedRecipients)
+{
+    const std::string script = dir.file("fake-sendmail");
+    dbtest::writeBytes(script, "#!/bin/sh\n"
+                               "out=\"$(dirname \"$0\")\"\n"
+                               "printf '%s ' \"$@\" >> \"$out/mail-args\"\n"
+                               "printf '\\n' >> \"$out/mail-args\"\n"
+                               "cat >> \"$out/mail-input\"\n");
+    ::chmod(script.c_str(), 0755);
+    rewriteIni("MAIL_PROGRAM=" + script + "\n");
+    buildPlant();
+    pump->setPropertyText(vc_String(L"NOTIFICATION"), vc_String(L"anna@example.com; -oQ/tmp/x"), false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    changeWorkCopy();
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(dbtest::readBytes(dir.file("mail-args")), "-i -- anna@example.com \n");
+    const std::string mail = dbtest::readBytes(dir.file("mail-input"));
+    EXPECT_NE(mail.find("To: anna@example.com\r\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Subject: "), std::string::npos) << mail;
+    EXPECT_NE(mail.find("SIZE"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("DN50"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("DN|80"), std::string::npos) << mail;
+}
+
+// Without a program the mail is a file in the outbox of the settings.
+TEST_F(CheckOutEngineTest, CheckInMailGoesToTheOutboxByDefault)
+{
+    rewriteIni("MAIL_OUTBOX=" + dir.file("outbox") + "\n");
+    buildPlant();
+    pump->setPropertyText(vc_String(L"NOTIFICATION"), vc_String(L"anna@example.com"), false);
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    changeWorkCopy();
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    DIR* folder = ::opendir(dir.file("outbox").c_str());
+    ASSERT_NE(folder, nullptr);
+    int messages = 0;
+    while (dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".eml") {
+            ++messages;
+            EXPECT_NE(dbtest::readBytes(dir.file("outbox/" + name)).find("DN|80"), std::string::npos);
+        }
+    }
+    ::closedir(folder);
+    EXPECT_EQ(messages, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The source project changes a checked-out object too: a property set to
+// another value on both sides is a conflict (one row, from the newest
+// work-copy change, with the author of the source change); the same value on
+// both sides is none.
+TEST_F(CheckOutEngineTest, ValueConflictsWithTheSourceProject)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    // Checking the same objects out again into the same work copy copies nothing.
+    vc_Collection<zel_PropertyObject> chosen;
+    chosen.append(pump);
+    EXPECT_EQ(ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester")), nullptr);
+    EXPECT_EQ(snapshot(kWorkDb).size(), 5u);
+
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN60"), false);
+    pump->setPropertyText(vc_String(L"COLOR"), vc_String(L"red"), false);
+    zel_UpdateManager::instance()->flush(false);
+    ASSERT_EQ(source->changeCount(), 2);
+
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    zel_WorldObject* copy = copyOf(L"P-1");
+    copy->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN70"), false);
+    copy->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN|80"), false);
+    copy->setPropertyText(vc_String(L"COLOR"), vc_String(L"red"), false);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::RefSet selected = {pump->databaseLoid()};
+    std::vector<std::wstring> rows;
+    manager->collectValueConflicts(0, 0, source, selected, rows);
+    ASSERT_EQ(rows.size(), 1u);
+    const uint64_t ref = pump->databaseLoid();
+    const std::wstring host = vc_String(source->sourceSessionAt(0)->getPropertyValue(L"HOSTNAME")).asWChar();
+    EXPECT_EQ(rows[0], L"SIZE|DN70|DN%7C80|DN60|" + std::to_wstring(int32_t(uint32_t(ref))) + L"|" +
+                           std::to_wstring(int32_t(uint32_t(ref >> 32))) + L"|1|0|tester|" + host);
+    std::wstring user, author;
+    EXPECT_FALSE(manager->entryAuthor(1, 0, user, author)) << "the work copy has no source session";
+
+    // Applied as recorded, the work copy wins.
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(snapshot(kMasterDb)[L"P-1"], L"ZEL-PUMP SIZE=DN|80 subs=M-1,V-1,V-2,");
+}
+
+}  // namespace
+
+namespace {
+
+// New objects linked among themselves in the work copy arrive linked.
+TEST_F(CheckOutEngineTest, NewObjectsKeepTheirLinksAmongThemselves)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    zel_WorldObject* upper = newInWorkCopy("ZEL-VALVE", L"N-1");
+    zel_WorldObject* lower = newInWorkCopy("ZEL-MOTOR", L"N-2");
+    copyOf(L"P-1")->addSubObject(upper, ow_LinkKind::STRUCTURE);
+    upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    const Snapshot master = snapshot(kMasterDb);
+    EXPECT_EQ(master.at(L"P-1"), L"ZEL-PUMP SIZE=DN50 subs=M-1,N-1,V-1,V-2,") << show(master);
+    EXPECT_EQ(master.at(L"N-1"), L"ZEL-VALVE SIZE= subs=N-2,") << show(master);
+    EXPECT_EQ(master.count(L"N-2"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The check-in of a selection: the session that holds the selected copies,
+// and the new objects that go with them.
+TEST_F(CheckOutEngineTest, SelectionFindsItsSessionAndNewObjects)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    zel_WorldObject* fresh = newInWorkCopy("ZEL-VALVE", L"N-1");
+    copyOf(L"P-1")->addSubObject(fresh, ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::ObjectSet selection;
+    ow_CheckPrjManager::ObjectSet taken;
+    ow_CheckPrjManager::RefSet references;
+    // The work-copy project alone is held by no session: nothing moves.
+    selection.insert(work);
+    EXPECT_EQ(manager->nextTargetSession(selection, taken, references), nullptr);
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(selection, ow_CheckPrjManager::ObjectSet{work});
+
+    // With a copy taken, the project goes along.
+    selection = {copyOf(L"P-1"), fresh, work};
+    EXPECT_EQ(manager->nextTargetSession(selection, taken, references), target);
+    EXPECT_EQ(taken, (ow_CheckPrjManager::ObjectSet{copyOf(L"P-1"), work}));
+    EXPECT_EQ(references, (ow_CheckPrjManager::RefSet{pump->databaseLoid(), project->databaseLoid()}));
+    EXPECT_EQ(selection, ow_CheckPrjManager::ObjectSet{fresh});
+
+    int n, d, l, c;
+    target->getPositions(n, d, l, c);
+    ow_CheckPrjManager::ObjectSet result;
+    manager->collectSessionNewObjects(l, n, selection, result, references);
+    EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
+    result.clear();
+    manager->collectNewObjects(l, n, selection, result);
+    EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
+}
+
+}  // namespace
+
+namespace {
+
+// Keep mode: the source project's own changes since the check-out come into
+// the work copy (the newest value of a property wins), the work copy's
+// changes go to the source, and the objects stay checked out.
+TEST_F(CheckOutEngineTest, KeepModeBringsTheSourceChangesIntoTheWorkCopy)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN55"), false);
+    pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN60"), false);
+    vc_Collection<zel_PropertyObject> subs;
+    pump->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (uint32_t i = 0; i < subs.count(); ++i)
+        if (nameOf(subs.at(i)) == L"V-2")
+            pump->removeSubObject(subs.at(i), ow_LinkKind::STRUCTURE);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    copyOf(L"V-1")->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN30"), false);
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    const int sourceLinks = source->linkCount();
+    ASSERT_EQ(sourceLinks, 1);
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::RefSet selected;
+    for (const wchar_t* name : {L"P-1", L"M-1", L"V-1", L"V-2"})
+        selected.insert(copyOf(name)->loidWords());
+    const ow_CheckPrjManager::SkipSet none;
+    ObjectPairMap pairs;
+    manager->applyLinkChanges(false, 1, selected, none, none, pairs, target);
+    manager->applyValueChanges(1, selected, none, none, target, false);
+
+    // The steps leave the work copy's manager registered, as the check-in dialog expects.
+    manager->stopRecording();
+    EXPECT_EQ(ow_CheckPrjManager::linkMark(), sourceLinks);
+    const Snapshot copies = snapshot(kWorkDb);
+    EXPECT_EQ(copies.at(L"P-1"), L"ZEL-PUMP SIZE=DN60 subs=M-1,V-1,") << show(copies);
+    const Snapshot master = snapshot(kMasterDb);
+    EXPECT_EQ(master.at(L"V-1"), L"ZEL-VALVE SIZE=DN30 out subs=") << show(master);
+    EXPECT_EQ(master.at(L"P-1"), L"ZEL-PUMP SIZE=DN60 out subs=M-1,V-1,") << show(master);
+    ow_CheckPrjManager::setLinkMark(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A manager still registered when its session ended no longer exists; the
+// next notices pass it by instead of reaching freed memory.
+TEST_F(CheckOutEngineTest, ManagerLeftRegisteredAfterItsSessionIsPassedBy)
+{
+    buildPlant();
+    projectLoid = project->databaseLoid();
+    ow_CheckPrjManager* stale = project->getCheckPrjManager();
+    stale->startRecording();
+    closeSession();
+    reopenSession();
+    zel_WorldObject* again = objectOf(projectLoid);
+    ASSERT_NE(again, nullptr);
+    again->setPropertyText(vc_String(L"SIZE"), vc_String(L"1"), false);
+    EXPECT_FALSE(ow_CheckPrjManager::updateCallback(stale, vc_Collection<vc_LinkAction>(),
+                                                    vc_Collection<vc_ChangeAction>(), vc_Collection<vc_Action>(),
+                                                    vc_Collection<vc_DeleteAction>()));
+    zel_UpdateManager::instance()->flush(false);
+    zel_UpdateManager::instance()->removeObserver(stale);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing a session: an object whose source restores saved LOID words has
+// the source lists' references moved to them, and leaves the session for the
+// closed one.
+TEST_F(CheckOutEngineTest, ClosingASessionMovesRestoredReferences)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_OutSession* origin = source->sourceSessionAt(0);
+    const uint64_t old = pump->loidWords();
+    source->recordChange(pump, zel_String("SIZE"), zel_String("a"), zel_String("b"));
+    pump->setPropertyText(vc_String(L"SAVE_LOID1"), vc_String(L"7"), false);
+    pump->setPropertyText(vc_String(L"SAVE_LOID2"), vc_String(L"9"), false);
+    ow_CheckSession* closed = source->createClosedSession(origin, 0, 0, 0, 0);
+    ASSERT_NE(closed, nullptr);
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(copyOf(L"P-1"));
+    ASSERT_EQ(origin->checkObjectCount(), 4u);
+    EXPECT_TRUE(source->checkInSessionObjects(origin, objects, closed));
+    EXPECT_EQ(source->changeObjectAt(0), ow_check::refOfWords(7, 9));
+    EXPECT_NE(source->changeObjectAt(0), old);
+    EXPECT_EQ(origin->checkObjectCount(), 3u);
+    EXPECT_FALSE(origin->holdsCheckObject(pump));
+    EXPECT_TRUE((closed->*SCHEMA_MEMBER(ow_CheckSession, pCheckObjects)).contains(pump));
+}
+
+}  // namespace

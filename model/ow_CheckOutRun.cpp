@@ -1,0 +1,332 @@
+// Source unit owcheckoutrun: checking a part of a project out into a work
+// copy and checking it back in (see the header for the two phases).
+
+#include "ow_CheckOutRun.h"
+
+#include "ObjectPairMap.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckEntries.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_ModelGuards.h"
+#include "ow_OutSession.h"
+#include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Project.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace ow_check;
+
+namespace {
+
+const char kRunUnit[] = "owcheckoutrun";
+const int kCopiedLinks[] = {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE};
+
+ow_Database& runDatabase()
+{
+    return *getDatabaseMgr()->getDatabase();
+}
+
+std::string databaseNameOfObject(zel_PropertyObject* object)
+{
+    return object->databaseName().asChar();
+}
+
+// Registration of a manager follows the current project: after a run the
+// manager of the current project records again, the others do not.
+void restoreCheckRecording(ow_CheckPrjManager* manager, zel_Project* project)
+{
+    zel_ChangeNotices::current()->flush(false);
+    if (ow_GlobalContext::instance().currentProject() == project)
+        manager->startRecording();
+    else
+        manager->stopRecording();
+}
+
+// The text naming a target session in the closed session of its check-in.
+vc_String checkInSessionKey(ow_OutSession* target)
+{
+    return vc_String(std::to_string(target->databaseLoid()).c_str());
+}
+
+
+// A stored copy of the object in the database of near (its own class's copy).
+zel_PropertyObject* copyIntoDatabaseOf(zel_PropertyObject* object, zel_PersistentObject* near)
+{
+    ow_model::DefaultDatabaseSwitch here(near);
+    zel_PersistentObject* copy = static_cast<const zel_PersistentObject*>(object)->copyPersistent();
+    if (!copy || !copy->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+        return nullptr;
+    return static_cast<zel_PropertyObject*>(copy);
+}
+
+}  // namespace
+
+zel_Project* ow_CheckOutRun::sourceProjectOf(zel_Project* workCopy)
+{
+    if (!workCopy || workCopy->loid1() == 0)
+        return nullptr;
+    zel_PropertyObject* found = objectFromLoidWords(workCopy);
+    if (!found || found == workCopy || !found->is_instance_of(PClassObject<zel_Project>::Pointer()))
+        return nullptr;
+    return static_cast<zel_Project*>(found);
+}
+
+ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection<zel_PropertyObject>& objects,
+                                        zel_Project* workCopy, const zel_UcString& user)
+{
+    if (!source || !workCopy || objects.count() == 0)
+        return nullptr;
+    const std::string workDb = databaseNameOfObject(workCopy);
+    if (workDb.empty() || workDb == databaseNameOfObject(source))
+        return nullptr;
+    ow_CheckPrjManager* sourceManager = source->getCheckPrjManager();
+    ow_CheckPrjManager* workManager = workCopy->getCheckPrjManager();
+    if (!sourceManager || !workManager)
+        return nullptr;
+
+    // The chosen objects with everything below them, each once.
+    std::vector<zel_PropertyObject*> chosen;
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        vc_Collection<zel_PropertyObject> below;
+        below.append(object);
+        object->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                      zel_TypeNumberList(), 0);
+        for (uint32_t j = 0; j < below.count(); ++j)
+            if (below.at(j) && std::find(chosen.begin(), chosen.end(), below.at(j)) == chosen.end())
+                chosen.push_back(below.at(j));
+    }
+
+    // What is checked out into this database already has its copy there.
+    vc_Collection<zel_PropertyObject> already;
+    sourceManager->collectCheckedOutObjects(already, zel_String(workDb.c_str()));
+    for (uint32_t i = 0; i < already.count(); ++i)
+        chosen.erase(std::remove(chosen.begin(), chosen.end(), already.at(i)), chosen.end());
+    if (chosen.empty())
+        return nullptr;
+
+    // Copying is no change of the work copy: nothing of it is recorded.
+    zel_ChangeNotices::current()->flush(false);
+    workManager->stopRecording();
+    sourceManager->stopRecording();
+
+    ow_OutSession* target = nullptr;
+    try {
+        if (workCopy->loid1() == 0 && workCopy->prepareChange())
+            workCopy->setLoidFromObject(source);
+        std::map<zel_PropertyObject*, zel_PropertyObject*> copies;
+        for (zel_PropertyObject* object : chosen) {
+            // An original names itself: so the source project's manager
+            // records what happens to it while it is checked out.
+            if (object->loid1() == 0)
+                object->setLoidFromObject(object);
+            zel_PropertyObject* copy = copyIntoDatabaseOf(object, workCopy);
+            if (!copy)
+                continue;
+            copy->setLoidFromObject(object);
+            copies[object] = copy;
+        }
+        for (zel_PropertyObject* object : chosen) {
+            auto copy = copies.find(object);
+            if (copy == copies.end())
+                continue;
+            if (copy->second->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+                workCopy->addWorldObject(copy->second);
+            for (int kind : kCopiedLinks) {
+                vc_Collection<zel_PropertyObject> subs;
+                object->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+                for (uint32_t j = 0; j < subs.count(); ++j) {
+                    auto sub = copies.find(subs.at(j));
+                    if (sub != copies.end())
+                        copy->second->addSubObject(sub->second, kind);
+                }
+            }
+        }
+
+        ow_OutSession* origin = sourceManager->createOutSession(zel_String("Sitzung f\xc3\xbcr Ausgliederung"), user,
+                                                                zel_String(workDb.c_str()));
+        const vc_String name = zel_LangInterface::langStr(vc_String(L"CHECKEXT_SESSION"));
+        target = workManager->createTargetSession(zel_UcString(name.asWChar()), user, zel_String(workDb.c_str()));
+        if (origin && target) {
+            target->setLoidFromObject(origin);
+            for (auto& [object, copy] : copies) {
+                origin->addCheckObject(object);
+                object->setCheckOutMark(true);
+                target->addCheckObject(copy);
+            }
+        } else {
+            target = nullptr;
+        }
+        runDatabase().commit();
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kRunUnit, __LINE__);
+        target = nullptr;
+    } catch (...) {
+        reportCaughtException(kRunUnit, __LINE__);
+        target = nullptr;
+    }
+    restoreCheckRecording(sourceManager, source);
+    restoreCheckRecording(workManager, workCopy);
+    return target;
+}
+
+ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
+                                               Progress progress, void* context)
+{
+    zel_Project* source = sourceProjectOf(workCopy);
+    ow_CheckPrjManager* workManager = workCopy ? workCopy->getCheckPrjManager() : nullptr;
+    ow_CheckPrjManager* sourceManager = source ? source->getCheckPrjManager() : nullptr;
+    if (!source || !workManager || !sourceManager || !target || target->targetManager() != workManager)
+        return Result::Failed;
+    auto report = [&](int step) {
+        if (progress)
+            progress(context, step);
+    };
+    const vc_String key = checkInSessionKey(target);
+
+    try {
+        ow_CheckSession* done = sourceManager->closedSessionNamed(key);
+        if (!done) {
+            // Phase 1: the source database.
+            ow_OutSession* origin = nullptr;
+            if (zel_PropertyObject* found = objectFromLoidWords(target))
+                if (found->is_instance_of(PClassObject<ow_OutSession>::Pointer()))
+                    origin = static_cast<ow_OutSession*>(found);
+            if (!origin || origin->sourceManager() != sourceManager)
+                return Result::Failed;
+
+            // The objects checked in are those the source-side session holds:
+            // the work copy's session no longer lists objects deleted there.
+            ow_CheckPrjManager::RefSet selected;
+            vc_Collection<zel_PropertyObject> checkedOut;
+            origin->collectCheckObjects(checkedOut);
+            for (uint32_t i = 0; i < checkedOut.count(); ++i)
+                if (checkedOut.at(i))
+                    selected.insert(ownRefOf(*checkedOut.at(i)));
+            selected.insert(ownRefOf(*source));
+
+            // New objects of the work copy get their source-side copies.
+            int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+            target->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+            ObjectPairMap pairs;
+            std::vector<std::pair<zel_PropertyObject*, Ref>> made;
+            zel_ChangeNotices::current()->flush(false);
+            // The new objects that go with this session: linked below its
+            // objects, or below such new objects; all of them when the
+            // project itself was checked out.
+            ow_CheckPrjManager::ObjectSet fresh;
+            workManager->collectNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), fresh);
+            ow_CheckPrjManager::ObjectSet going;
+            if (origin->holdsCheckObject(source)) {
+                going = fresh;
+            } else {
+                workManager->collectSessionNewObjects(linksFrom, newFrom, fresh, going, selected);
+                workManager->collectSessionNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), going,
+                                                      selected);
+            }
+            for (std::size_t p = std::size_t(std::max(newFrom, 0)); p < workManager->newObjectCount(); ++p) {
+                zel_PropertyObject* created = workManager->newObjectAt(p);
+                if (!created || going.count(created) == 0 || created->loid1() != 0)
+                    continue;
+                zel_PropertyObject* copy = copyIntoDatabaseOf(created, source);
+                if (!copy)
+                    continue;
+                if (copy->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+                    source->addWorldObject(copy);
+                pairs.add(copy, created, false);
+                made.emplace_back(copy, ownRefOf(*created));
+            }
+
+            // Links among new objects are not recorded (they go with the
+            // objects): the copies are linked as their originals are.
+            for (auto& [copy, original] : made) {
+                zel_PropertyObject* created = static_cast<zel_PropertyObject*>(pairs.secondOf(copy));
+                for (int kind : kCopiedLinks) {
+                    vc_Collection<zel_PropertyObject> subs;
+                    created->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+                    for (uint32_t j = 0; j < subs.count(); ++j)
+                        if (zel_PersistentObject* subCopy = pairs.firstOf(subs.at(j)))
+                            copy->addSubObject(static_cast<zel_PropertyObject*>(subCopy), kind);
+                }
+            }
+
+            const ow_CheckPrjManager::SkipSet none;
+            workManager->applyLinkChanges(false, 0, selected, none, none, pairs, target);
+            workManager->applyLinkChanges(true, 0, selected, none, none, pairs, target);
+            workManager->applyValueChanges(0, selected, none, none, target, protocol);
+            zel_ChangeNotices::current()->flush(false);
+            workManager->stopRecording();
+
+            int oNew = 0, oDel = 0, oLink = 0, oChg = 0;
+            origin->getPositions(oNew, oDel, oLink, oChg);
+            ow_CheckSession* closed = sourceManager->createClosedSession(origin, oNew, oDel, oLink, oChg);
+            if (!closed)
+                return Result::Failed;
+            closed->setPropertyText(vc_String(L"CHECKIN_SESSION"), key, false);
+            for (auto& [copy, original] : made)
+                sourceManager->addClosedPair(closed, copy, original);
+            // The checked-in objects leave the session for the closed one;
+            // the whole session is checked in, so whatever is left goes too.
+            vc_Collection<zel_PropertyObject> copies;
+            target->collectCheckObjects(copies);
+            sourceManager->checkInSessionObjects(origin, copies, closed);
+            vc_Collection<zel_PropertyObject> released;
+            origin->collectCheckObjects(released);
+            for (uint32_t i = 0; i < released.count(); ++i)
+                if (released.at(i))
+                    released.at(i)->setCheckOutMark(false);
+            origin->removeCheckObjects(released);
+            sourceManager->removeSourceSession(origin, true);
+            report(AppliedToSource);
+            runDatabase().commit();
+            done = sourceManager->closedSessionNamed(key);
+            report(SourceCommitted);
+            if (!done)
+                return Result::Failed;
+        }
+
+        // Phase 2: the work copy's database.
+        zel_ChangeNotices::current()->flush(false);
+        workManager->stopRecording();
+        for (std::size_t i = 0; i < sourceManager->closedPairCount(done); ++i) {
+            zel_PropertyObject* copy = sourceManager->closedPairSource(done, i);
+            zel_PropertyObject* original = objectOfRef(sourceManager->closedPairOriginal(done, i));
+            if (copy && original && original->loid1() == 0)
+                original->setLoidFromObject(copy);
+        }
+        vc_Collection<zel_PropertyObject> objects;
+        target->collectCheckObjects(objects);
+        target->removeCheckObjects(objects);
+        workManager->removeTargetSession(target, true);
+        // With its last session the work copy's lists have served.
+        if (workManager->sourceSessionCount() == 0 && workManager->targetSessionCount() == 0)
+            workManager->clearChangeLists();
+        report(WorkCopyUpdated);
+        runDatabase().commit();
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kRunUnit, __LINE__);
+        restoreCheckRecording(workManager, workCopy);
+        return Result::Failed;
+    } catch (...) {
+        reportCaughtException(kRunUnit, __LINE__);
+        restoreCheckRecording(workManager, workCopy);
+        return Result::Failed;
+    }
+    restoreCheckRecording(workManager, workCopy);
+    restoreCheckRecording(sourceManager, source);
+    return Result::CheckedIn;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// ow_CheckOutRun: checking a part of a project out into a work copy in
+// another database, and checking the work copy's recorded changes back in.
+//
+// Check-out copies the chosen objects with everything below them (structure
+// and composite links) into the work-copy project; each copy's pLoid1/pLoid2
+// name its source object, and the work-copy project's name the source
+// project. The source project's manager gets an out session ("VCS-COSS")
+// holding the source objects, the work copy's manager a target session
+// ("VCS-CISS") holding the copies, whose pLoid1/pLoid2 name the source-side
+// session. From then on the work copy's manager records every change made in
+// the work copy (while it is registered, that is while the work copy is the
+// current project).
+//
+// Check-in of a target session runs in two phases, each ended by a commit,
+// so that a crash at any moment leaves both databases consistent and the
+// check-in can simply be run again:
+//   1. Source database only: the work copy's new objects are copied in, the
+//      link, deletion and value steps are applied, the source-side session is
+//      closed, and a closed session naming the target session (property
+//      "CHECKIN_SESSION") records that this happened, together with the
+//      pairs of new objects. Commit.
+//   2. Work-copy database only: the new objects take the identity of their
+//      source-side copies, the target session is removed (and with the last
+//      one the change lists are cleared). Commit.
+// A run that finds the closed session of its target session skips phase 1.
+
+#include <cstdint>
+
+#include "vc_Collection.h"
+
+class ow_OutSession;
+class zel_Project;
+class zel_PropertyObject;
+class zel_UcString;
+
+class ow_CheckOutRun {
+public:
+    // Points a run passes, for progress reports: after the changes were
+    // applied to the source project (not yet committed), after the source
+    // database was committed, after the work copy was brought up to date
+    // (not yet committed).
+    enum Step : int { AppliedToSource = 1, SourceCommitted = 2, WorkCopyUpdated = 3 };
+    using Progress = void (*)(void* context, int step);
+
+    enum class Result { CheckedIn, NothingToDo, Failed };
+
+    // The target session in the work copy's manager; null when the projects
+    // are not in two databases, a manager cannot be had or nothing was
+    // chosen. Commits.
+    static ow_OutSession* checkOut(zel_Project* source, const vc_Collection<zel_PropertyObject>& objects,
+                                   zel_Project* workCopy, const zel_UcString& user);
+
+    // Checks the whole target session in (see above). With protocol, objects
+    // that carry "CHECKIN_USER" or "CHECKIN_TIME" get the user and time.
+    static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
+                          Progress progress = nullptr, void* context = nullptr);
+
+    // The source project a work copy was checked out from; null when none is
+    // found in the session.
+    static zel_Project* sourceProjectOf(zel_Project* workCopy);
+};

@@ -1,0 +1,404 @@
+// Source unit owcheckprjmgr: ow_CheckPrjManager, applying the recorded
+// changes of a work copy to the source project at check-in.
+
+#include "ow_CheckPrjManager.h"
+
+#include "ObjectPairMap.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckEntries.h"
+#include "ow_CheckSession.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_OutSession.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+#include "zel_XObjectGraphic.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ow_check;
+
+namespace {
+
+const char kApplyUnit[] = "owcheckprjmgr";
+
+void flushCheckNotices()
+{
+    zel_ChangeNotices::current()->flush(false);
+}
+
+// The object of the session whose own database LOID the reference names.
+
+// The current moment as the object model's date-time text.
+vc_String checkInTimeText()
+{
+    return vc_DateTime::getTimeStampString(vc_DateTime::now());
+}
+
+}  // namespace
+
+zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& pairs)
+{
+    if (ref == 0)
+        return nullptr;
+    if (firstWord(ref) != 0)
+        return objectOfRef(ref);
+    // A new object of the work copy: its copy on the source side.
+    const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
+    try {
+        if (position >= pNewObj.size())
+            return nullptr;
+        zel_PropertyObject* created = pNewObj[position].get();
+        zel_PersistentObject* partner = created ? pairs.firstOf(created) : nullptr;
+        if (partner && partner->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+            return static_cast<zel_PropertyObject*>(partner);
+    } catch (...) {
+        reportCaughtException(kApplyUnit, __LINE__);
+    }
+    return nullptr;
+}
+
+// Walks the link entries from the position on with the skip rule of the
+// check-in (position + 1 in skip: left out; -(position + 1): applied in
+// normal check mode, else check mode 2); article and graphic-entry links
+// are passed by. The check mode is set back afterwards; a failing entry is
+// reported and the walk goes on.
+void ow_CheckPrjManager::forEachLinkEntry(
+    int from, const SkipSet& skip, const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
+{
+    ow_KernelState& state = ow_KernelState::instance();
+    const int32_t previousMode = state.checkMode();
+    for (std::size_t i = std::size_t(std::max(from, 0)); i < pLinkTyp.size(); ++i) {
+        if (skip.count(int(i) + 1) != 0)
+            continue;
+        state.setCheckMode(skip.count(-(int(i) + 1)) != 0 ? 0 : 2);
+        try {
+            const o_2b value = pLinkTyp[i];
+            const int kind = linkKindOf(value);
+            // Catalogue articles and graphic entries travel with the shared
+            // pools, which this program does not bring across.
+            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK)
+                continue;
+            apply(isRemoval(value), kind, refFromField(pMajObj[i]), refFromField(pSubObj[i]));
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+    state.setCheckMode(previousMode);
+}
+
+void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet& selected, const SkipSet& ownSkip,
+                                          const SkipSet& sourceSkip, ObjectPairMap& pairs, ow_OutSession* session)
+{
+    flushCheckNotices();
+    stopRecording();
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (session)
+        session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    // Keep mode: the source project's link changes come into the work copy
+    // first, and what is applied now is recorded on the source side.
+    ow_OutSession* origin = keep && session ? sourceSessionOf(session) : nullptr;
+    ow_CheckPrjManager* sourceManager = origin ? origin->sourceManager() : nullptr;
+    if (sourceManager) {
+        sourceManager->applyLinkChangesToWorkCopy(selected, sourceSkip, origin, session, pairs);
+        setLinkMark(sourceManager->linkCount());
+        flushCheckNotices();
+        sourceManager->startRecording();
+    }
+
+    if (deletions) {
+        // Only the objects being checked in are deleted: a deletion of an
+        // object outside the selection stays recorded for a later check-in.
+        vc_Collection<zel_PropertyObject> doomed;
+        std::vector<zel_PropertyObject*> seen;
+        for (std::size_t j = std::size_t(std::max(deletionsFrom, 0)); j < pDelObj.size(); ++j) {
+            const Ref ref = refFromField(pDelObj[j]);
+            if (ref == 0 || firstWord(ref) == 0 || selected.count(ref) == 0)
+                continue;
+            zel_PropertyObject* object = objectOfRef(ref);
+            if (!object || std::find(seen.begin(), seen.end(), object) != seen.end())
+                continue;
+            seen.push_back(object);
+            doomed.append(object);
+        }
+        for (uint32_t i = 0; i < doomed.count(); ++i)
+            ow_model::guardAccess(doomed.at(i), kApplyUnit, __LINE__, [&] {
+                zel_PropertyObject* object = doomed.at(i);
+                if (object->prepareChange())
+                    delete object;
+            });
+        flushCheckNotices();
+        startRecording();
+        return;
+    }
+
+    forEachLinkEntry(linksFrom, ownSkip, [&](bool removed, int kind, Ref majorRef, Ref subRef) {
+        // (Connection points do not name their owner here, so a point
+        // counts as selected only by its own reference.)
+        const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
+        zel_PropertyObject* major = linkedObjectOf(majorRef, pairs);
+        zel_PropertyObject* sub = linkedObjectOf(subRef, pairs);
+        if (!chosen || !major || !sub)
+            return;
+        if (removed) {
+            major->removeSubObject(sub, kind);
+        } else if (kind == ow_LinkKind::GRAPHIC) {
+            if (major->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()) &&
+                sub->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
+                static_cast<zel_ObjectWithGraphic*>(major)->addObjectGraphic(static_cast<zel_XObjectGraphic*>(sub));
+        } else if (kind != 0x800) {
+            // (Layout graphics, 0x800, are linked by the CAD side only.)
+            major->addSubObject(sub, kind);
+        }
+    });
+    flushCheckNotices();
+    if (sourceManager)
+        sourceManager->stopRecording();
+    startRecording();
+}
+
+void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, const SkipSet& ownSkip,
+                                           const SkipSet& sourceSkip, ow_OutSession* session, bool protocol)
+{
+    flushCheckNotices();
+    stopRecording();
+    const std::size_t n = pChgObj.size();
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (session)
+        session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    if (keep && session)
+        if (ow_OutSession* origin = sourceSessionOf(session))
+            if (ow_CheckPrjManager* sourceManager = origin->sourceManager())
+                sourceManager->applyValueChangesToWorkCopy(selected, sourceSkip, origin, session);
+
+    ow_CheckPrjManager* target = nullptr;
+    int before = 0;
+    std::vector<zel_PropertyObject*> changed;
+    for (std::size_t i = std::size_t(std::max(changesFrom, 0)); i < n; ++i) {
+        if (ownSkip.count(int(i)) != 0)
+            continue;
+        const Ref ref = refFromField(pChgObj[i]);
+        if (ref == 0 || selected.count(ref) == 0)
+            continue;
+        zel_PropertyObject* object = objectOfRef(ref);
+        if (!object)
+            continue;
+        try {
+            if (!target) {
+                target = object->checkPrjManager();
+                if (!target) {
+                    reportKey("ERROR_CHANGEOBJ_WITHOUT_MGR", kApplyUnit, __LINE__);
+                    continue;
+                }
+                before = target->changeCount();
+                flushCheckNotices();
+                target->startRecording();
+            }
+            const std::wstring text = changeTextAt(i);
+            if (text.empty())
+                continue;
+            std::wstring name, oldValue, newValue;
+            parseChange(text, name, oldValue, newValue);
+            object->setPropertyText(vc_String(name.c_str()), vc_String(newValue.c_str()), false);
+            if (std::find(changed.begin(), changed.end(), object) == changed.end())
+                changed.push_back(object);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+    flushCheckNotices();
+    if (target)
+        target->stopRecording();
+
+    const vc_String now = checkInTimeText();
+    const vc_String user = vc_Environment::userName();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        zel_PropertyObject* object = objectOfRef(*it);
+        if (!object)
+            continue;
+        ow_model::guardAccess(object, kApplyUnit, __LINE__, [&] {
+            if (keep == 0) {
+                object->setWriteProtected(false);
+                object->setCheckOutMark(false);
+            }
+            if (!protocol)
+                return;
+            // Only objects that carry these properties get them.
+            for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
+                zel_Property* value = object->getStoredProperty(zel_String(vc_String(name).asChar()));
+                if (!value)
+                    continue;
+                object->deleteProperty(value);
+                object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
+            }
+        });
+    }
+    // The revision step, recorded in the source project's manager; what it
+    // reports changed is told by mail along with the objects whose values
+    // were set.
+    flushCheckNotices();
+    if (target)
+        target->startRecording();
+    ow_KernelState& kernel = ow_KernelState::instance();
+    kernel.countNesting(true);
+    const zel_UcTokenString noTexts;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        zel_PropertyObject* object = objectOfRef(*it);
+        if (!object)
+            continue;
+        bool revised = false;
+        ow_model::guardAccess(object, kApplyUnit, __LINE__,
+                              [&] { revised = object->revisions(false, false, noTexts); });
+        if (revised && std::find(changed.begin(), changed.end(), object) == changed.end())
+            changed.push_back(object);
+    }
+    kernel.countNesting(false);
+    flushCheckNotices();
+    if (target)
+        target->stopRecording();
+    if (target && !changed.empty()) {
+        vc_Collection<zel_PropertyObject> notified;
+        for (zel_PropertyObject* object : changed)
+            notified.append(object);
+        sendChangeNotification(before, notified);
+    }
+    flushCheckNotices();
+    startRecording();
+}
+
+// --- keep mode: the source project's changes into the work copy (this = the source manager) ----------------
+
+ow_OutSession* ow_CheckPrjManager::sourceSessionOf(ow_OutSession* workSession)
+{
+    zel_PropertyObject* found = objectFromLoidWords(workSession);
+    if (found && found->is_instance_of(PClassObject<ow_OutSession>::Pointer()))
+        return static_cast<ow_OutSession*>(found);
+    return nullptr;
+}
+
+void ow_CheckPrjManager::applyValueChangesToWorkCopy(const RefSet& selected, const SkipSet& sourceSkip,
+                                                     ow_OutSession* sourceSession, ow_OutSession* workSession)
+{
+    if (!workSession)
+        return;
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (sourceSession)
+        sourceSession->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    // Oldest first, so that of several changes of one property the newest
+    // is the one that stays.
+    for (std::size_t i = std::size_t(std::max(changesFrom, 0)); i < pChgObj.size(); ++i) {
+        if (sourceSkip.count(int(i)) != 0)
+            continue;
+        try {
+            const Ref ref = refFromField(pChgObj[i]);
+            if (selected.count(ref) == 0)
+                continue;
+            zel_PropertyObject* copy = workSession->findCheckObject(firstWord(ref), secondWord(ref));
+            const std::wstring text = changeTextAt(i);
+            if (!copy || text.empty())
+                continue;
+            std::wstring name, oldValue, newValue;
+            parseChange(text, name, oldValue, newValue);
+            copy->setPropertyText(vc_String(name.c_str()), vc_String(newValue.c_str()), false);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kApplyUnit, __LINE__);
+        }
+    }
+}
+
+void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, const SkipSet& sourceSkip,
+                                                    ow_OutSession* sourceSession, ow_OutSession* workSession,
+                                                    ObjectPairMap& pairs)
+{
+    if (!workSession)
+        return;
+    int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
+    if (sourceSession)
+        sourceSession->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    // The object of the work copy that a source-side reference names.
+    auto inWorkCopy = [&](Ref ref) -> zel_PropertyObject* {
+        if (ref == 0)
+            return nullptr;
+        if (firstWord(ref) != 0)
+            return workSession->findCheckObject(firstWord(ref), secondWord(ref));
+        const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
+        zel_PropertyObject* created = position < pNewObj.size() ? newObjectAt(position) : nullptr;
+        zel_PersistentObject* partner = created ? pairs.secondOf(created) : nullptr;
+        return partner && partner->is_instance_of(PClassObject<zel_PropertyObject>::Pointer())
+                   ? static_cast<zel_PropertyObject*>(partner)
+                   : nullptr;
+    };
+    forEachLinkEntry(linksFrom, sourceSkip, [&](bool removed, int kind, Ref majorRef, Ref subRef) {
+        if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
+            return;
+        zel_PropertyObject* major = inWorkCopy(majorRef);
+        zel_PropertyObject* sub = inWorkCopy(subRef);
+        if (!major || !sub)
+            return;
+        if (removed)
+            major->removeSubObject(sub, kind);
+        else if (kind != ow_LinkKind::GRAPHIC)  // object graphics are not copied into work copies here
+            major->addSubObject(sub, kind);
+    });
+}
+
+// --- closing a session ----------------------------------------------------------------------------------------
+
+void ow_CheckPrjManager::addToClosedSession(ow_CheckSession* session, zel_PropertyObject* object)
+{
+    if (!session || !object || session->pCheckObjects.contains(object) || !session->prepareChange())
+        return;
+    session->dirty();
+    session->pCheckObjects.add(object);
+    session->noteChangeDone();
+}
+
+bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
+                                               const vc_Collection<zel_PropertyObject>& objects,
+                                               ow_CheckSession* checkSession)
+{
+    if (!sourceSession)
+        return false;
+    prepareChange();
+    std::vector<std::pair<Ref, Ref>> moved;
+    for (uint32_t i = objects.count(); i-- > 0;) {
+        zel_PropertyObject* source = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr;
+        uint64_t oldWords = 0;
+        uint64_t newWords = 0;
+        if (source && source->restoreSavedLoid(oldWords, newWords))
+            moved.emplace_back(oldWords, newWords);
+    }
+    if (!moved.empty() && prepareChange()) {
+        dirty();
+        for (VEList<o_double>* list : {&pChgObj, &pMajObj, &pSubObj, &pDelObj})
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const Ref ref = refFromField((*list)[i]);
+                for (const auto& [from, to] : moved)
+                    if (ref != 0 && ref == from) {
+                        list->set(i, fieldFromRef(to));
+                        break;
+                    }
+            }
+        freeDeletionCache();
+        noteChangeDone();
+    }
+    return sourceSession->releaseSourceObjects(objects, checkSession);
+}

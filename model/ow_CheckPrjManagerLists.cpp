@@ -1,0 +1,326 @@
+// Source unit owcheckprjmgr: ow_CheckPrjManager, compressing and trimming the
+// change lists with the positions the out sessions hold.
+
+#include "ow_CheckPrjManager.h"
+
+#include "PDOM.h"
+#include "PError.h"
+#include "ow_CheckEntries.h"
+#include "ow_ModelGuards.h"
+#include "ow_OutSession.h"
+#include "tmp_ActionObject.h"
+#include "zel_ErrorManager.h"
+#include "zel_UcString.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ow_check;
+
+namespace {
+
+
+// Which position of a session: new objects, deletions, links, changes.
+enum Which { NEW_POSITION = 0, DELETION_POSITION = 1, LINK_POSITION = 2, CHANGE_POSITION = 3 };
+
+Ref bitsOf(double value)
+{
+    Ref bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// One entry in the work arrays: the record, its list position and, for the
+// object entries, its group (1 deletion, 2 new object, 3 change).
+struct Entry {
+    std::unique_ptr<tmp_ActionObject> record;
+    int position = 0;
+    int group = 0;
+};
+
+// Object entries: by reference, then group, then (changes) by name with the
+// most recent entry of a name first. References compare as their bits.
+int compareObjectEntries(const Entry& a, const Entry& b)
+{
+    if (!a.record)
+        return -1;
+    if (!b.record)
+        return 1;
+    const Ref ra = bitsOf(a.record->key());
+    const Ref rb = bitsOf(b.record->key());
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (a.group != b.group)
+        return a.group < b.group ? -1 : 1;
+    if (a.group != 3)
+        return 0;
+    const int names = std::strcmp(a.record->nameRef().asChar(), b.record->nameRef().asChar());
+    if (names != 0)
+        return names < 0 ? -1 : 1;
+    return a.position > b.position ? -1 : 1;
+}
+
+// Link entries: major, sub, kind with flags; the most recent first.
+int compareLinkEntries(const Entry& a, const Entry& b)
+{
+    if (!a.record)
+        return -1;
+    if (!b.record)
+        return 1;
+    const Ref ma = bitsOf(a.record->key()), mb = bitsOf(b.record->key());
+    if (ma != mb)
+        return ma < mb ? -1 : 1;
+    const Ref sa = bitsOf(a.record->subKey()), sb = bitsOf(b.record->subKey());
+    if (sa != sb)
+        return sa < sb ? -1 : 1;
+    if (a.record->linkType() != b.record->linkType())
+        return a.record->linkType() < b.record->linkType() ? -1 : 1;
+    if (a.position == b.position)
+        return 0;
+    return a.position > b.position ? -1 : 1;
+}
+
+// Shell sort with halving gaps, in place.
+template <class Compare>
+void shellSort(std::vector<Entry>& entries, Compare compare)
+{
+    const int n = int(entries.size());
+    for (int gap = n / 2; gap >= 1; gap /= 2)
+        for (int i = gap; i < n; ++i)
+            for (int j = i - gap; j >= 0 && compare(entries[std::size_t(j)], entries[std::size_t(j + gap)]) >= 1;
+                 j -= gap)
+                std::swap(entries[std::size_t(j)], entries[std::size_t(j + gap)]);
+}
+
+}  // namespace
+
+void ow_CheckPrjManager::shiftSessionPositions(int which, int position)
+{
+    forEachOutSession([&](ow_OutSession* session) {
+        int p[4] = {0, 0, 0, 0};
+        session->getPositions(p[0], p[1], p[2], p[3]);
+        if (p[which] <= position)
+            return;
+        --p[which];
+        session->setPositions(p[0], p[1], p[2], p[3]);
+    });
+}
+
+void ow_CheckPrjManager::compressChangeLists()
+{
+    if (pNewObj.size() + pDelObj.size() + pChgObj.size() <= 1 || !prepareChange())
+        return;
+    dirty();
+
+    // --- object entries ---------------------------------------------------------------------------
+    {
+        std::vector<Entry> entries;
+        entries.reserve(pNewObj.size() + pDelObj.size() + pChgObj.size());
+        for (std::size_t i = 0; i < pDelObj.size(); ++i)
+            entries.push_back({std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::DELETED_OBJECT, int(i)),
+                               int(i), 1});
+        for (std::size_t i = 0; i < pNewObj.size(); ++i)
+            entries.push_back(
+                {std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::NEW_OBJECT, int(i)), int(i), 2});
+        for (std::size_t i = 0; i < pChgObj.size(); ++i)
+            entries.push_back({std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::CHANGE, int(i)), int(i), 3});
+        shellSort(entries, compareObjectEntries);
+
+        std::vector<Entry> dropped;
+        auto drop = [&](std::size_t j) { dropped.push_back(std::move(entries[j])); };
+        auto refAt = [&](std::size_t j) { return bitsOf(entries[j].record->key()); };
+        // Everything after a deletion of the same object; what follows a new object of its own.
+        for (int group : {1, 2}) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (!entries[i].record || entries[i].group != group)
+                    continue;
+                for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                    if (!entries[j].record)
+                        continue;
+                    if (refAt(j) != refAt(i))
+                        break;
+                    drop(j);
+                }
+            }
+        }
+        // Of the changes of one property of one object only the most recent.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].record || entries[i].group != 3)
+                continue;
+            for (std::size_t j = i + 1; j < entries.size(); ++j) {
+                if (!entries[j].record || entries[j].group != 3)
+                    continue;
+                if (refAt(j) != refAt(i) ||
+                    std::strcmp(entries[j].record->nameRef().asChar(), entries[i].record->nameRef().asChar()) != 0)
+                    break;
+                drop(j);
+            }
+        }
+        for (const Entry& entry : dropped) {
+            const std::size_t p = std::size_t(entry.position);
+            if (entry.group == 2) {
+                pNewObj[p] = PLink();
+            } else if (entry.group == 1) {
+                pDelObj.set(p, fieldFromRef(0));
+            } else {
+                pChgObj.set(p, fieldFromRef(0));
+                try {
+                    if (!pUcChgStr[p].is_null())
+                        delete pUcChgStr[p].get();
+                } catch (...) {
+                }
+                pUcChgStr[p] = PLink();
+            }
+        }
+        freeNewObjectCache();
+        freeDeletionCache();
+    }
+    for (std::size_t p = pDelObj.size(); p-- > 0;) {
+        if (refFromField(pDelObj[p]) != 0)
+            continue;
+        shiftSessionPositions(DELETION_POSITION, int(p));
+        pDelObj.remove_at(p);
+    }
+    for (std::size_t p = pChgObj.size(); p-- > 0;) {
+        if (refFromField(pChgObj[p]) != 0)
+            continue;
+        shiftSessionPositions(CHANGE_POSITION, int(p));
+        pChgObj.remove_at(p);
+        if (p < pUcChgStr.size())
+            pUcChgStr.remove_at(p);
+    }
+
+    // --- link entries -----------------------------------------------------------------------------------
+    if (pMajObj.size() < 2)
+        return;
+    std::size_t added = 0, removed = 0;
+    for (std::size_t i = 0; i < pLinkTyp.size(); ++i)
+        (isRemoval(pLinkTyp[i]) ? removed : added) += 1;
+    // Additions alone are never redundant.
+    if (added == 0 || removed == 0)
+        return;
+    std::vector<Entry> links;
+    links.reserve(pMajObj.size());
+    for (std::size_t i = 0; i < pMajObj.size(); ++i)
+        links.push_back({std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::LINK, int(i)), int(i), 0});
+    shellSort(links, compareLinkEntries);
+    std::vector<int> chosen;
+    for (std::size_t i = 0; i < links.size();) {
+        const tmp_ActionObject& first = *links[i].record;
+        int addedRuns = first.linkFlag() == 0 ? 1 : 0;
+        int removedRuns = first.linkFlag() == 1 ? 1 : 0;
+        int previous = first.linkFlag();
+        std::size_t j = i + 1;
+        for (; j < links.size(); ++j) {
+            const tmp_ActionObject& next = *links[j].record;
+            if (bitsOf(next.key()) != bitsOf(first.key()) || bitsOf(next.subKey()) != bitsOf(first.subKey()) ||
+                next.linkType() != first.linkType())
+                break;
+            if (next.linkFlag() != previous)
+                (next.linkFlag() == 0 ? addedRuns : removedRuns) += 1;
+            previous = next.linkFlag();
+            chosen.push_back(links[j].position);
+        }
+        // A link added and removed equally often leaves nothing.
+        if (addedRuns >= 1 && removedRuns == addedRuns)
+            chosen.push_back(links[i].position);
+        i = j;
+    }
+    for (int p : chosen) {
+        pMajObj.set(std::size_t(p), fieldFromRef(0));
+        pSubObj.set(std::size_t(p), fieldFromRef(0));
+        pLinkTyp.set(std::size_t(p), 0);
+    }
+    for (std::size_t p = pMajObj.size(); p-- > 0;) {
+        if (refFromField(pMajObj[p]) != 0 || pLinkTyp[p] != 0)
+            continue;
+        shiftSessionPositions(LINK_POSITION, int(p));
+        pMajObj.remove_at(p);
+        pSubObj.remove_at(p);
+        pLinkTyp.remove_at(p);
+    }
+    noteChangeDone();
+}
+
+void ow_CheckPrjManager::cleanListTilIndex()
+{
+    int lowest[4] = {0, 0, 0, 0};
+    bool any = false;
+    forEachOutSession([&](ow_OutSession* session) {
+        int p[4];
+        session->getPositions(p[0], p[1], p[2], p[3]);
+        for (int k = 0; k < 4; ++k)
+            lowest[k] = any ? std::min(lowest[k], p[k]) : p[k];
+        any = true;
+    });
+    if (!any || !prepareChange())
+        return;
+    dirty();
+    for (std::size_t p = std::size_t(std::max(0, std::min<int>(lowest[CHANGE_POSITION], int(pChgObj.size())))); p-- > 0;) {
+        try {
+            if (p < pUcChgStr.size() && !pUcChgStr[p].is_null())
+                delete pUcChgStr[p].get();
+        } catch (...) {
+        }
+        if (p < pUcChgStr.size())
+            pUcChgStr.remove_at(p);
+        pChgObj.remove_at(p);
+    }
+    // New-object entries stay: link entries name new objects by their
+    // position in pNewObj, which a trim would move. (The entries before the
+    // sessions only hold links, no data.)
+    for (std::size_t p = std::size_t(std::max(0, std::min<int>(lowest[DELETION_POSITION], int(pDelObj.size())))); p-- > 0;)
+        pDelObj.remove_at(p);
+    for (std::size_t p = std::size_t(std::max(0, std::min<int>(lowest[LINK_POSITION], int(pMajObj.size())))); p-- > 0;) {
+        pMajObj.remove_at(p);
+        pSubObj.remove_at(p);
+        pLinkTyp.remove_at(p);
+    }
+    lowest[NEW_POSITION] = 0;
+    forEachOutSession([&](ow_OutSession* session) {
+        int p[4];
+        session->getPositions(p[0], p[1], p[2], p[3]);
+        session->setPositions(p[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
+                              std::max(0, p[3] - lowest[3]));
+    });
+    freeNewObjectCache();
+    freeDeletionCache();
+    noteChangeDone();
+}
+
+void ow_CheckPrjManager::dropChangesOfProperty(const vc_String& name, int /*unused*/)
+{
+    if (!prepareChange())
+        return;
+    dirty();
+    const std::size_t total = pChgObj.size();
+    int dropped = 0;
+    const std::wstring wanted = name.asWChar();
+    for (std::size_t p = 0; p < total; ++p) {
+        std::wstring word, oldValue, newValue;
+        const std::wstring text = changeTextAt(p);
+        if (!text.empty()) {
+            parseChange(text, word, oldValue, newValue);
+            if (word == wanted) {
+                pChgObj.set(p, fieldFromRef(0));
+                try {
+                    delete pUcChgStr[p].get();
+                } catch (...) {
+                }
+                pUcChgStr[p] = PLink();
+                ++dropped;
+            }
+        }
+        if (p % 10000 == 0) {
+            // Long lists are committed in steps; the objects and locks stay.
+            if (dom)
+                dom->checkpointcommit();
+            const std::string count = "/" + std::to_string(total) + "  Deleted: ";
+            std::printf("\nInfo: %s%s%d ", std::to_string(p).c_str(), count.c_str(), dropped);
+        }
+    }
+    noteChangeDone();
+}

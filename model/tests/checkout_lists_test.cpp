@@ -1,0 +1,491 @@
+// The check-out change lists: their encodings (references, link values,
+// change texts) and the recording of update notices into them, on a stored
+// manager.
+
+#include "project_test_support.h"
+
+#include "PClass.h"
+#include "ow_CheckEntries.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "ow_OutSession.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "zel_Project.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ow_check;
+
+// --- change texts -------------------------------------------------------------------------------------
+
+TEST(CheckOutChangeText, ValuesSurviveTheSeparator)
+{
+    const wchar_t* values[] = {L"", L"DN50", L"a|b", L"|", L"||x||", L"50%", L"%7C", L"%25", L"100%|7C", L"C:\\x\\y"};
+    for (const wchar_t* oldValue : values) {
+        for (const wchar_t* newValue : values) {
+            std::wstring name, o, n;
+            ASSERT_TRUE(parseChange(composeChange(L"SIZE", oldValue, newValue), name, o, n));
+            EXPECT_EQ(name, L"SIZE");
+            EXPECT_EQ(o, oldValue);
+            EXPECT_EQ(n, newValue);
+        }
+    }
+}
+
+TEST(CheckOutChangeText, TextsWithoutEscapesReadAsBefore)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* name;
+        const wchar_t* oldValue;
+        const wchar_t* newValue;
+        bool complete;
+    };
+    const Case cases[] = {
+        {L"SIZE|DN25|DN50", L"SIZE", L"DN25", L"DN50", true},
+        {L"SIZE|50%|75%", L"SIZE", L"50%", L"75%", true},
+        {L"SIZE||", L"SIZE", L"", L"", true},
+        {L"SIZE|DN25", L"SIZE", L"DN25", L"", false},
+        {L"SIZE", L"SIZE", L"", L"", false},
+        // An old text with a "|" in its new value keeps the rest as the new value.
+        {L"SIZE|a|b|c", L"SIZE", L"a", L"b|c", true},
+    };
+    for (const Case& c : cases) {
+        std::wstring name, o, n;
+        EXPECT_EQ(parseChange(c.text, name, o, n), c.complete) << vc_String(c.text).asChar();
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(o, c.oldValue);
+        EXPECT_EQ(n, c.newValue);
+    }
+}
+
+// --- link values ----------------------------------------------------------------------------------------
+
+TEST(CheckOutLinkValue, SignTellsRemovalForEveryKindAndFlag)
+{
+    const int kinds[] = {ow_LinkKind::PROJECT, ow_LinkKind::DOCUMENT, ow_LinkKind::COMPOSITE, ow_LinkKind::STRUCTURE,
+                         ow_LinkKind::GRAPHIC, ow_LinkKind::CONNECTED, ow_LinkKind::ARTICLELINK,
+                         ow_LinkKind::GRAPHICENTRYLINK, 0x800};
+    const int flags[] = {0, kOneToManyFlag, kOneToOneFlag};
+    for (int kind : kinds) {
+        for (int flag : flags) {
+            for (bool removed : {false, true}) {
+                const o_2b value = encodeLink(kind | flag, removed);
+                EXPECT_EQ(isRemoval(value), removed) << kind << " " << flag;
+                EXPECT_EQ(linkKindOf(value), kind);
+                EXPECT_EQ(linkMagnitude(value), kind | flag);
+            }
+        }
+    }
+}
+
+// --- references ------------------------------------------------------------------------------------------
+
+TEST(CheckOutReference, FieldCarriesEveryBitPattern)
+{
+    const Ref refs[] = {0x7ff8000000000001ull, 0x7ff0000000000001ull, 0xfff8000000000000ull, 0x8000000000000000ull,
+                        0x0000000000000001ull, 0xffffffffffffffffull, 0x7ff0000000000000ull, newObjectRef(7)};
+    for (Ref ref : refs) {
+        EXPECT_EQ(refFromField(fieldFromRef(ref)), ref);
+        EXPECT_EQ(refOfWords(firstWord(ref), secondWord(ref)), ref);
+    }
+    // As floating-point numbers these would compare wrongly.
+    EXPECT_TRUE(std::isnan(fieldFromRef(0x7ff8000000000001ull)));
+    EXPECT_EQ(fieldFromRef(0x8000000000000000ull), 0.0);
+    EXPECT_TRUE(isNewObjectRef(newObjectRef(1)));
+    EXPECT_FALSE(isNewObjectRef(0));
+}
+
+// --- recording on a stored manager -----------------------------------------------------------------------
+
+class CheckOutListsTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        manager = project->getCheckPrjManager();
+        ASSERT_NE(manager, nullptr);
+    }
+
+    // A plant object of the project that came from a source object of the words.
+    zel_WorldObject* fromSource(Ref ref)
+    {
+        zel_WorldObject* object = world("ZEL-PUMP");
+        object->setLoids(firstWord(ref), secondWord(ref));
+        return object;
+    }
+
+    void openSession() { ASSERT_NE(manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String("w")), nullptr); }
+
+    bool record(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes)
+    {
+        return manager->recordActions(links, changes, created, deletes);
+    }
+
+    ow_CheckPrjManager* manager = nullptr;
+    vc_Collection<vc_LinkAction> noLinks;
+    vc_Collection<vc_ChangeAction> noChanges;
+    vc_Collection<vc_Action> noneCreated;
+    vc_Collection<vc_DeleteAction> noDeletes;
+};
+
+// LOID words whose bits form NaN, negative zero or denormal numbers are kept
+// exactly through recording, storing and reading back, and are found again.
+TEST_F(CheckOutListsTest, ReferencesAreStoredAndFoundExactly)
+{
+    openSession();
+    const Ref refs[] = {0x7ff8000000000001ull, 0xfff0000000000003ull, 0x8000000000000001ull, 0x0000000100000001ull,
+                        0x7ff0000000000005ull};
+    vc_ObjectCollection<vc_DeleteAction> deletes;
+    vc_ObjectCollection<vc_ChangeAction> changes;
+    for (Ref ref : refs) {
+        zel_WorldObject* object = fromSource(ref);
+        deletes.append(new vc_DeleteAction(object));
+        changes.append(new vc_ChangeAction(object, "SIZE", L"a", L"b", 0));
+    }
+    EXPECT_TRUE(record(noLinks, changes, noneCreated, deletes));
+    ASSERT_EQ(manager->deletionCount(), std::size(refs));
+    ASSERT_EQ(manager->changeCount(), int(std::size(refs)));
+    const uint64_t loid = manager->databaseLoid();
+    db->commit();
+    db->closeSession(false);
+    db->openSession();
+    zel_PersistentObject* again = db->objectFromUid(uint32_t(loid), uint32_t(loid >> 32));
+    ASSERT_NE(again, nullptr);
+    manager = static_cast<ow_CheckPrjManager*>(again);
+    for (std::size_t i = 0; i < std::size(refs); ++i) {
+        EXPECT_EQ(manager->deletionAt(i), refs[i]) << i;
+        EXPECT_EQ(manager->changeObjectAt(i), refs[i]) << i;
+        EXPECT_EQ(manager->deletionPosition(refs[i]), int(i)) << i;
+    }
+    EXPECT_EQ(manager->deletionPosition(0x7ff8000000000002ull), -1);
+}
+
+// Which changes a pass records.
+TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
+{
+    openSession();
+    struct Case {
+        const char* name;
+        bool recorded;
+    };
+    const Case cases[] = {{"SIZE", true},          {"P_updatedatetime", false}, {"P_updateuser", false},
+                          {"MY_CHECKOUT_TIME", false}, {"P_viewstring", false},  {"P_name", true}};
+    zel_WorldObject* object = fromSource(0x0000041200000010ull);
+    for (const Case& c : cases) {
+        vc_ObjectCollection<vc_ChangeAction> changes;
+        changes.append(new vc_ChangeAction(object, c.name, L"1", L"2", 0));
+        const int before = manager->changeCount();
+        record(noLinks, changes, noneCreated, noDeletes);
+        EXPECT_EQ(manager->changeCount() - before, c.recorded ? 1 : 0) << c.name;
+    }
+    // An object made in this database has no source: nothing to record.
+    vc_ObjectCollection<vc_ChangeAction> own;
+    own.append(new vc_ChangeAction(world("ZEL-PUMP"), "SIZE", L"1", L"2", 0));
+    const int before = manager->changeCount();
+    record(noLinks, own, noneCreated, noDeletes);
+    EXPECT_EQ(manager->changeCount(), before);
+}
+
+// Without any session a pass empties the lists and records nothing; a notice
+// without actions changes nothing at all.
+TEST_F(CheckOutListsTest, ManagerWithoutSessionClearsItsLists)
+{
+    zel_WorldObject* object = fromSource(0x0000041200000011ull);
+    manager->recordChange(object, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    ASSERT_EQ(manager->changeCount(), 1);
+    EXPECT_TRUE(record(noLinks, noChanges, noneCreated, noDeletes));
+    EXPECT_EQ(manager->changeCount(), 1);
+    vc_ObjectCollection<vc_ChangeAction> changes;
+    changes.append(new vc_ChangeAction(object, "SIZE", L"2", L"3", 0));
+    EXPECT_TRUE(record(noLinks, changes, noneCreated, noDeletes));
+    EXPECT_EQ(manager->changeCount(), 0);
+    EXPECT_EQ(manager->newObjectCount(), 1u);
+}
+
+// Links: between two new objects nothing; a new sub object by its position;
+// a removed structure link with the 1:1 flag stays a removal.
+TEST_F(CheckOutListsTest, LinkEntries)
+{
+    openSession();
+    zel_WorldObject* source = fromSource(0x0000041200000020ull);
+    zel_WorldObject* fresh = world("ZEL-VALVE");
+    zel_WorldObject* fresh2 = world("ZEL-VALVE");
+    manager->recordNewObject(fresh);
+    manager->recordNewObject(fresh2);
+    EXPECT_EQ(manager->newObjectPosition(fresh), 1);
+    EXPECT_EQ(manager->findNewObject(fresh2), 2);
+    EXPECT_FALSE(manager->recordLink(fresh, fresh2, ow_LinkKind::STRUCTURE, 0));
+    EXPECT_TRUE(manager->recordLink(source, fresh2, ow_LinkKind::STRUCTURE, 0));
+    EXPECT_EQ(manager->subAt(0), newObjectRef(2));
+    EXPECT_EQ(manager->majorAt(0), 0x0000041200000020ull);
+
+    setCardinalityLookup([](const char*, const char*) { return std::string("1:1"); });
+    EXPECT_TRUE(manager->recordLink(source, fresh, ow_LinkKind::STRUCTURE, 1));
+    EXPECT_TRUE(manager->recordLink(source, fresh, ow_LinkKind::STRUCTURE, 0));
+    setCardinalityLookup(nullptr);
+    EXPECT_TRUE(isRemoval(manager->linkValueAt(1)));
+    EXPECT_FALSE(isRemoval(manager->linkValueAt(2)));
+    EXPECT_EQ(linkKindOf(manager->linkValueAt(1)), ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(linkMagnitude(manager->linkValueAt(2)), ow_LinkKind::STRUCTURE | kOneToOneFlag);
+}
+
+// A session opened on fresh lists gets the positions 1, 0, 0, 0; removing
+// the only source session keeps the lists, removing an unknown one clears them
+// once no out session is left.
+TEST_F(CheckOutListsTest, SessionPositionsAndRemoval)
+{
+    ow_OutSession* session = manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String("w"));
+    ASSERT_NE(session, nullptr);
+    int n = -1, d = -1, l = -1, c = -1;
+    session->getPositions(n, d, l, c);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(d + l + c, 0);
+    EXPECT_EQ(session->getPropertyValue(L"STATE"), vc_String(L"ACTIV"));
+    manager->recordChange(fromSource(0x0000041200000030ull), zel_String("A"), zel_String("1"), zel_String("2"));
+    EXPECT_TRUE(manager->removeSourceSession(session, true));
+    EXPECT_EQ(manager->changeCount(), 1);
+    ow_OutSession* stranger = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_TRUE(manager->removeTargetSession(stranger, false));
+    EXPECT_FALSE(manager->removeTargetSession(stranger, true));
+    EXPECT_EQ(manager->changeCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- compression and trimming ------------------------------------------------------------------------------
+
+class CheckOutCompressTest : public CheckOutListsTest {
+protected:
+    void change(zel_WorldObject* object, const char* name, const char* value)
+    {
+        manager->recordChange(object, zel_String(name), zel_String("old"), zel_String(value));
+    }
+    std::vector<std::wstring> texts()
+    {
+        std::vector<std::wstring> result;
+        for (int i = 0; i < manager->changeCount(); ++i)
+            result.push_back(manager->changeTextAt(std::size_t(i)));
+        return result;
+    }
+    static int changePosition(ow_OutSession* session)
+    {
+        int n, d, l, c;
+        session->getPositions(n, d, l, c);
+        return c;
+    }
+};
+
+// Of three changes of one property only the last stays; positions move along.
+TEST_F(CheckOutCompressTest, LatestChangeOfAPropertyStays)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000100ull);
+    zel_WorldObject* b = fromSource(0x0000041200000101ull);
+    const char* plan[] = {"b:X", "b:Y", "a:SIZE", "b:Z", "b:W", "a:SIZE", "b:V", "b:U", "b:T", "a:SIZE"};
+    int n = 0;
+    for (const char* step : plan) {
+        const std::string s = step;
+        change(s[0] == 'a' ? a : b, s.substr(2).c_str(), std::to_string(n++).c_str());
+    }
+    ow_OutSession* session = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
+    session->setPositions(1, 0, 0, 6);
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->changeCount(), 8);
+    EXPECT_EQ(manager->changeTextAt(7), L"SIZE|old|9");
+    EXPECT_EQ(changePosition(session), 4);
+    for (const std::wstring& text : texts())
+        EXPECT_TRUE(text != L"SIZE|old|2" && text != L"SIZE|old|5");
+}
+
+// A deleted object keeps only its deletion entry.
+TEST_F(CheckOutCompressTest, DeletionDropsTheObjectsChanges)
+{
+    openSession();
+    zel_WorldObject* gone = fromSource(0x0000041200000200ull);
+    zel_WorldObject* kept = fromSource(0x0000041200000201ull);
+    change(gone, "SIZE", "1");
+    change(kept, "SIZE", "1");
+    change(gone, "NAME", "2");
+    vc_ObjectCollection<vc_DeleteAction> deletes;
+    deletes.append(new vc_DeleteAction(gone));
+    record(noLinks, noChanges, noneCreated, deletes);
+    manager->compressChangeLists();
+    EXPECT_EQ(manager->deletionCount(), 1u);
+    ASSERT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->changeObjectAt(0), 0x0000041200000201ull);
+}
+
+// Added and removed cancel out; added, removed, added leaves the last entry;
+// additions alone are left as they are.
+TEST_F(CheckOutCompressTest, LinkRunsCancel)
+{
+    zel_WorldObject* major = fromSource(0x0000041200000300ull);
+    zel_WorldObject* one = fromSource(0x0000041200000301ull);
+    zel_WorldObject* two = fromSource(0x0000041200000302ull);
+    change(major, "SIZE", "1");
+    change(major, "SIZE", "2");
+    manager->recordLink(major, one, ow_LinkKind::STRUCTURE, 0);
+    manager->recordLink(major, one, ow_LinkKind::STRUCTURE, 0);
+    manager->compressChangeLists();
+    EXPECT_EQ(manager->linkCount(), 2) << "additions only: untouched";
+
+    manager->recordLink(major, one, ow_LinkKind::STRUCTURE, 1);
+    manager->recordLink(major, two, ow_LinkKind::STRUCTURE, 0);
+    manager->recordLink(major, two, ow_LinkKind::STRUCTURE, 1);
+    manager->recordLink(major, two, ow_LinkKind::STRUCTURE, 0);
+    change(major, "SIZE", "3");
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->linkCount(), 1);
+    EXPECT_EQ(manager->subAt(0), 0x0000041200000302ull);
+    EXPECT_FALSE(isRemoval(manager->linkValueAt(0)));
+}
+
+// Trimming removes what every session has passed and rebases positions.
+TEST_F(CheckOutCompressTest, TrimToTheLowestSession)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000400ull);
+    for (int i = 0; i < 6; ++i)
+        change(a, ("P" + std::to_string(i)).c_str(), "v");
+    ow_OutSession* first = manager->createTargetSession(zel_UcString(L"1"), zel_UcString(L"u"), zel_String("w"));
+    ow_OutSession* second = manager->createTargetSession(zel_UcString(L"2"), zel_UcString(L"u"), zel_String("w"));
+    first->setPositions(0, 0, 0, 3);
+    second->setPositions(0, 0, 0, 5);
+    manager->cleanListTilIndex();
+    ASSERT_EQ(manager->changeCount(), 3);
+    EXPECT_EQ(manager->changeTextAt(0), L"P3|old|v");
+    EXPECT_EQ(changePosition(first), 0);
+    EXPECT_EQ(changePosition(second), 2);
+}
+
+// Dropping a property's changes leaves empty places for the compression.
+TEST_F(CheckOutCompressTest, DropChangesOfProperty)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000500ull);
+    change(a, "SIZE", "1");
+    change(a, "NAME", "n");
+    change(a, "SIZE", "2");
+    manager->dropChangesOfProperty(vc_String(L"SIZE"), 0);
+    EXPECT_EQ(manager->changeCount(), 3);
+    EXPECT_EQ(manager->changeObjectAt(0), 0u);
+    EXPECT_EQ(manager->changeTextAt(2), L"");
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->changeTextAt(0), L"NAME|old|n");
+}
+
+}  // namespace
+
+namespace {
+
+// The consistency check: change lists of unequal length are cut to the
+// shorter one.
+TEST_F(CheckOutListsTest, CleanCutsChangeListsToEqualLength)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000600ull);
+    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    EXPECT_FALSE(manager->clean(true, 1));
+    auto& objects = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pChgObj);
+    objects.add(fieldFromRef(0x0000041200000601ull));
+    objects.add(fieldFromRef(0x0000041200000602ull));
+    EXPECT_TRUE(manager->clean(false, 0));
+    EXPECT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->changeTextAt(0), L"SIZE|1|2");
+}
+
+}  // namespace
+
+namespace {
+
+// The lookup caches are shared by all managers of the process, but one
+// manager never answers from another's lists.
+TEST_F(CheckOutListsTest, PositionLookupsStayWithTheirManager)
+{
+    zel_Project* otherProject = newProject();
+    ow_CheckPrjManager* other = otherProject->getCheckPrjManager();
+    ASSERT_NE(other, nullptr);
+    zel_WorldObject* mine = world("ZEL-PUMP");
+    zel_WorldObject* theirs = worldIn(otherProject, "ZEL-PUMP");
+    manager->recordNewObject(mine);
+    other->recordNewObject(theirs);
+    EXPECT_EQ(manager->newObjectPosition(mine), 1);
+    EXPECT_EQ(other->newObjectPosition(mine), -1);
+    EXPECT_EQ(manager->newObjectPosition(theirs), -1);
+    EXPECT_EQ(other->newObjectPosition(theirs), 1);
+    EXPECT_EQ(manager->newObjectPosition(nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a link between two objects exists, by their references.
+TEST_F(CheckOutListsTest, LinkStateByReferences)
+{
+    zel_WorldObject* upper = world("ZEL-PUMP");
+    zel_WorldObject* lower = world("ZEL-VALVE");
+    zel_WorldObject* other = world("ZEL-VALVE");
+    upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(ow_CheckPrjManager::linkState(upper->databaseLoid(), lower->databaseLoid()), 1);
+    EXPECT_EQ(ow_CheckPrjManager::linkState(upper->databaseLoid(), other->databaseLoid()), 0);
+    EXPECT_EQ(ow_CheckPrjManager::linkState(0, lower->databaseLoid()), -1);
+}
+
+// The newest change of a property, from a start position on.
+TEST_F(CheckOutListsTest, FindChange)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000700ull);
+    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    manager->recordChange(a, zel_String("NAME"), zel_String("x"), zel_String("y"));
+    manager->recordChange(a, zel_String("SIZE"), zel_String("2"), zel_String("3"));
+    std::wstring text;
+    EXPECT_EQ(manager->findChange(0, 0x0000041200000700ull, L"SIZE", text), 2);
+    EXPECT_EQ(text, L"SIZE|2|3");
+    EXPECT_EQ(manager->findChange(3, 0x0000041200000700ull, L"SIZE", text), -1);
+    EXPECT_EQ(manager->findChange(0, 0x0000041200000701ull, L"SIZE", text), -1);
+    std::vector<int> index;
+    manager->buildChangeIndex(0, index);
+    EXPECT_EQ(index.size(), 2u);
+    int slot = -1;
+    std::vector<int> empty;
+    EXPECT_FALSE(manager->searchChangeIndex(empty, 0x0000041200000700ull, L"SIZE", slot));
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(manager->findChangeText(index, 0x0000041200000700ull, L"SIZE", text), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Lists with at most one object entry are left alone, link entries included;
+// trimming without any session changes nothing.
+TEST_F(CheckOutCompressTest, NothingToDoLeavesTheListsAlone)
+{
+    zel_WorldObject* major = fromSource(0x0000041200000800ull);
+    zel_WorldObject* sub = fromSource(0x0000041200000801ull);
+    manager->recordLink(major, sub, ow_LinkKind::STRUCTURE, 0);
+    manager->recordLink(major, sub, ow_LinkKind::STRUCTURE, 1);
+    ASSERT_EQ(manager->newObjectCount() + manager->deletionCount() + std::size_t(manager->changeCount()), 1u);
+    manager->compressChangeLists();
+    EXPECT_EQ(manager->linkCount(), 2);
+    change(major, "SIZE", "1");
+    manager->cleanListTilIndex();
+    EXPECT_EQ(manager->changeCount(), 1);
+    EXPECT_EQ(manager->linkCount(), 2);
+}
+
+}  // namespace
