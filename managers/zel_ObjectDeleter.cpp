@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_ObjectManipulator.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
@@ -177,6 +178,9 @@ int zel_ObjectDeleter::deleteObjects(Objects& objects, int kindFlags, bool relea
         }
     }
     utility.setOperationMode(mode);
+    // The graphics the deletion touched follow in the drawing.
+    if (ow_ObjectManipulator* manipulator = ow_GlobalContext::instance().objectManipulator())
+        manipulator->updateTouchedConnections();
     return result;
 }
 
