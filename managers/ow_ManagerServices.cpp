@@ -3,6 +3,7 @@
 // context ask of them.
 
 #include "ow_ManagerServices.h"
+#include "zel_FormulaEngine.h"
 
 #include "ow_DatabaseDetail.h"
 #include "ow_DatabaseServices.h"
@@ -497,4 +498,8 @@ void ow_startUpManagers()
     ow_DatabaseManagers::install(&database);
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
+    // The formula engine of calculated properties; program-wide, never
+    // destroyed: objects ask it until the very end.
+    static zel_CalculationManager* calculations = new zel_FormulaEngine;
+    ow_GlobalContext::instance().setCalculationManager(calculations);
 }

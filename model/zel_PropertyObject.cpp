@@ -29,6 +29,7 @@
 #include "zel_SchemaSupport.h"
 #include "zel_Property.h"
 #include "zel_CalculationManager.h"
+#include "zel_CalculatedBuiltIns.h"
 #include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
@@ -730,11 +731,15 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     } else if (std::wcscmp(wide, L"P_lockcounter") == 0) {
         builtIn = new zel_Property("P_lockcounter", zel_UcString(char(lockCounter())).asWChar(), this);
     }
-    if (builtIn)
+    if (builtIn) {
         builtIn->setReadOnly(true);
-    // STAND-IN: the built-ins chosen by their first word ("P_treeobjects" ...
-    // "P_dn2value") are not computed yet.
-    return builtIn;
+        return builtIn;
+    }
+    // The formulas and the aggregates over linked objects are the
+    // calculation manager's.
+    // STAND-IN: the other built-ins chosen by their first word
+    // ("P_treeobjects" ... "P_dn2value") are not computed yet.
+    return calculatedBuiltIn(this, wide);
 }
 
 zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)

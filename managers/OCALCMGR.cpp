@@ -1,0 +1,425 @@
+// The calculation manager: the calculate entry with its recursion guard and
+// calculation thread, the dispatch by keyword and access type, the named
+// calculations' dispatcher by keyword and the second-language values.
+
+#include "OCALCMGR_detail.h"
+
+#include "VSession.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Environment.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <cwctype>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calcmgr {
+
+const wchar_t* const kWrongFormula = L"ERROR:WRONG FORMULA";
+
+namespace {
+
+// Nesting of formula and term evaluations, and the steps of the current
+// outermost calculation. Process-wide like the recursion chain: calculations
+// run on one thread at a time (the calculation thread's starter waits).
+int g_nesting = 0;
+long g_steps = 0;
+
+}  // namespace
+
+Bound::Bound()
+{
+    if (g_nesting == 0 && !ow_KernelState::instance().isCalculating())
+        g_steps = 0;
+    ++g_nesting;
+    ++g_steps;
+    m_ok = g_nesting <= zel_CalculationManager::kMaxNesting && g_steps <= zel_CalculationManager::kMaxSteps;
+}
+
+Bound::~Bound()
+{
+    --g_nesting;
+}
+
+void Bound::resetSteps()
+{
+    g_steps = 0;
+}
+
+zel_TokenString typeCodes(const std::wstring& codes, const char* separator)
+{
+    if (codes == L"*")
+        return zel_TokenString("", separator);
+    return zel_TokenString(narrow(codes), separator);
+}
+
+void directSubs(zel_PropertyObject* object, int kinds, const zel_TokenString& codes,
+                vc_Collection<zel_PropertyObject>& result)
+{
+    object->collectSubObjectsBySpec(result, kinds, codes, codes);
+}
+
+void directMajors(zel_PropertyObject* object, int kinds, const zel_TokenString& codes,
+                  vc_Collection<zel_PropertyObject>& result)
+{
+    object->collectMajorObjectsBySpec(result, kinds, codes, codes);
+}
+
+void deepSubsOfTypes(zel_PropertyObject* object, const zel_Formula::Words& codes,
+                     vc_Collection<zel_PropertyObject>& result)
+{
+    const zel_TypeNumberList none;
+    object->collectSubObjectsDeep(result, kStructureComposite, none, none, 0);
+    for (uint32_t i = result.count(); i-- > 0;) {
+        zel_PropertyObject* candidate = result.at(i);
+        bool listed = false;
+        if (candidate) {
+            const std::wstring type = ws(candidate->type());
+            for (const std::wstring& code : codes)
+                listed = listed || code == type;
+        }
+        if (!listed)
+            result.removeAt(i);
+    }
+}
+
+void subsByAllRule(zel_PropertyObject* object, const std::wstring& types, vc_Collection<zel_PropertyObject>& result)
+{
+    const zel_Formula::Words codes = zel_Formula::split(types, L":");
+    if (!codes.empty() && codes.back() == L"ALL")
+        deepSubsOfTypes(object, codes, result);
+    else
+        directSubs(object, kStructureComposite, typeCodes(types, ":"), result);
+}
+
+}  // namespace calcmgr
+
+using namespace calcmgr;
+
+namespace {
+
+// The recursion chain: the property name and object of every running
+// calculation, outermost first. The object is told by its full address, so
+// that no two live objects share an id.
+struct ChainEntry {
+    std::string name;
+    std::uintptr_t object;
+};
+std::vector<ChainEntry> g_chain;
+
+const std::size_t kStackLimit = 900000;
+#if defined(__SANITIZE_ADDRESS__)
+const std::size_t kThreadStack = 4 * 1048576;  // the sanitizer's frames are larger
+#else
+const std::size_t kThreadStack = 1048576;
+#endif
+
+// Bytes of the current thread's stack in use, 0 when unknown.
+std::size_t stackInUse()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    void* base = nullptr;
+    std::size_t size = 0;
+    const int rc = pthread_attr_getstack(&attributes, &base, &size);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0 || !base)
+        return 0;
+    const char here = 0;
+    const auto top = reinterpret_cast<std::uintptr_t>(base) + size;
+    const auto at = reinterpret_cast<std::uintptr_t>(&here);
+    return at < top ? std::size_t(top - at) : 0;
+}
+
+struct ThreadRecord {
+    zel_CalculationManager* manager;
+    zel_PropertyObject* object;
+    const zel_String* name;
+    zel_Property* value;
+    zel_Property* result;
+};
+
+void* calculationThreadProc(void* argument)
+{
+    auto* record = static_cast<ThreadRecord*>(argument);
+    // The thread joins the database session before it touches objects and
+    // leaves it before it ends.
+    VSession* session = VSession::current();
+    if (session && VSession::set_session(session->name(), 0))
+        session->set_default_lock(o_lockmode(0));
+    record->result = record->manager->calculate(record->object, *record->name, record->value);
+    VSession::set_session(nullptr, 0);
+    return nullptr;
+}
+
+// The language text of the recursion message with the property name and the
+// type code put in place of its two "%s"; the texts are never used as a
+// format.
+void reportRecursion(const zel_String& name, zel_PropertyObject* object)
+{
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    if (!errors)
+        return;
+    std::wstring text = zel_LangInterface::langStr(vc_String(L"ERROR_RECURSIV_CALCULATION")).wstr();
+    if (text.size() > 511)
+        text.resize(511);
+    const std::wstring arguments[] = {ws(name), ws(object->type())};
+    std::size_t from = 0;
+    for (const std::wstring& argument : arguments) {
+        const std::size_t at = text.find(L"%s", from);
+        if (at == std::wstring::npos)
+            break;
+        text.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    errors->showText(text.c_str());
+}
+
+// Restores the chain when a calculation ends, also by an exception.
+class ChainScope {
+public:
+    ChainScope(bool owner, std::size_t length) : m_owner(owner), m_length(length) {}
+    ~ChainScope()
+    {
+        if (m_owner) {
+            g_chain.clear();
+            ow_KernelState::instance().setCalculating(false);
+        } else if (g_chain.size() > m_length) {
+            g_chain.resize(m_length);
+        }
+    }
+    ChainScope(const ChainScope&) = delete;
+    ChainScope& operator=(const ChainScope&) = delete;
+
+private:
+    bool m_owner;
+    std::size_t m_length;
+};
+
+}  // namespace
+
+zel_CalculationManager::zel_CalculationManager()
+    : m_stackCheck(vc_Environment::getEnvironment(vc_String(L"USE_CALCMGR_STACKOVERFLOW_CHECK")) == vc_String(L"ON"))
+{
+}
+
+zel_Property* zel_CalculationManager::calculate(zel_PropertyObject* object, const zel_String& name,
+                                                zel_Property* value)
+{
+    if (ow_KernelState::instance().isCalculationOff())
+        return nullptr;
+    if (m_stackCheck && stackInUse() > kStackLimit) {
+        ThreadRecord record{this, object, &name, value, nullptr};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kThreadStack);
+        pthread_t thread;
+        const bool started = pthread_create(&thread, &attributes, calculationThreadProc, &record) == 0;
+        pthread_attr_destroy(&attributes);
+        if (started) {
+            pthread_join(thread, nullptr);
+            return record.result;
+        }
+        // Without a thread the calculation goes on here.
+    }
+    return calculateHere(object, name, value);
+}
+
+zel_Property* zel_CalculationManager::calculateHere(zel_PropertyObject* object, const zel_String& name,
+                                                    zel_Property* value)
+{
+    if (!object || !value)
+        return nullptr;
+    const auto id = reinterpret_cast<std::uintptr_t>(object);
+    ow_KernelState& kernel = ow_KernelState::instance();
+    const bool owner = !kernel.isCalculating();
+    if (owner) {
+        kernel.setCalculating(true);
+        g_chain.clear();
+        Bound::resetSteps();
+    } else {
+        bool recursive = g_chain.size() >= std::size_t(kMaxCalculationDepth);
+        for (std::size_t i = 0; i < g_chain.size() && !recursive; ++i)
+            recursive = g_chain[i].object == id && g_chain[i].name == name.asChar();
+        if (recursive) {
+            reportRecursion(name, object);
+            value->setValueText(L"<RECURSIVE>");
+            return value;
+        }
+    }
+    ChainScope scope(owner, g_chain.size());
+    g_chain.push_back({name.asChar(), id});
+    return dispatch(object, name, value);
+}
+
+zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const zel_String& name,
+                                               zel_Property* value)
+{
+    const int access = value->accessType();
+    int ownFormula = 0;
+    const std::wstring formula = ws(value->resolvedFormula(&ownFormula));
+    const zel_Formula::Words words = zel_Formula::split(formula, L"=");
+    const std::wstring keyword = words.size() >= 2 ? words[0] : std::wstring();
+    if (keyword == L"LINKABLE" || keyword == L"FIRSTLINK" || keyword == L"DIRECTMAJOR")
+        return linkedValue(object, name, value);
+    if (keyword == L"CONNECTED")
+        return connectedValue(object, name, value);
+    // The path, polyline and table keywords are named calculations of the
+    // connection utilities, which are not built yet: no value.
+    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO" ||
+        keyword == L"FROMTABLE")
+        return nullptr;
+    const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
+    const bool calculated = access == ow_PropertyAccessType::CALCULATE ||
+                            access == ow_PropertyAccessType::CALCALWAYS ||
+                            (access == ow_PropertyAccessType::CALCONDEMAND && onDemand);
+    if (!formula.empty() && (ownFormula || calculated))
+        return evaluateFormula(object, uc(formula), value, false);
+    if (calculated)
+        return calculateByKeyword(object, name, value);
+    if (access == ow_PropertyAccessType::LINKSUBPROP && zel_Formula::contains(formula, L"SUBPROPERTY("))
+        return evaluateFormula(object, uc(formula), value, false);
+    if (access == ow_PropertyAccessType::LINKMAJPROP && zel_Formula::contains(formula, L"MAJPROPERTY("))
+        return evaluateFormula(object, uc(formula), value, false);
+    return nullptr;
+}
+
+zel_Property* zel_CalculationManager::evaluate(zel_PropertyObject* object, const zel_UcString& formula,
+                                               zel_Property* value, bool designate)
+{
+    return evaluateFormula(object, formula, value, designate);
+}
+
+zel_Property* zel_CalculationManager::calculateByKeyword(zel_PropertyObject* object, const zel_String& keyword,
+                                                         zel_Property* value)
+{
+    if (ow_KernelState::instance().isCalculationOff() || !object || !value || keyword.asChar()[0] == '\0')
+        return nullptr;
+    resetValue(value);
+    const char first = keyword.asChar()[0];
+    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+        const char letter = char(first >= 'a' ? first - 'a' + 'A' : first);
+        if (zel_Property* answer = keywordGroup(letter, object, keyword, value))
+            return answer;
+    }
+    return calcLanguage2Value(object, keyword, value);
+}
+
+zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObject* object, const zel_String& keyword,
+                                                   zel_Property* value)
+{
+    (void)object;
+    (void)keyword;
+    (void)value;
+    // The keyword groups answer the plant-specific keywords of areas,
+    // cabinets, media, joints, counters and SAP texts, which need the
+    // connection utilities and the SAP settings; none is built yet, so every
+    // group answers no value and the dispatcher goes on with the second
+    // language. The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have
+    // no keyword at all.
+    switch (letter) {
+    default:
+        return nullptr;
+    }
+}
+
+zel_Property* zel_CalculationManager::calcLanguage2Value(zel_PropertyObject* object, const zel_String& keyword,
+                                                         zel_Property* value)
+{
+    if (!object || !value)
+        return nullptr;
+    const std::wstring name = ws(keyword);
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, L"_INT") != 0)
+        return nullptr;
+    const std::wstring base = name.substr(0, name.size() - 4);
+    std::wstring language;
+    if (zel_PropertyObject* project = object->project()) {
+        language = project->getPropertyValue(L"LANGUAGE2").wstr();
+        for (wchar_t& c : language)
+            c = wchar_t(std::towlower(wint_t(c)));
+        zel_Property* translated = fetch(object, base + L"@_" + language);
+        if (translated) {
+            value->setValue(translated->value());
+            release(object, translated);
+            return value;
+        }
+    }
+    zel_Property* plain = fetch(object, base);
+    if (!plain)
+        return nullptr;
+    zel_Property* answer = nullptr;
+    if (plain->definition() && plain->definition()->step().asChar()[0] != '\0') {
+        value->setValue(plain->formattedValueIn(language.c_str()));
+        answer = value;
+    }
+    release(object, plain);
+    return answer;
+}
+
+vc_String zel_CalculationManager::nextLetterIndex(const vc_String& index)
+{
+    std::wstring text = index.wstr().substr(0, 15);
+    const std::size_t n = text.size();
+    if (n == 0)
+        return vc_String(L"A");
+    if (text[n - 1] != L'Z') {
+        ++text[n - 1];
+        return vc_String(text.c_str());
+    }
+    if (n == 1)
+        return vc_String(L"AA");
+    if (text[n - 2] != L'Z') {
+        ++text[n - 2];
+        text[n - 1] = L'A';
+        return vc_String(text.c_str());
+    }
+    if (n == 2)
+        return vc_String(L"AAA");
+    // Three places at most are carried; "ZZZ" raises its first Z beyond the
+    // letters, as it always has.
+    ++text[n - 3];
+    text[n - 2] = L'A';
+    text[n - 1] = L'A';
+    return vc_String(text.c_str());
+}
+
+double zel_CalculationManager::sizeInMillimetres(const wchar_t* size)
+{
+    std::wstring text = size ? size : L"";
+    const std::size_t digit = text.find_first_of(L"0123456789");
+    text = digit == std::wstring::npos ? std::wstring() : text.substr(digit);
+    const bool inches = text.find(L'/') != std::wstring::npos || text.find(L'"') != std::wstring::npos ||
+                        text.find(L"''") != std::wstring::npos;
+    if (!inches)
+        return zel_Formula::readDouble(text);
+    const zel_Formula::Words blanks = zel_Formula::split(text, L" ");
+    long long whole = 0;
+    std::wstring fraction = text;
+    if (blanks.size() >= 2) {
+        zel_Formula::leadingInteger(blanks[0], whole);
+        fraction = text.substr(text.find(L' ') + 1);
+    }
+    const zel_Formula::Words parts = zel_Formula::split(fraction, L"/");
+    long long numerator = 0;
+    long long denominator = 0;
+    if (parts.size() >= 2) {
+        zel_Formula::leadingInteger(parts[0], numerator);
+        zel_Formula::leadingInteger(parts[1], denominator);
+    }
+    double amount = 0.0;
+    if (numerator != 0 && denominator != 0) {
+        amount = double(whole) + double(numerator) / double(denominator);
+    } else {
+        long long integer = 0;
+        zel_Formula::leadingInteger(text, integer);
+        amount = double(integer);
+    }
+    return amount * 25.4;
+}
