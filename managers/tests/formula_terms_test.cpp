@@ -13,11 +13,6 @@ using namespace formulatest;
 
 namespace {
 
-constexpr int TEXT = ow_PropertyDataType::TEXT;
-constexpr int INTEGER = ow_PropertyDataType::INTEGER;
-constexpr int REAL = ow_PropertyDataType::REAL;
-constexpr int MEMO = ow_PropertyDataType::MEMO;
-
 struct Case {
     const wchar_t* formula;
     int type;

@@ -16,6 +16,13 @@ class zel_WorldObject;
 
 namespace formulatest {
 
+// The data types of results and properties.
+constexpr int TEXT = 0;
+constexpr int INTEGER = 1;
+constexpr int REAL = 2;
+constexpr int MAGNITUDE = 3;
+constexpr int MEMO = 7;
+
 class FormulaTest : public managerstest::ManagersDbTest {
 protected:
     void SetUp() override;

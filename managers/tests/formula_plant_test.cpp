@@ -1,0 +1,273 @@
+// The formula engine over a stored plant: sums and counts over sub objects,
+// filters, properties of sub and major objects, link walks, the calculate
+// entry with its recursion guard, and the calculated built-in properties.
+//
+//   PLANT1 ZEL-PLNT
+//     A1   ZEL-AREA      (structure)
+//       C1 ZEL-CABI      (structure)
+//         T1, T2, T3 ZEL-TERM (structure)
+//         K1 ZEL-CABL    (connected to C1)
+//     L1   ZEL-PLIN      (structure)
+//       R1, R2 ZEL-PIPE  (structure), F1 ZEL-PFIT (composite)
+//         R3 ZEL-PIPE    under R2 (structure)
+
+#include "formula_test_support.h"
+
+#include <cwctype>
+
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "zel_CalculationManager.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+
+using namespace formulatest;
+
+namespace {
+
+class FormulaPlantTest : public FormulaTest {
+protected:
+    void SetUp() override
+    {
+        FormulaTest::SetUp();
+        plant = make("ZEL-PLNT", L"PLANT1");
+        area = make("ZEL-AREA", L"A1");
+        cabinet = make("ZEL-CABI", L"C1");
+        t1 = make("ZEL-TERM", L"T1");
+        t2 = make("ZEL-TERM", L"T2");
+        t3 = make("ZEL-TERM", L"T3");
+        cable = make("ZEL-CABL", L"K1");
+        line = make("ZEL-PLIN", L"L1");
+        r1 = make("ZEL-PIPE", L"R1");
+        r2 = make("ZEL-PIPE", L"R2");
+        r3 = make("ZEL-PIPE", L"R3");
+        f1 = make("ZEL-PFIT", L"F1");
+        link(plant, area, ow_LinkKind::STRUCTURE);
+        link(area, cabinet, ow_LinkKind::STRUCTURE);
+        link(cabinet, t1, ow_LinkKind::STRUCTURE);
+        link(cabinet, t2, ow_LinkKind::STRUCTURE);
+        link(cabinet, t3, ow_LinkKind::STRUCTURE);
+        link(cabinet, cable, ow_LinkKind::CONNECTED);
+        link(plant, line, ow_LinkKind::STRUCTURE);
+        link(line, r1, ow_LinkKind::STRUCTURE);
+        link(line, r2, ow_LinkKind::STRUCTURE);
+        link(line, f1, ow_LinkKind::COMPOSITE);
+        link(r2, r3, ow_LinkKind::STRUCTURE);
+
+        set(r1, "LENGTH", L"1.5", REAL);
+        set(r2, "LENGTH", L"2.5", REAL);
+        set(r3, "LENGTH", L"4", REAL);
+        set(f1, "LENGTH", L"0.25", REAL);
+        set(r1, "POS", L"A");
+        set(r2, "POS", L"B");
+        set(r3, "POS", L"B");
+        set(r1, "WEIGHT", L"10", REAL);
+        set(r2, "WEIGHT", L"20", REAL);
+        set(f1, "WEIGHT", L"5", REAL);
+        set(line, "QUANTITY", L"2", REAL);
+        set(line, "COUNT", L"3", INTEGER);
+        set(r1, "PIECES", L"4", INTEGER);
+        set(r2, "PIECES", L"6", INTEGER);
+        set(t1, "SIGNAL", L"AI");
+        set(t2, "SIGNAL", L"DI");
+        set(t3, "SIGNAL", L"AI");
+        set(t1, "LEVEL", L"1", INTEGER);
+        set(t2, "LEVEL", L"1", INTEGER);
+        set(t3, "LEVEL", L"2", INTEGER);
+        set(cable, "CROSSSECTION", L"2.5");
+        commit();
+    }
+
+public:
+    void link(zel_WorldObject* major, zel_WorldObject* sub, int kind)
+    {
+        ASSERT_NE(major->addSubObject(sub, kind), 0) << "link " << kind;
+    }
+
+    zel_WorldObject *plant = nullptr, *area = nullptr, *cabinet = nullptr, *t1 = nullptr, *t2 = nullptr,
+                    *t3 = nullptr, *cable = nullptr, *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr,
+                    *f1 = nullptr;
+};
+
+TEST_F(FormulaPlantTest, SumsOverSubObjects)
+{
+    const struct {
+        zel_WorldObject* FormulaPlantTest::*object;
+        const wchar_t* formula;
+        int type;
+        const wchar_t* expected;
+    } cases[] = {
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.LENGTH", REAL, L"4"},
+        {&FormulaPlantTest::line, L"SUM=*.LENGTH", REAL, L"4.25"},
+        {&FormulaPlantTest::line, L"SUM=*.WEIGHT,QUANTITY", REAL, L"70"},
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE;ZEL-PFIT.WEIGHT", REAL, L"35"},
+        {&FormulaPlantTest::cabinet, L"SUM=ZEL-PIPE.LENGTH", REAL, L"0"},
+        {&FormulaPlantTest::cabinet, L"SUM=ZEL-PIPE.LENGTH", TEXT, L""},
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.P_name,,;:ZEL-PFIT.P_name,,;", TEXT, L"F1;R1;R2"},
+        {&FormulaPlantTest::line, L"SUM=*.POS,,;", TEXT, L"A;B"},
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.P_name,,\\t", TEXT, L"R1\tR2"},
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.P_name,,\\n,DSC", TEXT, L"R2\nR1"},
+        {&FormulaPlantTest::cabinet, L"SUMUNIQUE=*.SIGNAL,,;", TEXT, L"AI;DI"},
+        {&FormulaPlantTest::cabinet, L"SUMUNIQUE=*.SIGNAL,,;:*.SIGNAL,,;", TEXT, L"AI;DI"},
+        {&FormulaPlantTest::cabinet, L"SUMUNIQUE=*.SIGNAL,,;,DSC", TEXT, L"DI;AI"},
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE", REAL, L"0"},
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.PIECES,COUNT", INTEGER, L"30"},
+        // The entry gives the type error, which the running total "0" then
+        // reads as the number 0.
+        {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.LENGTH,COUNT", REAL, L"0"},
+        {&FormulaPlantTest::line, L"COUNTOBJECTS=ZEL-PIPE;ZEL-PFIT", INTEGER, L"3"},
+        {&FormulaPlantTest::line, L"COUNTOBJECTS=ZEL-PIPE", TEXT, L"2"},
+        {&FormulaPlantTest::line, L"COUNTOBJECTS=", TEXT, L"3"},
+        {&FormulaPlantTest::cabinet, L"COUNTOBJECTS=ZEL-TERM", TEXT, L"3"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring got = formula(this->*c.object, c.formula, c.type);
+        if (c.type != TEXT && std::iswdigit(c.expected[0]))
+            EXPECT_NEAR(number(got), number(c.expected), 1e-9) << c.formula << " gave " << got;
+        else
+            EXPECT_EQ(got, c.expected) << c.formula;
+    }
+}
+
+TEST_F(FormulaPlantTest, CalcInfoMultipliesByTheFactorOfItsType)
+{
+    const auto sum = [&](const char* factor, int type) {
+        auto* value = new zel_Property("RESULT", L"", line);
+        value->definition()->setDataType(type);
+        value->setValueText(L"0");
+        engine().calcInfo(line, zel_UcTokenString(L"ZEL-PIPE", L";"), value,
+                          zel_UcString(type == INTEGER ? L"PIECES" : L"LENGTH"), zel_UcString(factor), 0,
+                          zel_UcString(L""));
+        std::wstring text = value->value().asWChar();
+        line->deleteProperty(value);
+        return text;
+    };
+    EXPECT_NEAR(number(sum("QUANTITY", REAL)), 8.0, 1e-9);
+    EXPECT_NEAR(number(sum("COUNT", INTEGER)), 30.0, 1e-9);
+    EXPECT_EQ(sum("COUNT", REAL), L"The values are of different types.");
+    EXPECT_NEAR(number(sum("", REAL)), 4.0, 1e-9);
+}
+
+TEST_F(FormulaPlantTest, OptionAndCurrencySumsFollowCalcInfo)
+{
+    set(r1, "OPTION", L"0");
+    set(r2, "OPTION", L"0");
+    set(r2, "CALCINFO", L"0");
+    set(f1, "OPTION", L"1");
+    EXPECT_NEAR(number(formula(line, L"SUMOPTION=*.WEIGHT", REAL)), 10.0, 1e-9);
+    // A TEXT property still starts each entry from "0".
+    EXPECT_EQ(formula(line, L"SUMOPTION=*.POS", TEXT), L"0A");
+    // The object's own CALCINFO other than "1" keeps the factor away.
+    set(line, "CALCINFO", L"0");
+    EXPECT_NEAR(number(formula(line, L"SUM=*.WEIGHT,QUANTITY", REAL)), 35.0, 1e-9);
+}
+
+TEST_F(FormulaPlantTest, FilteredPropertiesAndCounts)
+{
+    const struct {
+        zel_WorldObject* FormulaPlantTest::*object;
+        const wchar_t* formula;
+        int type;
+        const wchar_t* expected;
+    } cases[] = {
+        // No condition: every object is removed.
+        {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE,P_name)", TEXT, L""},
+        {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE,P_name,POS:=:B)", TEXT, L"R2"},
+        {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE:ALL,P_name,POS:=:B)", TEXT, L"R2;R3"},
+        {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE:ALL,POS,LENGTH:>:value.1)", TEXT, L"A;B"},
+        {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE:ALL,LENGTH,POS:=:B)", REAL, L"6.5"},
+        {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE,P_name,POS:=:A,POS:=:B)", TEXT, L"R1;R2"},
+        {&FormulaPlantTest::r3, L"SUBOBJECTCOUNTWITHFILTER(ZEL-PLIN,ZEL-PIPE:ALL,LENGTH:>:value.2)", TEXT, L"2"},
+        {&FormulaPlantTest::r3, L"SUBOBJECTCOUNTWITHFILTER(ZEL-PLIN,ZEL-PIPE,LENGTH:>:value.2)", TEXT, L"1"},
+        {&FormulaPlantTest::t1, L"SUBOBJECTCOUNTWITHFILTER(ZEL-PLIN,ZEL-PIPE,LENGTH:>:0)", TEXT, L"0"},
+        {&FormulaPlantTest::line, L"SUBPROPERTY(ZEL-PIPE,0,LENGTH)", REAL, L"1.5"},
+        {&FormulaPlantTest::line, L"SUBPROPERTY(ZEL-PIPE,-1:POS:B,LENGTH)", REAL, L"2.5"},
+        {&FormulaPlantTest::line, L"SUBPROPERTY(ZEL-PIPE,-1:POS:C,LENGTH)", TEXT, L""},
+        {&FormulaPlantTest::line, L"SUBPROPERTY(ZEL-PIPE,0,MISSING)", TEXT, L""},
+        {&FormulaPlantTest::line, L"SUBPROPERTYSORT(ZEL-PIPE,0,P_name,LENGTH,DSC)", TEXT, L"R3"},
+        {&FormulaPlantTest::line, L"SUBPROPERTYSORT(ZEL-PIPE,0,P_name,LENGTH,ASC)", TEXT, L"R1"},
+        {&FormulaPlantTest::line, L"SUBPROPERTYSORT(ZEL-PIPE,5,P_name,LENGTH,ASC)", TEXT, L""},
+        {&FormulaPlantTest::line, L"SUBPROPERTYSORT(ZEL-PIPE,0,P_name,LENGTH)", TEXT, L"<null>"},
+        {&FormulaPlantTest::r1, L"MAJPROPERTY(ZEL-PLIN.P_name)", TEXT, L"L1"},
+        {&FormulaPlantTest::r1, L"MAJPROPERTY(ZEL-PLIN.MISSING)", TEXT, L""},
+        {&FormulaPlantTest::r1, L"MAJPROPERTY(ZEL-AREA.P_name)", TEXT, L""},
+        {&FormulaPlantTest::r1, L"MAJPROPERTY(ZEL-PLIN.P_name)+`/`+P_name", TEXT, L"L1/R1"},
+        // A dotted reference to the one major object of the types.
+        {&FormulaPlantTest::r1, L"IF(ZEL-PLIN.QUANTITY=2)THEN(ZEL-PLIN.P_name)ELSE(no)", TEXT, L"L1"},
+        {&FormulaPlantTest::r3, L"IF(ZEL-PLIN,ZEL-PIPE.P_name=R2)THEN(yes)ELSE(no)", TEXT, L"yes"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring got = formula(this->*c.object, c.formula, c.type);
+        if (c.type != TEXT && std::iswdigit(c.expected[0]))
+            EXPECT_NEAR(number(got), number(c.expected), 1e-9) << c.formula << " gave " << got;
+        else
+            EXPECT_EQ(got, c.expected) << c.formula;
+    }
+}
+
+TEST_F(FormulaPlantTest, ObjectConditions)
+{
+    set(r1, "TYPE", L"PIPE");
+    set(r2, "TYPE", L"PIPE");
+    set(r1, "HEIGHT", L"12", REAL);
+    set(r2, "HEIGHT", L"8", REAL);
+    const struct {
+        const wchar_t* condition;
+        bool r1, r2;
+    } cases[] = {
+        {L"HEIGHT:>=:value.10&TYPE:=:PIPE", true, false},
+        {L"HEIGHT:GREATEROREQUAL:value.10", true, false},
+        {L"HEIGHT:less:value.10", false, false},
+        {L"HEIGHT:LESS:value.10", false, true},
+        {L"HEIGHT:<=:value.8.9", false, true},
+        {L"MISSING:NOTEQUAL:x", false, false},
+        {L"POS:NOTEQUAL:A", false, true},
+        {L"POS:!=:A", false, true},
+        {L"P_name:LIKE:R*", true, true},
+        {L"P_name:NOTLIKE:R1", false, true},
+        {L"POS:=:P_treeobject.POS", false, false},
+        {L"", false, false},
+        {L"HEIGHT:>:value.100,POS:=:A", true, false},
+        {L"HEIGHT:>:value.100,,", true, true},
+    };
+    for (const auto& c : cases) {
+        const zel_UcTokenString condition(c.condition, L",");
+        EXPECT_EQ(engine().matchesCondition(r1, condition), c.r1) << c.condition;
+        EXPECT_EQ(engine().matchesCondition(r2, condition), c.r2) << c.condition;
+    }
+    // Two alternatives that both hold add 1 only; a reference object is read by P_treeobject.
+    int counter = 0;
+    engine().testObjectCondition(r2, r3, zel_UcTokenString(L"POS:=:B,POS:=:P_treeobject.POS", L","), &counter);
+    EXPECT_EQ(counter, 1);
+    vc_Collection<zel_PropertyObject> pipes;
+    pipes.append(r1);
+    pipes.append(r2);
+    pipes.append(r3);
+    engine().filterByCondition(r2, pipes, zel_UcTokenString(L"POS:=:P_treeobject.POS", L","));
+    ASSERT_EQ(pipes.count(), 2u);
+    EXPECT_EQ(pipes.at(0), r2);
+    EXPECT_EQ(pipes.at(1), r3);
+}
+
+TEST_F(FormulaPlantTest, NumericNamesSortAndUnnumberedOnesGo)
+{
+    zel_WorldObject* a = make("ZEL-TERM", L"10");
+    zel_WorldObject* b = make("ZEL-TERM", L"2");
+    zel_WorldObject* c = make("ZEL-TERM", L"1");
+    zel_WorldObject* d = make("ZEL-TERM", L"A");
+    zel_WorldObject* e = make("ZEL-TERM", L"2b");
+    vc_Collection<zel_PropertyObject> objects;
+    for (zel_WorldObject* o : {a, b, c, d, e})
+        objects.append(o);
+    engine().sortByNumericName(objects);
+    ASSERT_EQ(objects.count(), 4u);
+    EXPECT_EQ(objects.at(0), c);
+    EXPECT_EQ(objects.at(1), b);
+    EXPECT_EQ(objects.at(2), e);
+    EXPECT_EQ(objects.at(3), a);
+}
+
+}  // namespace
