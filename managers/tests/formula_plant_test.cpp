@@ -19,6 +19,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "zel_CalculationManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_UcTokenString.h"
@@ -147,7 +148,7 @@ TEST_F(FormulaPlantTest, CalcInfoMultipliesByTheFactorOfItsType)
     };
     EXPECT_NEAR(number(sum("QUANTITY", REAL)), 8.0, 1e-9);
     EXPECT_NEAR(number(sum("COUNT", INTEGER)), 30.0, 1e-9);
-    EXPECT_EQ(sum("COUNT", REAL), L"The values are of different types.");
+    EXPECT_EQ(sum("COUNT", REAL), zel_LangInterface::langStr(vc_String(L"ERROR_DIFFERENTTYPES")).wstr());
     EXPECT_NEAR(number(sum("", REAL)), 4.0, 1e-9);
 }
 
