@@ -33,6 +33,13 @@ long g_steps = 0;
 
 }  // namespace
 
+int swapNesting(int nesting)
+{
+    const int before = g_nesting;
+    g_nesting = nesting;
+    return before;
+}
+
 Bound::Bound()
 {
     if (g_nesting == 0 && !ow_KernelState::instance().isCalculating())
@@ -185,9 +192,12 @@ void reportRecursion(const zel_String& name, zel_PropertyObject* object)
 // Restores the chain when a calculation ends, also by an exception.
 class ChainScope {
 public:
-    ChainScope(bool owner, std::size_t length) : m_owner(owner), m_length(length) {}
+    // Each calculation's formulas nest from 0: the calculations themselves
+    // are bounded by the chain's depth.
+    ChainScope(bool owner, std::size_t length) : m_owner(owner), m_length(length), m_nesting(swapNesting(0)) {}
     ~ChainScope()
     {
+        swapNesting(m_nesting);
         if (m_owner) {
             g_chain.clear();
             ow_KernelState::instance().setCalculating(false);
@@ -201,6 +211,7 @@ public:
 private:
     bool m_owner;
     std::size_t m_length;
+    int m_nesting;
 };
 
 }  // namespace

@@ -108,6 +108,9 @@ private:
     bool m_ok = true;
 };
 
+// Sets the nesting depth of formula evaluations; returns the one before.
+int swapNesting(int nesting);
+
 extern const wchar_t* const kWrongFormula;
 
 // The steps of an IF chain, until one decides the value.

@@ -24,6 +24,9 @@
 #include "zel_Property.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
+#include "vc_String.h"
+
+#include <string>
 
 using namespace formulatest;
 
@@ -269,6 +272,151 @@ TEST_F(FormulaPlantTest, NumericNamesSortAndUnnumberedOnesGo)
     EXPECT_EQ(objects.at(1), b);
     EXPECT_EQ(objects.at(2), e);
     EXPECT_EQ(objects.at(3), a);
+}
+
+TEST_F(FormulaPlantTest, CalculatedPropertiesOfPlantObjects)
+{
+    define(r1, "TOTAL", TEXT, ow_PropertyAccessType::CALCULATE, L"LENGTH+`m`");
+    set(r1, "TOTAL", L"stale");
+    EXPECT_EQ(property(r1, L"TOTAL"), L"1.5m");
+    // A value with a formula of its own is calculated whatever its access type.
+    r2->setPropertyText(vc_String(L"OWN"), vc_String(L"$FORMULA=POS+`!`$"), false);
+    EXPECT_EQ(property(r2, L"OWN"), L"B!");
+    // A CALCONDEMAND property only during an on-demand recalculation.
+    define(r1, "LATER", TEXT, ow_PropertyAccessType::CALCONDEMAND, L"POS");
+    set(r1, "LATER", L"old");
+    EXPECT_EQ(property(r1, L"LATER"), L"old");
+    const bool before = ow_KernelState::instance().setOnDemandCalc(true);
+    EXPECT_EQ(property(r1, L"LATER"), L"A");
+    ow_KernelState::instance().setOnDemandCalc(before);
+    // The same property name on another object is no recursion.
+    define(r2, "DEPTH", TEXT, ow_PropertyAccessType::CALCULATE, L"SUBPROPERTY(ZEL-PIPE,0,DEPTH)");
+    set(r2, "DEPTH", L"x");
+    set(r3, "DEPTH", L"deep");
+    EXPECT_EQ(property(r2, L"DEPTH"), L"deep");
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+}
+
+TEST_F(FormulaPlantTest, MutualRecursionIsMarkedAndTheChainIsClearedAfterwards)
+{
+    define(r1, "AA", TEXT, ow_PropertyAccessType::CALCULATE, L"BB+`x`");
+    define(r1, "BB", TEXT, ow_PropertyAccessType::CALCULATE, L"AA+`y`");
+    set(r1, "AA", L"a");
+    set(r1, "BB", L"b");
+    EXPECT_EQ(property(r1, L"AA"), L"<RECURSIVE>yx");
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+    EXPECT_EQ(property(r1, L"BB"), L"<RECURSIVE>xy");
+    // A term that names its own property.
+    define(r1, "SELF", TEXT, ow_PropertyAccessType::CALCULATE, L"SELF");
+    set(r1, "SELF", L"s");
+    EXPECT_EQ(property(r1, L"SELF"), L"ERROR:WRONG FORMULA");
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+}
+
+TEST_F(FormulaPlantTest, ALongChainOfCalculationsEndsAtTheDepthLimit)
+{
+    // Each property asks the next one: deeper than the calculation limit.
+    const int chain = zel_CalculationManager::kMaxCalculationDepth + 10;
+    for (int i = 0; i < chain; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const std::wstring next = L"C" + std::to_wstring(i + 1) + L"+`.`";
+        define(r1, name.c_str(), TEXT, ow_PropertyAccessType::CALCULATE, next.c_str());
+        set(r1, name.c_str(), L"v");
+    }
+    const std::wstring value = property(r1, L"C0");
+    EXPECT_NE(value.find(L"<RECURSIVE>"), std::wstring::npos) << value.substr(0, 80);
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+}
+
+TEST_F(FormulaPlantTest, DispatchByKeywordAndAccessType)
+{
+    const auto calculate = [&](int access, const wchar_t* ownFormula, const wchar_t* definitionFormula) {
+        define(r1, "PROBE", TEXT, access, definitionFormula);
+        auto* value = new zel_Property("PROBE", L"before", r1);
+        if (ownFormula)
+            value->setValue((std::wstring(L"$FORMULA=") + ownFormula + L"$").c_str());
+        zel_Property* result = engine().calculate(r1, zel_String("PROBE"), value);
+        std::wstring text = result ? std::wstring(result->value().asWChar()) : L"<null>";
+        r1->deleteProperty(value);
+        return text;
+    };
+    EXPECT_EQ(calculate(ow_PropertyAccessType::EDITABLE, nullptr, L"POS"), L"<null>");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCULATE, nullptr, L"POS"), L"A");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCALWAYS, nullptr, L"POS"), L"A");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCONDEMAND, nullptr, L"POS"), L"<null>");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::EDITABLE, L"POS", L""), L"A");
+    // "LINKABLE" without "=" has no keyword: an ordinary formula, a name.
+    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCULATE, nullptr, L"LINKABLE"), L"");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::EDITABLE, nullptr, L"LINKABLE=ZEL-PLIN.P_name"), L"L1");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::LINKSUBPROP, nullptr, L"POS"), L"<null>");
+    EXPECT_EQ(calculate(ow_PropertyAccessType::LINKMAJPROP, nullptr, L"MAJPROPERTY(ZEL-PLIN.P_name)"), L"L1");
+    // An empty formula goes to the named calculations, which know no keyword PROBE.
+    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCULATE, nullptr, L""), L"<null>");
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+}
+
+TEST_F(FormulaPlantTest, LinkWalks)
+{
+    link(area, t1, ow_LinkKind::STRUCTURE);
+    const auto linked = [&](zel_WorldObject* object, int access, const wchar_t* formula) {
+        define(object, "LINKED", TEXT, access, formula);
+        set(object, "LINKED", L"stale");
+        return property(object, L"LINKED");
+    };
+    const int LINKABLE = ow_PropertyAccessType::LINKABLE;
+    EXPECT_EQ(linked(r1, LINKABLE, L"ZEL-PLIN.P_name"), L"L1");
+    EXPECT_EQ(linked(t1, LINKABLE, L"ZEL-CABI:ZEL-AREA.P_name"), L"A1;C1");
+    EXPECT_EQ(linked(t1, LINKABLE, L"ZEL-CABI:ZEL-AREA.P_name.,"), L"A1,C1");
+    EXPECT_EQ(linked(t1, ow_PropertyAccessType::FIRSTLINK, L"ZEL-AREA:ZEL-CABI.P_name"), L"A1");
+    EXPECT_EQ(linked(t1, ow_PropertyAccessType::FIRSTLINK, L"ZEL-PLIN:ZEL-CABI.P_name"), L"C1");
+    EXPECT_EQ(linked(t1, ow_PropertyAccessType::FIRSTLINK, L"*.P_name"), L"");
+    // The nearest owners only: the area owns the cabinet, so it goes.
+    EXPECT_EQ(linked(t1, ow_PropertyAccessType::DIRECTMAJOR, L"P_name"), L"C1");
+    // No composite owner: the project stands in, as for every kind.
+    EXPECT_EQ(linked(t1, ow_PropertyAccessType::QUICKCOMPLINK, L"*.P_name"), L"PRJ");
+    // No owner of the types: the project, when its type passes.
+    const std::wstring projectType = vc_String(project->type().asChar()).wstr();
+    EXPECT_EQ(linked(plant, LINKABLE, (projectType + L".P_name").c_str()), L"PRJ");
+    EXPECT_EQ(linked(plant, LINKABLE, L"ZEL-AREA.P_name"), L"");
+    // CONNECTED= walks the connected objects; the area has none.
+    EXPECT_EQ(linked(area, ow_PropertyAccessType::CALCULATE, L"CONNECTED=*.CROSSSECTION"), L"");
+}
+
+TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
+{
+    define(line, "LENGTH", REAL);
+    const struct {
+        zel_WorldObject* FormulaPlantTest::*object;
+        const wchar_t* name;
+        const wchar_t* expected;
+    } cases[] = {
+        // P_formula values are texts; numbers come as magnitudes.
+        {&FormulaPlantTest::line, L"P_formula.SUM=ZEL-PIPE.P_name,,;", L"R1;R2"},
+        {&FormulaPlantTest::line, L"P_formula_magnitude.m.0_00.SUM=ZEL-PIPE.LENGTH", L"4"},
+        {&FormulaPlantTest::r1, L"P_formula_magnitude.m.0_00.LENGTH*WEIGHT", L"15"},
+        {&FormulaPlantTest::r1, L"P_formula.POS+`-`+P_name", L"A-R1"},
+        {&FormulaPlantTest::line, L"P_subobj.ZEL-PIPE.LENGTH", L"4"},
+        {&FormulaPlantTest::line, L"P_subobj.*.POS", L"A;B"},
+        {&FormulaPlantTest::line, L"P_subobj.ZEL-TERM.POS", L""},
+        {&FormulaPlantTest::r1, L"P_majobj.ZEL-PLIN.P_name", L"L1"},
+        {&FormulaPlantTest::cabinet, L"P_subcnt.ZEL-TERM.SIGNAL:LEVEL", L"3"},
+        {&FormulaPlantTest::cabinet, L"P_subcnt.ZEL-TERM.SIGNAL", L"2"},
+        {&FormulaPlantTest::cabinet, L"P_subcnt.ZEL-PIPE.SIGNAL", L"0"},
+        {&FormulaPlantTest::line, L"P_singlesubobj.ZEL-PIPE:POS:=:B.P_name", L"R2"},
+        {&FormulaPlantTest::line, L"P_singlesubobj.ZEL-PIPE.P_name", L""},
+        {&FormulaPlantTest::cabinet, L"P_connected.*.CROSSSECTION", L""},
+    };
+    for (const auto& c : cases) {
+        const std::wstring got = property(this->*c.object, c.name);
+        if (std::iswdigit(c.expected[0]) && c.expected[1] != L'.')
+            EXPECT_NEAR(number(got), number(c.expected), 1e-9) << c.name << " gave " << got;
+        else
+            EXPECT_EQ(got, c.expected) << c.name;
+    }
+    const uint32_t before = ow_KernelState::instance().options();
+    ow_KernelState::instance().setCalculationOff(true);
+    EXPECT_EQ(property(r1, L"P_formula.POS"), L"<none>");
+    ow_KernelState::instance().setCalculationOff((before & ow_KernelState::CalculationOff) != 0);
 }
 
 }  // namespace
