@@ -14,6 +14,7 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cwctype>
 #include <string>
 #include <utility>
@@ -323,20 +324,90 @@ zel_Property* zel_CalculationManager::calculateByKeyword(zel_PropertyObject* obj
     return calcLanguage2Value(object, keyword, value);
 }
 
+namespace {
+
+// NORMDENS of a medium, corrected to the pressure and temperature of a gas:
+// NORMDENS x PRESSURE x (TEMPERATURE + 273.15) / 101300 / 273.15, as the
+// plant data have always been computed (not the ideal gas law).
+zel_Property* density(zel_PropertyObject* medium, zel_PropertyObject* conditions, zel_Property* value)
+{
+    zel_Property* state = fetch(medium, L"STATE");
+    zel_Property* normal = fetch(medium, L"NORMDENS");
+    if (state && normal) {
+        if (valueOf(state) == L"GAS") {
+            zel_Property* pressure = fetch(conditions, L"PRESSURE");
+            zel_Property* temperature = fetch(conditions, L"TEMPERATURE");
+            if (pressure && temperature) {
+                const double result = normal->doubleValue() * pressure->doubleValue() *
+                                      (temperature->doubleValue() + 273.15) / 101300.0 / 273.15;
+                value->setValueText(zel_UcString(result).asWChar());
+            }
+            release(conditions, pressure);
+            release(conditions, temperature);
+        } else {
+            value->setValueText(normal->value());
+        }
+    }
+    release(medium, state);
+    release(medium, normal);
+    return value;
+}
+
+zel_Property* keywordGroupD(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword != L"DENSITY")
+        return nullptr;
+    const std::wstring type = ws(object->type());
+    if (type == L"ZEL-MEDI" || type == L"ZEL-MEDC")
+        return density(object, object, value);
+    if (type != L"ZEL-PLIN")
+        return nullptr;
+    vc_Collection<zel_PropertyObject> media;
+    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-MEDI", ";"), media);
+    if (media.count() != 1 || !media.at(0))
+        return nullptr;
+    return density(media.at(0), object, value);
+}
+
+zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const std::wstring type = ws(object->type());
+    if (keyword == L"ELEC_TYPE_DESC" && type != L"ZEL-WIRE" && type != L"ZEL-COLL" &&
+        vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON")) {
+        vc_Collection<zel_PropertyObject> wires;
+        directSubs(object, ow_LinkKind::CONNECTED, zel_TokenString("ZEL-WIRE;ZEL-COLL", ";"), wires);
+        zel_Formula::Words descriptions;
+        for (uint32_t i = 0; i < wires.count(); ++i)
+            if (wires.at(i))
+                descriptions.push_back(wires.at(i)->getPropertyValue(L"ELEC_TYPE_DESC").wstr());
+        std::sort(descriptions.begin(), descriptions.end());
+        descriptions.erase(std::unique(descriptions.begin(), descriptions.end()), descriptions.end());
+        value->setValue(uc(zel_Formula::join(descriptions, L":")));
+        return value;
+    }
+    // The edge points need the intersection of lines in space, which the
+    // geometry of this system does not offer yet: no value.
+    return nullptr;
+}
+
+}  // namespace
+
 zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObject* object, const zel_String& keyword,
                                                    zel_Property* value)
 {
-    (void)object;
-    (void)keyword;
-    (void)value;
-    // The keyword groups answer the plant-specific keywords of areas,
-    // cabinets, media, joints, counters and SAP texts, which need the
-    // connection utilities and the SAP settings; none is built yet, so every
-    // group answers no value and the dispatcher goes on with the second
-    // language. The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have
-    // no keyword at all.
+    const std::wstring name = ws(keyword);
     switch (letter) {
+    case 'D':
+        return keywordGroupD(object, name, value);
+    case 'E':
+        return keywordGroupE(object, name, value);
     default:
+        // The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have no
+        // keyword. The keywords of areas, cabinets and plant numbers (A, O),
+        // group designations and order texts (G, I, K), joint types (J),
+        // counters and signals (N, S, U, W, P) need the project context, the
+        // SAP settings and the connection utilities, which are not built
+        // yet: no value, and the dispatcher goes on with the second language.
         return nullptr;
     }
 }

@@ -26,7 +26,11 @@
 #include "zel_WorldObject.h"
 #include "vc_String.h"
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <pthread.h>
 
 using namespace formulatest;
 
@@ -417,6 +421,151 @@ TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
     ow_KernelState::instance().setCalculationOff(true);
     EXPECT_EQ(property(r1, L"P_formula.POS"), L"<none>");
     ow_KernelState::instance().setCalculationOff((before & ow_KernelState::CalculationOff) != 0);
+}
+
+TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
+{
+    const auto keyword = [&](zel_PropertyObject* object, const char* name, int type) {
+        define(object, name, type);
+        auto* value = new zel_Property(name, L"unset", object);
+        zel_Property* result = engine().calculateByKeyword(object, zel_String(name), value);
+        std::wstring text = result ? std::wstring(result->value().asWChar()) : L"<null>";
+        object->deleteProperty(value);
+        return text;
+    };
+    zel_WorldObject* gas = make("ZEL-MEDI", L"AIR");
+    set(gas, "STATE", L"GAS");
+    set(gas, "NORMDENS", L"2", REAL);
+    set(gas, "PRESSURE", L"101300", REAL);
+    set(gas, "TEMPERATURE", L"0", REAL);
+    EXPECT_EQ(keyword(gas, "DENSITY", REAL), L"2.00000000000000000000");
+    set(gas, "TEMPERATURE", L"273.15", REAL);
+    EXPECT_EQ(keyword(gas, "DENSITY", REAL), L"4.00000000000000000000");
+    set(gas, "STATE", L"gas");
+    EXPECT_NEAR(number(keyword(gas, "DENSITY", REAL)), 2.0, 1e-12);
+    zel_WorldObject* steam = make("ZEL-MEDI", L"STEAM");
+    set(steam, "STATE", L"GAS");
+    set(steam, "NORMDENS", L"3", REAL);
+    // A gas without TEMPERATURE keeps the reset value.
+    EXPECT_EQ(number(keyword(steam, "DENSITY", REAL)), 0.0);
+    // A pipeline takes the medium's density at its own pressure and temperature.
+    set(gas, "STATE", L"GAS");
+    link(gas, line, ow_LinkKind::STRUCTURE);
+    set(line, "PRESSURE", L"202600", REAL);
+    set(line, "TEMPERATURE", L"0", REAL);
+    EXPECT_EQ(keyword(line, "DENSITY", REAL), L"4.00000000000000000000");
+    link(steam, line, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(line, "DENSITY", REAL), L"<null>");
+    // Groups without keywords, and keywords reaching no group.
+    EXPECT_EQ(keyword(r1, "b_anything", TEXT), L"<null>");
+    EXPECT_EQ(keyword(r1, "_LEADING", TEXT), L"<null>");
+    EXPECT_EQ(keyword(r1, "AREA_NO", INTEGER), L"<null>");
+
+    // The second language: the project's LANGUAGE2 names it.
+    project->setPropertyText(vc_String(L"LANGUAGE2"), vc_String(L"EN"), false);
+    set(r1, "DESCRIPTION@_en", L"pipe");
+    EXPECT_EQ(keyword(r1, "DESCRIPTION_INT", TEXT), L"pipe");
+    EXPECT_EQ(keyword(r1, "DESCRIPTION_INTERN", TEXT), L"<null>");
+    // A plain value without a value list gives nothing.
+    set(r2, "DESCRIPTION", L"Rohr");
+    EXPECT_EQ(keyword(r2, "DESCRIPTION_INT", TEXT), L"<null>");
+    // AUTOTRANSLATE asks the same rule with the property's own name.
+    EXPECT_EQ(formula(r1, L"AUTOTRANSLATE", TEXT, "DESCRIPTION_INT"), L"pipe");
+    EXPECT_EQ(formula(r1, L"AUTOTRANSLATE", TEXT, "OTHER"), L"");
+}
+
+// A calculation manager that notes the thread of every calculate call.
+class ThreadNotingManager : public zel_CalculationManager {
+public:
+    zel_Property* calculate(zel_PropertyObject* object, const zel_String& name, zel_Property* value) override
+    {
+        threads.push_back(pthread_self());
+        return zel_CalculationManager::calculate(object, name, value);
+    }
+    zel_Property* evaluate(zel_PropertyObject* o, const zel_UcString& f, zel_Property* v, bool d) override
+    {
+        return zel_CalculationManager::evaluate(o, f, v, d);
+    }
+    zel_Property* linkedValue(zel_PropertyObject* o, const zel_String& n, zel_Property* v) override
+    {
+        return zel_CalculationManager::linkedValue(o, n, v);
+    }
+    zel_Property* subObjectValues(zel_PropertyObject* o, zel_Property* v, bool c) override
+    {
+        return zel_CalculationManager::subObjectValues(o, v, c);
+    }
+    zel_Property* majorObjectValues(zel_PropertyObject* o, zel_Property* v) override
+    {
+        return zel_CalculationManager::majorObjectValues(o, v);
+    }
+    zel_Property* structureGroupCount(zel_PropertyObject* o, zel_Property* v) override
+    {
+        return zel_CalculationManager::structureGroupCount(o, v);
+    }
+    void filterByCondition(zel_PropertyObject* r, vc_Collection<zel_PropertyObject>& c,
+                           const zel_UcTokenString& t) override
+    {
+        zel_CalculationManager::filterByCondition(r, c, t);
+    }
+    std::vector<pthread_t> threads;
+};
+
+class StackCheckTest : public FormulaPlantTest {
+protected:
+    std::string extraIni() const override { return "USE_CALCMGR_STACKOVERFLOW_CHECK=ON\n"; }
+};
+
+// Uses about depth x 32 KB of the stack, then runs the job.
+template <class Job>
+__attribute__((noinline)) void onDeepStack(int depth, Job& job)
+{
+    volatile char frame[32768];
+    frame[0] = char(depth);
+    frame[sizeof(frame) - 1] = frame[0];
+    if (depth > 0)
+        onDeepStack(depth - 1, job);
+    else
+        job();
+}
+
+TEST_F(StackCheckTest, ADeepCalculationContinuesOnAFreshThreadWithTheSameResult)
+{
+    ThreadNotingManager manager;
+    ASSERT_TRUE(manager.stackCheck());
+    define(r1, "TOTAL", TEXT, ow_PropertyAccessType::CALCULATE, L"P_name+`:`+POS");
+    set(r1, "TOTAL", L"stale");
+    std::wstring shallow;
+    std::wstring deep;
+    const auto run = [&](std::wstring& out) {
+        auto* value = new zel_Property("TOTAL", L"", r1);
+        zel_Property* result = manager.calculate(r1, zel_String("TOTAL"), value);
+        out = result ? std::wstring(result->value().asWChar()) : L"<null>";
+        r1->deleteProperty(value);
+    };
+    run(shallow);
+    ASSERT_EQ(manager.threads.size(), 1u);
+    EXPECT_EQ(shallow, L"R1:A");
+
+    struct Job {
+        std::function<void()> body;
+        void operator()() { body(); }
+    } job{[&] { run(deep); }};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 32u << 20);
+    pthread_t thread;
+    auto entry = [](void* argument) -> void* {
+        onDeepStack(40, *static_cast<Job*>(argument));
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, entry, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(deep, L"R1:A");
+    // The deep call and the one on the fresh thread.
+    ASSERT_EQ(manager.threads.size(), 3u);
+    EXPECT_FALSE(pthread_equal(manager.threads[1], manager.threads[2]));
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
 }
 
 }  // namespace
