@@ -55,6 +55,32 @@ bool listed(const Words& codes, const std::wstring& code)
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+// The non-empty values of the property on the linked objects, with their
+// language texts handed on; firstOnly stops after the first object that has
+// the property. With markHidden, a linked object hidden from the user by
+// its access list still gives its value, but the value cannot be edited.
+Words gatherLinked(zel_CalculationManager* manager, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& found,
+                   const std::wstring& property, zel_Property* value, bool firstOnly, bool markHidden)
+{
+    Words values;
+    for (uint32_t i = 0; i < found.count(); ++i) {
+        zel_PropertyObject* linked = found.at(i);
+        zel_Property* named = fetch(linked, property);
+        if (!named)
+            continue;
+        if (!valueOf(named).empty()) {
+            values.push_back(valueOf(named));
+            manager->registerLinkedValueText(object, linked, named, value);
+        }
+        if (markHidden && linked->isAccessDenied())
+            value->setReadOnly(true);
+        release(linked, named);
+        if (firstOnly)
+            break;
+    }
+    return values;
+}
+
 bool leftOutByCalcInfo(zel_PropertyObject* sub)
 {
     zel_Property* info = fetch(sub, L"CALCINFO");
@@ -169,24 +195,7 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
             }
         }
     }
-    Words values;
-    for (uint32_t i = 0; i < found.count(); ++i) {
-        zel_PropertyObject* linked = found.at(i);
-        zel_Property* named = fetch(linked, property);
-        if (!named)
-            continue;
-        if (!valueOf(named).empty()) {
-            values.push_back(valueOf(named));
-            registerLinkedValueText(object, linked, named, value);
-        }
-        // A linked object hidden from the user by its access list still
-        // gives its value, but the value cannot be edited here.
-        if (linked->isAccessDenied())
-            value->setReadOnly(true);
-        release(linked, named);
-        if (kind == ow_PropertyAccessType::FIRSTLINK)
-            break;
-    }
+    const Words values = gatherLinked(this, object, found, property, value, kind == ow_PropertyAccessType::FIRSTLINK, true);
     const std::wstring joiner = separator.empty() ? std::wstring(L";") : separator;
     value->setValueText(sortedUniqueJoined(values, joiner).c_str());
     return value;
@@ -207,18 +216,7 @@ zel_Property* zel_CalculationManager::connectedValue(zel_PropertyObject* object,
         value->setValueText(L"");
         return value;
     }
-    Words values;
-    for (uint32_t i = 0; i < connected.count(); ++i) {
-        zel_PropertyObject* linked = connected.at(i);
-        zel_Property* named = fetch(linked, property);
-        if (!named)
-            continue;
-        if (!valueOf(named).empty()) {
-            values.push_back(valueOf(named));
-            registerLinkedValueText(object, linked, named, value);
-        }
-        release(linked, named);
-    }
+    const Words values = gatherLinked(this, object, connected, property, value, false, false);
     value->setValueText(sortedUniqueJoined(values, L";").c_str());
     return value;
 }

@@ -6,7 +6,7 @@
 
 #include "zel_CalculationManager.h"
 
-class zel_FormulaEngine final : public zel_CalculationManager {
+class zel_FormulaEngine : public zel_CalculationManager {
 public:
     zel_FormulaEngine() = default;
 

@@ -27,19 +27,8 @@ std::string narrowText(const std::wstring& text)
     return vc_String(text.c_str()).asChar();
 }
 
-// The word index of text split at ".", and the text after the first n dots.
-std::wstring wordOf(const std::wstring& text, int index)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = text.find(L'.', start);
-        if (start == std::wstring::npos)
-            return std::wstring();
-        ++start;
-    }
-    return text.substr(start, text.find(L'.', start) - start);
-}
-
+// The text after the first n dots (empty when there are fewer), and word
+// index of the text split at ".".
 std::wstring restAfter(const std::wstring& text, int dots)
 {
     std::size_t start = 0;
@@ -50,6 +39,14 @@ std::wstring restAfter(const std::wstring& text, int dots)
         ++start;
     }
     return text.substr(start);
+}
+
+std::wstring wordOf(const std::wstring& text, int index)
+{
+    if (std::count(text.begin(), text.end(), L'.') < index)
+        return std::wstring();
+    const std::wstring rest = restAfter(text, index);
+    return rest.substr(0, rest.find(L'.'));
 }
 
 zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* calculations, const std::wstring& name,

@@ -19,6 +19,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "zel_CalculationManager.h"
+#include "zel_FormulaEngine.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -90,6 +91,15 @@ protected:
     }
 
 public:
+    // Numbers compared as numbers, everything else as text.
+    static void expectResult(const std::wstring& got, int type, const wchar_t* expected, const wchar_t* what)
+    {
+        if (type != TEXT && std::iswdigit(expected[0]))
+            EXPECT_NEAR(number(got), number(expected), 1e-9) << what << " gave " << got;
+        else
+            EXPECT_EQ(got, expected) << what;
+    }
+
     void link(zel_WorldObject* major, zel_WorldObject* sub, int kind)
     {
         ASSERT_NE(major->addSubObject(sub, kind), 0) << "link " << kind;
@@ -131,13 +141,8 @@ TEST_F(FormulaPlantTest, SumsOverSubObjects)
         {&FormulaPlantTest::line, L"COUNTOBJECTS=", TEXT, L"3"},
         {&FormulaPlantTest::cabinet, L"COUNTOBJECTS=ZEL-TERM", TEXT, L"3"},
     };
-    for (const auto& c : cases) {
-        const std::wstring got = formula(this->*c.object, c.formula, c.type);
-        if (c.type != TEXT && std::iswdigit(c.expected[0]))
-            EXPECT_NEAR(number(got), number(c.expected), 1e-9) << c.formula << " gave " << got;
-        else
-            EXPECT_EQ(got, c.expected) << c.formula;
-    }
+    for (const auto& c : cases)
+        expectResult(formula(this->*c.object, c.formula, c.type), c.type, c.expected, c.formula);
 }
 
 TEST_F(FormulaPlantTest, CalcInfoMultipliesByTheFactorOfItsType)
@@ -207,13 +212,8 @@ TEST_F(FormulaPlantTest, FilteredPropertiesAndCounts)
         {&FormulaPlantTest::r1, L"IF(ZEL-PLIN.QUANTITY=2)THEN(ZEL-PLIN.P_name)ELSE(no)", TEXT, L"L1"},
         {&FormulaPlantTest::r3, L"IF(ZEL-PLIN,ZEL-PIPE.P_name=R2)THEN(yes)ELSE(no)", TEXT, L"yes"},
     };
-    for (const auto& c : cases) {
-        const std::wstring got = formula(this->*c.object, c.formula, c.type);
-        if (c.type != TEXT && std::iswdigit(c.expected[0]))
-            EXPECT_NEAR(number(got), number(c.expected), 1e-9) << c.formula << " gave " << got;
-        else
-            EXPECT_EQ(got, c.expected) << c.formula;
-    }
+    for (const auto& c : cases)
+        expectResult(formula(this->*c.object, c.formula, c.type), c.type, c.expected, c.formula);
 }
 
 TEST_F(FormulaPlantTest, ObjectConditions)
@@ -475,37 +475,12 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
 }
 
 // A calculation manager that notes the thread of every calculate call.
-class ThreadNotingManager : public zel_CalculationManager {
+class ThreadNotingManager : public zel_FormulaEngine {
 public:
     zel_Property* calculate(zel_PropertyObject* object, const zel_String& name, zel_Property* value) override
     {
         threads.push_back(pthread_self());
-        return zel_CalculationManager::calculate(object, name, value);
-    }
-    zel_Property* evaluate(zel_PropertyObject* o, const zel_UcString& f, zel_Property* v, bool d) override
-    {
-        return zel_CalculationManager::evaluate(o, f, v, d);
-    }
-    zel_Property* linkedValue(zel_PropertyObject* o, const zel_String& n, zel_Property* v) override
-    {
-        return zel_CalculationManager::linkedValue(o, n, v);
-    }
-    zel_Property* subObjectValues(zel_PropertyObject* o, zel_Property* v, bool c) override
-    {
-        return zel_CalculationManager::subObjectValues(o, v, c);
-    }
-    zel_Property* majorObjectValues(zel_PropertyObject* o, zel_Property* v) override
-    {
-        return zel_CalculationManager::majorObjectValues(o, v);
-    }
-    zel_Property* structureGroupCount(zel_PropertyObject* o, zel_Property* v) override
-    {
-        return zel_CalculationManager::structureGroupCount(o, v);
-    }
-    void filterByCondition(zel_PropertyObject* r, vc_Collection<zel_PropertyObject>& c,
-                           const zel_UcTokenString& t) override
-    {
-        zel_CalculationManager::filterByCondition(r, c, t);
+        return zel_FormulaEngine::calculate(object, name, value);
     }
     std::vector<pthread_t> threads;
 };
