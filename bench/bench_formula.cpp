@@ -97,7 +97,11 @@ Plant buildPlant(PDOM& dom, zel_Project* project, int lines, int pipesPerLine)
     define(plant.pipes.front(), "LENGTH", ow_PropertyDataType::REAL);
     define(plant.pipes.front(), "WEIGHT", ow_PropertyDataType::REAL);
     define(plant.pipes.front(), "DN", ow_PropertyDataType::INTEGER);
-    define(plant.lines.front(), "TOTAL", ow_PropertyDataType::REAL);
+    // The result values: a number and a text for either type.
+    for (zel_WorldObject* object : {plant.pipes.front(), plant.lines.front()}) {
+        define(object, "RESULT", ow_PropertyDataType::REAL);
+        define(object, "RESULTTEXT", ow_PropertyDataType::TEXT);
+    }
     for (std::size_t i = 0; i < plant.pipes.size(); ++i) {
         zel_WorldObject* pipe = plant.pipes[i];
         pipe->setPropertyText(vc_String(L"LENGTH"), vc_String(std::to_wstring(0.5 + double(i % 40) * 0.125).c_str()),

@@ -9,6 +9,9 @@
 #include "zel_Property.h"
 #include "zel_WorldObject.h"
 
+#include <stdexcept>
+#include <string>
+
 using namespace formulatest;
 
 namespace {
@@ -256,6 +259,36 @@ TEST_F(FormulaTermsTest, EvaluationIsBounded)
     for (int i = 0; i < 999; ++i)
         sum += L"+A";
     EXPECT_NEAR(number(formula(pipe, sum.c_str(), REAL)), 6000.0, 1e-6);
+}
+
+// A property object whose property BOOM cannot be read.
+class FailingObject : public zel_PropertyObject {
+public:
+    zel_Property* getProperty(const zel_UcString& name) override
+    {
+        if (std::wstring(name.asWChar()) == L"BOOM")
+            throw std::runtime_error("unreadable");
+        return zel_PropertyObject::getProperty(name);
+    }
+};
+
+TEST_F(FormulaTermsTest, AnExceptionOfAFormulaLeavesTheRecursionGuardClean)
+{
+    FailingObject failing;
+    // The values take their definition from the stored pipe; the formula
+    // runs on the failing object.
+    auto* value = new zel_Property("X", L"", pipe);
+    value->setValue(L"$FORMULA=A+BOOM$");
+    EXPECT_THROW(engine().calculate(&failing, zel_String("X"), value), std::runtime_error);
+    pipe->deleteProperty(value);
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+    // The next calculation of the same property of the same object is no
+    // recursion.
+    auto* again = new zel_Property("X", L"", pipe);
+    again->setValue(L"$FORMULA=`ok`$");
+    EXPECT_EQ(engine().calculate(&failing, zel_String("X"), again), again);
+    EXPECT_EQ(std::wstring(again->value().asWChar()), L"ok");
+    pipe->deleteProperty(again);
 }
 
 TEST(FormulaHelpers, LetterIndices)
