@@ -10,10 +10,12 @@
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
 
 #include <pthread.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <algorithm>
 #include <cwctype>
 #include <string>
@@ -390,6 +392,170 @@ zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyw
     return nullptr;
 }
 
+// Signal counts by electrical type, and the plant number or function of the
+// group's cabinet or function object.
+zel_Property* keywordGroupN(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    static const struct {
+        const wchar_t* keyword;
+        const wchar_t* type;
+    } kSignals[] = {{L"NUMSIG_DI", L"DI"},   {L"NUMSIG_CNT", L"COUNTER"}, {L"NUMSIG_DO", L"DO"},
+                    {L"NUMSIG_AI", L"AI"},   {L"NUMSIG_AO", L"AO"},       {L"NUMSIG_ASI", L"ASI"},
+                    {L"NUMSIG_ETHERNET", L"ET"}, {L"NUMSIG_PROFIBUS_DP", L"PDP"}, {L"NUMSIG_PROFIBUS_PA", L"PPA"}};
+    for (const auto& signal : kSignals) {
+        if (keyword != signal.keyword)
+            continue;
+        vc_Collection<zel_PropertyObject> signals;
+        directSubs(object, kStructureComposite, zel_TokenString("ZEL-PSIG;ZEL-LSIG", ";"), signals);
+        int count = 0;
+        for (uint32_t i = 0; i < signals.count(); ++i)
+            if (signals.at(i) && signals.at(i)->getPropertyValue(L"ELEC_TYPE").wstr() == signal.type)
+                ++count;
+        value->setIntValue(count);
+        return value;
+    }
+    if (keyword != L"NEXTGROUP" || ws(object->type()) != L"ZEL-GSGP")
+        return nullptr;
+    vc_Collection<zel_PropertyObject> owners;
+    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-CABI;VCS-AKSF", ";"), owners);
+    vc_String text;
+    for (uint32_t i = 0; i < owners.count(); ++i) {
+        zel_PropertyObject* owner = owners.at(i);
+        if (owner && ws(owner->type()) == L"ZEL-CABI")
+            text = owner->getPropertyValue(L"OJM_PLANTNO");
+        else if (owner && ws(owner->type()) == L"VCS-AKSF")
+            text = owner->getPropertyValue(L"OJM_FUNCTION");
+    }
+    value->setValue(text.asWChar());
+    return value;
+}
+
+// The text of the property of the last major object (structure links) of
+// the types that has one of the named properties for its type.
+vc_String lastOwnerText(zel_PropertyObject* object, const char* types,
+                        std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> propertyByType, bool& found)
+{
+    vc_Collection<zel_PropertyObject> owners;
+    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString(types, ";"), owners);
+    vc_String text;
+    found = false;
+    for (uint32_t i = 0; i < owners.count(); ++i) {
+        zel_PropertyObject* owner = owners.at(i);
+        if (!owner)
+            continue;
+        for (const auto& [type, property] : propertyByType) {
+            if (ws(owner->type()) == type) {
+                text = owner->getPropertyValue(property);
+                found = true;
+            }
+        }
+    }
+    return text;
+}
+
+// File names, supply cabinets and SAP order texts.
+zel_Property* keywordGroupS(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword == L"SHORTFILE") {
+        const zel_Formula::Words parts = zel_Formula::split(object->getPropertyValue(L"P_filename").wstr(), L"\\");
+        value->setValueText(parts.empty() ? L"" : parts.back().c_str());
+        return value;
+    }
+    if (keyword == L"SUPP_CABI") {
+        bool found = false;
+        const vc_String text = lastOwnerText(object, "ZEL-PCIR;ZEL-CABI;VCS-AKSF;ZEL-LDST",
+                                             {{L"ZEL-PCIR", L"SUPP_CABI"},
+                                              {L"ZEL-CABI", L"OJM_PLANTNO"},
+                                              {L"ZEL-LDST", L"OJM_PLANTNO"},
+                                              {L"VCS-AKSF", L"OJM_FUNCTION"}},
+                                             found);
+        if (found)
+            value->setValue(text.asWChar());
+        return value;
+    }
+    if (keyword == L"SAP_ORDERTEXT") {
+        const std::wstring alternative = object->getPropertyValue(L"ORDER_TEXTALT").wstr();
+        const std::wstring second = object->getPropertyValue(L"ORDER_TEXT2").wstr();
+        std::wstring text;
+        if (alternative.empty()) {
+            // The entry is read from its section directly: the environment's
+            // current section is left alone.
+            const bool tbs =
+                vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP_SYSTEM")) ==
+                vc_String(L"YOK_TBS");
+            text = object->getPropertyValue(L"ORDER_TEXT1").wstr() + (tbs ? L"\n" : L"\n\t\t\t") + second;
+        } else {
+            text = alternative + L"\n" + second;
+        }
+        value->setValue(uc(text));
+        return value;
+    }
+    return nullptr;
+}
+
+// The cabinet a circuit, or an object under a circuit, is used in.
+zel_Property* keywordGroupU(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword != L"USEDCABI")
+        return nullptr;
+    const std::wstring type = ws(object->type());
+    if (type == L"ZEL-PCIR") {
+        vc_Collection<zel_PropertyObject> owners;
+        directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-CABI", ";"), owners);
+        if (owners.count() && owners.at(0)) {
+            value->setValue(owners.at(0)->getPropertyValue(L"OJM_PLANTNO").asWChar());
+            return value;
+        }
+        directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-PCIR", ";"), owners);
+        if (owners.count() && owners.at(0)) {
+            value->setValue(owners.at(0)->getPropertyValue(L"USEDCABI").asWChar());
+            return value;
+        }
+        return nullptr;
+    }
+    if (type == L"ZEL-TROW" || type == L"ZEL-AREA" || type == L"ZEL-WIRE")
+        return nullptr;
+    const vc_String own = object->getPropertyValue(L"USERUSEDCABI");
+    if (!own.wstr().empty()) {
+        value->setValue(own.asWChar());
+        return value;
+    }
+    vc_Collection<zel_PropertyObject> circuits;
+    directMajors(object, ow_LinkKind::STRUCTURE,
+                 zel_TokenString("ZEL-PCIR:ZEL-SCIR:ZEL-MCIR:ZEL-LCIR:ZEL-FCIR:ZEL-GCIR:ZEL-LOOP:VCE-SGRP", ":"),
+                 circuits);
+    if (circuits.count() && circuits.at(0))
+        value->setValue(circuits.at(0)->getPropertyValue(L"SUPP_CABI").asWChar());
+    return value;
+}
+
+// The conductor cross-section of a wire from the cable it is a core of: the
+// second cross-section for the cores that cable types and group numbers
+// single out, else the normal one.
+zel_Property* keywordGroupW(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword != L"WIRE_AREA")
+        return nullptr;
+    if (ws(object->name()) == L"SCREEN") {
+        value->setValue(L"0.00");
+        return value;
+    }
+    vc_Collection<zel_PropertyObject> cables;
+    directMajors(object, ow_LinkKind::COMPOSITE, zel_TokenString("ZEL-ECAB", ";"), cables);
+    zel_PropertyObject* cable = cables.count() ? cables.at(0) : nullptr;
+    if (!cable)
+        return value;
+    const std::wstring type = cable->getPropertyValue(L"TYPE").wstr();
+    const std::wstring wire = object->getPropertyValue(L"WIRE_NUM").wstr();
+    const std::wstring group = cable->getPropertyValue(L"OJM_WIRE_GROUPNUM").wstr();
+    const bool yy = type.find(L"YY") != std::wstring::npos;
+    const bool second = (yy && wire == L"00" && group == L"4") || (yy && wire == L"01" && group == L"3") ||
+                        (type.find(L"YCY") != std::wstring::npos && wire == L"00");
+    const vc_String area = cable->getPropertyValue(second ? L"OJM_WIRE_KAREA" : L"OJM_WIRE_AREA");
+    value->setMagnitudeValue(zel_Magnitude(zel_UcString(area.asWChar()), zel_UcString(L"mm2")));
+    return value;
+}
+
 }  // namespace
 
 zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObject* object, const zel_String& keyword,
@@ -401,11 +567,19 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupD(object, name, value);
     case 'E':
         return keywordGroupE(object, name, value);
+    case 'N':
+        return keywordGroupN(object, name, value);
+    case 'S':
+        return keywordGroupS(object, name, value);
+    case 'U':
+        return keywordGroupU(object, name, value);
+    case 'W':
+        return keywordGroupW(object, name, value);
     default:
         // The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have no
         // keyword. The keywords of areas, cabinets and plant numbers (A, O),
         // group designations and order texts (G, I, K), joint types (J),
-        // counters and signals (N, S, U, W, P) need the project context, the
+        // pipe specifications and measuring points (P) need the project context, the
         // SAP settings and the connection utilities, which are not built
         // yet: no value, and the dispatcher goes on with the second language.
         return nullptr;

@@ -456,6 +456,88 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     EXPECT_EQ(keyword(line, "DENSITY", REAL), L"4.00000000000000000000");
     link(steam, line, ow_LinkKind::STRUCTURE);
     EXPECT_EQ(keyword(line, "DENSITY", REAL), L"<null>");
+    // Wire cross-sections from the cable the wire is a core of.
+    zel_WorldObject* nyy = make("ZEL-ECAB", L"NYY 4x2.5");
+    set(nyy, "TYPE", L"NYY");
+    set(nyy, "OJM_WIRE_AREA", L"2,5");
+    set(nyy, "OJM_WIRE_KAREA", L"1,5");
+    zel_WorldObject* nycy = make("ZEL-ECAB", L"NYCY");
+    set(nycy, "TYPE", L"NYCY");
+    set(nycy, "OJM_WIRE_GROUPNUM", L"4");
+    set(nycy, "OJM_WIRE_AREA", L"16");
+    set(nycy, "OJM_WIRE_KAREA", L"10");
+    const auto core = [&](zel_WorldObject* cable, const wchar_t* name, const wchar_t* number) {
+        zel_WorldObject* wire = make("ZEL-WIRE", name);
+        set(wire, "WIRE_NUM", number);
+        if (cable)
+            link(cable, wire, ow_LinkKind::COMPOSITE);
+        ow_PropertyDefinition* area = wire->propertyManager()->definition("WIRE_AREA", wire->type());
+        if (!area) {
+            define(wire, "WIRE_AREA", MAGNITUDE);
+            area = wire->propertyManager()->definition("WIRE_AREA", wire->type());
+        }
+        area->setDataType(MAGNITUDE);
+        area->setUcUnit(zel_UcString(L"mm2"));
+        return wire;
+    };
+    const struct {
+        const wchar_t* group;
+        zel_WorldObject* cable;
+        const wchar_t* name;
+        const wchar_t* number;
+        double expected;
+    } wires[] = {
+        {L"4", nyy, L"W1", L"00", 1.5},  {L"5", nyy, L"W2", L"00", 2.5},  {L"3", nyy, L"W3", L"01", 1.5},
+        {L"4", nyy, L"W4", L"01", 2.5},  {L"4", nycy, L"W5", L"00", 10},  {L"4", nycy, L"W6", L"02", 16},
+        {L"4", nullptr, L"W7", L"00", 0}, {L"4", nyy, L"SCREEN", L"00", 0},
+    };
+    for (const auto& w : wires) {
+        set(nyy, "OJM_WIRE_GROUPNUM", w.group);
+        const std::wstring got = keyword(core(w.cable, w.name, w.number), "WIRE_AREA", MAGNITUDE);
+        EXPECT_NEAR(number(got), w.expected, 1e-9) << w.name << " gave " << got;
+    }
+
+    // Signal counts and the next group.
+    const auto signal = [&](const wchar_t* name, const wchar_t* type) {
+        zel_WorldObject* made = make("ZEL-PSIG", name);
+        set(made, "ELEC_TYPE", type);
+        link(cabinet, made, ow_LinkKind::STRUCTURE);
+    };
+    signal(L"S1", L"DI");
+    signal(L"S2", L"DI");
+    signal(L"S3", L"di");
+    signal(L"S4", L"COUNTER");
+    EXPECT_EQ(keyword(cabinet, "NUMSIG_DI", INTEGER), L"2");
+    EXPECT_EQ(keyword(cabinet, "NUMSIG_CNT", INTEGER), L"1");
+    EXPECT_EQ(keyword(cabinet, "NUMSIG_AO", INTEGER), L"0");
+    EXPECT_EQ(keyword(area, "NUMSIG_DI", INTEGER), L"0");
+    zel_WorldObject* group = make("ZEL-GSGP", L"G1");
+    EXPECT_EQ(keyword(group, "NEXTGROUP", TEXT), L"");
+    set(cabinet, "OJM_PLANTNO", L"A1");
+    link(cabinet, group, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(group, "NEXTGROUP", TEXT), L"A1");
+    EXPECT_EQ(keyword(r1, "NEXTGROUP", TEXT), L"<null>");
+
+    // Supply and used cabinets, SAP order texts.
+    zel_WorldObject* circuit = make("ZEL-PCIR", L"CIR1");
+    zel_WorldObject* device = make("ZEL-DEVI", L"D1");
+    link(cabinet, circuit, ow_LinkKind::STRUCTURE);
+    link(circuit, device, ow_LinkKind::STRUCTURE);
+    set(device, "ORDER_TEXT1", L"one");
+    set(device, "ORDER_TEXT2", L"two");
+    EXPECT_EQ(keyword(circuit, "SUPP_CABI", TEXT), L"A1");
+    EXPECT_EQ(keyword(circuit, "USEDCABI", TEXT), L"A1");
+    set(circuit, "SUPP_CABI", L"=K1");
+    EXPECT_EQ(keyword(device, "SUPP_CABI", TEXT), L"=K1");
+    EXPECT_EQ(keyword(device, "USEDCABI", TEXT), L"=K1");
+    set(device, "USERUSEDCABI", L"=K9");
+    EXPECT_EQ(keyword(device, "USEDCABI", TEXT), L"=K9");
+    EXPECT_EQ(keyword(area, "USEDCABI", TEXT), L"<null>");
+    EXPECT_EQ(keyword(r1, "SUPP_CABI", TEXT), L"");
+    EXPECT_EQ(keyword(device, "SAP_ORDERTEXT", TEXT), L"one\n\t\t\ttwo");
+    set(device, "ORDER_TEXTALT", L"alt");
+    EXPECT_EQ(keyword(device, "SAP_ORDERTEXT", TEXT), L"alt\ntwo");
+
     // Groups without keywords, and keywords reaching no group.
     EXPECT_EQ(keyword(r1, "b_anything", TEXT), L"<null>");
     EXPECT_EQ(keyword(r1, "_LEADING", TEXT), L"<null>");
