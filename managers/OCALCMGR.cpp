@@ -453,6 +453,85 @@ vc_String lastOwnerText(zel_PropertyObject* object, const char* types,
     return text;
 }
 
+// Group designations from the owners above.
+zel_Property* keywordGroupG(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword != L"GS_GROUP")
+        return nullptr;
+    vc_Collection<zel_PropertyObject> owners;
+    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-GSGP;VCS-AKSA", ";"), owners);
+    std::wstring text;
+    for (uint32_t i = 0; i < owners.count(); ++i) {
+        zel_PropertyObject* owner = owners.at(i);
+        if (owner && ws(owner->type()) == L"ZEL-GSGP")
+            text = owner->getPropertyValue(L"GS_GROUP").wstr();
+        else if (owner && ws(owner->type()) == L"VCS-AKSA")
+            text = owner->getPropertyValue(L"OJM_FUNCTION").wstr() + owner->getPropertyValue(L"OJM_AGGREGATE").wstr();
+    }
+    value->setValue(uc(text));
+    return value;
+}
+
+// Isometric drawing numbers of a pipeline's runs, and identification numbers.
+zel_Property* keywordGroupI(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const std::wstring type = ws(object->type());
+    if (keyword == L"INT_DRAWINGNO" && type == L"ZEL-PLIN") {
+        vc_Collection<zel_PropertyObject> runs;
+        directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-PRUN", ";"), runs);
+        zel_Formula::Words numbers;
+        for (uint32_t i = 0; i < runs.count(); ++i) {
+            const std::wstring number = runs.at(i) ? runs.at(i)->getPropertyValue(L"INT_DRAWINGNO").wstr() : L"";
+            if (!number.empty())
+                numbers.push_back(number);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        value->setValueText(zel_Formula::join(numbers, L"\n").c_str());
+        return value;
+    }
+    if (keyword == L"IDENT_NO") {
+        value->setValue(object->getPropertyValue(type == L"ZEL-PWLD" ? L"VODUZU-REPEAT-WELD-IDENTIFIER"
+                                                                      : L"VODUZU-REPEAT-PART-NUMBER")
+                            .asWChar());
+        return value;
+    }
+    return nullptr;
+}
+
+// KKS groups from the owners, and the order text of three lines.
+zel_Property* keywordGroupK(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword == L"KKS_GROUP") {
+        vc_Collection<zel_PropertyObject> owners;
+        directMajors(object, kStructureComposite, zel_TokenString("", ";"), owners);
+        zel_PropertyObject* chosen = nullptr;
+        const wchar_t* property = L"KKS_GROUP";
+        for (const auto& [type, name] : {std::pair{L"ZEL-KKSG", L"KKS_GROUP"}, std::pair{L"ZEL-PLIN", L"NEXTGROUP"}}) {
+            for (uint32_t i = 0; i < owners.count() && !chosen; ++i)
+                if (owners.at(i) && ws(owners.at(i)->type()) == type) {
+                    chosen = owners.at(i);
+                    property = name;
+                }
+            if (chosen)
+                break;
+        }
+        if (!chosen && owners.count())
+            chosen = owners.at(0);
+        if (chosen)
+            value->setValue(chosen->getPropertyValue(property).asWChar());
+        return value;
+    }
+    if (keyword == L"KQD_SAP_ORDERTEXT") {
+        const std::wstring alternative = object->getPropertyValue(L"ORDER_TEXTALT").wstr();
+        const std::wstring middle = alternative.empty() ? object->getPropertyValue(L"ORDER_TEXT2").wstr() : alternative;
+        value->setValue(uc(object->getPropertyValue(L"ORDER_TEXT1").wstr() + L"\n" + middle + L"\n" +
+                           object->getPropertyValue(L"KQD_ORDER_TEXT3").wstr()));
+        return value;
+    }
+    return nullptr;
+}
+
 // File names, supply cabinets and SAP order texts.
 zel_Property* keywordGroupS(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
@@ -567,6 +646,12 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupD(object, name, value);
     case 'E':
         return keywordGroupE(object, name, value);
+    case 'G':
+        return keywordGroupG(object, name, value);
+    case 'I':
+        return keywordGroupI(object, name, value);
+    case 'K':
+        return keywordGroupK(object, name, value);
     case 'N':
         return keywordGroupN(object, name, value);
     case 'S':
@@ -577,11 +662,11 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupW(object, name, value);
     default:
         // The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have no
-        // keyword. The keywords of areas, cabinets and plant numbers (A, O),
-        // group designations and order texts (G, I, K), joint types (J),
-        // pipe specifications and measuring points (P) need the project context, the
-        // SAP settings and the connection utilities, which are not built
-        // yet: no value, and the dispatcher goes on with the second language.
+        // keyword. Areas, cabinets and plant numbers (A, O) need the plant
+        // context of the areas, joint types (J) display formats made per
+        // read, and pipe specifications and measuring points (P) the
+        // connection utilities, none of which is built yet: no value, and
+        // the dispatcher goes on with the second language.
         return nullptr;
     }
 }

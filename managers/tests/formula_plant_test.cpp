@@ -538,6 +538,45 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     set(device, "ORDER_TEXTALT", L"alt");
     EXPECT_EQ(keyword(device, "SAP_ORDERTEXT", TEXT), L"alt\ntwo");
 
+    // Group designations, drawing numbers, identifications, KKS groups.
+    zel_WorldObject* gsgp = make("ZEL-GSGP", L"GS");
+    set(gsgp, "GS_GROUP", L"G1");
+    zel_WorldObject* aksa = make("VCS-AKSA", L"AK");
+    set(aksa, "OJM_FUNCTION", L"F");
+    set(aksa, "OJM_AGGREGATE", L"7");
+    EXPECT_EQ(keyword(r3, "GS_GROUP", TEXT), L"");
+    link(gsgp, r3, ow_LinkKind::STRUCTURE);
+    link(aksa, r3, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(r3, "GS_GROUP", TEXT), L"F7");
+    EXPECT_EQ(keyword(line, "INT_DRAWINGNO", TEXT), L"");
+    for (const wchar_t* number : {L"B", L"A", L"", L"B"}) {
+        zel_WorldObject* run = make("ZEL-PRUN", L"RUN");
+        set(run, "INT_DRAWINGNO", number);
+        link(line, run, ow_LinkKind::STRUCTURE);
+    }
+    EXPECT_EQ(keyword(line, "INT_DRAWINGNO", TEXT), L"A\nB");
+    EXPECT_EQ(keyword(r1, "INT_DRAWINGNO", TEXT), L"<null>");
+    zel_WorldObject* weld = make("ZEL-PWLD", L"W");
+    set(weld, "VODUZU-REPEAT-WELD-IDENTIFIER", L"W-1");
+    set(weld, "VODUZU-REPEAT-PART-NUMBER", L"P-1");
+    EXPECT_EQ(keyword(weld, "IDENT_NO", TEXT), L"W-1");
+    set(r1, "VODUZU-REPEAT-PART-NUMBER", L"P-2");
+    EXPECT_EQ(keyword(r1, "IDENT_NO", TEXT), L"P-2");
+    zel_WorldObject* kks = make("ZEL-KKSG", L"KKS");
+    set(kks, "KKS_GROUP", L"K-1");
+    set(line, "NEXTGROUP", L"N-1");
+    EXPECT_EQ(keyword(r1, "KKS_GROUP", TEXT), L"N-1");
+    link(kks, r1, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(r1, "KKS_GROUP", TEXT), L"K-1");
+    EXPECT_EQ(keyword(plant, "KKS_GROUP", TEXT), L"");
+    EXPECT_EQ(keyword(t1, "KQD_SAP_ORDERTEXT", TEXT), L"\n\n");
+    set(t1, "ORDER_TEXT1", L"1");
+    set(t1, "ORDER_TEXT2", L"2");
+    set(t1, "KQD_ORDER_TEXT3", L"3");
+    EXPECT_EQ(keyword(t1, "KQD_SAP_ORDERTEXT", TEXT), L"1\n2\n3");
+    set(t1, "ORDER_TEXTALT", L"alt");
+    EXPECT_EQ(keyword(t1, "KQD_SAP_ORDERTEXT", TEXT), L"1\nalt\n3");
+
     // Groups without keywords, and keywords reaching no group.
     EXPECT_EQ(keyword(r1, "b_anything", TEXT), L"<null>");
     EXPECT_EQ(keyword(r1, "_LEADING", TEXT), L"<null>");
