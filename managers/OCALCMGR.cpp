@@ -11,6 +11,8 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
+#include "zel_ObjectSorter.h"
+#include "zel_Project.h"
 
 #include <pthread.h>
 
@@ -453,6 +455,166 @@ vc_String lastOwnerText(zel_PropertyObject* object, const char* types,
     return text;
 }
 
+// --- areas, cabinets, terminals and plant numbers ---------------------------------------------------
+
+std::wstring text(zel_PropertyObject* object, const wchar_t* name)
+{
+    return object ? object->getPropertyValue(name).wstr() : std::wstring();
+}
+
+zel_PropertyObject* firstOwner(zel_PropertyObject* object, const char* types)
+{
+    vc_Collection<zel_PropertyObject> owners;
+    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString(types, ";"), owners);
+    return owners.count() ? owners.at(0) : nullptr;
+}
+
+// OJM_PLANTNO and OJM_AREA_NO of an area, the number in brackets when a
+// cabinet marked "J" lies above it at any depth.
+std::wstring areaNumber(zel_PropertyObject* area)
+{
+    vc_Collection<zel_PropertyObject> owners;
+    area->collectObjectsBySpec(owners, zel_TokenString(" ;MAJOR;STRUCTURE;;", ";"), 0);
+    bool marked = false;
+    for (uint32_t i = 0; i < owners.count() && !marked; ++i)
+        marked = owners.at(i) && ws(owners.at(i)->type()) == L"ZEL-CABI" && text(owners.at(i), L"OJM_ISCVC") == L"J";
+    const std::wstring number = text(area, L"OJM_AREA_NO");
+    return text(area, L"OJM_PLANTNO") + (marked ? L"[" + number + L"]" : number);
+}
+
+// The function or aggregate designation of the first owner that carries one.
+zel_Property* designationFromOwners(zel_PropertyObject* object, const wchar_t* property, zel_Property* value)
+{
+    static const char* const kCircuits = "VCE-SGRP;ZEL-PCIR;ZEL-LCIR;ZEL-FCIR;ZEL-GCIR;ZEL-LOOP;ZEL-MCIR;ZEL-SCIR";
+    zel_PropertyObject* owner = firstOwner(object, "VCS-AKSA;ZEL-TROW;ZEL-COLL");
+    if (!owner)
+        owner = firstOwner(object, kCircuits);
+    if (owner)
+        value->setValue(uc(text(owner, property)));
+    return value;
+}
+
+zel_Property* areaInstallation(zel_PropertyObject* object, zel_Property* value)
+{
+    const std::wstring type = ws(object->type());
+    if (type == L"ZEL-AREA") {
+        value->setValue(uc(L"+" + areaNumber(object)));
+        return value;
+    }
+    if (type == L"ZEL-TROW") {
+        if (zel_PropertyObject* area = firstOwner(object, "ZEL-AREA")) {
+            const std::wstring device = text(object, L"DEVICE");
+            const bool dash = !device.empty() && device[0] != L'-';
+            value->setValue(uc(text(area, L"OJM_AREA_INS") + (dash ? L"-" : L"") + device));
+        }
+        return value;
+    }
+    if (type == L"ZEL-TERM") {
+        if (zel_PropertyObject* row = firstOwner(object, "ZEL-TROW;ZEL-COLL"))
+            value->setValue(uc(text(row, L"OJM_AREA_INS") + L":" + text(object, L"TERM_ID")));
+        return value;
+    }
+    std::wstring result = text(object, L"OJM_CAREANO");
+    if (result.empty())
+        result = text(object, L"OJM_AREANO");
+    if (result.empty()) {
+        zel_PropertyObject* owner = firstOwner(object, "ZEL-AREA");
+        if (!owner)
+            owner = firstOwner(object, "VCS-AKSA");
+        if (!owner)
+            return value;
+        result = text(owner, L"OJM_AREA_INS");
+    }
+    if (!result.empty() && result[0] != L'+')
+        result = L"+" + result;
+    value->setValue(uc(result));
+    return value;
+}
+
+zel_Property* plantNumberFunction(zel_PropertyObject* object, zel_Property* value)
+{
+    const std::wstring function = text(object, L"OJM_FUNCTION") + text(object, L"OJM_AGGREGATE");
+    if (firstOwner(object, "VCE-AKSG")) {
+        value->setValue(uc(function + text(object, L"OJM_AKSGCOUNTER")));
+        return value;
+    }
+    const std::wstring type = ws(object->type());
+    if (type == L"VCE-EPNT") {
+        value->setValue(uc(text(object, L"OJM_TCODE") + L"-" + text(object, L"OJM_TCOUNTER")));
+        return value;
+    }
+    const std::wstring mark = text(object, L"OJM_AKS_BMK");
+    const std::wstring prefix = text(object, L"OJM_AKS_PREFIX");
+    const std::wstring device = text(object, L"DEVICE");
+    std::wstring result;
+    if (!mark.empty())
+        result = function + mark;
+    else if (prefix == L"-" || prefix.empty()) {
+        if (text(object, L"OJM_TCODE").empty() && type != L"ZEL-RLAY")
+            result = function;
+        else if (!device.empty() && device[0] == L'-')
+            result = function + device;
+        else
+            result = function + L"-" + device;
+    } else {
+        result = function + prefix + device;
+    }
+    if (!result.empty() && result[0] != L'=')
+        result = L"=" + result;
+    value->setValue(uc(result));
+    return value;
+}
+
+zel_Property* keywordGroupA(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword != L"AREA_NO" || ws(object->type()) != L"ZEL-AREA")
+        return nullptr;
+    value->setValue(uc(areaNumber(object)));
+    return value;
+}
+
+zel_Property* keywordGroupO(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const std::wstring type = ws(object->type());
+    if (keyword == L"OJM_AREA_INS")
+        return areaInstallation(object, value);
+    if (keyword == L"OJM_SHEETCOUNTER" && type == L"CadDrawing") {
+        int count = 0;
+        auto* project = dynamic_cast<zel_Project*>(ow_GlobalContext::instance().currentProject());
+        if (project) {
+            vc_Collection<zel_PropertyObject> drawings;
+            project->collectObjectsOfTypes(zel_TokenString("CadDrawing", ";"), drawings);
+            const std::wstring number = text(object, L"INT_DRAWINGNO");
+            for (uint32_t i = 0; i < drawings.count(); ++i)
+                if (drawings.at(i) && text(drawings.at(i), L"INT_DRAWINGNO") == number)
+                    ++count;
+        }
+        value->setIntValue(count);
+        return value;
+    }
+    if (keyword == L"OJM_FUNCTION") {
+        if (type != L"ZEL-ECAB")
+            return designationFromOwners(object, L"OJM_FUNCTION", value);
+        vc_Collection<zel_PropertyObject> owners;
+        directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("VCE-AKSG;VCS-AKSA", ";"), owners);
+        if (owners.count() > 1)
+            zel_ObjectSorter(zel_TokenString("OJM_FUNCTION;ASC", ";")).sort(owners);
+        if (owners.count() && owners.at(0))
+            value->setValue(uc(text(owners.at(0), L"OJM_FUNCTION")));
+        return value;
+    }
+    if (keyword == L"OJM_AGGREGATE") {
+        if (type != L"VCS-AKSA")
+            return designationFromOwners(object, L"OJM_AGGREGATE", value);
+        const std::wstring number = text(object, L"AKSAGGRNO");
+        value->setValue(uc(number.size() == 3 ? text(object, L"NEXTAKSAGGR") + number : number));
+        return value;
+    }
+    if (keyword == L"OJM_CALCPLANTNOFUNC")
+        return plantNumberFunction(object, value);
+    return nullptr;
+}
+
 // Group designations from the owners above.
 zel_Property* keywordGroupG(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
@@ -646,6 +808,10 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupD(object, name, value);
     case 'E':
         return keywordGroupE(object, name, value);
+    case 'A':
+        return keywordGroupA(object, name, value);
+    case 'O':
+        return keywordGroupO(object, name, value);
     case 'G':
         return keywordGroupG(object, name, value);
     case 'I':
@@ -662,9 +828,7 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupW(object, name, value);
     default:
         // The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have no
-        // keyword. Areas, cabinets and plant numbers (A, O) need the plant
-        // context of the areas, joint types (J) display formats made per
-        // read, and pipe specifications and measuring points (P) the
+        // keyword. Joint types (J) need display formats made per read, and pipe specifications and measuring points (P) the
         // connection utilities, none of which is built yet: no value, and
         // the dispatcher goes on with the second language.
         return nullptr;

@@ -577,10 +577,61 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     set(t1, "ORDER_TEXTALT", L"alt");
     EXPECT_EQ(keyword(t1, "KQD_SAP_ORDERTEXT", TEXT), L"1\nalt\n3");
 
+    // Areas, terminal rows and terminals; calculated designations of the
+    // owners are read through their own calculation.
+    set(area, "OJM_PLANTNO", L"P1");
+    set(area, "OJM_AREA_NO", L"07");
+    EXPECT_EQ(keyword(area, "AREA_NO", TEXT), L"P107");
+    EXPECT_EQ(keyword(area, "OJM_AREA_INS", TEXT), L"+P107");
+    EXPECT_EQ(keyword(r1, "AREA_NO", TEXT), L"<null>");
+    zel_WorldObject* marked = make("ZEL-CABI", L"CX");
+    set(marked, "OJM_ISCVC", L"J");
+    zel_WorldObject* inner = make("ZEL-AREA", L"A2");
+    zel_WorldObject* between = make("ZEL-AREA", L"A3");
+    link(marked, between, ow_LinkKind::STRUCTURE);
+    link(between, inner, ow_LinkKind::STRUCTURE);
+    set(inner, "OJM_PLANTNO", L"P2");
+    set(inner, "OJM_AREA_NO", L"3");
+    EXPECT_EQ(keyword(inner, "AREA_NO", TEXT), L"P2[3]");
+    zel_WorldObject* row = make("ZEL-TROW", L"X1");
+    zel_WorldObject* terminal = make("ZEL-TERM", L"5");
+    link(area, row, ow_LinkKind::STRUCTURE);
+    link(row, terminal, ow_LinkKind::STRUCTURE);
+    set(row, "DEVICE", L"X1");
+    set(terminal, "TERM_ID", L"5");
+    define(area, "OJM_AREA_INS", TEXT, ow_PropertyAccessType::CALCULATE);
+    set(area, "OJM_AREA_INS", L"stale");
+    define(row, "OJM_AREA_INS", TEXT, ow_PropertyAccessType::CALCULATE);
+    set(row, "OJM_AREA_INS", L"stale");
+    EXPECT_EQ(keyword(row, "OJM_AREA_INS", TEXT), L"+P107-X1");
+    EXPECT_EQ(keyword(terminal, "OJM_AREA_INS", TEXT), L"+P107-X1:5");
+    set(r1, "OJM_AREANO", L"C9");
+    EXPECT_EQ(keyword(r1, "OJM_AREA_INS", TEXT), L"+C9");
+    EXPECT_EQ(keyword(r2, "OJM_AREA_INS", TEXT), L"");
+    // Functions and aggregates.
+    link(aksa, r2, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(r2, "OJM_FUNCTION", TEXT), L"F");
+    set(aksa, "AKSAGGRNO", L"123");
+    set(aksa, "NEXTAKSAGGR", L"9");
+    EXPECT_EQ(keyword(aksa, "OJM_AGGREGATE", TEXT), L"9123");
+    set(aksa, "AKSAGGRNO", L"12");
+    EXPECT_EQ(keyword(aksa, "OJM_AGGREGATE", TEXT), L"12");
+    set(r1, "OJM_FUNCTION", L"F");
+    set(r1, "OJM_AGGREGATE", L"1");
+    EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1");
+    set(r1, "OJM_TCODE", L"T");
+    set(r1, "DEVICE", L"-M1");
+    EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1-M1");
+    set(r1, "DEVICE", L"M2");
+    EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1-M2");
+    set(r1, "OJM_AKS_PREFIX", L"#");
+    EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1#M2");
+    set(r1, "OJM_AKS_BMK", L"B");
+    EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1B");
+
     // Groups without keywords, and keywords reaching no group.
     EXPECT_EQ(keyword(r1, "b_anything", TEXT), L"<null>");
     EXPECT_EQ(keyword(r1, "_LEADING", TEXT), L"<null>");
-    EXPECT_EQ(keyword(r1, "AREA_NO", INTEGER), L"<null>");
 
     // The second language: the project's LANGUAGE2 names it.
     project->setPropertyText(vc_String(L"LANGUAGE2"), vc_String(L"EN"), false);
