@@ -12,6 +12,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
+#include "zel_PropertyFormat.h"
 #include "zel_Project.h"
 
 #include <pthread.h>
@@ -615,6 +616,109 @@ zel_Property* keywordGroupO(zel_PropertyObject* object, const std::wstring& keyw
     return nullptr;
 }
 
+// --- joint types ---------------------------------------------------------------------------------------
+
+// Whether a joint property's format puts it on the sheet of old values.
+bool isOldJoint(zel_Property* value)
+{
+    const zel_PropertyFormat* format = value->propertyFormat();
+    return format && zel_TokenString(format->sheets()).findWord(zel_String("PGR_OLD")) >= 0;
+}
+
+std::wstring translatedJoint(zel_PropertyObject* object, zel_Property* value)
+{
+    return ws(zel_PropertyFormat::translatedValue(object->type().asChar(), value->name().asChar(),
+                                                  value->value().asWChar(),
+                                                  zel_PropertyFormat::currentLanguage().asWChar()));
+}
+
+zel_Property* jointTypes(zel_PropertyObject* object, bool second, zel_Property* value)
+{
+    const std::wstring suffix = second ? L"_INT" : L"";
+    const std::wstring kEmpty = L"999999999";
+    zel_Formula::Words entries;
+    for (int n = 1; n < 100; ++n) {
+        const std::wstring number = std::to_wstring(n);
+        std::wstring raw, shown, extended, standard;
+        bool useExtended = false;
+        if (zel_Property* joint = fetch(object, L"JOINTYPE" + number + suffix)) {
+            if (!isOldJoint(joint)) {
+                raw = valueOf(joint);
+                shown = translatedJoint(object, joint);
+            }
+            release(object, joint);
+        }
+        if (zel_Property* ex = fetch(object, L"JOINTYPE_EX" + number + suffix)) {
+            extended = translatedJoint(object, ex);
+            if (second) {
+                zel_Property* plain = fetch(object, L"JOINTYPE_EX" + number);
+                useExtended = plain && !valueOf(plain).empty() && !plain->isEmpty();
+                release(object, plain);
+            } else {
+                useExtended = !valueOf(ex).empty() && valueOf(ex) != kEmpty;
+            }
+            release(object, ex);
+        }
+        if (zel_Property* st = fetch(object, L"STANDARD" + number)) {
+            if (!isOldJoint(st))
+                standard = valueOf(st);
+            release(object, st);
+        }
+        const bool hasStandard = !standard.empty() && standard != kEmpty;
+        const bool hasJoint = !shown.empty() && raw != kEmpty;
+        if (!hasJoint && !hasStandard)
+            continue;
+        std::wstring entry = hasStandard ? standard : std::wstring();
+        if (useExtended)
+            entry += L" " + extended;
+        else if (hasJoint)
+            entry += L" " + shown;
+        entries.push_back(entry);
+    }
+    zel_Formula::Words once;
+    for (const std::wstring& entry : zel_Formula::split(zel_Formula::join(entries, L"/"), L"/"))
+        if (std::find(once.begin(), once.end(), entry) == once.end())
+            once.push_back(entry);
+    value->setValue(uc(zel_Formula::join(once, L"/")));
+    return value;
+}
+
+// One joint type "JOINTYPE[_EX]n_INT" in the project's second language.
+zel_Property* jointTypeInLanguage(zel_PropertyObject* object, const std::wstring& keyword, const wchar_t* stem,
+                                  zel_Property* value)
+{
+    for (int n = 1; n < 100; ++n) {
+        const std::wstring name = stem + std::to_wstring(n);
+        if (keyword != name + L"_INT")
+            continue;
+        zel_Property* joint = fetch(object, name);
+        zel_PropertyObject* project = object->project();
+        zel_Property* answer = nullptr;
+        if (joint && project) {
+            const vc_String language = project->getPropertyValue(L"LANGUAGE2");
+            value->setValue(language.wstr().empty() ? joint->formattedValue()
+                                                    : joint->formattedValueIn(language.asWChar()));
+            answer = value;
+        }
+        release(object, joint);
+        return answer;
+    }
+    return nullptr;
+}
+
+zel_Property* keywordGroupJ(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword == L"JOINTYPECALC" || keyword == L"JOINTYPECALC_INT")
+        return jointTypes(object, keyword == L"JOINTYPECALC_INT", value);
+    if (keyword.find(L"_INT") == std::wstring::npos)
+        return nullptr;
+    if (keyword.rfind(L"JOINTYPE_EX", 0) == 0)
+        return jointTypeInLanguage(object, keyword, L"JOINTYPE_EX", value);
+    if (keyword.rfind(L"JOINTYPE", 0) == 0)
+        return jointTypeInLanguage(object, keyword, L"JOINTYPE", value);
+    return nullptr;
+}
+
 // Group designations from the owners above.
 zel_Property* keywordGroupG(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
@@ -814,6 +918,8 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupO(object, name, value);
     case 'G':
         return keywordGroupG(object, name, value);
+    case 'J':
+        return keywordGroupJ(object, name, value);
     case 'I':
         return keywordGroupI(object, name, value);
     case 'K':
@@ -828,9 +934,10 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupW(object, name, value);
     default:
         // The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have no
-        // keyword. Joint types (J) need display formats made per read, and pipe specifications and measuring points (P) the
-        // connection utilities, none of which is built yet: no value, and
-        // the dispatcher goes on with the second language.
+        // keyword. Pipe specifications, measuring points and connection
+        // point coordinates (P) need the connection utilities, which are
+        // not built yet: no value, and the dispatcher goes on with the
+        // second language.
         return nullptr;
     }
 }

@@ -629,6 +629,28 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     set(r1, "OJM_AKS_BMK", L"B");
     EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1B");
 
+    // Joint types: standards and joint types of the numbered joints, each once.
+    zel_WorldObject* valve = make("ZEL-PVLV", L"V1");
+    EXPECT_EQ(keyword(valve, "JOINTYPECALC", TEXT), L"");
+    set(valve, "STANDARD1", L"DIN");
+    set(valve, "JOINTYPE1", L"Flange");
+    set(valve, "STANDARD2", L"DIN");
+    set(valve, "JOINTYPE2", L"Flange");
+    EXPECT_EQ(keyword(valve, "JOINTYPECALC", TEXT), L"DIN Flange");
+    set(valve, "JOINTYPE3", L"Weld");
+    set(valve, "STANDARD4", L"ISO");
+    set(valve, "JOINTYPE_EX5", L"Ext");
+    set(valve, "JOINTYPE6", L"999999999");
+    EXPECT_EQ(keyword(valve, "JOINTYPECALC", TEXT), L"DIN Flange/ Weld/ISO");
+    set(valve, "JOINTYPE_EX2", L"Special");
+    EXPECT_EQ(keyword(valve, "JOINTYPECALC", TEXT), L"DIN Flange/DIN Special/ Weld/ISO");
+    // The second-language forms: the standard is read without "_INT".
+    set(valve, "JOINTYPE1_INT", L"Flansch");
+    EXPECT_EQ(keyword(valve, "JOINTYPECALC_INT", TEXT), L"DIN Flansch/DIN/ISO");
+    EXPECT_EQ(keyword(valve, "JOINTYPE_EX3_INT", TEXT), L"<null>");
+    EXPECT_EQ(keyword(valve, "JOINTYPE_EXTRA_INT", TEXT), L"<null>");
+    EXPECT_EQ(keyword(valve, "JOINTYPE3_INT", TEXT), L"Weld");
+
     // Groups without keywords, and keywords reaching no group.
     EXPECT_EQ(keyword(r1, "b_anything", TEXT), L"<null>");
     EXPECT_EQ(keyword(r1, "_LEADING", TEXT), L"<null>");
