@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <string>
 #include <utility>
@@ -374,6 +375,84 @@ zel_Property* keywordGroupD(zel_PropertyObject* object, const std::wstring& keyw
     return density(media.at(0), object, value);
 }
 
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+// Three magnitude properties of the object in metres; false when one is
+// missing.
+bool readPoint(zel_PropertyObject* object, const std::wstring& x, const std::wstring& y, const std::wstring& z,
+               Point& point)
+{
+    double coordinates[3] = {0, 0, 0};
+    const std::wstring* names[3] = {&x, &y, &z};
+    for (int i = 0; i < 3; ++i) {
+        zel_Property* value = fetch(object, *names[i]);
+        if (!value)
+            return false;
+        zel_Magnitude magnitude = value->magnitude();
+        coordinates[i] = magnitude.valueIn(zel_UcString(L"m"));
+        release(object, value);
+    }
+    point = {coordinates[0], coordinates[1], coordinates[2]};
+    return true;
+}
+
+// Where the lines through a1, a2 and through b1, b2, both without end, meet;
+// false for parallel lines and for lines that pass each other.
+bool intersect(const Point& a1, const Point& a2, const Point& b1, const Point& b2, Point& at)
+{
+    const double dx = a2.x - a1.x, dy = a2.y - a1.y, dz = a2.z - a1.z;
+    const double ex = b2.x - b1.x, ey = b2.y - b1.y, ez = b2.z - b1.z;
+    const double wx = a1.x - b1.x, wy = a1.y - b1.y, wz = a1.z - b1.z;
+    const double a = dx * dx + dy * dy + dz * dz, b = dx * ex + dy * ey + dz * ez, c = ex * ex + ey * ey + ez * ez;
+    const double d = dx * wx + dy * wy + dz * wz, e = ex * wx + ey * wy + ez * wz;
+    const double denominator = a * c - b * b;
+    if (a <= 0 || c <= 0 || std::fabs(denominator) <= 1e-12 * a * c)
+        return false;
+    const double s = (b * e - c * d) / denominator;
+    const double t = (a * e - b * d) / denominator;
+    const Point p{a1.x + s * dx, a1.y + s * dy, a1.z + s * dz};
+    const Point q{b1.x + t * ex, b1.y + t * ey, b1.z + t * ez};
+    const double gap = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
+    if (gap > 1e-9 * (1.0 + std::sqrt(a) + std::sqrt(c)))
+        return false;
+    at = p;
+    return true;
+}
+
+// The coordinate of the point where the start line (or the line of index
+// n - 1) meets the line of index n.
+zel_Property* edgePoint(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const std::wstring axis = keyword.substr(0, 11);
+    if (axis != L"EDGEPOINT_X" && axis != L"EDGEPOINT_Y" && axis != L"EDGEPOINT_Z")
+        return nullptr;
+    const wchar_t last = keyword[11];
+    const int n = (last >= L'0' && last <= L'9') ? int(last - L'0') : 0;
+    const auto end = [](const wchar_t* stem, const wchar_t* coordinate, int index) {
+        return std::wstring(stem) + coordinate + std::to_wstring(index);
+    };
+    Point a1, a2, b1, b2;
+    bool read = n == 1 ? readPoint(object, L"STARTPOINT1_X", L"STARTPOINT1_Y", L"STARTPOINT1_Z", a1) &&
+                             readPoint(object, L"STARTPOINT2_X", L"STARTPOINT2_Y", L"STARTPOINT2_Z", a2)
+                       : readPoint(object, end(L"ENDPOINT1_", L"X", n - 1), end(L"ENDPOINT1_", L"Y", n - 1),
+                                   end(L"ENDPOINT1_", L"Z", n - 1), a1) &&
+                             readPoint(object, end(L"ENDPOINT2_", L"X", n - 1), end(L"ENDPOINT2_", L"Y", n - 1),
+                                       end(L"ENDPOINT2_", L"Z", n - 1), a2);
+    read = read &&
+           readPoint(object, end(L"ENDPOINT1_", L"X", n), end(L"ENDPOINT1_", L"Y", n), end(L"ENDPOINT1_", L"Z", n),
+                     b1) &&
+           readPoint(object, end(L"ENDPOINT2_", L"X", n), end(L"ENDPOINT2_", L"Y", n), end(L"ENDPOINT2_", L"Z", n),
+                     b2);
+    Point at;
+    if (!read || !intersect(a1, a2, b1, b2, at))
+        return nullptr;
+    const double coordinate = axis.back() == L'X' ? at.x : axis.back() == L'Y' ? at.y : at.z;
+    value->setMagnitudeValue(zel_Magnitude(coordinate, zel_UcString(L"m")));
+    return value;
+}
+
 zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
     const std::wstring type = ws(object->type());
@@ -390,8 +469,8 @@ zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyw
         value->setValue(uc(zel_Formula::join(descriptions, L":")));
         return value;
     }
-    // The edge points need the intersection of lines in space, which the
-    // geometry of this system does not offer yet: no value.
+    if (keyword.size() == 12 && keyword.rfind(L"EDGEPOINT_", 0) == 0 && type == L"QBR-BNDP")
+        return edgePoint(object, keyword, value);
     return nullptr;
 }
 

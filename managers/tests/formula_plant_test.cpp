@@ -629,6 +629,46 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     set(r1, "OJM_AKS_BMK", L"B");
     EXPECT_EQ(keyword(r1, "OJM_CALCPLANTNOFUNC", TEXT), L"=F1B");
 
+    // Edge points: where the start line meets the line of index 1, and so on.
+    zel_WorldObject* bend = make("QBR-BNDP", L"B1");
+    const auto point = [&](const char* stem, double x, double y, double z) {
+        const std::pair<const char*, double> coordinates[] = {{"X", x}, {"Y", y}, {"Z", z}};
+        for (const auto& [axis, number] : coordinates) {
+            std::string name = stem;
+            const std::size_t at = name.find('#');
+            name.replace(at, 1, axis);
+            define(bend, name.c_str(), MAGNITUDE);
+            bend->propertyManager()->definition(name.c_str(), bend->type())->setUcUnit(zel_UcString(L"m"));
+            set(bend, name.c_str(), std::to_wstring(number).c_str());
+        }
+    };
+    point("STARTPOINT1_#", 0, 0, 0);
+    point("STARTPOINT2_#", 1, 0, 0);
+    point("ENDPOINT1_#1", 5, 2, 0);
+    point("ENDPOINT2_#1", 5, 3, 0);
+    point("ENDPOINT1_#2", 0, 7, 1);
+    point("ENDPOINT2_#2", 1, 7, 1);
+    define(bend, "EDGEPOINT_X1", MAGNITUDE);
+    bend->propertyManager()->definition("EDGEPOINT_X1", bend->type())->setUcUnit(zel_UcString(L"m"));
+    EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_X1", MAGNITUDE)), 5.0, 1e-9);
+    define(bend, "EDGEPOINT_Y1", MAGNITUDE);
+    bend->propertyManager()->definition("EDGEPOINT_Y1", bend->type())->setUcUnit(zel_UcString(L"m"));
+    EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_Y1", MAGNITUDE)), 0.0, 1e-9);
+    // The line of index 1 and the line of index 2 pass each other: no value.
+    EXPECT_EQ(keyword(bend, "EDGEPOINT_Y2", MAGNITUDE), L"<null>");
+    point("ENDPOINT1_#2", 0, 7, 0);
+    point("ENDPOINT2_#2", 1, 7, 0);
+    define(bend, "EDGEPOINT_Y2", MAGNITUDE);
+    bend->propertyManager()->definition("EDGEPOINT_Y2", bend->type())->setUcUnit(zel_UcString(L"m"));
+    EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_Y2", MAGNITUDE)), 7.0, 1e-9);
+    // Parallel lines, a missing point, and a keyword of the wrong form.
+    point("ENDPOINT1_#3", 0, 9, 0);
+    point("ENDPOINT2_#3", 1, 9, 0);
+    EXPECT_EQ(keyword(bend, "EDGEPOINT_X3", MAGNITUDE), L"<null>");
+    EXPECT_EQ(keyword(bend, "EDGEPOINT_X4", MAGNITUDE), L"<null>");
+    EXPECT_EQ(keyword(bend, "EDGEPOINT_X12", MAGNITUDE), L"<null>");
+    EXPECT_EQ(keyword(r1, "EDGEPOINT_X1", MAGNITUDE), L"<null>");
+
     // Joint types: standards and joint types of the numbered joints, each once.
     zel_WorldObject* valve = make("ZEL-PVLV", L"V1");
     EXPECT_EQ(keyword(valve, "JOINTYPECALC", TEXT), L"");
