@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <utility>
@@ -798,6 +799,82 @@ zel_Property* keywordGroupJ(zel_PropertyObject* object, const std::wstring& keyw
     return nullptr;
 }
 
+// --- pipe specifications, measuring points, connection points ------------------------------------------
+
+// The world objects the object is a composite part of; a fitting's own
+// hosts stand in for the fitting.
+void hostObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& hosts)
+{
+    directMajors(object, ow_LinkKind::COMPOSITE, zel_TokenString("", ";"), hosts);
+    if (hosts.count() && hosts.at(0) && ws(hosts.at(0)->type()) == L"ZEL-PFIT") {
+        zel_PropertyObject* fitting = hosts.at(0);
+        hosts.clear();
+        directMajors(fitting, ow_LinkKind::COMPOSITE, zel_TokenString("", ";"), hosts);
+    }
+}
+
+bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix)
+{
+    const std::size_t n = std::wcslen(prefix);
+    if (text.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::towupper(wint_t(text[i])) != std::towupper(wint_t(prefix[i])))
+            return false;
+    return true;
+}
+
+zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    if (keyword == L"PIPE_SPEC") {
+        vc_Collection<zel_PropertyObject> specifications;
+        directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-PSPC", ";"), specifications);
+        zel_Formula::Words texts;
+        for (uint32_t i = 0; i < specifications.count(); ++i)
+            if (specifications.at(i))
+                texts.push_back(specifications.at(i)->getPropertyValue(L"PIPE_SPEC").wstr());
+        zel_Formula::Words words = zel_Formula::split(zel_Formula::join(texts, L"/"), L"/");
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        value->setValueText(zel_Formula::join(words, L"/").c_str());
+        return value;
+    }
+    if (keyword == L"PLANT_BMK") {
+        vc_Collection<zel_PropertyObject> owners;
+        directMajors(object, ow_LinkKind::COMPOSITE, zel_TokenString("", ";"), owners);
+        directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-MEAS", ";"), owners);
+        const std::wstring code = text(object, L"CODE");
+        const std::wstring result = owners.count() ? text(owners.at(0), L"PLANT_BMK") + L"-" + code
+                                                   : text(object, L"PLANT_NO") + code;
+        value->setValueText(result.c_str());
+        return value;
+    }
+    const bool axisOk = !keyword.empty() && (keyword.back() == L'X' || keyword.back() == L'Y' || keyword.back() == L'Z');
+    if (startsWithNoCase(keyword, L"PARAMETER_DCP")) {
+        const std::wstring suffix = keyword.substr(13);
+        long long point = 0;
+        if (suffix.size() < 2 || !axisOk || !zel_Formula::leadingInteger(suffix.substr(0, suffix.size() - 1), point) ||
+            point <= 0)
+            return nullptr;
+        // The connection markers of the hosts' 3D graphics are the CAD side's,
+        // which this system does not hold yet: no marker is found.
+        value->setValueText(L"0.0");
+        return value;
+    }
+    if (startsWithNoCase(keyword, L"PARAMETER_REF")) {
+        vc_Collection<zel_PropertyObject> hosts;
+        hostObjects(object, hosts);
+        bool arc = false;
+        for (uint32_t i = 0; i < hosts.count() && !arc; ++i)
+            arc = hosts.at(i) && ws(hosts.at(i)->type()) == L"ZEL-PARC";
+        if (!arc || keyword.size() != 14 || !axisOk)
+            return nullptr;
+        value->setValueText(L"0.0");
+        return value;
+    }
+    return nullptr;
+}
+
 // Group designations from the owners above.
 zel_Property* keywordGroupG(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
@@ -1005,6 +1082,8 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupK(object, name, value);
     case 'N':
         return keywordGroupN(object, name, value);
+    case 'P':
+        return keywordGroupP(object, name, value);
     case 'S':
         return keywordGroupS(object, name, value);
     case 'U':
@@ -1013,10 +1092,8 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return keywordGroupW(object, name, value);
     default:
         // The groups of B, C, F, H, L, M, Q, R, T, V, X, Y and Z have no
-        // keyword. Pipe specifications, measuring points and connection
-        // point coordinates (P) need the connection utilities, which are
-        // not built yet: no value, and the dispatcher goes on with the
-        // second language.
+        // keyword: no value, and the dispatcher goes on with the second
+        // language.
         return nullptr;
     }
 }

@@ -669,6 +669,28 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     EXPECT_EQ(keyword(bend, "EDGEPOINT_X12", MAGNITUDE), L"<null>");
     EXPECT_EQ(keyword(r1, "EDGEPOINT_X1", MAGNITUDE), L"<null>");
 
+    // Pipe specifications, measuring points, connection points.
+    for (const wchar_t* spec : {L"B1", L"A1", L"B1"}) {
+        zel_WorldObject* made = make("ZEL-PSPC", spec);
+        set(made, "PIPE_SPEC", spec);
+        link(r1, made, ow_LinkKind::STRUCTURE);
+    }
+    EXPECT_EQ(keyword(r1, "PIPE_SPEC", TEXT), L"A1/B1");
+    EXPECT_EQ(keyword(r2, "PIPE_SPEC", TEXT), L"");
+    zel_WorldObject* measuring = make("ZEL-MEAS", L"M");
+    zel_WorldObject* instrument = make("ZEL-INST", L"I");
+    set(measuring, "PLANT_BMK", L"FT100");
+    set(instrument, "CODE", L"01");
+    set(instrument, "PLANT_NO", L"4711");
+    EXPECT_EQ(keyword(instrument, "PLANT_BMK", TEXT), L"471101");
+    link(measuring, instrument, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(instrument, "PLANT_BMK", TEXT), L"FT100-01");
+    EXPECT_EQ(keyword(f1, "parameter_dcp1X", TEXT), L"0.0");
+    EXPECT_EQ(keyword(f1, "PARAMETER_DCP1x", TEXT), L"<null>");
+    EXPECT_EQ(keyword(f1, "PARAMETER_DCP0X", TEXT), L"<null>");
+    EXPECT_EQ(keyword(f1, "PARAMETER_DCPX", TEXT), L"<null>");
+    EXPECT_EQ(keyword(f1, "PARAMETER_REFX", TEXT), L"<null>");
+
     // Joint types: standards and joint types of the numbered joints, each once.
     zel_WorldObject* valve = make("ZEL-PVLV", L"V1");
     EXPECT_EQ(keyword(valve, "JOINTYPECALC", TEXT), L"");
