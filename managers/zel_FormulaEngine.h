@@ -35,6 +35,19 @@ public:
     {
         return zel_CalculationManager::structureGroupCount(object, value);
     }
+    zel_Property* calcCountable(zel_PropertyObject* object, zel_Property* value) override
+    {
+        return zel_CalculationManager::calcCountable(object, value);
+    }
+    zel_Property* calcCountAndFill(zel_PropertyObject* object, const zel_String& name, zel_Property* value) override
+    {
+        return zel_CalculationManager::calcCountAndFill(object, name, value);
+    }
+    zel_Property* calcCountAndFillGuarded(zel_PropertyObject* object, const zel_String& name,
+                                          zel_Property* value) override
+    {
+        return zel_CalculationManager::calcCountAndFillGuarded(object, name, value);
+    }
     void filterByCondition(zel_PropertyObject* reference, vc_Collection<zel_PropertyObject>& objects,
                            const zel_UcTokenString& condition) override
     {

@@ -63,6 +63,14 @@ public:
     virtual zel_Property* subObjectValues(zel_PropertyObject* object, zel_Property* value, bool connected) = 0;
     virtual zel_Property* majorObjectValues(zel_PropertyObject* object, zel_Property* value) = 0;
     virtual zel_Property* structureGroupCount(zel_PropertyObject* object, zel_Property* value) = 0;
+    // Counters: the next number of a COUNTABLE value's counter, the smallest
+    // free number of a COUNTANDFILL value among its siblings, and the latter
+    // guarded against its own recursion. Only for an empty value; the
+    // number is stored on the object.
+    virtual zel_Property* calcCountable(zel_PropertyObject* object, zel_Property* value) = 0;
+    virtual zel_Property* calcCountAndFill(zel_PropertyObject* object, const zel_String& name, zel_Property* value) = 0;
+    virtual zel_Property* calcCountAndFillGuarded(zel_PropertyObject* object, const zel_String& name,
+                                                  zel_Property* value) = 0;
     // Removes every object that meets no alternative of the condition.
     virtual void filterByCondition(zel_PropertyObject* reference, vc_Collection<zel_PropertyObject>& objects,
                                    const zel_UcTokenString& condition) = 0;

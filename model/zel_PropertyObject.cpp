@@ -646,6 +646,29 @@ zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
     return nullptr;
 }
 
+namespace {
+
+// An empty counter value takes its number from the calculation manager,
+// unless the clipboard is at work. A default value of the type is only
+// filled in, guarded against its own recursion.
+void fillCounter(zel_PropertyObject* object, const std::string& name, zel_Property* value, bool standard)
+{
+    zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
+    if (!calculations || ow_KernelState::instance().isPasting() || value->value().length() != 0)
+        return;
+    const int access = value->accessType();
+    if (standard) {
+        if (access == ow_PropertyAccessType::COUNTANDFILL)
+            calculations->calcCountAndFillGuarded(object, zel_String(name.c_str()), value);
+    } else if (access == ow_PropertyAccessType::COUNTABLE) {
+        calculations->calcCountable(object, value);
+    } else if (access == ow_PropertyAccessType::COUNTANDFILL) {
+        calculations->calcCountAndFill(object, zel_String(name.c_str()), value);
+    }
+}
+
+}  // namespace
+
 zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
 {
     const wchar_t* wide = name.asWChar();
@@ -669,8 +692,6 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
         try {
             // A value hidden for this object hides the property altogether:
             // neither the standard value nor a built-in stands in for it.
-            // Counters are not filled here: no calculation manager hands out
-            // counter numbers yet, so a read never uses one up.
             if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
                 if (stored->isHiddenFor(this))
                     return nullptr;
@@ -681,8 +702,10 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
         } catch (...) {
             reportAccess(this, 946);
         }
-        if (value)
+        if (value) {
+            fillCounter(this, narrow, value, false);
             return value;
+        }
     }
     zel_Property* standard = nullptr;
     try {
@@ -696,8 +719,10 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     } catch (...) {
         reportAccess(this, 980);
     }
-    if (standard)
+    if (standard) {
+        fillCounter(this, narrow, standard, true);
         return standard;
+    }
 
     // Identity built-ins, computed on each request and never stored.
     zel_Property* builtIn = nullptr;

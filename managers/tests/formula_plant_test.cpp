@@ -15,6 +15,7 @@
 
 #include <cwctype>
 
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
@@ -796,6 +797,119 @@ TEST_F(StackCheckTest, ADeepCalculationContinuesOnAFreshThreadWithTheSameResult)
     // The deep call and the one on the fresh thread.
     ASSERT_EQ(manager.threads.size(), 3u);
     EXPECT_FALSE(pthread_equal(manager.threads[1], manager.threads[2]));
+    EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+}
+
+class CounterTest : public FormulaPlantTest {
+protected:
+    void SetUp() override
+    {
+        FormulaPlantTest::SetUp();
+        ow_GlobalContext::instance().setCurrentProject(project, false);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        FormulaPlantTest::TearDown();
+    }
+    ow_PropertyDefinition* counted(zel_PropertyObject* object, const char* name, int access, const wchar_t* formula)
+    {
+        define(object, name, INTEGER, access, formula);
+        set(object, name, L"");
+        return object->propertyManager()->definition(name, object->type());
+    }
+};
+
+TEST_F(CounterTest, CountablePropertiesDrawTheNextNumberOfTheirOwnersCounter)
+{
+    counted(t1, "NUMBER", ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,CNT");
+    for (zel_WorldObject* t : {t2, t3})
+        set(t, "NUMBER", L"");
+    EXPECT_EQ(property(t1, L"NUMBER"), L"1");
+    EXPECT_EQ(property(cabinet, L"CNT"), L"1");
+    EXPECT_EQ(property(t2, L"NUMBER"), L"2");
+    // A value that got its number keeps it.
+    EXPECT_EQ(property(t1, L"NUMBER"), L"1");
+    EXPECT_EQ(property(cabinet, L"CNT"), L"2");
+    // An object that does not count draws nothing.
+    set(t3, "COUNTABLEFLAG", L"0");
+    EXPECT_EQ(property(t3, L"NUMBER"), L"");
+    EXPECT_EQ(property(cabinet, L"CNT"), L"2");
+
+    // NOINCREMENT copies the counter without advancing it.
+    counted(t3, "COPY", ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,CNT,NOINCREMENT");
+    EXPECT_EQ(property(t3, L"COPY"), L"2");
+    EXPECT_EQ(property(cabinet, L"CNT"), L"2");
+    // The counter's name takes the values of the key properties, last first.
+    set(r1, "SYSTEM", L"S1");
+    set(r1, "AREA", L"A2");
+    counted(r1, "KEYED", ow_PropertyAccessType::COUNTABLE, L"ZEL-PLIN,CNT,SYSTEM,AREA");
+    EXPECT_EQ(property(r1, L"KEYED"), L"1");
+    EXPECT_EQ(property(line, L"CNTA2S1"), L"1");
+    // Without an owner of the types a plant object draws from its project.
+    counted(plant, "PLANTNO", ow_PropertyAccessType::COUNTABLE, L"ZEL-NONE,PCNT");
+    EXPECT_EQ(property(plant, L"PLANTNO"), L"1");
+    EXPECT_EQ(property(project, L"PCNT"), L"1");
+}
+
+TEST_F(CounterTest, StepsAndLimitsAndNoNumberTwiceOutOfRange)
+{
+    ow_PropertyDefinition* definition = counted(t1, "TAG", ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,TAGS");
+    definition->setStep(zel_TokenString("10", ";"));
+    definition->setMinimum(100);
+    definition->setMaximum(115);
+    for (zel_WorldObject* t : {t2, t3})
+        set(t, "TAG", L"");
+    ASSERT_TRUE(definition->hasMinimum());
+    EXPECT_EQ(property(t1, L"TAG"), L"100");
+    EXPECT_EQ(property(t2, L"TAG"), L"110");
+    // Out of range the last number is not handed out again: no number.
+    EXPECT_EQ(property(t3, L"TAG"), L"");
+    EXPECT_EQ(property(cabinet, L"TAGS"), L"110");
+}
+
+TEST_F(CounterTest, FillInNumbersTakeTheSmallestFreeOneAmongMatchingSiblings)
+{
+    const auto fillIn = [&](std::initializer_list<const wchar_t*> taken, int step) {
+        zel_WorldObject* owner = make("ZEL-PLIN", L"LX");
+        for (const wchar_t* number : taken) {
+            zel_WorldObject* sibling = make("ZEL-PIPE", L"S");
+            link(owner, sibling, ow_LinkKind::STRUCTURE);
+            set(sibling, "POSNO", number);
+        }
+        zel_WorldObject* fresh = make("ZEL-PIPE", L"NEW");
+        link(owner, fresh, ow_LinkKind::STRUCTURE);
+        ow_PropertyDefinition* definition =
+            counted(fresh, "POSNO", ow_PropertyAccessType::COUNTANDFILL, L"ZEL-PLIN");
+        definition->setStep(zel_TokenString(std::to_string(step).c_str(), ";"));
+        return property(fresh, L"POSNO");
+    };
+    EXPECT_EQ(fillIn({L"1", L"2", L"4"}, 1), L"3");
+    EXPECT_EQ(fillIn({L"1", L"2", L"3"}, 1), L"4");
+    EXPECT_EQ(fillIn({L"2", L"5"}, 1), L"1");
+    EXPECT_EQ(fillIn({}, 1), L"1");
+    EXPECT_EQ(fillIn({L"30", L"50"}, 10), L"10");
+    EXPECT_EQ(fillIn({L"10", L"20"}, 10), L"30");
+
+    // Key properties: only siblings that agree count.
+    zel_WorldObject* owner = make("ZEL-PLIN", L"LK");
+    for (const auto& [system, number] : {std::pair{L"A", L"1"}, std::pair{L"B", L"2"}}) {
+        zel_WorldObject* sibling = make("ZEL-PIPE", L"K");
+        link(owner, sibling, ow_LinkKind::STRUCTURE);
+        set(sibling, "SYSTEM", system);
+        set(sibling, "KEYNO", number);
+    }
+    zel_WorldObject* fresh = make("ZEL-PIPE", L"NEW");
+    link(owner, fresh, ow_LinkKind::STRUCTURE);
+    set(fresh, "SYSTEM", L"B");
+    counted(fresh, "KEYNO", ow_PropertyAccessType::COUNTANDFILL, L"ZEL-PLIN,,SYSTEM");
+    EXPECT_EQ(property(fresh, L"KEYNO"), L"1");
+
+    // Two owners of the types: the value is stored empty.
+    zel_WorldObject* second = make("ZEL-PLIN", L"L2");
+    link(second, fresh, ow_LinkKind::STRUCTURE);
+    counted(fresh, "TWICE", ow_PropertyAccessType::COUNTANDFILL, L"ZEL-PLIN");
+    EXPECT_EQ(property(fresh, L"TWICE"), L"");
     EXPECT_FALSE(ow_KernelState::instance().isCalculating());
 }
 
