@@ -333,6 +333,19 @@ zel_Property* zel_CalculationManager::calculateByKeyword(zel_PropertyObject* obj
 
 namespace {
 
+// The texts of a property of the direct sub objects of the types, in walk
+// order.
+zel_Formula::Words subTexts(zel_PropertyObject* object, int kinds, const char* types, const wchar_t* property)
+{
+    vc_Collection<zel_PropertyObject> subs;
+    directSubs(object, kinds, zel_TokenString(types, ";"), subs);
+    zel_Formula::Words texts;
+    for (uint32_t i = 0; i < subs.count(); ++i)
+        if (subs.at(i))
+            texts.push_back(subs.at(i)->getPropertyValue(property).wstr());
+    return texts;
+}
+
 // NORMDENS of a medium, corrected to the pressure and temperature of a gas:
 // NORMDENS x PRESSURE x (TEMPERATURE + 273.15) / 101300 / 273.15, as the
 // plant data have always been computed (not the ideal gas law).
@@ -459,12 +472,8 @@ zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyw
     const std::wstring type = ws(object->type());
     if (keyword == L"ELEC_TYPE_DESC" && type != L"ZEL-WIRE" && type != L"ZEL-COLL" &&
         vc_Environment::getEnvironment(vc_String(L"QUINTAR")) == vc_String(L"ON")) {
-        vc_Collection<zel_PropertyObject> wires;
-        directSubs(object, ow_LinkKind::CONNECTED, zel_TokenString("ZEL-WIRE;ZEL-COLL", ";"), wires);
-        zel_Formula::Words descriptions;
-        for (uint32_t i = 0; i < wires.count(); ++i)
-            if (wires.at(i))
-                descriptions.push_back(wires.at(i)->getPropertyValue(L"ELEC_TYPE_DESC").wstr());
+        zel_Formula::Words descriptions =
+            subTexts(object, ow_LinkKind::CONNECTED, "ZEL-WIRE;ZEL-COLL", L"ELEC_TYPE_DESC");
         std::sort(descriptions.begin(), descriptions.end());
         descriptions.erase(std::unique(descriptions.begin(), descriptions.end()), descriptions.end());
         value->setValue(uc(zel_Formula::join(descriptions, L":")));
@@ -827,12 +836,7 @@ bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix)
 zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
     if (keyword == L"PIPE_SPEC") {
-        vc_Collection<zel_PropertyObject> specifications;
-        directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-PSPC", ";"), specifications);
-        zel_Formula::Words texts;
-        for (uint32_t i = 0; i < specifications.count(); ++i)
-            if (specifications.at(i))
-                texts.push_back(specifications.at(i)->getPropertyValue(L"PIPE_SPEC").wstr());
+        const zel_Formula::Words texts = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PSPC", L"PIPE_SPEC");
         zel_Formula::Words words = zel_Formula::split(zel_Formula::join(texts, L"/"), L"/");
         std::sort(words.begin(), words.end());
         words.erase(std::unique(words.begin(), words.end()), words.end());
@@ -899,14 +903,8 @@ zel_Property* keywordGroupI(zel_PropertyObject* object, const std::wstring& keyw
 {
     const std::wstring type = ws(object->type());
     if (keyword == L"INT_DRAWINGNO" && type == L"ZEL-PLIN") {
-        vc_Collection<zel_PropertyObject> runs;
-        directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-PRUN", ";"), runs);
-        zel_Formula::Words numbers;
-        for (uint32_t i = 0; i < runs.count(); ++i) {
-            const std::wstring number = runs.at(i) ? runs.at(i)->getPropertyValue(L"INT_DRAWINGNO").wstr() : L"";
-            if (!number.empty())
-                numbers.push_back(number);
-        }
+        zel_Formula::Words numbers = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PRUN", L"INT_DRAWINGNO");
+        numbers.erase(std::remove(numbers.begin(), numbers.end(), std::wstring()), numbers.end());
         std::sort(numbers.begin(), numbers.end());
         numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         value->setValueText(zel_Formula::join(numbers, L"\n").c_str());

@@ -38,6 +38,16 @@ using namespace formulatest;
 
 namespace {
 
+class FormulaPlantTest;
+
+// A formula on one object of the plant and its result.
+struct PlantCase {
+    zel_WorldObject* FormulaPlantTest::*object;
+    const wchar_t* formula;
+    int type;
+    const wchar_t* expected;
+};
+
 class FormulaPlantTest : public FormulaTest {
 protected:
     void SetUp() override
@@ -113,12 +123,7 @@ public:
 
 TEST_F(FormulaPlantTest, SumsOverSubObjects)
 {
-    const struct {
-        zel_WorldObject* FormulaPlantTest::*object;
-        const wchar_t* formula;
-        int type;
-        const wchar_t* expected;
-    } cases[] = {
+    const PlantCase cases[] = {
         {&FormulaPlantTest::line, L"SUM=ZEL-PIPE.LENGTH", REAL, L"4"},
         {&FormulaPlantTest::line, L"SUM=*.LENGTH", REAL, L"4.25"},
         {&FormulaPlantTest::line, L"SUM=*.WEIGHT,QUANTITY", REAL, L"70"},
@@ -181,12 +186,7 @@ TEST_F(FormulaPlantTest, OptionAndCurrencySumsFollowCalcInfo)
 
 TEST_F(FormulaPlantTest, FilteredPropertiesAndCounts)
 {
-    const struct {
-        zel_WorldObject* FormulaPlantTest::*object;
-        const wchar_t* formula;
-        int type;
-        const wchar_t* expected;
-    } cases[] = {
+    const PlantCase cases[] = {
         // No condition: every object is removed.
         {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE,P_name)", TEXT, L""},
         {&FormulaPlantTest::line, L"SUBPROPERTYFILTER(ZEL-PIPE,P_name,POS:=:B)", TEXT, L"R2"},
