@@ -5,6 +5,8 @@
 #include "OCALCMGR_detail.h"
 
 #include "ObjectEvalUtil.h"
+#include "PClass.h"
+#include "ow_GlobalElements.h"
 #include "ow_FormattedNumber.h"
 #include "ow_GlobalContext.h"
 #include "ow_Database.h"
@@ -95,6 +97,24 @@ zel_PropertyObject* counterOwner(zel_PropertyObject* object, const std::wstring&
     return dynamic_cast<zel_WorldObject*>(object) ? object->project() : nullptr;
 }
 
+// A new counter shows on the sheet "PGR_COUNTER": it gets a display format
+// of its own, named after the counter and the owner's type, when it has
+// none and the project database is the default one.
+void giveCounterFormat(zel_PropertyObject* owner, zel_Property* counter, const std::wstring& name)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    if (!counter->propertyFormat() && db->isDefaultDatabase(db->projectDbName())) {
+        auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+        format->setName(uc(name + L"_" + ws(owner->type())));
+        ow_GlobalElements* elements = owner->globalElements();
+        if (!elements || !elements->addFormat(format))
+            format->remove();
+    }
+    zel_PropertyFormat* format = counter->propertyFormat();
+    if (format && format->sheets().asChar()[0] == '\0')
+        format->setSheets(zel_TokenString("PGR_COUNTER", ";"));
+}
+
 struct FillEntry {
     std::string name;
     std::uintptr_t object;
@@ -165,6 +185,7 @@ zel_Property* zel_CalculationManager::calcCountable(zel_PropertyObject* object, 
         if (advance)
             made->setIntValue(int(start));
         owner->setPropertyFrom(made);
+        giveCounterFormat(owner, made, name);
         owner->deleteProperty(made);
     }
     value->setValue(uc(text));

@@ -24,6 +24,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 #include "vc_String.h"
@@ -825,8 +826,19 @@ TEST_F(CounterTest, CountablePropertiesDrawTheNextNumberOfTheirOwnersCounter)
     counted(t1, "NUMBER", ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,CNT");
     for (zel_WorldObject* t : {t2, t3})
         set(t, "NUMBER", L"");
+    // With the project database as the default one the new counter gets a
+    // display format on the counter sheet.
+    m_dom->set_default_db("plant.prj");
     EXPECT_EQ(property(t1, L"NUMBER"), L"1");
+    m_dom->set_default_db("plant.sys");
     EXPECT_EQ(property(cabinet, L"CNT"), L"1");
+    zel_Property* counter = cabinet->getProperty(zel_UcString(L"CNT"));
+    ASSERT_NE(counter, nullptr);
+    zel_PropertyFormat* format = counter->propertyFormat();
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(std::wstring(format->name().asWChar()), L"CNT_ZEL-CABI");
+    EXPECT_STREQ(format->sheets().asChar(), "PGR_COUNTER");
+    cabinet->deleteProperty(counter);
     EXPECT_EQ(property(t2, L"NUMBER"), L"2");
     // A value that got its number keeps it.
     EXPECT_EQ(property(t1, L"NUMBER"), L"1");
