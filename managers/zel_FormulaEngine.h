@@ -35,6 +35,10 @@ public:
     {
         return zel_CalculationManager::structureGroupCount(object, value);
     }
+    zel_Property* subObjectGroups(zel_PropertyObject* object, zel_Property* value) override
+    {
+        return zel_CalculationManager::subObjectGroups(object, value);
+    }
     zel_Property* calcCountable(zel_PropertyObject* object, zel_Property* value) override
     {
         return zel_CalculationManager::calcCountable(object, value);

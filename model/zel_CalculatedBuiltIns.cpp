@@ -9,6 +9,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
+#include "zel_ListProperty.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -123,6 +124,28 @@ zel_Property* singleSubObject(zel_PropertyObject* object, zel_CalculationManager
     return answer;
 }
 
+// The groups of sub objects with equal key values: the answer holds the
+// number of groups and owns the group lines.
+zel_Property* subObjectGroups(zel_PropertyObject* object, zel_CalculationManager* calculations,
+                              const std::wstring& name)
+{
+    auto* temporary =
+        new zel_ListProperty(narrowText(wordOf(name, 2)).c_str(), restAfter(name, 1).c_str(), object);
+    auto* answer = new zel_ListProperty("P_subgrp", L"", object);
+    if (calculations->subObjectGroups(object, temporary)) {
+        answer->setValue(temporary->value());
+        if (vc_Collection<zel_PropertyObject>* lines = temporary->valueList()) {
+            answer->setObjects(*lines);
+            // The lines pass to the answer.
+            answer->setListFlag(temporary->listFlag());
+            temporary->setListFlag(false);
+        }
+    }
+    zel_Property* released = temporary;
+    object->deleteProperty(released);
+    return answer;
+}
+
 }  // namespace
 
 zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
@@ -136,6 +159,8 @@ zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
         return formulaValue(object, calculations, whole, first == L"P_formula_magnitude");
     if (first == L"P_singlesubobj")
         return singleSubObject(object, calculations, whole);
+    if (first == L"P_subgrp")
+        return subObjectGroups(object, calculations, whole);
     const bool connected = first == L"P_connected";
     if (!connected && first != L"P_subobj" && first != L"P_majobj" && first != L"P_subcnt")
         return nullptr;

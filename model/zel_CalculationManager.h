@@ -63,6 +63,10 @@ public:
     virtual zel_Property* subObjectValues(zel_PropertyObject* object, zel_Property* value, bool connected) = 0;
     virtual zel_Property* majorObjectValues(zel_PropertyObject* object, zel_Property* value) = 0;
     virtual zel_Property* structureGroupCount(zel_PropertyObject* object, zel_Property* value) = 0;
+    // "P_subgrp": value is a zel_ListProperty; it receives the number of
+    // groups and owns one table line per group ("SUM", "SUMLOIDS"). Null
+    // without a group.
+    virtual zel_Property* subObjectGroups(zel_PropertyObject* object, zel_Property* value) = 0;
     // Counters: the next number of a COUNTABLE value's counter, the smallest
     // free number of a COUNTANDFILL value among its siblings, and the latter
     // guarded against its own recursion. Only for an empty value; the

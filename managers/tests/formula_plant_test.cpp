@@ -25,10 +25,12 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
+#include "zel_TableLine.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 #include "vc_String.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -419,6 +421,30 @@ TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
         else
             EXPECT_EQ(got, c.expected) << c.name;
     }
+    // Groups of sub objects with equal key values, one line each.
+    zel_Property* groups = cabinet->getProperty(zel_UcString(L"P_subgrp.ZEL-TERM.SIGNAL"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(std::wstring(groups->value().asWChar()), L"2");
+    vc_Collection<zel_PropertyObject>* lines = groups->valueList();
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->count(), 2u);
+    const auto lineValues = [](zel_PropertyObject* line) {
+        std::wstring text;
+        for (const auto& value : dynamic_cast<zel_TableLine&>(*line).lineProperties()) {
+            const std::wstring name = value.name.wstr();
+            const std::wstring shown = value.value.wstr();
+            text += name + L"=" +
+                    (name == L"SUMLOIDS" ? std::to_wstring(std::count(shown.begin(), shown.end(), L',') + 1) : shown) +
+                    L";";
+        }
+        return text;
+    };
+    // SUMLOIDS shown as the number of LOIDs it lists.
+    EXPECT_EQ(lineValues(lines->at(0)), L"SUM=2;SUMLOIDS=2;");
+    EXPECT_EQ(lineValues(lines->at(1)), L"SUM=1;SUMLOIDS=1;");
+    cabinet->deleteProperty(groups);
+    EXPECT_EQ(property(cabinet, L"P_subgrp.ZEL-PIPE.SIGNAL"), L"");
+
     const uint32_t before = ow_KernelState::instance().options();
     ow_KernelState::instance().setCalculationOff(true);
     EXPECT_EQ(property(r1, L"P_formula.POS"), L"<none>");
