@@ -2,7 +2,7 @@
 // The built-in properties of property objects that the calculation manager
 // computes: values from a formula written into the name ("P_formula",
 // "P_formula_magnitude") and aggregates over linked objects ("P_subobj",
-// "P_connected", "P_majobj", "P_subcnt", "P_singlesubobj"). The request is
+// "P_connected", "P_majobj", "P_subcnt", "P_subgrp", "P_singlesubobj"). The request is
 // split at "."; its first word chooses the built-in.
 
 class zel_Property;
