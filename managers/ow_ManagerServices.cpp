@@ -5,6 +5,7 @@
 #include "ow_ManagerServices.h"
 #include "ow_ObjectManipulator.h"
 #include "ow_UndoStepper.h"
+#include "zel_FormulaEngine.h"
 
 #include "ow_DatabaseDetail.h"
 #include "ow_DatabaseServices.h"
@@ -501,4 +502,8 @@ void ow_startUpManagers()
     zel_ChangeNotices::setProvider(&updateManager);
     ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
     ow_GlobalContext::instance().setUndoStepper(&ow_UndoStepper::instance());
+    // The formula engine of calculated properties; program-wide, never
+    // destroyed: objects ask it until the very end.
+    static zel_CalculationManager* calculations = new zel_FormulaEngine;
+    ow_GlobalContext::instance().setCalculationManager(calculations);
 }

@@ -1,30 +1,127 @@
 #pragma once
-// zel_CalculationManager: the evaluator of calculated properties. One global
-// instance, reached through the global context
-// (ow_GlobalContext::calculationManager); the object model installs it at
-// start-up.
+// zel_CalculationManager: the formula engine of calculated properties. One
+// global instance, reached through the global context
+// (ow_GlobalContext::calculationManager); the managers' start-up installs it.
 //
-// So far the evaluation of the formulas of linked properties
-// (zel_CalculationManager_standins.cpp says what it leaves out).
+// The object model asks it through the virtual operations below only. They
+// are pure here and defined with the engine in the managers' library
+// (OCALCMGR*.cpp), where the installed class (zel_FormulaEngine) takes them
+// over: the object model links without the engine and, until it is
+// installed, finds no calculation manager at all. The other operations are
+// the engine's own and are called from the managers' layer and above.
+//
+// All operations take the object whose property is calculated and the
+// transient value that receives the result; they return that value when they
+// set it and null when they computed nothing. Errors never throw: they show
+// in the value ("<RECURSIVE>", "ERROR:WRONG FORMULA", the text of
+// "ERROR_DIFFERENTTYPES") or leave it as it was. Evaluation is bounded: a
+// formula text longer than kMaxFormulaLength, formulas nested deeper than
+// kMaxNesting or more than kMaxSteps evaluations in one calculation give
+// "ERROR:WRONG FORMULA"; calculations nested deeper than
+// kMaxCalculationDepth give "<RECURSIVE>".
+
+#include <cstddef>
 
 class zel_Property;
 class zel_PropertyObject;
+class zel_String;
 class zel_UcString;
+class zel_UcTokenString;
+class vc_String;
+template <class T>
+class vc_Collection;
 
 class zel_CalculationManager {
 public:
-    zel_CalculationManager() = default;
+    static constexpr std::size_t kMaxFormulaLength = 16384;
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxCalculationDepth = 256;
+    // Term and formula evaluations allowed to one outermost calculation.
+    static constexpr long kMaxSteps = 200000;
+
+    // Reads the stack-check switch "USE_CALCMGR_STACKOVERFLOW_CHECK".
+    zel_CalculationManager();
     zel_CalculationManager(const zel_CalculationManager&) = delete;
     zel_CalculationManager& operator=(const zel_CalculationManager&) = delete;
     virtual ~zel_CalculationManager() = default;
 
-    // Evaluates the formula for the object. With designate set, a formula
-    // that names a property of another object yields that property itself,
-    // a new zel_Property owned by that object (released through it); when
-    // the object has no such property, value is emptied and returned. With
-    // designate clear, the designated value is copied into value, which is
-    // returned. Null without object or value, or when the formula designates
-    // no object.
-    zel_Property* evaluate(zel_PropertyObject* object, const zel_UcString& formula, zel_Property* value,
-                           bool designate);
+    // --- asked by the object model --------------------------------------------------------------
+
+    // The calculate entry: recursion guard, stack check, dispatch by keyword
+    // and access type.
+    virtual zel_Property* calculate(zel_PropertyObject* object, const zel_String& name, zel_Property* value) = 0;
+    // The formula evaluator on a formula text. With designate set (a linked
+    // property being written), SUBPROPERTY( and MAJPROPERTY( answer the other
+    // object's value itself, a new zel_Property released through its owner.
+    virtual zel_Property* evaluate(zel_PropertyObject* object, const zel_UcString& formula, zel_Property* value,
+                                   bool designate) = 0;
+    // The link walks of the linked access types and of "LINKABLE=",
+    // "FIRSTLINK=", "DIRECTMAJOR=".
+    virtual zel_Property* linkedValue(zel_PropertyObject* object, const zel_String& name, zel_Property* value) = 0;
+    // The built-in requests "P_subobj"/"P_connected", "P_majobj", "P_subcnt":
+    // the value's text is the request without its first word.
+    virtual zel_Property* subObjectValues(zel_PropertyObject* object, zel_Property* value, bool connected) = 0;
+    virtual zel_Property* majorObjectValues(zel_PropertyObject* object, zel_Property* value) = 0;
+    virtual zel_Property* structureGroupCount(zel_PropertyObject* object, zel_Property* value) = 0;
+    // "P_subgrp": value is a zel_ListProperty; it receives the number of
+    // groups and owns one table line per group ("SUM", "SUMLOIDS"). Null
+    // without a group.
+    virtual zel_Property* subObjectGroups(zel_PropertyObject* object, zel_Property* value) = 0;
+    // Counters: the next number of a COUNTABLE value's counter, the smallest
+    // free number of a COUNTANDFILL value among its siblings, and the latter
+    // guarded against its own recursion. Only for an empty value; the
+    // number is stored on the object.
+    virtual zel_Property* calcCountable(zel_PropertyObject* object, zel_Property* value) = 0;
+    virtual zel_Property* calcCountAndFill(zel_PropertyObject* object, const zel_String& name, zel_Property* value) = 0;
+    virtual zel_Property* calcCountAndFillGuarded(zel_PropertyObject* object, const zel_String& name,
+                                                  zel_Property* value) = 0;
+    // Removes every object that meets no alternative of the condition.
+    virtual void filterByCondition(zel_PropertyObject* reference, vc_Collection<zel_PropertyObject>& objects,
+                                   const zel_UcTokenString& condition) = 0;
+
+    // --- the engine -------------------------------------------------------------------------------
+
+    zel_Property* evaluateFormula(zel_PropertyObject* object, const zel_UcString& formula, zel_Property* value,
+                                  bool write);
+    zel_Property* evaluateTerm(zel_PropertyObject* object, zel_Property* result, const zel_UcString& term,
+                               bool rawValues);
+    zel_Property* connectedValue(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+    zel_Property* calcInfo(zel_PropertyObject* object, const zel_UcTokenString& types, zel_Property* value,
+                           const zel_UcString& valueName, const zel_UcString& factorName, int mode,
+                           const zel_UcString& join);
+    zel_Property* sumSubObjects(zel_PropertyObject* object, const zel_UcTokenString& types, zel_Property* value,
+                                const zel_UcString& valueName, int mode, const zel_UcString& join);
+    bool matchesCondition(zel_PropertyObject* object, const zel_UcTokenString& condition);
+    void testObjectCondition(zel_PropertyObject* reference, zel_PropertyObject* object,
+                             const zel_UcTokenString& condition, int* counter);
+    void registerLinkedValueText(zel_PropertyObject* object, zel_PropertyObject* linked, zel_Property* linkedValue,
+                                 zel_Property* value);
+    void sortByNumericName(vc_Collection<zel_PropertyObject>& objects);
+
+    // The named calculations: the dispatcher by keyword, and the keyword
+    // group of the keyword's first letter.
+    zel_Property* calculateByKeyword(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
+    zel_Property* keywordGroup(char letter, zel_PropertyObject* object, const zel_String& keyword,
+                               zel_Property* value);
+    // The value of the property named by a keyword ending in "_INT" in the
+    // project's second language.
+    zel_Property* calcLanguage2Value(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
+
+    // The IF chains: the condition of "&&" groups of "||" comparisons, and
+    // one comparison, against the object; the property types the literals.
+    bool evaluateCondition(zel_PropertyObject* object, zel_Property* value, const zel_UcString& condition);
+    bool evaluateComparison(zel_PropertyObject* object, zel_Property* value, const zel_UcString& comparison);
+
+    // The letter index after index (A ... Z, AA ...), and a size text (metric,
+    // or inches with a fraction) in millimetres.
+    static vc_String nextLetterIndex(const vc_String& index);
+    static double sizeInMillimetres(const wchar_t* size);
+
+    bool stackCheck() const { return m_stackCheck; }
+
+private:
+    zel_Property* calculateHere(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+    zel_Property* dispatch(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+
+    bool m_stackCheck = false;
 };

@@ -7,7 +7,6 @@
 #include "ow_GlobalContext.h"
 #include "ow_ListFromFile.h"
 #include "ow_PropertyServices.h"
-#include "zel_CalculationManager.h"
 
 #include "ow_DatabaseServices.h"
 
@@ -294,11 +293,9 @@ void zel_startUpModel()
     // Program-wide, never destroyed: objects ask them until the very end.
     static OwDynPropManager* dynamicProperties = new OwDynPropManager;
     static ow_ListFromFile* valueLists = new ow_ListFromFile;
-    static zel_CalculationManager* calculations = new zel_CalculationManager;
     ow_startUpDatabase();
     ow_GlobalContext::instance().setDynPropManager(dynamicProperties);
     ow_GlobalContext::instance().setListFromFile(valueLists);
-    ow_GlobalContext::instance().setCalculationManager(calculations);
     ow_DatabaseModel::install(&database);
     zel_ObjectDescriptions::install(&descriptions);
     ow_ModelServices::install(&context);

@@ -29,6 +29,7 @@
 #include "zel_SchemaSupport.h"
 #include "zel_Property.h"
 #include "zel_CalculationManager.h"
+#include "zel_CalculatedBuiltIns.h"
 #include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
@@ -645,6 +646,29 @@ zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
     return nullptr;
 }
 
+namespace {
+
+// An empty counter value takes its number from the calculation manager,
+// unless the clipboard is at work. A default value of the type is only
+// filled in, guarded against its own recursion.
+void fillCounter(zel_PropertyObject* object, const std::string& name, zel_Property* value, bool standard)
+{
+    zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
+    if (!calculations || ow_KernelState::instance().isPasting() || value->value().length() != 0)
+        return;
+    const int access = value->accessType();
+    if (standard) {
+        if (access == ow_PropertyAccessType::COUNTANDFILL)
+            calculations->calcCountAndFillGuarded(object, zel_String(name.c_str()), value);
+    } else if (access == ow_PropertyAccessType::COUNTABLE) {
+        calculations->calcCountable(object, value);
+    } else if (access == ow_PropertyAccessType::COUNTANDFILL) {
+        calculations->calcCountAndFill(object, zel_String(name.c_str()), value);
+    }
+}
+
+}  // namespace
+
 zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
 {
     const wchar_t* wide = name.asWChar();
@@ -668,8 +692,6 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
         try {
             // A value hidden for this object hides the property altogether:
             // neither the standard value nor a built-in stands in for it.
-            // Counters are not filled here: no calculation manager hands out
-            // counter numbers yet, so a read never uses one up.
             if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
                 if (stored->isHiddenFor(this))
                     return nullptr;
@@ -680,8 +702,10 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
         } catch (...) {
             reportAccess(this, 946);
         }
-        if (value)
+        if (value) {
+            fillCounter(this, narrow, value, false);
             return value;
+        }
     }
     zel_Property* standard = nullptr;
     try {
@@ -695,8 +719,10 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     } catch (...) {
         reportAccess(this, 980);
     }
-    if (standard)
+    if (standard) {
+        fillCounter(this, narrow, standard, true);
         return standard;
+    }
 
     // Identity built-ins, computed on each request and never stored.
     zel_Property* builtIn = nullptr;
@@ -730,11 +756,15 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     } else if (std::wcscmp(wide, L"P_lockcounter") == 0) {
         builtIn = new zel_Property("P_lockcounter", zel_UcString(char(lockCounter())).asWChar(), this);
     }
-    if (builtIn)
+    if (builtIn) {
         builtIn->setReadOnly(true);
-    // STAND-IN: the built-ins chosen by their first word ("P_treeobjects" ...
-    // "P_dn2value") are not computed yet.
-    return builtIn;
+        return builtIn;
+    }
+    // The formulas and the aggregates over linked objects are the
+    // calculation manager's.
+    // STAND-IN: the other built-ins chosen by their first word
+    // ("P_treeobjects" ... "P_dn2value") are not computed yet.
+    return calculatedBuiltIn(this, wide);
 }
 
 zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)

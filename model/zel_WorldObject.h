@@ -57,6 +57,10 @@ public:
     const zel_UcString& name() const override;
     // The project of the type master; null without one.
     zel_PropertyObject* project() override;
+    // Values of the linked access types come from the calculation manager's
+    // link walks; calculated values and values with a formula of their own
+    // from its calculate entry (zel_WorldObjectCalculated.cpp).
+    zel_Property* getProperty(const zel_UcString& name) override;
     // STRUCTURE (the filed objects), COMPOSITE (the parts), DOCUMENT (documents among both), ARTICLELINK
     // (the article), after those of the objects with graphics. Type list B filters the structure and
     // composite objects.

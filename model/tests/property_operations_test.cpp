@@ -428,70 +428,6 @@ TEST_F(PropertyOperationsTest, StoredAndStandardValuesListTheStandardsNotStored)
 namespace storetest {
 namespace {
 
-// A linked property stores its value and writes it through to the property
-// its formula names on a sub object (LINKSUBPROP) or a major object
-// (LINKMAJPROP).
-TEST_F(PropertyOperationsTest, LinkedPropertiesWriteThroughToTheObjectTheirFormulaNames)
-{
-    auto* unit = makeIn<zel_WorldObject>(project());
-    unit->setType("ZEL-LUNIT");
-    auto* pipe = makeIn<zel_WorldObject>(project());
-    pipe->setType("ZEL-LPIPE");
-    unit->addSubObject(pipe, ow_LinkKind::STRUCTURE);
-    ASSERT_EQ(pipe->setPropertyText(vc_String(L"LENGTH"), vc_String(L"1"), false), 1);
-    ASSERT_EQ(unit->setPropertyText(vc_String(L"LABEL"), vc_String(L"U-1"), false), 1);
-
-    struct Case {
-        const char* label;
-        zel_WorldObject* object;
-        const char* name;
-        int access;
-        const wchar_t* formula;
-        zel_WorldObject* target;
-        const wchar_t* targetName;
-    };
-    const Case cases[] = {
-        {"sub object", unit, "PIPELEN", 21, L"SUBPROPERTY(ZEL-LPIPE,0,LENGTH)", pipe, L"LENGTH"},
-        {"major object", pipe, "UNITLABEL", 22, L"MAJPROPERTY(ZEL-LUNIT.LABEL)", unit, L"LABEL"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        ASSERT_EQ(c.object->setPropertyText(vc_String(c.name), vc_String(L"old"), false), 1);
-        ow_PropertyDefinition* definition = managerOf(project())->definition(c.name, c.object->type());
-        ASSERT_NE(definition, nullptr);
-        definition->setAccessType(c.access);
-        definition->setUcFormula(zel_UcString(c.formula));
-
-        zel_Property* value = c.object->getProperty(zel_UcString(vc_String(c.name).asWChar()));
-        ASSERT_NE(value, nullptr);
-        value->setValue(L"new");
-        EXPECT_EQ(c.object->setProperty(value, false), 2);
-        c.object->deleteProperty(value);
-        EXPECT_EQ(valueOf(c.object, vc_String(c.name).asWChar()), L"new");
-        EXPECT_EQ(valueOf(c.target, c.targetName), L"new");
-    }
-
-    // A sub object the formula does not find: the value is stored here,
-    // nothing is written elsewhere.
-    ASSERT_EQ(unit->setPropertyText(vc_String(L"OTHERLEN"), vc_String(L"old"), false), 1);
-    ow_PropertyDefinition* other = managerOf(project())->definition("OTHERLEN", unit->type());
-    other->setAccessType(21);
-    other->setUcFormula(zel_UcString(L"SUBPROPERTY(ZEL-LPIPE,3,LENGTH)"));
-    zel_Property* value = unit->getProperty(zel_UcString(L"OTHERLEN"));
-    ASSERT_NE(value, nullptr);
-    value->setValue(L"9");
-    EXPECT_EQ(unit->setProperty(value, false), 2);
-    unit->deleteProperty(value);
-    EXPECT_EQ(valueOf(unit, L"OTHERLEN"), L"9");
-    EXPECT_EQ(valueOf(pipe, L"LENGTH"), L"new");
-}
-
-}  // namespace
-}  // namespace storetest
-
-namespace storetest {
-namespace {
-
 // What the application layer reads of objects through the model: the value
 // texts of a written object list, and the name and type of an object, or
 // the type and name of a definition, in an error report.
@@ -566,39 +502,6 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
     // Outside multi-user work there is nothing to re-read.
     vc_SSPCollection<zel_PersistentObject> done;
     EXPECT_EQ(object->refresh(done), 2);
-}
-
-}  // namespace
-}  // namespace storetest
-
-namespace storetest {
-namespace {
-
-// Two linked properties that name each other: the write ends, both hold the
-// value.
-TEST_F(PropertyOperationsTest, LinkedPropertiesThatNameEachOtherEndTheirWrite)
-{
-    auto* unit = makeIn<zel_WorldObject>(project());
-    unit->setType("ZEL-CUNIT");
-    auto* pipe = makeIn<zel_WorldObject>(project());
-    pipe->setType("ZEL-CPIPE");
-    unit->addSubObject(pipe, ow_LinkKind::STRUCTURE);
-    ASSERT_EQ(unit->setPropertyText(vc_String(L"LEN"), vc_String(L"old"), false), 1);
-    ASSERT_EQ(pipe->setPropertyText(vc_String(L"LEN"), vc_String(L"old"), false), 1);
-    ow_PropertyDefinition* down = managerOf(project())->definition("LEN", unit->type());
-    down->setAccessType(21);
-    down->setUcFormula(zel_UcString(L"SUBPROPERTY(ZEL-CPIPE,0,LEN)"));
-    ow_PropertyDefinition* up = managerOf(project())->definition("LEN", pipe->type());
-    up->setAccessType(22);
-    up->setUcFormula(zel_UcString(L"MAJPROPERTY(ZEL-CUNIT.LEN)"));
-
-    zel_Property* value = unit->getProperty(zel_UcString(L"LEN"));
-    ASSERT_NE(value, nullptr);
-    value->setValue(L"new");
-    unit->setProperty(value, false);
-    unit->deleteProperty(value);
-    EXPECT_EQ(valueOf(unit, L"LEN"), L"new");
-    EXPECT_EQ(valueOf(pipe, L"LEN"), L"new");
 }
 
 }  // namespace

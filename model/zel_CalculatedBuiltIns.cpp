@@ -1,0 +1,189 @@
+// The built-in properties computed by the calculation manager
+// (zel_CalculatedBuiltIns.h).
+
+#include "zel_CalculatedBuiltIns.h"
+
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_CalculationManager.h"
+#include "zel_ListProperty.h"
+#include "zel_Magnitude.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string narrowText(const std::wstring& text)
+{
+    return vc_String(text.c_str()).asChar();
+}
+
+// The text after the first n dots (empty when there are fewer), and word
+// index of the text split at ".".
+std::wstring restAfter(const std::wstring& text, int dots)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < dots; ++i) {
+        start = text.find(L'.', start);
+        if (start == std::wstring::npos)
+            return std::wstring();
+        ++start;
+    }
+    return text.substr(start);
+}
+
+std::wstring wordOf(const std::wstring& text, int index)
+{
+    if (std::count(text.begin(), text.end(), L'.') < index)
+        return std::wstring();
+    const std::wstring rest = restAfter(text, index);
+    return rest.substr(0, rest.find(L'.'));
+}
+
+zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* calculations, const std::wstring& name,
+                           bool magnitude)
+{
+    if (ow_KernelState::instance().isCalculationOff())
+        return nullptr;
+    const std::string narrow = narrowText(name);
+    auto* value = new zel_Property(narrow.c_str(), L"", object);
+    std::wstring encoded;
+    if (magnitude) {
+        std::wstring unit = wordOf(name, 1);
+        std::wstring format = wordOf(name, 2);
+        std::replace(unit.begin(), unit.end(), L'_', L'.');
+        std::replace(format.begin(), format.end(), L'_', L'.');
+        std::replace(format.begin(), format.end(), L'\u00A7', L'#');
+        encoded = L"$VIEWUNIT=" + unit + L"$FORMULA=" + restAfter(name, 3) + L"$VIEWFORMAT=" + format + L"$";
+        if (ow_PropertyDefinition* definition = value->definition()) {
+            definition->setUcUnit(zel_Magnitude(zel_UcString(L""), zel_UcString(unit.c_str())).unit());
+            definition->setDataType(ow_PropertyDataType::MAGNITUDE);
+        }
+    } else {
+        encoded = L"$FORMULA=" + restAfter(name, 1) + L"$";
+    }
+    value->setValue(encoded.c_str());
+    zel_Property* result = calculations->calculate(object, zel_String(narrow.c_str()), value);
+    if (!result) {
+        object->deleteProperty(value);
+        return nullptr;
+    }
+    return result;
+}
+
+zel_Property* singleSubObject(zel_PropertyObject* object, zel_CalculationManager* calculations,
+                              const std::wstring& name)
+{
+    const std::wstring spec = wordOf(name, 1);
+    const std::size_t colon = spec.find(L':');
+    const std::wstring type = spec.substr(0, colon);
+    const std::wstring conditions = colon == std::wstring::npos ? std::wstring() : spec.substr(colon + 1);
+    const std::wstring property = wordOf(name, 2);
+    zel_Property* temporary = new zel_Property(narrowText(property).c_str(), restAfter(name, 1).c_str(), object);
+    vc_Collection<zel_PropertyObject> subs;
+    const zel_TokenString codes(narrowText(type).c_str(), ":");
+    object->collectSubObjectsBySpec(subs, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, codes, codes);
+    calculations->filterByCondition(object, subs, zel_UcTokenString(conditions.c_str(), L","));
+    const bool text = temporary->dataType() == ow_PropertyDataType::TEXT;
+    std::vector<std::wstring> list;
+    for (uint32_t i = 0; i < subs.count(); ++i) {
+        zel_PropertyObject* sub = subs.at(i);
+        zel_Property* found = sub ? sub->getProperty(zel_UcString(property.c_str())) : nullptr;
+        if (!found)
+            continue;
+        const std::wstring shown = found->formattedValue().asWChar();
+        if (list.empty())
+            temporary->setValue(shown.c_str());
+        else if (!text)
+            *temporary += *found;
+        list.push_back(shown);
+        sub->deleteProperty(found);
+    }
+    if (list.empty()) {
+        temporary->setValue(L"");
+    } else if (text) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        std::wstring joined;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            joined += (i ? L";" : L"") + list[i];
+        temporary->setValue(joined.c_str());
+    }
+    auto* answer = new zel_Property("P_singlesubobj", temporary->value(), object);
+    object->deleteProperty(temporary);
+    return answer;
+}
+
+// The groups of sub objects with equal key values: the answer holds the
+// number of groups and owns the group lines.
+zel_Property* subObjectGroups(zel_PropertyObject* object, zel_CalculationManager* calculations,
+                              const std::wstring& name)
+{
+    auto* temporary =
+        new zel_ListProperty(narrowText(wordOf(name, 2)).c_str(), restAfter(name, 1).c_str(), object);
+    auto* answer = new zel_ListProperty("P_subgrp", L"", object);
+    if (calculations->subObjectGroups(object, temporary)) {
+        answer->setValue(temporary->value());
+        if (vc_Collection<zel_PropertyObject>* lines = temporary->valueList()) {
+            answer->setObjects(*lines);
+            // The lines pass to the answer.
+            answer->setListFlag(temporary->listFlag());
+            temporary->setListFlag(false);
+        }
+    }
+    zel_Property* released = temporary;
+    object->deleteProperty(released);
+    return answer;
+}
+
+}  // namespace
+
+zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
+{
+    zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
+    if (!object || !name || !calculations)
+        return nullptr;
+    const std::wstring whole = name;
+    const std::wstring first = wordOf(whole, 0);
+    if (first == L"P_formula" || first == L"P_formula_magnitude")
+        return formulaValue(object, calculations, whole, first == L"P_formula_magnitude");
+    if (first == L"P_singlesubobj")
+        return singleSubObject(object, calculations, whole);
+    if (first == L"P_subgrp")
+        return subObjectGroups(object, calculations, whole);
+    const bool connected = first == L"P_connected";
+    if (!connected && first != L"P_subobj" && first != L"P_majobj" && first != L"P_subcnt")
+        return nullptr;
+    const std::wstring rest = restAfter(whole, 1);
+    // The value is made for the property that is aggregated, so that its
+    // definition's data type decides between sum and text list.
+    const std::wstring valueName = connected ? rest : wordOf(whole, 2);
+    zel_Property* temporary = new zel_Property(narrowText(valueName).c_str(), rest.c_str(), object);
+    zel_Property* result = nullptr;
+    if (first == L"P_majobj")
+        result = calculations->majorObjectValues(object, temporary);
+    else if (first == L"P_subcnt")
+        result = calculations->structureGroupCount(object, temporary);
+    else
+        result = calculations->subObjectValues(object, temporary, connected);
+    if (!result) {
+        result = temporary;
+        result->setValue(L"");
+    }
+    const std::string answerName = connected ? narrowText(whole) : narrowText(first);
+    auto* answer = new zel_Property(answerName.c_str(), result->value(), object);
+    if (result != temporary)
+        object->deleteProperty(result);
+    object->deleteProperty(temporary);
+    return answer;
+}
