@@ -581,13 +581,16 @@ struct LevelReadRequest {
     int linkKinds = 0;
     const zel_TypeNumberList* listB = nullptr;
     int depth = 0;
+    // Whether the selection had to read its candidates: with all of them in memory already, what hangs below
+    // them most likely is too, and the walk reads what is not list by list, as it meets it.
+    bool selectionRead = true;
 };
 thread_local LevelReadRequest* t_levelRead = nullptr;
 
 class LevelReadScope {
 public:
     LevelReadScope(const zel_Project* project, int linkKinds, const zel_TypeNumberList& listB, int depth)
-        : m_request{project, linkKinds, &listB, depth}, m_outer(t_levelRead)
+        : m_request{project, linkKinds, &listB, depth, true}, m_outer(t_levelRead)
     {
         t_levelRead = &m_request;
     }
@@ -596,6 +599,13 @@ public:
     LevelReadScope& operator=(const LevelReadScope&) = delete;
 
     // The request for this project's selection, taken once: later selections of the same walk read as before.
+    // Told by the project's selection whether it read its candidates.
+    static void noteSelectionRead(const zel_Project* project, bool read)
+    {
+        if (t_levelRead && t_levelRead->project == project)
+            t_levelRead->selectionRead = read;
+    }
+
     static std::optional<LevelReadRequest> takeFor(const zel_Project* project)
     {
         LevelReadRequest* request = t_levelRead;
@@ -636,8 +646,9 @@ void readLevelsBelow(const vc_Collection<zel_PropertyObject>& from, std::uint32_
         if (object && object->is_instance_of(worldClass) && firstMeeting(object))
             level.push_back(static_cast<zel_WorldObject*>(object));
     }
-    std::vector<odb::Loid> loids;
-    std::vector<PObject*> objects;
+    std::vector<odb::Loid> loids, absent;
+    std::vector<std::size_t> absentAt;
+    std::vector<PObject*> objects, read;
     std::vector<zel_WorldObject*> next;
     PLinkVstr links;
     auto gather = [&](const PLinkVstr& list) {
@@ -659,12 +670,24 @@ void readLevelsBelow(const vc_Collection<zel_PropertyObject>& from, std::uint32_
         links.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
         objects.assign(loids.size(), nullptr);
         if (links.resident_objects(worldClass, objects.data()) != 0) {
+            // Only the links not answered from memory are asked for, and looked at again.
+            absentAt.clear();
+            absent.clear();
+            for (std::size_t i = 0; i < loids.size(); ++i)
+                if (!objects[i] && loids[i] != 0) {
+                    absentAt.push_back(i);
+                    absent.push_back(loids[i]);
+                }
+            links.set_bytes(absent.data(), absent.size() * sizeof(odb::Loid));
             try {
                 dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock());
             } catch (const PError&) {
                 return;
             }
-            links.resident_objects(worldClass, objects.data());
+            read.assign(absent.size(), nullptr);
+            links.resident_objects(worldClass, read.data());
+            for (std::size_t k = 0; k < absentAt.size(); ++k)
+                objects[absentAt[k]] = read[k];
         }
         next.clear();
         for (PObject* found : objects) {
@@ -701,7 +724,8 @@ void zel_Project::collectSubObjects(vc_Collection<zel_PropertyObject>& result, i
                     manager->collectSubObjects(result, linkKinds, listA, listB);
             const std::uint32_t topLevel = result.count();
             selectWorldObjects(listA, listB, result);
-            if (const std::optional<LevelReadRequest> levels = LevelReadScope::takeFor(this))
+            if (const std::optional<LevelReadRequest> levels = LevelReadScope::takeFor(this);
+                levels && levels->selectionRead)
                 readLevelsBelow(result, topLevel, levels->linkKinds, *levels->listB, levels->depth,
                                 databaseName().asChar());
         });
@@ -986,6 +1010,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
             // With all of them in memory already, their majors most likely are too: any that is not is read
             // when it is met.
             const bool reading = !candidates.all_cached();
+            LevelReadScope::noteSelectionRead(this, reading);
             readLinks(candidates, db);
             PLinkVstr majors;
             const PLinkVstr none;
