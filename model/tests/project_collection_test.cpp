@@ -227,6 +227,31 @@ TEST_F(ProjectCollectionTest, DeepWalkReadsWhatIsMissingALevelAtATime)
     EXPECT_EQ(after.groupObjects - before.groupObjects, expected.size() - 1);
 }
 
+// A walk limited in depth reads ahead no deeper than it walks: the objects below its last level stay on disk.
+TEST_F(ProjectCollectionTest, DepthLimitedWalkReadsNothingBelowItsLastLevel)
+{
+    zel_WorldObject* upper = world("ZEL-NOTE");
+    zel_WorldObject* lower = world("ZEL-NOTE");
+    ASSERT_EQ(tag->addSubObject(upper, kStructureKind), 1);
+    ASSERT_EQ(upper->addSubObject(lower, kStructureKind), 1);
+    db->commit();
+    const odb::Loid deep[] = {PLink(upper).loid(), PLink(lower).loid(), PLink(tag).loid(), PLink(motor).loid()};
+    for (odb::Loid l : deep)
+        PLink::fromLoid(l).releaseobj();
+    upper = lower = tag = motor = nullptr;
+
+    vc_Collection<zel_PropertyObject> result;
+    project->resetSelectionDecision();
+    // Two levels: the top level and the pump below the unit; the tag and the motor are listed, so the selection
+    // reads them (and finds they have a major), but nothing below them is read.
+    project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
+                                   zel_TypeNumberList(), 2);
+    EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{unit, pump, pipe,
+                                                                                             loosePipe}));
+    EXPECT_FALSE(PLink::fromLoid(deep[0]).is_pinned());
+    EXPECT_FALSE(PLink::fromLoid(deep[1]).is_pinned());
+}
+
 TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters)
 {
     vc_Collection<zel_PropertyObject> result;
