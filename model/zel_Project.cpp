@@ -1011,7 +1011,8 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
             // when it is met.
             const bool reading = !candidates.all_cached();
             LevelReadScope::noteSelectionRead(this, reading);
-            readLinks(candidates, db);
+            if (reading && dom)
+                dom->greadobjs(candidates, db.c_str(), dom->get_default_lock());
             PLinkVstr majors;
             const PLinkVstr none;
             const ow_model::WalkList objects(reading ? static_cast<const PLinkVstr&>(candidates) : none,
