@@ -598,7 +598,6 @@ public:
     LevelReadScope(const LevelReadScope&) = delete;
     LevelReadScope& operator=(const LevelReadScope&) = delete;
 
-    // The request for this project's selection, taken once: later selections of the same walk read as before.
     // Told by the project's selection whether it read its candidates.
     static void noteSelectionRead(const zel_Project* project, bool read)
     {
@@ -606,6 +605,7 @@ public:
             t_levelRead->selectionRead = read;
     }
 
+    // The request for this project's selection, taken once: later selections of the same walk read as before.
     static std::optional<LevelReadRequest> takeFor(const zel_Project* project)
     {
         LevelReadRequest* request = t_levelRead;
