@@ -58,6 +58,7 @@
 #include "zel_TokenString.h"
 #include "schema_registration.h"
 #include "engine/dbid_registry.h"
+#include "engine/session.h"
 #include "pg_test_server.h"
 
 #include <sqlite3.h>
@@ -244,7 +245,16 @@ struct Figures {
     double bytesPerObject = 0;  // the least of the repetitions
     std::size_t extracted = 0;
     std::vector<odb::Loid> loids;  // what the extraction found
+    // What one cold extraction asked of the store: objects faulted in one by
+    // one, group reads and the objects they brought.
+    odb::Session::ReadCounts reads;
 };
+
+odb::Session::ReadCounts readCountsNow()
+{
+    const odb::Session* session = odb::Session::current();
+    return session ? session->readCounts() : odb::Session::ReadCounts{};
+}
 
 // A fresh session: the heap of the previous one goes back to the system.
 void freshSession(const std::string& dbName)
@@ -275,6 +285,7 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
     for (int rep = 0; rep < reps; ++rep) {
         freshSession(dbName);
         const std::size_t rssBefore = residentBytes();
+        const odb::Session::ReadCounts readsBefore = readCountsNow();
         // The benchmark's road: find, make current, extract.
         const auto t0 = Clock::now();
         zel_Project* project = findProject(dbName);
@@ -289,6 +300,7 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
         const double coldSeconds = secondsSince(t0);
         const std::size_t rssAfter = residentBytes();
         const std::size_t count = std::size_t(objects.count());
+        const odb::Session::ReadCounts readsAfter = readCountsNow();
 
         // The same walk again: every object is in memory now.
         vc_Collection<zel_PropertyObject> again;
@@ -302,6 +314,9 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
         }
 
         if (rep == 0) {
+            best.reads.faults = readsAfter.faults - readsBefore.faults;
+            best.reads.groupReads = readsAfter.groupReads - readsBefore.groupReads;
+            best.reads.groupObjects = readsAfter.groupObjects - readsBefore.groupObjects;
             best.loids.reserve(count);
             for (std::size_t i = 0; i < count; ++i)
                 best.loids.push_back(PLink(objects[i]).loid());
@@ -447,12 +462,14 @@ std::string grouped(double value)
 }
 
 void printRow(const char* label, const std::vector<Column>& columns, double (*value)(const Column&),
-              const char* format = nullptr)
+              const char* format = nullptr, bool count = false)
 {
     std::printf("%-52s", label);
     for (const Column& c : columns) {
         const double v = value(c);
-        if (v <= 0) {
+        if (count && v == 0) {
+            std::printf(" %13s", "0");
+        } else if (v <= 0) {
             std::printf(" %13s", "-");
         } else if (format) {
             char text[32];
@@ -544,8 +561,8 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
                 "current, extract): objects/s, best of %d, each from a fresh connection; the embedded file and\n"
                 "the server databases hold the same demo; ratio: the server's rate / the embedded rate (aim >= 0.5).\n\n",
                 reps);
-    std::printf("%-36s %9s %10s %13s %13s %7s\n", "road, server reached by", "N", "objects", "embedded/s",
-                "server/s", "ratio");
+    std::printf("%-36s %9s %10s %13s %13s %7s %12s %9s\n", "road, server reached by", "N", "objects", "embedded/s",
+                "server/s", "ratio", "group reads", "faults");
     bool counts = true, aim = true;
     for (const ServerColumn& c : columns) {
         struct Line {
@@ -561,8 +578,10 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
         };
         for (const Line& l : lines) {
             const double ratio = l.server.coldRate / l.file.coldRate;
-            std::printf("%-36s %9s %10zu %13s %13s %7.2f\n", l.label, grouped(double(c.n)).c_str(),
-                        l.server.extracted, grouped(l.file.coldRate).c_str(), grouped(l.server.coldRate).c_str(), ratio);
+            std::printf("%-36s %9s %10zu %13s %13s %7.2f %12llu %9llu\n", l.label, grouped(double(c.n)).c_str(),
+                        l.server.extracted, grouped(l.file.coldRate).c_str(), grouped(l.server.coldRate).c_str(), ratio,
+                        static_cast<unsigned long long>(l.server.reads.groupReads),
+                        static_cast<unsigned long long>(l.server.reads.faults));
             counts = counts && long(l.server.extracted) == c.expected && long(l.file.extracted) == c.expected;
             aim = aim && ratio >= 0.5;
         }
@@ -671,6 +690,20 @@ int main(int argc, char** argv)
              [](const Column& c) { return c.road.bytesPerObject; });
     printRow("  the same, walk*", columns, [](const Column& c) { return c.walk.bytesPerObject; });
     printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.createRate; });
+    printRow("store requests of a cold extraction, road: group reads", columns,
+             [](const Column& c) { return double(c.road.reads.groupReads); }, nullptr, true);
+    printRow("  objects faulted in one by one", columns,
+             [](const Column& c) { return double(c.road.reads.faults); }, nullptr, true);
+    printRow("  objects extracted per request", columns,
+             [](const Column& c) {
+                 return double(c.road.extracted) / double(std::max<std::uint64_t>(
+                                                       1, c.road.reads.groupReads + c.road.reads.faults));
+             },
+             "%.1f");
+    printRow("  the same, walk*: group reads", columns,
+             [](const Column& c) { return double(c.walk.reads.groupReads); }, nullptr, true);
+    printRow("  objects faulted in one by one, walk*", columns,
+             [](const Column& c) { return double(c.walk.reads.faults); }, nullptr, true);
 
     std::printf("\nRatios (aim)\n");
     printRow("cold, road / SQLite IN random (>= 1)", columns,

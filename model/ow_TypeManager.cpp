@@ -3,6 +3,7 @@
 
 #include "ow_TypeManager.h"
 
+#include "PDOM.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -15,6 +16,7 @@
 #include "zel_TokenString.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace zel_schema;
@@ -62,6 +64,17 @@ void ow_TypeManager::dropEntry(std::size_t position)
 
 bool ow_TypeManager::findTypeName(const zel_String& code, int32_t& position)
 {
+    // A search probes a handful of the code texts, and a list of codes (a walk's type lists) most of them: when
+    // the first probe's text is not in memory, they are all read in one request instead of one read each. A text
+    // the read could not bring is faulted in by its probe, with the error it gives.
+    const std::size_t names = pTypeNameList.size();
+    if (names > 1 && dom && !pTypeNameList[(names - 1) / 2].is_pinned()) {
+        try {
+            const std::string db = databaseName().asChar();
+            dom->greadobjs(pTypeNameList, db.empty() ? nullptr : db.c_str(), dom->get_default_lock());
+        } catch (const PError&) {
+        }
+    }
     for (;;) {
         int32_t low = 0;
         int32_t high = int32_t(pTypeNameList.size()) - 1;

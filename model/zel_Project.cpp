@@ -36,6 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -560,6 +561,146 @@ ow_CheckPrjManager* zel_Project::checkPrjManager()
 
 // --- the object collection -------------------------------------------------------------------------------------
 
+namespace {
+
+struct WorldObjectLinks : zel_WorldObject {
+    using zel_WorldObject::pCompositeMajorObjects;
+    using zel_WorldObject::pCompositeSubObjects;
+    using zel_WorldObject::pStructureObjects;
+    using zel_WorldObject::pWorldObjects;
+};
+
+// A structure list this long is filtered by the database when the walk has a type filter (as the world object's
+// own walk does): its objects are not read ahead.
+constexpr std::size_t kQueriedStructureList = 1000;
+
+// What the project's deep walk asks of the selection it runs first: to read ahead, level by level, what the
+// walk will meet below the top-level objects.
+struct LevelReadRequest {
+    const zel_Project* project = nullptr;
+    int linkKinds = 0;
+    const zel_TypeNumberList* listB = nullptr;
+    int depth = 0;
+    // Whether the selection had to read its candidates: with all of them in memory already, what hangs below
+    // them most likely is too, and the walk reads what is not list by list, as it meets it.
+    bool selectionRead = true;
+};
+thread_local LevelReadRequest* t_levelRead = nullptr;
+
+class LevelReadScope {
+public:
+    LevelReadScope(const zel_Project* project, int linkKinds, const zel_TypeNumberList& listB, int depth)
+        : m_request{project, linkKinds, &listB, depth, true}, m_outer(t_levelRead)
+    {
+        t_levelRead = &m_request;
+    }
+    ~LevelReadScope() { t_levelRead = m_outer; }
+    LevelReadScope(const LevelReadScope&) = delete;
+    LevelReadScope& operator=(const LevelReadScope&) = delete;
+
+    // Told by the project's selection whether it read its candidates.
+    static void noteSelectionRead(const zel_Project* project, bool read)
+    {
+        if (t_levelRead && t_levelRead->project == project)
+            t_levelRead->selectionRead = read;
+    }
+
+    // The request for this project's selection, taken once: later selections of the same walk read as before.
+    static std::optional<LevelReadRequest> takeFor(const zel_Project* project)
+    {
+        LevelReadRequest* request = t_levelRead;
+        if (!request || request->project != project)
+            return std::nullopt;
+        const LevelReadRequest taken = *request;
+        request->project = nullptr;
+        return taken;
+    }
+
+private:
+    LevelReadRequest m_request;
+    LevelReadRequest* m_outer;
+};
+
+// Reads every world object that a deep walk over structure and composite links meets below the objects
+// from[start..] with one request per level of the trees: the whole next level of every list at once, instead of
+// one request for each list with something missing (one per object where a list holds one object of a type the
+// selection did not read). Only reads: the walk that follows takes the objects as before, and an object the
+// read could not bring (an error, another database) is met by the walk one by one, with the error it gives.
+void readLevelsBelow(const vc_Collection<zel_PropertyObject>& from, std::uint32_t start, int linkKinds,
+                     const zel_TypeNumberList& listB, int depth, const std::string& db)
+{
+    const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
+    const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
+    if ((!structure && !composite) || !dom || depth == 1)
+        return;
+    PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
+    odb::WalkMarks marks;
+    std::unordered_set<const zel_PropertyObject*> unmarked;  // objects that carry no walk mark
+    auto firstMeeting = [&](const zel_PropertyObject* object) {
+        const int marked = marks.mark(object);
+        return marked >= 0 ? marked == 1 : unmarked.insert(object).second;
+    };
+    std::vector<zel_WorldObject*> level;
+    for (std::uint32_t i = start; i < from.count(); ++i) {
+        zel_PropertyObject* object = from.at(i);
+        if (object && object->is_instance_of(worldClass) && firstMeeting(object))
+            level.push_back(static_cast<zel_WorldObject*>(object));
+    }
+    std::vector<odb::Loid> loids, absent;
+    std::vector<std::size_t> absentAt;
+    std::vector<PObject*> objects, read;
+    std::vector<zel_WorldObject*> next;
+    PLinkVstr links;
+    auto gather = [&](const PLinkVstr& list) {
+        loids.insert(loids.end(), list.loids(), list.loids() + list.size());
+    };
+    for (int reached = 1; !level.empty() && (depth <= 0 || reached < depth); ++reached) {
+        loids.clear();
+        for (zel_WorldObject* object : level) {
+            if (structure) {
+                const PLinkVstr& subs = (object->*(&WorldObjectLinks::pWorldObjects)).links();
+                if (listB.count() == 0 || subs.size() < kQueriedStructureList)
+                    gather(subs);
+            }
+            if (composite)
+                gather((object->*(&WorldObjectLinks::pCompositeSubObjects)).links());
+        }
+        if (loids.empty())
+            return;
+        links.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
+        objects.assign(loids.size(), nullptr);
+        if (links.resident_objects(worldClass, objects.data()) != 0) {
+            // Only the links not answered from memory are asked for, and looked at again.
+            absentAt.clear();
+            absent.clear();
+            for (std::size_t i = 0; i < loids.size(); ++i)
+                if (!objects[i] && loids[i] != 0) {
+                    absentAt.push_back(i);
+                    absent.push_back(loids[i]);
+                }
+            links.set_bytes(absent.data(), absent.size() * sizeof(odb::Loid));
+            try {
+                dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock());
+            } catch (const PError&) {
+                return;
+            }
+            read.assign(absent.size(), nullptr);
+            links.resident_objects(worldClass, read.data());
+            for (std::size_t k = 0; k < absentAt.size(); ++k)
+                objects[absentAt[k]] = read[k];
+        }
+        next.clear();
+        for (PObject* found : objects) {
+            auto* object = static_cast<zel_WorldObject*>(found);
+            if (object && zel_admitsType(listB, object) && firstMeeting(object))
+                next.push_back(object);
+        }
+        level.swap(next);
+    }
+}
+
+}  // namespace
+
 void zel_Project::readTypeMasters()
 {
     const PLinkVstr& links = pTypeMasters.links();
@@ -581,7 +722,12 @@ void zel_Project::collectSubObjects(vc_Collection<zel_PropertyObject>& result, i
             if (sessionsWanted)
                 if (ow_CheckPrjManager* manager = getCheckPrjManager())
                     manager->collectSubObjects(result, linkKinds, listA, listB);
+            const std::uint32_t topLevel = result.count();
             selectWorldObjects(listA, listB, result);
+            if (const std::optional<LevelReadRequest> levels = LevelReadScope::takeFor(this);
+                levels && levels->selectionRead)
+                readLevelsBelow(result, topLevel, levels->linkKinds, *levels->listB, levels->depth,
+                                databaseName().asChar());
         });
         return;
     }
@@ -639,6 +785,9 @@ void zel_Project::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& resul
                                         const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
 {
     if (!canCollectFromTypeMasters(linkKinds, listA, listB, depth)) {
+        // The walk's first step is this project's selection of its top-level objects: it reads ahead what the
+        // walk meets below them, a level of the trees at a time.
+        const LevelReadScope levels(this, linkKinds, listB, depth);
         zel_WorldObject::collectSubObjectsDeep(result, linkKinds, listA, listB, depth);
         return;
     }
@@ -813,11 +962,6 @@ void selectTopLevelByQuery(ow_TypeMaster* master, const PPredicate& predicate, c
 
 namespace {
 
-struct WorldObjectLinks : zel_WorldObject {
-    using zel_WorldObject::pCompositeMajorObjects;
-    using zel_WorldObject::pStructureObjects;
-};
-
 // Group-reads those of the links whose objects are not in memory yet.
 void readLinks(const PLinkVstr& links, const std::string& db)
 {
@@ -866,7 +1010,9 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
             // With all of them in memory already, their majors most likely are too: any that is not is read
             // when it is met.
             const bool reading = !candidates.all_cached();
-            readLinks(candidates, db);
+            LevelReadScope::noteSelectionRead(this, reading);
+            if (reading && dom)
+                dom->greadobjs(candidates, db.c_str(), dom->get_default_lock());
             PLinkVstr majors;
             const PLinkVstr none;
             const ow_model::WalkList objects(reading ? static_cast<const PLinkVstr&>(candidates) : none,

@@ -11,6 +11,7 @@
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_WorldObject.h"
+#include "engine/session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,6 +172,84 @@ TEST_F(ProjectCollectionTest, WalksGiveTheSameAnswerWithPartOfTheObjectsReleased
             EXPECT_TRUE(PLink::fromLoid(l).is_pinned());
         EXPECT_EQ(deepWalk(), everything);
     }
+}
+
+// Objects of types the selection does not read, each alone in its list, below the top level, none of them in
+// memory (but one): the deep walk reads them a level of the trees at a time, not a list at a time, faults none of
+// them in one by one and finds what it found before.
+TEST_F(ProjectCollectionTest, DeepWalkReadsWhatIsMissingALevelAtATime)
+{
+    constexpr int kBranches = 6;
+    std::vector<zel_WorldObject*> made{unit, pump, motor, tag, pipe, loosePipe};
+    for (int i = 0; i < kBranches; ++i) {
+        zel_WorldObject* upper = world("ZEL-NOTE");
+        zel_WorldObject* lower = world("ZEL-NOTE");
+        ASSERT_EQ(tag->addSubObject(upper, kStructureKind), 1);
+        ASSERT_EQ(upper->addSubObject(lower, i % 2 ? kCompositeKind : kStructureKind), 1);
+        made.push_back(upper);
+        made.push_back(lower);
+    }
+    db->commit();
+    std::vector<odb::Loid> expected;
+    for (zel_WorldObject* object : made)
+        expected.push_back(PLink(object).loid());
+    std::sort(expected.begin(), expected.end());
+    // Everything out of memory but the pump: the reads start from a partial cache.
+    const odb::Loid kept = PLink(pump).loid();
+    for (odb::Loid l : expected)
+        if (l != kept)
+            PLink::fromLoid(l).releaseobj();
+    unit = pump = motor = tag = pipe = loosePipe = nullptr;  // their memory went with the release
+    ASSERT_TRUE(PLink::fromLoid(kept).is_pinned());
+
+    odb::Session& session = odb::Session::require();
+    std::vector<odb::Loid> faulted;
+    session.logFaults(&faulted);
+    const odb::Session::ReadCounts before = session.readCounts();
+    vc_Collection<zel_PropertyObject> result;
+    project->resetSelectionDecision();
+    project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
+                                   zel_TypeNumberList(), 0);
+    const odb::Session::ReadCounts after = session.readCounts();
+    session.logFaults(nullptr);
+
+    std::vector<odb::Loid> found;
+    for (std::uint32_t i = 0; i < result.count(); ++i)
+        found.push_back(PLink(result.at(i)).loid());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    for (odb::Loid l : faulted)
+        EXPECT_FALSE(std::binary_search(expected.begin(), expected.end(), l)) << "faulted in alone: " << l;
+    // The selection's two reads (the listed objects, their majors), then one for each of the two levels of
+    // notes; list by list the lower level alone would take one read per branch.
+    EXPECT_LE(after.groupReads - before.groupReads, 4u);
+    // Each object read once: all of them but the one kept in memory.
+    EXPECT_EQ(after.groupObjects - before.groupObjects, expected.size() - 1);
+}
+
+// A walk limited in depth reads ahead no deeper than it walks: the objects below its last level stay on disk.
+TEST_F(ProjectCollectionTest, DepthLimitedWalkReadsNothingBelowItsLastLevel)
+{
+    zel_WorldObject* upper = world("ZEL-NOTE");
+    zel_WorldObject* lower = world("ZEL-NOTE");
+    ASSERT_EQ(tag->addSubObject(upper, kStructureKind), 1);
+    ASSERT_EQ(upper->addSubObject(lower, kStructureKind), 1);
+    db->commit();
+    const odb::Loid deep[] = {PLink(upper).loid(), PLink(lower).loid(), PLink(tag).loid(), PLink(motor).loid()};
+    for (odb::Loid l : deep)
+        PLink::fromLoid(l).releaseobj();
+    upper = lower = tag = motor = nullptr;
+
+    vc_Collection<zel_PropertyObject> result;
+    project->resetSelectionDecision();
+    // Two levels: the top level and the pump below the unit; the tag and the motor are listed, so the selection
+    // reads them (and finds they have a major), but nothing below them is read.
+    project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
+                                   zel_TypeNumberList(), 2);
+    EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{unit, pump, pipe,
+                                                                                             loosePipe}));
+    EXPECT_FALSE(PLink::fromLoid(deep[0]).is_pinned());
+    EXPECT_FALSE(PLink::fromLoid(deep[1]).is_pinned());
 }
 
 TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters)

@@ -12,6 +12,8 @@
 #include "vc_ValueCollection.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
+#include "PLink.h"
+#include "engine/session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,6 +137,37 @@ TEST_F(TypeManagerTest, DeadCodeStringLeavesWithItsNumberOnly)
     EXPECT_THAT(numbersOf(manager), ElementsAre(1, 3, 4));
     // The next new code still gets a new number.
     EXPECT_EQ(number("D"), 5);
+}
+
+// Codes looked up in a session that has none of the code texts in memory: the first search reads them all in
+// one request, and no text is faulted in by itself.
+TEST_F(TypeManagerTest, CodeTextsOutOfMemoryAreReadInOneRequest)
+{
+    const char* const codes[] = {"ZEL-A", "ZEL-B", "ZEL-C", "ZEL-D", "ZEL-E", "ZEL-F", "ZEL-G", "ZEL-H"};
+    for (const char* code : codes)
+        number(code);
+    db->commit();
+    std::vector<odb::Loid> texts;
+    for (std::size_t i = 0; i < (manager->*kNames).size(); ++i)
+        texts.push_back((manager->*kNames)[i].loid());
+    for (odb::Loid l : texts)
+        PLink::fromLoid(l).releaseobj();
+    ASSERT_FALSE(PLink::fromLoid(texts[0]).is_pinned());
+
+    odb::Session& session = odb::Session::require();
+    std::vector<odb::Loid> faulted;
+    session.logFaults(&faulted);
+    const odb::Session::ReadCounts before = session.readCounts();
+    std::vector<o_2b> numbers;
+    for (const char* code : codes)
+        numbers.push_back(number(code));
+    const odb::Session::ReadCounts after = session.readCounts();
+    session.logFaults(nullptr);
+
+    EXPECT_THAT(numbers, ElementsAre(1, 2, 3, 4, 5, 6, 7, 8));
+    EXPECT_THAT(faulted, IsEmpty());
+    EXPECT_EQ(after.groupReads - before.groupReads, 1u);
+    EXPECT_EQ(after.groupObjects - before.groupObjects, texts.size());
 }
 
 // A code that cannot be read may only be out of reach for now: without repair it is passed over.
