@@ -7,7 +7,7 @@
 
 namespace {
 
-std::wstring trimmed(const vc_String& text)
+std::wstring erpTrimmed(const vc_String& text)
 {
     std::wstring s = text.wstr();
     const auto first = s.find_first_not_of(L" \t");
@@ -21,7 +21,7 @@ std::wstring trimmed(const vc_String& text)
 bool ErpInterface::usesChangeManager()
 {
     const vc_String section(L"SAP-INITIALISIERUNG");
-    const std::wstring use = trimmed(vc_Environment::getEntry(section, vc_String(L"USE_CHANGE_MANAGER")));
-    const std::wstring observation = trimmed(vc_Environment::getEntry(section, vc_String(L"OBSERVATION")));
+    const std::wstring use = erpTrimmed(vc_Environment::getEntry(section, vc_String(L"USE_CHANGE_MANAGER")));
+    const std::wstring observation = erpTrimmed(vc_Environment::getEntry(section, vc_String(L"OBSERVATION")));
     return use == L"1" && !observation.empty();
 }

@@ -11,14 +11,14 @@
 namespace {
 
 // The text of the key on the error manager's console, when one is registered.
-void showInfo(const wchar_t* key)
+void stepperInfo(const wchar_t* key)
 {
     zel_ReportScope scope(false);
     if (scope)
         scope->showText(zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
-ow_Database* database()
+ow_Database* stepperDatabase()
 {
     return getDatabaseMgr()->getDatabase();
 }
@@ -59,7 +59,7 @@ void ow_UndoStepper::recordStep()
         return;
     // The step counts even when the savepoint failed: the database layer has
     // reported that, and undoing it later only rolls back less.
-    database()->setSavepoint();
+    stepperDatabase()->setSavepoint();
     m_steps = m_mode == 1 ? 1 : m_steps + 1;
     if (m_groupOpen)
         ++m_groupSteps;
@@ -70,14 +70,14 @@ void ow_UndoStepper::undoStep()
     if (!vc_Environment::useDatabase())
         return;
     if (vc_Environment::multiUser() == vc_MultiUserUpdate) {
-        showInfo(L"INFO_NOUNDO");
+        stepperInfo(L"INFO_NOUNDO");
         return;
     }
     if (m_steps == 0) {
-        showInfo(L"INFO_NOUNDOSTEP");
+        stepperInfo(L"INFO_NOUNDOSTEP");
         return;
     }
-    database()->undoToSavepoint();
+    stepperDatabase()->undoToSavepoint();
     --m_steps;
     if (m_groupOpen && --m_groupSteps <= 0)
         m_groupOpen = false;

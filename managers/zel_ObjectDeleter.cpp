@@ -26,19 +26,19 @@
 
 namespace {
 
-constexpr const char kUnit[] = "UDELOBJ";
-constexpr int kComposite = 4;
-constexpr int kStructure = 8;
-constexpr int kMaxGroupSteps = 100;
+constexpr const char kDeleterUnit[] = "UDELOBJ";
+constexpr int kDeleterComposite = 4;
+constexpr int kDeleterStructure = 8;
+constexpr int kDeleterMaxGroupSteps = 100;
 
 using Objects = vc_Collection<zel_PropertyObject>;
 
-bool isValid(zel_PropertyObject* object)
+bool isLiveForDeletion(zel_PropertyObject* object)
 {
     return theDatabase().isValidObject(object, true);
 }
 
-bool hasType(zel_PropertyObject* object, std::initializer_list<const char*> types)
+bool hasTypeCode(zel_PropertyObject* object, std::initializer_list<const char*> types)
 {
     if (types.size() == 0)
         return true;
@@ -50,7 +50,7 @@ bool hasType(zel_PropertyObject* object, std::initializer_list<const char*> type
 
 // The direct sub or major objects over the link kinds, of the types (every
 // type for none), appended to result.
-void collect(zel_PropertyObject* object, bool up, int kinds, std::initializer_list<const char*> types, Objects& result)
+void collectLinked(zel_PropertyObject* object, bool up, int kinds, std::initializer_list<const char*> types, Objects& result)
 {
     Objects all;
     if (up)
@@ -58,18 +58,18 @@ void collect(zel_PropertyObject* object, bool up, int kinds, std::initializer_li
     else
         object->collectSubObjects(all, kinds, zel_TypeNumberList(), zel_TypeNumberList());
     for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (all.at(i) && hasType(all.at(i), types))
+        if (all.at(i) && hasTypeCode(all.at(i), types))
             result.append(all.at(i));
 }
 
-zel_PropertyObject* firstMajor(zel_PropertyObject* object, int kinds, std::initializer_list<const char*> types)
+zel_PropertyObject* firstMajorOfTypes(zel_PropertyObject* object, int kinds, std::initializer_list<const char*> types)
 {
     Objects found;
-    collect(object, true, kinds, types, found);
+    collectLinked(object, true, kinds, types, found);
     return found.count() ? found.at(0) : nullptr;
 }
 
-bool contains(const Objects& list, const zel_PropertyObject* object)
+bool inWorkingList(const Objects& list, const zel_PropertyObject* object)
 {
     for (std::uint32_t i = 0; i < list.count(); ++i)
         if (list.at(i) == object)
@@ -78,7 +78,7 @@ bool contains(const Objects& list, const zel_PropertyObject* object)
 }
 
 // Whether the property is there with a display text other than the empty one.
-bool shows(zel_PropertyObject* object, const wchar_t* name)
+bool showsValue(zel_PropertyObject* object, const wchar_t* name)
 {
     zel_Property* value = object->getProperty(zel_UcString(name));
     if (!value)
@@ -88,14 +88,14 @@ bool shows(zel_PropertyObject* object, const wchar_t* name)
     return shown;
 }
 
-void message(const wchar_t* key)
+void warnMessage(const wchar_t* key)
 {
     zel_ReportScope scope;
     if (scope)
         scope->messageFormatted(0, 0, L"%s", zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
-void display(const wchar_t* key)
+void warnDisplay(const wchar_t* key)
 {
     zel_ReportScope scope;
     if (scope)
@@ -170,7 +170,7 @@ int zel_ObjectDeleter::deleteObjects(Objects& objects, int kindFlags, bool relea
         // One basket takes the whole run: the first object's database's.
         ow_Database& db = theDatabase();
         zel_PropertyObject* first = working.at(0);
-        ow_WasteBasket* basket = isValid(first) ? db.wasteBasket(db.databaseNameOf(first)) : nullptr;
+        ow_WasteBasket* basket = isLiveForDeletion(first) ? db.wasteBasket(db.databaseNameOf(first)) : nullptr;
         if (basket) {
             Objects handed;
             handed.appendAll(working);
@@ -195,21 +195,21 @@ void zel_ObjectDeleter::checkSapAndInterfaces(Objects& objects)
             continue;
         try {
             if (!changeManager) {
-                if (shows(object, L"SAP_POS")) {
+                if (showsValue(object, L"SAP_POS")) {
                     stopped = true;
-                    message(L"WARNING_SAPDELPOS");
+                    warnMessage(L"WARNING_SAPDELPOS");
                 }
-                if (!stopped && shows(object, L"SAP_RESNO")) {
+                if (!stopped && showsValue(object, L"SAP_RESNO")) {
                     stopped = true;
-                    message(L"WARNING_SAPDELPOS");
+                    warnMessage(L"WARNING_SAPDELPOS");
                 }
-                if (shows(object, L"SAP_BANFN")) {
+                if (showsValue(object, L"SAP_BANFN")) {
                     stopped = true;
-                    message(L"WARNING_SAPDELPOS");
+                    warnMessage(L"WARNING_SAPDELPOS");
                 }
-                if (!stopped && shows(object, L"SAP_BNFPO")) {
+                if (!stopped && showsValue(object, L"SAP_BNFPO")) {
                     stopped = true;
-                    message(L"WARNING_SAPDELPOS");
+                    warnMessage(L"WARNING_SAPDELPOS");
                 }
                 if (zel_Property* equipment = object->getProperty(zel_UcString(L"SAP_EQUIPMENT"))) {
                     const bool warn = !equipment->isEmpty() && std::strcmp(object->type().asChar(), "QBR-SDEL") != 0 &&
@@ -217,17 +217,17 @@ void zel_ObjectDeleter::checkSapAndInterfaces(Objects& objects)
                     object->deleteProperty(equipment);
                     if (warn) {
                         stopped = true;
-                        display(L"WARNING_SAP_PM_DELPOS");
+                        warnDisplay(L"WARNING_SAP_PM_DELPOS");
                     }
                 }
             }
             if (listener && listener->isInterfaceObject(object) && !stopped) {
-                display(std::strcmp(object->type().asChar(), "QBR-DELO") == 0 ? L"WARING_DELETE_INTERFACEDELOBJECT"
+                warnDisplay(std::strcmp(object->type().asChar(), "QBR-DELO") == 0 ? L"WARING_DELETE_INTERFACEDELOBJECT"
                                                                               : L"WARNING_DELETE_INTERFACEOBJECT");
                 return;
             }
         } catch (const PError& error) {
-            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, kUnit,
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, kDeleterUnit,
                                       __LINE__);
         }
     }
@@ -235,20 +235,20 @@ void zel_ObjectDeleter::checkSapAndInterfaces(Objects& objects)
 
 int zel_ObjectDeleter::deleteOne(Objects& working, zel_PropertyObject* object, int kindFlags, bool releaseCounters)
 {
-    if (!isValid(object))
+    if (!isLiveForDeletion(object))
         return 0;
     Objects kept;
     deleteSubObjects(working, object, releaseCounters, kindFlags, kept);
     relinkKeptDocuments(working, kept);
-    if (!isValid(object))
+    if (!isLiveForDeletion(object))
         return 0;
     try {
         leaveEmptyConnectionSet(working, object, releaseCounters);
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kUnit, __LINE__);
+        reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
         return 0;
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(kDeleterUnit, __LINE__);
         return 0;
     }
     if (!object->prepareChange())
@@ -256,10 +256,10 @@ int zel_ObjectDeleter::deleteOne(Objects& working, zel_PropertyObject* object, i
     try {
         finish(working, object, releaseCounters);
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kUnit, __LINE__);
+        reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
         return 0;
     } catch (...) {
-        reportCaughtException(kUnit, __LINE__);
+        reportCaughtException(kDeleterUnit, __LINE__);
         return 0;
     }
     return 1;
@@ -268,19 +268,19 @@ int zel_ObjectDeleter::deleteOne(Objects& working, zel_PropertyObject* object, i
 void zel_ObjectDeleter::leaveEmptyConnectionSet(Objects& working, zel_PropertyObject* object, bool releaseCounters)
 {
     Objects sets;
-    collect(object, true, kStructure, {"ZEL-CSET"}, sets);
-    collect(object, true, kComposite, {"ZEL-CSET"}, sets);
+    collectLinked(object, true, kDeleterStructure, {"ZEL-CSET"}, sets);
+    collectLinked(object, true, kDeleterComposite, {"ZEL-CSET"}, sets);
     if (sets.count() == 0)
         return;
     zel_PropertyObject* set = sets.at(0);
     Objects members;
-    collect(set, false, kStructure, {}, members);
-    collect(set, false, kComposite, {}, members);
+    collectLinked(set, false, kDeleterStructure, {}, members);
+    collectLinked(set, false, kDeleterComposite, {}, members);
     for (std::uint32_t i = 0; i < members.count(); ++i)
-        if (!contains(working, members.at(i)))
+        if (!inWorkingList(working, members.at(i)))
             return;
-    set->removeSubObject(object, kStructure);
-    set->removeSubObject(object, kComposite);
+    set->removeSubObject(object, kDeleterStructure);
+    set->removeSubObject(object, kDeleterComposite);
     deleteOne(working, set, 0, releaseCounters);
 }
 
@@ -306,15 +306,15 @@ bool zel_ObjectDeleter::mayGoToWasteBasket(zel_PropertyObject* object)
 void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* object, bool releaseCounters,
                                          int kindFlags, Objects& kept)
 {
-    if (!isValid(object))
+    if (!isLiveForDeletion(object))
         return;
     Objects candidates;
     if ((kindFlags & WithoutComposite) == 0) {
-        collect(object, false, kComposite, {}, candidates);
+        collectLinked(object, false, kDeleterComposite, {}, candidates);
         const std::uint32_t direct = candidates.count();
         for (std::uint32_t i = 0; i < direct; ++i) {
             Objects deep;
-            candidates.at(i)->collectSubObjectsDeep(deep, kStructure | kComposite, zel_TypeNumberList(),
+            candidates.at(i)->collectSubObjectsDeep(deep, kDeleterStructure | kDeleterComposite, zel_TypeNumberList(),
                                                    zel_TypeNumberList(), 0);
             for (std::uint32_t j = 0; j < deep.count(); ++j)
                 candidates.appendIfAbsent(deep.at(j));
@@ -322,11 +322,11 @@ void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* o
     }
     if (kindFlags & WithStructure) {
         if (dynamic_cast<zel_CadDrawing*>(object))
-            collect(object, false, kStructure, {"QBR-REDL", "QBR-SPDF"}, candidates);
+            collectLinked(object, false, kDeleterStructure, {"QBR-REDL", "QBR-SPDF"}, candidates);
         else
-            collect(object, false, kStructure, {}, candidates);
+            collectLinked(object, false, kDeleterStructure, {}, candidates);
     } else if (kindFlags & WithDocumentGroups) {
-        collect(object, false, kStructure, {"ZEL-DGRP"}, candidates);
+        collectLinked(object, false, kDeleterStructure, {"ZEL-DGRP"}, candidates);
     }
     if (m_hasExcluded) {
         Objects left;
@@ -339,7 +339,7 @@ void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* o
     for (std::uint32_t i = candidates.count(); i-- > 0;) {
         zel_PropertyObject* candidate = candidates.at(i);
         // A candidate may have gone with an earlier one's sub objects.
-        if (!isValid(candidate))
+        if (!isLiveForDeletion(candidate))
             continue;
         try {
             if (!m_deleteAtOnce && !mayGoToWasteBasket(candidate))
@@ -349,12 +349,12 @@ void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* o
                 continue;
             }
             deleteSubObjects(working, candidate, releaseCounters, kindFlags, kept);
-            if (isValid(candidate) && candidate->prepareChange())
+            if (isLiveForDeletion(candidate) && candidate->prepareChange())
                 finish(working, candidate, releaseCounters);
         } catch (const PError& error) {
-            reportCaughtDatabaseError(error, kUnit, __LINE__);
+            reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
         } catch (...) {
-            reportCaughtException(kUnit, __LINE__);
+            reportCaughtException(kDeleterUnit, __LINE__);
         }
     }
 }
@@ -363,26 +363,26 @@ void zel_ObjectDeleter::relinkKeptDocuments(Objects& working, Objects& kept)
 {
     for (std::uint32_t i = 0; i < kept.count(); ++i) {
         zel_PropertyObject* document = kept.at(i);
-        if (!isValid(document))
+        if (!isLiveForDeletion(document))
             continue;
-        zel_PropertyObject* owner = firstMajor(document, kStructure, {"CadDrawing", "ZEL-RDOC", "ZEL-REPO"});
+        zel_PropertyObject* owner = firstMajorOfTypes(document, kDeleterStructure, {"CadDrawing", "ZEL-RDOC", "ZEL-REPO"});
         if (!owner)
-            owner = firstMajor(document, kStructure, {"VCS-DGRP"});
+            owner = firstMajorOfTypes(document, kDeleterStructure, {"VCS-DGRP"});
         if (!owner)
             continue;
         zel_PropertyObject* target = nullptr;
         zel_PropertyObject* at = owner;
-        for (int step = 0; step < kMaxGroupSteps; ++step) {
-            zel_PropertyObject* group = firstMajor(at, kStructure, {"VCS-DGRP"});
+        for (int step = 0; step < kDeleterMaxGroupSteps; ++step) {
+            zel_PropertyObject* group = firstMajorOfTypes(at, kDeleterStructure, {"VCS-DGRP"});
             if (!group)
                 break;
-            if (!contains(working, group)) {
+            if (!inWorkingList(working, group)) {
                 target = group;
                 break;
             }
             at = group;
         }
         if (target)
-            target->addSubObject(document, kStructure);
+            target->addSubObject(document, kDeleterStructure);
     }
 }

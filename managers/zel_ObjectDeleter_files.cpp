@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kStructure = 8;
-constexpr int kCountable = 9;    // access type of counter properties
-constexpr int kStoredValues = 0x8;
+constexpr int kDeleterStructure = 8;
+constexpr int kDeleterCountable = 9;    // access type of counter properties
+constexpr int kDeleterStoredValues = 0x8;
 
 // The language text of the key with the name in its place; the text is never
 // used as a format.
@@ -100,11 +100,11 @@ bool zel_ObjectDeleter::releaseCounters(zel_PropertyObject* object)
     if (!object || !ObjectEvalUtil().isCountable(object->project(), object))
         return false;
     vc_Collection<zel_Property> values;
-    object->getProperties(values, kStoredValues);
+    object->getProperties(values, kDeleterStoredValues);
     bool complete = true;
     for (std::uint32_t i = 0; i < values.count() && complete; ++i) {
         zel_Property* counter = values.at(i);
-        if (!counter || ow_KernelState::instance().isPasting() || counter->accessType() != kCountable)
+        if (!counter || ow_KernelState::instance().isPasting() || counter->accessType() != kDeleterCountable)
             continue;
         const zel_UcString formula = counter->resolvedFormula();
         if (formula.length() == 0)
@@ -116,7 +116,7 @@ bool zel_ObjectDeleter::releaseCounters(zel_PropertyObject* object)
 
         zel_PropertyObject* owner = nullptr;
         vc_Collection<zel_PropertyObject> majors;
-        object->collectMajorObjects(majors, kStructure, zel_TypeNumberList(), zel_TypeNumberList());
+        object->collectMajorObjects(majors, kDeleterStructure, zel_TypeNumberList(), zel_TypeNumberList());
         for (std::uint32_t m = 0; m < majors.count() && !owner; ++m)
             if (majors.at(m) && ownerTypes.findWord(majors.at(m)->type(), false) >= 0)
                 owner = majors.at(m);

@@ -13,15 +13,15 @@
 
 namespace {
 
-enum DataType { Integer = 1, Real = 2, Magnitude = 3 };
+enum PvuDataType { kPvuInteger = 1, kPvuReal = 2, kPvuMagnitude = 3 };
 
 // "---" (no value) and the empty-number marker are never limited.
-bool isSpecial(const zel_UcString& text)
+bool isUnlimitedText(const zel_UcString& text)
 {
     return std::wcscmp(text.asWChar(), L"---") == 0 || std::wcscmp(text.asWChar(), L"999999999") == 0;
 }
 
-void tell(const wchar_t* key)
+void tellLimit(const wchar_t* key)
 {
     zel_ReportScope scope(false);
     if (scope)
@@ -35,12 +35,12 @@ bool limitNumber(const ow_PropertyDefinition* definition, zel_UcString& text)
         return false;
     bool limited = false;
     if (definition->hasMinimum() && text.asDouble() < definition->minimum()) {
-        tell(L"INFO_VALUELOWERMIN");
+        tellLimit(L"INFO_VALUELOWERMIN");
         text = zel_UcString(definition->minimum());
         limited = true;
     }
     if (definition->hasMaximum() && text.asDouble() > definition->maximum()) {
-        tell(L"INFO_VALUEHIGHERMAX");
+        tellLimit(L"INFO_VALUEHIGHERMAX");
         text = zel_UcString(definition->maximum());
         limited = true;
     }
@@ -56,7 +56,7 @@ bool limitMagnitude(const ow_PropertyDefinition* definition, zel_Magnitude& valu
     if (definition->hasMinimum()) {
         const zel_Magnitude minimum(zel_UcString(definition->minimum()), definition->ucUnit());
         if (double(minimum.value()) - double(value.value()) > zel_Tolerance) {
-            tell(L"INFO_VALUELOWERMIN");
+            tellLimit(L"INFO_VALUELOWERMIN");
             value.assign(minimum);
             limited = true;
         }
@@ -64,7 +64,7 @@ bool limitMagnitude(const ow_PropertyDefinition* definition, zel_Magnitude& valu
     if (definition->hasMaximum()) {
         const zel_Magnitude maximum(zel_UcString(definition->maximum()), definition->ucUnit());
         if (double(value.value()) - double(maximum.value()) > zel_Tolerance) {
-            tell(L"INFO_VALUEHIGHERMAX");
+            tellLimit(L"INFO_VALUEHIGHERMAX");
             value.assign(maximum);
             limited = true;
         }
@@ -87,8 +87,8 @@ bool PropertyValueUtil::storeChecked(zel_PropertyObject* owner, zel_Property* pr
     bool result = false;
 
     if (!formatted) {
-        if (type == Magnitude) {
-            if (isSpecial(text))
+        if (type == kPvuMagnitude) {
+            if (isUnlimitedText(text))
                 property->setValue(text);
             else
                 property->setMagnitudeValue(zel_Magnitude(text));
@@ -96,12 +96,12 @@ bool PropertyValueUtil::storeChecked(zel_PropertyObject* owner, zel_Property* pr
         } else {
             property->setValue(text);
         }
-    } else if (isSpecial(text)) {
+    } else if (isUnlimitedText(text)) {
         property->setValue(text);
-    } else if (type == Integer || type == Real) {
+    } else if (type == kPvuInteger || type == kPvuReal) {
         result = limitNumber(definition, text);
         property->setValue(text);
-    } else if (type == Magnitude) {
+    } else if (type == kPvuMagnitude) {
         zel_Magnitude value(text);
         result = limitMagnitude(definition, value);
         property->setMagnitudeValue(value);
