@@ -403,8 +403,9 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
 
 void DatabaseManagers::updateNetworkEntries(ow_Database& db)
 {
-    vc_SSPCollection<zel_PersistentObject> refreshed;
-    vc_SSPCollection<zel_PersistentObject> done;
+    // Each remembered object is carried into the entry that mirrors it (found
+    // by its LOID); one visited set makes every entry and object count once.
+    vc_SSPCollection<zel_PersistentObject> visited;
     for (std::size_t i = 0; i < db.rememberedObjects.size(); ++i) {
         try {
             if (db.rememberedObjects[i].is_deleted())
@@ -412,20 +413,20 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
             auto* object = db.rememberedObjects[i].as<zel_PropertyObject>();
             if (!db.isValidObject(object, true))
                 continue;
-            ow_DbNetwork* entry = ow_DbNetwork::databaseEntryOf(object);
-            if (entry && static_cast<zel_PersistentObject*>(entry) != object && entry->refresh(refreshed) != 0)
-                entry->updateFromObject(done, object, db.rememberedFlags.at(uint32_t(i)) ? 1 : 0);
+            ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(object));
+            if (entry && static_cast<zel_PersistentObject*>(entry) != object)
+                ow_DbNetwork::updateEntry(entry, vc_String(), visited, object,
+                                          db.rememberedFlags.at(uint32_t(i)) ? 1 : 0, -1);
         } catch (...) {
             // One object that cannot be had leaves the others to go on.
         }
     }
 
-    vc_SSPCollection<zel_PersistentObject> refreshedEntries;
     const vc_TokenString identifiers(vc_String(db.rememberedIdentifiers.asChar()), vc_String(L"|"));
     for (int i = 0; i < identifiers.wordNumber(); ++i) {
         ow_DbNetwork* entry = db.findDbNetworkByLoid(zel_String(identifiers.word(i).asChar()));
-        if (entry && entry->refresh(refreshedEntries) != 0)
-            entry->updateFromObject(done, nullptr, 1);
+        if (entry)
+            ow_DbNetwork::updateEntry(entry, vc_String(), visited, nullptr, 1, -1);
     }
 
     for (std::size_t i = 0; i < db.rememberedNetworkEntries.size(); ++i) {
@@ -435,9 +436,9 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
             auto* container = db.rememberedNetworkEntries[i].as<ow_NamedContainer>();
             if (!container || !db.isValidObject(container, true))
                 continue;
-            ow_DbNetwork* entry = ow_DbNetwork::databaseEntryOf(container);
-            if (entry && entry->refresh(refreshed) != 0)
-                entry->updateFromObject(done, container, 0);
+            ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(container));
+            if (entry)
+                ow_DbNetwork::updateEntry(entry, vc_String(), visited, container, 0, -1);
         } catch (...) {
             // As above: only this container is skipped.
         }

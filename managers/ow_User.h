@@ -22,12 +22,24 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
-    // --- stand-ins until the password operations are built (ow_User_standins.cpp) ---
-    // Stores a salted hash of the password (never the clear text); an empty
-    // password locks the account.
+    // --- the password ---------------------------------------------------------------
+    // Takes the user's write lock first; then stores a salted hash of the
+    // password (never the clear text) in the wide field and empties the narrow
+    // one. An empty password locks the account. Nothing when the user may not
+    // change.
     void setPassword(const vc_String& password);
+    // Whether the password matches the stored hash; false for a locked
+    // account or a user without one.
+    bool checkPassword(const vc_String& password) const;
+    // Whether a password value is stored (the hash itself is never handed out).
+    bool hasPassword() const;
     // A new GUID in registry text form as the user's "P_uid".
     void assignNewUid();
+    // The update of databases written before the wide texts: a narrow
+    // password value moves into an empty wide one. Older databases kept the
+    // password there in clear: such a value is hashed on the way and the
+    // narrow field emptied. False when the user may not change.
+    bool convertToWide();
 
 protected:
     // Narrow form of the stored password value (never the clear text).

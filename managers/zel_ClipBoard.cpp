@@ -2,6 +2,8 @@
 
 #include "zel_ClipBoard.h"
 
+#include "vc_String.h"
+
 #include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
@@ -18,6 +20,21 @@ zel_ClipBoard::zel_ClipBoard(_V_ACT* act)
 {}
 
 zel_ClipBoard::~zel_ClipBoard() noexcept(false) {}
+
+bool zel_ClipBoard::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcUserName.length() == 0 && pUserName.length() > 0) {
+            pUcUserName = vc_String(pUserName.asChar()).asWChar();
+            pUserName = "";
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
 
 int zel_ClipBoard::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -20,6 +20,10 @@ public:
     zel_ClipBoard& operator=(const zel_ClipBoard&) = delete;
     ~zel_ClipBoard() noexcept(false) override;
 
+    // Databases written before the wide texts: each empty wide text takes its
+    // narrow one, which is emptied. False when the object may not change.
+    bool convertToWide();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
