@@ -38,7 +38,6 @@
 #include "ow_TypeManager.h"
 #include "zel_UpdateManager.h"
 #include "vc_Environment.h"
-#include "vc_FileWriter.h"
 #include "vc_String.h"
 #include "zel_ClipBoard.h"
 #include "zel_ErrorReport.h"
@@ -49,6 +48,7 @@
 #include "zel_UnitElement.h"
 #include "zel_XPropertyText.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -75,10 +75,10 @@ vc_String withCount(const wchar_t* key, std::size_t count)
     return vc_String(result);
 }
 
-// The update log of one chain run: the folder of "WRITE_UPDATE_INFO" and
+// The update log: the folder of "WRITE_UPDATE_INFO" and
 // "_UPDATE_<database up to its first '.'>_.LOG" in it. A step run on its own
-// opens and closes it; a chain keeps it open for all its steps, so the log
-// holds the whole run.
+// opens and closes it; a chain keeps it open for all its steps. Lines are
+// appended (UTF-8), so the log keeps the run before a schema update too.
 class UpdateLog {
 public:
     explicit UpdateLog(const vc_String& database)
@@ -99,16 +99,14 @@ public:
         if (path.back() != L'/')
             path += L'/';
         path += L"_UPDATE_" + base + L"_.LOG";
-        m_writer = std::make_unique<vc_FileWriter>();
-        if (m_writer->open(vc_String(path), false))
-            current() = m_writer.get();
-        else
-            m_writer.reset();
+        m_file.open(vc_String(path).copyAsUTF8(), std::ios::app | std::ios::binary);
+        if (m_file.is_open())
+            current() = &m_file;
     }
     ~UpdateLog()
     {
-        if (m_writer) {
-            m_writer->close();
+        if (m_file.is_open()) {
+            m_file.close();
             current() = nullptr;
         }
     }
@@ -118,16 +116,16 @@ public:
     static void write(const vc_String& line)
     {
         if (current() != nullptr)
-            current()->writeLine(line);
+            *current() << line.copyAsUTF8() << '\n' << std::flush;
     }
 
 private:
-    static vc_FileWriter*& current()
+    static std::ofstream*& current()
     {
-        static vc_FileWriter* open = nullptr;
+        static std::ofstream* open = nullptr;
         return open;
     }
-    std::unique_ptr<vc_FileWriter> m_writer;
+    std::ofstream m_file;
 };
 
 // Raises the kernel state's nesting count for the step and lowers it on every
@@ -337,6 +335,9 @@ public:
         if (total != 0)
             commit();
         release(converted, phase.dropCachedManagers);
+        // The record and the managers are objects of these classes too; they
+        // stay cached for the steps that follow.
+        m_record.removeCachedObjects(links);
         dom->releaseobjs(links);
         return true;
     }
@@ -353,8 +354,7 @@ private:
     {
         if (converted.size() == 0)
             return;
-        if (keepManagers)
-            m_record.removeCachedObjects(converted);
+        m_record.removeCachedObjects(converted);
         dom->releaseobjs(converted);
         dom->zapcods();
         if (keepManagers) {
@@ -463,7 +463,7 @@ void ow_DbVersion::removeCachedObjects(PLinkVstr& links)
     for (std::size_t i = 0; i < links.size(); ++i) {
         bool keep = true;
         for (const PObject* object : kept)
-            if (object != nullptr && links[i] == PLink(object))
+            if (object != nullptr && object->getloid() != 0 && links[i].loid() == object->getloid())
                 keep = false;
         if (keep)
             remaining.add(links[i]);
