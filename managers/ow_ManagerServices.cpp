@@ -134,6 +134,7 @@ public:
             uint32_t high = 0;
             db.transactionId(low, high);
             manager->setTransactionId(low, high);
+            manager->attachToDBUpdateManager();
             zel_ChangeNotices::current()->setAppUpdateManager(manager);
         } catch (const PError& e) {
             reportCaughtDatabaseError(e, kUnit, __LINE__);
@@ -148,6 +149,9 @@ public:
         if (!manager)
             return false;
         zel_ChangeNotices::current()->setAppUpdateManager(nullptr);
+        // Other clients stop writing into it; what it still holds goes with it.
+        manager->detachFromDBUpdateManagers();
+        manager->dropInbox();
         delete manager;
         return true;
     }
@@ -279,7 +283,7 @@ void DatabaseManagers::removeStaleUpdateManagers()
             if (std::find(stale.begin(), stale.end(), manager) == stale.end())
                 stale.push_back(manager);
             try {
-                databaseManager->removeAppUpdateManager(manager);
+                databaseManager->removeAppManager(manager);
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, kUnit, __LINE__);
             } catch (...) {

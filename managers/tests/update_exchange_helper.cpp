@@ -1,0 +1,53 @@
+// A second client for the exchange tests: opens its own session in the
+// multi-user update mode of the test's configuration (which registers its
+// inbox), announces a change of one object and the deletion of another, and
+// flushes, which publishes both into the other clients' inboxes.
+//
+//   update_exchange_helper <database> <object LOID> <property> <old> <new> <deleted LOID>
+//
+// It prints the 64-bit LOID it announced as deleted and "published".
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "schema_registration.h"
+#include "vc_Action.h"
+#include "vc_String.h"
+#include "win_codepage.h"
+#include "zel_PropertyObject.h"
+#include "zel_UpdateManager.h"
+
+#include <bit>
+#include <cinttypes>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    zel_startUp();
+    if (argc != 7)
+        return 2;
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->initDatabaseEnvironment();
+    db->setDbaLogin();
+    db->openSession();
+    const vc_String database(argv[1]);
+    if (!db->connectDatabase(database))
+        return 3;
+    auto* object = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(argv[2])));
+    auto* gone = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(argv[6])));
+    if (object == nullptr || gone == nullptr)
+        return 4;
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    if (updates->appUpdateManager() == nullptr)
+        return 5;
+    // The texts arrive as UTF-8 on the command line.
+    updates->propertyChanged(object, argv[3], win::utf8ToWide(argv[4]).c_str(), win::utf8ToWide(argv[5]).c_str(), 0);
+    const vc_DeleteAction deletion(gone);
+    std::printf("deleted %" PRId64 "\n", std::bit_cast<int64_t>(deletion.loid()));
+    updates->objectDeleted(gone, false, true);
+    updates->flush(true);
+    db->disconnectDatabase(database);
+    db->closeSession(true);
+    std::printf("published\n");
+    std::fflush(stdout);
+    return 0;
+}
