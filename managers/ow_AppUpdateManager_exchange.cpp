@@ -19,6 +19,7 @@
 #include "ow_DBUpdateManager.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
+#include "ow_KernelState.h"
 #include "ow_UpdateNotices.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -64,6 +65,14 @@ void reportFailure(const PError* error, int line)
     else
         reportCaughtException(kExchangeUnit, line);
 }
+
+class RefreshCount {
+public:
+    RefreshCount() { ow_KernelState::instance().countRefresh(true); }
+    ~RefreshCount() { ow_KernelState::instance().countRefresh(false); }
+    RefreshCount(const RefreshCount&) = delete;
+    RefreshCount& operator=(const RefreshCount&) = delete;
+};
 
 bool isLive(zel_PropertyObject* object)
 {
@@ -506,7 +515,13 @@ void ow_DBUpdateManager::distributeUpdates(ow_AppUpdateManager* publisher, const
                     all = it->second;
             }
             all.append(notices);
-            recorded = inbox->recordUpdates(all);
+            {
+                // An inbox its client holds right now is not waited for:
+                // under the refresh count a lock conflict gives up at once,
+                // and the notices wait for the next publish.
+                RefreshCount quick;
+                recorded = inbox->recordUpdates(all);
+            }
             std::lock_guard<std::mutex> lock(g_pendingLock);
             if (recorded)
                 pending().erase(id);

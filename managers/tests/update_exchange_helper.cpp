@@ -6,9 +6,18 @@
 //   update_exchange_helper <database> <object LOID> <property> <old> <new> <deleted LOID>
 //
 // It prints the 64-bit LOID it announced as deleted and "published".
+//
+//   update_exchange_helper hold <first stop file> <second stop file>
+//
+// holds the write lock of its own inbox ("holding") until the first stop
+// file appears, lets it go ("released"), and after the second receives what
+// waits in its inbox and prints each change as "change <name> <new value>".
 
 #include "QBRDatabaseMgr.h"
+#include "ow_AppUpdateManager.h"
 #include "ow_Database.h"
+#include "vc_Collection.h"
+#include "win_file.h"
 #include "schema_registration.h"
 #include "vc_Action.h"
 #include "vc_String.h"
@@ -17,12 +26,61 @@
 #include "zel_UpdateManager.h"
 
 #include <bit>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+void waitFor(const char* file)
+{
+    while (!win::FileExists(vc_String(file).wstr()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+int hold(const char* firstStop, const char* secondStop)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->initDatabaseEnvironment();
+    db->setDbaLogin();
+    db->openSession();
+    ow_AppUpdateManager* inbox = zel_UpdateManager::instance()->appUpdateManager();
+    if (inbox == nullptr || !inbox->prepareChange())
+        return 5;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    waitFor(firstStop);
+    db->commit();
+    std::printf("released\n");
+    std::fflush(stdout);
+    waitFor(secondStop);
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_Collection<vc_DeleteAction> deletes;
+    inbox->receiveUpdates(links, changes, created, deletes);
+    for (std::uint32_t i = 0; i < changes.count(); ++i)
+        std::printf("change %s %s\n", changes.at(i)->propertyName().asChar(),
+                    changes.at(i)->newValue().copyAsUTF8().c_str());
+    links.clearAndDestroy();
+    changes.clearAndDestroy();
+    created.clearAndDestroy();
+    deletes.clearAndDestroy();
+    db->closeSession(true);
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     zel_startUp();
+    if (argc == 4 && std::string(argv[1]) == "hold")
+        return hold(argv[2], argv[3]);
     if (argc != 7)
         return 2;
     ow_Database* db = getDatabaseMgr()->getDatabase();

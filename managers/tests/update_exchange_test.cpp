@@ -134,4 +134,62 @@ TEST_F(UpdateExchangeTest, ChangesOfAnotherClientArriveWhole)
     EXPECT_TRUE(db->disconnectDatabase(shared));
 }
 
+// Waits until the other client printed the word (or ended).
+bool waitForWord(win::Process& other, const std::string& word)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (other.Output().find(word) != std::string::npos)
+            return true;
+        if (other.Wait(20))
+            return other.Output().find(word) != std::string::npos;
+    }
+    return false;
+}
+
+TEST_F(UpdateExchangeTest, AnInboxHeldByItsClientGetsTheNoticesWithTheNextPublish)
+{
+    // The object lives where the other client reads it: the system database.
+    ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(db->systemDbName());
+    auto* changed = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+    db->setDefaultDatabase(previous);
+    db->commit();
+
+    const std::string first = dir.file("first.stop");
+    const std::string second = dir.file("second.stop");
+    win::Process other;
+    win::ProcessOptions options;
+    options.captureOutput = true;
+    ASSERT_TRUE(other.Start({wintest::TempDir::widen(UPDATE_EXCHANGE_HELPER), L"hold", wintest::TempDir::widen(first),
+                             wintest::TempDir::widen(second)},
+                            options));
+    ASSERT_TRUE(waitForWord(other, "holding")) << other.Output();
+
+    // The other client holds its inbox: this publish cannot write there and
+    // does not wait for it.
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_Collection<vc_DeleteAction> deletes;
+    changes.append(new vc_ChangeAction(changed, "P_desc", L"x", L"y;z", 0));
+    vc_SSPCollection<zel_PersistentObject> done;
+    ASSERT_NE(ownInbox(), nullptr);
+    ownInbox()->refresh(done);
+    ASSERT_EQ(ownInbox()->databaseManagers().size(), 1u);
+    EXPECT_TRUE(ownInbox()->publishUpdates(links, changes, created, deletes));
+    changes.clearAndDestroy();
+
+    writeBytes(first, "");
+    ASSERT_TRUE(waitForWord(other, "released")) << other.Output();
+    // The next publish, with nothing new queued, brings the waiting notices.
+    EXPECT_TRUE(ownInbox()->publishUpdates(links, changes, created, deletes));
+
+    writeBytes(second, "");
+    ASSERT_TRUE(other.Wait(120000));
+    EXPECT_EQ(other.ExitCode(), 0) << other.Output();
+    EXPECT_NE(other.Output().find("change P_desc y;z\n"), std::string::npos) << other.Output();
+    EXPECT_EQ(other.Output().find("change P_desc y;z\nchange"), std::string::npos) << other.Output();
+}
+
 }  // namespace
