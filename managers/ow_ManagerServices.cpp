@@ -380,7 +380,7 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
             user->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
         user->setName(zel_UcString(L"Administrator"));
         user->setPassword(vc_Environment::getEnvironment(vc_String(L"ADMIN_INITIAL_PASSWORD")));
-        user->assignNewUid();
+        user->newUid();
 
         ow_KernelState& state = odbase::kernelState();
         const int32_t checkMode = state.checkMode();

@@ -3,10 +3,14 @@
 #include "ow_User.h"
 
 #include "engine/password.h"
+#include "vc_String.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "win_guid.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 
+#include <atomic>
 #include <string>
 
 using namespace zel_schema;
@@ -82,9 +86,105 @@ bool ow_User::hasPassword() const
     return pUcPasswd.length() > 0 || pPasswd.length() > 0;
 }
 
-void ow_User::assignNewUid()
+void ow_User::newUid()
 {
     setPropertyText(vc_String(L"P_uid"), vc_String(win::NewGuidString()), false);
+}
+
+// --- the access-control server ------------------------------------------------------------------------------
+
+namespace {
+
+class LoggingAccessClient final : public ow_AccessControlClient {
+public:
+    int initialize() override { return 0; }
+    int moveWindowsUserToGroup(const vc_String& account, bool administrator) override
+    {
+        zel_ReportScope scope(false);
+        if (scope) {
+            std::wstring text = L"access control: ";
+            text += account.wstr();
+            text += administrator ? L" to the administrators" : L" to the users";
+            scope->log(zel_String(vc_String(text).copyAsUTF8().c_str()));
+        }
+        return 0;
+    }
+    vc_String errorText(int code) override { return vc_String(std::to_wstring(code)); }
+};
+
+std::atomic<ow_AccessControlClient::Factory> g_accessFactory{nullptr};
+
+vc_String displayText(zel_Property* value)
+{
+    return value != nullptr ? vc_String(value->displayText().asWChar()) : vc_String();
+}
+
+void report(const wchar_t* key, const vc_String& detail)
+{
+    zel_ReportScope scope;
+    vc_String text = zel_LangInterface::langStr(vc_String(key));
+    if (!detail.isEmpty()) {
+        text += L" ";
+        text += detail;
+    }
+    scope->reportFormatted(L"%s", text.asWChar());
+}
+
+void moveAccount(const vc_String& account, bool administrator)
+{
+    std::unique_ptr<ow_AccessControlClient> client = ow_AccessControlClient::create();
+    if (!client || client->initialize() != 0) {
+        report(L"SYSWARNING_INIT_VSKRAcServer", vc_String());
+        return;
+    }
+    const int code = client->moveWindowsUserToGroup(account, administrator);
+    if (code != 0)
+        report(L"SYSWARNING_MOVING_WDUSER_TOGROUP", client->errorText(code));
+}
+
+}  // namespace
+
+void ow_AccessControlClient::setFactory(Factory factory)
+{
+    g_accessFactory = factory;
+}
+
+std::unique_ptr<ow_AccessControlClient> ow_AccessControlClient::create()
+{
+    if (Factory factory = g_accessFactory.load())
+        return factory();
+    return std::make_unique<LoggingAccessClient>();
+}
+
+int ow_User::setProperty(zel_Property* value, bool recalculate)
+{
+    const std::string name = value != nullptr ? value->name().asChar() : std::string();
+    const vc_String text = displayText(value);
+    const int result = zel_WorldObject::setProperty(value, recalculate);
+    if (result != 0 && result != 2)
+        return result;
+    bool administrator = false;
+    vc_String account;
+    bool move = false;
+    if (name == "ADMINISTRATOR") {
+        administrator = text == vc_String(L"1");
+        zel_Property* windows = getStoredProperty(zel_String("P_windowsid"));
+        account = displayText(windows);
+        if (windows != nullptr)
+            deleteProperty(windows);
+        move = !account.isEmpty();
+    } else if (name == "P_windowsid" && !text.isEmpty()) {
+        account = text;
+        zel_Property* admin = getStoredProperty(zel_String("ADMINISTRATOR"));
+        if (admin != nullptr) {
+            administrator = displayText(admin) == vc_String(L"1");
+            deleteProperty(admin);
+            move = true;
+        }
+    }
+    if (move)
+        moveAccount(account, administrator);
+    return result;
 }
 
 bool ow_User::convertToWide()

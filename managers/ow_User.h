@@ -6,6 +6,26 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
+#include <memory>
+
+// The access-control server's client for users' Windows accounts. The server
+// lies outside this system: the client in use logs the moves it is asked
+// for; tests install one of their own.
+class ow_AccessControlClient {
+public:
+    virtual ~ow_AccessControlClient() = default;
+    // 0 when the server can be used.
+    virtual int initialize() = 0;
+    // 0 when the account was moved; another number is an error code.
+    virtual int moveWindowsUserToGroup(const vc_String& account, bool administrator) = 0;
+    virtual vc_String errorText(int code) = 0;
+
+    using Factory = std::unique_ptr<ow_AccessControlClient> (*)();
+    // Null brings back the logging client.
+    static void setFactory(Factory factory);
+    static std::unique_ptr<ow_AccessControlClient> create();
+};
+
 class ow_User : public zel_WorldObject {
 public:
     // The object-type code "VCS-USER", no stored password value.
@@ -33,8 +53,15 @@ public:
     bool checkPassword(const vc_String& password) const;
     // Whether a password value is stored (the hash itself is never handed out).
     bool hasPassword() const;
-    // A new GUID in registry text form as the user's "P_uid".
-    void assignNewUid();
+    // A new GUID in registry text form ("{" 8-4-4-4-12 upper-case hex "}") as
+    // the user's "P_uid".
+    void newUid();
+
+    // The property, then: a change of "ADMINISTRATOR" or "P_windowsid" moves
+    // the user's Windows account to the administrators' or the users' group
+    // of the access-control server. The move never changes the answer; its
+    // failures are reported.
+    int setProperty(zel_Property* value, bool recalculate) override;
     // The update of databases written before the wide texts: a narrow
     // password value moves into an empty wide one. Older databases kept the
     // password there in clear: such a value is hashed on the way and the
