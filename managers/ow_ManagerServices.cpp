@@ -419,7 +419,7 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
                 continue;
             ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(object));
             if (entry && static_cast<zel_PersistentObject*>(entry) != object)
-                ow_DbNetwork::updateEntry(entry, vc_String(), visited, object,
+                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(object), visited, object,
                                           db.rememberedFlags.at(uint32_t(i)) ? 1 : 0, -1);
         } catch (...) {
             // One object that cannot be had leaves the others to go on.
@@ -442,7 +442,7 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
                 continue;
             ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(container));
             if (entry)
-                ow_DbNetwork::updateEntry(entry, vc_String(), visited, container, 0, -1);
+                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(container), visited, container, 0, -1);
         } catch (...) {
             // As above: only this container is skipped.
         }
