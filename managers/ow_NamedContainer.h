@@ -4,6 +4,10 @@
 #include "PLink.h"
 #include "zel_PropertyObject.h"
 
+class ow_DbNetwork;
+template <class T>
+class vc_Collection;
+
 class ow_NamedContainer : public zel_PropertyObject {
 public:
     // An empty container.
@@ -16,8 +20,51 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
+    // --- the contained objects (ow_NamedContainer_objects.cpp) ---
+    // Kinds by type code: "CTN-TASK" task container (with a done container
+    // "CTN-DONE" and its progress), "CTN-PASTE", "CTN-REPO"; others behave
+    // like "CTN-PASTE". Operations that change the container do nothing when
+    // it may not change (prepareChange).
+    LinkVstr<zel_PropertyObject>& objects() { return pObjects; }
+    bool isTaskContainer() const;
+    // Appends the object (also when it is there already).
+    void addObject(zel_PropertyObject* object);
+    // Adds the objects of the collection that the container does not yield
+    // yet, in collection order, announcing each link; the collection keeps
+    // only the objects added. Linear in the sizes of both.
+    void addObjects(vc_Collection<zel_PropertyObject>& objects);
+    // Takes out every link to the object, announcing each.
+    void removeObject(zel_PropertyObject* object);
+    // Deletes the done container and takes out every link; the objects stay.
+    void clearObjects();
+    // Deletes every readable contained object and empties the list.
+    void deleteAllObjects();
+    // Appends every contained object the database accepts, in list order; a
+    // task container leaves out its done container.
+    void collectObjects(vc_Collection<zel_PropertyObject>& objects);
+    // The project of the first accepted contained object that has one.
+    zel_PropertyObject* project() override;
+    // Whether an accepted object has the project (null: the current
+    // project); with emptyCounts also an empty container.
+    bool belongsToProject(bool emptyCounts, zel_PropertyObject* project);
+    // Task containers: the first contained container of the type, made when
+    // missing and the container may change; null for other kinds.
+    ow_NamedContainer* subContainer(const char* type);
+    // Task containers: moves the collection's contained objects into the done
+    // container (done) or out of it.
+    void setObjectsDone(const vc_Collection<zel_PropertyObject>& objects, bool done);
+    void deleteDoneContainer();
+    // Task containers: "TASK_PROGRESS" as done "/" all, when the type defines it.
+    void updateProgress();
+    // The network entry that mirrors the container; null when none.
+    ow_DbNetwork* databaseEntry();
+
 protected:
     LinkVstr<zel_PropertyObject> pObjects;
+
+private:
+    // A task container tells the database object, which carries it into the network.
+    void rememberIfTask();
 };
 
 template <>

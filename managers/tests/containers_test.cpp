@@ -1,0 +1,168 @@
+// Named and logistic containers on a real database: adding without
+// doubles, removing every link of an object, the done container of a task
+// container, and the error entries of a check result.
+
+#include "managers_test_support.h"
+
+#include "PClass.h"
+#include "ow_LogiContainer.h"
+#include "ow_NamedContainer.h"
+#include "vc_Collection.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using managerstest::ManagersDbTest;
+
+class ContainerTest : public ManagersDbTest {
+protected:
+    zel_WorldObject* plant()
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        m_dom->set_default_db("plant.sys");
+        return object;
+    }
+    ow_NamedContainer* container(const char* type)
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* made = new (PClassObject<ow_NamedContainer>::Pointer()) ow_NamedContainer();
+        made->setType(type);
+        m_dom->set_default_db("plant.sys");
+        return made;
+    }
+    static std::size_t collected(ow_NamedContainer* c)
+    {
+        vc_Collection<zel_PropertyObject> objects;
+        c->collectObjects(objects);
+        return objects.count();
+    }
+};
+
+TEST_F(ContainerTest, AddingLeavesOutWhatTheContainerHolds)
+{
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    std::vector<zel_WorldObject*> objects;
+    for (int i = 0; i < 5; ++i)
+        objects.push_back(plant());
+    paste->addObject(objects[0]);
+    paste->addObject(objects[0]);  // addObject does not look
+    EXPECT_EQ(paste->objects().size(), 2u);
+
+    vc_Collection<zel_PropertyObject> wanted;
+    for (zel_WorldObject* o : objects)
+        wanted.append(o);
+    paste->addObjects(wanted);
+    // The collection keeps what was added, in its order.
+    ASSERT_EQ(wanted.count(), 4u);
+    for (std::uint32_t i = 0; i < wanted.count(); ++i)
+        EXPECT_EQ(wanted.at(i), objects[i + 1]);
+    EXPECT_EQ(paste->objects().size(), 6u);
+
+    // Adding them again adds nothing.
+    vc_Collection<zel_PropertyObject> again;
+    for (zel_WorldObject* o : objects)
+        again.append(o);
+    paste->addObjects(again);
+    EXPECT_EQ(again.count(), 0u);
+    EXPECT_EQ(paste->objects().size(), 6u);
+
+    // Every link of an object goes at once.
+    paste->removeObject(objects[0]);
+    EXPECT_EQ(paste->objects().size(), 4u);
+    paste->removeObject(objects[0]);
+    EXPECT_EQ(paste->objects().size(), 4u);
+    paste->clearObjects();
+    EXPECT_EQ(paste->objects().size(), 0u);
+}
+
+TEST_F(ContainerTest, ManyObjectsAreAddedOnceEach)
+{
+    ow_NamedContainer* report = container("CTN-REPO");
+    vc_Collection<zel_PropertyObject> wanted;
+    std::vector<zel_WorldObject*> objects;
+    for (int i = 0; i < 3000; ++i)
+        objects.push_back(plant());
+    for (int round = 0; round < 2; ++round)
+        for (zel_WorldObject* o : objects)
+            wanted.append(o);
+    // The same object twice in one collection: both are new to the container.
+    report->addObjects(wanted);
+    EXPECT_EQ(wanted.count(), 6000u);
+    vc_Collection<zel_PropertyObject> more;
+    for (zel_WorldObject* o : objects)
+        more.append(o);
+    more.append(plant());
+    report->addObjects(more);
+    EXPECT_EQ(more.count(), 1u);
+    EXPECT_EQ(report->objects().size(), 6001u);
+}
+
+TEST_F(ContainerTest, TheDoneContainerOfATaskContainer)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    // No objects: no done container either.
+    task->updateProgress();
+    EXPECT_EQ(task->objects().size(), 0u);
+
+    vc_Collection<zel_PropertyObject> objects;
+    for (int i = 0; i < 10; ++i)
+        objects.append(plant());
+    vc_Collection<zel_PropertyObject> copy;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        copy.append(objects.at(i));
+    task->addObjects(copy);
+    vc_Collection<zel_PropertyObject> done;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        done.append(objects.at(i));
+    task->setObjectsDone(done, true);
+
+    ow_NamedContainer* doneContainer = task->subContainer("CTN-DONE");
+    ASSERT_NE(doneContainer, nullptr);
+    EXPECT_EQ(doneContainer->objects().size(), 3u);
+    // The done container is held, but not one of the task's objects.
+    EXPECT_EQ(task->objects().size(), 11u);
+    EXPECT_EQ(collected(task), 10u);
+
+    vc_Collection<zel_PropertyObject> undone;
+    undone.append(objects.at(1));
+    task->setObjectsDone(undone, false);
+    EXPECT_EQ(doneContainer->objects().size(), 2u);
+
+    task->clearObjects();
+    EXPECT_EQ(task->objects().size(), 0u);
+
+    // Only task containers have sub-containers.
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    EXPECT_EQ(paste->subContainer("CTN-DONE"), nullptr);
+    EXPECT_EQ(paste->objects().size(), 0u);
+}
+
+TEST_F(ContainerTest, TheErrorsOfACheckResult)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* result = new (PClassObject<ow_LogiContainer>::Pointer()) ow_LogiContainer();
+    zel_WorldObject* definition = plant();
+    result->setCheckObject(definition);
+    for (const char* text : {"RANGE;>;too big", "RANGE;<;too small"}) {
+        m_dom->set_default_db("plant.prj");
+        result->addError(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(text, ";"));
+    }
+    m_dom->set_default_db("plant.sys");
+    EXPECT_EQ(result->checkObject(), definition);
+    vc_Collection<zel_TokenString> errors;
+    result->collectErrors(errors);
+    ASSERT_EQ(errors.count(), 2u);
+    EXPECT_STREQ(errors.at(1)->word(2).asChar(), "too small");
+    result->clearErrors();
+    vc_Collection<zel_TokenString> none;
+    result->collectErrors(none);
+    EXPECT_EQ(none.count(), 0u);
+}
+
+}  // namespace
