@@ -2,6 +2,7 @@
 
 #include "ow_User.h"
 
+#include "PError.h"
 #include "engine/password.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
@@ -20,6 +21,29 @@ ow_User::ow_User()
     if (!vpp_o_during_scap_p())
         PClassObject<ow_User>::Pointer()->vppConstruct(this);
     pType = "VCS-USER";
+}
+
+ow_User::ow_User(const ow_User& source) : zel_WorldObject(source)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_User>::Pointer()->vppConstruct(this);
+    if (&source == this || !prepareChange())
+        return;
+    pUcPasswd = source.pUcPasswd;
+    pPasswd = source.pPasswd;
+    newUid();
+    setPropertyText(vc_String(L"P_windowsid"), vc_String(L""), false);
+}
+
+ow_User* ow_User::copyPersistent() const
+{
+    try {
+        return new (PClassObject<ow_User>::Pointer()) ow_User(*this);
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, "owuser", __LINE__);
+    }
+    return nullptr;
 }
 
 ow_User::ow_User(_V_ACT* act) : zel_WorldObject(act), pPasswd(act), pUcPasswd(act) {}

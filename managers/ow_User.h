@@ -32,7 +32,9 @@ public:
     ow_User();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_User(_V_ACT* act);
-    ow_User(const ow_User&) = delete;
+    // A copy of the user with the same password value, a new uid and no
+    // Windows account: a copy never shares the source's identity.
+    ow_User(const ow_User& source);
     ow_User& operator=(const ow_User&) = delete;
     ~ow_User() noexcept(false) override;
 
@@ -56,6 +58,10 @@ public:
     // A new GUID in registry text form ("{" 8-4-4-4-12 upper-case hex "}") as
     // the user's "P_uid".
     void newUid();
+
+    // A new stored copy in the session's default database; null after a
+    // reported database error.
+    ow_User* copyPersistent() const override;
 
     // The property, then: a change of "ADMINISTRATOR" or "P_windowsid" moves
     // the user's Windows account to the administrators' or the users' group

@@ -125,6 +125,25 @@ TEST_F(UserTest, NewUidsAreBracedUpperCaseGuids)
     EXPECT_NE(first, second);
 }
 
+TEST_F(UserTest, ACopyKeepsThePasswordButNotTheIdentity)
+{
+    ow_User* user = newUser();
+    user->setName(zel_UcString(L"anna"));
+    user->setPassword(vc_String(L"pw-1"));
+    user->newUid();
+    set(user, L"P_windowsid", L"PLANT\\anna");
+    ow_User* copy = user->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, user);
+    EXPECT_STREQ(copy->type().asChar(), "VCS-USER");
+    EXPECT_TRUE(copy->checkPassword(vc_String(L"pw-1")));
+    const std::string uid = copy->getPropertyValue(L"P_uid").asChar();
+    EXPECT_EQ(uid.size(), 38u);
+    EXPECT_NE(uid, std::string(user->getPropertyValue(L"P_uid").asChar()));
+    EXPECT_STREQ(copy->getPropertyValue(L"P_windowsid").asChar(), "");
+    EXPECT_STREQ(user->getPropertyValue(L"P_windowsid").asChar(), "PLANT\\anna");
+}
+
 TEST_F(UserTest, AdministratorAndWindowsAccountMoveTheAccount)
 {
     struct Step {
