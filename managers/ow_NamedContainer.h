@@ -56,6 +56,12 @@ public:
     void deleteDoneContainer();
     // Task containers: "TASK_PROGRESS" as done "/" all, when the type defines it.
     void updateProgress();
+    // The owner rule of task containers: a task container may be changed
+    // only by its owner, named by the container: "U:" and the user's uid,
+    // "G:" and one of the user's groups, "R:" and one of the user's roles
+    // (exact, case-sensitive). A holder of the right TASKCONTAINERADMIN, and
+    // every other kind of container, answer by the base rule.
+    bool isReadOnly() override;
     // The network entry that mirrors the container; null when none.
     ow_DbNetwork* databaseEntry();
 

@@ -15,6 +15,8 @@
 #include "ow_DbNetwork.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
+#include "vc_TokenString.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_ErrorReport.h"
@@ -293,6 +295,30 @@ void ow_NamedContainer::updateProgress()
     progress->setValue(text.c_str());
     setProperty(progress, true);
     deleteProperty(progress);
+}
+
+bool ow_NamedContainer::isReadOnly()
+{
+    if (!isTaskContainer())
+        return zel_PropertyObject::isReadOnly();
+    ow_UserManager* users = ow_UserManager::instance();
+    if (users->hasRight(ow_UserManager::TASKCONTAINERADMIN))
+        return zel_PropertyObject::isReadOnly();
+    const std::wstring own = name().asWChar();
+    const std::wstring uid = users->currentUserUid() != nullptr ? users->currentUserUid() : L"";
+    if (!uid.empty() && own == L"U:" + uid)
+        return false;
+    const auto named = [&](const wchar_t* prefix, vc_TokenString& words) {
+        for (int i = 0; i < words.wordNumber(); ++i) {
+            const std::wstring word = words.word(i).wstr();
+            if (!word.empty() && own == prefix + word)
+                return true;
+        }
+        return false;
+    };
+    if (named(L"G:", users->selectorTokens()) || named(L"R:", users->projectRoleNames()))
+        return false;
+    return true;
 }
 
 ow_DbNetwork* ow_NamedContainer::databaseEntry()

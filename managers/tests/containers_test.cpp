@@ -7,12 +7,17 @@
 #include "PClass.h"
 #include "ow_LogiContainer.h"
 #include "ow_NamedContainer.h"
+#include "ow_UserManager.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+#include "zel_UcString.h"
 #include "vc_Collection.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -163,6 +168,56 @@ TEST_F(ContainerTest, TheErrorsOfACheckResult)
     vc_Collection<zel_TokenString> none;
     result->collectErrors(none);
     EXPECT_EQ(none.count(), 0u);
+}
+
+TEST_F(ContainerTest, OnlyTheOwnerMayChangeATaskContainer)
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    const zel_String previousLoid = users->currentUserLoid();
+    const zel_UcString previousName = users->currentUserName();
+    const std::wstring previousUid = users->currentUserUid() ? users->currentUserUid() : L"";
+    users->setCurrentUser(zel_String("0.0.9"), zel_UcString(L"anna"), L"{ANNA}");
+    users->selectorTokens().addWord(vc_String(L"{PIPING}"));
+    // A user whose rights are all refused, TASKCONTAINERADMIN included.
+    zel_PropertyObject* plain = newObject();
+    plain->setType("VCS-USER");
+    plain->setPropertyText(vc_String(L"TASKCONTAINERADMIN"), vc_String(L"0"), false);
+    plain->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"0"), false);
+    users->evaluateRights(plain, nullptr);
+
+    struct Case {
+        const char* type;
+        const wchar_t* name;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"CTN-TASK", L"U:{ANNA}", false},
+        {"CTN-TASK", L"U:{anna}", true},
+        {"CTN-TASK", L"U:{BERT}", true},
+        {"CTN-TASK", L"G:{PIPING}", false},
+        {"CTN-TASK", L"g:{PIPING}", true},
+        {"CTN-TASK", L"R:checker", true},
+        {"CTN-TASK", L"anna", true},
+        {"CTN-PASTE", L"U:{BERT}", false},
+    };
+    for (const Case& c : cases) {
+        ow_NamedContainer* made = container(c.type);
+        made->setName(zel_UcString(c.name));
+        EXPECT_EQ(made->isReadOnly(), c.readOnly) << vc_String(c.name).asChar();
+    }
+
+    // The task container administrator answers by the base rule everywhere.
+    zel_PropertyObject* admin = newObject();
+    admin->setType("VCS-USER");
+    admin->setPropertyText(vc_String(L"TASKCONTAINERADMIN"), vc_String(L"1"), false);
+    users->evaluateRights(admin, nullptr);
+    ow_NamedContainer* other = container("CTN-TASK");
+    other->setName(zel_UcString(L"U:{BERT}"));
+    EXPECT_EQ(users->hasRight(ow_UserManager::TASKCONTAINERADMIN), 1);
+    EXPECT_FALSE(other->isReadOnly());
+    users->selectorTokens() = vc_TokenString();
+    users->evaluateRights(nullptr, nullptr);
+    users->setCurrentUser(previousLoid, previousName, previousUid.c_str());
 }
 
 }  // namespace
