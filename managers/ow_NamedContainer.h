@@ -4,6 +4,8 @@
 #include "PLink.h"
 #include "zel_PropertyObject.h"
 
+#include <string>
+
 class ow_DbNetwork;
 template <class T>
 class vc_Collection;
@@ -62,6 +64,16 @@ public:
     // (exact, case-sensitive). A holder of the right TASKCONTAINERADMIN, and
     // every other kind of container, answer by the base rule.
     bool isReadOnly() override;
+    // Pseudo properties, each a new read-only value: "P_objectcount" (every
+    // link), "P_projectname", "P_ownerid" (the text after "U:", "G:" or "R:")
+    // and "P_ownername" (the user's or group's name, the role itself, or the
+    // container's own name). Other names are the property object's.
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // With flag 4 the pseudo properties follow the base's list, with empty values.
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // The owner of a task container as its name gives it.
+    std::wstring ownerId() const;
+    std::wstring ownerName() const;
     // The network entry that mirrors the container; null when none.
     ow_DbNetwork* databaseEntry();
 

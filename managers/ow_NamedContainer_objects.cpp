@@ -321,6 +321,70 @@ bool ow_NamedContainer::isReadOnly()
     return true;
 }
 
+std::wstring ow_NamedContainer::ownerId() const
+{
+    // The word at index 1 of the name split at ":".
+    const std::wstring own = name().asWChar();
+    const std::size_t first = own.find(L':');
+    if (first == std::wstring::npos)
+        return std::wstring();
+    const std::size_t second = own.find(L':', first + 1);
+    return own.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
+}
+
+std::wstring ow_NamedContainer::ownerName() const
+{
+    const std::wstring own = name().asWChar();
+    ow_UserManager* users = ow_UserManager::instance();
+    if (own.rfind(L"U:", 0) == 0) {
+        const vc_String uid(ownerId());
+        const vc_TokenString& uids = users->allUserUids();
+        for (int i = 0; i < uids.wordNumber(); ++i)
+            if (uids.word(i) == uid)
+                return users->allUserNames().word(i).wstr();
+        return std::wstring();
+    }
+    if (own.rfind(L"G:", 0) == 0) {
+        const std::wstring id = ownerId();
+        vc_TokenString entry;
+        users->groupEntryByUid(vc_String(id), entry);
+        return entry.wordNumber() > 0 ? entry.word(0).wstr() : id;
+    }
+    if (own.rfind(L"R:", 0) == 0)
+        return own.substr(2);
+    return own;
+}
+
+zel_Property* ow_NamedContainer::getProperty(const zel_UcString& wanted)
+{
+    const std::string key = vc_String(wanted.asWChar()).asChar();
+    const auto made = [&](const std::wstring& text) {
+        auto* value = new zel_Property(key.c_str(), text.c_str(), this);
+        value->setReadOnly(true);
+        return value;
+    };
+    if (key == "P_objectcount")
+        return made(std::to_wstring(pObjects.size()));
+    if (key == "P_projectname") {
+        zel_PropertyObject* found = project();
+        return made(found != nullptr ? std::wstring(found->name().asWChar()) : std::wstring());
+    }
+    if (key == "P_ownerid")
+        return made(ownerId());
+    if (key == "P_ownername")
+        return made(ownerName());
+    return zel_PropertyObject::getProperty(wanted);
+}
+
+void ow_NamedContainer::getProperties(vc_Collection<zel_Property>& values, int flags)
+{
+    zel_PropertyObject::getProperties(values, flags);
+    if ((flags & 4) == 0)
+        return;
+    for (const char* pseudo : {"P_objectcount", "P_projectname", "P_containerdbname", "P_ownerid", "P_ownername"})
+        values.append(new zel_Property(pseudo, L"", this));
+}
+
 ow_DbNetwork* ow_NamedContainer::databaseEntry()
 {
     ow_Database& db = theDatabase();

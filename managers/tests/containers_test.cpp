@@ -8,6 +8,7 @@
 #include "ow_LogiContainer.h"
 #include "ow_NamedContainer.h"
 #include "ow_UserManager.h"
+#include "zel_Property.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_UcString.h"
@@ -168,6 +169,48 @@ TEST_F(ContainerTest, TheErrorsOfACheckResult)
     vc_Collection<zel_TokenString> none;
     result->collectErrors(none);
     EXPECT_EQ(none.count(), 0u);
+}
+
+TEST_F(ContainerTest, PseudoPropertiesOfAContainer)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    task->addObject(plant());
+    task->addObject(plant());
+    // Every link counts, the done container that the progress made included.
+    EXPECT_EQ(task->objects().size(), 3u);
+    EXPECT_STREQ(task->getPropertyValue(L"P_objectcount").asChar(), "3");
+    zel_Property* count = task->getProperty(zel_UcString(L"P_objectcount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isReadOnly());
+    task->deleteProperty(count);
+
+    struct Case {
+        const wchar_t* name;
+        const char* ownerId;
+        const char* ownerName;
+    };
+    const Case cases[] = {
+        {L"U:", "", ""},
+        {L"U:{NOBODY}:more", "{NOBODY}", ""},
+        {L"G:{NOGROUP}", "{NOGROUP}", "{NOGROUP}"},
+        {L"R:checker", "checker", "checker"},
+        {L"plain", "", "plain"},
+    };
+    for (const Case& c : cases) {
+        task->setName(zel_UcString(c.name));
+        EXPECT_STREQ(task->getPropertyValue(L"P_ownerid").asChar(), c.ownerId) << vc_String(c.name).asChar();
+        EXPECT_STREQ(task->getPropertyValue(L"P_ownername").asChar(), c.ownerName) << vc_String(c.name).asChar();
+    }
+
+    vc_Collection<zel_Property> pseudo;
+    task->getProperties(pseudo, 4);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < pseudo.count(); ++i)
+        names.push_back(pseudo.at(i)->name().asChar());
+    task->deletePropertyList(pseudo);
+    const std::vector<std::string> tail(names.end() - 5, names.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"P_objectcount", "P_projectname", "P_containerdbname", "P_ownerid",
+                                              "P_ownername"}));
 }
 
 TEST_F(ContainerTest, OnlyTheOwnerMayChangeATaskContainer)
