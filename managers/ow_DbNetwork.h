@@ -13,6 +13,9 @@ template <class T>
 class vc_SSPCollection;
 class vc_String;
 class zel_TokenString;
+namespace win {
+class HostProbe;
+}
 
 class ow_DbNetwork : public zel_WorldObject {
 public:
@@ -108,6 +111,21 @@ public:
     static bool updateEntry(ow_DbNetwork* entry, const vc_String& database,
                             vc_SSPCollection<zel_PersistentObject>& visited, zel_PropertyObject* object, int mode,
                             int depth);
+    // --- the checks of hosts and databases (ow_DbNetwork_checks.cpp) ---
+    // Tells whether the check was asked to stop.
+    using StopRequest = bool (*)();
+    // Every host entry of the system database: reachable (status 0) when the
+    // probe gets an answer within "PING_TIMEOUT" seconds (3 without), the
+    // name resolves and the database client names its node; else status 2.
+    // Host names are checked before anything is started. True when it
+    // stopped on a request.
+    static bool checkHosts(win::HostProbe& probe, StopRequest stopRequested);
+    // Compares the project databases the client knows with the database
+    // entries: the entries above an entry whose database went away, and the
+    // host (or domain) of a database without an entry, are marked to be
+    // searched again. True when it stopped on a request.
+    static bool checkDatabases(StopRequest stopRequested);
+
     // Makes the entry a copy of the object it stands for (the caller keeps
     // the system database the default one).
     void takeOverObject(zel_PropertyObject* object);

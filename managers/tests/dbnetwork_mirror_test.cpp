@@ -5,6 +5,8 @@
 // deleted), in the system database.
 
 #include "admin_test_support.h"
+#include "win_fake_resolver.h"
+#include "win_hostprobe.h"
 
 #include "PClass.h"
 #include "PDOM.h"
@@ -172,6 +174,78 @@ TEST_F(DbNetworkTest, TheRecordBelongsToTheEntryThatConnected)
     // A second close finds no record and changes nothing.
     ow_DbNetwork::closeProject(first);
     EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);
+}
+
+// A probe of the tests: answers from a list and records what it was asked.
+class ListedProbe : public win::HostProbe {
+public:
+    bool reachable(const std::string& host, uint32_t) override
+    {
+        asked.push_back(host);
+        for (const std::string& up : answering)
+            if (up == host)
+                return true;
+        return false;
+    }
+    std::vector<std::string> answering;
+    std::vector<std::string> asked;
+};
+
+bool g_stop = false;
+bool stopRequested()
+{
+    return g_stop;
+}
+
+TEST_F(DbNetworkTest, TheHostCheckSetsEachHostsStatus)
+{
+    wintest::FakeResolver resolver;
+    resolver.add("alpha", {10, 0, 0, 1});
+    resolver.add("srv1", {10, 0, 0, 2});
+    ow_DbNetwork* alpha = entry("VCS-NODE", L"alpha", domain);
+    ow_DbNetwork* beta = entry("VCS-NODE", L"beta", domain);      // answers, but has no address
+    ow_DbNetwork* odd = entry("VCS-NODE", L"srv;reboot", domain); // no host name at all
+    beta->setStatus(0);
+    odd->setStatus(0);
+    alpha->setStatus(2);
+    ListedProbe probe;
+    probe.answering = {"alpha", "beta", "srv;reboot"};
+
+    g_stop = true;
+    EXPECT_TRUE(ow_DbNetwork::checkHosts(probe, &stopRequested));
+    EXPECT_TRUE(probe.asked.empty());
+    EXPECT_EQ(alpha->status(), 2);
+
+    g_stop = false;
+    EXPECT_FALSE(ow_DbNetwork::checkHosts(probe, &stopRequested));
+    EXPECT_EQ(alpha->status(), 0);
+    EXPECT_EQ(beta->status(), 2);
+    EXPECT_EQ(odd->status(), 2);
+    EXPECT_EQ(host->status(), 2);  // srv1 does not answer
+    // The invalid name never reached the probe.
+    for (const std::string& asked : probe.asked)
+        EXPECT_NE(asked, "srv;reboot");
+    EXPECT_EQ(probe.asked.size(), 3u);
+}
+
+TEST_F(DbNetworkTest, TheDatabaseCheckMarksWhatMustBeSearchedAgain)
+{
+    // A database entry whose database is gone, below srv1.
+    entry("VCS-DB", L"gone.prj@srv1", host);
+    host->setContentRead(true);
+    // A database without an entry, on this computer's node.
+    ow_DbNetwork* local = entry("VCS-NODE", vc_String(DbTest::host().c_str()).wstr().c_str(), domain);
+    local->setContentRead(true);
+    makeAdministeredDatabase("fresh.prj");
+    // A host whose databases are all known stays searched.
+    ow_DbNetwork* quiet = entry("VCS-NODE", L"quiet", domain);
+    quiet->setContentRead(true);
+
+    g_stop = false;
+    EXPECT_FALSE(ow_DbNetwork::checkDatabases(&stopRequested));
+    EXPECT_FALSE(host->isContentRead());
+    EXPECT_FALSE(local->isContentRead());
+    EXPECT_TRUE(quiet->isContentRead());
 }
 
 // The mirror of a small tree below a database entry.
