@@ -39,7 +39,14 @@ public:
     ow_DbNetwork* parentEntry();
     // The "VCS-NODE" entry at or above this one; null when there is none.
     ow_DbNetwork* hostEntry();
-    // The entries below this one (structure links), in link order.
+    // The expansion: the first walk of structure (or composite) sub objects
+    // that reaches an entry not yet searched fills its children from the
+    // databases (domain, host, database or mirror entry), then collects the
+    // stored children; list A serves as both type lists.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
+    // The entries below this one as stored (structure links), in link order;
+    // no refresh.
     void subEntries(vc_Collection<zel_PropertyObject>& entries);
     // A new entry of the type and name in the system database (the default
     // database is set back afterwards), not yet linked below another. A
@@ -133,6 +140,9 @@ public:
 
 private:
     friend class ow_DbNetworkMirror;
+    // The expansion of a mirror entry; false when nothing is to be collected.
+    bool expandMirror(int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                      bool tasksWanted);
     static void updateChildren(ow_DbNetwork* entry, const vc_String& database, zel_PropertyObject* object,
                                vc_SSPCollection<zel_PersistentObject>& visited, int mode, int depth);
 

@@ -15,6 +15,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_NamedContainer.h"
+#include "ow_TypeManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -334,6 +335,90 @@ void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object,
         return isProject && codesA.findWord(child->type()) < 0 && codesB.findWord(child->type()) < 0;
     });
     M::setSearchedDirectly(entry, depth != 0);
+}
+
+void ow_DbNetwork::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                     const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
+    const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
+    if (pSearched == 0 && (structure || composite)) {
+        try {
+            o_2b databaseType = 0, projectType = 0, taskType = 0;
+            if (ow_TypeManager* types = typeManager()) {
+                databaseType = types->typeNumber(zel_String("VCS-DB"));
+                projectType = types->typeNumber(zel_String("Project"));
+                taskType = types->typeNumber(zel_String("CTN-TASK"));
+            }
+            const bool tasksWanted = taskType != 0 && listA.indexOf(taskType) >= 0;
+            const auto wants = [&](o_2b number) { return listA.count() == 0 || listA.indexOf(number) >= 0; };
+            if (structure && isOfType(this, "VCS-DOM")) {
+                setSearched(true);
+                refreshDomain(this);
+            } else if (structure && isOfType(this, "VCS-NODE")) {
+                if (pStatus == 0 && wants(databaseType)) {
+                    setSearched(true);
+                    refreshDomainOf(this);
+                }
+            } else if (structure && isOfType(this, "VCS-DB")) {
+                if (wants(projectType)) {
+                    setSearched(true);
+                    refreshDatabase(this);
+                }
+            } else if (pLoid.length() > 0) {
+                // A mirror entry below an unreachable host shows nothing at all.
+                if (hostStatus(this) != 0)
+                    return;
+                if (!expandMirror(linkKinds, listA, listB, tasksWanted))
+                    return;
+            }
+        } catch (const PError& e) {
+            reportAccess(e, this, __LINE__);
+        }
+    }
+    zel_WorldObject::collectSubObjects(result, linkKinds, listA, listA);
+}
+
+bool ow_DbNetwork::expandMirror(int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                                bool tasksWanted)
+{
+    if (!prepareChange())
+        return true;
+    ow_DbNetwork* databaseEntry = databaseEntryAbove(this);
+    if (databaseEntry == nullptr)
+        return true;
+    ow_Database& db = theDatabase();
+    const vc_String database(databaseEntry->name().asWChar());
+    bool connectedHere = false;
+    if (!db.isConnected(database)) {
+        // Task containers are looked for only where the database is open.
+        if (tasksWanted || !db.connectDatabase(database))
+            return true;
+        connectedHere = true;
+    }
+    if (db.isShared(database)) {
+        pSearched = 1;
+        zel_PersistentObject* found = db.objectFromLoid(pLoid);
+        if (found != nullptr && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)) {
+            auto* object = static_cast<zel_PropertyObject*>(found);
+            const zel_String loid = pLoid;
+            if (isGraphicObject(object) && updateTimeText(object) != updateTimeText(this)) {
+                SystemDefault systemDefault;
+                takeOverObject(object);
+                typeNumber();
+                setLoid(loid);
+            }
+            zel_TokenString codesA, codesB;
+            if (ow_TypeManager* types = typeManager()) {
+                codesA = types->typeCodes(listA);
+                codesB = types->typeCodes(listB);
+            }
+            syncChildren(this, object, linkKinds, codesA, codesB, refreshDepth());
+        }
+    }
+    if (connectedHere)
+        db.disconnectDatabase(database);
+    return true;
 }
 
 void ow_DbNetwork::refreshDatabase(ow_DbNetwork* entry)

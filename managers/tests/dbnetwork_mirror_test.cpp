@@ -366,4 +366,45 @@ TEST_F(DbNetworkMirrorTest, TheDatabaseRefreshMirrorsTheRootProjectAndDisconnect
     EXPECT_FALSE(db->isConnected(full));
 }
 
+TEST_F(DbNetworkMirrorTest, ExpandingAnEntryFillsItsChildrenOnce)
+{
+    // One level per expansion.
+    setSettings("SYSTREE_REFRESH_ITERATIONS=0\n");
+    makeAdministeredDatabase("grown.prj");
+    const vc_String full = name(local("grown.prj"));
+    ASSERT_TRUE(db->connectDatabase(full));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(full);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+    zel_WorldObject* unit = object("Project", L"unit 1", root);
+    object("VCS-DGRP", L"drawings", unit);
+    db->setDefaultDatabase(previous);
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(full));
+
+    ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+    vc_Collection<zel_PropertyObject> level;
+    databaseEntry->collectSubObjects(level, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(level.count(), 1u);
+    auto* unitEntry = static_cast<ow_DbNetwork*>(level.at(0));
+    EXPECT_EQ(vc_String(unitEntry->name().asWChar()).copyAsUTF8(), "unit 1");
+    EXPECT_FALSE(db->isConnected(full));
+    // Depth 0: the level below is not mirrored yet.
+    EXPECT_TRUE(shapeOf(unitEntry).empty());
+
+    vc_Collection<zel_PropertyObject> below;
+    unitEntry->collectSubObjects(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(below.count(), 1u);
+    EXPECT_EQ(vc_String(static_cast<ow_DbNetwork*>(below.at(0))->name().asWChar()).copyAsUTF8(), "drawings");
+    EXPECT_FALSE(db->isConnected(full));
+
+    // Below an unreachable host a mirror entry yields nothing at all.
+    host->setStatus(2);
+    vc_Collection<zel_PropertyObject> none;
+    auto* drawingsEntry = static_cast<ow_DbNetwork*>(below.at(0));
+    drawingsEntry->collectSubObjects(none, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    EXPECT_EQ(none.count(), 0u);
+    EXPECT_FALSE(db->isConnected(full));
+}
+
 }  // namespace
