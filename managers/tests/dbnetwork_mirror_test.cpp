@@ -60,26 +60,40 @@ protected:
         return made;
     }
 
-    // A project database with a root project, and a user-project link naming
-    // the uid when one is given; left disconnected. The LOID text of the root.
-    std::string makeProjectDatabase(const std::string& database, const wchar_t* linkUid)
+    // Makes the project database and runs fill with it as the session's
+    // default database; then commits and, unless it is to stay connected,
+    // disconnects it. The database's full name.
+    template <class Fill>
+    vc_String withDatabase(const std::string& database, bool stayConnected, Fill fill)
     {
         makeAdministeredDatabase(database);
         const vc_String full = name(local(database));
         EXPECT_TRUE(db->connectDatabase(full));
         const vc_String previous = db->defaultDatabaseName();
         db->setDefaultDatabase(full);
-        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
-        root->setName(zel_UcString(L"root"));
-        if (linkUid != nullptr) {
-            auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
-            link->setType("VCS-ULNK");
-            link->setPropertyText(vc_String(L"P_uid"), vc_String(linkUid), false);
-        }
-        const std::string loid = db->loidText(root).asChar();
+        fill();
         db->setDefaultDatabase(previous);
         db->commit();
-        EXPECT_TRUE(db->disconnectDatabase(full));
+        if (!stayConnected)
+            EXPECT_TRUE(db->disconnectDatabase(full));
+        return full;
+    }
+
+    // A project database with a root project, and a user-project link naming
+    // the uid when one is given; left disconnected. The LOID text of the root.
+    std::string makeProjectDatabase(const std::string& database, const wchar_t* linkUid)
+    {
+        std::string loid;
+        withDatabase(database, false, [&] {
+            auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+            root->setName(zel_UcString(L"root"));
+            if (linkUid != nullptr) {
+                auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+                link->setType("VCS-ULNK");
+                link->setPropertyText(vc_String(L"P_uid"), vc_String(linkUid), false);
+            }
+            loid = db->loidText(root).asChar();
+        });
         return loid;
     }
 
@@ -281,18 +295,15 @@ protected:
 
 TEST_F(DbNetworkMirrorTest, SyncMakesKeepsCopiesAndDeletesByLoid)
 {
-    makeAdministeredDatabase("mirror.prj");
-    const vc_String full = name(local("mirror.prj"));
-    ASSERT_TRUE(db->connectDatabase(full));
+    zel_WorldObject *top = nullptr, *docs = nullptr, *a = nullptr, *b = nullptr;
+    const vc_String full = withDatabase("mirror.prj", true, [&] {
+        top = object("Project", L"top", nullptr);
+        docs = object("VCS-DGRP", L"docs", top);
+        a = object("ZEL-RDOC", L"a", docs);
+        b = object("ZEL-RDOC", L"b", docs);
+        object("Pump", L"not mirrored", top);
+    });
     const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(full);
-    zel_WorldObject* top = object("Project", L"top", nullptr);
-    zel_WorldObject* docs = object("VCS-DGRP", L"docs", top);
-    zel_WorldObject* a = object("ZEL-RDOC", L"a", docs);
-    zel_WorldObject* b = object("ZEL-RDOC", L"b", docs);
-    object("Pump", L"not mirrored", top);
-    db->setDefaultDatabase(previous);
-    db->commit();
 
     ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
     const zel_TokenString mirror(ow_DbNetwork::mirrorTypes(), ",");
@@ -338,18 +349,13 @@ TEST_F(DbNetworkMirrorTest, SyncMakesKeepsCopiesAndDeletesByLoid)
 
 TEST_F(DbNetworkMirrorTest, TheDatabaseRefreshMirrorsTheRootProjectAndDisconnectsAgain)
 {
-    makeAdministeredDatabase("rooted.prj");
-    const vc_String full = name(local("rooted.prj"));
-    ASSERT_TRUE(db->connectDatabase(full));
-    const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(full);
-    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
-    root->setName(zel_UcString(L"root"));
-    object("Project", L"P-100", root);
-    db->setDefaultDatabase(previous);
-    const std::string rootLoid = db->loidText(root).asChar();
-    db->commit();
-    ASSERT_TRUE(db->disconnectDatabase(full));
+    std::string rootLoid;
+    const vc_String full = withDatabase("rooted.prj", false, [&] {
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        root->setName(zel_UcString(L"root"));
+        object("Project", L"P-100", root);
+        rootLoid = db->loidText(root).asChar();
+    });
 
     ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
     ow_DbNetwork::refreshDatabase(databaseEntry);
@@ -370,17 +376,11 @@ TEST_F(DbNetworkMirrorTest, ExpandingAnEntryFillsItsChildrenOnce)
 {
     // One level per expansion.
     setSettings("SYSTREE_REFRESH_ITERATIONS=0\n");
-    makeAdministeredDatabase("grown.prj");
-    const vc_String full = name(local("grown.prj"));
-    ASSERT_TRUE(db->connectDatabase(full));
-    const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(full);
-    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
-    zel_WorldObject* unit = object("Project", L"unit 1", root);
-    object("VCS-DGRP", L"drawings", unit);
-    db->setDefaultDatabase(previous);
-    db->commit();
-    ASSERT_TRUE(db->disconnectDatabase(full));
+    const vc_String full = withDatabase("grown.prj", false, [&] {
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        zel_WorldObject* unit = object("Project", L"unit 1", root);
+        object("VCS-DGRP", L"drawings", unit);
+    });
 
     ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
     vc_Collection<zel_PropertyObject> level;
