@@ -191,6 +191,7 @@ PClassWakeup w88(classOf<BiLinkVstr<zel_Project>>());
 PClassWakeup w89(classOf<BiLink<zel_RootProject>>());
 PClassWakeup w90(classOf<BiLink<zel_XLayoutGraphic>>());
 PClassWakeup w91(classOf<BiLinkVstr<ow_CheckPrjManager>>());
+PClassWakeup w92(classOf<VEList<o_8b>>());
 
 }  // namespace
 

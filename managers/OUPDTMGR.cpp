@@ -459,8 +459,8 @@ void zel_UpdateManager::flush(bool commit)
 
     if (m_appUpdateManager) {
         try {
-            update_neighbours::distributeActions(m_appUpdateManager, m_links, m_changes, m_created, m_deletes);
-            update_neighbours::storeActions(m_appUpdateManager, m_links, m_changes, m_created, m_deletes);
+            m_appUpdateManager->publishUpdates(m_links, m_changes, m_created, m_deletes);
+            m_appUpdateManager->receiveUpdates(m_links, m_changes, m_created, m_deletes);
         } catch (...) {
             reportCaughtException(kUpdateMgrUnit, 1882);
         }

@@ -20,6 +20,20 @@ ow_AppUpdateManager::ow_AppUpdateManager(_V_ACT* act)
 
 ow_AppUpdateManager::~ow_AppUpdateManager() noexcept(false) {}
 
+void ow_AppUpdateManager::transactionId(uint32_t& low, uint32_t& high) const
+{
+    low = static_cast<uint32_t>(pTransId1);
+    high = static_cast<uint32_t>(pTransId2);
+}
+
+void ow_AppUpdateManager::setTransactionId(uint32_t low, uint32_t high)
+{
+    if (!prepareChange())
+        return;
+    pTransId1 = static_cast<o_4b>(low);
+    pTransId2 = static_cast<o_4b>(high);
+}
+
 int ow_AppUpdateManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {
     Prototype<ow_AppUpdateManager> p(obj);

@@ -10,10 +10,19 @@
 #include "odb_types.h"
 #include "zel_PropertyObject.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ow_DBUpdateManager;
+class ow_UpdateNotices;
+class vc_Action;
+class vc_ChangeAction;
+class vc_DeleteAction;
+class vc_LinkAction;
+class vc_String;
 class zel_String;
+template <class T>
+class vc_Collection;
 
 class ow_AppUpdateManager : public zel_PropertyObject {
 public:
@@ -27,13 +36,43 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
-    // --- stand-ins until the multi-user exchange is built (ow_AppUpdateManager_standins.cpp) ---
     // The transaction identifier of the client that records here, low word
     // first: it tells later sessions whether this client still runs.
     void transactionId(uint32_t& low, uint32_t& high) const;
     void setTransactionId(uint32_t low, uint32_t high);
+    // Whether the 64-bit transaction id is this manager's.
+    bool hasTransactionId(uint64_t id) const;
     // The database update managers that know this manager.
     BiLinkVstr<ow_DBUpdateManager>& databaseManagers() { return pDBUpdtMgrs; }
+
+    // --- the exchange between clients (ow_AppUpdateManager_exchange.cpp) ---
+    // Registers with the database update manager of the system database,
+    // made there when there is none; false when there is none and none can
+    // be made.
+    bool attachToDBUpdateManager();
+    // Leaves every database update manager that knows this manager.
+    bool detachFromDBUpdateManagers();
+    // The first database update manager of this manager in the database; null when none.
+    ow_DBUpdateManager* dbUpdateManagerOf(const vc_String& database);
+    // Publishing, at the start of a flush: the queued actions go into the
+    // inboxes of every other registered client. An inbox that cannot be
+    // changed now keeps nothing lost: its actions wait in this process and go
+    // with the next publish.
+    bool publishUpdates(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                        const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
+    // Records the notices into this (another client's) inbox; false when the
+    // inbox cannot be changed now.
+    bool recordUpdates(const ow_UpdateNotices& notices);
+    // Receiving, after publishing: what other clients recorded here becomes
+    // actions of the queues, and the inbox is emptied; false (the inbox keeps
+    // everything for the next flush) when it cannot be changed now.
+    bool receiveUpdates(vc_Collection<vc_LinkAction>& links, vc_Collection<vc_ChangeAction>& changes,
+                        vc_Collection<vc_Action>& created, vc_Collection<vc_DeleteAction>& deletes);
+    // Deletes the stored texts the inbox holds, before the inbox itself goes.
+    void dropInbox();
+    // The number of notices of each kind waiting in the inbox (links,
+    // changes, creations, deletions).
+    void inboxCounts(std::size_t& links, std::size_t& changes, std::size_t& created, std::size_t& deletes) const;
 
 protected:
     // The transaction identifier, low word first.
@@ -46,8 +85,10 @@ protected:
     LinkVstr<zel_PropertyObject> pChangeObject;
     LinkVstr<zel_String> pAttribute;
     LinkVstr<zel_PropertyObject> pNewObject;
-    // The identity of each deleted object, eight bytes as a double.
-    VEList<o_double> pDelObjectId;
+    // The LOID of each deleted object as a 64-bit integer: the two 32-bit
+    // words, the first in the low half. Never a floating-point number, whose
+    // store may change a bit pattern that happens to be a NaN.
+    VEList<o_8b> pDelObjectId;
     LinkVstr<zel_String> pLoidAndAcadHandles;
     // Inverse ow_DBUpdateManager::pAppMgrs.
     BiLinkVstr<ow_DBUpdateManager> pDBUpdtMgrs;

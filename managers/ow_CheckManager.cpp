@@ -2,7 +2,16 @@
 
 #include "ow_CheckManager.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_ErrorReport.h"
 #include "zel_SchemaSupport.h"
+#include "zel_UpdateManager.h"
 
 using namespace zel_schema;
 
@@ -15,6 +24,69 @@ ow_CheckManager::ow_CheckManager()
 ow_CheckManager::ow_CheckManager(_V_ACT* act) : zel_PropertyObject(act), pProjectMgr(act) {}
 
 ow_CheckManager::~ow_CheckManager() noexcept(false) {}
+
+namespace {
+
+const char kCheckManagerUnit[] = "owcheckmgr";
+
+// The project of an object the database accepts; null otherwise.
+zel_PropertyObject* projectOf(zel_PropertyObject* object)
+{
+    if (object == nullptr || !theDatabase().isValidObject(object, false))
+        return nullptr;
+    return object->project();
+}
+
+}  // namespace
+
+bool ow_CheckManager::update(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                             const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes)
+{
+    zel_PropertyObject* project = nullptr;
+    for (std::uint32_t i = 0; project == nullptr && i < changes.count(); ++i)
+        project = projectOf(changes.at(i)->object());
+    for (std::uint32_t i = 0; project == nullptr && i < links.count(); ++i) {
+        project = projectOf(links.at(i)->object());
+        if (project == nullptr)
+            project = projectOf(links.at(i)->linkedObject());
+    }
+    for (std::uint32_t i = 0; project == nullptr && i < created.count(); ++i)
+        project = projectOf(created.at(i)->object());
+
+    if (project != nullptr) {
+        if (ow_CheckPrjManager* manager = prjManagerOf(project, false))
+            manager->recordActions(links, changes, created, deletes);
+        return true;
+    }
+    if (deletes.count() == 0)
+        return true;
+    for (std::size_t i = 0; i < pProjectMgr.size(); ++i) {
+        try {
+            ow_CheckPrjManager* manager = pProjectMgr[i].get();
+            if (manager == nullptr)
+                throw PError(PError::NoSuchObject, "a check manager entry names no manager");
+            manager->recordActions(links, changes, created, deletes);
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, this, 0,
+                                      kCheckManagerUnit, __LINE__);
+        } catch (...) {
+            reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), this, 0, kCheckManagerUnit,
+                              __LINE__);
+        }
+    }
+    return true;
+}
+
+ow_CheckPrjManager* ow_CheckManager::prjManagerOf(zel_PropertyObject*, bool)
+{
+    return nullptr;
+}
+
+void ow_CheckManager::detach()
+{
+    if (pProjectMgr.size() > 0)
+        zel_UpdateManager::instance()->removeObserver(this);
+}
 
 int ow_CheckManager::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -5,6 +5,12 @@
 #include "zel_PropertyObject.h"
 
 class ow_CheckPrjManager;
+class vc_Action;
+class vc_ChangeAction;
+class vc_DeleteAction;
+class vc_LinkAction;
+template <class T>
+class vc_Collection;
 
 class ow_CheckManager : public zel_PropertyObject {
 public:
@@ -17,6 +23,20 @@ public:
     ~ow_CheckManager() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // The check-project managers served, in list order.
+    LinkVstr<ow_CheckPrjManager>& projectManagers() { return pProjectMgr; }
+    // The update callback: a notice about a project goes to that project's
+    // check-project manager (prjManagerOf); one about no project that holds
+    // deletions goes to every listed manager, first to last. Always true.
+    bool update(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
+    // The check-project manager of a project; this system keeps none here
+    // (the project's own manager records through its own registration): null.
+    ow_CheckPrjManager* prjManagerOf(zel_PropertyObject* project, bool create);
+    // Takes the check manager out of the update manager's observers when it
+    // serves any manager.
+    void detach();
 
 protected:
     LinkVstr<ow_CheckPrjManager> pProjectMgr;

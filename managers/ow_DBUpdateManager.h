@@ -6,6 +6,7 @@
 #include "zel_PropertyObject.h"
 
 class ow_AppUpdateManager;
+class ow_UpdateNotices;
 
 class ow_DBUpdateManager : public zel_PropertyObject {
 public:
@@ -19,12 +20,20 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
-    // --- stand-ins until the multi-user exchange is built (ow_DBUpdateManager_standins.cpp) ---
     // The application update managers of the clients working in the database.
     BiLinkVstr<ow_AppUpdateManager>& applicationManagers() { return pAppMgrs; }
+    // Links the application update manager in (both sides) when both accept
+    // the change, and commits.
+    void addAppManager(ow_AppUpdateManager* manager);
     // Takes the application update manager out of the list, when both
     // accept the change, and commits.
-    void removeAppUpdateManager(ow_AppUpdateManager* manager);
+    void removeAppManager(ow_AppUpdateManager* manager);
+    // Entries whose manager cannot be read go (with repair); with a mode
+    // other than 0 so do entries whose manager does not point back.
+    bool clean(bool repair, int mode) override;
+    // Records the publisher's notices into every other registered inbox; an
+    // inbox that cannot take them now gets them with a later publish.
+    void distributeUpdates(ow_AppUpdateManager* publisher, const ow_UpdateNotices& notices);
 
 protected:
     // Inverse ow_AppUpdateManager::pDBUpdtMgrs.

@@ -6,8 +6,16 @@
 #include "zel_String.h"
 #include "zel_WorldObject.h"
 
+#include <cstddef>
+#include <string>
+
 template <class T>
 class vc_SSPCollection;
+class vc_String;
+class zel_TokenString;
+namespace win {
+class HostProbe;
+}
 
 class ow_DbNetwork : public zel_WorldObject {
 public:
@@ -31,7 +39,14 @@ public:
     ow_DbNetwork* parentEntry();
     // The "VCS-NODE" entry at or above this one; null when there is none.
     ow_DbNetwork* hostEntry();
-    // The entries below this one (structure links), in link order.
+    // The expansion: the first walk of structure (or composite) sub objects
+    // that reaches an entry not yet searched fills its children from the
+    // databases (domain, host, database or mirror entry), then collects the
+    // stored children; list A serves as both type lists.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
+    // The entries below this one as stored (structure links), in link order;
+    // no refresh.
     void subEntries(vc_Collection<zel_PropertyObject>& entries);
     // A new entry of the type and name in the system database (the default
     // database is set back afterwards), not yet linked below another. A
@@ -46,14 +61,90 @@ public:
     const zel_String& loid() const { return pLoid; }
     void setLoid(const zel_String& loid);
 
-    // --- stand-ins until the database network is built (ow_DbNetwork_standins.cpp) ---
-    // The "VCS-DB" entry of the system database that stands for the database
-    // holding the object; null when there is none.
-    static ow_DbNetwork* databaseEntryOf(const zel_PersistentObject* object);
-    // Brings the entry in line with its object (name and LOID; without an
-    // object, the one its LOID names); does nothing when the entry is in
-    // done; false when the entry's database is not connected.
-    bool updateFromObject(vc_SSPCollection<zel_PersistentObject>& done, zel_PropertyObject* object, int mode);
+    // Changing an entry locks it and marks it dirty but stamps neither the
+    // update time nor the update user: the mirror compares the entry's update
+    // time with its object's.
+    bool prepareChange() override;
+
+    // --- opening projects through the network (ow_DbNetwork_open.cpp) ---
+    // The status of the first host ("VCS-NODE") at or above the entry; 0
+    // when there is none.
+    static int hostStatus(ow_DbNetwork* entry);
+    // The first database entry ("VCS-DB") at or above the entry; null when none.
+    static ow_DbNetwork* databaseEntryAbove(ow_DbNetwork* entry);
+    // Its name; empty when there is none.
+    static zel_UcString databaseNameOfEntry(ow_DbNetwork* entry);
+    // Connects the entry's database when needed, finds the object the entry
+    // stands for, checks that the user belongs to it and makes its project
+    // the current project. Null when the host is unreachable, there is no
+    // database above the entry, the connection fails, the object is gone,
+    // another client holds the database or the user is no member.
+    static zel_PropertyObject* openProject(ow_DbNetwork* entry);
+    // Undoes what the open of the same entry connected: commits,
+    // disconnects, clears the current project and forgets the record.
+    // Nothing when the open found the database connected.
+    static void closeProject(ow_DbNetwork* entry);
+    // The connection records: one per entry whose open connected its
+    // database, keyed by the entry's LOID (never by its address, which a
+    // later object may reuse) and removed by the close.
+    static void rememberConnection(ow_DbNetwork* entry, const vc_String& database);
+    static std::string connectedDatabaseOf(ow_DbNetwork* entry);
+    static std::size_t connectionCount();
+
+    // --- refresh and mirroring (ow_DbNetwork_mirror.cpp) ---
+    // The object types mirrored by default, separated by ",".
+    static const char* mirrorTypes();
+    // The depth of a mirror run: "SYSTREE_REFRESH_ITERATIONS", else -1 (no limit).
+    static int refreshDepth();
+    // Lists the project databases and keeps one host entry per node and one
+    // database entry per database below the domain; entries of databases that
+    // are no longer listed are deleted.
+    static void refreshDomain(ow_DbNetwork* domain);
+    // The refresh of the domain at or above the entry.
+    static void refreshDomainOf(ow_DbNetwork* entry);
+    // Mirrors the database's root project below the database entry.
+    static void refreshDatabase(ow_DbNetwork* entry);
+    // Brings the entry's children in line with the object's sub objects of
+    // the link kinds and type codes: missing ones are made, changed ones
+    // copied again, stale ones deleted; depth levels further down (no limit
+    // when negative). Children are found by LOID through an index, so a run
+    // is linear in the number of children.
+    static void syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object, int linkKinds,
+                             const zel_TokenString& codesA, const zel_TokenString& codesB, int depth);
+    // Copies the object (or the one the entry's LOID names) into the entry
+    // again; mode 0 leaves the children alone and marks the entry not
+    // searched, 1 makes missing children, 2 updates every child while the
+    // depth lasts. False when the entry's database is not connected.
+    static bool updateEntry(ow_DbNetwork* entry, const vc_String& database,
+                            vc_SSPCollection<zel_PersistentObject>& visited, zel_PropertyObject* object, int mode,
+                            int depth);
+    // --- the checks of hosts and databases (ow_DbNetwork_checks.cpp) ---
+    // Tells whether the check was asked to stop.
+    using StopRequest = bool (*)();
+    // Every host entry of the system database: reachable (status 0) when the
+    // probe gets an answer within "PING_TIMEOUT" seconds (3 without), the
+    // name resolves and the database client names its node; else status 2.
+    // Host names are checked before anything is started. True when it
+    // stopped on a request.
+    static bool checkHosts(win::HostProbe& probe, StopRequest stopRequested);
+    // Compares the project databases the client knows with the database
+    // entries: the entries above an entry whose database went away, and the
+    // host (or domain) of a database without an entry, are marked to be
+    // searched again. True when it stopped on a request.
+    static bool checkDatabases(StopRequest stopRequested);
+
+    // Makes the entry a copy of the object it stands for (the caller keeps
+    // the system database the default one).
+    void takeOverObject(zel_PropertyObject* object);
+    void setSearched(bool searched);
+
+private:
+    friend class ow_DbNetworkMirror;
+    // The expansion of a mirror entry; false when nothing is to be collected.
+    bool expandMirror(int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                      bool tasksWanted);
+    static void updateChildren(ow_DbNetwork* entry, const vc_String& database, zel_PropertyObject* object,
+                               vc_SSPCollection<zel_PersistentObject>& visited, int mode, int depth);
 
 protected:
     // Set by the background check of the hosts: 0, 1 or 2.

@@ -50,7 +50,7 @@ ow_DbNetwork* ow_DbNetwork::hostEntry()
 
 void ow_DbNetwork::subEntries(vc_Collection<zel_PropertyObject>& entries)
 {
-    collectSubObjects(entries, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    zel_WorldObject::collectSubObjects(entries, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
 }
 
 namespace {

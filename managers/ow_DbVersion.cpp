@@ -79,15 +79,6 @@ bool isDefinitionOrSystem(const vc_String& name)
     return ending.compare(vc_String(L".def"), 0) == 0 || ending.compare(vc_String(L".sys"), 0) == 0;
 }
 
-// Restores change notification whichever way the chain ends.
-class NotificationOff {
-public:
-    NotificationOff() { zel_UpdateManager::instance()->setMode(0); }
-    ~NotificationOff() { zel_UpdateManager::instance()->setMode(1); }
-    NotificationOff(const NotificationOff&) = delete;
-    NotificationOff& operator=(const NotificationOff&) = delete;
-};
-
 }  // namespace
 
 ow_DbVersion::ow_DbVersion() : m_currentVersion(0.0), m_needMinVersion(9.001)
@@ -187,42 +178,6 @@ int ow_DbVersion::updateDatabase(ow_UpdateReport* report)
     if (askConversion() == 0)
         return 0;
     return runChain(report);
-}
-
-int ow_DbVersion::runChain(ow_UpdateReport* report)
-{
-    NotificationOff notification;
-    int result = 0;
-    try {
-        if (m_currentVersion == 0.0)
-            result = updateFromVersion0(report);
-        else if (m_currentVersion < 9.001)
-            result = updateToVersion9(report);
-
-        // Each step reads the version afresh: a step that stopped early does
-        // not stop the ones after it; only a schema request does.
-        using Step = int (ow_DbVersion::*)(ow_UpdateReport*);
-        const struct {
-            double below;
-            Step step;
-        } steps[] = {{11.0, &ow_DbVersion::updateToVersion11},
-                     {14.0, &ow_DbVersion::updateToVersion14},
-                     {17.001, &ow_DbVersion::updateToVersion17},
-                     {18.0, &ow_DbVersion::updateToVersion18}};
-        for (const auto& s : steps) {
-            if (result == -1)
-                break;
-            if (m_currentVersion < s.below)
-                result = (this->*s.step)(report);
-        }
-        if (result == 1 || result == -1)
-            dropAccessRecord();
-    } catch (const PError& e) {
-        reportObjectDatabaseError(vc_String(kDbVersionAccessFailure), e, this, 0, kDbVersionUnit, __LINE__);
-    } catch (...) {
-        reportObjectError(vc_String(kDbVersionAccessFailure), this, 0, kDbVersionUnit, __LINE__);
-    }
-    return result;
 }
 
 void ow_DbVersion::dropAccessRecord()

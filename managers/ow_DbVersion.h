@@ -6,6 +6,7 @@
 // database that demands a newer program is refused, an up-to-date one is
 // used as it is.
 
+#include "PLink.h"
 #include "odb_types.h"
 #include "zel_PropertyObject.h"
 
@@ -60,6 +61,11 @@ public:
     int updateToVersion17(ow_UpdateReport* report);
     int updateToVersion18(ow_UpdateReport* report);
 
+    // Takes out of the list every link to this record or to one of the
+    // manager objects of its database's access record, which stay cached
+    // while a step releases what it converted.
+    void removeCachedObjects(PLinkVstr& links);
+
     double currentVersion() const { return m_currentVersion; }
     double neededVersion() const { return m_needMinVersion; }
     // Sets both versions under the record's write access; false when refused.
@@ -82,6 +88,8 @@ protected:
 private:
     // 0 when the conversion of this definition or system database is declined.
     int askConversion();
+    // Runs the steps due from the record's version, in order, and stops at
+    // the first that does not go through (ow_DbVersionSteps.cpp).
     int runChain(ow_UpdateReport* report);
     // Leaves the access record of the database so that the next use builds it
     // afresh after the data changed.

@@ -6,6 +6,8 @@
 
 class zel_PropertyObject;
 class zel_TokenString;
+template <class T>
+class vc_Collection;
 
 class ow_LogiContainer : public ow_NamedContainer {
 public:
@@ -18,6 +20,15 @@ public:
     ~ow_LogiContainer() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // --- the check result (ow_NamedContainer_objects.cpp) ---
+    zel_PropertyObject* checkObject() const;
+    void setCheckObject(zel_PropertyObject* object);
+    // Appends the error entry (a persistent token string the container then owns).
+    void addError(zel_TokenString* entry);
+    void collectErrors(vc_Collection<zel_TokenString>& entries);
+    // Deletes every error entry, last first.
+    void clearErrors();
 
 protected:
     // The object the container's check belongs to.

@@ -137,6 +137,7 @@ public:
             uint32_t high = 0;
             db.transactionId(low, high);
             manager->setTransactionId(low, high);
+            manager->attachToDBUpdateManager();
             zel_ChangeNotices::current()->setAppUpdateManager(manager);
         } catch (const PError& e) {
             reportCaughtDatabaseError(e, kUnit, __LINE__);
@@ -151,6 +152,9 @@ public:
         if (!manager)
             return false;
         zel_ChangeNotices::current()->setAppUpdateManager(nullptr);
+        // Other clients stop writing into it; what it still holds goes with it.
+        manager->detachFromDBUpdateManagers();
+        manager->dropInbox();
         delete manager;
         return true;
     }
@@ -282,7 +286,7 @@ void DatabaseManagers::removeStaleUpdateManagers()
             if (std::find(stale.begin(), stale.end(), manager) == stale.end())
                 stale.push_back(manager);
             try {
-                databaseManager->removeAppUpdateManager(manager);
+                databaseManager->removeAppManager(manager);
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, kUnit, __LINE__);
             } catch (...) {
@@ -379,7 +383,7 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
             user->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
         user->setName(zel_UcString(L"Administrator"));
         user->setPassword(vc_Environment::getEnvironment(vc_String(L"ADMIN_INITIAL_PASSWORD")));
-        user->assignNewUid();
+        user->newUid();
 
         ow_KernelState& state = odbase::kernelState();
         const int32_t checkMode = state.checkMode();
@@ -406,8 +410,9 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
 
 void DatabaseManagers::updateNetworkEntries(ow_Database& db)
 {
-    vc_SSPCollection<zel_PersistentObject> refreshed;
-    vc_SSPCollection<zel_PersistentObject> done;
+    // Each remembered object is carried into the entry that mirrors it (found
+    // by its LOID); one visited set makes every entry and object count once.
+    vc_SSPCollection<zel_PersistentObject> visited;
     for (std::size_t i = 0; i < db.rememberedObjects.size(); ++i) {
         try {
             if (db.rememberedObjects[i].is_deleted())
@@ -415,20 +420,20 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
             auto* object = db.rememberedObjects[i].as<zel_PropertyObject>();
             if (!db.isValidObject(object, true))
                 continue;
-            ow_DbNetwork* entry = ow_DbNetwork::databaseEntryOf(object);
-            if (entry && static_cast<zel_PersistentObject*>(entry) != object && entry->refresh(refreshed) != 0)
-                entry->updateFromObject(done, object, db.rememberedFlags.at(uint32_t(i)) ? 1 : 0);
+            ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(object));
+            if (entry && static_cast<zel_PersistentObject*>(entry) != object)
+                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(object), visited, object,
+                                          db.rememberedFlags.at(uint32_t(i)) ? 1 : 0, -1);
         } catch (...) {
             // One object that cannot be had leaves the others to go on.
         }
     }
 
-    vc_SSPCollection<zel_PersistentObject> refreshedEntries;
     const vc_TokenString identifiers(vc_String(db.rememberedIdentifiers.asChar()), vc_String(L"|"));
     for (int i = 0; i < identifiers.wordNumber(); ++i) {
         ow_DbNetwork* entry = db.findDbNetworkByLoid(zel_String(identifiers.word(i).asChar()));
-        if (entry && entry->refresh(refreshedEntries) != 0)
-            entry->updateFromObject(done, nullptr, 1);
+        if (entry)
+            ow_DbNetwork::updateEntry(entry, vc_String(), visited, nullptr, 1, -1);
     }
 
     for (std::size_t i = 0; i < db.rememberedNetworkEntries.size(); ++i) {
@@ -438,9 +443,9 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
             auto* container = db.rememberedNetworkEntries[i].as<ow_NamedContainer>();
             if (!container || !db.isValidObject(container, true))
                 continue;
-            ow_DbNetwork* entry = ow_DbNetwork::databaseEntryOf(container);
-            if (entry && entry->refresh(refreshed) != 0)
-                entry->updateFromObject(done, container, 0);
+            ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(container));
+            if (entry)
+                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(container), visited, container, 0, -1);
         } catch (...) {
             // As above: only this container is skipped.
         }

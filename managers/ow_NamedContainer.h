@@ -4,6 +4,12 @@
 #include "PLink.h"
 #include "zel_PropertyObject.h"
 
+#include <string>
+
+class ow_DbNetwork;
+template <class T>
+class vc_Collection;
+
 class ow_NamedContainer : public zel_PropertyObject {
 public:
     // An empty container.
@@ -16,8 +22,67 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
+    // --- the contained objects (ow_NamedContainer_objects.cpp) ---
+    // Kinds by type code: "CTN-TASK" task container (with a done container
+    // "CTN-DONE" and its progress), "CTN-PASTE", "CTN-REPO"; others behave
+    // like "CTN-PASTE". Operations that change the container do nothing when
+    // it may not change (prepareChange).
+    LinkVstr<zel_PropertyObject>& objects() { return pObjects; }
+    bool isTaskContainer() const;
+    // Appends the object (also when it is there already).
+    void addObject(zel_PropertyObject* object);
+    // Adds the objects of the collection that the container does not yield
+    // yet, in collection order, announcing each link; the collection keeps
+    // only the objects added. Linear in the sizes of both.
+    void addObjects(vc_Collection<zel_PropertyObject>& objects);
+    // Takes out every link to the object, announcing each.
+    void removeObject(zel_PropertyObject* object);
+    // Deletes the done container and takes out every link; the objects stay.
+    void clearObjects();
+    // Deletes every readable contained object and empties the list.
+    void deleteAllObjects();
+    // Appends every contained object the database accepts, in list order; a
+    // task container leaves out its done container.
+    void collectObjects(vc_Collection<zel_PropertyObject>& objects);
+    // The project of the first accepted contained object that has one.
+    zel_PropertyObject* project() override;
+    // Whether an accepted object has the project (null: the current
+    // project); with emptyCounts also an empty container.
+    bool belongsToProject(bool emptyCounts, zel_PropertyObject* project);
+    // Task containers: the first contained container of the type, made when
+    // missing and the container may change; null for other kinds.
+    ow_NamedContainer* subContainer(const char* type);
+    // Task containers: moves the collection's contained objects into the done
+    // container (done) or out of it.
+    void setObjectsDone(const vc_Collection<zel_PropertyObject>& objects, bool done);
+    void deleteDoneContainer();
+    // Task containers: "TASK_PROGRESS" as done "/" all, when the type defines it.
+    void updateProgress();
+    // The owner rule of task containers: a task container may be changed
+    // only by its owner, named by the container: "U:" and the user's uid,
+    // "G:" and one of the user's groups, "R:" and one of the user's roles
+    // (exact, case-sensitive). A holder of the right TASKCONTAINERADMIN, and
+    // every other kind of container, answer by the base rule.
+    bool isReadOnly() override;
+    // Pseudo properties, each a new read-only value: "P_objectcount" (every
+    // link), "P_projectname", "P_ownerid" (the text after "U:", "G:" or "R:")
+    // and "P_ownername" (the user's or group's name, the role itself, or the
+    // container's own name). Other names are the property object's.
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // With flag 4 the pseudo properties follow the base's list, with empty values.
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // The owner of a task container as its name gives it.
+    std::wstring ownerId() const;
+    std::wstring ownerName() const;
+    // The network entry that mirrors the container; null when none.
+    ow_DbNetwork* databaseEntry();
+
 protected:
     LinkVstr<zel_PropertyObject> pObjects;
+
+private:
+    // A task container tells the database object, which carries it into the network.
+    void rememberIfTask();
 };
 
 template <>

@@ -2,8 +2,17 @@
 
 #include "ow_User.h"
 
+#include "PError.h"
+#include "engine/password.h"
+#include "vc_String.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "win_guid.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+
+#include <atomic>
+#include <string>
 
 using namespace zel_schema;
 
@@ -12,6 +21,29 @@ ow_User::ow_User()
     if (!vpp_o_during_scap_p())
         PClassObject<ow_User>::Pointer()->vppConstruct(this);
     pType = "VCS-USER";
+}
+
+ow_User::ow_User(const ow_User& source) : zel_WorldObject(source)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_User>::Pointer()->vppConstruct(this);
+    if (&source == this || !prepareChange())
+        return;
+    pUcPasswd = source.pUcPasswd;
+    pPasswd = source.pPasswd;
+    newUid();
+    setPropertyText(vc_String(L"P_windowsid"), vc_String(L""), false);
+}
+
+ow_User* ow_User::copyPersistent() const
+{
+    try {
+        return new (PClassObject<ow_User>::Pointer()) ow_User(*this);
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, "owuser", __LINE__);
+    }
+    return nullptr;
 }
 
 ow_User::ow_User(_V_ACT* act) : zel_WorldObject(act), pPasswd(act), pUcPasswd(act) {}
@@ -28,6 +60,173 @@ vc_String ow_User::uid()
     const vc_String own(name().asWChar());
     setPropertyText(vc_String(L"P_uid"), own, false);
     return getPropertyValue(L"P_uid");
+}
+
+namespace {
+
+// A value the engine's hash function made ("$y$..."), or the lock mark "!".
+bool isStoredHash(const std::string& value)
+{
+    return value == "!" || (value.size() > 3 && value[0] == '$');
+}
+
+std::string hashOf(std::string& secret)
+{
+    // Without a password the account is locked ("!" matches no password)
+    // rather than open to anyone.
+    std::string stored = secret.empty() ? std::string("!") : odb::hashPassword(secret);
+    odb::wipeSecret(secret);
+    return stored;
+}
+
+}  // namespace
+
+void ow_User::setPassword(const vc_String& password)
+{
+    // The lock first: a user locked elsewhere keeps its password.
+    if (!prepareChange())
+        return;
+    std::string secret = password.copyAsUTF8();
+    const std::string stored = hashOf(secret);
+    pUcPasswd = vc_String(stored.c_str()).asWChar();
+    pPasswd = "";
+}
+
+bool ow_User::checkPassword(const vc_String& password) const
+{
+    std::string stored = vc_String(pUcPasswd.asWChar()).copyAsUTF8();
+    if (stored.empty())
+        stored = pPasswd.asChar();
+    if (!isStoredHash(stored) || stored == "!")
+        return false;
+    std::string secret = password.copyAsUTF8();
+    const bool matches = odb::verifyPassword(secret, stored);
+    odb::wipeSecret(secret);
+    return matches;
+}
+
+bool ow_User::hasPassword() const
+{
+    return pUcPasswd.length() > 0 || pPasswd.length() > 0;
+}
+
+void ow_User::newUid()
+{
+    setPropertyText(vc_String(L"P_uid"), vc_String(win::NewGuidString()), false);
+}
+
+// --- the access-control server ------------------------------------------------------------------------------
+
+namespace {
+
+class LoggingAccessClient final : public ow_AccessControlClient {
+public:
+    int initialize() override { return 0; }
+    int moveWindowsUserToGroup(const vc_String& account, bool administrator) override
+    {
+        zel_ReportScope scope(false);
+        if (scope) {
+            std::wstring text = L"access control: ";
+            text += account.wstr();
+            text += administrator ? L" to the administrators" : L" to the users";
+            scope->log(zel_String(vc_String(text).copyAsUTF8().c_str()));
+        }
+        return 0;
+    }
+    vc_String errorText(int code) override { return vc_String(std::to_wstring(code)); }
+};
+
+std::atomic<ow_AccessControlClient::Factory> g_accessFactory{nullptr};
+
+vc_String displayText(zel_Property* value)
+{
+    return value != nullptr ? vc_String(value->displayText().asWChar()) : vc_String();
+}
+
+void report(const wchar_t* key, const vc_String& detail)
+{
+    zel_ReportScope scope;
+    vc_String text = zel_LangInterface::langStr(vc_String(key));
+    if (!detail.isEmpty()) {
+        text += L" ";
+        text += detail;
+    }
+    scope->reportFormatted(L"%s", text.asWChar());
+}
+
+void moveAccount(const vc_String& account, bool administrator)
+{
+    std::unique_ptr<ow_AccessControlClient> client = ow_AccessControlClient::create();
+    if (!client || client->initialize() != 0) {
+        report(L"SYSWARNING_INIT_VSKRAcServer", vc_String());
+        return;
+    }
+    const int code = client->moveWindowsUserToGroup(account, administrator);
+    if (code != 0)
+        report(L"SYSWARNING_MOVING_WDUSER_TOGROUP", client->errorText(code));
+}
+
+}  // namespace
+
+void ow_AccessControlClient::setFactory(Factory factory)
+{
+    g_accessFactory = factory;
+}
+
+std::unique_ptr<ow_AccessControlClient> ow_AccessControlClient::create()
+{
+    if (Factory factory = g_accessFactory.load())
+        return factory();
+    return std::make_unique<LoggingAccessClient>();
+}
+
+int ow_User::setProperty(zel_Property* value, bool recalculate)
+{
+    const std::string name = value != nullptr ? value->name().asChar() : std::string();
+    const vc_String text = displayText(value);
+    const int result = zel_WorldObject::setProperty(value, recalculate);
+    if (result != 0 && result != 2)
+        return result;
+    bool administrator = false;
+    vc_String account;
+    bool move = false;
+    if (name == "ADMINISTRATOR") {
+        administrator = text == vc_String(L"1");
+        zel_Property* windows = getStoredProperty(zel_String("P_windowsid"));
+        account = displayText(windows);
+        if (windows != nullptr)
+            deleteProperty(windows);
+        move = !account.isEmpty();
+    } else if (name == "P_windowsid" && !text.isEmpty()) {
+        account = text;
+        zel_Property* admin = getStoredProperty(zel_String("ADMINISTRATOR"));
+        if (admin != nullptr) {
+            administrator = displayText(admin) == vc_String(L"1");
+            deleteProperty(admin);
+            move = true;
+        }
+    }
+    if (move)
+        moveAccount(account, administrator);
+    return result;
+}
+
+bool ow_User::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcPasswd.length() == 0 && pPasswd.length() > 0) {
+            std::string value = pPasswd.asChar();
+            const std::string stored = isStoredHash(value) ? value : hashOf(value);
+            pUcPasswd = vc_String(stored.c_str()).asWChar();
+        }
+        // Whatever the narrow field held, it is not kept: it may be a password.
+        pPasswd = "";
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 int ow_User::_V_pclass_init(_V_Context* ctx, void* obj)

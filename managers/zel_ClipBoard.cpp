@@ -21,6 +21,8 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "vc_String.h"
+
 #include "zel_SchemaSupport.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
@@ -593,6 +595,21 @@ void zel_ClipBoard::collectSubObjects(vc_Collection<zel_PropertyObject>& result,
 }
 
 // --- stored layout ---------------------------------------------------------------------------------------------
+
+bool zel_ClipBoard::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcUserName.length() == 0 && pUserName.length() > 0) {
+            pUcUserName = vc_String(pUserName.asChar()).asWChar();
+            pUserName = "";
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
 
 int zel_ClipBoard::_V_pclass_init(_V_Context* ctx, void* obj)
 {

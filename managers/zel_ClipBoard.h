@@ -113,6 +113,9 @@ public:
 
     // How often checkPaste asks for a free file name before it gives up.
     static constexpr int kMaxFileNameQuestions = 3;
+    // Databases written before the wide texts: each empty wide text takes its
+    // narrow one, which is emptied. False when the object may not change.
+    bool convertToWide();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -2,6 +2,8 @@
 
 #include "ow_Document.h"
 
+#include "vc_String.h"
+
 #include "ow_ModelGuards.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -55,6 +57,21 @@ bool ow_Document::hasNoFile()
         return none;
     }
     return hasOptionBits(0x10);
+}
+
+bool ow_Document::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcFileName.length() == 0 && pFileName.length() > 0) {
+            pUcFileName = vc_String(pFileName.asChar()).asWChar();
+            pFileName = "";
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 int ow_Document::_V_pclass_init(_V_Context* ctx, void* obj)

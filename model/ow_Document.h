@@ -29,6 +29,10 @@ public:
     // "DOC_HASNOFILE" when the document has it, else the in-database bit (0x10) of the options.
     bool hasNoFile();
 
+    // Databases written before the wide texts: each empty wide text takes its
+    // narrow one, which is emptied. False when the object may not change.
+    bool convertToWide();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

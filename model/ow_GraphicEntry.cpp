@@ -2,6 +2,8 @@
 
 #include "ow_GraphicEntry.h"
 
+#include "vc_String.h"
+
 #include "PError.h"
 #include "ow_ModelGuards.h"
 #include "zel_Property.h"
@@ -189,6 +191,25 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other)
     deleteProperty(mine);
     other->deleteProperty(theirs);
     return r;
+}
+
+bool ow_GraphicEntry::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcGraphicFileName.length() == 0 && pGraphicFileName.length() > 0) {
+            pUcGraphicFileName = vc_String(pGraphicFileName.asChar()).asWChar();
+            pGraphicFileName = "";
+        }
+        if (pUcUserLayer.length() == 0 && pUserLayer.length() > 0) {
+            pUcUserLayer = vc_String(pUserLayer.asChar()).asWChar();
+            pUserLayer = "";
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 int ow_GraphicEntry::_V_pclass_init(_V_Context* ctx, void* obj)

@@ -37,6 +37,10 @@ public:
     int getGraphicType() const { return pGraphicType; }
     const zel_String& getObjectType() const { return pObjectType; }
 
+    // Databases written before the wide texts: each empty wide text takes its
+    // narrow one, which is emptied. False when the object may not change.
+    bool convertToWide();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

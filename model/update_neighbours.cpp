@@ -46,15 +46,5 @@ bool captureDeletedObject(owu_MOCManager*, zel_PropertyObject*, vc_DeleteAction*
     return false;
 }
 
-void distributeActions(ow_AppUpdateManager*, const vc_Collection<vc_LinkAction>&,
-                       const vc_Collection<vc_ChangeAction>&, const vc_Collection<vc_Action>&,
-                       const vc_Collection<vc_DeleteAction>&)
-{
-}
-
-void storeActions(ow_AppUpdateManager*, vc_Collection<vc_LinkAction>&, vc_Collection<vc_ChangeAction>&,
-                  vc_Collection<vc_Action>&, vc_Collection<vc_DeleteAction>&)
-{
-}
 
 }  // namespace update_neighbours

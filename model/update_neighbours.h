@@ -39,13 +39,5 @@ vc_String graphicHandles(zel_XObjectGraphic* graphic);
 // owu_MOCManager::captureDeletedObject: the change tracking's snapshot of a
 // deleted object; it takes none yet.
 bool captureDeletedObject(owu_MOCManager* manager, zel_PropertyObject* object, vc_DeleteAction* action);
-// ow_AppUpdateManager::distributeActions and ow_AppUpdateManager::storeActions:
-// the exchange of changes with the other clients; nothing yet.
-void distributeActions(ow_AppUpdateManager* manager, const vc_Collection<vc_LinkAction>& links,
-                       const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
-                       const vc_Collection<vc_DeleteAction>& deletes);
-void storeActions(ow_AppUpdateManager* manager, vc_Collection<vc_LinkAction>& links,
-                  vc_Collection<vc_ChangeAction>& changes, vc_Collection<vc_Action>& created,
-                  vc_Collection<vc_DeleteAction>& deletes);
 
 }  // namespace update_neighbours

@@ -2,6 +2,8 @@
 
 #include "zel_ObjectTable.h"
 
+#include "vc_String.h"
+
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 
@@ -40,6 +42,21 @@ zel_ObjectTable::zel_ObjectTable(const zel_ObjectTable& other) : zel_PropertyObj
 }
 
 zel_ObjectTable::~zel_ObjectTable() noexcept(false) {}
+
+bool zel_ObjectTable::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcName.length() == 0 && pName.length() > 0) {
+            pUcName = vc_String(pName.asChar()).asWChar();
+            pName = "";
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
 
 int zel_ObjectTable::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -10,6 +10,7 @@
 // and its PObject part lies behind them.
 ZEL_PERSISTENT_CLASS_OBJECT(VEList<o_2b>, 50)
 ZEL_PERSISTENT_CLASS_OBJECT(VEList<o_double>, 61)
+ZEL_PERSISTENT_CLASS_OBJECT(VEList<o_8b>, 92)
 
 ZEL_TWO_WAY_LINK_CLASS_OBJECT(BiLink<zel_Project>, 57)
 ZEL_TWO_WAY_LINK_CLASS_OBJECT(BiLinkVstr<ow_AppUpdateManager>, 59)

@@ -1,5 +1,5 @@
 #pragma once
-// The class objects of the embedded lists VEList<o_2b> and VEList<o_double>,
+// The class objects of the embedded lists VEList<o_2b>, VEList<o_double> and VEList<o_8b>,
 // and of the two-way link types that the property, check-out and update-
 // manager classes hold; for the schema sources only.
 
@@ -18,6 +18,8 @@ template <>
 PClass* PClassObject<VEList<o_2b>>::Pointer();
 template <>
 PClass* PClassObject<VEList<o_double>>::Pointer();
+template <>
+PClass* PClassObject<VEList<o_8b>>::Pointer();
 template <>
 PClass* PClassObject<BiLink<zel_Project>>::Pointer();
 template <>

@@ -2,6 +2,8 @@
 
 #include "zel_XPropertyText.h"
 
+#include "vc_String.h"
+
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaSupport.h"
 
@@ -18,6 +20,21 @@ zel_XPropertyText::zel_XPropertyText(_V_ACT* act)
 {}
 
 zel_XPropertyText::~zel_XPropertyText() noexcept(false) {}
+
+bool zel_XPropertyText::convertToWide()
+{
+    if (!prepareChange())
+        return false;
+    try {
+        if (pUcPropertyName.length() == 0 && pPropertyName.length() > 0) {
+            pUcPropertyName = vc_String(pPropertyName.asChar()).asWChar();
+            pPropertyName = "";
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
 
 int zel_XPropertyText::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -18,6 +18,10 @@ public:
     zel_XPropertyText& operator=(const zel_XPropertyText&) = delete;
     ~zel_XPropertyText() noexcept(false) override;
 
+    // Databases written before the wide texts: each empty wide text takes its
+    // narrow one, which is emptied. False when the object may not change.
+    bool convertToWide();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

@@ -100,7 +100,7 @@ const bool kManagerRowsAdded = addRows({
       {"pChangeObject", "zel_PropertyObject", 8, -1},
       {"pAttribute", "zel_String", 8, -1},
       {"pNewObject", "zel_PropertyObject", 8, -1},
-      {"pDelObjectId", "VEList<o_double>", 0, 0},
+      {"pDelObjectId", "VEList<o_8b>", 0, 0},
       {"pLoidAndAcadHandles", "zel_String", 8, -1},
       {"pDBUpdtMgrs", "BiLinkVstr<ow_DBUpdateManager>", 0, 0}}},
     {"ow_DBUpdateManager",

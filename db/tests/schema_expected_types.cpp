@@ -109,6 +109,7 @@ const bool kTypeRowsAdded = addRows({
     // The embedded lists.
     {"VEList<o_2b>", "VCollection", kList, 3, {{"elements", "o_2b", 8, -1}, {"links", "o_4b", 8, -1}}},
     {"VEList<o_double>", "VCollection", kList, 3, {{"elements", "o_double", 8, -1}, {"links", "o_4b", 8, -1}}},
+    {"VEList<o_8b>", "VCollection", kList, 3, {{"elements", "o_8b", 8, -1}, {"links", "o_4b", 8, -1}}},
     {"VIList<zel_PropertyObject>",
      "VEList<Link<PObject>>",
      {"PObject", "PVirtual", "VCollection", "VEList<Link<PObject>>"},
@@ -210,6 +211,7 @@ const std::vector<std::string> kRegistrationOrder = {
     "BiLink<zel_RootProject>",
     "BiLink<zel_XLayoutGraphic>",
     "BiLinkVstr<ow_CheckPrjManager>",
+    "VEList<o_8b>",
 };
 
 const std::vector<PairRow> kInversePairs = {

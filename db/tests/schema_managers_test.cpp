@@ -397,7 +397,9 @@ TEST_F(ManagersSchemaTest, UpdateManagersKeepTheirValuesAndEachOther)
     (first->*SCHEMA_MEMBER(ow_AppUpdateManager, pChangeObject)).add(sub);
     (first->*SCHEMA_MEMBER(ow_AppUpdateManager, pAttribute)).add(attribute);
     (first->*SCHEMA_MEMBER(ow_AppUpdateManager, pNewObject)).add(major);
-    (first->*SCHEMA_MEMBER(ow_AppUpdateManager, pDelObjectId)).add(packed(21, 22));
+    // A deleted object's LOID as a 64-bit integer: the first word in the low half.
+    const o_8b deletedId = o_8b((uint64_t(22) << 32) | 21u);
+    (first->*SCHEMA_MEMBER(ow_AppUpdateManager, pDelObjectId)).add(deletedId);
     (first->*SCHEMA_MEMBER(ow_AppUpdateManager, pLoidAndAcadHandles)).add(handles);
     (database->*kAppMgrs).add(first);
     (second->*kDbMgrs).add(database);  // from the other side
@@ -420,7 +422,7 @@ TEST_F(ManagersSchemaTest, UpdateManagersKeepTheirValuesAndEachOther)
     EXPECT_THAT(loidsOf(first->*SCHEMA_MEMBER(ow_AppUpdateManager, pChangeObject)), ElementsAre(ids[4]));
     EXPECT_THAT(loidsOf(first->*SCHEMA_MEMBER(ow_AppUpdateManager, pAttribute)), ElementsAre(ids[5]));
     EXPECT_THAT(loidsOf(first->*SCHEMA_MEMBER(ow_AppUpdateManager, pNewObject)), ElementsAre(ids[3]));
-    EXPECT_THAT(bitsOf(first->*SCHEMA_MEMBER(ow_AppUpdateManager, pDelObjectId)), ElementsAre(bitsOf(packed(21, 22))));
+    EXPECT_THAT(valuesOf(first->*SCHEMA_MEMBER(ow_AppUpdateManager, pDelObjectId)), ElementsAre(deletedId));
     EXPECT_THAT(loidsOf(first->*SCHEMA_MEMBER(ow_AppUpdateManager, pLoidAndAcadHandles)), ElementsAre(ids[6]));
     EXPECT_THAT(loidsOf(load<ow_AppUpdateManager>(ids[2])->*kDbMgrs), ElementsAre(ids[0]));
 

@@ -165,7 +165,7 @@ bool registeredByProgram(const ClassRow& r)
 
 TEST(SchemaRows, EveryRegisteredNameHasOneRow)
 {
-    ASSERT_EQ(kRegistrationOrder.size(), 91u);
+    ASSERT_EQ(kRegistrationOrder.size(), 92u);
     std::set<std::string> seen;
     for (const ClassRow& r : allRows())
         EXPECT_TRUE(seen.insert(r.name).second) << "two rows for " << r.name;
@@ -174,7 +174,7 @@ TEST(SchemaRows, EveryRegisteredNameHasOneRow)
         if (registeredByProgram(r))
             programRows.insert(r.name);
     const std::set<std::string> ordered(kRegistrationOrder.begin(), kRegistrationOrder.end());
-    EXPECT_EQ(ordered.size(), 91u);
+    EXPECT_EQ(ordered.size(), 92u);
     EXPECT_EQ(programRows, ordered);
 }
 

@@ -33,7 +33,7 @@ struct ObjectManagerFields : zel_ObjectManager {
     static constexpr auto definitionObjects = &ObjectManagerFields::pDefinitionObjects;
 };
 struct UserFields : ow_User {
-    static constexpr auto password = &UserFields::pPasswd;
+    static constexpr auto password = &UserFields::pUcPasswd;
 };
 
 class UserManagerTest : public AdminTest {
@@ -125,7 +125,8 @@ TEST_F(UserManagerTest, AMissingUserManagerIsMadeWithItsAdministrator)
     EXPECT_EQ(uid.front(), '{');
     EXPECT_EQ(uid.back(), '}');
     // The initial password is stored as a salted hash only.
-    const std::string stored = (static_cast<ow_User*>(admin)->*UserFields::password).asChar();
+    const std::string stored =
+        vc_String((static_cast<ow_User*>(admin)->*UserFields::password).asWChar()).copyAsUTF8();
     EXPECT_EQ(stored.find("firstlogin"), std::string::npos);
     EXPECT_TRUE(odb::verifyPassword("firstlogin", stored));
     EXPECT_FALSE(odb::verifyPassword("firstlogon", stored));

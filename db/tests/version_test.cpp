@@ -108,9 +108,9 @@ TEST_F(VersionTest, TheRecordDecidesWhetherTheDatabaseIsUsable)
     const Case cases[] = {
         {"current", {18.0, 9.001}, 1, 0, {18.0, 9.001}},
         {"beyond this release's data", {18.5, 18.0}, 1, 0, {18.5, 18.0}},
-        // Until the update chain converts data, older databases are refused and
-        // left as they were.
-        {"older data are refused", {17.001, 9.001}, 0, 0, {17.001, 9.001}},
+        // Older data go to the update chain, whose first step without the
+        // schema marker asks for the schema update before it changes anything.
+        {"older data ask for the schema first", {17.001, 9.001}, -1, 0, {17.001, 9.001}},
         {"demands a newer program", {18.0, 18.2}, 0, 1, {18.0, 18.2}},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The data version of real database files: connecting an up-to-date
-// database, one that demands a newer program, an older one (refused until
-// the update chain converts data) and one without a record; and the check's
-// own answers and lines.
+// database, one that demands a newer program, an older one (brought up to
+// date by the update chain, with one schema update) and one without a
+// record; and the check's own answers and lines.
 
 #include "admin_test_support.h"
 
@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(DbVersionTest, OnlyDatabasesAtTheCurrentVersionConnect)
+TEST_F(DbVersionTest, OlderDatabasesAreUpdatedNewerOnesRefused)
 {
     struct Case {
         const char* what;
@@ -93,8 +93,9 @@ TEST_F(DbVersionTest, OnlyDatabasesAtTheCurrentVersionConnect)
         {"demands exactly this program", Versions{18.0, 18.0}, true, {18.0, 18.0}},
         {"demands a newer program", Versions{18.5, 18.5}, false, {18.5, 18.5}},
         {"newer demand, older data", Versions{9.001, 18.001}, false, {9.001, 18.001}},
-        {"older: the update chain converts no data yet", Versions{17.001, 17.001}, false, {17.001, 17.001}},
-        {"never versioned", Versions{0.0, 9.001}, false, {0.0, 9.001}},
+        {"older: the chain updates it", Versions{17.001, 17.001}, true, {18.0, 18.0}},
+        {"older by several steps", Versions{11.0, 11.0}, true, {18.0, 18.0}},
+        {"never versioned", Versions{0.0, 9.001}, true, {18.0, 18.0}},
         {"no record: made by this program", std::nullopt, true, {18.0, 9.001}},
     };
     for (const char* database : {"plant.def", "parts.art", "net.sys"})
@@ -136,7 +137,9 @@ TEST_F(DbVersionTest, TheCheckAnswersAndSaysWhy)
     const Case cases[] = {
         {"current", {18.0, 18.0}, false, 1, false, {"line UPD_NOT_REQUIRED"}},
         {"newer whatever the data", {0.0, 18.5}, false, 0, true, {"line UPD_DB_IS_NEWER"}},
-        {"older", {14.0, 14.0}, false, 0, false, {"error UPD_VERSION_CHECK_FAILED"}},
+        // The first step due finds no schema marker: it sets it and asks for
+        // the schema update before it changes anything.
+        {"older", {14.0, 14.0}, false, -1, false, {"title 17.0", "line UPD_SCHEMA"}},
         // Without locks nothing is written and nothing said.
         {"older without locks", {17.001, 17.001}, true, 0, false, {}},
     };
@@ -178,11 +181,12 @@ TEST_F(DbVersionTest, TheConversionQuestionIsPutOncePerRun)
         const char* file;
         double version;
         int answerAfter;
+        int check;
     };
     const Case cases[] = {
-        {"first.sys", 14.0, 0},   // asked: no
-        {"second.def", 17.001, 0},  // not asked again, refused
-        {"third.prj", 17.001, 0},   // not asked; the chain (no conversions yet) refuses it
+        {"first.sys", 14.0, 0, 0},    // asked: no
+        {"second.def", 17.001, 0, 0}, // not asked again, refused
+        {"third.prj", 17.001, 0, -1}, // not asked; the chain starts (schema first)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -193,7 +197,7 @@ TEST_F(DbVersionTest, TheConversionQuestionIsPutOncePerRun)
         const PLinkVstr found = PClassObject<ow_DbVersion>::Pointer()->select(database.c_str(), 0, PPredicate());
         auto* record = static_cast<ow_DbVersion*>(found[0].get());
         bool newer = true;
-        EXPECT_EQ(record->checkVersion(newer, nullptr), 0);
+        EXPECT_EQ(record->checkVersion(newer, nullptr), c.check);
         EXPECT_FALSE(newer);
         EXPECT_EQ(ow_DbVersion::conversionAnswer(), c.answerAfter);
         end(session, database);

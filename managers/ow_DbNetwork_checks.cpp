@@ -1,0 +1,184 @@
+// ow_DbNetwork: the checks of the hosts and databases of the network that the
+// background check runs (and the start dialog, for the hosts, directly).
+// Each check looks for a stop request between entries, so a stop never cuts
+// one entry's change short.
+
+#include "ow_DbNetwork.h"
+
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "win_hostprobe.h"
+#include "win_socket.h"
+#include "zel_ErrorReport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kChecksUnit[] = "owu_threadfunctions";
+
+// The entries of the system database with the type code; empty after a
+// reported failure.
+std::vector<ow_DbNetwork*> entriesOfType(const char* type)
+{
+    ow_Database& db = theDatabase();
+    std::vector<ow_DbNetwork*> entries;
+    try {
+        ow_DirtyHelper guard;
+        const PLinkVstr found = PClassObject<ow_DbNetwork>::Pointer()->select(
+            db.systemDbName().asAsciiChar(), 0,
+            PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer(type)));
+        for (std::size_t i = 0; i < found.size(); ++i)
+            entries.push_back(static_cast<ow_DbNetwork*>(found[i].get()));
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kChecksUnit, __LINE__);
+        entries.clear();
+    }
+    return entries;
+}
+
+bool ready()
+{
+    ow_Database& db = theDatabase();
+    return db.isSessionOpen() && !db.systemDbName().isEmpty() && db.isConnected(db.systemDbName());
+}
+
+uint32_t pingTimeoutMs()
+{
+    const vc_String value = vc_Environment::getEnvironment(vc_String(L"PING_TIMEOUT"));
+    long seconds = 0;
+    try {
+        seconds = std::stol(value.wstr());
+    } catch (...) {
+        seconds = 0;
+    }
+    return seconds > 0 && seconds < 3600 ? uint32_t(seconds) * 1000 : 3000;
+}
+
+std::string nameOf(ow_DbNetwork* entry)
+{
+    return vc_String(entry->name().asWChar()).copyAsUTF8();
+}
+
+}  // namespace
+
+bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested)
+{
+    if (!ready())
+        return false;
+    const std::vector<ow_DbNetwork*> hosts = entriesOfType("VCS-NODE");
+    if (hosts.empty())
+        return false;
+    if (stopRequested != nullptr && stopRequested())
+        return true;
+    ow_Database& db = theDatabase();
+    const uint32_t timeout = pingTimeoutMs();
+    for (ow_DbNetwork* host : hosts) {
+        if (stopRequested != nullptr && stopRequested())
+            return true;
+        try {
+            const std::string name = nameOf(host);
+            std::string address = name;
+            if (db.useInternalIps())
+                address = db.addressOfHost(vc_String(name.c_str())).copyAsUTF8();
+            bool reachable = win::IsValidHostName(address) && probe.reachable(address, timeout);
+            if (reachable) {
+                std::wstring resolved;
+                reachable = win::HostToIPv4(vc_String(name.c_str()).wstr(), resolved);
+            }
+            if (reachable)
+                reachable = db.dbidNodeName().length() > 0;
+            const int wanted = reachable ? 0 : 2;
+            if (host->status() != wanted)
+                host->setStatus(wanted);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kChecksUnit, __LINE__);
+        }
+    }
+    return false;
+}
+
+bool ow_DbNetwork::checkDatabases(StopRequest stopRequested)
+{
+    if (!ready())
+        return false;
+    ow_Database& db = theDatabase();
+    vc_Collection<zel_String> listed, owners, created, versions;
+    vc_Collection<int> ids, types;
+    db.projectDatabaseList(listed, ids, types, owners, created, versions);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < listed.count(); ++i)
+        names.push_back(listed.at(i)->asChar());
+    listed.clearAndDestroy();
+    ids.clearAndDestroy();
+    types.clearAndDestroy();
+    owners.clearAndDestroy();
+    created.clearAndDestroy();
+    versions.clearAndDestroy();
+
+    std::vector<ow_DbNetwork*> entries = entriesOfType("VCS-DB");
+    if (stopRequested != nullptr && stopRequested())
+        return true;
+    // What stays in entries has no database any more; what stays in names
+    // has no entry yet.
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        try {
+            const std::string name = nameOf(entries[i]);
+            for (std::size_t n = names.size(); n-- > 0;)
+                if (names[n] == name) {
+                    names.erase(names.begin() + std::ptrdiff_t(n));
+                    entries.erase(entries.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, nullptr, 0, kChecksUnit,
+                                      __LINE__);
+        }
+    }
+    if (stopRequested != nullptr && stopRequested())
+        return true;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        vc_Collection<zel_PropertyObject> majors;
+        entries[i]->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        for (std::uint32_t m = majors.count(); m-- > 0;) {
+            zel_PropertyObject* major = majors.at(m);
+            if (major != nullptr && major->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
+                static_cast<ow_DbNetwork*>(major)->setSearched(false);
+        }
+    }
+    if (stopRequested != nullptr && stopRequested())
+        return true;
+    std::vector<std::string> done;
+    for (std::size_t n = names.size(); n-- > 0;) {
+        const std::size_t at = names[n].find('@');
+        const std::string node = at == std::string::npos ? std::string() : names[n].substr(at + 1);
+        bool seen = false;
+        for (const std::string& d : done)
+            seen = seen || d == node;
+        if (seen)
+            continue;
+        done.push_back(node);
+        bool marked = false;
+        for (ow_DbNetwork* host : entriesOfType("VCS-NODE"))
+            if (!marked && nameOf(host) == node) {
+                host->setSearched(false);
+                marked = true;
+            }
+        if (!marked) {
+            const std::string local = db.dbidNodeName().asChar();
+            for (ow_DbNetwork* domain : entriesOfType("VCS-DOM"))
+                if (!marked && nameOf(domain) == local) {
+                    domain->setSearched(false);
+                    marked = true;
+                }
+        }
+    }
+    return false;
+}

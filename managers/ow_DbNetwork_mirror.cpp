@@ -1,0 +1,671 @@
+// ow_DbNetwork: filling the network from the databases. The domain refresh
+// keeps a host entry per node and a database entry per project database;
+// the database refresh and the updates mirror the objects of a project
+// database as entries of the system database.
+//
+// The children of an entry are found by the LOID of the object they stand
+// for through an index built once per run, and what stays is decided through
+// a set of the LOIDs seen: mirroring n objects costs O(n), not O(n^2).
+
+#include "ow_DbNetwork.h"
+
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
+#include "ow_NamedContainer.h"
+#include "ow_TypeManager.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_ErrorReport.h"
+#include "zel_Property.h"
+#include "zel_RootProject.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
+
+#include <cwctype>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+const char kMirrorUnit[] = "owdbnet";
+const char kMirrorTypes[] =
+    "Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
+const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
+
+// Makes the system database the default one while entries are made and
+// filled (their property values go where the entry is), and the previous
+// default again on every way out.
+class SystemDefault {
+public:
+    SystemDefault() : m_previous(theDatabase().defaultDatabaseName())
+    {
+        ow_Database& db = theDatabase();
+        m_switched = !db.systemDbName().isEmpty() && !db.isDefaultDatabase(db.systemDbName()) &&
+                     db.setDefaultDatabase(db.systemDbName());
+    }
+    ~SystemDefault()
+    {
+        if (m_switched)
+            theDatabase().setDefaultDatabase(m_previous);
+    }
+    SystemDefault(const SystemDefault&) = delete;
+    SystemDefault& operator=(const SystemDefault&) = delete;
+
+private:
+    vc_String m_previous;
+    bool m_switched = false;
+};
+
+void reportAccess(const PError& e, zel_PersistentObject* owner, int line)
+{
+    reportObjectDatabaseError(vc_String(kAccessFailure), e, owner, 0, kMirrorUnit, line);
+}
+
+std::string loidOf(zel_PersistentObject* object)
+{
+    return theDatabase().loidText(object).asChar();
+}
+
+std::wstring lowered(const zel_UcString& text)
+{
+    std::wstring result = text.asWChar();
+    for (wchar_t& c : result)
+        c = wchar_t(std::towlower(wint_t(c)));
+    return result;
+}
+
+bool isOfType(const zel_PropertyObject* object, const char* type)
+{
+    return object->type() == zel_String(type);
+}
+
+bool isGraphicObject(zel_PropertyObject* object)
+{
+    return object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
+}
+
+// The update time of an object with graphics as text; empty for others.
+std::string updateTimeText(zel_PropertyObject* object)
+{
+    if (!isGraphicObject(object))
+        return std::string();
+    zel_String text;
+    static_cast<zel_ObjectWithGraphic*>(object)->getUpdateDateTimeText(text);
+    return text.asChar();
+}
+
+}  // namespace
+
+// Access to the entry's child links for the mirror's own helpers.
+class ow_DbNetworkMirror {
+public:
+    static BiLinkVstr<zel_WorldObject>& children(ow_DbNetwork* entry) { return entry->pWorldObjects; }
+
+    // The entry at child position i; null when the link does not lead to an entry.
+    static ow_DbNetwork* childAt(ow_DbNetwork* entry, std::size_t i)
+    {
+        zel_WorldObject* child = entry->pWorldObjects.relative(i);
+        if (child == nullptr || !child->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
+            return nullptr;
+        return static_cast<ow_DbNetwork*>(child);
+    }
+
+    // The first of the first n children by LOID; children that cannot be read
+    // are reported and passed over.
+    static std::unordered_map<std::string, std::size_t> indexByLoid(ow_DbNetwork* entry, std::size_t n)
+    {
+        std::unordered_map<std::string, std::size_t> index;
+        index.reserve(n);
+        if (n > 0)
+            entry->readLinkVector(entry->pWorldObjects.links());
+        for (std::size_t i = 0; i < n; ++i) {
+            try {
+                if (ow_DbNetwork* child = childAt(entry, i))
+                    index.emplace(child->pLoid.asChar(), i);
+            } catch (const PError& e) {
+                reportAccess(e, entry, __LINE__);
+            }
+        }
+        return index;
+    }
+
+    // A new entry below the parent, made in the system database and linked
+    // without a search of the parent's children: it is new, so it cannot be
+    // there yet.
+    static ow_DbNetwork* newChild(ow_DbNetwork* parent, const char* type)
+    {
+        ow_DbNetwork* child = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork();
+        if (type[0] != '\0')
+            child->setType(type);
+        child->pStatus = parent->pStatus;
+        parent->pWorldObjects.add(child);
+        zel_UpdateManager::instance()->linkAdded(parent, child, ow_LinkKind::STRUCTURE);
+        return child;
+    }
+
+    // Deletes the entry together with the mirror entries below it; the
+    // objects that are not entries (linked session objects) only lose the link.
+    static void deleteTree(ow_DbNetwork* entry)
+    {
+        std::vector<ow_DbNetwork*> below;
+        for (std::size_t i = 0; i < entry->pWorldObjects.size(); ++i) {
+            try {
+                if (ow_DbNetwork* child = childAt(entry, i))
+                    below.push_back(child);
+            } catch (const PError& e) {
+                reportAccess(e, entry, __LINE__);
+            }
+        }
+        for (ow_DbNetwork* child : below)
+            deleteTree(child);
+        static_cast<PObject*>(entry)->deleteobj();
+    }
+
+    // Removes the children at the first n positions that keep() refuses,
+    // last first, announcing each removal.
+    template <class Keep>
+    static void removeStale(ow_DbNetwork* entry, std::size_t n, Keep keep)
+    {
+        for (std::size_t i = n; i-- > 0;) {
+            try {
+                if (i >= entry->pWorldObjects.size())
+                    continue;
+                zel_WorldObject* linked = entry->pWorldObjects.relative(i);
+                if (linked != nullptr && !linked->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
+                    continue;  // a linked session object: not an entry of the mirror
+                auto* child = static_cast<ow_DbNetwork*>(linked);
+                if (child != nullptr && keep(child))
+                    continue;
+                if (child != nullptr) {
+                    if (!child->prepareChange())
+                        continue;
+                    zel_UpdateManager::instance()->linkRemoved(entry, child, ow_LinkKind::STRUCTURE);
+                    deleteTree(child);
+                } else {
+                    entry->pWorldObjects.shift_over_index(i);
+                }
+            } catch (const PError& e) {
+                reportAccess(e, entry, __LINE__);
+            }
+        }
+    }
+
+    static void setSearchedDirectly(ow_DbNetwork* entry, bool searched) { entry->pSearched = searched ? 1 : 0; }
+};
+
+const char* ow_DbNetwork::mirrorTypes()
+{
+    return kMirrorTypes;
+}
+
+int ow_DbNetwork::refreshDepth()
+{
+    const vc_String value = vc_Environment::getEnvironment(vc_String(L"SYSTREE_REFRESH_ITERATIONS"));
+    if (value.isEmpty())
+        return -1;
+    try {
+        return std::stoi(value.wstr());
+    } catch (...) {
+        return -1;
+    }
+}
+
+void ow_DbNetwork::setSearched(bool searched)
+{
+    if (!prepareChange())
+        return;
+    pSearched = searched ? 1 : 0;
+}
+
+void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
+{
+    if (object == nullptr || !prepareChange())
+        return;
+    zel_PropertyObject::copyContents(*object);
+    if (isGraphicObject(object)) {
+        auto* graphic = static_cast<zel_ObjectWithGraphic*>(object);
+        // pWOptions and the update time are what the tree and the next
+        // comparison read; the object's own graphic entries stay its own.
+        std::uint32_t options = 0;
+        for (int bit = 0; bit < 32; ++bit)
+            if (graphic->hasOptionBits(1u << bit))
+                options |= 1u << bit;
+        pWOptions = o_4b(options);
+        pUpdateDateTime = graphic->updateDateTime();
+    }
+    vc_Collection<zel_Property> pseudo;
+    object->getProperties(pseudo, 4);
+    for (std::uint32_t i = 0; i < pseudo.count(); ++i) {
+        zel_Property* value = pseudo.at(i);
+        if (value == nullptr || value->name() == zel_String("P_loid"))
+            continue;
+        zel_Property* own = object->getProperty(zel_UcString(vc_String(value->name().asChar()).asWChar()));
+        if (own != nullptr) {
+            setPropertyFrom(own);
+            object->deleteProperty(own);
+        }
+    }
+    object->deletePropertyList(pseudo);
+    setType(object->type().asChar());
+    zel_Property* view = getProperty(zel_UcString(L"P_viewstring"));
+    if (view != nullptr) {
+        deleteProperty(view);
+        setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+    }
+    const int state = object->objectState();
+    if (state != 0 && state != 3) {
+        for (const wchar_t* name : {L"P_creationuser", L"P_updateuser", L"P_comment", L"P_revisioncomment",
+                                    L"P_shortname"})
+            setPropertyValue(vc_String(name), object->getPropertyValue(name).asWChar());
+        if (isGraphicObject(object))
+            pUpdateDateTime = static_cast<zel_ObjectWithGraphic*>(object)->updateDateTime();
+    }
+    zel_UpdateManager::instance()->propertyChanged(this, "dummy", "", "x", 0);
+}
+
+void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object, int linkKinds,
+                                const zel_TokenString& codesA, const zel_TokenString& codesB, int depth)
+{
+    if (entry == nullptr || object == nullptr || !entry->prepareChange())
+        return;
+    if (isOfType(entry, "CadDrawing"))
+        linkKinds &= ~ow_LinkKind::STRUCTURE;
+
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjectsBySpec(subs, linkKinds, codesA, codesB);
+
+    using M = ow_DbNetworkMirror;
+    const std::size_t n = M::children(entry).size();
+    const std::unordered_map<std::string, std::size_t> index = M::indexByLoid(entry, n);
+    std::unordered_set<std::string> kept;
+    kept.reserve(subs.count());
+
+    SystemDefault systemDefault;
+    for (std::uint32_t s = 0; s < subs.count(); ++s) {
+        zel_PropertyObject* sub = subs.at(s);
+        if (sub == nullptr)
+            continue;
+        if (isOfType(sub, "VCS-SESS")) {
+            // The session object itself hangs in the tree; it is no entry of the run.
+            kept.insert(std::string());
+            if (sub->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 1) && sub->prepareChange() &&
+                !M::children(entry).contains(sub)) {
+                M::children(entry).add(static_cast<zel_WorldObject*>(sub));
+                zel_UpdateManager::instance()->linkAdded(entry, sub, ow_LinkKind::STRUCTURE);
+            }
+            continue;
+        }
+        const std::string loid = loidOf(sub);
+        kept.insert(loid);
+        ow_DbNetwork* child = nullptr;
+        const auto found = index.find(loid);
+        if (found != index.end()) {
+            try {
+                child = M::childAt(entry, found->second);
+            } catch (const PError& e) {
+                reportAccess(e, entry, __LINE__);
+            }
+        }
+        if (child == nullptr) {
+            child = M::newChild(entry, sub->type().asChar());
+            child->takeOverObject(sub);
+            child->typeNumber();
+            child->pLoid = zel_String(loid.c_str());
+        } else if (isGraphicObject(sub) && updateTimeText(sub) != updateTimeText(child)) {
+            child->takeOverObject(sub);
+            child->typeNumber();
+            child->setLoid(zel_String(loid.c_str()));
+        }
+        if (depth != 0)
+            syncChildren(child, sub, linkKinds, codesA, codesB, depth - 1);
+    }
+
+    const bool isProject = object->kindCode() == 4 || object->kindCode() == 6;
+    M::removeStale(entry, n, [&](ow_DbNetwork* child) {
+        if (kept.count(child->loid().asChar()) != 0)
+            return true;
+        // A child of a project whose type was not asked for stays.
+        return isProject && codesA.findWord(child->type()) < 0 && codesB.findWord(child->type()) < 0;
+    });
+    M::setSearchedDirectly(entry, depth != 0);
+}
+
+void ow_DbNetwork::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                     const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
+    const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
+    if (pSearched == 0 && (structure || composite)) {
+        try {
+            o_2b databaseType = 0, projectType = 0, taskType = 0;
+            if (ow_TypeManager* types = typeManager()) {
+                databaseType = types->typeNumber(zel_String("VCS-DB"));
+                projectType = types->typeNumber(zel_String("Project"));
+                taskType = types->typeNumber(zel_String("CTN-TASK"));
+            }
+            const bool tasksWanted = taskType != 0 && listA.indexOf(taskType) >= 0;
+            const auto wants = [&](o_2b number) { return listA.count() == 0 || listA.indexOf(number) >= 0; };
+            if (structure && isOfType(this, "VCS-DOM")) {
+                setSearched(true);
+                refreshDomain(this);
+            } else if (structure && isOfType(this, "VCS-NODE")) {
+                if (pStatus == 0 && wants(databaseType)) {
+                    setSearched(true);
+                    refreshDomainOf(this);
+                }
+            } else if (structure && isOfType(this, "VCS-DB")) {
+                if (wants(projectType)) {
+                    setSearched(true);
+                    refreshDatabase(this);
+                }
+            } else if (pLoid.length() > 0) {
+                // A mirror entry below an unreachable host shows nothing at all.
+                if (hostStatus(this) != 0)
+                    return;
+                if (!expandMirror(linkKinds, listA, listB, tasksWanted))
+                    return;
+            }
+        } catch (const PError& e) {
+            reportAccess(e, this, __LINE__);
+        }
+    }
+    zel_WorldObject::collectSubObjects(result, linkKinds, listA, listA);
+}
+
+bool ow_DbNetwork::expandMirror(int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                                bool tasksWanted)
+{
+    if (!prepareChange())
+        return true;
+    ow_DbNetwork* databaseEntry = databaseEntryAbove(this);
+    if (databaseEntry == nullptr)
+        return true;
+    ow_Database& db = theDatabase();
+    const vc_String database(databaseEntry->name().asWChar());
+    bool connectedHere = false;
+    if (!db.isConnected(database)) {
+        // Task containers are looked for only where the database is open.
+        if (tasksWanted || !db.connectDatabase(database))
+            return true;
+        connectedHere = true;
+    }
+    if (db.isShared(database)) {
+        pSearched = 1;
+        zel_PersistentObject* found = db.objectFromLoid(pLoid);
+        if (found != nullptr && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)) {
+            auto* object = static_cast<zel_PropertyObject*>(found);
+            const zel_String loid = pLoid;
+            if (isGraphicObject(object) && updateTimeText(object) != updateTimeText(this)) {
+                SystemDefault systemDefault;
+                takeOverObject(object);
+                typeNumber();
+                setLoid(loid);
+            }
+            zel_TokenString codesA, codesB;
+            if (ow_TypeManager* types = typeManager()) {
+                codesA = types->typeCodes(listA);
+                codesB = types->typeCodes(listB);
+            }
+            syncChildren(this, object, linkKinds, codesA, codesB, refreshDepth());
+        }
+    }
+    if (connectedHere)
+        db.disconnectDatabase(database);
+    return true;
+}
+
+void ow_DbNetwork::refreshDatabase(ow_DbNetwork* entry)
+{
+    if (entry == nullptr || hostStatus(entry) != 0)
+        return;
+    ow_Database& db = theDatabase();
+    const vc_String name(entry->name().asWChar());
+    bool connectedHere = false;
+    if (!db.isConnected(name)) {
+        if (!db.connectDatabase(name))
+            return;
+        connectedHere = true;
+    }
+    zel_RootProject* root = nullptr;
+    try {
+        ow_DirtyHelper guard;
+        const PLinkVstr roots = PClassObject<zel_RootProject>::Pointer()->select(name.asAsciiChar(), 0, PPredicate());
+        if (roots.size() > 0)
+            root = static_cast<zel_RootProject*>(roots[0].get());
+    } catch (const PError& e) {
+        reportObjectDatabaseError(vc_String(L"ERROR_IN_CATCH"), e, entry, 0, kMirrorUnit, __LINE__);
+        root = nullptr;
+    }
+    if (root != nullptr) {
+        entry->setLoid(db.loidText(root));
+        const zel_TokenString mirror(kMirrorTypes, ",");
+        syncChildren(entry, root, ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, mirror,
+                     mirror, refreshDepth());
+    }
+    if (connectedHere)
+        db.disconnectDatabase(name);
+}
+
+void ow_DbNetwork::refreshDomainOf(ow_DbNetwork* entry)
+{
+    for (int depth = 0; entry != nullptr && depth < 256; ++depth) {
+        if (isOfType(entry, "VCS-DOM")) {
+            ow_DbNetworkMirror::setSearchedDirectly(entry, true);
+            refreshDomain(entry);
+            return;
+        }
+        entry = entry->parentEntry();
+    }
+}
+
+void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
+{
+    if (domain == nullptr || !isOfType(domain, "VCS-DOM"))
+        return;
+    using M = ow_DbNetworkMirror;
+    ow_Database& db = theDatabase();
+    vc_Collection<zel_String> names, owners, created, versions;
+    vc_Collection<int> ids, types;
+    db.projectDatabaseList(names, ids, types, owners, created, versions);
+
+    // The direct hosts of the domain by name, without regard to case.
+    std::unordered_map<std::wstring, ow_DbNetwork*> hosts;
+    for (std::size_t i = 0; i < M::children(domain).size(); ++i) {
+        try {
+            ow_DbNetwork* child = M::childAt(domain, i);
+            if (child != nullptr && isOfType(child, "VCS-NODE"))
+                hosts.emplace(lowered(child->name()), child);
+        } catch (const PError& e) {
+            reportAccess(e, domain, __LINE__);
+        }
+    }
+    const auto hostNamed = [&](const vc_String& node) {
+        const zel_UcString name(node.asWChar());
+        const auto it = hosts.find(lowered(name));
+        if (it != hosts.end()) {
+            ow_DbNetworkMirror::setSearchedDirectly(it->second, true);
+            return it->second;
+        }
+        ow_DbNetwork* host = createEntry(zel_String("VCS-NODE"), name);
+        if (host == nullptr)
+            return host;
+        ow_DbNetworkMirror::setSearchedDirectly(host, true);
+        domain->addSubObject(host, ow_LinkKind::STRUCTURE);
+        hosts.emplace(lowered(name), host);
+        return host;
+    };
+    zel_String node = db.dbidNodeName();
+    if (node.length() == 0)
+        node = zel_String(db.localHostName().asChar());
+    if (node.length() > 0)
+        hostNamed(vc_String(node.asChar()));
+
+    // The database entries below the domain, its hosts and groups (not below
+    // database entries, whose children are mirrors).
+    std::unordered_map<std::wstring, ow_DbNetwork*> existing;
+    std::vector<ow_DbNetwork*> pending{domain};
+    std::unordered_set<ow_DbNetwork*> seen{domain};
+    while (!pending.empty()) {
+        ow_DbNetwork* at = pending.back();
+        pending.pop_back();
+        for (std::size_t i = 0; i < M::children(at).size(); ++i) {
+            try {
+                ow_DbNetwork* child = M::childAt(at, i);
+                if (child == nullptr || !seen.insert(child).second)
+                    continue;
+                if (isOfType(child, "VCS-DB"))
+                    existing.emplace(lowered(child->name()), child);
+                else if (isOfType(child, "VCS-NODE") || isOfType(child, "VCS-DBGP") || isOfType(child, "VCS-DOM"))
+                    pending.push_back(child);
+            } catch (const PError& e) {
+                reportAccess(e, at, __LINE__);
+            }
+        }
+    }
+
+    for (std::uint32_t i = 0; i < names.count(); ++i) {
+        const std::string full = names.at(i)->asChar();
+        const zel_UcString name(vc_String(full.c_str()).asWChar());
+        const auto it = existing.find(lowered(name));
+        if (it != existing.end()) {
+            existing.erase(it);
+            continue;
+        }
+        const std::size_t at = full.find('@');
+        const std::string nodePart = at == std::string::npos ? std::string() : full.substr(at + 1);
+        ow_DbNetwork* host = nodePart.empty() ? domain : hostNamed(vc_String(nodePart.c_str()));
+        if (host == nullptr)
+            continue;
+        if (ow_DbNetwork* entry = createEntry(zel_String("VCS-DB"), name))
+            host->addSubObject(entry, ow_LinkKind::STRUCTURE);
+    }
+    names.clearAndDestroy();
+    ids.clearAndDestroy();
+    types.clearAndDestroy();
+    owners.clearAndDestroy();
+    created.clearAndDestroy();
+    versions.clearAndDestroy();
+
+    // What no listed database matched is gone.
+    for (auto& [name, entry] : existing) {
+        try {
+            if (!entry->prepareChange())
+                continue;
+            M::deleteTree(entry);
+        } catch (const PError& e) {
+            reportAccess(e, domain, __LINE__);
+        }
+    }
+}
+
+bool ow_DbNetwork::updateEntry(ow_DbNetwork* entry, const vc_String& database,
+                               vc_SSPCollection<zel_PersistentObject>& visited, zel_PropertyObject* object, int mode,
+                               int depth)
+{
+    if (entry == nullptr || visited.indexOf(entry) >= 0)
+        return true;
+    ow_Database& db = theDatabase();
+    try {
+        vc_String name = database;
+        if (name.isEmpty())
+            name = vc_String(databaseNameOfEntry(entry).asWChar());
+        if (name.isEmpty() || !db.isConnected(name))
+            return false;
+        if (!db.isShared(name) || !entry->prepareChange())
+            return true;
+        entry->pSearched = 1;
+        if (object == nullptr) {
+            zel_PersistentObject* named = db.objectFromLoid(entry->pLoid);
+            if (named != nullptr && named->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1))
+                object = static_cast<zel_PropertyObject*>(named);
+        }
+        if (object == nullptr)
+            return true;
+        const bool graphic = isGraphicObject(object);
+        const bool container = object->is_instance_of(PClassObject<ow_NamedContainer>::Pointer(), 1);
+        if (!graphic && !container)
+            return true;
+        zel_UpdateManager::instance()->propertyChanged(entry, "dummy", "", "x", 0);
+        const zel_String previousType = entry->type();
+        const zel_String previousLoid = entry->pLoid;
+        {
+            SystemDefault systemDefault;
+            entry->takeOverObject(object);
+        }
+        if (previousType == zel_String("VCS-DB")) {
+            // A database entry stays a database entry, named by its database.
+            entry->setType("VCS-DB");
+            entry->setName(zel_UcString(object->databaseName().asWChar()));
+        }
+        entry->typeNumber();
+        entry->setLoid(previousLoid.length() > 0 ? previousLoid : db.loidText(object));
+        visited.insert(object);
+        visited.insert(entry);
+        if (mode == 0 || container) {
+            entry->pSearched = 0;
+            return true;
+        }
+        updateChildren(entry, name, object, visited, mode == 2 ? 2 : 0, depth);
+    } catch (const PError& e) {
+        reportObjectDatabaseError(vc_String(L"ERROR_IN_CATCH"), e, entry, 0, kMirrorUnit, __LINE__);
+    } catch (...) {
+        // Anything else leaves the entry as far as it came.
+    }
+    return true;
+}
+
+void ow_DbNetwork::updateChildren(ow_DbNetwork* entry, const vc_String& database, zel_PropertyObject* object,
+                                  vc_SSPCollection<zel_PersistentObject>& visited, int mode, int depth)
+{
+    using M = ow_DbNetworkMirror;
+    const int kinds = isOfType(entry, "CadDrawing") ? (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE)
+                                                  : (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE |
+                                                     ow_LinkKind::STRUCTURE);
+    const zel_TokenString mirror(kMirrorTypes, ",");
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjectsBySpec(subs, kinds, mirror, mirror);
+
+    const std::size_t n = M::children(entry).size();
+    const std::unordered_map<std::string, std::size_t> index = M::indexByLoid(entry, n);
+    std::unordered_set<std::string> kept;
+    kept.reserve(subs.count());
+    for (std::uint32_t s = 0; s < subs.count(); ++s) {
+        zel_PropertyObject* sub = subs.at(s);
+        if (sub == nullptr)
+            continue;
+        const std::string loid = loidOf(sub);
+        kept.insert(loid);
+        const auto found = index.find(loid);
+        ow_DbNetwork* child = found != index.end() ? M::childAt(entry, found->second) : nullptr;
+        if (child != nullptr) {
+            if (mode == 0 && child->type().length() > 0)
+                continue;
+            if (depth != 0)
+                updateEntry(child, database, visited, sub, mode, depth - 1);
+            else
+                child->pSearched = 0;
+            continue;
+        }
+        {
+            SystemDefault systemDefault;
+            child = M::newChild(entry, "");
+            child->pLoid = zel_String(loid.c_str());
+        }
+        if (mode == 2)
+            updateEntry(child, database, visited, sub, depth != 0 ? 2 : 0, depth != 0 ? depth - 1 : 0);
+        else
+            updateEntry(child, database, visited, sub, 0, depth);
+    }
+    ow_Database& db = theDatabase();
+    M::removeStale(entry, n, [&](ow_DbNetwork* child) {
+        return kept.count(child->loid().asChar()) != 0 || !db.isValidObject(child, false);
+    });
+    entry->pSearched = 1;
+}

@@ -1,0 +1,266 @@
+// Named and logistic containers on a real database: adding without
+// doubles, removing every link of an object, the done container of a task
+// container, and the error entries of a check result.
+
+#include "managers_test_support.h"
+
+#include "PClass.h"
+#include "ow_LogiContainer.h"
+#include "ow_NamedContainer.h"
+#include "ow_UserManager.h"
+#include "zel_Property.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+#include "zel_UcString.h"
+#include "vc_Collection.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using managerstest::ManagersDbTest;
+
+class ContainerTest : public ManagersDbTest {
+protected:
+    zel_WorldObject* plant()
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        m_dom->set_default_db("plant.sys");
+        return object;
+    }
+    ow_NamedContainer* container(const char* type)
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* made = new (PClassObject<ow_NamedContainer>::Pointer()) ow_NamedContainer();
+        made->setType(type);
+        m_dom->set_default_db("plant.sys");
+        return made;
+    }
+    static std::size_t collected(ow_NamedContainer* c)
+    {
+        vc_Collection<zel_PropertyObject> objects;
+        c->collectObjects(objects);
+        return objects.count();
+    }
+};
+
+TEST_F(ContainerTest, AddingLeavesOutWhatTheContainerHolds)
+{
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    std::vector<zel_WorldObject*> objects;
+    for (int i = 0; i < 5; ++i)
+        objects.push_back(plant());
+    paste->addObject(objects[0]);
+    paste->addObject(objects[0]);  // addObject does not look
+    EXPECT_EQ(paste->objects().size(), 2u);
+
+    vc_Collection<zel_PropertyObject> wanted;
+    for (zel_WorldObject* o : objects)
+        wanted.append(o);
+    paste->addObjects(wanted);
+    // The collection keeps what was added, in its order.
+    ASSERT_EQ(wanted.count(), 4u);
+    for (std::uint32_t i = 0; i < wanted.count(); ++i)
+        EXPECT_EQ(wanted.at(i), objects[i + 1]);
+    EXPECT_EQ(paste->objects().size(), 6u);
+
+    // Adding them again adds nothing.
+    vc_Collection<zel_PropertyObject> again;
+    for (zel_WorldObject* o : objects)
+        again.append(o);
+    paste->addObjects(again);
+    EXPECT_EQ(again.count(), 0u);
+    EXPECT_EQ(paste->objects().size(), 6u);
+
+    // Every link of an object goes at once.
+    paste->removeObject(objects[0]);
+    EXPECT_EQ(paste->objects().size(), 4u);
+    paste->removeObject(objects[0]);
+    EXPECT_EQ(paste->objects().size(), 4u);
+    paste->clearObjects();
+    EXPECT_EQ(paste->objects().size(), 0u);
+}
+
+TEST_F(ContainerTest, ManyObjectsAreAddedOnceEach)
+{
+    ow_NamedContainer* report = container("CTN-REPO");
+    vc_Collection<zel_PropertyObject> wanted;
+    std::vector<zel_WorldObject*> objects;
+    for (int i = 0; i < 3000; ++i)
+        objects.push_back(plant());
+    for (int round = 0; round < 2; ++round)
+        for (zel_WorldObject* o : objects)
+            wanted.append(o);
+    // The same object twice in one collection: both are new to the container.
+    report->addObjects(wanted);
+    EXPECT_EQ(wanted.count(), 6000u);
+    vc_Collection<zel_PropertyObject> more;
+    for (zel_WorldObject* o : objects)
+        more.append(o);
+    more.append(plant());
+    report->addObjects(more);
+    EXPECT_EQ(more.count(), 1u);
+    EXPECT_EQ(report->objects().size(), 6001u);
+}
+
+TEST_F(ContainerTest, TheDoneContainerOfATaskContainer)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    // No objects: no done container either.
+    task->updateProgress();
+    EXPECT_EQ(task->objects().size(), 0u);
+
+    vc_Collection<zel_PropertyObject> objects;
+    for (int i = 0; i < 10; ++i)
+        objects.append(plant());
+    vc_Collection<zel_PropertyObject> copy;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        copy.append(objects.at(i));
+    task->addObjects(copy);
+    vc_Collection<zel_PropertyObject> done;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        done.append(objects.at(i));
+    task->setObjectsDone(done, true);
+
+    ow_NamedContainer* doneContainer = task->subContainer("CTN-DONE");
+    ASSERT_NE(doneContainer, nullptr);
+    EXPECT_EQ(doneContainer->objects().size(), 3u);
+    // The done container is held, but not one of the task's objects.
+    EXPECT_EQ(task->objects().size(), 11u);
+    EXPECT_EQ(collected(task), 10u);
+
+    vc_Collection<zel_PropertyObject> undone;
+    undone.append(objects.at(1));
+    task->setObjectsDone(undone, false);
+    EXPECT_EQ(doneContainer->objects().size(), 2u);
+
+    task->clearObjects();
+    EXPECT_EQ(task->objects().size(), 0u);
+
+    // Only task containers have sub-containers.
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    EXPECT_EQ(paste->subContainer("CTN-DONE"), nullptr);
+    EXPECT_EQ(paste->objects().size(), 0u);
+}
+
+TEST_F(ContainerTest, TheErrorsOfACheckResult)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* result = new (PClassObject<ow_LogiContainer>::Pointer()) ow_LogiContainer();
+    zel_WorldObject* definition = plant();
+    result->setCheckObject(definition);
+    for (const char* text : {"RANGE;>;too big", "RANGE;<;too small"}) {
+        m_dom->set_default_db("plant.prj");
+        result->addError(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(text, ";"));
+    }
+    m_dom->set_default_db("plant.sys");
+    EXPECT_EQ(result->checkObject(), definition);
+    vc_Collection<zel_TokenString> errors;
+    result->collectErrors(errors);
+    ASSERT_EQ(errors.count(), 2u);
+    EXPECT_STREQ(errors.at(1)->word(2).asChar(), "too small");
+    result->clearErrors();
+    vc_Collection<zel_TokenString> none;
+    result->collectErrors(none);
+    EXPECT_EQ(none.count(), 0u);
+}
+
+TEST_F(ContainerTest, PseudoPropertiesOfAContainer)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    task->addObject(plant());
+    task->addObject(plant());
+    // Every link counts, the done container that the progress made included.
+    EXPECT_EQ(task->objects().size(), 3u);
+    EXPECT_STREQ(task->getPropertyValue(L"P_objectcount").asChar(), "3");
+    zel_Property* count = task->getProperty(zel_UcString(L"P_objectcount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->isReadOnly());
+    task->deleteProperty(count);
+
+    struct Case {
+        const wchar_t* name;
+        const char* ownerId;
+        const char* ownerName;
+    };
+    const Case cases[] = {
+        {L"U:", "", ""},
+        {L"U:{NOBODY}:more", "{NOBODY}", ""},
+        {L"G:{NOGROUP}", "{NOGROUP}", "{NOGROUP}"},
+        {L"R:checker", "checker", "checker"},
+        {L"plain", "", "plain"},
+    };
+    for (const Case& c : cases) {
+        task->setName(zel_UcString(c.name));
+        EXPECT_STREQ(task->getPropertyValue(L"P_ownerid").asChar(), c.ownerId) << vc_String(c.name).asChar();
+        EXPECT_STREQ(task->getPropertyValue(L"P_ownername").asChar(), c.ownerName) << vc_String(c.name).asChar();
+    }
+
+    vc_Collection<zel_Property> pseudo;
+    task->getProperties(pseudo, 4);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < pseudo.count(); ++i)
+        names.push_back(pseudo.at(i)->name().asChar());
+    task->deletePropertyList(pseudo);
+    const std::vector<std::string> tail(names.end() - 5, names.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"P_objectcount", "P_projectname", "P_containerdbname", "P_ownerid",
+                                              "P_ownername"}));
+}
+
+TEST_F(ContainerTest, OnlyTheOwnerMayChangeATaskContainer)
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    const zel_String previousLoid = users->currentUserLoid();
+    const zel_UcString previousName = users->currentUserName();
+    const std::wstring previousUid = users->currentUserUid() ? users->currentUserUid() : L"";
+    users->setCurrentUser(zel_String("0.0.9"), zel_UcString(L"anna"), L"{ANNA}");
+    users->selectorTokens().addWord(vc_String(L"{PIPING}"));
+    // A user whose rights are all refused, TASKCONTAINERADMIN included.
+    zel_PropertyObject* plain = newObject();
+    plain->setType("VCS-USER");
+    plain->setPropertyText(vc_String(L"TASKCONTAINERADMIN"), vc_String(L"0"), false);
+    plain->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"0"), false);
+    users->evaluateRights(plain, nullptr);
+
+    struct Case {
+        const char* type;
+        const wchar_t* name;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"CTN-TASK", L"U:{ANNA}", false},
+        {"CTN-TASK", L"U:{anna}", true},
+        {"CTN-TASK", L"U:{BERT}", true},
+        {"CTN-TASK", L"G:{PIPING}", false},
+        {"CTN-TASK", L"g:{PIPING}", true},
+        {"CTN-TASK", L"R:checker", true},
+        {"CTN-TASK", L"anna", true},
+        {"CTN-PASTE", L"U:{BERT}", false},
+    };
+    for (const Case& c : cases) {
+        ow_NamedContainer* made = container(c.type);
+        made->setName(zel_UcString(c.name));
+        EXPECT_EQ(made->isReadOnly(), c.readOnly) << vc_String(c.name).asChar();
+    }
+
+    // The task container administrator answers by the base rule everywhere.
+    zel_PropertyObject* admin = newObject();
+    admin->setType("VCS-USER");
+    admin->setPropertyText(vc_String(L"TASKCONTAINERADMIN"), vc_String(L"1"), false);
+    users->evaluateRights(admin, nullptr);
+    ow_NamedContainer* other = container("CTN-TASK");
+    other->setName(zel_UcString(L"U:{BERT}"));
+    EXPECT_EQ(users->hasRight(ow_UserManager::TASKCONTAINERADMIN), 1);
+    EXPECT_FALSE(other->isReadOnly());
+    users->selectorTokens() = vc_TokenString();
+    users->evaluateRights(nullptr, nullptr);
+    users->setCurrentUser(previousLoid, previousName, previousUid.c_str());
+}
+
+}  // namespace

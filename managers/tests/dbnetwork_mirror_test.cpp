@@ -1,0 +1,410 @@
+// The database network on real database files: opening a project of another
+// database through its entry and closing it again (connection records kept by
+// the entry's identity and removed by the close), and the mirror of a
+// project database's objects below an entry (made, kept, copied again,
+// deleted), in the system database.
+
+#include "admin_test_support.h"
+#include "win_fake_resolver.h"
+#include "win_hostprobe.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
+#include "vc_Collection.h"
+#include "zel_RootProject.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+
+namespace {
+
+const wchar_t kUid[] = L"{6F1C2A3B-0D4E-4F5A-8B9C-0123456789AB}";
+
+class DbNetworkTest : public AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        openSession();
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        ow_UserManager::instance()->setCurrentUser(zel_String("0.0.1"), zel_UcString(L"anna"), kUid);
+        domain = entry("VCS-DOM", L"plant", nullptr);
+        host = entry("VCS-NODE", L"srv1", domain);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        AdminTest::TearDown();
+    }
+
+    ow_DbNetwork* entry(const char* type, const wchar_t* name, ow_DbNetwork* parent)
+    {
+        ow_DbNetwork* made = ow_DbNetwork::createEntry(zel_String(type), zel_UcString(name));
+        EXPECT_NE(made, nullptr);
+        if (parent != nullptr && made != nullptr)
+            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+
+    // Makes the project database and runs fill with it as the session's
+    // default database; then commits and, unless it is to stay connected,
+    // disconnects it. The database's full name.
+    template <class Fill>
+    vc_String withDatabase(const std::string& database, bool stayConnected, Fill fill)
+    {
+        makeAdministeredDatabase(database);
+        const vc_String full = name(local(database));
+        EXPECT_TRUE(db->connectDatabase(full));
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(full);
+        fill();
+        db->setDefaultDatabase(previous);
+        db->commit();
+        if (!stayConnected)
+            EXPECT_TRUE(db->disconnectDatabase(full));
+        return full;
+    }
+
+    // A project database with a root project, and a user-project link naming
+    // the uid when one is given; left disconnected. The LOID text of the root.
+    std::string makeProjectDatabase(const std::string& database, const wchar_t* linkUid)
+    {
+        std::string loid;
+        withDatabase(database, false, [&] {
+            auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+            root->setName(zel_UcString(L"root"));
+            if (linkUid != nullptr) {
+                auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+                link->setType("VCS-ULNK");
+                link->setPropertyText(vc_String(L"P_uid"), vc_String(linkUid), false);
+            }
+            loid = db->loidText(root).asChar();
+        });
+        return loid;
+    }
+
+    ow_DbNetwork* domain = nullptr;
+    ow_DbNetwork* host = nullptr;
+};
+
+TEST_F(DbNetworkTest, OpenAndCloseConnectOnlyWhatTheOpenConnected)
+{
+    const std::string member = makeProjectDatabase("member.prj", kUid);
+    const std::string stranger = makeProjectDatabase("stranger.prj", L"{00000000-0000-0000-0000-000000000000}");
+    const std::string empty = makeProjectDatabase("nolinks.prj", nullptr);
+
+    struct Case {
+        const char* what;
+        const char* database;
+        std::string loid;
+        bool connectedBefore;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"member, database not connected", "member.prj", member, false, true},
+        {"member, database connected before", "member.prj", member, true, true},
+        {"a link naming another user", "stranger.prj", stranger, false, false},
+        {"no user links: nobody is a member", "nolinks.prj", empty, false, false},
+        {"the LOID names nothing", "member.prj", "1.0.999999", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vc_String full = name(local(c.database));
+        ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+        databaseEntry->setLoid(zel_String(c.loid.c_str()));
+        if (c.connectedBefore)
+            ASSERT_TRUE(db->connectDatabase(full));
+
+        zel_PropertyObject* opened = ow_DbNetwork::openProject(databaseEntry);
+        EXPECT_EQ(opened != nullptr, c.opens);
+        if (c.opens) {
+            EXPECT_EQ(db->loidText(opened).asChar(), c.loid);
+            EXPECT_TRUE(db->isConnected(full));
+            EXPECT_EQ(ow_DbNetwork::connectionCount(), c.connectedBefore ? 0u : 1u);
+        } else {
+            // A failed open leaves nothing it connected, and no record.
+            EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);
+        }
+        ow_DbNetwork::closeProject(databaseEntry);
+        EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);
+        EXPECT_EQ(db->isConnected(full), c.connectedBefore);
+        if (c.connectedBefore)
+            EXPECT_TRUE(db->disconnectDatabase(full));
+    }
+}
+
+TEST_F(DbNetworkTest, AnUnreachableHostOrNoDatabaseEntryOpensNothing)
+{
+    const std::string loid = makeProjectDatabase("member.prj", kUid);
+    const vc_String full = name(local("member.prj"));
+    ow_DbNetwork* down = entry("VCS-NODE", L"srv2", domain);
+    ow_DbNetwork* below = entry("VCS-DB", full.wstr().c_str(), down);
+    below->setLoid(zel_String(loid.c_str()));
+    down->setStatus(2);
+    EXPECT_EQ(ow_DbNetwork::hostStatus(below), 2);
+    EXPECT_EQ(ow_DbNetwork::openProject(below), nullptr);
+    EXPECT_FALSE(db->isConnected(full));
+
+    ow_DbNetwork* group = entry("VCS-DBGP", L"group", host);
+    EXPECT_EQ(ow_DbNetwork::databaseNameOfEntry(group).length(), 0u);
+    EXPECT_EQ(ow_DbNetwork::openProject(group), nullptr);
+    EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);
+}
+
+TEST_F(DbNetworkTest, TheRecordBelongsToTheEntryThatConnected)
+{
+    // Two entries of one database: the close of the one whose open found the
+    // database connected must not disconnect what the other's open connected.
+    const std::string loid = makeProjectDatabase("member.prj", kUid);
+    const vc_String full = name(local("member.prj"));
+    ow_DbNetwork* first = entry("VCS-DB", full.wstr().c_str(), host);
+    ow_DbNetwork* second = entry("VCS-DB", full.wstr().c_str(), host);
+    first->setLoid(zel_String(loid.c_str()));
+    second->setLoid(zel_String(loid.c_str()));
+
+    ASSERT_NE(ow_DbNetwork::openProject(first), nullptr);
+    ASSERT_NE(ow_DbNetwork::openProject(second), nullptr);
+    EXPECT_EQ(ow_DbNetwork::connectionCount(), 1u);
+    EXPECT_EQ(ow_DbNetwork::connectedDatabaseOf(second), "");
+    ow_DbNetwork::closeProject(second);
+    EXPECT_TRUE(db->isConnected(full));
+    EXPECT_EQ(ow_DbNetwork::connectedDatabaseOf(first), std::string(full.asChar()));
+    ow_DbNetwork::closeProject(first);
+    EXPECT_FALSE(db->isConnected(full));
+    // A second close finds no record and changes nothing.
+    ow_DbNetwork::closeProject(first);
+    EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);
+}
+
+// A probe of the tests: answers from a list and records what it was asked.
+class ListedProbe : public win::HostProbe {
+public:
+    bool reachable(const std::string& host, uint32_t) override
+    {
+        asked.push_back(host);
+        for (const std::string& up : answering)
+            if (up == host)
+                return true;
+        return false;
+    }
+    std::vector<std::string> answering;
+    std::vector<std::string> asked;
+};
+
+bool g_stop = false;
+bool stopRequested()
+{
+    return g_stop;
+}
+
+TEST_F(DbNetworkTest, TheHostCheckSetsEachHostsStatus)
+{
+    wintest::FakeResolver resolver;
+    resolver.add("alpha", {10, 0, 0, 1});
+    resolver.add("srv1", {10, 0, 0, 2});
+    ow_DbNetwork* alpha = entry("VCS-NODE", L"alpha", domain);
+    ow_DbNetwork* beta = entry("VCS-NODE", L"beta", domain);      // answers, but has no address
+    ow_DbNetwork* odd = entry("VCS-NODE", L"srv;reboot", domain); // no host name at all
+    beta->setStatus(0);
+    odd->setStatus(0);
+    alpha->setStatus(2);
+    ListedProbe probe;
+    probe.answering = {"alpha", "beta", "srv;reboot"};
+
+    g_stop = true;
+    EXPECT_TRUE(ow_DbNetwork::checkHosts(probe, &stopRequested));
+    EXPECT_TRUE(probe.asked.empty());
+    EXPECT_EQ(alpha->status(), 2);
+
+    g_stop = false;
+    EXPECT_FALSE(ow_DbNetwork::checkHosts(probe, &stopRequested));
+    EXPECT_EQ(alpha->status(), 0);
+    EXPECT_EQ(beta->status(), 2);
+    EXPECT_EQ(odd->status(), 2);
+    EXPECT_EQ(host->status(), 2);  // srv1 does not answer
+    // The invalid name never reached the probe.
+    for (const std::string& asked : probe.asked)
+        EXPECT_NE(asked, "srv;reboot");
+    EXPECT_EQ(probe.asked.size(), 3u);
+}
+
+TEST_F(DbNetworkTest, TheDatabaseCheckMarksWhatMustBeSearchedAgain)
+{
+    // A database entry whose database is gone, below srv1.
+    entry("VCS-DB", L"gone.prj@srv1", host);
+    host->setContentRead(true);
+    // A database without an entry, on this computer's node.
+    ow_DbNetwork* local = entry("VCS-NODE", vc_String(DbTest::host().c_str()).wstr().c_str(), domain);
+    local->setContentRead(true);
+    makeAdministeredDatabase("fresh.prj");
+    // A host whose databases are all known stays searched.
+    ow_DbNetwork* quiet = entry("VCS-NODE", L"quiet", domain);
+    quiet->setContentRead(true);
+
+    g_stop = false;
+    EXPECT_FALSE(ow_DbNetwork::checkDatabases(&stopRequested));
+    EXPECT_FALSE(host->isContentRead());
+    EXPECT_FALSE(local->isContentRead());
+    EXPECT_TRUE(quiet->isContentRead());
+}
+
+// The mirror of a small tree below a database entry.
+class DbNetworkMirrorTest : public DbNetworkTest {
+protected:
+    zel_WorldObject* object(const char* type, const wchar_t* name, zel_WorldObject* parent)
+    {
+        auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        made->setType(type);
+        made->setName(zel_UcString(name));
+        if (parent != nullptr)
+            parent->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    // The names below an entry, as "name(type)" lines, depth first.
+    static void shape(ow_DbNetwork* at, const std::string& indent, std::vector<std::string>& lines)
+    {
+        vc_Collection<zel_PropertyObject> children;
+        at->subEntries(children);
+        for (std::uint32_t i = 0; i < children.count(); ++i) {
+            auto* child = static_cast<ow_DbNetwork*>(children.at(i));
+            lines.push_back(indent + vc_String(child->name().asWChar()).asChar() + "(" + child->type().asChar() + ")");
+            shape(child, indent + "  ", lines);
+        }
+    }
+    std::vector<std::string> shapeOf(ow_DbNetwork* at)
+    {
+        std::vector<std::string> lines;
+        shape(at, "", lines);
+        return lines;
+    }
+};
+
+TEST_F(DbNetworkMirrorTest, SyncMakesKeepsCopiesAndDeletesByLoid)
+{
+    zel_WorldObject *top = nullptr, *docs = nullptr, *a = nullptr, *b = nullptr;
+    const vc_String full = withDatabase("mirror.prj", true, [&] {
+        top = object("Project", L"top", nullptr);
+        docs = object("VCS-DGRP", L"docs", top);
+        a = object("ZEL-RDOC", L"a", docs);
+        b = object("ZEL-RDOC", L"b", docs);
+        object("Pump", L"not mirrored", top);
+    });
+    const vc_String previous = db->defaultDatabaseName();
+
+    ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+    const zel_TokenString mirror(ow_DbNetwork::mirrorTypes(), ",");
+    const int kinds = ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE;
+    ow_DbNetwork::syncChildren(databaseEntry, top, kinds, mirror, mirror, -1);
+    EXPECT_EQ(shapeOf(databaseEntry), (std::vector<std::string>{"docs(VCS-DGRP)", "  a(ZEL-RDOC)", "  b(ZEL-RDOC)"}));
+    EXPECT_TRUE(databaseEntry->isContentRead());
+
+    vc_Collection<zel_PropertyObject> level;
+    databaseEntry->subEntries(level);
+    ASSERT_EQ(level.count(), 1u);
+    auto* docsEntry = static_cast<ow_DbNetwork*>(level.at(0));
+    EXPECT_EQ(docsEntry->loid(), db->loidText(docs));
+    EXPECT_EQ(docsEntry->databaseName(), db->systemDbName());
+
+    // A second run changes nothing: the same entries stay.
+    ow_DbNetwork::syncChildren(databaseEntry, top, kinds, mirror, mirror, -1);
+    vc_Collection<zel_PropertyObject> again;
+    databaseEntry->subEntries(again);
+    ASSERT_EQ(again.count(), 1u);
+    EXPECT_EQ(again.at(0), docsEntry);
+
+    // Renamed, removed and added objects: the entry of b goes, c comes, a is
+    // copied again because its update time moved.
+    db->setDefaultDatabase(full);
+    a->setName(zel_UcString(L"a2"));
+    a->setUpdateDateTime(a->updateDateTime() + 60);
+    docs->removeSubObject(b, ow_LinkKind::STRUCTURE);
+    object("ZEL-RDOC", L"c", docs);
+    db->setDefaultDatabase(previous);
+    db->commit();
+    ow_DbNetwork::syncChildren(databaseEntry, top, kinds, mirror, mirror, -1);
+    EXPECT_EQ(shapeOf(databaseEntry), (std::vector<std::string>{"docs(VCS-DGRP)", "  a2(ZEL-RDOC)", "  c(ZEL-RDOC)"}));
+
+    // Depth 0 mirrors one level and leaves the entry to be mirrored again.
+    ow_DbNetwork* shallow = entry("VCS-DB", L"shallow", host);
+    ow_DbNetwork::syncChildren(shallow, top, kinds, mirror, mirror, 0);
+    EXPECT_EQ(shapeOf(shallow), (std::vector<std::string>{"docs(VCS-DGRP)"}));
+    EXPECT_FALSE(shallow->isContentRead());
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
+}
+
+TEST_F(DbNetworkMirrorTest, TheDatabaseRefreshMirrorsTheRootProjectAndDisconnectsAgain)
+{
+    std::string rootLoid;
+    const vc_String full = withDatabase("rooted.prj", false, [&] {
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        root->setName(zel_UcString(L"root"));
+        object("Project", L"P-100", root);
+        rootLoid = db->loidText(root).asChar();
+    });
+
+    ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+    ow_DbNetwork::refreshDatabase(databaseEntry);
+    EXPECT_EQ(databaseEntry->loid().asChar(), rootLoid);
+    EXPECT_EQ(shapeOf(databaseEntry), (std::vector<std::string>{"P-100(Project)"}));
+    EXPECT_FALSE(db->isConnected(full));
+
+    // Below an unreachable host nothing is connected or mirrored.
+    ow_DbNetwork* down = entry("VCS-NODE", L"srv2", domain);
+    ow_DbNetwork* unreachable = entry("VCS-DB", full.wstr().c_str(), down);
+    down->setStatus(2);
+    ow_DbNetwork::refreshDatabase(unreachable);
+    EXPECT_TRUE(shapeOf(unreachable).empty());
+    EXPECT_FALSE(db->isConnected(full));
+}
+
+TEST_F(DbNetworkMirrorTest, ExpandingAnEntryFillsItsChildrenOnce)
+{
+    // One level per expansion.
+    setSettings("SYSTREE_REFRESH_ITERATIONS=0\n");
+    const vc_String full = withDatabase("grown.prj", false, [&] {
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        zel_WorldObject* unit = object("Project", L"unit 1", root);
+        object("VCS-DGRP", L"drawings", unit);
+    });
+
+    ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+    vc_Collection<zel_PropertyObject> level;
+    databaseEntry->collectSubObjects(level, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(level.count(), 1u);
+    auto* unitEntry = static_cast<ow_DbNetwork*>(level.at(0));
+    EXPECT_EQ(vc_String(unitEntry->name().asWChar()).copyAsUTF8(), "unit 1");
+    EXPECT_FALSE(db->isConnected(full));
+    // Depth 0: the level below is not mirrored yet.
+    EXPECT_TRUE(shapeOf(unitEntry).empty());
+
+    vc_Collection<zel_PropertyObject> below;
+    unitEntry->collectSubObjects(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(below.count(), 1u);
+    EXPECT_EQ(vc_String(static_cast<ow_DbNetwork*>(below.at(0))->name().asWChar()).copyAsUTF8(), "drawings");
+    EXPECT_FALSE(db->isConnected(full));
+
+    // Below an unreachable host a mirror entry yields nothing at all.
+    host->setStatus(2);
+    vc_Collection<zel_PropertyObject> none;
+    auto* drawingsEntry = static_cast<ow_DbNetwork*>(below.at(0));
+    drawingsEntry->collectSubObjects(none, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    EXPECT_EQ(none.count(), 0u);
+    EXPECT_FALSE(db->isConnected(full));
+}
+
+}  // namespace

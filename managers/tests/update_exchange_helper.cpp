@@ -1,0 +1,111 @@
+// A second client for the exchange tests: opens its own session in the
+// multi-user update mode of the test's configuration (which registers its
+// inbox), announces a change of one object and the deletion of another, and
+// flushes, which publishes both into the other clients' inboxes.
+//
+//   update_exchange_helper <database> <object LOID> <property> <old> <new> <deleted LOID>
+//
+// It prints the 64-bit LOID it announced as deleted and "published".
+//
+//   update_exchange_helper hold <first stop file> <second stop file>
+//
+// holds the write lock of its own inbox ("holding") until the first stop
+// file appears, lets it go ("released"), and after the second receives what
+// waits in its inbox and prints each change as "change <name> <new value>".
+
+#include "QBRDatabaseMgr.h"
+#include "ow_AppUpdateManager.h"
+#include "ow_Database.h"
+#include "vc_Collection.h"
+#include "win_file.h"
+#include "schema_registration.h"
+#include "vc_Action.h"
+#include "vc_String.h"
+#include "win_codepage.h"
+#include "zel_PropertyObject.h"
+#include "zel_UpdateManager.h"
+
+#include <bit>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+void waitFor(const char* file)
+{
+    while (!win::FileExists(vc_String(file).wstr()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+int hold(const char* firstStop, const char* secondStop)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->initDatabaseEnvironment();
+    db->setDbaLogin();
+    db->openSession();
+    ow_AppUpdateManager* inbox = zel_UpdateManager::instance()->appUpdateManager();
+    if (inbox == nullptr || !inbox->prepareChange())
+        return 5;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    waitFor(firstStop);
+    db->commit();
+    std::printf("released\n");
+    std::fflush(stdout);
+    waitFor(secondStop);
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_Collection<vc_DeleteAction> deletes;
+    inbox->receiveUpdates(links, changes, created, deletes);
+    for (std::uint32_t i = 0; i < changes.count(); ++i)
+        std::printf("change %s %s\n", changes.at(i)->propertyName().asChar(),
+                    changes.at(i)->newValue().copyAsUTF8().c_str());
+    links.clearAndDestroy();
+    changes.clearAndDestroy();
+    created.clearAndDestroy();
+    deletes.clearAndDestroy();
+    db->closeSession(true);
+    std::printf("done\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    zel_startUp();
+    if (argc == 4 && std::string(argv[1]) == "hold")
+        return hold(argv[2], argv[3]);
+    if (argc != 7)
+        return 2;
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->initDatabaseEnvironment();
+    db->setDbaLogin();
+    db->openSession();
+    const vc_String database(argv[1]);
+    if (!db->connectDatabase(database))
+        return 3;
+    auto* object = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(argv[2])));
+    auto* gone = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(argv[6])));
+    if (object == nullptr || gone == nullptr)
+        return 4;
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    if (updates->appUpdateManager() == nullptr)
+        return 5;
+    // The texts arrive as UTF-8 on the command line.
+    updates->propertyChanged(object, argv[3], win::utf8ToWide(argv[4]).c_str(), win::utf8ToWide(argv[5]).c_str(), 0);
+    const vc_DeleteAction deletion(gone);
+    std::printf("deleted %" PRId64 "\n", std::bit_cast<int64_t>(deletion.loid()));
+    updates->objectDeleted(gone, false, true);
+    updates->flush(true);
+    db->disconnectDatabase(database);
+    db->closeSession(true);
+    std::printf("published\n");
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,195 @@
+// The exchange of changes between two clients of the system through the
+// system database: this test process and a second client started as a
+// process of its own, both in multi-user update mode. What the other client
+// announces arrives in this client's inbox whole: values holding ";" and
+// characters outside any code page, and deleted objects by their 64-bit LOID.
+
+#include "admin_test_support.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_AppUpdateManager.h"
+#include "ow_DBUpdateManager.h"
+#include "ow_Database.h"
+#include "ow_UpdateNotices.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "win_codepage.h"
+#include "win_process.h"
+#include "zel_PropertyObject.h"
+#include "zel_UpdateManager.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+using namespace dbtest;
+
+namespace {
+
+class UpdateExchangeTest : public AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        setSettings("MULTIUSER=2\nMULTIUSER_UPDATE=ON\n");
+        openSession();
+    }
+    void TearDown() override
+    {
+        db->closeSession(true);
+        AdminTest::TearDown();
+    }
+    ow_AppUpdateManager* ownInbox() { return zel_UpdateManager::instance()->appUpdateManager(); }
+};
+
+TEST_F(UpdateExchangeTest, TextsSplitAndJoinWhole)
+{
+    struct Case {
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {{"P_desc", "old", "new"}},
+        {{"P_desc", "a;b", "c;;d"}},
+        {{"P_path", "C:\\dir\\", "\\;"}},
+        {{"P_name", "", ""}},
+        {{"P_text", "Gr\xc3\xbc\xc3\x9f" "e", "\xe6\x9d\xb1\xe4\xba\xac"}},
+    };
+    for (const Case& c : cases) {
+        const std::string joined = ow_UpdateNotices::joinFields(c.fields);
+        EXPECT_EQ(ow_UpdateNotices::splitFields(joined), c.fields) << joined;
+    }
+    // The texts of an older client carry no escapes.
+    EXPECT_EQ(ow_UpdateNotices::splitFields("P_x;1;2"), (std::vector<std::string>{"P_x", "1", "2"}));
+}
+
+TEST_F(UpdateExchangeTest, ChangesOfAnotherClientArriveWhole)
+{
+    ASSERT_NE(ownInbox(), nullptr);
+    // The inbox is registered with the system database's update manager.
+    EXPECT_EQ(ownInbox()->databaseManagers().size(), 1u);
+
+    makeAdministeredDatabase("shared.prj");
+    const vc_String shared = name(local("shared.prj"));
+    ASSERT_TRUE(db->connectDatabase(shared));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(shared);
+    auto* changed = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+    auto* deleted = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+    db->setDefaultDatabase(previous);
+    db->commit();
+    const std::string changedLoid = db->loidText(changed).asChar();
+    const std::string deletedLoid = db->loidText(deleted).asChar();
+
+    // Nothing waits yet: receiving changes nothing.
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_Collection<vc_DeleteAction> deletes;
+    EXPECT_TRUE(ownInbox()->receiveUpdates(links, changes, created, deletes));
+    EXPECT_EQ(changes.count() + links.count() + created.count() + deletes.count(), 0u);
+
+    const std::string oldValue = "a;b";
+    const std::string newValue = "Gr\xc3\xbc\xc3\x9f" "e; \xe6\x9d\xb1\xe4\xba\xac";
+    win::Process other;
+    win::ProcessOptions options;
+    options.captureOutput = true;
+    ASSERT_TRUE(other.Start({wintest::TempDir::widen(UPDATE_EXCHANGE_HELPER), shared.wstr(),
+                             wintest::TempDir::widen(changedLoid), L"P_desc", win::utf8ToWide(oldValue),
+                             win::utf8ToWide(newValue), wintest::TempDir::widen(deletedLoid)},
+                            options));
+    ASSERT_TRUE(other.Wait(120000));
+    ASSERT_EQ(other.ExitCode(), 0) << other.Output();
+    ASSERT_NE(other.Output().find("published"), std::string::npos) << other.Output();
+    const std::size_t at = other.Output().find("deleted ");
+    ASSERT_NE(at, std::string::npos);
+    const long long announcedLoid = std::stoll(other.Output().substr(at + 8));
+
+    ASSERT_TRUE(ownInbox()->receiveUpdates(links, changes, created, deletes));
+    ASSERT_EQ(changes.count(), 1u);
+    const vc_ChangeAction* change = changes.at(0);
+    EXPECT_EQ(change->object(), changed);
+    EXPECT_STREQ(change->propertyName().asChar(), "P_desc");
+    EXPECT_EQ(change->oldValue().copyAsUTF8(), oldValue);
+    EXPECT_EQ(change->newValue().copyAsUTF8(), newValue);
+    EXPECT_EQ(change->index(), 0);
+    ASSERT_EQ(deletes.count(), 1u);
+    EXPECT_STREQ(deletes.at(0)->loidText().asChar(), deletedLoid.c_str());
+    EXPECT_EQ(std::bit_cast<long long>(deletes.at(0)->loid()), announcedLoid);
+
+    // The inbox is empty again, and stays so at the next receive.
+    std::size_t l = 1, c = 1, n = 1, d = 1;
+    ownInbox()->inboxCounts(l, c, n, d);
+    EXPECT_EQ(l + c + n + d, 0u);
+    links.clearAndDestroy();
+    changes.clearAndDestroy();
+    created.clearAndDestroy();
+    deletes.clearAndDestroy();
+    EXPECT_TRUE(ownInbox()->receiveUpdates(links, changes, created, deletes));
+    EXPECT_EQ(changes.count() + deletes.count(), 0u);
+    EXPECT_TRUE(db->disconnectDatabase(shared));
+}
+
+// Waits until the other client printed the word (or ended).
+bool waitForWord(win::Process& other, const std::string& word)
+{
+    for (int i = 0; i < 6000; ++i) {
+        if (other.Output().find(word) != std::string::npos)
+            return true;
+        if (other.Wait(20))
+            return other.Output().find(word) != std::string::npos;
+    }
+    return false;
+}
+
+TEST_F(UpdateExchangeTest, AnInboxHeldByItsClientGetsTheNoticesWithTheNextPublish)
+{
+    // The object lives where the other client reads it: the system database.
+    ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(db->systemDbName());
+    auto* changed = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+    db->setDefaultDatabase(previous);
+    db->commit();
+
+    const std::string first = dir.file("first.stop");
+    const std::string second = dir.file("second.stop");
+    win::Process other;
+    win::ProcessOptions options;
+    options.captureOutput = true;
+    ASSERT_TRUE(other.Start({wintest::TempDir::widen(UPDATE_EXCHANGE_HELPER), L"hold", wintest::TempDir::widen(first),
+                             wintest::TempDir::widen(second)},
+                            options));
+    ASSERT_TRUE(waitForWord(other, "holding")) << other.Output();
+
+    // The other client holds its inbox: this publish cannot write there and
+    // does not wait for it.
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_Collection<vc_DeleteAction> deletes;
+    changes.append(new vc_ChangeAction(changed, "P_desc", L"x", L"y;z", 0));
+    vc_SSPCollection<zel_PersistentObject> done;
+    ASSERT_NE(ownInbox(), nullptr);
+    ownInbox()->refresh(done);
+    ASSERT_EQ(ownInbox()->databaseManagers().size(), 1u);
+    EXPECT_TRUE(ownInbox()->publishUpdates(links, changes, created, deletes));
+    changes.clearAndDestroy();
+
+    writeBytes(first, "");
+    ASSERT_TRUE(waitForWord(other, "released")) << other.Output();
+    // The next publish, with nothing new queued, brings the waiting notices.
+    EXPECT_TRUE(ownInbox()->publishUpdates(links, changes, created, deletes));
+
+    writeBytes(second, "");
+    ASSERT_TRUE(other.Wait(120000));
+    EXPECT_EQ(other.ExitCode(), 0) << other.Output();
+    EXPECT_NE(other.Output().find("change P_desc y;z\n"), std::string::npos) << other.Output();
+    EXPECT_EQ(other.Output().find("change P_desc y;z\nchange"), std::string::npos) << other.Output();
+}
+
+}  // namespace
