@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kDeleterStructure = 8;
+constexpr int kFilesStructure = 8;
 constexpr int kDeleterCountable = 9;    // access type of counter properties
 constexpr int kDeleterStoredValues = 0x8;
 
@@ -116,7 +116,7 @@ bool zel_ObjectDeleter::releaseCounters(zel_PropertyObject* object)
 
         zel_PropertyObject* owner = nullptr;
         vc_Collection<zel_PropertyObject> majors;
-        object->collectMajorObjects(majors, kDeleterStructure, zel_TypeNumberList(), zel_TypeNumberList());
+        object->collectMajorObjects(majors, kFilesStructure, zel_TypeNumberList(), zel_TypeNumberList());
         for (std::uint32_t m = 0; m < majors.count() && !owner; ++m)
             if (majors.at(m) && ownerTypes.findWord(majors.at(m)->type(), false) >= 0)
                 owner = majors.at(m);

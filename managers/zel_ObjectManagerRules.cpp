@@ -8,6 +8,7 @@
 // (both directions of each pair) and the link-information table (relation
 // texts).
 
+#include "vc_ValueCollection.h"
 #include "zel_ObjectManager.h"
 
 #include "ow_DependencyTable.h"
@@ -64,7 +65,7 @@ bool isExactly(zel_PropertyObject* object)
     return object && typeid(*object) == typeid(T);
 }
 
-bool quintarOn()
+bool rulesQuintarOn()
 {
     return vc_Environment::getEnvironment(vc_String(L"QUINTAR")).wstr() == L"ON";
 }
@@ -78,7 +79,7 @@ bool mayLinkType(zel_PropertyObject* owner)
 // The interactive owner selection of the tree and the drawing commands.
 int interactiveKind(zel_PropertyObject* owner)
 {
-    if (!ow_GlobalContext::instance().kernelState().isInteractiveSelection() || !quintarOn())
+    if (!ow_GlobalContext::instance().kernelState().isInteractiveSelection() || !rulesQuintarOn())
         return 0;
     if (owner->kindCode() == 1)
         return 8;
@@ -202,7 +203,7 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
     if (world && !world->canLink())
         return 0;
     if (isType(member, "VCS-REVI"))
-        return quintarOn() && (isType(owner, "CadDrawing") || isType(owner, "ZEL-REPO") || isType(owner, "ZEL-RDOC"))
+        return rulesQuintarOn() && (isType(owner, "CadDrawing") || isType(owner, "ZEL-REPO") || isType(owner, "ZEL-RDOC"))
                    ? 4
                    : 0;
     if (((isType(owner, "ZEL-CSET") || isType(owner, "ZEL-TYPI")) && world) ||
@@ -313,8 +314,8 @@ bool zel_ObjectManager::mayConnectTypes(const char* first, const char* second)
 
 namespace {
 
-struct MarkerFields : zel_XConnectionMarker {
-    static constexpr auto point = &MarkerFields::pConPnt;
+struct RulesMarkerFields : zel_XConnectionMarker {
+    static constexpr auto point = &RulesMarkerFields::pConPnt;
 };
 
 bool isLocalPoint(zel_XConnectionMarker* marker)
@@ -323,7 +324,7 @@ bool isLocalPoint(zel_XConnectionMarker* marker)
         return false;
     bool local = false;
     ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-        zel_ConnectionPoint* point = (marker->*MarkerFields::point).get();
+        zel_ConnectionPoint* point = (marker->*RulesMarkerFields::point).get();
         local = point && std::strcmp(point->type().asChar(), "VCS-CPLC") == 0;
     }, 1);
     return local;
