@@ -497,4 +497,5 @@ void ow_startUpManagers()
     ow_DatabaseManagers::install(&database);
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
+    zel_ObjectManager::installRules();
 }

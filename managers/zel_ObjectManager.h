@@ -5,6 +5,7 @@
 #include "PLink.h"
 #include "odb_types.h"
 #include "zel_PropertyObject.h"
+#include "zel_ObjectManagerRules.h"
 #include "zel_TokenString.h"
 
 class zel_WorldObject;
@@ -28,6 +29,20 @@ public:
     // no world object counts 0.
     static int findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count,
                                     int32_t& position, const int32_t* offsets);
+
+    // --- link rules (zel_ObjectManager_rules.cpp) ---
+    // The link definitions are token strings with the separator ";": word 0 the owner types (","), word 1
+    // the member type, word 2 the relation text, word 3 the link kind, word 4 the ancestor rule (":").
+    // The rule of the first definition for subType whose owners name majorType; an empty text when none.
+    // A major of type "VCS-SPCE" or "VCS-SPCG" always gives "1:n" with its own type as the only major type.
+    zel_RelationRule relationRule(const zel_String& majorType, const zel_String& subType);
+    // The link kind of the definition for the object's type whose owners name the major's type; 0 when none.
+    int mayAssign(zel_PropertyObject* major, zel_PropertyObject* object);
+    // 0 for an order ("VCS-ORDR") or a host ("VCS-NODE"); else the kind of mayAssign, else the first kind
+    // that mayAssign gives for one of the object's parts under the major.
+    int mayLink(zel_PropertyObject* major, zel_PropertyObject* object);
+    // Answers the plant objects' questions with the session's object manager (ow_startUpManagers).
+    static void installRules();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -20,6 +20,7 @@ class ow_ArticleManager;
 class ow_Property;
 class zel_Article;
 class ow_TypeMaster;
+struct zel_RelationRule;
 
 class zel_WorldObject : public zel_ObjectWithGraphic {
 public:
@@ -71,12 +72,22 @@ public:
     // Before deletion: the graphics join the deletion set, and every link to a partner outside the set is
     // cut and recorded.
     void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
-    // STRUCTURE and COMPOSITE link a plant object under this one (both sides of the two-way link; a part
-    // leaves its previous composite owner) and announce it; other kinds go to the objects with graphics.
-    // 0 for null, this object, or a change refused.
+    // Links an object under this one by STRUCTURE or COMPOSITE (both sides of the two-way link; a part leaves
+    // its previous composite object), under the plant's rules: no cycles, the object manager's relation rules,
+    // connection sets hand on their members, the sub moves into this object's project, contacts fit the free
+    // contacts. Other kinds, and the end of every add, go to the objects with graphics. 0 for null, this
+    // object, either object not changeable (nothing is linked then), or an add the rules refuse.
     int addSubObject(zel_PropertyObject* object, int linkKind) override;
-    // STRUCTURE and COMPOSITE unlink the object; an object that is not linked is no error.
+    // Unlinks a STRUCTURE or COMPOSITE sub and recalculates this object; an object that is not linked is no
+    // error (the answer of the objects with graphics). 0 for null or either object not changeable.
     int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+    // Whether a contact ("ZEL-CONT", "QBR-AUCS") may go under this object by its free contacts; a contact
+    // whose own entry does not fit takes over the connections of the first entry that does. Other objects:
+    // true.
+    bool acceptsContact(zel_WorldObject* sub);
+    // A change of the object's links or revision-relevant values: the default file counts as changed unless
+    // its name begins with "USER" (only for objects in state 0, and not while calculation is off).
+    void noteRevisionChange();
 
     // --- option bits ---------------------------------------------------------------------------------------
 
@@ -135,8 +146,16 @@ private:
     void queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectDocuments(vc_Collection<zel_PropertyObject>& result);
-    int addStructureSubObject(zel_WorldObject* sub);
-    int addPart(zel_WorldObject* sub);
+    // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
+    int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
+    int replayAdd(zel_WorldObject* sub, int linkKind);
+    bool addStructureSubObject(zel_WorldObject* sub, bool remember);
+    void applyAncestorRule(zel_WorldObject* sub, const zel_RelationRule& rule);
+    void structureFollowUps(zel_WorldObject* sub);
+    bool addPart(zel_WorldObject* sub, bool quintar);
+    // Makes the sub a part of this object, taking it from its previous composite object; false when one of
+    // the objects concerned cannot be changed or the sub is a part of this object already.
+    bool linkPart(zel_WorldObject* sub);
 
     static const int s_pairCompositeSubObjects;
     static const int s_pairStructureObjects;
