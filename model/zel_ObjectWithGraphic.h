@@ -71,6 +71,21 @@ public:
     // Object graphics or connection points; layout graphics and graphic entries do not count.
     bool hasDependents() override;
 
+    // --- built-in properties (zel_ObjectWithGraphicProperties.cpp) ------------------------------------
+
+    // After the base's values: "P_nographic" (1 with the no-graphic mark), the stamps as texts, read-only
+    // ("P_creationdatetime", "P_creationdate", "P_updatedatetime", "P_updatedate"), and
+    // "P_acaddrawingname", the name of the first drawing that shows the object (empty when none).
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // "P_nographic" sets or clears the mark and announces the change: 2, or 3 when it is so already.
+    // Other names go to the base.
+    int setProperty(zel_Property* value, bool recalculate) override;
+    // With flag 4 the five names above come first (empty values), then the base's.
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // The names of the drawings of the object graphics, in the order of the graphics; graphics without a
+    // drawing are left out.
+    void getDrawingNames(vc_Collection<zel_UcString>& names);
+
     // --- creation and update stamps -------------------------------------------------------------------
 
     void setCreationDateTime(int32_t time);

@@ -15,6 +15,8 @@
 #include "PLink.h"
 #include "zel_ObjectWithGraphic.h"
 
+#include <string>
+
 class ow_Article;
 class ow_ArticleManager;
 class ow_Property;
@@ -89,6 +91,29 @@ public:
     // its name begins with "USER" (only for objects in state 0, and not while calculation is off).
     void noteRevisionChange();
 
+    // --- property values (zel_WorldObjectProperties.cpp) ------------------------------------------------
+
+    // The article's value (read-only) unless the name is "P_viewstring"; for a name without "P_" and "." the
+    // value of the first space object ("VCS-SPCE") above, read-only; the object's own value and the
+    // built-ins of the objects with graphics; "P_woart." and a name: the own value without the article;
+    // then "P_project" (read-only), "P_canlink", "P_canarticle", "P_lastcomment" (the last line of
+    // "P_revisioncomment", read-only), "RDOC."/"REPO." view type ":" property (of the first composite
+    // report whose "VIEWTYPE" holds the view type) and "P_PROJECT." and a name (the project's value).
+    // Values on the object's read-only list are read-only.
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // "P_gewerk" adds trade bits (3 when one of them is set already), "P_canlink" and "P_canarticle" set
+    // the bits and announce the change (3 when unchanged), "P_lastcomment" appends a line to
+    // "P_revisioncomment" (3 without one); other names go to the objects with graphics. A stored or failed
+    // change marks the cached calculated values stale; "LAYER_LOCK_3D" of a pipeline locks its parts.
+    int setProperty(zel_Property* value, bool recalculate) override;
+    // With flag 4, "P_lastcomment", "P_canlink" and "P_canarticle" follow the names of the objects with
+    // graphics; the article's values replace the own values of the same name (read-only) or follow them.
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // The trade bits of "GEWERK" (0 without it); adding creates the property when it is missing.
+    int getGewerk();
+    bool hasGewerk(int bits);
+    void addGewerk(int bits);
+
     // --- option bits ---------------------------------------------------------------------------------------
 
     bool canLink() const { return hasOptionBits(0x01); }
@@ -146,6 +171,11 @@ private:
     void queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectDocuments(vc_Collection<zel_PropertyObject>& result);
+    zel_Property* articleValue(const zel_UcString& name);
+    zel_Property* evaluated(zel_Property* value);
+    void markReadOnlyByList(zel_Property* value);
+    zel_Property* builtInValue(const std::wstring& name);
+    static bool isCalculatedOrLinked(int accessType);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
     int replayAdd(zel_WorldObject* sub, int linkKind);

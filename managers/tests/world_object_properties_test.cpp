@@ -1,0 +1,260 @@
+// The built-in property values of plant objects: the no-graphic mark, the stamps, the drawing that shows
+// the object, the link and article bits, the project and its values, the last revision comment, report
+// documents, the article's values before the object's own and a space object's values; and writing the
+// built-ins.
+
+#include "users_test_support.h"
+
+#include "PClass.h"
+#include "ow_Article.h"
+#include "schema_fixture.h"
+#include "vc_Collection.h"
+#include "zel_CadDrawing.h"
+#include "zel_PlantLinkAccess.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_WorldObject.h"
+#include "zel_XObjectGraphic.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace userstest;
+
+namespace {
+
+constexpr int S = ow_LinkKind::STRUCTURE;
+constexpr int C = ow_LinkKind::COMPOSITE;
+
+class WorldObjectPropertiesTest : public UsersDbTest {
+protected:
+    struct Read {
+        std::string text;
+        bool readOnly = false;
+    };
+    // The value of the name, or nothing when the object does not answer it.
+    static std::optional<Read> read(zel_PropertyObject* o, const wchar_t* name)
+    {
+        zel_Property* value = o->getProperty(zel_UcString(name));
+        if (!value)
+            return std::nullopt;
+        Read r{vc_String(value->value().asWChar()).asChar(), value->isReadOnly()};
+        o->deleteProperty(value);
+        return r;
+    }
+    static std::string text(zel_PropertyObject* o, const wchar_t* name)
+    {
+        const std::optional<Read> r = read(o, name);
+        return r ? r->text : "<none>";
+    }
+    static int write(zel_PropertyObject* o, const char* name, const wchar_t* text)
+    {
+        zel_Property value(name, text, o);
+        return o->setProperty(&value, true);
+    }
+    zel_WorldObject* make(const char* type) { return world(type, L"o"); }
+};
+
+TEST_F(WorldObjectPropertiesTest, BuiltInValuesOfAPlainObject)
+{
+    zel_Project* project = newProject();
+    project->setName(zel_UcString(L"Refinery"));
+    set(project, "CLIENT", L"ACME");
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    project->addWorldObject(pump);
+    pump->setCanLink(true);
+    pump->setCanHaveArticle(false);
+    pump->setOptionBits(0x08, true);
+    set(pump, "P_revisioncomment", L"first\nsecond");
+
+    zel_WorldObject* loose = make("ZEL-PUMP");
+
+    struct Case {
+        zel_WorldObject* object;
+        const wchar_t* name;
+        const char* text;  // "<none>": not answered
+        bool readOnly;
+    } cases[] = {
+        {pump, L"P_nographic", "1", false},
+        {loose, L"P_nographic", "0", false},
+        {pump, L"P_canlink", "1", false},
+        {pump, L"P_canarticle", "0", false},
+        {pump, L"P_acaddrawingname", "", false},
+        {pump, L"P_project", "Refinery", true},
+        {loose, L"P_project", "<none>", false},
+        {pump, L"P_lastcomment", "second", true},
+        {loose, L"P_lastcomment", "", true},
+        {pump, L"P_PROJECT.CLIENT", "ACME", false},
+        {pump, L"p_project.CLIENT", "ACME", false},  // the source word in any case
+        {loose, L"P_PROJECT.CLIENT", "<none>", false},
+        {pump, L"P_unknown", "<none>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        const std::optional<Read> r = read(c.object, c.name);
+        EXPECT_EQ(r ? r->text : "<none>", c.text);
+        if (r)
+            EXPECT_EQ(r->readOnly, c.readOnly);
+    }
+    // The stamps are read-only texts.
+    for (const wchar_t* name : {L"P_creationdatetime", L"P_creationdate", L"P_updatedatetime", L"P_updatedate"}) {
+        const std::optional<Read> r = read(pump, name);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(r->readOnly);
+    }
+}
+
+TEST_F(WorldObjectPropertiesTest, TheDrawingNameIsThatOfTheFirstGraphicInADrawing)
+{
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    drawing->setName(zel_UcString(L"P&ID-7"));
+    auto* loose = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    pump->addObjectGraphic(loose);
+    auto* shown = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    pump->addObjectGraphic(shown);
+    plantlinks::drawingLinkOf(shown) = drawing;
+    EXPECT_EQ(text(pump, L"P_acaddrawingname"), "P&ID-7");
+}
+
+TEST_F(WorldObjectPropertiesTest, ReportValuesComeFromTheFirstFittingReportDocument)
+{
+    zel_WorldObject* owner = make("ZEL-PUMP");
+    struct Report {
+        const wchar_t* viewType;  // null: no VIEWTYPE
+        const wchar_t* title;
+    };
+    for (const Report& r : {Report{nullptr, L"none"}, Report{L"ISO", L"iso"}, Report{L"ZODIDOZO", L"plan"},
+                            Report{L"ZODIDOZO", L"second"}}) {
+        zel_WorldObject* report = make("ZEL-REPO");
+        if (r.viewType)
+            set(report, "VIEWTYPE", r.viewType);
+        set(report, "TITLE", r.title);
+        ASSERT_EQ(owner->addSubObject(report, C), 1);
+    }
+    zel_WorldObject* other = make("ZEL-RDOC");  // not a report document
+    set(other, "VIEWTYPE", L"ZODIDOZO");
+    ASSERT_EQ(owner->addSubObject(other, C), 1);
+
+    EXPECT_EQ(text(owner, L"REPO.DIDO:TITLE"), "plan");
+    EXPECT_EQ(text(owner, L"rdoc.ISO:TITLE"), "iso");
+    EXPECT_EQ(text(owner, L"REPO.:TITLE"), "iso");  // the first with a view type at all
+    EXPECT_EQ(text(owner, L"REPO.DIDO:MISSING"), "<none>");
+    EXPECT_EQ(text(owner, L"REPO.GOST:TITLE"), "<none>");
+}
+
+TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
+{
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"Pump DN80"), zel_String("ZEL-PUMP"));
+    set(article, "DN", L"80");
+    set(article, "P_viewstring", L"from article");
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    set(pump, "DN", L"50");
+    set(pump, "P_viewstring", L"own");
+    pump->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = article;
+
+    zel_WorldObject* space = make("VCS-SPCE");
+    set(space, "ROOMNO", L"12");
+    set(space, "P_comment", L"space comment");
+    ASSERT_EQ(space->addSubObject(pump, S), 1);
+    set(pump, "P_comment", L"own comment");
+
+    struct Case {
+        const wchar_t* name;
+        const char* text;
+        bool readOnly;
+    } cases[] = {
+        {L"DN", "80", true},
+        {L"P_name", "Pump DN80", true},
+        {L"P_viewstring", "own", false},
+        {L"P_woart.DN", "50", false},
+        {L"ROOMNO", "12", true},
+        {L"P_comment", "own comment", false},  // "P_" names are not asked of the space
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        const std::optional<Read> r = read(pump, c.name);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->text, c.text);
+        EXPECT_EQ(r->readOnly, c.readOnly);
+    }
+}
+
+TEST_F(WorldObjectPropertiesTest, WritingBuiltIns)
+{
+    zel_WorldObject* o = make("ZEL-PUMP");
+    set(o, "GEWERK", L"4");
+    set(o, "P_revisioncomment", L"first");
+    struct Case {
+        const char* name;
+        const wchar_t* value;
+        int result;
+        const wchar_t* readBack;
+        const char* expected;
+    } cases[] = {
+        {"P_gewerk", L"5", 3, L"GEWERK", "4"},  // one of the bits is set already
+        {"P_gewerk", L"2", 2, L"GEWERK", "6"},
+        {"P_canlink", L"0", 3, L"P_canlink", "0"},
+        {"P_canlink", L"1", 2, L"P_canlink", "1"},
+        {"P_canarticle", L"1", 2, L"P_canarticle", "1"},
+        {"P_nographic", L"0", 3, L"P_nographic", "0"},
+        {"P_nographic", L"1", 2, L"P_nographic", "1"},
+        {"P_lastcomment", L"second", 2, L"P_revisioncomment", "first\nsecond"},
+        {"P_lastcomment", L"", 2, L"P_lastcomment", ""},
+    };
+    o->setCanLink(false);
+    o->setCanHaveArticle(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + vc_String(c.value).asChar());
+        EXPECT_EQ(write(o, c.name, c.value), c.result);
+        EXPECT_EQ(text(o, c.readBack), c.expected);
+    }
+    // A stored change makes the cached calculated values stale.
+    zel_WorldObject* fresh = make("ZEL-PUMP");
+    EXPECT_FALSE(fresh->hasOptionBits(0x04));
+    set(fresh, "DN", L"50");
+    EXPECT_EQ(write(fresh, "DN", L"65"), 2);
+    EXPECT_TRUE(fresh->hasOptionBits(0x04));
+}
+
+TEST_F(WorldObjectPropertiesTest, ListedNamesInOrderWithTheArticleValues)
+{
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+    set(article, "DN", L"80");
+    set(article, "MATERIAL", L"steel");
+    zel_WorldObject* o = make("ZEL-PUMP");
+    set(o, "DN", L"50");
+    o->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = article;
+
+    vc_Collection<zel_Property> values;
+    o->getProperties(values, 0x4 | 0x8);
+    std::vector<std::string> names;
+    std::string dn;
+    for (std::uint32_t i = 0; i < values.count(); ++i) {
+        names.push_back(values.at(i)->name().asChar());
+        if (names.back() == "DN")
+            dn = vc_String(values.at(i)->value().asWChar()).asChar();
+    }
+    o->deletePropertyList(values);
+    const std::vector<std::string> head(names.begin(), names.begin() + 5);
+    EXPECT_EQ(head, (std::vector<std::string>{"P_nographic", "P_creationdatetime", "P_creationdate",
+                                              "P_updatedatetime", "P_updatedate"}));
+    const auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_LT(at("DN"), at("P_name"));
+    EXPECT_LT(at("P_name"), at("P_lastcomment"));
+    EXPECT_EQ(at("P_lastcomment") + 1, at("P_canlink"));
+    EXPECT_EQ(at("P_canlink") + 1, at("P_canarticle"));
+    EXPECT_EQ(at("MATERIAL"), std::ptrdiff_t(names.size()) - 1);  // replaced nothing: appended
+    EXPECT_EQ(dn, "80");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DN"), 1);
+
+    vc_Collection<zel_Property> plain;
+    make("ZEL-PUMP")->getProperties(plain, 0x8);
+    for (std::uint32_t i = 0; i < plain.count(); ++i)
+        EXPECT_NE(std::string(plain.at(i)->name().asChar()), "P_nographic");
+}
+
+}  // namespace
