@@ -21,19 +21,19 @@ using Values = vc_Collection<zel_Property>;
 
 zel_TableLine::zel_TableLine() : pPropertyCollect(nullptr), pChanged(0)
 {
-    if (!vpp_o_during_scap_p()) {
+    // The collection is made when the first value comes: a line made in the database (which frees it
+    // without its destructor) holds none.
+    if (!vpp_o_during_scap_p())
         PClassObject<zel_TableLine>::Pointer()->vppConstruct(this);
-        pPropertyCollect = new Values;
-    }
 }
 
 zel_TableLine::zel_TableLine(const zel_UcString& name)
     : zel_PropertyObject(name), pPropertyCollect(nullptr), pChanged(0)
 {
-    if (!vpp_o_during_scap_p()) {
+    // The collection is made when the first value comes: a line made in the database (which frees it
+    // without its destructor) holds none.
+    if (!vpp_o_during_scap_p())
         PClassObject<zel_TableLine>::Pointer()->vppConstruct(this);
-        pPropertyCollect = new Values;
-    }
 }
 
 zel_TableLine::zel_TableLine(_V_ACT* act) : zel_PropertyObject(act) {}
@@ -67,7 +67,6 @@ vc_Collection<zel_Property>& zel_TableLine::values()
 zel_TableLine* zel_TableLine::clone()
 {
     auto* copy = new zel_TableLine;
-    copy->destroyValues();
     copy->pChanged = pChanged;
     Values& target = copy->values();
     Values& source = values();
@@ -86,6 +85,8 @@ zel_TableLine* zel_TableLine::clone()
 
 zel_Property* zel_TableLine::firstNamed(const zel_String& name)
 {
+    if (!pPropertyCollect)
+        return nullptr;
     Values& list = values();
     for (std::uint32_t i = 0; i < list.count(); ++i)
         if (zel_Property* value = list.at(i); value && value->name() == name)
@@ -109,6 +110,8 @@ zel_Property* zel_TableLine::getStoredProperty(const zel_String& name)
 
 void zel_TableLine::getProperties(vc_Collection<zel_Property>& list, int)
 {
+    if (!pPropertyCollect)
+        return;
     Values& own = values();
     for (std::uint32_t i = 0; i < own.count(); ++i)
         list.append(own.at(i));

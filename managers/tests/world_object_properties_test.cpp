@@ -96,8 +96,9 @@ TEST_F(WorldObjectPropertiesTest, BuiltInValuesOfAPlainObject)
         SCOPED_TRACE(vc_String(c.name).asChar());
         const std::optional<Read> r = read(c.object, c.name);
         EXPECT_EQ(r ? r->text : "<none>", c.text);
-        if (r)
+        if (r) {
             EXPECT_EQ(r->readOnly, c.readOnly);
+        }
     }
     // The stamps are read-only texts.
     for (const wchar_t* name : {L"P_creationdatetime", L"P_creationdate", L"P_updatedatetime", L"P_updatedate"}) {
@@ -252,9 +253,11 @@ TEST_F(WorldObjectPropertiesTest, ListedNamesInOrderWithTheArticleValues)
     EXPECT_EQ(std::count(names.begin(), names.end(), "DN"), 1);
 
     vc_Collection<zel_Property> plain;
-    make("ZEL-PUMP")->getProperties(plain, 0x8);
+    zel_WorldObject* other = make("ZEL-PUMP");
+    other->getProperties(plain, 0x8);
     for (std::uint32_t i = 0; i < plain.count(); ++i)
         EXPECT_NE(std::string(plain.at(i)->name().asChar()), "P_nographic");
+    other->deletePropertyList(plain);
 }
 
 }  // namespace
