@@ -13,11 +13,13 @@
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_TableLabel.h"
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -258,6 +260,44 @@ TEST_F(WorldObjectPropertiesTest, ListedNamesInOrderWithTheArticleValues)
     for (std::uint32_t i = 0; i < plain.count(); ++i)
         EXPECT_NE(std::string(plain.at(i)->name().asChar()), "P_nographic");
     other->deletePropertyList(plain);
+}
+
+TEST_F(WorldObjectPropertiesTest, ATreeLabelResetsTheTreeTextsOfItsType)
+{
+    zel_WorldObject* pipe = make("ZEL-PIPE");
+    zel_WorldObject* other = make("ZEL-PIPE");
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    for (zel_WorldObject* o : {pipe, other, pump})
+        set(o, "P_viewstring", L"cached");
+    commit();
+
+    struct Case {
+        const wchar_t* label;
+        bool persistent;
+        bool answer;
+    } cases[] = {
+        {L"TREE_ZEL-PIPE", true, false},
+        {L"TreeZEL-PIPE", true, false},
+        {L"Default", true, false},
+        {L"TREEZEL-PIPE", false, false},  // a label in memory only
+        {L"TREEZEL-PIPE", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.label).asChar());
+        std::unique_ptr<zel_TableLabel> transient;
+        zel_TableLabel* label = nullptr;
+        if (c.persistent) {
+            label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel;
+        } else {
+            transient = std::make_unique<zel_TableLabel>();
+            label = transient.get();
+        }
+        label->setName(zel_UcString(c.label));
+        EXPECT_EQ(label->resetViewStrings(), c.answer);
+        EXPECT_EQ(text(pipe, L"P_viewstring"), c.answer ? "$empty$" : "cached");
+    }
+    EXPECT_EQ(text(other, L"P_viewstring"), "$empty$");
+    EXPECT_EQ(text(pump, L"P_viewstring"), "cached");
 }
 
 }  // namespace
