@@ -114,6 +114,13 @@ public:
     bool hasGewerk(int bits);
     void addGewerk(int bits);
 
+    // --- copies (zel_WorldObjectCopyLinks.cpp) ---------------------------------------------------------------
+
+    // Called on a copy after objects were copied together: rebuilds its project, composite owner, parts,
+    // filed objects and structure objects from those of its source, linking copies where the partner was
+    // copied as well, and copying parts (and, under a dependent copy, filed objects) along.
+    void changeHook(ObjectPairMap& map) override;
+
     // --- option bits ---------------------------------------------------------------------------------------
 
     bool canLink() const { return hasOptionBits(0x01); }

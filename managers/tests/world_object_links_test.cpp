@@ -8,6 +8,7 @@
 
 #include "PClass.h"
 #include "PLink.h"
+#include "ObjectPairMap.h"
 #include "forked_child.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -355,6 +356,85 @@ TEST_F(WorldObjectLinksTest, NothingIsLinkedWhileAnotherSessionHoldsTheSub)
     EXPECT_TRUE(subs(area, C).empty());
     EXPECT_EQ(subs(area, S), List{linked});
     EXPECT_TRUE(majors(pump, S | C).empty());
+}
+
+// The copy protocol: each selected object is copied without links, the pairs are recorded, and every copy's
+// hook runs in pair order, pairs appended meanwhile included.
+class CopiedLinksTest : public WorldObjectLinksTest {
+protected:
+    void copy(const std::vector<zel_WorldObject*>& selected)
+    {
+        for (zel_WorldObject* o : selected)
+            map.add(o, o->copyPersistent(), false);
+        for (std::uint32_t i = 0; i < map.count(); ++i)
+            map.secondAt(i)->changeHook(map);
+    }
+    zel_WorldObject* copyOf(zel_WorldObject* o) { return static_cast<zel_WorldObject*>(map.secondOf(o)); }
+    ObjectPairMap map;
+};
+
+TEST_F(CopiedLinksTest, AnOwnerCopiedAloneTakesCopiesOfItsPartsAndStandsBesideItsSource)
+{
+    zel_WorldObject* area = make("ZEL-AREA");
+    zel_WorldObject* owner = make("ZEL-TANK");
+    zel_WorldObject* part = make("ZEL-PUMP");
+    zel_WorldObject* record = make("VCS-MODI");
+    zel_WorldObject* filed = make("ZEL-VALV");
+    zel_WorldObject* partFiled = make("ZEL-INST");
+    ASSERT_EQ(area->addSubObject(owner, S), 1);
+    ASSERT_EQ(owner->addSubObject(part, C), 1);
+    ASSERT_EQ(owner->addSubObject(record, C), 1);
+    ASSERT_EQ(owner->addSubObject(filed, S), 1);
+    ASSERT_EQ(part->addSubObject(partFiled, S), 1);
+
+    copy({owner});
+    zel_WorldObject* ownerCopy = copyOf(owner);
+    zel_WorldObject* partCopy = copyOf(part);
+    ASSERT_NE(partCopy, nullptr);
+    EXPECT_EQ(copyOf(record), nullptr);  // modification records stay behind
+    EXPECT_EQ(copyOf(filed), nullptr);   // filed objects of a selected copy are not copied along
+    EXPECT_EQ(subs(ownerCopy, C), List{partCopy});
+    EXPECT_EQ(subs(ownerCopy, S), List{});
+    // The dependent copy of the part brings what is filed under the part.
+    zel_WorldObject* partFiledCopy = copyOf(partFiled);
+    ASSERT_NE(partFiledCopy, nullptr);
+    EXPECT_EQ(majors(partFiledCopy, S), List{partCopy});
+    EXPECT_TRUE(map.flagOf(partCopy));
+    // The copy stands beside its source under the uncopied area; the sources keep their links.
+    EXPECT_EQ(subs(area, S), (List{owner, ownerCopy}));
+    EXPECT_EQ(subs(owner, C), (List{part, record}));
+}
+
+TEST_F(CopiedLinksTest, CopiesOfPartnersAreLinkedToEachOther)
+{
+    zel_WorldObject* owner = make("ZEL-TANK");
+    zel_WorldObject* part = make("ZEL-PUMP");
+    zel_WorldObject* filed = make("ZEL-VALV");
+    ASSERT_EQ(owner->addSubObject(part, C), 1);
+    ASSERT_EQ(owner->addSubObject(filed, S), 1);
+    copy({owner, part, filed});
+    EXPECT_EQ(subs(copyOf(owner), C), List{copyOf(part)});
+    EXPECT_EQ(subs(copyOf(owner), S), List{copyOf(filed)});
+    EXPECT_EQ(subs(owner, C), List{part});
+    EXPECT_EQ(map.count(), 3u);
+}
+
+TEST_F(CopiedLinksTest, APartCopiedAloneBecomesAFurtherPartOfTheSameOwnerUnlessReplaying)
+{
+    zel_WorldObject* owner = make("ZEL-TANK");
+    zel_WorldObject* area = make("ZEL-AREA");
+    zel_WorldObject* part = make("ZEL-PUMP");
+    ASSERT_EQ(owner->addSubObject(part, C), 1);
+    ASSERT_EQ(area->addSubObject(part, S), 1);
+    copy({part});
+    EXPECT_EQ(subs(owner, C), (List{part, copyOf(part)}));
+
+    zel_WorldObject* other = make("ZEL-PUMP");
+    ASSERT_EQ(area->addSubObject(other, S), 1);
+    ow_KernelState::instance().setCheckMode(2);
+    copy({other});
+    ow_KernelState::instance().setCheckMode(0);
+    EXPECT_TRUE(majors(copyOf(other), S).empty());
 }
 
 }  // namespace
