@@ -149,6 +149,14 @@ public:
     // are stored into the object instead and nothing is linked. Nothing when
     // the object is 3-D locked or may not change.
     void setArticle(const zel_Article& article, bool copyProperties);
+    // Releases a handle made by getArticle (null is no error); the article stays. 0.
+    static int deleteArticle(zel_Article* handle);
+    // Takes the article away: with keepValues its values become the object's own, else the graphic entries
+    // taken over from it ("P_articlegraphicentries") are unlinked; that list is emptied either way and the
+    // object graphics are marked for update. Nothing without an article, when 3-D locked or not changeable.
+    void removeArticle(bool keepValues, bool deferGraphicUpdate);
+    // The base marks the stored values; the cached calculated values get the same mark.
+    void markPropertiesDeleted(bool mark) override;
     // Copies the article, the contents and the read-only list of source into this fresh copy; this object.
     zel_WorldObject* copyFrom(const zel_WorldObject& source);
     // Sets the 3D lock of this object and of its direct structure and composite sub objects (not drawings).
@@ -179,6 +187,8 @@ private:
     void collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectDocuments(vc_Collection<zel_PropertyObject>& result);
     zel_Property* articleValue(const zel_UcString& name);
+    // "P_canarticle", "P_canlink" and "P_nographic" of the linked article set the object's bits.
+    void takeOverArticleOptions();
     zel_Property* evaluated(zel_Property* value);
     void markReadOnlyByList(zel_Property* value);
     zel_Property* builtInValue(const std::wstring& name);

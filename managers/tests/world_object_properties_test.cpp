@@ -6,7 +6,11 @@
 #include "users_test_support.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
+#include "ow_Database.h"
+#include "ow_GraphicEntry.h"
+#include "zel_Article.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
@@ -298,6 +302,62 @@ TEST_F(WorldObjectPropertiesTest, ATreeLabelResetsTheTreeTextsOfItsType)
     }
     EXPECT_EQ(text(other, L"P_viewstring"), "$empty$");
     EXPECT_EQ(text(pump, L"P_viewstring"), "cached");
+}
+
+TEST_F(WorldObjectPropertiesTest, RemovingTheArticleKeepsItsValuesOrTakesItsGraphicEntries)
+{
+    const auto entries = SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry);
+    const auto articleLink = SCHEMA_MEMBER(zel_WorldObject, pArticle);
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+        set(article, "DN", L"80");
+        set(article, "MATERIAL", L"steel");
+        zel_WorldObject* o = make("ZEL-PUMP");
+        set(o, "DN", L"50");
+        auto* fromArticle = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry;
+        auto* own = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry;
+        (o->*entries).add(own);
+        (o->*entries).add(fromArticle);
+        ow_Database& db = *getDatabaseMgr()->getDatabase();
+        const std::wstring list = vc_String(db.loidText(fromArticle).asChar()).wstr();
+        set(o, "P_articlegraphicentries", list.c_str());
+        o->*articleLink = article;
+        ASSERT_EQ(text(o, L"DN"), "80");
+
+        o->removeArticle(keep, true);
+        EXPECT_FALSE(o->hasArticle());
+        EXPECT_EQ(text(o, L"DN"), keep ? "80" : "50");
+        EXPECT_EQ(text(o, L"MATERIAL"), keep ? "steel" : "<none>");
+        EXPECT_EQ(text(o, L"P_articlegraphicentries"), "");
+        EXPECT_EQ((o->*entries).size(), keep ? 2u : 1u);
+        EXPECT_TRUE((o->*entries).contains(own));
+    }
+    // Without an article nothing happens.
+    zel_WorldObject* plain = make("ZEL-PUMP");
+    set(plain, "P_articlegraphicentries", L"x");
+    plain->removeArticle(false, false);
+    EXPECT_EQ(text(plain, L"P_articlegraphicentries"), "x");
+}
+
+TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
+{
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+    set(article, "P_canlink", L"0");
+    set(article, "P_nographic", L"1");
+    set(article, "DN", L"80");
+    zel_WorldObject* o = make("ZEL-PUMP");
+    o->setCanLink(true);
+    o->setCanHaveArticle(true);
+    o->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = article;
+    zel_Article* handle = o->getArticle();
+    ASSERT_NE(handle, nullptr);
+    o->setArticle(*handle, true);
+    EXPECT_EQ(zel_WorldObject::deleteArticle(handle), 0);
+    EXPECT_FALSE(o->canLink());
+    EXPECT_TRUE(o->canHaveArticle());  // the article does not answer it
+    EXPECT_TRUE(o->hasOptionBits(0x08));
+    EXPECT_EQ(zel_WorldObject::deleteArticle(nullptr), 0);
 }
 
 }  // namespace
