@@ -1,11 +1,14 @@
 // Table lines: values in the order given, the first of a name counting, "P_value" standing for the value
 // that "P_helpname" names, setting a value through the line's value and back, the changed mark, values
-// handed out that stay the line's, and clones with their own values.
+// handed out that stay the line's, and clones with their own values. Object tables: columns by header,
+// matching lines, copies and the conversion of older narrow names.
 
 #include "schema_fixture.h"
 
 #include "vc_Collection.h"
+#include "zel_ObjectTable.h"
 #include "zel_Property.h"
+#include "zel_TokenString.h"
 #include "zel_TableLine.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,88 @@ TEST_F(TableLineTest, AClonesValuesAreItsOwn)
     EXPECT_TRUE(copied->isReadOnly());
     EXPECT_EQ(set(*copy, "NAME", L"m"), 2);
     EXPECT_EQ(text(*l, L"NAME"), "n");
+}
+
+class ObjectTableTest : public SchemaDbTest {
+protected:
+    zel_ObjectTable* table(const std::vector<const char*>& lines)
+    {
+        auto* made = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable(zel_String("FLANGES"));
+        made->setHeaderLine(zel_TokenString("DN;PN;DN;TYPE", ";"));
+        for (const char* line : lines)
+            made->addLine(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(line, ";"));
+        return made;
+    }
+    static std::vector<std::string> texts(const vc_Collection<zel_TokenString>& lines)
+    {
+        std::vector<std::string> result;
+        for (std::uint32_t i = 0; i < lines.count(); ++i)
+            result.emplace_back(lines.at(i)->asChar());
+        return result;
+    }
+};
+
+TEST_F(ObjectTableTest, ColumnsAndMatchingLines)
+{
+    zel_ObjectTable* flanges = table({"50;16;x;A", "50;40;x;B", "80;16;x;C"});
+    EXPECT_EQ(flanges->name(), zel_UcString(L"FLANGES"));
+    EXPECT_EQ(flanges->columnIndex(zel_String("DN")), 0);  // the first of two
+    EXPECT_EQ(flanges->columnIndex(zel_String("PN")), 1);
+    EXPECT_EQ(flanges->columnIndex(zel_String("pn")), -1);
+    EXPECT_EQ(flanges->lineCount(), 3u);
+
+    struct Case {
+        const char* columns;
+        const char* values;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"", "", {"50;16;x;A", "50;40;x;B", "80;16;x;C"}},
+        {"DN", "50", {"50;16;x;A", "50;40;x;B"}},
+        {"DN;PN", "50;16", {"50;16;x;A"}},
+        {"PN;DN", "16", {}},  // a missing value is empty
+        {"TYPE", "C", {"80;16;x;C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.columns) + " = " + c.values);
+        vc_Collection<zel_TokenString> found;
+        flanges->findLines(zel_TokenString(c.columns, ";"), zel_TokenString(c.values, ";"), found);
+        EXPECT_EQ(texts(found), c.found);
+    }
+    // Lines found are appended behind what the collection held.
+    zel_ObjectTable* empty = table({});
+    vc_Collection<zel_TokenString> held;
+    flanges->getLines(held);
+    empty->findLines(zel_TokenString("DN", ";"), zel_TokenString("50", ";"), held);
+    EXPECT_EQ(held.count(), 3u);
+}
+
+TEST_F(ObjectTableTest, CopiesAndNarrowNames)
+{
+    const auto narrow = SCHEMA_MEMBER(zel_ObjectTable, pName);
+    zel_ObjectTable* source = table({"50;16;x;A", "80;16;x;C"});
+    source->*narrow = zel_String("OLD");
+    auto* copy = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable(*source);
+    EXPECT_EQ(copy->name(), zel_UcString(L"FLANGES"));
+    EXPECT_EQ((copy->*narrow).length(), 0);
+    vc_Collection<zel_TokenString> lines;
+    copy->getLines(lines);
+    ASSERT_EQ(texts(lines), (std::vector<std::string>{"50;16;x;A", "80;16;x;C"}));
+    vc_Collection<zel_TokenString> original;
+    source->getLines(original);
+    EXPECT_NE(lines.at(0), original.at(0));  // the copy owns copies of the lines
+
+    auto* older = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable;
+    older->*narrow = zel_String("FLANGE");
+    EXPECT_TRUE(older->convertNameToUnicode());
+    EXPECT_EQ(older->name(), zel_UcString(L"FLANGE"));
+    EXPECT_EQ((older->*narrow).length(), 0);
+    source->*narrow = zel_String("OLD");
+    EXPECT_TRUE(source->convertNameToUnicode());
+    EXPECT_EQ(source->name(), zel_UcString(L"FLANGES"));
+    EXPECT_EQ(source->*narrow, zel_String("OLD"));
+
+    source->setName(zel_UcString(L"PIPES"));
+    EXPECT_EQ(source->name(), zel_UcString(L"PIPES"));
 }
 
 }  // namespace
