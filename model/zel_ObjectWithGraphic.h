@@ -16,6 +16,7 @@
 // written in this transaction, 0x80 changed since written to the default-object file.
 
 #include <cstdint>
+#include <string>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -86,6 +87,14 @@ public:
     // drawing are left out.
     void getDrawingNames(vc_Collection<zel_UcString>& names);
 
+    // "P_gs" and a view type (upper-cased): 1 when a graphic of that view type shows the object, -1 when
+    // it has an entry of the view type but no such graphic, 0 with the no-graphic mark or neither (tanks,
+    // fittings, caps and their like ask their composite relatives). "CadDrawing." [view type ":"] property
+    // and "CadGraphic." view type ":" property: the sorted ":"-list of the values of the drawings or
+    // graphics that show the object (text graphics aside). "P_graphicentries" [ "." view type ":"
+    // reality ":" norm ]: a list value of the matching graphic entries, which stay the object's.
+    int graphicStatus(const std::string& viewType, const zel_UcString& name);
+
     // --- creation and update stamps -------------------------------------------------------------------
 
     void setCreationDateTime(int32_t time);
@@ -148,6 +157,8 @@ protected:
     BiLinkVstr<zel_XLayoutGraphic> pLayoutGraphics;
 
 private:
+    zel_Property* graphicValues(const std::wstring& name, bool fromGraphics);
+    zel_Property* graphicEntryList(const std::wstring& name);
     // The stamp of one user property and time field.
     void writeStamp(const char* userProperty, o_4b& time);
     // The owners of the partner points of the connection points, by joint direction (0: every joint).

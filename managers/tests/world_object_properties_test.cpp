@@ -14,6 +14,7 @@
 #include "schema_fixture.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -358,6 +359,149 @@ TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
     EXPECT_TRUE(o->canHaveArticle());  // the article does not answer it
     EXPECT_TRUE(o->hasOptionBits(0x08));
     EXPECT_EQ(zel_WorldObject::deleteArticle(nullptr), 0);
+}
+
+// Graphic entries with keys, graphics that show them and drawings that hold the graphics.
+class GraphicStatusTest : public WorldObjectPropertiesTest {
+protected:
+    ow_GraphicEntry* entry(zel_WorldObject* owner, const char* viewType, int reality, int norm = 2)
+    {
+        auto* made = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry;
+        zel_GraphicKey& key = made->*SCHEMA_MEMBER(ow_GraphicEntry, pGraphicKey);
+        key.*SCHEMA_MEMBER(zel_GraphicKey, pViewType) = zel_String(viewType);
+        key.*SCHEMA_MEMBER(zel_GraphicKey, pReal) = reality;
+        key.*SCHEMA_MEMBER(zel_GraphicKey, pNorm) = norm;
+        (owner->*SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry)).add(made);
+        return made;
+    }
+    zel_XObjectGraphic* graphic(zel_WorldObject* owner, ow_GraphicEntry* shown, zel_CadDrawing* drawing = nullptr)
+    {
+        auto* made = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+        made->*SCHEMA_MEMBER(zel_XObjectGraphic, pGraEntry) = shown;
+        owner->addObjectGraphic(made);
+        if (drawing)
+            plantlinks::drawingLinkOf(made) = drawing;
+        return made;
+    }
+    zel_CadDrawing* drawing(const wchar_t* file)
+    {
+        auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        set(made, "P_filename", file);
+        return made;
+    }
+    // A part of the tank whose own status for ZODIDOZO is the given one.
+    zel_WorldObject* partWithStatus(zel_WorldObject* tank, int status)
+    {
+        zel_WorldObject* part = make("ZEL-PIPE");
+        if (status != 0) {
+            ow_GraphicEntry* e = entry(part, "ZODIDOZO", 1);
+            if (status == 1)
+                graphic(part, e);
+        }
+        EXPECT_EQ(tank->addSubObject(part, C), 1);
+        return part;
+    }
+};
+
+TEST_F(GraphicStatusTest, OwnEntriesAndGraphicsDecide)
+{
+    zel_WorldObject* placed = make("ZEL-PUMP");
+    graphic(placed, entry(placed, "ZODIDOZO", 1));
+    zel_WorldObject* expected = make("ZEL-PUMP");
+    entry(expected, "ZODIDOZO", 2);
+    zel_WorldObject* textOnly = make("ZEL-PUMP");
+    graphic(textOnly, entry(textOnly, "ZODIDOZO", 3));
+    zel_WorldObject* hidden = make("ZEL-PUMP");
+    graphic(hidden, entry(hidden, "ZODIDOZO", 1));
+    hidden->setOptionBits(0x08, true);
+    struct Case {
+        zel_WorldObject* object;
+        const wchar_t* name;
+        const char* status;
+    } cases[] = {
+        {placed, L"P_gsZODIDOZO", "1"},  {placed, L"P_gszodidozo", "1"}, {placed, L"P_gsISO", "0"},
+        {expected, L"P_gsZODIDOZO", "-1"}, {textOnly, L"P_gsZODIDOZO", "0"}, {hidden, L"P_gsZODIDOZO", "0"},
+        {placed, L"p_gsZODIDOZO", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        EXPECT_EQ(text(c.object, c.name), c.status);
+    }
+}
+
+TEST_F(GraphicStatusTest, CompositeRelativesDecideForTanksAndCaps)
+{
+    zel_WorldObject* empty = make("ZEL-TANK");
+    EXPECT_EQ(text(empty, L"P_gsZODIDOZO"), "-1");
+    EXPECT_EQ(text(empty, L"P_gsISO"), "0");
+    zel_WorldObject* mixed = make("ZEL-TANK");
+    for (int status : {1, 0, 1})
+        partWithStatus(mixed, status);
+    EXPECT_EQ(text(mixed, L"P_gsZODIDOZO"), "0");
+    zel_WorldObject* missing = make("ZEL-TANK");
+    for (int status : {1, -1, 0})
+        partWithStatus(missing, status);
+    EXPECT_EQ(text(missing, L"P_gsZODIDOZO"), "-1");
+    EXPECT_EQ(text(make("ZEL-TBDY"), L"P_gsZODIDOZO"), "-1");
+    EXPECT_EQ(text(make("ZEL-PBND"), L"P_gsZODIDOZO"), "0");
+    // A tank and its cap ask each other; the circle ends.
+    zel_WorldObject* tank = make("ZEL-TANK");
+    zel_WorldObject* cap = make("ZEL-TCAP");
+    ASSERT_EQ(tank->addSubObject(cap, C), 1);
+    EXPECT_EQ(text(tank, L"P_gsZODIDOZO"), "1");
+    EXPECT_EQ(text(cap, L"P_gsZODIDOZO"), "1");
+}
+
+TEST_F(GraphicStatusTest, ValuesOfDrawingsAndGraphicsAndTheEntryList)
+{
+    zel_WorldObject* o = make("ZEL-PUMP");
+    ow_GraphicEntry* plan = entry(o, "ZODIDOZO", 1, 2);
+    ow_GraphicEntry* iso = entry(o, "ISO", 0, 6);
+    ow_GraphicEntry* label = entry(o, "ZODIDOZO", 3, 2);
+    graphic(o, plan, drawing(L"b.dwg"));
+    graphic(o, plan, drawing(L"a.dwg"));
+    graphic(o, iso, drawing(L"c.dwg"));
+    graphic(o, label, drawing(L"z.dwg"));  // text graphics do not count
+    zel_XObjectGraphic* marked = graphic(o, iso, drawing(L"d.dwg"));
+    set(marked, "HANDLE", L"7F");
+    graphic(o, plan);  // not in a drawing
+    struct Case {
+        const wchar_t* name;
+        const char* list;
+    } cases[] = {
+        {L"CadDrawing.P_filename", "a.dwg:b.dwg:c.dwg:d.dwg"},
+        {L"CadDrawing.ZODIDOZO:P_filename", "a.dwg:b.dwg"},
+        {L"CadDrawing.ISO:P_filename.ignored", "c.dwg:d.dwg"},
+        {L"CadGraphic.ISO:HANDLE", "7F"},
+        {L"CadGraphic.P_handles", ""},
+        {L"CadDrawing", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        EXPECT_EQ(text(o, c.name), c.list);
+    }
+
+    struct ListCase {
+        const wchar_t* name;
+        std::vector<ow_GraphicEntry*> entries;
+    } lists[] = {
+        {L"P_graphicentries", {plan, iso, label}},
+        {L"P_graphicentries.::DIN", {plan, label}},
+        {L"P_graphicentries.ZODIDOZO:TEXT", {label}},
+        {L"P_graphicentries.ISO:3D:ISO", {iso}},
+    };
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        zel_Property* value = o->getProperty(zel_UcString(c.name));
+        ASSERT_NE(value, nullptr);
+        ASSERT_NE(value->valueList(), nullptr);
+        std::vector<ow_GraphicEntry*> got;
+        for (std::uint32_t i = 0; i < value->valueList()->count(); ++i)
+            got.push_back(static_cast<ow_GraphicEntry*>(value->valueList()->at(i)));
+        EXPECT_EQ(got, c.entries);
+        o->deleteProperty(value);  // the entries stay
+    }
+    EXPECT_EQ((o->*SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry)).size(), 3u);
 }
 
 }  // namespace
