@@ -149,6 +149,11 @@ public:
     // are stored into the object instead and nothing is linked. Nothing when
     // the object is 3-D locked or may not change.
     void setArticle(const zel_Article& article, bool copyProperties);
+    // The paths of the object's data sheets ("KELVORNDOCUFILE", "|"-separated) under the catalogue folder:
+    // catalogue path, "\Kelvorn", a backslash and the catalogue ("CATALOG_ID"; for "INDEX" the "PIPE_SPEC"
+    // when it has one), "\DataSheet", a backslash and the file, joined by "|"; empty without data sheets.
+    // Names that are not plain file or folder names are left out (a catalogue that is not: no paths at all).
+    virtual vc_String getDataSheetFileName();
     // Releases a handle made by getArticle (null is no error); the article stays. 0.
     static int deleteArticle(zel_Article* handle);
     // Takes the article away: with keepValues its values become the object's own, else the graphic entries

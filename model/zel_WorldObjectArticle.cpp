@@ -17,6 +17,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
+#include "vc_Environment.h"
 #include "zel_Property.h"
 
 #include <string>
@@ -165,4 +166,54 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
             zel_ChangeNotices::current()->linkRemoved(this, article, ow_LinkKind::ARTICLELINK);
     });
     noteChangeDone();
+}
+
+namespace {
+
+// A single file or folder name: no separators, no drive, not "." or "..". Names taken from property values
+// that are anything else would lead the path out of the catalogue folder.
+bool isPlainName(const std::wstring& name)
+{
+    return name.find_first_of(L"/\\:") == std::wstring::npos && name != L"." && name != L"..";
+}
+
+}  // namespace
+
+vc_String zel_WorldObject::getDataSheetFileName()
+{
+    const std::wstring files = getPropertyValue(L"KELVORNDOCUFILE").wstr();
+    if (files.empty())
+        return vc_String();
+    std::wstring catalog;
+    if (zel_Property* id = getProperty(zel_UcString(L"CATALOG_ID"))) {
+        catalog = id->value().asWChar();
+        deleteProperty(id);
+        if (catalog == L"INDEX")
+            if (zel_Property* spec = getProperty(zel_UcString(L"PIPE_SPEC"))) {
+                if (!spec->isEmpty() && spec->value().length() > 0)
+                    catalog = spec->value().asWChar();
+                deleteProperty(spec);
+            }
+        // A catalogue that names no plain folder gives no data sheets at all.
+        if (!isPlainName(catalog))
+            return vc_String();
+        catalog = L"\\" + catalog;
+    }
+    const std::wstring base = vc_Environment::catalogPath().wstr() + L"\\Kelvorn" + catalog + L"\\DataSheet\\";
+    std::wstring result;
+    bool first = true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = files.find(L'|', start);
+        const std::wstring file = files.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        // A file name that is not plain is left out rather than followed out of the catalogue.
+        if (isPlainName(file)) {
+            result += (first ? L"" : L"|") + base + file;
+            first = false;
+        }
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    return vc_String(result.c_str());
 }

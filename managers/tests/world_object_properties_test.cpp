@@ -361,6 +361,45 @@ TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
     EXPECT_EQ(zel_WorldObject::deleteArticle(nullptr), 0);
 }
 
+class DataSheetTest : public WorldObjectPropertiesTest {
+protected:
+    std::string extraIni() const override { return "CATALOG_PATH=D:\\Cat\n"; }
+};
+
+TEST_F(DataSheetTest, DataSheetPathsStayInTheCatalogueFolder)
+{
+    const std::string base = "D:\\Cat\\Kelvorn";
+    struct Case {
+        const wchar_t* files;    // null: no KELVORNDOCUFILE
+        const wchar_t* catalog;  // null: no CATALOG_ID
+        const wchar_t* pipeSpec; // null: no PIPE_SPEC
+        std::string paths;
+    } cases[] = {
+        {L"a.pdf|b.pdf", L"DIN", nullptr, base + "\\DIN\\DataSheet\\a.pdf|" + base + "\\DIN\\DataSheet\\b.pdf"},
+        {L"a.pdf", L"INDEX", L"P1", base + "\\P1\\DataSheet\\a.pdf"},
+        {L"a.pdf", L"INDEX", L"", base + "\\INDEX\\DataSheet\\a.pdf"},
+        {L"a.pdf", nullptr, nullptr, base + "\\DataSheet\\a.pdf"},
+        {L"a.pdf|", L"DIN", nullptr, base + "\\DIN\\DataSheet\\a.pdf|" + base + "\\DIN\\DataSheet\\"},
+        {L"", L"DIN", nullptr, ""},
+        {nullptr, L"DIN", nullptr, ""},
+        // Names from property values never lead out of the catalogue folder.
+        {L"..\\..\\secret.txt|a.pdf|../b.pdf|C:x.pdf|..", L"DIN", nullptr, base + "\\DIN\\DataSheet\\a.pdf"},
+        {L"a.pdf", L"..", nullptr, ""},
+        {L"a.pdf", L"INDEX", L"..\\..\\Windows", ""},
+    };
+    for (const Case& c : cases) {
+        zel_WorldObject* o = make("ZEL-PUMP");
+        if (c.files)
+            set(o, "KELVORNDOCUFILE", c.files);
+        if (c.catalog)
+            set(o, "CATALOG_ID", c.catalog);
+        if (c.pipeSpec)
+            set(o, "PIPE_SPEC", c.pipeSpec);
+        SCOPED_TRACE(c.files ? vc_String(c.files).asChar() : "(none)");
+        EXPECT_EQ(std::string(o->getDataSheetFileName().asChar()), c.paths);
+    }
+}
+
 // Graphic entries with keys, graphics that show them and drawings that hold the graphics.
 class GraphicStatusTest : public WorldObjectPropertiesTest {
 protected:
