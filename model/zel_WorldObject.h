@@ -109,6 +109,18 @@ public:
     // With flag 4, "P_lastcomment", "P_canlink" and "P_canarticle" follow the names of the objects with
     // graphics; the article's values replace the own values of the same name (read-only) or follow them.
     void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // "DEFAULTOBJECTCOUNT": only an existing value is changed.
+    void setDefaultObjectCount(int count);
+    // "DEFAULTOBJBIB": an empty library changes nothing; a missing value is made.
+    void setDefaultObjectLibrary(const vc_String& library);
+    vc_String getDefaultObjectLibrary();
+    // "P_shortname", stored upper-cased; only an existing value is changed.
+    void setShortName(const vc_String& name);
+    vc_String getShortName();
+    // "P_defaultFileName", only for objects in state 0 (else nothing, or an empty text); the answer drops
+    // a ":changed" mark after the file name.
+    void setDefaultFileName(const vc_String& file);
+    vc_String getDefaultFileName();
     // The trade bits of "GEWERK" (0 without it); adding creates the property when it is missing.
     int getGewerk();
     bool hasGewerk(int bits);

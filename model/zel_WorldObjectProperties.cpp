@@ -321,3 +321,69 @@ void zel_WorldObject::addGewerk(int bits)
     setProperty(value, true);
     deleteProperty(value);
 }
+
+// --- stored values with accessors of their own ------------------------------------------------------------
+
+namespace {
+
+// Changes an existing value by name; false when the object has none.
+bool changeExisting(zel_WorldObject* object, const wchar_t* name, const std::wstring& text)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (!value)
+        return false;
+    value->setValue(text.c_str());
+    object->setProperty(value, true);
+    object->deleteProperty(value);
+    return true;
+}
+
+}  // namespace
+
+void zel_WorldObject::setDefaultObjectCount(int count)
+{
+    changeExisting(this, L"DEFAULTOBJECTCOUNT", std::to_wstring(count));
+}
+
+void zel_WorldObject::setDefaultObjectLibrary(const vc_String& library)
+{
+    if (library.isEmpty())
+        return;
+    if (!changeExisting(this, L"DEFAULTOBJBIB", library.wstr()))
+        setPropertyText(vc_String(L"DEFAULTOBJBIB"), library, false);
+}
+
+vc_String zel_WorldObject::getDefaultObjectLibrary()
+{
+    return getPropertyValue(L"DEFAULTOBJBIB");
+}
+
+void zel_WorldObject::setShortName(const vc_String& name)
+{
+    changeExisting(this, L"P_shortname", upper(name.wstr()));
+}
+
+vc_String zel_WorldObject::getShortName()
+{
+    return getPropertyValue(L"P_shortname");
+}
+
+void zel_WorldObject::setDefaultFileName(const vc_String& file)
+{
+    if (objectState() != 0)
+        return;
+    if (!changeExisting(this, L"P_defaultFileName", file.wstr()))
+        setPropertyText(vc_String(L"P_defaultFileName"), file, true);
+}
+
+vc_String zel_WorldObject::getDefaultFileName()
+{
+    if (objectState() != 0)
+        return vc_String();
+    // The stored text keeps its ":changed" mark; only the answer drops it.
+    const std::wstring text = getPropertyValue(L"P_defaultFileName").wstr();
+    const std::size_t colon = text.find(L':');
+    if (colon != std::wstring::npos && text.substr(colon + 1) == L"changed")
+        return vc_String(text.substr(0, colon).c_str());
+    return vc_String(text.c_str());
+}

@@ -361,6 +361,55 @@ TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
     EXPECT_EQ(zel_WorldObject::deleteArticle(nullptr), 0);
 }
 
+TEST_F(WorldObjectPropertiesTest, StoredValuesWithAccessorsOfTheirOwn)
+{
+    zel_WorldObject* o = make("ZEL-PUMP");
+    o->setObjectState(0);
+    ASSERT_EQ(o->objectState(), 0);
+    struct Case {
+        const wchar_t* stored;
+        const char* answer;
+    } files[] = {{L"pump.def:changed", "pump.def"}, {L"pump.def:other", "pump.def:other"}, {L"pump.def", "pump.def"}};
+    for (const Case& c : files) {
+        o->setDefaultFileName(vc_String(c.stored));
+        EXPECT_EQ(std::string(o->getDefaultFileName().asChar()), c.answer);
+        EXPECT_EQ(text(o, L"P_defaultFileName"), vc_String(c.stored).asChar());  // the stored text keeps its mark
+    }
+    zel_WorldObject* other = make("ZEL-PUMP");
+    other->setObjectState(2);
+    other->setDefaultFileName(vc_String(L"x.def"));
+    EXPECT_EQ(text(other, L"P_defaultFileName"), "<none>");
+    EXPECT_TRUE(other->getDefaultFileName().isEmpty());
+
+    set(o, "P_shortname", L"old");
+    o->setShortName(vc_String(L"ab"));
+    EXPECT_EQ(std::string(o->getShortName().asChar()), "AB");
+
+    o->setDefaultObjectLibrary(vc_String(L"lib1"));
+    o->setDefaultObjectLibrary(vc_String(L""));  // changes nothing
+    EXPECT_EQ(std::string(o->getDefaultObjectLibrary().asChar()), "lib1");
+    o->setDefaultObjectLibrary(vc_String(L"lib2"));
+    EXPECT_EQ(std::string(o->getDefaultObjectLibrary().asChar()), "lib2");
+
+    set(o, "DEFAULTOBJECTCOUNT", L"1");
+    o->setDefaultObjectCount(3);
+    EXPECT_EQ(o->defaultObjectCount(), 3);
+}
+
+TEST_F(WorldObjectPropertiesTest, ALockedPipelineLocksItsParts)
+{
+    for (const char* type : {"ZEL-PLIN", "ZEL-PUMP"}) {
+        SCOPED_TRACE(type);
+        zel_WorldObject* o = make(type);
+        zel_WorldObject* part = make("ZEL-PIPE");
+        ASSERT_EQ(o->addSubObject(part, C), 1);
+        set(o, "LAYER_LOCK_3D", L"0");
+        EXPECT_EQ(write(o, "LAYER_LOCK_3D", L"1"), 2);
+        EXPECT_EQ(text(o, L"LAYER_LOCK_3D"), "1");
+        EXPECT_EQ(part->is3dLocked(), std::string(type) == "ZEL-PLIN");
+    }
+}
+
 class DataSheetTest : public WorldObjectPropertiesTest {
 protected:
     std::string extraIni() const override { return "CATALOG_PATH=D:\\Cat\n"; }
