@@ -12,7 +12,7 @@ std::atomic<zel_ObjectManagerRules*> s_installed{nullptr};
 zel_RelationRule zel_ObjectManagerRules::relationRule(const zel_String& majorType, const zel_String&)
 {
     zel_RelationRule rule;
-    // A specification object takes its own kind only, once.
+    // Under a space object of either kind, a sub hangs under one object of that kind only.
     if (majorType == zel_String("VCS-SPCE") || majorType == zel_String("VCS-SPCG")) {
         rule.text = zel_String("1:n");
         rule.majorTypes.assign(majorType);
