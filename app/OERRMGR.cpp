@@ -92,8 +92,16 @@ const wchar_t* orEmpty(const wchar_t* text)
     return text != nullptr ? text : L"";
 }
 
-// The argument of "ERROR_IN_CATCH2" in the place its first "%s" marks. The
-// language text is data, not a format: nothing else in it is read.
+
+vc_String catchSuffix(const char* unit, int32_t line)
+{
+    vc_String suffix;
+    suffix.format(L"  ( %hs / %d )", unit != nullptr ? unit : "", line);
+    return suffix;
+}
+
+} // namespace
+
 vc_String placeArgument(const vc_String& text, const vc_String& argument)
 {
     const std::wstring& t = text.wstr();
@@ -106,15 +114,6 @@ vc_String placeArgument(const vc_String& text, const vc_String& argument)
     }
     return text;
 }
-
-vc_String catchSuffix(const char* unit, int32_t line)
-{
-    vc_String suffix;
-    suffix.format(L"  ( %hs / %d )", unit != nullptr ? unit : "", line);
-    return suffix;
-}
-
-} // namespace
 
 zel_ErrorManager::zel_ErrorManager(bool temporary) : m_temporary(temporary) {}
 

@@ -25,6 +25,7 @@ class zel_Property;
 class zel_PropertyObject;
 class zel_ErrorManager;
 class zel_CalculationManager;
+class ow_UndoStepper;
 class zel_ClipBoardManager;
 class zel_CadDrawing;
 class zel_ObjectManager;
@@ -124,6 +125,10 @@ public:
     // the model is started.
     zel_CalculationManager* calculationManager() const;
     void setCalculationManager(zel_CalculationManager* manager) { m_calculationManager = manager; }
+    // The application-wide savepoint stepper of the managers layer, which
+    // installs it at start-up; null before.
+    ow_UndoStepper* undoStepper() const { return m_undoStepper; }
+    void setUndoStepper(ow_UndoStepper* stepper) { m_undoStepper = stepper; }
     ow_ObjectManipulator* objectManipulator() const;
     ow_KernelState& kernelState() const;
     const zel_UcString& changeOrderNumber() const;
@@ -156,6 +161,7 @@ public:
     ow_DependencyTable* cardinalities() const { return m_cardinalities; }
     void setCardinalities(ow_DependencyTable* table) { m_cardinalities = table; }
     zel_EventListener* eventListener() const { return m_eventListener; }
+    void setEventListener(zel_EventListener* listener) { m_eventListener = listener; }
     // Set once: a container is stored only while none is; null clears.
     ow_NamedContainer* pasteContainer() const { return m_pasteContainer; }
     void setPasteContainer(ow_NamedContainer* container);
@@ -197,4 +203,5 @@ private:
     OwDynPropManager* m_dynPropManager = nullptr;
     ow_ListFromFile* m_listFromFile = nullptr;
     zel_CalculationManager* m_calculationManager = nullptr;
+    ow_UndoStepper* m_undoStepper = nullptr;
 };

@@ -136,5 +136,8 @@ void reportCaughtException(const char* unit, int32_t line);
 // error's description in the place its "%s" marks, then the unit and line as
 // above. The language text is data: only its "%s" (and "%%") are read.
 void reportCaughtDatabaseError(const PError& error, const char* unit, int32_t line);
+// A language text with the argument in the place its first "%s" (or "%ls")
+// marks. The text is data, not a format: nothing else in it is read.
+vc_String placeArgument(const vc_String& text, const vc_String& argument);
 // The same with the text given as the argument of "ERROR_IN_CATCH2".
 void reportCaughtDatabaseError(const vc_String& argument, const char* unit, int32_t line);

@@ -3,6 +3,7 @@
 // context ask of them.
 
 #include "ow_ManagerServices.h"
+#include "ow_UndoStepper.h"
 
 #include "ow_DatabaseDetail.h"
 #include "ow_DatabaseServices.h"
@@ -498,4 +499,5 @@ void ow_startUpManagers()
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
     zel_ObjectManager::installRules();
+    ow_GlobalContext::instance().setUndoStepper(&ow_UndoStepper::instance());
 }

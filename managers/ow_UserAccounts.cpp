@@ -88,11 +88,11 @@ void ow_UserManager::loadClassAccounts(zel_PropertyObject* container)
         if (accountValue(account, L"GACCOUNT", value))
             bits = accessBits(value);
         if (accountValue(account, L"CREATEACCOUNT", value) && switchOn(value))
-            bits += kCreate;
+            bits |= kCreate;
         if (accountValue(account, L"DELETEACCOUNT", value) && switchOn(value))
-            bits += kDelete;
+            bits |= kDelete;
         if (accountValue(account, L"LINKACCOUNT", value) && switchOn(value))
-            bits += kLink;
+            bits |= kLink;
         ow_ClassAccount row;
         row.bits = bits;
         for (zel_PropertyObject* group : owusr::subObjects(account, "VCS-GACC")) {

@@ -6,8 +6,9 @@
 // Rights come from four sources. The named rights are values stored on the
 // user object under the right's name: 0 not granted, 1 granted, 2 granted
 // when one of the user's groups grants it, 3 left to the user's role in the
-// current project (for the eight rights kept as words). A value outside 0 to
-// 3 grants nothing. The rights per object type (read 1, write 2, create 4,
+// current project (for the eight rights kept as words). Other values are
+// read as stored databases hold them: a negative value (true as -1) grants,
+// above 3 does not, and a word right with bit 2 set is left to the role. The rights per object type (read 1, write 2, create 4,
 // delete 8, link 16) come from the class and group accounts of the role's
 // project state, loaded into process-wide tables; a type without an account
 // takes the default bits, 31 until a role's state sets them.

@@ -131,8 +131,8 @@ void ow_UserManager::applyRoleValue(zel_PropertyObject* role, Right right)
     if (!value)
         return;
     const int number = owusr::intValue(value);
-    // The role's value becomes the word; one outside 0 to 3 grants nothing.
-    const uint32_t word = owusr::inRightRange(number) ? uint32_t(number) : 0u;
+    // The role's value becomes the word: its bit 0 grants the right.
+    const uint32_t word = static_cast<uint32_t>(number);
     m_rights[right] = word;
     if (right == ADDUSERS)
         grantLinkTypeRights((word & 1u) != 0);

@@ -62,8 +62,6 @@ constexpr RightSpec kRights[] = {
 
 constexpr const char kPermissionGroup[] = "PGR_MPPERMISSION";
 
-using owusr::inRightRange;
-
 }  // namespace
 
 void ow_UserManager::evaluateRights(zel_PropertyObject* user, const vc_TokenString* groupUids)
@@ -83,15 +81,19 @@ void ow_UserManager::evaluateRights(zel_PropertyObject* user, const vc_TokenStri
         const int value = owusr::intValue(stored);
         vc_String shown = owusr::formattedValue(stored);
         bool granted = false;
-        if (spec.kind == Kind::Truth)
-            granted = value != 0 && inRightRange(value);
-        else if (value < 2)
-            granted = value == 1;
+        // Truths and values below 2 decide themselves, so a negative value
+        // (true as some databases store it) grants; 2 asks the groups; 3 and
+        // above do not grant by themselves.
+        if (spec.kind == Kind::Truth || value < 2)
+            granted = value != 0;
         else
-            granted = rightFromGroups(user, value, spec.name, shown, groupUids) && inRightRange(value);
+            granted = rightFromGroups(user, value, spec.name, shown, groupUids);
 
         if (spec.kind == Kind::Word) {
-            const uint32_t word = (granted ? 1u : 0u) | (value == 3 ? 4u : 0u);
+            // Bit 2 of the word leaves the decision to the role: set for 3 and
+            // for any value with that bit.
+            const bool roleDecides = value == 3 || (static_cast<uint32_t>(value) & 4u) != 0;
+            const uint32_t word = (granted ? 1u : 0u) | (roleDecides ? 4u : 0u);
             m_rights[spec.right] = word;
             if (spec.right == ADDUSERS) {
                 m_userAddUsers = word;
@@ -129,7 +131,7 @@ bool ow_UserManager::rightFromGroups(zel_PropertyObject* user, int value, const 
         valueText = owusr::formattedValue(stored);
         const int groupValue = owusr::intValue(stored);
         group->deleteProperty(stored);
-        if (groupValue != 0 && inRightRange(groupValue))
+        if (groupValue != 0)
             return true;
     }
     return false;

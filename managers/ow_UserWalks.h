@@ -56,23 +56,18 @@ vc_String valueText(zel_Property* value);
 // The user's name of a right: the language text of "<right>_VCS-USER".
 vc_String rightLabel(const char* right);
 
-// Stored right values run from 0 to 3; anything else grants nothing.
-inline bool inRightRange(int value)
-{
-    return value >= 0 && value <= 3;
-}
-// An access value "GACCOUNT": write alone means read and write; a value
-// outside 0 to 3 grants nothing.
+// An access value "GACCOUNT": write alone means read and write. Any other
+// value is taken as it is stored: databases hold true as -1, which grants
+// every access.
 inline int accessBits(int value)
 {
-    if (!inRightRange(value))
-        return 0;
     return value == 2 ? 3 : value;
 }
-// A switch "CREATEACCOUNT", "DELETEACCOUNT", "LINKACCOUNT": on for 1 to 3.
+// A switch "CREATEACCOUNT", "DELETEACCOUNT", "LINKACCOUNT": on for any
+// non-zero value.
 inline bool switchOn(int value)
 {
-    return value != 0 && inRightRange(value);
+    return value != 0;
 }
 
 // The property group of a format: its sheet list up to the first ":". found is false when the database has no format for the name.

@@ -6,10 +6,14 @@
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
+#include "vc_String.h"
 #include "zel_Float.h"
 #include "zel_Magnitude.h"
 #include "zel_UcString.h"
 #include "zel_UnitElement.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,4 +74,43 @@ bool zel_SelectionManager::conversionFactors(const zel_Magnitude& magnitude, con
     // (n*m1 + a1 - a2) / m2 in the target unit.
     offset = (a1 - a2) / m2;
     return true;
+}
+
+bool zel_SelectionManager::splitValueAndUnit(const vc_String& text, vc_String& value, vc_String& unit)
+{
+    std::vector<std::wstring> words;
+    std::wstring word;
+    for (wchar_t c : text.wstr()) {
+        if (c != L' ') {
+            word += c;
+            continue;
+        }
+        if (!word.empty())
+            words.push_back(std::move(word));
+        word.clear();
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    if (words.empty())
+        return false;
+    ow_GlobalElements* elements = unitElementsHolder();
+    if (!elements)
+        return false;
+
+    // From the last word backwards: the shortest trailing run that names a
+    // unit wins; the first word is the value's.
+    for (std::size_t k = words.size() - 1; k >= 1; --k) {
+        std::wstring candidate;
+        for (std::size_t i = k; i < words.size(); ++i)
+            candidate += (i == k ? L"" : L" ") + words[i];
+        if (!elements->unitElement(zel_UcString(candidate.c_str())))
+            continue;
+        std::wstring rest;
+        for (std::size_t i = 0; i < k; ++i)
+            rest += (i == 0 ? L"" : L" ") + words[i];
+        unit = vc_String(candidate);
+        value = vc_String(rest);
+        return true;
+    }
+    return false;
 }

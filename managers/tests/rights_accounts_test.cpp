@@ -59,7 +59,8 @@ TEST_F(AccountsTest, ClassAccountsBecomeRowsWithTheChangeTrackingTypes)
     classAccount(accounts, L"ZEL-VALVE", {{"GACCOUNT", L"2"}, {"CREATEACCOUNT", L"1"}});
     classAccount(accounts, L"ZEL-PIPE", {{"GACCOUNT", L"0"}, {"DELETEACCOUNT", L"1"}, {"LINKACCOUNT", L"1"}});
     classAccount(accounts, nullptr, {{"GACCOUNT", L"3"}, {"LINKACCOUNT", L"1"}});  // no type: no row
-    classAccount(accounts, L"ZEL-TANK", {{"GACCOUNT", L"9"}, {"CREATEACCOUNT", L"-1"}});  // out of range
+    // Values beyond 0 to 3 are taken as stored; a switch of -1 is on.
+    classAccount(accounts, L"ZEL-TANK", {{"GACCOUNT", L"9"}, {"CREATEACCOUNT", L"-1"}});
     groupAccount(accounts, L"PGR_COST", L"1");
 
     um().resetAccounts();
@@ -67,7 +68,7 @@ TEST_F(AccountsTest, ClassAccountsBecomeRowsWithTheChangeTrackingTypes)
     um().loadGroupAccounts(accounts);
 
     EXPECT_EQ(rows(), (std::vector<std::string>{"ZEL-PIPE=1 PGR_GENERAL:3", "VCS-MODI=31", "QBR-TREC=31",
-                                                "ZEL-VALVE=7", "ZEL-PIPE=24", "ZEL-TANK=0"}));
+                                                "ZEL-VALVE=7", "ZEL-PIPE=24", "ZEL-TANK=13"}));
     ASSERT_EQ(um().groupAccounts().size(), 1u);
     EXPECT_EQ(um().groupAccounts()[0], (std::pair<std::string, int>{"PGR_COST", 1}));
 }

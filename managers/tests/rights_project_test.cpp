@@ -70,8 +70,9 @@ const RoleCase kRoleCases[] = {
     {"role grants what the user left to it", L"3", L"1", 1},
     {"role refuses", L"3", L"0", 0},
     {"role stores nothing", L"3", nullptr, 0},
-    {"role value out of range", L"3", L"9", 0},
-    {"role value negative", L"3", L"-1", 0},
+    {"role value 9: its bit 0 grants", L"3", L"9", 1},
+    {"role value -1 (true as stored) grants", L"3", L"-1", 1},
+    {"role value 4: its bit 0 refuses", L"3", L"4", 0},
     {"user's own grant stays", L"1", L"0", 1},
     {"user's own refusal stays", L"0", L"1", 0},
 };

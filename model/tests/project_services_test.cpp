@@ -34,7 +34,7 @@ using ::testing::HasSubstr;
 using projecttest::mastersOf;
 using projecttest::objectsOf;
 
-const auto kFolder = SCHEMA_MEMBER(zel_Project, pUcWholePath);
+const auto kWholePathMember = SCHEMA_MEMBER(zel_Project, pUcWholePath);
 const auto kFileName = SCHEMA_MEMBER(ow_Document, pUcFileName);
 const auto kTypeMasters = SCHEMA_MEMBER(zel_Project, pTypeMasters);
 
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
-        project->*kFolder = zel_UcString(L"");
+        project->*kWholePathMember = zel_UcString(L"");
     }
 
     // The project path of the environment, with the separator the system puts after it.
@@ -87,7 +87,7 @@ protected:
             root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
         zel_Project* other = newProject();
         root->adoptProject(other);
-        other->*kFolder = zel_UcString(folder);
+        other->*kWholePathMember = zel_UcString(folder);
         return other;
     }
     static bool isDirectory(const std::wstring& path) { return win::DirectoryExists(path); }
@@ -114,16 +114,16 @@ TEST_F(ProjectServicesTest, ProjectPathFolderAndParent)
     EXPECT_EQ(text(project->getFolderName()), L"");
     EXPECT_EQ(text(project->getParentFolder()), base() + databaseFolder());
 
-    project->*kFolder = zel_UcString(L"C:\\old\\Unit_100");
+    project->*kWholePathMember = zel_UcString(L"C:\\old\\Unit_100");
     EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\Unit_100");
-    EXPECT_EQ(text(project->*kFolder), L"Unit_100");
+    EXPECT_EQ(text(project->*kWholePathMember), L"Unit_100");
 
     // A stored name from older data that would reach another folder is not followed.
     for (const wchar_t* stored : {L"..", L"x\\..", L"../../etc"}) {
-        project->*kFolder = zel_UcString(stored);
+        project->*kWholePathMember = zel_UcString(stored);
         EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\") << vc_String(stored).asChar();
     }
-    project->*kFolder = zel_UcString(L"Unit_100");
+    project->*kWholePathMember = zel_UcString(L"Unit_100");
 
     auto* rootProject = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
     rootProject->setPropertyText(vc_String(L"P_path"), vc_String(L"PLANT_A"), false);
@@ -143,7 +143,7 @@ TEST_F(ProjectServicesTest, SetFolderNameMakesTheNameValidAndUnique)
     neighbour(L"UNIT_7");
     neighbour(L"unit_7_1");
     zel_Project* rootless = newProject();
-    rootless->*kFolder = zel_UcString(L"Free");
+    rootless->*kWholePathMember = zel_UcString(L"Free");
     const struct {
         const wchar_t* given;
         const wchar_t* stored;
@@ -156,7 +156,7 @@ TEST_F(ProjectServicesTest, SetFolderNameMakesTheNameValidAndUnique)
     };
     for (const auto& c : cases) {
         project->setFolderName(zel_UcString(c.given));
-        EXPECT_EQ(text(project->*kFolder), c.stored) << vc_String(c.given).asChar();
+        EXPECT_EQ(text(project->*kWholePathMember), c.stored) << vc_String(c.given).asChar();
     }
 }
 
@@ -165,13 +165,13 @@ TEST_F(ProjectServicesTest, FolderNamesThatLeaveTheProjectsFolderAreRefused)
     project->setFolderName(zel_UcString(L"Unit"));
     for (const wchar_t* outside : {L"..", L"a\\..", L"../../etc", L"/tmp/x", L"..."}) {
         project->setFolderName(zel_UcString(outside));
-        EXPECT_EQ(text(project->*kFolder), L"Unit") << vc_String(outside).asChar();
+        EXPECT_EQ(text(project->*kWholePathMember), L"Unit") << vc_String(outside).asChar();
     }
     EXPECT_THAT(errorFile(), HasSubstr("would leave the project's folder"));
     // One end dot goes, as from any name: "." leaves the empty name, the folder of the database, which is
     // never created or moved for the project (see below).
     project->setFolderName(zel_UcString(L"."));
-    EXPECT_EQ(text(project->*kFolder), L"");
+    EXPECT_EQ(text(project->*kWholePathMember), L"");
     EXPECT_FALSE(project->createProjectFolder(true));
 }
 
@@ -636,7 +636,7 @@ TEST_F(ProjectServicesTest, ANewProjectIsNumberedAfterItsDatabase)
     ASSERT_TRUE(database.setDefaultDatabase(vc_String(L"Plant.prj")));
     zel_Project* first = newProject();
     EXPECT_EQ(text(first->name()), L"Plant01");
-    EXPECT_EQ(text(first->*kFolder), L"Plant01");
+    EXPECT_EQ(text(first->*kWholePathMember), L"Plant01");
     first->setName(zel_UcString(L"Plant09"));
     newProject()->setName(zel_UcString(L"Test"));
     newProject()->setName(zel_UcString(L"Plant100"));

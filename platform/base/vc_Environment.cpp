@@ -6,6 +6,7 @@
 #include "win_registry.h"
 #include "win_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cwchar>
 #include <mutex>
@@ -351,6 +352,11 @@ vc_String vc_Environment::sysdbName()
     return trimmed(setting(L"SYS_DB"));
 }
 
+int vc_Environment::useDatabase()
+{
+    return sysdbName().isEmpty() ? 0 : 1;
+}
+
 vc_String vc_Environment::articledbName()
 {
     return trimmed(setting(L"ART_DB"));
@@ -435,6 +441,13 @@ std::vector<vc_String> vc_Environment::getFilesWithExtension(const vc_String& fo
             continue;
         files.emplace_back(win::JoinPath(folder.wstr(), entry.name));
     }
+    return files;
+}
+
+std::vector<vc_String> vc_Environment::getMapFiles()
+{
+    std::vector<vc_String> files = getFilesWithExtension(globalCfgPath(), vc_String(L"map"));
+    std::sort(files.begin(), files.end(), [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
     return files;
 }
 

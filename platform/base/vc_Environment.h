@@ -62,6 +62,9 @@ public:
     static vc_String computerName();
     static vc_String language();
     static vc_MultiUserType multiUser();
+    // Non-zero when the application works with a database: its environment
+    // names a system database.
+    static int useDatabase();
     // 1 for imperial units ("UNIT_SYSTEM" is "IMPERIAL"), else 0.
     static int getUnitSystem();
 
@@ -92,6 +95,9 @@ public:
     // (the text after the last ".") equals extension, letter case ignored;
     // sorted by name. Sub-folders are not searched.
     static std::vector<vc_String> getFilesWithExtension(const vc_String& folder, const vc_String& extension);
+    // The map files of the connection-property mappings: the ".map" files of
+    // the global configuration folder, in name order.
+    static std::vector<vc_String> getMapFiles();
 
     // Forgets everything read and reads the environment again, with no
     // section chosen (tests, and a changed INI file).

@@ -207,6 +207,9 @@ std::vector<FindData> FindFiles(std::wstring_view pattern)
             data.size = data.isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
             data.lastWriteTime = static_cast<int64_t>(st.st_mtim.tv_sec);
         }
+        struct stat own{};
+        data.isSymbolicLink =
+            ::fstatat(dirFd, osName.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
         found.push_back(std::move(data));
     }
     ::closedir(handle);

@@ -35,6 +35,7 @@ struct FindData {
     bool isDirectory = false;
     uint64_t size = 0;          // bytes; 0 for folders
     int64_t lastWriteTime = 0;  // seconds since 1970 (UTC)
+    bool isSymbolicLink = false;  // the entry itself is a link (the fields above describe its target)
 };
 
 // True when name matches the pattern as Windows matches file names: "*" any

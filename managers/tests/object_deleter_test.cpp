@@ -1,0 +1,337 @@
+// Deleting objects on real databases: sub objects by link kind, the waste
+// basket taking a whole run, connection sets, spared PDF documents, the SAP
+// warnings, folders on disk and counters given back.
+
+#include "users_test_support.h"
+
+#include "ow_DeletePool.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_WasteBasket.h"
+#include "QBRDatabaseMgr.h"
+#include "zel_ErrorManager.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_Property.h"
+#include "zel_UcString.h"
+#include "vc_Environment.h"
+#include "zel_Project.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <cstdarg>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+namespace userstest {
+namespace {
+
+using managerstest::writeBytes;
+
+constexpr int kComposite = 4;
+constexpr int kStructure = 8;
+
+// Keeps what the deleter tells the user.
+class Told : public zel_ErrorManager {
+public:
+    Told() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~Told() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void messageFormatted(int32_t, int32_t, const wchar_t* format, ...) override { keep(format); }
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        lines += std::wstring(text.asWChar()) + L"|";
+    }
+    void showText(const wchar_t* text) override { lines += std::wstring(text) + L"|"; }
+    std::wstring lines;
+
+private:
+    void keep(const wchar_t*) { lines += L"message|"; }
+};
+
+class ObjectDeleterTest : public UsersDbTest {
+protected:
+    bool alive(zel_PropertyObject* object) { return theDatabase().isValidObject(object, true); }
+    void under(zel_PropertyObject* parent, zel_PropertyObject* child, int kind)
+    {
+        ASSERT_EQ(parent->addSubObject(child, kind), 1);
+    }
+    ow_WasteBasket* basket() { return theDatabase().wasteBasket(vc_String(L"plant.sys")); }
+};
+
+TEST_F(ObjectDeleterTest, CompositeTreesGoWithTheirObjectAtOnce)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+    zel_WorldObject* motor = world("ZEL-MOTO", L"motor");
+    zel_WorldObject* terminal = world("ZEL-TERM", L"terminal");
+    zel_WorldObject* label = world("ZEL-LABL", L"label");
+    under(pump, motor, kComposite);
+    under(motor, terminal, kStructure);
+    under(pump, label, kStructure);
+
+    zel_ObjectDeleter deleter(true);
+    EXPECT_EQ(deleter.deleteObject(pump, 0, false, false, false), 1);
+    EXPECT_FALSE(alive(pump));
+    EXPECT_FALSE(alive(motor));
+    EXPECT_FALSE(alive(terminal));
+    EXPECT_TRUE(alive(label));  // a structure sub object without kind flag 1
+}
+
+TEST_F(ObjectDeleterTest, TheKindFlagsChooseTheSubObjects)
+{
+    const struct {
+        const char* label;
+        int flags;
+        bool composite, structure, group;
+    } cases[] = {
+        {"composite only", 0, false, true, true},
+        {"with every structure sub object", zel_ObjectDeleter::WithStructure, false, false, false},
+        {"with the document groups", zel_ObjectDeleter::WithDocumentGroups, false, true, false},
+        {"without composite", zel_ObjectDeleter::WithoutComposite, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        zel_WorldObject* top = world("ZEL-AREA", L"top");
+        zel_WorldObject* part = world("ZEL-PART", L"part");
+        zel_WorldObject* child = world("ZEL-PUMP", L"child");
+        zel_WorldObject* group = world("ZEL-DGRP", L"group");
+        under(top, part, kComposite);
+        under(top, child, kStructure);
+        under(top, group, kStructure);
+        zel_ObjectDeleter deleter(true);
+        EXPECT_EQ(deleter.deleteObject(top, c.flags, false, false, false), 1);
+        EXPECT_EQ(alive(part), c.composite);
+        EXPECT_EQ(alive(child), c.structure);
+        EXPECT_EQ(alive(group), c.group);
+    }
+}
+
+TEST_F(ObjectDeleterTest, TheWasteBasketTakesTheWholeRunInOnePool)
+{
+    ASSERT_NE(basket(), nullptr);
+    const std::size_t poolsBefore = basket()->poolCount();
+    zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+    zel_WorldObject* motor = world("ZEL-MOTO", L"motor");
+    zel_WorldObject* valve = world("ZEL-VALV", L"valve");
+    zel_WorldObject* locked = world("ZEL-MOTO", L"locked");
+    under(pump, motor, kComposite);
+    under(pump, locked, kComposite);
+    locked->setWriteProtected(true);
+
+    vc_Collection<zel_PropertyObject> list;
+    list.append(pump);
+    list.append(valve);
+    zel_ObjectDeleter deleter;
+    EXPECT_EQ(deleter.deleteObjects(list, 0, false, false, false), 1);
+
+    ASSERT_EQ(basket()->poolCount(), poolsBefore + 1);
+    ow_DeletePool* pool = basket()->poolAt(basket()->poolCount() - 1);
+    for (zel_PropertyObject* gone : {static_cast<zel_PropertyObject*>(pump), static_cast<zel_PropertyObject*>(motor),
+                                     static_cast<zel_PropertyObject*>(valve)})
+        EXPECT_TRUE(pool->holds(gone));
+    // A read-only sub object is left where the basket is used.
+    EXPECT_FALSE(pool->holds(locked));
+    EXPECT_TRUE(alive(locked));
+}
+
+TEST_F(ObjectDeleterTest, AConnectionSetGoesWithItsLastMembers)
+{
+    for (bool allListed : {true, false}) {
+        SCOPED_TRACE(allListed ? "every member listed" : "one member stays");
+        zel_WorldObject* set = world("ZEL-CSET", L"set");
+        zel_WorldObject* a = world("ZEL-PIPE", L"a");
+        zel_WorldObject* b = world("ZEL-PIPE", L"b");
+        under(set, a, kStructure);
+        under(set, b, kStructure);
+        vc_Collection<zel_PropertyObject> list;
+        list.append(a);
+        if (allListed)
+            list.append(b);
+        zel_ObjectDeleter deleter(true);
+        EXPECT_EQ(deleter.deleteObjects(list, 0, false, false, false), 1);
+        EXPECT_EQ(alive(set), !allListed);
+        EXPECT_EQ(alive(b), !allListed);
+    }
+}
+
+TEST_F(ObjectDeleterTest, SparedPdfDocumentsMoveToTheFirstGroupLeft)
+{
+    zel_WorldObject* outer = world("VCS-DGRP", L"outer");
+    zel_WorldObject* inner = world("VCS-DGRP", L"inner");
+    zel_WorldObject* report = world("ZEL-REPO", L"report");
+    zel_WorldObject* pdf = world("QBR-SPDF", L"pdf");
+    under(outer, inner, kStructure);
+    under(inner, report, kStructure);
+    under(report, pdf, kStructure);
+
+    vc_Collection<zel_PropertyObject> list;
+    list.append(inner);
+    list.append(report);
+    zel_ObjectDeleter deleter;  // the waste basket's run: inner goes too
+    EXPECT_EQ(deleter.deleteObjects(list, zel_ObjectDeleter::WithStructure, false, false, false), 1);
+    ASSERT_TRUE(alive(pdf));
+    vc_Collection<zel_PropertyObject> holders;
+    pdf->collectMajorObjects(holders, kStructure, zel_TypeNumberList(), zel_TypeNumberList());
+    bool underOuter = false;
+    for (std::uint32_t i = 0; i < holders.count(); ++i)
+        underOuter = underOuter || holders.at(i) == outer;
+    EXPECT_TRUE(underOuter);
+}
+
+TEST_F(ObjectDeleterTest, SapPositionsWarnOnceButNeverStopTheDeletion)
+{
+    const struct {
+        const char* label;
+        std::vector<std::vector<std::pair<const char*, const wchar_t*>>> objects;
+        const char* extraIni;
+        std::wstring told;
+    } cases[] = {
+        {"two positions: one warning", {{{"SAP_POS", L"10"}}, {{"SAP_POS", L"20"}}}, "", L"message|"},
+        {"position and requisition on one object", {{{"SAP_POS", L"10"}, {"SAP_BANFN", L"4711"}}}, "",
+         L"message|message|"},
+        {"equipment", {{{"SAP_EQUIPMENT", L"E-1"}}}, "", L"WARNING_SAP_PM_DELPOS|"},
+        {"no SAP values", {{{"P_name", L"x"}}}, "", L""},
+        {"the change manager in use", {{{"SAP_POS", L"10"}}},
+         "[SAP-INITIALISIERUNG]\nUSE_CHANGE_MANAGER= 1 \nOBSERVATION=yes\n", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.file("prj") + "\n" + c.extraIni);
+        vc_Environment::reload();
+        vc_Collection<zel_PropertyObject> list;
+        for (const auto& values : c.objects) {
+            zel_WorldObject* object = world("ZEL-PUMP", L"pump");
+            for (const auto& [name, text] : values)
+                set(object, name, text);
+            list.append(object);
+        }
+        Told told;
+        zel_ObjectDeleter deleter(true);
+        EXPECT_EQ(deleter.deleteObjects(list, 0, false, false, true), 1);
+        EXPECT_EQ(told.lines, c.told);
+        for (std::uint32_t i = 0; i < list.count(); ++i)
+            EXPECT_FALSE(alive(list.at(i)));
+    }
+}
+
+TEST_F(ObjectDeleterTest, EmptyListsAndGoneObjectsAnswerZero)
+{
+    zel_ObjectDeleter deleter(true);
+    vc_Collection<zel_PropertyObject> empty;
+    EXPECT_EQ(deleter.deleteObjects(empty, 0, false, false, false), 0);
+    EXPECT_EQ(deleter.deleteObject(nullptr, 0, false, false, false), 0);
+
+    zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+    zel_WorldObject* motor = world("ZEL-MOTO", L"motor");
+    under(pump, motor, kComposite);
+    vc_Collection<zel_PropertyObject> list;
+    list.append(nullptr);
+    list.append(pump);
+    list.append(motor);  // gone with the pump before its turn
+    EXPECT_EQ(deleter.deleteObjects(list, 0, false, false, true), 0);
+    EXPECT_FALSE(alive(pump));
+    EXPECT_FALSE(alive(motor));
+}
+
+// --- folders ---------------------------------------------------------------------------------------------
+
+TEST_F(ObjectDeleterTest, FoldersGoFromTheInsideOutAndLinksAreNeverFollowed)
+{
+    namespace fs = std::filesystem;
+    const std::string root = dir.file("project");
+    const std::string outside = dir.file("outside");
+    fs::create_directories(root + "/sub/deeper");
+    fs::create_directories(outside);
+    writeBytes(root + "/a.txt", "a");
+    writeBytes(root + "/sub/b.txt", "b");
+    writeBytes(root + "/sub/deeper/c.txt", "c");
+    writeBytes(outside + "/keep.txt", "keep");
+    fs::create_directory_symlink(outside, root + "/sub/link");
+
+    zel_ObjectDeleter keeping;
+    keeping.setFolderOptions(true, false);
+    EXPECT_FALSE(keeping.deleteFolder(zel_UcString(vc_String(root.c_str()).asWChar())));
+    EXPECT_TRUE(fs::exists(root + "/sub/deeper/c.txt"));
+
+    fs::create_directories(root + "/empty");
+    EXPECT_TRUE(keeping.deleteFolder(zel_UcString(vc_String((root + "/empty").c_str()).asWChar())));
+    EXPECT_FALSE(fs::exists(root + "/empty"));
+
+    Told told;
+    zel_ObjectDeleter deleter;
+    EXPECT_TRUE(deleter.deleteFolder(zel_UcString(vc_String(root.c_str()).asWChar())));
+    EXPECT_TRUE(fs::exists(outside + "/keep.txt"));
+    EXPECT_FALSE(fs::exists(root + "/sub/deeper"));
+    EXPECT_FALSE(fs::exists(root + "/a.txt"));
+
+    EXPECT_FALSE(deleter.deleteFolder(zel_UcString(L"")));
+}
+
+// --- counters --------------------------------------------------------------------------------------------
+
+class CounterReleaseTest : public ObjectDeleterTest {
+protected:
+    // An area holding "CNT" at last and a pump under it that drew number
+    // drawn from it through its counter property "P_number".
+    zel_WorldObject* pumpWithCounter(int last, int drawn, const wchar_t* formula, const wchar_t* step,
+                                     double minimum, zel_WorldObject*& area)
+    {
+        area = world("ZEL-AREA", L"area");
+        zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+        under(area, pump, kStructure);
+        set(area, "CNT", std::to_wstring(last).c_str());
+        set(pump, "P_number", std::to_wstring(drawn).c_str());
+        zel_Property* value = pump->getProperty(zel_UcString(L"P_number"));
+        ow_PropertyDefinition* definition = value->definition();
+        pump->deleteProperty(value);
+        definition->setAccessType(9);
+        definition->setUcFormula(zel_UcString(formula));
+        definition->setStep(zel_TokenString(vc_String(step).asChar(), ";"));
+        if (minimum == minimum)
+            definition->setMinimum(minimum);
+        return pump;
+    }
+};
+
+TEST_F(CounterReleaseTest, TheLastNumberGoesBackWithinTheLimits)
+{
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* label;
+        int last, drawn;
+        const wchar_t* formula;
+        const wchar_t* step;
+        double minimum;
+        bool pasting;
+        int after;
+    } cases[] = {
+        {"the last number goes back by the step", 7, 7, L"ZEL-AREA,CNT", L"3", none, false, 4},
+        {"not below a set minimum", 7, 7, L"ZEL-AREA,CNT", L"3", 5, false, 7},
+        {"a step of 0 counts as 1", 7, 7, L"ZEL-AREA,CNT", L"0", none, false, 6},
+        {"an earlier number is not the last", 7, 5, L"ZEL-AREA,CNT", L"1", none, false, 7},
+        {"NOINCREMENT", 7, 7, L"ZEL-AREA,CNT,NOINCREMENT", L"1", none, false, 7},
+        {"while pasting", 7, 7, L"ZEL-AREA,CNT", L"1", none, true, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        zel_WorldObject* area = nullptr;
+        zel_WorldObject* pump = pumpWithCounter(c.last, c.drawn, c.formula, c.step, c.minimum, area);
+        zel_Project* project = newProject("plant.sys");
+        project->addWorldObject(pump);
+        ASSERT_EQ(pump->project(), project);
+        ow_KernelState::instance().setPasting(c.pasting);
+        EXPECT_TRUE(zel_ObjectDeleter().releaseCounters(pump));
+        ow_KernelState::instance().setPasting(false);
+        EXPECT_EQ(value(area, L"CNT"), std::to_string(c.after));
+    }
+    EXPECT_FALSE(zel_ObjectDeleter().releaseCounters(nullptr));
+}
+
+}  // namespace
+}  // namespace userstest

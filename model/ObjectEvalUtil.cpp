@@ -1,0 +1,70 @@
+// Source unit USELMGR: the countable flag and property comparisons.
+
+#include "ObjectEvalUtil.h"
+
+#include "ow_GlobalContext.h"
+#include "vc_String.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_UcString.h"
+
+#include <string>
+
+bool ObjectEvalUtil::isCountable(zel_PropertyObject* project, zel_PropertyObject* object)
+{
+    if (!project || !object)
+        return false;
+    const std::wstring mode = ow_GlobalContext::instance().counterMode().asWChar();
+    zel_Property* flag = object->getProperty(zel_UcString(L"COUNTABLEFLAG"));
+    if (!flag)
+        return mode != L"MAN";
+    const std::wstring text = flag->value().asWChar();
+    object->deleteProperty(flag);
+    if (text == L"0")
+        return false;
+    if (text == L"2")
+        return mode != L"MAN";
+    return true;
+}
+
+bool ObjectEvalUtil::compareProperties(zel_PropertyObject* object, const vc_String& name, zel_PropertyObject* other,
+                                       const vc_String& otherName, const vc_String& op)
+{
+    zel_Property* first = object ? object->getProperty(zel_UcString(name.asWChar())) : nullptr;
+    if (!first)
+        return true;
+    zel_Property* second = other ? other->getProperty(zel_UcString(otherName.asWChar())) : nullptr;
+    bool literal = false;
+    if (!second) {
+        // No such property there: the name is a value of the first one's type.
+        second = new zel_Property(*first);
+        second->setValueText(otherName.asWChar(), 0);
+        literal = true;
+    }
+
+    const std::wstring o = op.asWChar();
+    bool result = false;
+    if (o == L"<")
+        result = first->isLess(*second);
+    else if (o == L">")
+        result = first->isGreater(*second);
+    else if (o == L"=")
+        result = first->isEqual(*second);
+    else if (o == L"<>")
+        result = !first->isEqual(*second);
+    else if (o == L">=")
+        result = first->isEqual(*second) || first->isGreater(*second);
+    else if (o == L"<=")
+        result = first->isEqual(*second) || first->isLess(*second);
+    else if (o == L"LIKE")
+        result = first->matches(zel_UcString(second->value().asWChar()), 0);
+    else if (o == L"NOTLIKE")
+        result = first->matches(zel_UcString(second->value().asWChar()), 5);
+
+    object->deleteProperty(first);
+    if (literal && !other)
+        delete second;
+    else
+        other->deleteProperty(second);
+    return result;
+}
