@@ -106,6 +106,9 @@ public:
     // "P_revisioncomment" (3 without one); other names go to the objects with graphics. A stored or failed
     // change marks the cached calculated values stale; "LAYER_LOCK_3D" of a pipeline locks its parts.
     int setProperty(zel_Property* value, bool recalculate) override;
+    // The article's value first (read-only, not for "P_viewstring"), else the stored value; system stamps
+    // that may not be overwritten and editable values on the read-only list are read-only.
+    zel_Property* getStoredProperty(const zel_String& name) override;
     // With flag 4, "P_lastcomment", "P_canlink" and "P_canarticle" follow the names of the objects with
     // graphics; the article's values replace the own values of the same name (read-only) or follow them.
     void getProperties(vc_Collection<zel_Property>& values, int flags) override;

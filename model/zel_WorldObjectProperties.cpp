@@ -231,6 +231,26 @@ void zel_WorldObject::getProperties(vc_Collection<zel_Property>& values, int fla
     });
 }
 
+zel_Property* zel_WorldObject::getStoredProperty(const zel_String& name)
+{
+    const zel_UcString wide(vc_String(name.asChar()).asWChar());
+    if (zel_Property* value = articleValue(wide))
+        return value;
+    zel_Property* value = zel_ObjectWithGraphic::getStoredProperty(name);
+    if (!value)
+        return nullptr;
+    const int access = value->accessType();
+    if (access == kNoOverwrite) {
+        if (isSystemStamp(value->name()))
+            value->setReadOnly(true);
+        return value;
+    }
+    // Only values the user edits directly are marked by the read-only list here.
+    if (access == 0 || access == 5 || access == 12 || access == 18 || access == 19)
+        markReadOnlyByList(value);
+    return value;
+}
+
 // --- writing --------------------------------------------------------------------------------------------------
 
 int zel_WorldObject::setProperty(zel_Property* value, bool recalculate)

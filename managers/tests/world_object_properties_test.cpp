@@ -189,6 +189,13 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
         EXPECT_EQ(r->text, c.text);
         EXPECT_EQ(r->readOnly, c.readOnly);
     }
+    // The stored values: the article's first, never its view string.
+    for (const auto& [name, expected] : {std::pair{"DN", "80"}, std::pair{"P_viewstring", "own"}}) {
+        zel_Property* stored = pump->getStoredProperty(zel_String(name));
+        ASSERT_NE(stored, nullptr) << name;
+        EXPECT_EQ(std::string(vc_String(stored->value().asWChar()).asChar()), expected);
+        pump->deleteProperty(stored);
+    }
 }
 
 TEST_F(WorldObjectPropertiesTest, WritingBuiltIns)
