@@ -124,6 +124,9 @@ public:
     // a ":changed" mark after the file name.
     void setDefaultFileName(const vc_String& file);
     vc_String getDefaultFileName();
+    // Who made the last revision and when: "P_lastobjrevisionuser" (the user name) and
+    // "P_lastobjrevisiondate" (today's date); a stamp the object lacks is made and copied into revisions.
+    void stampRevision();
     // The trade bits of "GEWERK" (0 without it); adding creates the property when it is missing.
     int getGewerk();
     bool hasGewerk(int bits);

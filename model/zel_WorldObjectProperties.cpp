@@ -11,10 +11,14 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
 #include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
 #include "zel_Property.h"
 
+#include <ctime>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -406,4 +410,28 @@ vc_String zel_WorldObject::getDefaultFileName()
     if (colon != std::wstring::npos && text.substr(colon + 1) == L"changed")
         return vc_String(text.substr(0, colon).c_str());
     return vc_String(text.c_str());
+}
+
+// --- the last revision --------------------------------------------------------------------------------------
+
+void zel_WorldObject::stampRevision()
+{
+    const auto stamp = [this](const char* name, const std::wstring& text) {
+        if (zel_Property* value = getProperty(zel_UcString(vc_String(name).asWChar()))) {
+            value->setValue(text.c_str());
+            setProperty(value, true);
+            deleteProperty(value);
+            return;
+        }
+        // A new stamp is copied into revisions from now on.
+        auto* value = new zel_Property(name, text.c_str(), this);
+        if (ow_PropertyDefinition* definition = value->definition())
+            definition->setRevisionProperty(true);
+        setPropertyFrom(value);
+        deleteProperty(value);
+    };
+    stamp("P_lastobjrevisionuser", vc_Environment::userName().wstr());
+    const auto now = static_cast<std::int32_t>(std::time(nullptr));
+    const std::wstring stampText = vc_DateTime::getTimeStampString(static_cast<std::int64_t>(now)).wstr();
+    stamp("P_lastobjrevisiondate", stampText.substr(0, 10));
 }

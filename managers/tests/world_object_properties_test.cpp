@@ -13,6 +13,7 @@
 #include "zel_Article.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_PlantLinkAccess.h"
@@ -401,6 +402,17 @@ TEST_F(WorldObjectPropertiesTest, StoredValuesWithAccessorsOfTheirOwn)
     set(o, "DEFAULTOBJECTCOUNT", L"1");
     o->setDefaultObjectCount(3);
     EXPECT_EQ(o->defaultObjectCount(), 3);
+}
+
+TEST_F(WorldObjectPropertiesTest, TheLastRevisionIsStamped)
+{
+    zel_WorldObject* o = make("ZEL-PUMP");
+    set(o, "P_lastobjrevisionuser", L"someone else");
+    o->stampRevision();
+    EXPECT_EQ(text(o, L"P_lastobjrevisionuser"), std::string(vc_Environment::userName().asChar()));
+    zel_String today;
+    o->getCreationDateText(today);
+    EXPECT_EQ(text(o, L"P_lastobjrevisiondate"), std::string(today.asChar()));
 }
 
 TEST_F(WorldObjectPropertiesTest, ALockedPipelineLocksItsParts)
