@@ -166,6 +166,12 @@ public:
     bool setDashWithUnit(bool on) { return m_dashWithUnit.exchange(on); }
     bool isLinkCheckSwitch() const { return m_linkCheckSwitch.load(); }
     bool setLinkCheckSwitch(bool on) { return m_linkCheckSwitch.exchange(on); }
+    // While the links of one object are copied to another: an added sub object keeps its other majors.
+    bool isCopyingLinks() const { return m_copyingLinks.load(); }
+    bool setCopyingLinks(bool on) { return m_copyingLinks.exchange(on); }
+    // Around one add of the connection utility: a refused cyclic add prints nothing.
+    bool isQuietAdd() const { return m_quietAdd.load(); }
+    bool setQuietAdd(bool on) { return m_quietAdd.exchange(on); }
 
     // Option word of the object copy under way.
     int32_t copyOptions() const { return m_copyOptions.load(); }
@@ -211,6 +217,8 @@ private:
     std::atomic<bool> m_noMajorMessage{false};
     std::atomic<bool> m_dashWithUnit{false};
     std::atomic<bool> m_linkCheckSwitch{false};
+    std::atomic<bool> m_copyingLinks{false};
+    std::atomic<bool> m_quietAdd{false};
     std::atomic<int32_t> m_copyOptions{0};
     vc_TokenString m_handledFiles;
     std::map<const zel_WorldObject*, vc_SortCollection<vc_String>*> m_evaluating;

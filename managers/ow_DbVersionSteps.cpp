@@ -183,7 +183,7 @@ const Phase kPropertyTexts{classOf<zel_XPropertyText>, L"UPD_SEL_PROPTEXTS", L"U
                            L"UPD_PROPTEXTS", convert<zel_XPropertyText, &zel_XPropertyText::convertToWide>, 0, false,
                            false};
 const Phase kObjectTables{classOf<zel_ObjectTable>, L"UPD_SEL_OBJTABLES", L"UPD_ZEL_OBJECTTABLE", L"UPD_OBJTABLES",
-                          convert<zel_ObjectTable, &zel_ObjectTable::convertToWide>, 0, false, false};
+                          convert<zel_ObjectTable, &zel_ObjectTable::convertNameToUnicode>, 0, false, false};
 const Phase kPropertyObjects{classOf<zel_PropertyObject>, L"UPD_SEL_PROPOBJS", L"UPD_ZEL_PROPERTYOBJECT",
                              L"UPD_PROPOBJS", convert<zel_PropertyObject, &zel_PropertyObject::ensureWideName>,
                              kPropertyObjectBatch, false, true};

@@ -506,6 +506,7 @@ void ow_startUpManagers()
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
     ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
+    zel_ObjectManager::installRules();
     ow_GlobalContext::instance().setUndoStepper(&ow_UndoStepper::instance());
     // The formula engine of calculated properties; program-wide, never
     // destroyed: objects ask it until the very end.

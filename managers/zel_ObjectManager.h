@@ -14,6 +14,7 @@
 #include "odb_types.h"
 #include "vc_String.h"
 #include "zel_PropertyObject.h"
+#include "zel_ObjectManagerRules.h"
 #include "zel_TokenString.h"
 
 #include <cstdint>
@@ -186,6 +187,13 @@ public:
     // object's class, in the current default database; null (reported) when
     // the copy failed.
     static zel_WorldObject* copyPrototype(zel_WorldObject* source);
+    // The relation rule of the link definition for subType whose owners name
+    // majorType, as the plant objects ask it when they are linked (through
+    // linkRelation); an empty text when none.
+    zel_RelationRule relationRule(const zel_String& majorType, const zel_String& subType);
+    // Answers the plant objects' questions with the session's object manager
+    // (ow_startUpManagers).
+    static void installRules();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

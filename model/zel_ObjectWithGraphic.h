@@ -16,6 +16,7 @@
 // written in this transaction, 0x80 changed since written to the default-object file.
 
 #include <cstdint>
+#include <string>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -70,6 +71,29 @@ public:
     int removeSubObject(zel_PropertyObject* object, int linkKind) override;
     // Object graphics or connection points; layout graphics and graphic entries do not count.
     bool hasDependents() override;
+
+    // --- built-in properties (zel_ObjectWithGraphicProperties.cpp) ------------------------------------
+
+    // After the base's values: "P_nographic" (1 with the no-graphic mark), the stamps as texts, read-only
+    // ("P_creationdatetime", "P_creationdate", "P_updatedatetime", "P_updatedate"), and
+    // "P_acaddrawingname", the name of the first drawing that shows the object (empty when none).
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // "P_nographic" sets or clears the mark and announces the change: 2, or 3 when it is so already.
+    // Other names go to the base.
+    int setProperty(zel_Property* value, bool recalculate) override;
+    // With flag 4 the five names above come first (empty values), then the base's.
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // The names of the drawings of the object graphics, in the order of the graphics; graphics without a
+    // drawing are left out.
+    void getDrawingNames(vc_Collection<zel_UcString>& names);
+
+    // "P_gs" and a view type (upper-cased): 1 when a graphic of that view type shows the object, -1 when
+    // it has an entry of the view type but no such graphic, 0 with the no-graphic mark or neither (tanks,
+    // fittings, caps and their like ask their composite relatives). "CadDrawing." [view type ":"] property
+    // and "CadGraphic." view type ":" property: the sorted ":"-list of the values of the drawings or
+    // graphics that show the object (text graphics aside). "P_graphicentries" [ "." view type ":"
+    // reality ":" norm ]: a list value of the matching graphic entries, which stay the object's.
+    int graphicStatus(const std::string& viewType, const zel_UcString& name);
 
     // --- creation and update stamps -------------------------------------------------------------------
 
@@ -133,6 +157,8 @@ protected:
     BiLinkVstr<zel_XLayoutGraphic> pLayoutGraphics;
 
 private:
+    zel_Property* graphicValues(const std::wstring& name, bool fromGraphics);
+    zel_Property* graphicEntryList(const std::wstring& name);
     // The stamp of one user property and time field.
     void writeStamp(const char* userProperty, o_4b& time);
     // The owners of the partner points of the connection points, by joint direction (0: every joint).

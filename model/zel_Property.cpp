@@ -106,8 +106,10 @@ void zel_Property::makeValueObject(const char* name, const zel_UcString& text)
     m_property = manager ? manager->makeProperty(name, m_owner->type().asChar(), text) : nullptr;
     // Without a value object (an owner outside any database) the text stays
     // with this value.
-    if (!m_property)
+    if (!m_property) {
         m_value = text;
+        m_name = zel_String(name ? name : "");
+    }
 }
 
 zel_Property::zel_Property(const char* name, const char* text, zel_PropertyObject* owner) : m_owner(owner)
@@ -178,7 +180,7 @@ zel_Property::zel_Property(const zel_String& name, const zel_Magnitude& value, z
 
 zel_Property::zel_Property(const zel_Property& other)
     : m_owner(other.m_owner), m_property(other.m_property), m_readOnly(other.m_readOnly),
-      m_editState(other.m_editState)
+      m_editState(other.m_editState), m_name(other.m_name)
 {
     // A copied counter starts empty.
     const int access = accessType();
@@ -195,6 +197,7 @@ zel_Property& zel_Property::operator=(const zel_Property& other)
     m_property = other.m_property;
     m_readOnly = other.m_readOnly;
     m_editState = other.m_editState;
+    m_name = other.m_name;
     return *this;
 }
 
@@ -206,7 +209,9 @@ void zel_Property::setOwner(zel_PropertyObject* owner)
 
 const zel_String& zel_Property::name() const
 {
-    return m_property ? m_property->name() : ow_GlobalContext::instance().emptyString();
+    if (m_property)
+        return m_property->name();
+    return m_name.length() > 0 ? m_name : ow_GlobalContext::instance().emptyString();
 }
 
 const zel_UcString& zel_Property::storedUcValue() const
@@ -346,6 +351,12 @@ bool zel_Property::hasFormulaPart() const
 void zel_Property::setValue(const wchar_t* text)
 {
     const std::wstring newText = text ? text : L"";
+    if (!m_property && !definition()) {
+        // A value without a value object (an owner outside any database) keeps its text itself: there is
+        // no definition to check it against.
+        m_value = newText.c_str();
+        return;
+    }
     if (!isEncoded()) {
         if (endsWithValueDollar(newText)) {
             zel_UcString v, u, f;

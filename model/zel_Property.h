@@ -74,7 +74,7 @@ public:
     zel_PropertyObject* owner() const { return m_owner; }
     void setOwner(zel_PropertyObject* owner);
     ow_Property* storedProperty() const { return m_property; }
-    // The stored value's name; the shared empty text without one.
+    // The stored value's name; without a value object the name it was made with, else the shared empty text.
     const zel_String& name() const;
     // The whole stored text, parts included; the shared empty text without a value object.
     const zel_UcString& storedUcValue() const;
@@ -210,6 +210,8 @@ private:
     char m_readOnly = 0;
     int m_editState = 0;
     zel_UcString m_value;
+    // The name of a value without a value object (an owner outside any database).
+    zel_String m_name;
     zel_UcString m_formula;
     zel_UcString m_viewUnit;
     zel_String m_viewFormat;

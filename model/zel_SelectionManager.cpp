@@ -8,6 +8,7 @@
 #include "ow_accessData.h"
 #include "vc_String.h"
 #include "zel_Float.h"
+#include "zel_MapEntry.h"
 #include "zel_Magnitude.h"
 #include "zel_UcString.h"
 #include "zel_UnitElement.h"

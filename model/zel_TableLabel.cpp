@@ -1,9 +1,21 @@
-// zel_TableLabel: its construction and its stored layout.
+// Source unit OTABLAB: zel_TableLabel, its columns, its copies, the reset of the tree texts of a tree label,
+// and its stored layout.
 
 #include "zel_TableLabel.h"
 
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "zel_ErrorManager.h"
+#include "zel_Project.h"
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
+
+#include <string>
 
 using namespace zel_schema;
 
@@ -56,6 +68,41 @@ const zel_TokenString& zel_TableLabel::setTableProperties(const zel_TokenString&
     }
     resetViewStrings();
     return pTableProperty;
+}
+
+bool zel_TableLabel::resetViewStrings()
+{
+    if (!checkPersistent())
+        return false;
+    const std::string label = vc_String(name().asWChar()).asChar();
+    if (label.compare(0, 4, "TREE") != 0 || label.compare(0, 5, "TREE_") == 0)
+        return false;
+    const std::string type = label.substr(4);
+    const auto reset = [](zel_PropertyObject* object) {
+        if (object)
+            object->setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+    };
+    auto* project = static_cast<zel_PropertyObject*>(ow_GlobalContext::instance().currentProject());
+    if (project && project->typeManager() && project->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+        vc_Collection<zel_PropertyObject> objects;
+        static_cast<zel_Project*>(project)->collectObjectsOfTypes(zel_TokenString(type.c_str()), objects);
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            reset(objects.at(i));
+        return true;
+    }
+    try {
+        ow_DirtyHelper keepDirty;
+        const std::string database = vc_String(theDatabase().databaseNameOf(this).asWChar()).asChar();
+        const PPredicate ofType(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer(type.c_str()));
+        const PLinkVstr found = PClassObject<zel_PropertyObject>::Pointer()->select(database.c_str(), 1, ofType);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            reset(static_cast<zel_PropertyObject*>(found[i].get()));
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, "OTABLAB", __LINE__);
+    } catch (...) {
+        reportCaughtException("OTABLAB", __LINE__);
+    }
+    return true;
 }
 
 zel_TableLabel::zel_TableLabel(_V_ACT* act) : zel_PropertyObject(act), pColWidth(act), pTableProperty(act) {}

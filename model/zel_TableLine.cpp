@@ -1,20 +1,176 @@
-// zel_TableLine: its construction and its stored layout.
+// Source unit OTABLN: zel_TableLine, a row of named values in memory, its construction and its stored layout.
 
 #include "zel_TableLine.h"
 
+#include "zel_ErrorManager.h"
+#include "vc_Collection.h"
+#include "zel_Magnitude.h"
+#include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
+namespace {
+
+constexpr const char* kTableLineUnit = "OTABLN";
+constexpr int kMagnitudeType = 3;
+
+using Values = vc_Collection<zel_Property>;
+
+}  // namespace
+
 zel_TableLine::zel_TableLine() : pPropertyCollect(nullptr), pChanged(0)
 {
+    // The collection is made when the first value comes: a line made in the database (which frees it
+    // without its destructor) holds none.
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_TableLine>::Pointer()->vppConstruct(this);
+}
+
+zel_TableLine::zel_TableLine(const zel_UcString& name)
+    : zel_PropertyObject(name), pPropertyCollect(nullptr), pChanged(0)
+{
+    // The collection is made when the first value comes: a line made in the database (which frees it
+    // without its destructor) holds none.
     if (!vpp_o_during_scap_p())
         PClassObject<zel_TableLine>::Pointer()->vppConstruct(this);
 }
 
 zel_TableLine::zel_TableLine(_V_ACT* act) : zel_PropertyObject(act) {}
 
-// The destructor frees the line's own collection: zel_TableLine_standins.cpp.
+zel_TableLine::~zel_TableLine() noexcept(false)
+{
+    destroyValues();
+}
+
+void zel_TableLine::destroyValues()
+{
+    auto* collection = static_cast<Values*>(pPropertyCollect);
+    if (!collection)
+        return;
+    try {
+        collection->clearAndDestroy();
+        delete collection;
+        pPropertyCollect = nullptr;
+    } catch (...) {
+        reportCaughtException(kTableLineUnit, __LINE__);
+    }
+}
+
+vc_Collection<zel_Property>& zel_TableLine::values()
+{
+    if (!pPropertyCollect)
+        pPropertyCollect = new Values;
+    return *static_cast<Values*>(pPropertyCollect);
+}
+
+zel_TableLine* zel_TableLine::clone()
+{
+    auto* copy = new zel_TableLine;
+    copy->pChanged = pChanged;
+    Values& target = copy->values();
+    Values& source = values();
+    for (std::uint32_t i = 0; i < source.count(); ++i) {
+        zel_Property* value = source.at(i);
+        if (!value)
+            continue;
+        auto* own = new zel_Property(value->name(), value->value(), copy);
+        own->setReadOnly(value->isReadOnly());
+        own->setEditState(value->editState());
+        target.append(own);
+    }
+    copy->copyContents(*this);
+    return copy;
+}
+
+zel_Property* zel_TableLine::firstNamed(const zel_String& name)
+{
+    if (!pPropertyCollect)
+        return nullptr;
+    Values& list = values();
+    for (std::uint32_t i = 0; i < list.count(); ++i)
+        if (zel_Property* value = list.at(i); value && value->name() == name)
+            return value;
+    return nullptr;
+}
+
+zel_Property* zel_TableLine::getProperty(const zel_UcString& name)
+{
+    zel_String wanted(vc_String(name.asWChar()).asChar());
+    if (wanted == "P_value")
+        if (zel_Property* help = firstNamed(zel_String("P_helpname")))
+            wanted = zel_String(vc_String(help->value().asWChar()).asChar());
+    return firstNamed(wanted);
+}
+
+zel_Property* zel_TableLine::getStoredProperty(const zel_String& name)
+{
+    return getProperty(zel_UcString(vc_String(name.asChar()).asWChar()));
+}
+
+void zel_TableLine::getProperties(vc_Collection<zel_Property>& list, int)
+{
+    if (!pPropertyCollect)
+        return;
+    Values& own = values();
+    for (std::uint32_t i = 0; i < own.count(); ++i)
+        list.append(own.at(i));
+}
+
+void zel_TableLine::deleteProperty(zel_Property*&) {}
+
+void zel_TableLine::deletePropertyList(vc_Collection<zel_Property>&) {}
+
+int zel_TableLine::setPropertyText(const vc_String& name, const vc_String& text, bool readOnly)
+{
+    if (!prepareChange())
+        return 0;
+    auto* value = new zel_Property(name.asChar(), text.asWChar(), this);
+    value->setReadOnly(readOnly);
+    values().append(value);
+    return 1;
+}
+
+int zel_TableLine::setPropertyFrom(zel_Property* value)
+{
+    if (!value || !prepareChange())
+        return 0;
+    values().append(value);
+    return 1;
+}
+
+int zel_TableLine::setProperty(zel_Property* given, bool)
+{
+    if (!given)
+        return 3;
+    const zel_String name = given->name();
+    zel_Property* own = firstNamed(name);
+    if (!own)
+        return 3;
+    if (own != given) {
+        *own = *given;
+        // A value without a value object carries its text itself.
+        if (!given->storedProperty())
+            own->setValue(given->value());
+    }
+    if (!(name == "P_value")) {
+        if (zel_Property* lineValue = getProperty(zel_UcString(L"P_value"))) {
+            pChanged = 1;
+            lineValue->setValue(given->value());
+        }
+        return 2;
+    }
+    zel_Property* help = firstNamed(zel_String("P_helpname"));
+    zel_Property* named = help ? getProperty(zel_UcString(help->value().asWChar())) : nullptr;
+    if (named) {
+        pChanged = 1;
+        if (named->dataType() == kMagnitudeType)
+            named->setMagnitudeValue(given->magnitude());
+        else
+            named->setValue(given->value());
+    }
+    return 2;
+}
 
 int zel_TableLine::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -15,11 +15,14 @@
 #include "PLink.h"
 #include "zel_ObjectWithGraphic.h"
 
+#include <string>
+
 class ow_Article;
 class ow_ArticleManager;
 class ow_Property;
 class zel_Article;
 class ow_TypeMaster;
+struct zel_RelationRule;
 
 class zel_WorldObject : public zel_ObjectWithGraphic {
 public:
@@ -75,12 +78,70 @@ public:
     // Before deletion: the graphics join the deletion set, and every link to a partner outside the set is
     // cut and recorded.
     void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
-    // STRUCTURE and COMPOSITE link a plant object under this one (both sides of the two-way link; a part
-    // leaves its previous composite owner) and announce it; other kinds go to the objects with graphics.
-    // 0 for null, this object, or a change refused.
+    // Links an object under this one by STRUCTURE or COMPOSITE (both sides of the two-way link; a part leaves
+    // its previous composite object), under the plant's rules: no cycles, the object manager's relation rules,
+    // connection sets hand on their members, the sub moves into this object's project, contacts fit the free
+    // contacts. Other kinds, and the end of every add, go to the objects with graphics. 0 for null, this
+    // object, either object not changeable (nothing is linked then), or an add the rules refuse.
     int addSubObject(zel_PropertyObject* object, int linkKind) override;
-    // STRUCTURE and COMPOSITE unlink the object; an object that is not linked is no error.
+    // Unlinks a STRUCTURE or COMPOSITE sub and recalculates this object; an object that is not linked is no
+    // error (the answer of the objects with graphics). 0 for null or either object not changeable.
     int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+    // Whether a contact ("ZEL-CONT", "QBR-AUCS") may go under this object by its free contacts; a contact
+    // whose own entry does not fit takes over the connections of the first entry that does. Other objects:
+    // true.
+    bool acceptsContact(zel_WorldObject* sub);
+    // A change of the object's links or revision-relevant values: the default file counts as changed unless
+    // its name begins with "USER" (only for objects in state 0, and not while calculation is off).
+    void noteRevisionChange();
+
+    // --- property values (zel_WorldObjectProperties.cpp) ------------------------------------------------
+
+    // The article's value (read-only) unless the name is "P_viewstring"; for a name without "P_" and "." the
+    // value of the first space object ("VCS-SPCE") above, read-only; the object's own value and the
+    // built-ins of the objects with graphics; "P_woart." and a name: the own value without the article;
+    // then "P_project" (read-only), "P_canlink", "P_canarticle", "P_lastcomment" (the last line of
+    // "P_revisioncomment", read-only), "RDOC."/"REPO." view type ":" property (of the first composite
+    // report whose "VIEWTYPE" holds the view type) and "P_PROJECT." and a name (the project's value).
+    // Values on the object's read-only list are read-only.
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // "P_gewerk" adds trade bits (3 when one of them is set already), "P_canlink" and "P_canarticle" set
+    // the bits and announce the change (3 when unchanged), "P_lastcomment" appends a line to
+    // "P_revisioncomment" (3 without one); other names go to the objects with graphics. A stored or failed
+    // change marks the cached calculated values stale; "LAYER_LOCK_3D" of a pipeline locks its parts.
+    int setProperty(zel_Property* value, bool recalculate) override;
+    // The article's value first (read-only, not for "P_viewstring"), else the stored value; system stamps
+    // that may not be overwritten and editable values on the read-only list are read-only.
+    zel_Property* getStoredProperty(const zel_String& name) override;
+    // With flag 4, "P_lastcomment", "P_canlink" and "P_canarticle" follow the names of the objects with
+    // graphics; the article's values replace the own values of the same name (read-only) or follow them.
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // "DEFAULTOBJECTCOUNT": only an existing value is changed.
+    void setDefaultObjectCount(int count);
+    // "DEFAULTOBJBIB": an empty library changes nothing; a missing value is made.
+    void setDefaultObjectLibrary(const vc_String& library);
+    vc_String getDefaultObjectLibrary();
+    // "P_shortname", stored upper-cased; only an existing value is changed.
+    void setShortName(const vc_String& name);
+    vc_String getShortName();
+    // "P_defaultFileName", only for objects in state 0 (else nothing, or an empty text); the answer drops
+    // a ":changed" mark after the file name.
+    void setDefaultFileName(const vc_String& file);
+    vc_String getDefaultFileName();
+    // Who made the last revision and when: "P_lastobjrevisionuser" (the user name) and
+    // "P_lastobjrevisiondate" (today's date); a stamp the object lacks is made and copied into revisions.
+    void stampRevision();
+    // The trade bits of "GEWERK" (0 without it); adding creates the property when it is missing.
+    int getGewerk();
+    bool hasGewerk(int bits);
+    void addGewerk(int bits);
+
+    // --- copies (zel_WorldObjectCopyLinks.cpp) ---------------------------------------------------------------
+
+    // Called on a copy after objects were copied together: rebuilds its project, composite owner, parts,
+    // filed objects and structure objects from those of its source, linking copies where the partner was
+    // copied as well, and copying parts (and, under a dependent copy, filed objects) along.
+    void changeHook(ObjectPairMap& map) override;
 
     // --- option bits ---------------------------------------------------------------------------------------
 
@@ -110,6 +171,19 @@ public:
     // are stored into the object instead and nothing is linked. Nothing when
     // the object is 3-D locked or may not change.
     void setArticle(const zel_Article& article, bool copyProperties);
+    // The paths of the object's data sheets ("KELVORNDOCUFILE", "|"-separated) under the catalogue folder:
+    // catalogue path, "\Kelvorn", a backslash and the catalogue ("CATALOG_ID"; for "INDEX" the "PIPE_SPEC"
+    // when it has one), "\DataSheet", a backslash and the file, joined by "|"; empty without data sheets.
+    // Names that are not plain file or folder names are left out (a catalogue that is not: no paths at all).
+    virtual vc_String getDataSheetFileName();
+    // Releases a handle made by getArticle (null is no error); the article stays. 0.
+    static int deleteArticle(zel_Article* handle);
+    // Takes the article away: with keepValues its values become the object's own, else the graphic entries
+    // taken over from it ("P_articlegraphicentries") are unlinked; that list is emptied either way and the
+    // object graphics are marked for update. Nothing without an article, when 3-D locked or not changeable.
+    void removeArticle(bool keepValues, bool deferGraphicUpdate);
+    // The base marks the stored values; the cached calculated values get the same mark.
+    void markPropertiesDeleted(bool mark) override;
     // Copies the article, the contents and the read-only list of source into this fresh copy; this object.
     zel_WorldObject* copyFrom(const zel_WorldObject& source);
     // Sets the 3D lock of this object and of its direct structure and composite sub objects (not drawings).
@@ -139,8 +213,23 @@ private:
     void queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectDocuments(vc_Collection<zel_PropertyObject>& result);
-    int addStructureSubObject(zel_WorldObject* sub);
-    int addPart(zel_WorldObject* sub);
+    zel_Property* articleValue(const zel_UcString& name);
+    // "P_canarticle", "P_canlink" and "P_nographic" of the linked article set the object's bits.
+    void takeOverArticleOptions();
+    zel_Property* evaluated(zel_Property* value);
+    void markReadOnlyByList(zel_Property* value);
+    zel_Property* builtInValue(const std::wstring& name);
+    static bool isCalculatedOrLinked(int accessType);
+    // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
+    int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
+    int replayAdd(zel_WorldObject* sub, int linkKind);
+    bool addStructureSubObject(zel_WorldObject* sub, bool remember);
+    void applyAncestorRule(zel_WorldObject* sub, const zel_RelationRule& rule);
+    void structureFollowUps(zel_WorldObject* sub);
+    bool addPart(zel_WorldObject* sub, bool quintar);
+    // Makes the sub a part of this object, taking it from its previous composite object; false when one of
+    // the objects concerned cannot be changed or the sub is a part of this object already.
+    bool linkPart(zel_WorldObject* sub);
 
     static const int s_pairCompositeSubObjects;
     static const int s_pairStructureObjects;

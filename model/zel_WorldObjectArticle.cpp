@@ -1,8 +1,8 @@
-// Source unit OWRLDOBJ: the catalogue article of a plant object: its handle, and linking the shared article
-// of the object's database.
+// Source unit OWRLDOBJ: the catalogue article of a plant object: its handle, linking the shared article of
+// the object's database, and taking it away again with or without its values.
 //
-// Left out here: taking over "P_canarticle", "P_canlink" and "P_nographic" from the article and refreshing
-// the object's graphics, which belong to the plant objects' own article rules.
+// Left out here: refreshing the object's graphics in their drawings and the catalogue-check status, which
+// need the CAD side and the catalogue check.
 
 #include "zel_WorldObject.h"
 
@@ -14,7 +14,14 @@
 #include "vc_Collection.h"
 #include "zel_Article.h"
 #include "zel_ChangeNotices.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GraphicEntry.h"
+#include "vc_Environment.h"
 #include "zel_Property.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 const char kWorldArticleUnit[] = "OWRLDOBJ";
@@ -54,15 +61,11 @@ void zel_WorldObject::setArticle(const zel_Article& article, bool copyProperties
         }
         handle.deletePropertyList(values);
         noteChangeDone();
+        takeOverArticleOptions();
         return;
     }
-    if (!pArticle.is_null()) {
-        ow_model::guardAccess(this, kWorldArticleUnit, __LINE__, [&] {
-            if (ow_Article* old = pArticle.as<ow_Article>())
-                zel_ChangeNotices::current()->linkRemoved(this, old, ow_LinkKind::ARTICLELINK);
-        });
-        pArticle.clear();
-    }
+    if (!pArticle.is_null())
+        removeArticle(false, true);
     ow_ArticleManager* manager = getArticleManager();
     ow_Article* shared = nullptr;
     if (handle.article())
@@ -72,4 +75,145 @@ void zel_WorldObject::setArticle(const zel_Article& article, bool copyProperties
         zel_ChangeNotices::current()->linkAdded(this, shared, ow_LinkKind::ARTICLELINK);
     }
     noteChangeDone();
+    takeOverArticleOptions();
+}
+
+void zel_WorldObject::takeOverArticleOptions()
+{
+    ow_Article* article = nullptr;
+    ow_model::guardAccess(this, kWorldArticleUnit, __LINE__, [&] { article = pArticle.as<ow_Article>(); });
+    if (!article)
+        return;
+    const struct {
+        const wchar_t* name;
+        uint32_t bit;
+    } options[] = {{L"P_canarticle", 0x02}, {L"P_canlink", 0x01}, {L"P_nographic", 0x08}};
+    for (const auto& option : options) {
+        if (zel_Property* value = article->getProperty(zel_UcString(option.name))) {
+            setOptionBits(option.bit, value->boolValue());
+            article->deleteProperty(value);
+        }
+    }
+}
+
+int zel_WorldObject::deleteArticle(zel_Article* handle)
+{
+    delete handle;
+    return 0;
+}
+
+void zel_WorldObject::markPropertiesDeleted(bool mark)
+{
+    zel_ObjectWithGraphic::markPropertiesDeleted(mark);
+    for (std::size_t i = pCalculationProperties.size(); i-- > 0;) {
+        try {
+            if (ow_Property* value = pCalculationProperties[i].get())
+                value->setDeletedMark(mark);
+        } catch (...) {
+            // A cached value that cannot be read keeps its mark.
+        }
+    }
+}
+
+void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
+{
+    (void)deferGraphicUpdate;  // the graphics are only marked for their next update here
+    if (pArticle.is_null() || is3dLocked() || !prepareChange())
+        return;
+    ow_model::guardAccess(this, kWorldArticleUnit, __LINE__, [&] {
+        ow_Article* article = pArticle.as<ow_Article>();
+        vc_SSPCollection<zel_PropertyObject> done;
+        recalculate(done, true, true, true);
+        pArticle.clear();
+        if (keepValues && article) {
+            vc_Collection<zel_Property> values;
+            article->getProperties(values, 255);
+            for (std::uint32_t i = 0; i < values.count(); ++i) {
+                zel_Property* value = article->getProperty(zel_UcString(vc_String(values.at(i)->name().asChar()).asWChar()));
+                if (!value)
+                    continue;
+                if (zel_Property* own = getProperty(zel_UcString(vc_String(value->name().asChar()).asWChar()))) {
+                    deleteProperty(own);
+                    setProperty(value, true);
+                } else {
+                    setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
+                }
+                article->deleteProperty(value);
+            }
+            article->deletePropertyList(values);
+        }
+        if (zel_Property* entries = getProperty(zel_UcString(L"P_articlegraphicentries"))) {
+            if (!keepValues) {
+                // The graphic entries the object took over from the article go with it.
+                const zel_TokenString loids(zel_String(vc_String(entries->value().asWChar()).asChar()), ";");
+                for (int w = 0; w < loids.wordNumber(); ++w) {
+                    zel_PersistentObject* found = theDatabase().objectFromLoid(loids.word(w));
+                    if (!found || !found->is_instance_of(PClassObject<ow_GraphicEntry>::Pointer()))
+                        continue;
+                    auto* entry = static_cast<ow_GraphicEntry*>(found);
+                    if (!pGraphicEntry.contains(entry))
+                        continue;
+                    pGraphicEntry.remove(entry);
+                    zel_ChangeNotices::current()->linkRemoved(this, entry, ow_LinkKind::GRAPHICENTRYLINK);
+                }
+            }
+            entries->setValue(L"");
+            setProperty(entries, true);
+            deleteProperty(entries);
+        }
+        markObjectGraphicsForUpdate(true);
+        if (article)
+            zel_ChangeNotices::current()->linkRemoved(this, article, ow_LinkKind::ARTICLELINK);
+    });
+    noteChangeDone();
+}
+
+namespace {
+
+// A single file or folder name: no separators, no drive, not "." or "..". Names taken from property values
+// that are anything else would lead the path out of the catalogue folder.
+bool isPlainName(const std::wstring& name)
+{
+    return name.find_first_of(L"/\\:") == std::wstring::npos && name != L"." && name != L"..";
+}
+
+}  // namespace
+
+vc_String zel_WorldObject::getDataSheetFileName()
+{
+    const std::wstring files = getPropertyValue(L"KELVORNDOCUFILE").wstr();
+    if (files.empty())
+        return vc_String();
+    std::wstring catalog;
+    if (zel_Property* id = getProperty(zel_UcString(L"CATALOG_ID"))) {
+        catalog = id->value().asWChar();
+        deleteProperty(id);
+        if (catalog == L"INDEX")
+            if (zel_Property* spec = getProperty(zel_UcString(L"PIPE_SPEC"))) {
+                if (!spec->isEmpty() && spec->value().length() > 0)
+                    catalog = spec->value().asWChar();
+                deleteProperty(spec);
+            }
+        // A catalogue that names no plain folder gives no data sheets at all.
+        if (!isPlainName(catalog))
+            return vc_String();
+        catalog = L"\\" + catalog;
+    }
+    const std::wstring base = vc_Environment::catalogPath().wstr() + L"\\Kelvorn" + catalog + L"\\DataSheet\\";
+    std::wstring result;
+    bool first = true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = files.find(L'|', start);
+        const std::wstring file = files.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        // A file name that is not plain is left out rather than followed out of the catalogue.
+        if (isPlainName(file)) {
+            result += (first ? L"" : L"|") + base + file;
+            first = false;
+        }
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    return vc_String(result.c_str());
 }

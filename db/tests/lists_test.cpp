@@ -6,6 +6,7 @@
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
 #include "vc_Collection.h"
+#include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_TableLine.h"
 
@@ -29,13 +30,19 @@ protected:
         for (const char* database : {"zeta.prj", "alpha.prj", "plant.def", "odd.prjx"})
             makeDatabase(database);
     }
-    static Properties properties(const zel_TableLine* line)
+    static Properties properties(const zel_TableLine* given)
     {
+        // Reading a line's values changes nothing of it.
+        auto* line = const_cast<zel_TableLine*>(given);
         Properties result;
-        for (const zel_TableLine::LineProperty& p : line->lineProperties()) {
-            EXPECT_TRUE(p.readOnly) << p.name.asChar();
-            result.emplace_back(p.name.asChar(), p.value.asChar());
+        vc_Collection<zel_Property> values;
+        line->getProperties(values, 0);
+        for (uint32_t i = 0; i < values.count(); ++i) {
+            zel_Property* p = values.at(i);
+            EXPECT_TRUE(p->isReadOnly()) << p->name().asChar();
+            result.emplace_back(p->name().asChar(), vc_String(p->value().asWChar()).asChar());
         }
+        line->deletePropertyList(values);
         return result;
     }
     std::vector<std::string> cachedNames() const

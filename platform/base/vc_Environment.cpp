@@ -311,6 +311,12 @@ vc_String vc_Environment::tempPath()
     return withoutTrailingSeparators(path.empty() ? win::GetTempPath() : path);
 }
 
+vc_String vc_Environment::catalogPath()
+{
+    std::wstring path = trimmed(setting(L"CATALOG_PATH"));
+    return path.empty() ? rootPath() : withoutTrailingSeparators(path);
+}
+
 vc_String vc_Environment::userName()
 {
     return win::GetUserName();

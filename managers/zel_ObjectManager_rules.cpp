@@ -1,0 +1,59 @@
+// The object manager's link rules: the relation rules and link kinds by which plant objects may be put under
+// one another, read from the link definitions.
+
+#include "zel_ObjectManager.h"
+
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "zel_WorldObject.h"
+
+#include <cstdlib>
+
+namespace {
+
+class SessionRules : public zel_ObjectManagerRules {
+public:
+    bool hasObjectManager() const override { return manager() != nullptr; }
+    zel_RelationRule relationRule(const zel_String& majorType, const zel_String& subType) override
+    {
+        zel_ObjectManager* objects = manager();
+        return objects ? objects->relationRule(majorType, subType)
+                       : zel_ObjectManagerRules::relationRule(majorType, subType);
+    }
+    int mayAssign(zel_PropertyObject* major, zel_PropertyObject* object) override
+    {
+        zel_ObjectManager* objects = manager();
+        return objects ? objects->mayAssign(major, object) : 0;
+    }
+    int mayLink(zel_PropertyObject* major, zel_PropertyObject* object) override
+    {
+        zel_ObjectManager* objects = manager();
+        return objects ? objects->mayLink(major, object) : 0;
+    }
+
+private:
+    static zel_ObjectManager* manager() { return ow_GlobalContext::instance().objectManager(); }
+};
+
+}  // namespace
+
+zel_RelationRule zel_ObjectManager::relationRule(const zel_String& majorType, const zel_String& subType)
+{
+    zel_RelationRule rule;
+    zel_String relation;
+    zel_TokenString owners("", ",");
+    zel_TokenString second("", ":");
+    linkRelation(relation, majorType.asChar(), subType.asChar(), owners, second);
+    if (relation.length() == 0)
+        return rule;
+    rule.text = relation;
+    rule.majorTypes.assign(owners);
+    rule.ancestorRule.assign(second);
+    return rule;
+}
+
+void zel_ObjectManager::installRules()
+{
+    static SessionRules rules;
+    zel_ObjectManagerRules::install(&rules);
+}

@@ -1,0 +1,42 @@
+#include "zel_ObjectManagerRules.h"
+
+#include <atomic>
+
+namespace {
+
+zel_ObjectManagerRules s_none;
+std::atomic<zel_ObjectManagerRules*> s_installed{nullptr};
+
+}  // namespace
+
+zel_RelationRule zel_ObjectManagerRules::relationRule(const zel_String& majorType, const zel_String&)
+{
+    zel_RelationRule rule;
+    // Under a space object of either kind, a sub hangs under one object of that kind only.
+    if (majorType == zel_String("VCS-SPCE") || majorType == zel_String("VCS-SPCG")) {
+        rule.text = zel_String("1:n");
+        rule.majorTypes.assign(majorType);
+    }
+    return rule;
+}
+
+int zel_ObjectManagerRules::mayAssign(zel_PropertyObject*, zel_PropertyObject*)
+{
+    return 0;
+}
+
+int zel_ObjectManagerRules::mayLink(zel_PropertyObject*, zel_PropertyObject*)
+{
+    return 0;
+}
+
+zel_ObjectManagerRules& zel_ObjectManagerRules::current()
+{
+    zel_ObjectManagerRules* rules = s_installed.load();
+    return rules ? *rules : s_none;
+}
+
+void zel_ObjectManagerRules::install(zel_ObjectManagerRules* rules)
+{
+    s_installed.store(rules);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// zel_ObjectManagerRules: what plant objects ask the session's object manager when they are linked: the
+// relation rule for a pair of object types and the link kinds under which one object may be assigned or
+// linked under another. The object manager lives in the managers layer and installs its answers at
+// start-up; until then (and while the session has no object manager) there is no rule and every kind is 0.
+
+#include "zel_String.h"
+#include "zel_TokenString.h"
+
+class zel_PropertyObject;
+
+// One relation rule of a pair (major type, sub type).
+struct zel_RelationRule {
+    // "1:n": the sub hangs under only one structure object of the listed major types; "1:1": in addition
+    // the major holds only one structure sub of the sub's type; anything else: no rule.
+    zel_String text;
+    // The major types that the rule names, separated by ",".
+    zel_TokenString majorTypes{"", ","};
+    // Word 0 an ancestor type code, word 1 a ";"-separated list of type codes; words separated by ":".
+    zel_TokenString ancestorRule{"", ":"};
+};
+
+class zel_ObjectManagerRules {
+public:
+    virtual ~zel_ObjectManagerRules() = default;
+
+    // Whether the session has an object manager.
+    virtual bool hasObjectManager() const { return false; }
+    // The rule for objects of subType linked under objects of majorType; an empty text when there is none.
+    virtual zel_RelationRule relationRule(const zel_String& majorType, const zel_String& subType);
+    // 0 when the object may not be put under the major, otherwise the link kind to use.
+    virtual int mayAssign(zel_PropertyObject* major, zel_PropertyObject* object);
+    // 0 when the object may not be linked under the major, otherwise the link kind to use.
+    virtual int mayLink(zel_PropertyObject* major, zel_PropertyObject* object);
+
+    // The installed answers, or answers without an object manager; never null.
+    static zel_ObjectManagerRules& current();
+    // Null goes back to the answers without an object manager.
+    static void install(zel_ObjectManagerRules* rules);
+};

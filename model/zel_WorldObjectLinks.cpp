@@ -1,0 +1,413 @@
+// Source unit OWRLDOBJ: adding and removing the structure and composite links of a plant object, with the
+// rules of the plant's structure: no cycles, the relation rules of the object manager for pairs of object
+// types, connection sets that hand on their members, the move of a new sub object into the major's project,
+// the contact rule, and the follow-ups for users and composite parts.
+//
+// A link is made only when both objects could be prepared for change: an add that cannot lock the two
+// objects changes nothing and answers 0.
+
+#include "zel_WorldObject.h"
+
+#include "ContactUtil.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_sortColl.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManagerRules.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLinksUnit = "OWRLDOBJ";
+
+zel_ChangeNotices* linkNotices()
+{
+    return zel_ChangeNotices::current();
+}
+
+bool environmentOn(const wchar_t* name)
+{
+    return vc_Environment::getEnvironment(vc_String(name)) == vc_String(L"ON");
+}
+
+bool typeIs(zel_PropertyObject* object, std::initializer_list<const char*> codes)
+{
+    for (const char* code : codes)
+        if (object->type() == code)
+            return true;
+    return false;
+}
+
+// Linking one of these makes the database remember the major.
+bool remembersMajor(zel_PropertyObject* sub)
+{
+    return typeIs(sub, {"Project", "CadDrawing", "ZEL-RDOC", "ZEL-REPO", "VCS-DGRP", "VCS-REVI", "VCS-TITL"});
+}
+
+void consoleText(const wchar_t* key)
+{
+    zel_ReportScope report(false);
+    if (report)
+        report->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+std::vector<zel_PropertyObject*> listOf(const vc_Collection<zel_PropertyObject>& objects)
+{
+    std::vector<zel_PropertyObject*> list;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        list.push_back(objects.at(i));
+    return list;
+}
+
+std::vector<zel_PropertyObject*> directMajors(zel_PropertyObject* object, int kind)
+{
+    vc_Collection<zel_PropertyObject> majors;
+    object->collectMajorObjects(majors, kind, zel_TypeNumberList(), zel_TypeNumberList());
+    return listOf(majors);
+}
+
+std::vector<zel_PropertyObject*> directSubs(zel_PropertyObject* object, int kind,
+                                            const zel_TypeNumberList& types = zel_TypeNumberList())
+{
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, kind, types, types);
+    return listOf(subs);
+}
+
+bool contains(const std::vector<zel_PropertyObject*>& objects, const zel_PropertyObject* object)
+{
+    for (const zel_PropertyObject* o : objects)
+        if (o == object)
+            return true;
+    return false;
+}
+
+// Whether the type code is one of the words of the list.
+bool typeListed(zel_PropertyObject* object, const zel_TokenString& types)
+{
+    return types.wordNumber() > 0 && types.findWord(object->type()) >= 0;
+}
+
+// The structure ancestors of the object at any depth whose type code is the given one.
+std::vector<zel_PropertyObject*> ancestorsOfType(zel_PropertyObject* object, const zel_String& type)
+{
+    vc_SSPCollection<zel_PropertyObject> set;
+    object->collectMajorObjectSet(set, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    std::vector<zel_PropertyObject*> found;
+    for (std::uint32_t i = 0; i < set.count(); ++i)
+        if (set.at(i) != object && set.at(i)->type() == type)
+            found.push_back(set.at(i));
+    return found;
+}
+
+}  // namespace
+
+// --- adding ------------------------------------------------------------------------------------------------
+
+int zel_WorldObject::addSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object || object == this || !prepareChange() || !object->prepareChange())
+        return 0;
+    const int answer = addSubObjectChecked(object, linkKind);
+    noteChangeDone();
+    object->noteChangeDone();
+    if (environmentOn(L"UPDATE_AFTER_ADDWORLDOBJECT"))
+        theDatabase().commit();
+    return answer;
+}
+
+int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKind)
+{
+    if (!object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        return zel_ObjectWithGraphic::addSubObject(object, linkKind);
+    auto* sub = static_cast<zel_WorldObject*>(object);
+    noteRevisionChange();
+    const bool remember = remembersMajor(sub);
+    if (remember)
+        theDatabase().rememberObject(this, true);
+    if (ow_KernelState::instance().checkMode() == 2)
+        return replayAdd(sub, linkKind);
+
+    const bool quintar = environmentOn(L"QUINTAR");
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    // A connection set is not linked itself: its members are.
+    if ((linkKind == ow_LinkKind::STRUCTURE || (linkKind == ow_LinkKind::COMPOSITE && quintar)) &&
+        sub->type() == "ZEL-CSET" && !typeIs(this, {"VCE-CSGP", "CadDrawing"})) {
+        for (zel_PropertyObject* member : directSubs(sub, linkKind))
+            if (rules.hasObjectManager() && rules.mayAssign(this, member) != 0)
+                addSubObject(member, linkKind);
+        return 1;
+    }
+    if (linkKind != ow_LinkKind::CONNECTED) {
+        vc_SSPCollection<zel_PropertyObject> majors;
+        collectMajorObjectSet(majors, ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                              zel_TypeNumberList(), zel_TypeNumberList(), 0);
+        if (majors.contains(sub)) {
+            if (!ow_KernelState::instance().isQuietAdd())
+                consoleText(L"INFO_NOADDBECAUSEMAJOR");
+            return 0;
+        }
+    }
+    if (zel_PropertyObject* owner = project()) {
+        if (!owner->prepareChange())
+            return 0;
+        if (owner->is_instance_of(PClassObject<zel_Project>::Pointer()))
+            static_cast<zel_Project*>(owner)->addWorldObject(sub);
+        owner->noteChangeDone();
+    }
+    if (!acceptsContact(sub))
+        return 0;
+    // Without an object manager there are no relation rules, but the structure link is made all the same:
+    // answering the add as done without the link would report a failure as success.
+    if (linkKind == ow_LinkKind::STRUCTURE) {
+        if (!addStructureSubObject(sub, remember))
+            return 0;
+    } else if (linkKind == ow_LinkKind::COMPOSITE) {
+        bool refused = false;
+        ow_model::guardAccess(this, kLinksUnit, __LINE__, [&] { refused = !addPart(sub, quintar); });
+        if (refused)
+            return 0;
+    }
+    return zel_ObjectWithGraphic::addSubObject(sub, linkKind);
+}
+
+int zel_WorldObject::replayAdd(zel_WorldObject* sub, int linkKind)
+{
+    if (linkKind == ow_LinkKind::STRUCTURE) {
+        if (contains(directMajors(sub, ow_LinkKind::STRUCTURE), this))
+            return 0;
+        if (!prepareChange() || !sub->prepareChange())
+            return 0;
+        pWorldObjects.add(sub);
+        linkNotices()->linkAdded(this, sub, ow_LinkKind::STRUCTURE);
+        noteChangeDone();
+        sub->noteChangeDone();
+        return 1;
+    }
+    if (linkKind == ow_LinkKind::COMPOSITE) {
+        int answer = 0;
+        try {
+            if (sub->pCompositeMajorObjects.get() == this)
+                return 0;
+            if (!linkPart(sub))
+                return 0;
+            answer = 1;
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kLinksUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kLinksUnit, __LINE__);
+        }
+        return answer;
+    }
+    return zel_ObjectWithGraphic::addSubObject(sub, linkKind);
+}
+
+bool zel_WorldObject::linkPart(zel_WorldObject* sub)
+{
+    // Never link what cannot be locked: another session may hold either object, or the part's previous
+    // composite object, whose list loses the part.
+    zel_WorldObject* previous = sub->pCompositeMajorObjects.get();
+    if (previous == this || !prepareChange() || !sub->prepareChange() || (previous && !previous->prepareChange()))
+        return false;
+    if (previous) {
+        previous->pCompositeSubObjects.remove(sub);
+        linkNotices()->linkRemoved(previous, sub, ow_LinkKind::COMPOSITE);
+        previous->noteChangeDone();
+    }
+    pCompositeSubObjects.add(sub);
+    linkNotices()->linkAdded(this, sub, ow_LinkKind::COMPOSITE);
+    noteChangeDone();
+    sub->noteChangeDone();
+    return true;
+}
+
+bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
+{
+    if (contains(directMajors(sub, ow_LinkKind::STRUCTURE), this))
+        return false;
+    const bool copyingLinks = ow_KernelState::instance().isCopyingLinks();
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    const zel_RelationRule rule = rules.relationRule(type(), sub->type());
+    const bool oneMajor = rule.text == "1:n" || rule.text == "1:1";
+    if (oneMajor) {
+        std::vector<zel_PropertyObject*> listed;
+        for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE))
+            if (typeListed(major, rule.majorTypes))
+                listed.push_back(major);
+        if (!copyingLinks)
+            for (zel_PropertyObject* major : listed)
+                if (major->removeSubObject(sub, ow_LinkKind::STRUCTURE) == 0)
+                    return false;
+        if (listed.empty() && remember)
+            if (zel_PropertyObject* subProject = sub->project())
+                theDatabase().rememberObject(subProject, true);
+    }
+    if (rule.text == "1:1") {
+        zel_TypeNumberList sameType;
+        sameType.append(sub->typeNumber());
+        if (!copyingLinks)
+            for (zel_PropertyObject* other : directSubs(this, ow_LinkKind::STRUCTURE, sameType))
+                if (removeSubObject(other, ow_LinkKind::STRUCTURE) == 0)
+                    return false;
+    }
+    // Never link what cannot be locked: another session may hold either object.
+    if (!prepareChange() || !sub->prepareChange())
+        return false;
+    pWorldObjects.add(sub);
+    linkNotices()->linkAdded(this, sub, ow_LinkKind::STRUCTURE);
+    noteChangeDone();
+    sub->noteChangeDone();
+    if (rule.ancestorRule.wordNumber() > 0 && rule.ancestorRule.word(0).length() > 0 && !copyingLinks)
+        applyAncestorRule(sub, rule);
+    structureFollowUps(sub);
+    return true;
+}
+
+void zel_WorldObject::applyAncestorRule(zel_WorldObject* sub, const zel_RelationRule& rule)
+{
+    const zel_String ancestorType = rule.ancestorRule.word(0);
+    const zel_TokenString allowed(rule.ancestorRule.word(1), ";");
+    if (ancestorsOfType(sub, ancestorType).size() <= 1)
+        return;
+    std::vector<zel_PropertyObject*> listed;
+    for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE))
+        if (typeListed(major, allowed))
+            listed.push_back(major);
+    if (listed.empty())
+        return;
+    listed.front()->removeSubObject(sub, ow_LinkKind::STRUCTURE);
+    if (type() == ancestorType)
+        return;
+    const std::vector<zel_PropertyObject*> left = ancestorsOfType(sub, ancestorType);
+    if (left.size() == 1 && zel_ObjectManagerRules::current().mayAssign(left.front(), sub) != 0)
+        left.front()->addSubObject(sub, ow_LinkKind::STRUCTURE);
+}
+
+void zel_WorldObject::structureFollowUps(zel_WorldObject* sub)
+{
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    if (sub->type() == "VCS-USER") {
+        bool managed = false;
+        for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE))
+            managed = managed || major->type() == "VCS-UMGR";
+        if (!managed)
+            for (zel_PropertyObject* major : directMajors(this, ow_LinkKind::STRUCTURE))
+                if (major->type() == "VCS-UMGR")
+                    major->addSubObject(sub, ow_LinkKind::STRUCTURE);
+    }
+    if (environmentOn(L"QUINTAR") || typeIs(this, {"ZEL-CSET", "VCS-CPOS", "VCS-PUNT"}))
+        return;
+    for (zel_PropertyObject* part : directSubs(sub, ow_LinkKind::COMPOSITE)) {
+        if (!part->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) || typeIs(part, {"QBR-CERT", "QBR-WEAR"}))
+            continue;
+        if (const int kind = rules.mayLink(this, part))
+            addSubObject(part, kind);
+    }
+}
+
+bool zel_WorldObject::addPart(zel_WorldObject* sub, bool quintar)
+{
+    if (!linkPart(sub))
+        return false;
+    if (quintar)
+        return true;
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    for (zel_PropertyObject* major : directMajors(this, ow_LinkKind::STRUCTURE)) {
+        ow_model::guardAccess(this, kLinksUnit, __LINE__, [&] {
+            if (typeIs(major, {"VCS-CPOS", "VCS-PUNT"}))
+                return;
+            if (const int kind = rules.mayLink(major, sub))
+                major->addSubObject(sub, kind);
+        });
+    }
+    return true;
+}
+
+// --- contacts --------------------------------------------------------------------------------------------------
+
+bool zel_WorldObject::acceptsContact(zel_WorldObject* sub)
+{
+    if (sub->type() == "QBR-AUCS")
+        return ContactUtil::acceptsDeviceContact(sub, this);
+    if (sub->type() != "ZEL-CONT")
+        return true;
+    if (getPropertyValue(L"ALL_CONTACTS").isEmpty())
+        return true;
+    zel_Property* free = getProperty(zel_UcString(L"FREE_CONTACTS"));
+    if (!free)
+        return true;
+    const std::wstring freeList = free->value().asWChar();
+    deleteProperty(free);
+    if (freeList.empty())
+        return false;
+    const std::vector<std::wstring> fitting = ContactUtil::fittingFreeContacts(sub, freeList);
+    if (fitting.empty())
+        return false;
+    const std::wstring own = ContactUtil::contactEntry(sub);
+    for (const std::wstring& entry : fitting)
+        if (entry == own)
+            return true;
+    ContactUtil::takeOverContactEntry(sub, fitting.front());
+    return true;
+}
+
+// --- removing ------------------------------------------------------------------------------------------------
+
+int zel_WorldObject::removeSubObject(zel_PropertyObject* object, int linkKind)
+{
+    if (!object || object == this || !prepareChange() || !object->prepareChange())
+        return 0;
+    if (remembersMajor(object))
+        theDatabase().rememberObject(this, true);
+    noteRevisionChange();
+    if (!object->is_instance_of(PClassObject<zel_WorldObject>::Pointer())) {
+        const int answer = zel_ObjectWithGraphic::removeSubObject(object, linkKind);
+        noteChangeDone();
+        object->noteChangeDone();
+        return answer;
+    }
+    auto* sub = static_cast<zel_WorldObject*>(object);
+    BiLinkVstr<zel_WorldObject>* links = linkKind == ow_LinkKind::STRUCTURE   ? &pWorldObjects
+                                         : linkKind == ow_LinkKind::COMPOSITE ? &pCompositeSubObjects
+                                                                              : nullptr;
+    if (links && prepareChange() && sub->prepareChange()) {
+        if (links->contains(sub)) {
+            links->remove(sub);
+            linkNotices()->linkRemoved(this, sub, linkKind);
+        }
+        vc_SSPCollection<zel_PropertyObject> done;
+        recalculate(done, false, false, false);
+        noteChangeDone();
+        sub->noteChangeDone();
+    }
+    const int answer = zel_ObjectWithGraphic::removeSubObject(sub, linkKind);
+    noteChangeDone();
+    sub->noteChangeDone();
+    return answer;
+}
+
+// --- revisions -------------------------------------------------------------------------------------------------
+
+void zel_WorldObject::noteRevisionChange()
+{
+    if (ow_KernelState::instance().isCalculationOff() || objectState() != 0)
+        return;
+    zel_Property* file = getProperty(zel_UcString(L"P_defaultFileName"));
+    if (!file)
+        return;
+    const std::wstring name = file->value().asWChar();
+    deleteProperty(file);
+    if (name.compare(0, 4, L"USER") != 0)
+        setDefaultFileChanged(true);
+}
