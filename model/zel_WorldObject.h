@@ -60,10 +60,6 @@ public:
     const zel_UcString& name() const override;
     // The project of the type master; null without one.
     zel_PropertyObject* project() override;
-    // Values of the linked access types come from the calculation manager's
-    // link walks; calculated values and values with a formula of their own
-    // from its calculate entry (zel_WorldObjectCalculated.cpp).
-    zel_Property* getProperty(const zel_UcString& name) override;
     // STRUCTURE (the filed objects), COMPOSITE (the parts), DOCUMENT (documents among both), ARTICLELINK
     // (the article), after those of the objects with graphics. Type list B filters the structure and
     // composite objects.
@@ -217,6 +213,11 @@ private:
     // "P_canarticle", "P_canlink" and "P_nographic" of the linked article set the object's bits.
     void takeOverArticleOptions();
     zel_Property* evaluated(zel_Property* value);
+    // A stored value of a linked access type comes from the calculation
+    // manager's link walks; a calculated value or one with a formula of its
+    // own from its calculate entry (zel_WorldObjectCalculated.cpp). The value
+    // given is answered when nothing is computed.
+    zel_Property* calculatedValue(const zel_UcString& name, zel_Property* value);
     void markReadOnlyByList(zel_Property* value);
     zel_Property* builtInValue(const std::wstring& name);
     static bool isCalculatedOrLinked(int accessType);

@@ -1,4 +1,4 @@
-// zel_WorldObject::getProperty: the linked and calculated values of plant
+// zel_WorldObject::calculatedValue: the linked and calculated values of plant
 // objects, computed by the global calculation manager.
 
 #include "zel_WorldObject.h"
@@ -27,9 +27,8 @@ bool isCalculatedAccess(int access)
 
 }  // namespace
 
-zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
+zel_Property* zel_WorldObject::calculatedValue(const zel_UcString& name, zel_Property* value)
 {
-    zel_Property* value = zel_PropertyObject::getProperty(name);
     zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
     if (!value || !calculations || !value->storedProperty())
         return value;

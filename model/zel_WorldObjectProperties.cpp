@@ -106,7 +106,7 @@ void zel_WorldObject::markReadOnlyByList(zel_Property* value)
 
 zel_Property* zel_WorldObject::evaluated(zel_Property* value)
 {
-    // Calculated and linked values are evaluated by the calculation manager; here only the read-only marks.
+    // The read-only marks of a value (calculated and linked values are computed first, by calculatedValue).
     if (value->accessType() == kNoOverwrite) {
         if (isSystemStamp(value->name()))
             value->setReadOnly(true);
@@ -136,7 +136,7 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
         }
     }
     if (zel_Property* value = zel_ObjectWithGraphic::getProperty(name))
-        return evaluated(value);
+        return evaluated(calculatedValue(name, value));
     const std::vector<std::wstring> words = splitAt(wide, L'.');
     if (words.size() >= 2 && words[0] == L"P_woart")
         if (zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str())))
