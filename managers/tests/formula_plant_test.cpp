@@ -430,9 +430,11 @@ TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
     ASSERT_EQ(lines->count(), 2u);
     const auto lineValues = [](zel_PropertyObject* line) {
         std::wstring text;
-        for (const auto& value : dynamic_cast<zel_TableLine&>(*line).lineProperties()) {
-            const std::wstring name = value.name.wstr();
-            const std::wstring shown = value.value.wstr();
+        vc_Collection<zel_Property> values;  // the line's own, not copies
+        dynamic_cast<zel_TableLine&>(*line).getProperties(values, 0);
+        for (std::uint32_t i = 0; i < values.count(); ++i) {
+            const std::wstring name = vc_String(values.at(i)->name().asChar()).wstr();
+            const std::wstring shown = values.at(i)->value().asWChar();
             text += name + L"=" +
                     (name == L"SUMLOIDS" ? std::to_wstring(std::count(shown.begin(), shown.end(), L',') + 1) : shown) +
                     L";";

@@ -34,8 +34,8 @@ using namespace userstest;
 
 namespace {
 
-constexpr int S = ow_LinkKind::STRUCTURE;
-constexpr int C = ow_LinkKind::COMPOSITE;
+constexpr int kStructureKind = ow_LinkKind::STRUCTURE;
+constexpr int kCompositeKind = ow_LinkKind::COMPOSITE;
 
 class WorldObjectPropertiesTest : public UsersDbTest {
 protected:
@@ -142,11 +142,11 @@ TEST_F(WorldObjectPropertiesTest, ReportValuesComeFromTheFirstFittingReportDocum
         if (r.viewType)
             set(report, "VIEWTYPE", r.viewType);
         set(report, "TITLE", r.title);
-        ASSERT_EQ(owner->addSubObject(report, C), 1);
+        ASSERT_EQ(owner->addSubObject(report, kCompositeKind), 1);
     }
     zel_WorldObject* other = make("ZEL-RDOC");  // not a report document
     set(other, "VIEWTYPE", L"ZODIDOZO");
-    ASSERT_EQ(owner->addSubObject(other, C), 1);
+    ASSERT_EQ(owner->addSubObject(other, kCompositeKind), 1);
 
     EXPECT_EQ(text(owner, L"REPO.DIDO:TITLE"), "plan");
     EXPECT_EQ(text(owner, L"rdoc.ISO:TITLE"), "iso");
@@ -168,7 +168,7 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
     zel_WorldObject* space = make("VCS-SPCE");
     set(space, "ROOMNO", L"12");
     set(space, "P_comment", L"space comment");
-    ASSERT_EQ(space->addSubObject(pump, S), 1);
+    ASSERT_EQ(space->addSubObject(pump, kStructureKind), 1);
     set(pump, "P_comment", L"own comment");
 
     struct Case {
@@ -421,7 +421,7 @@ TEST_F(WorldObjectPropertiesTest, ALockedPipelineLocksItsParts)
         SCOPED_TRACE(type);
         zel_WorldObject* o = make(type);
         zel_WorldObject* part = make("ZEL-PIPE");
-        ASSERT_EQ(o->addSubObject(part, C), 1);
+        ASSERT_EQ(o->addSubObject(part, kCompositeKind), 1);
         set(o, "LAYER_LOCK_3D", L"0");
         EXPECT_EQ(write(o, "LAYER_LOCK_3D", L"1"), 2);
         EXPECT_EQ(text(o, L"LAYER_LOCK_3D"), "1");
@@ -505,7 +505,7 @@ protected:
             if (status == 1)
                 graphic(part, e);
         }
-        EXPECT_EQ(tank->addSubObject(part, C), 1);
+        EXPECT_EQ(tank->addSubObject(part, kCompositeKind), 1);
         return part;
     }
 };
@@ -554,7 +554,7 @@ TEST_F(GraphicStatusTest, CompositeRelativesDecideForTanksAndCaps)
     // A tank and its cap ask each other; the circle ends.
     zel_WorldObject* tank = make("ZEL-TANK");
     zel_WorldObject* cap = make("ZEL-TCAP");
-    ASSERT_EQ(tank->addSubObject(cap, C), 1);
+    ASSERT_EQ(tank->addSubObject(cap, kCompositeKind), 1);
     EXPECT_EQ(text(tank, L"P_gsZODIDOZO"), "1");
     EXPECT_EQ(text(cap, L"P_gsZODIDOZO"), "1");
 }
