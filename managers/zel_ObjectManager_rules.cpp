@@ -43,9 +43,9 @@ zel_RelationRule zel_ObjectManager::relationRule(const zel_String& majorType, co
     zel_String relation;
     zel_TokenString owners("", ",");
     zel_TokenString second("", ":");
+    // The lists stay empty when no definition names the pair; a definition
+    // may give an ancestor rule without a relation text.
     linkRelation(relation, majorType.asChar(), subType.asChar(), owners, second);
-    if (relation.length() == 0)
-        return rule;
     rule.text = relation;
     rule.majorTypes.assign(owners);
     rule.ancestorRule.assign(second);

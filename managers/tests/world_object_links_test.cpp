@@ -46,24 +46,35 @@ protected:
         UsersDbTest::SetUp();
         objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
         ow_GlobalContext::instance().setObjectManager(objects);
+        // The session's rule tables are built from the definitions on first
+        // use: none may be left from another test.
+        zel_ObjectManager::discardSessionTables();
         ow_GlobalContext::instance().setErrorManager(&console);
     }
     void TearDown() override
     {
         ow_GlobalContext::instance().setErrorManager(nullptr);
         ow_GlobalContext::instance().setObjectManager(nullptr);
+        zel_ObjectManager::discardSessionTables();
         ow_KernelState::instance().setCopyingLinks(false);
         ow_KernelState::instance().setQuietAdd(false);
         UsersDbTest::TearDown();
     }
 
-    // A link definition: owners (","), member, relation text, link kind, ancestor rule (":").
+    // A link definition: owners (","), member, relation text, link kind keyword, ancestor rule (":").
     void rule(const char* definition)
     {
-        (objects->*SCHEMA_MEMBER(zel_ObjectManager, pLinkTypes))
-            .add(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(definition, ";"));
+        objects->addLinkType(zel_TokenString(definition, ";"));
+        zel_ObjectManager::discardSessionTables();
     }
-    zel_WorldObject* make(const char* type) { return world(type, L"o"); }
+    // Plants and areas are structure objects, the rest components.
+    zel_WorldObject* make(const char* type)
+    {
+        zel_WorldObject* object = world(type, L"o");
+        if (std::string(type) == "ZEL-PLNT" || std::string(type) == "ZEL-AREA")
+            object->setKindCode(1);
+        return object;
+    }
 
     static std::vector<zel_PropertyObject*> subs(zel_PropertyObject* o, int kind)
     {
@@ -144,7 +155,7 @@ TEST_F(WorldObjectLinksTest, CyclesAreRefusedWithAMessageUnlessQuiet)
 
 TEST_F(WorldObjectLinksTest, OneMajorRuleDetachesFromTheOtherListedMajorsUnlessLinksAreCopied)
 {
-    rule("ZEL-PLNT,ZEL-AREA;ZEL-PUMP;1:n;8;");
+    rule("ZEL-PLNT,ZEL-AREA;ZEL-PUMP;1:n;STRUCTURE;");
     zel_WorldObject* plant = make("ZEL-PLNT");
     zel_WorldObject* area = make("ZEL-AREA");
     zel_WorldObject* tank = make("ZEL-TANK");  // not listed: keeps the pump
@@ -162,7 +173,7 @@ TEST_F(WorldObjectLinksTest, OneMajorRuleDetachesFromTheOtherListedMajorsUnlessL
 
 TEST_F(WorldObjectLinksTest, OneToOneRuleKeepsOnlyTheNewSubOfThatType)
 {
-    rule("ZEL-TANK;ZEL-PUMP;1:1;8;");
+    rule("ZEL-TANK;ZEL-PUMP;1:1;STRUCTURE;");
     zel_WorldObject* tank = make("ZEL-TANK");
     zel_WorldObject* first = make("ZEL-PUMP");
     zel_WorldObject* second = make("ZEL-PUMP");
@@ -177,7 +188,7 @@ TEST_F(WorldObjectLinksTest, OneToOneRuleKeepsOnlyTheNewSubOfThatType)
 TEST_F(WorldObjectLinksTest, AncestorRuleLeavesOneAncestorOfTheKind)
 {
     // A pump may hang under one plant only; of its direct majors, an area gives way.
-    rule("ZEL-AREA,ZEL-TANK;ZEL-PUMP;;8;ZEL-PLNT:ZEL-AREA");
+    rule("ZEL-AREA,ZEL-TANK;ZEL-PUMP;;STRUCTURE;ZEL-PLNT:ZEL-AREA");
     zel_WorldObject* plant1 = make("ZEL-PLNT");
     zel_WorldObject* plant2 = make("ZEL-PLNT");
     zel_WorldObject* area1 = make("ZEL-AREA");
@@ -192,7 +203,7 @@ TEST_F(WorldObjectLinksTest, AncestorRuleLeavesOneAncestorOfTheKind)
 
 TEST_F(WorldObjectLinksTest, ConnectionSetsHandOnTheirMembersExceptUnderDrawingsAndSetGroups)
 {
-    rule("ZEL-AREA;ZEL-PUMP;;8;");
+    rule("ZEL-AREA;ZEL-PUMP;;STRUCTURE;");
     zel_WorldObject* set = make("ZEL-CSET");
     zel_WorldObject* pump = make("ZEL-PUMP");
     zel_WorldObject* valve = make("ZEL-VALV");  // no rule: not assigned
@@ -212,9 +223,9 @@ TEST_F(WorldObjectLinksTest, ConnectionSetsHandOnTheirMembersExceptUnderDrawings
 
 TEST_F(WorldObjectLinksTest, PartsFollowTheirCompositeIntoItsStructureAndBack)
 {
-    rule("ZEL-AREA;ZEL-VALV;;8;");
-    rule("VCS-CPOS;ZEL-VALV;;8;");
-    rule("ZEL-AREA;ZEL-PUMP;;8;");
+    rule("ZEL-AREA;ZEL-VALV;;STRUCTURE;");
+    rule("VCS-CPOS;ZEL-VALV;;STRUCTURE;");
+    rule("ZEL-AREA;ZEL-PUMP;;STRUCTURE;");
     zel_WorldObject* area = make("ZEL-AREA");
     zel_WorldObject* position = make("VCS-CPOS");
     zel_WorldObject* pump = make("ZEL-PUMP");
