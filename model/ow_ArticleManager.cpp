@@ -298,21 +298,8 @@ bool ow_ArticleManager::relinkWorldObjects(const PLinkVstr& objects, ow_Article*
 bool ow_ArticleManager::clean(bool repair, int checkLinks)
 {
     bool result = zel_PropertyObject::clean(repair, checkLinks);
-    for (std::size_t i = pArticles.size(); i-- > 0;) {
-        bool dead = false;
-        try {
-            dead = pArticles[i].get() == nullptr;
-        } catch (...) {
-            dead = repair;
-        }
-        if (!dead)
-            continue;
+    if (ow_model::dropDeadLinks(pArticles, repair, [this] { dirty(); }))
         result = true;
-        if (repair) {
-            dirty();
-            pArticles.remove_at(i);
-        }
-    }
     bool cleanedArticles = false;
     for (;;) {
         bool inOrder = true;

@@ -92,21 +92,8 @@ bool ow_GraphicEntryManager::insertEntry(ow_GraphicEntry* entry)
 bool ow_GraphicEntryManager::clean(bool repair, int checkLinks)
 {
     bool result = zel_PropertyObject::clean(repair, checkLinks);
-    for (std::size_t i = pGraEntries.size(); i-- > 0;) {
-        bool dead = false;
-        try {
-            dead = pGraEntries[i].get() == nullptr;
-        } catch (...) {
-            dead = repair;
-        }
-        if (!dead)
-            continue;
+    if (ow_model::dropDeadLinks(pGraEntries, repair, [this] { dirty(); }))
         result = true;
-        if (repair) {
-            dirty();
-            pGraEntries.remove_at(i);
-        }
-    }
     bool inOrder = true;
     for (std::size_t i = 0; i < pGraEntries.size() && inOrder; ++i) {
         ow_GraphicEntry* entry = nullptr;

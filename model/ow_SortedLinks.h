@@ -66,4 +66,29 @@ bool findInSortedLinks(List& list, const char* unit, int32_t line, Compare&& com
     return false;
 }
 
+// The clean-up of a pool's link list: true when a link is dead (reads as
+// nothing, or cannot be read while repairing); with repair each dead link is
+// dropped, after beforeDrop, which makes the owner writable.
+template <class List, class BeforeDrop>
+bool dropDeadLinks(List& list, bool repair, BeforeDrop&& beforeDrop)
+{
+    bool found = false;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        bool dead = false;
+        try {
+            dead = list[i].get() == nullptr;
+        } catch (...) {
+            dead = repair;
+        }
+        if (!dead)
+            continue;
+        found = true;
+        if (repair) {
+            beforeDrop();
+            list.remove_at(i);
+        }
+    }
+    return found;
+}
+
 }  // namespace ow_model
