@@ -191,8 +191,8 @@ public:
     // majorType, as the plant objects ask it when they are linked (through
     // linkRelation); an empty text when none.
     zel_RelationRule relationRule(const zel_String& majorType, const zel_String& subType);
-    // Answers the plant objects' questions with the session's object manager
-    // (ow_startUpManagers).
+    // Answers the plant objects' questions and the check-out lists' link
+    // rules with the session's object manager (ow_startUpManagers).
     static void installRules();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

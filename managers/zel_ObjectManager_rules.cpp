@@ -3,6 +3,7 @@
 
 #include "zel_ObjectManager.h"
 
+#include "ow_CheckEntries.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "zel_WorldObject.h"
@@ -35,6 +36,17 @@ private:
     static zel_ObjectManager* manager() { return ow_GlobalContext::instance().objectManager(); }
 };
 
+// The structure-link rule that check-out lists record with a link and
+// compare at check-in: the session's object manager's, none without one.
+ow_check::LinkRule checkOutLinkRule(const char* majorType, const char* subType)
+{
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    if (!objects)
+        return {};
+    const zel_RelationRule rule = objects->relationRule(zel_String(majorType), zel_String(subType));
+    return {rule.text.asChar(), rule.majorTypes.asChar()};
+}
+
 }  // namespace
 
 zel_RelationRule zel_ObjectManager::relationRule(const zel_String& majorType, const zel_String& subType)
@@ -56,4 +68,5 @@ void zel_ObjectManager::installRules()
 {
     static SessionRules rules;
     zel_ObjectManagerRules::install(&rules);
+    ow_check::setCardinalityLookup(&checkOutLinkRule);
 }

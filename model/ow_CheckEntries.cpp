@@ -91,21 +91,55 @@ void reportKey(const char* key, const char* unit, int line)
     scope->report(zel_UcString(text.c_str()));
 }
 
-void setCardinalityLookup(CardinalityLookup lookup)
+CardinalityLookup setCardinalityLookup(CardinalityLookup lookup)
 {
+    CardinalityLookup previous = g_cardinality;
     g_cardinality = lookup;
+    return previous;
+}
+
+LinkRule linkRuleOf(zel_PropertyObject* major, zel_PropertyObject* sub)
+{
+    if (!g_cardinality || !major || !sub)
+        return {};
+    return g_cardinality(major->type().asChar(), sub->type().asChar());
 }
 
 int cardinalityFlag(zel_PropertyObject* major, zel_PropertyObject* sub)
 {
-    if (!g_cardinality || !major || !sub)
-        return 0;
-    const std::string text = g_cardinality(major->type().asChar(), sub->type().asChar());
+    const std::string text = linkRuleOf(major, sub).cardinality;
     if (text == "1:n")
         return kOneToManyFlag;
     if (text == "1:1")
         return kOneToOneFlag;
     return 0;
+}
+
+bool hasCardinalityFlag(o_2b value)
+{
+    return (linkMagnitude(value) & (kOneToManyFlag | kOneToOneFlag)) != 0;
+}
+
+bool namesType(const std::string& majorTypes, const std::string& type)
+{
+    if (type.empty())
+        return false;
+    std::size_t from = 0;
+    while (from <= majorTypes.size()) {
+        std::size_t to = majorTypes.find(',', from);
+        if (to == std::string::npos)
+            to = majorTypes.size();
+        std::size_t first = from;
+        std::size_t last = to;
+        while (first < last && majorTypes[first] == ' ')
+            ++first;
+        while (last > first && majorTypes[last - 1] == ' ')
+            --last;
+        if (majorTypes.compare(first, last - first, type) == 0)
+            return true;
+        from = to + 1;
+    }
+    return false;
 }
 
 std::wstring escapeValue(const std::wstring& value)

@@ -76,14 +76,30 @@ bool isRemoval(o_2b value);
 // The magnitude with the flags (what identical links share).
 int linkMagnitude(o_2b value);
 
-// The cardinality text of structure links from one type code to another
-// ("1:n", "1:1", anything else) as the object manager's link rules give it.
-// The layer that holds the object manager installs the lookup; without one
-// no cardinality flag is recorded.
-using CardinalityLookup = std::string (*)(const char* majorType, const char* subType);
-void setCardinalityLookup(CardinalityLookup lookup);
+// The object manager's link rule for structure links from one type code to
+// another: its cardinality text ("1:n", "1:1", anything else) and the major
+// types the rule names ("," separated): a sub under a "1:n" or "1:1" rule
+// hangs under one structure object of those types only.
+struct LinkRule {
+    std::string cardinality;
+    std::string majorTypes;
+};
+// The layer that holds the object manager installs the lookup at start-up
+// (it answers an empty rule while the session has no object manager);
+// without one no cardinality flag is recorded and no link conflict found.
+using CardinalityLookup = LinkRule (*)(const char* majorType, const char* subType);
+// Installs the lookup (null: none); the one installed before.
+CardinalityLookup setCardinalityLookup(CardinalityLookup lookup);
+// The rule for links from the major's type to the sub's; empty without a
+// lookup or an object.
+LinkRule linkRuleOf(zel_PropertyObject* major, zel_PropertyObject* sub);
 // kOneToManyFlag, kOneToOneFlag or 0 for a structure link between the two.
 int cardinalityFlag(zel_PropertyObject* major, zel_PropertyObject* sub);
+// Whether a value, added or removed, carries either cardinality flag.
+bool hasCardinalityFlag(o_2b value);
+// Whether the ","-separated list names the type code (blanks around words
+// ignored).
+bool namesType(const std::string& majorTypes, const std::string& type);
 
 // A failure reported with the language text of its key, the source unit and
 // the line.

@@ -248,6 +248,44 @@ public:
     // 2 link); false when no session claims the position.
     bool entryAuthor(int kind, int position, std::wstring& user, std::wstring& host);
 
+    // Link conflicts with the source project (other = its manager), from the
+    // newest work-copy entry down to ownStart; of several entries of one sub
+    // object (of one object, for articles) the newest decides, and a removal
+    // gives no row. References are written as their two words, numbers as
+    // signed 32-bit decimals. Two kinds of rows:
+    //  - separator "<": a selected sub linked under a structure object by a
+    //    "1:n" or "1:1" rule, which the source project linked under another
+    //    object of the rule's major types: own major, source major, sub, own
+    //    position, source position[, user, host of the source entry];
+    //  - separator ">": a selected object given an article in the work copy
+    //    whose source object was given another one as well: the work copy's
+    //    and the source's current article records (their database LOIDs),
+    //    the object, own position, source position. Equal articles give none.
+    void collectLinkConflicts(int otherStart, int ownStart, ow_CheckPrjManager* other, const RefSet& selected,
+                              std::vector<std::wstring>& rows);
+    // Lookup modes of the link indexes.
+    static constexpr int kRuleMode = 1;
+    static constexpr int kArticleMode = 3;
+    // The link indexes of the entries from start on, both in descending
+    // order of their key: the article index (added article links, the newest
+    // per object, keyed by the object's reference) and the other index (every
+    // other entry whose two objects can be found, keyed by the sub reference,
+    // the newest first among equal subs) with, at the same slot, the major
+    // types of the link rule of the entry's two objects.
+    void buildLinkIndexes(int start, std::vector<int>& articles, std::vector<int>& others,
+                          std::vector<std::string>& majorTypes);
+    // Binary search of an index of the mode for the key; the slot of a match,
+    // or where the key would be inserted.
+    bool searchLinkIndex(const std::vector<int>& index, int mode, ow_check_Ref key, int& slot);
+    // Rule mode: the newest indexed entry of the sub whose rule's major types
+    // name the type of the object major names; out = that entry's major.
+    // Article mode: the indexed article entry of the object key; out = its
+    // article record. The position, or -1.
+    int findLinkEntry(const std::vector<int>& index, const std::vector<std::string>& majorTypes, int mode,
+                      ow_check_Ref key, ow_check_Ref major, ow_check_Ref& out);
+    // The same by walking the entries from the newest down to start.
+    int findSubLinkEntry(int start, int mode, ow_check_Ref key, ow_check_Ref major, ow_check_Ref& out);
+
     // --- compression and trimming ------------------------------------------------------------------
 
     // Drops entries that later ones make redundant and closes the gaps,
@@ -330,6 +368,14 @@ private:
     void shiftSessionPositions(int which, int position);
     void forEachLinkEntry(int from, const SkipSet& skip,
                           const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);
+    // The key of the entry at the position in an index of the mode.
+    ow_check_Ref linkKeyAt(int mode, std::size_t position) const;
+    // findLinkEntry in rule mode with the major object's type given.
+    int findRuleEntry(const std::vector<int>& index, const std::vector<std::string>& majorTypes, ow_check_Ref sub,
+                      const std::string& majorType, ow_check_Ref& out);
+    // The type code of the object a reference of these lists names (a new
+    // object of this project by its position); empty when none.
+    std::string typeOfRef(ow_check_Ref ref);
     // The out sessions of one vector for the type code when list A names it.
     void collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode, bool withClosed,
                             vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listA);

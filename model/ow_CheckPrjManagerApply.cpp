@@ -21,6 +21,8 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_Article.h"
+#include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
@@ -40,6 +42,28 @@ void flushCheckNotices()
 }
 
 // The object of the session whose own database LOID the reference names.
+
+zel_WorldObject* plantObject(zel_PropertyObject* object)
+{
+    return object && object->is_instance_of(PClassObject<zel_WorldObject>::Pointer())
+               ? static_cast<zel_WorldObject*>(object)
+               : nullptr;
+}
+
+// An article entry applied: target takes the article that from links now
+// (the shared equal one of target's database); a removal, or from without
+// an article, takes target's article away.
+void applyArticleEntry(zel_WorldObject* target, zel_WorldObject* from, bool removed)
+{
+    if (!target || !from)
+        return;
+    zel_Article* article = removed ? nullptr : from->getArticle();
+    if (article)
+        target->setArticle(*article, false);
+    else
+        target->removeArticle(false, false);
+    zel_WorldObject::deleteArticle(article);
+}
 
 // The current moment as the object model's date-time text.
 vc_String checkInTimeText()
@@ -72,8 +96,7 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
 
 // Walks the link entries from the position on with the skip rule of the
 // check-in (position + 1 in skip: left out; -(position + 1): applied in
-// normal check mode, else check mode 2); article and graphic-entry links
-// are passed by. The check mode is set back afterwards; a failing entry is
+// normal check mode, else check mode 2); graphic-entry links are passed by. The check mode is set back afterwards; a failing entry is
 // reported and the walk goes on.
 void ow_CheckPrjManager::forEachLinkEntry(
     int from, const SkipSet& skip, const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
@@ -87,9 +110,9 @@ void ow_CheckPrjManager::forEachLinkEntry(
         try {
             const o_2b value = pLinkTyp[i];
             const int kind = linkKindOf(value);
-            // Catalogue articles and graphic entries travel with the shared
-            // pools, which this program does not bring across.
-            if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK)
+            // Graphic entries are not applied: plant objects have no
+            // operations yet to link a shared graphic entry.
+            if (kind == ow_LinkKind::GRAPHICENTRYLINK)
                 continue;
             apply(isRemoval(value), kind, refFromField(pMajObj[i]), refFromField(pSubObj[i]));
         } catch (const PError& error) {
@@ -147,6 +170,16 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
     }
 
     forEachLinkEntry(linksFrom, ownSkip, [&](bool removed, int kind, Ref majorRef, Ref subRef) {
+        if (kind == ow_LinkKind::ARTICLELINK) {
+            // The source object takes the article its copy has now; only
+            // objects being checked in.
+            if (!session || firstWord(majorRef) == 0 || selected.count(majorRef) == 0)
+                return;
+            applyArticleEntry(plantObject(objectOfRef(majorRef)),
+                              plantObject(session->findCheckObject(firstWord(majorRef), secondWord(majorRef))),
+                              removed);
+            return;
+        }
         // (Connection points do not name their owner here, so a point
         // counts as selected only by its own reference.)
         const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
@@ -347,6 +380,14 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
                    : nullptr;
     };
     forEachLinkEntry(linksFrom, sourceSkip, [&](bool removed, int kind, Ref majorRef, Ref subRef) {
+        if (kind == ow_LinkKind::ARTICLELINK) {
+            // The copy takes the article its source object has now.
+            if (firstWord(majorRef) == 0 || selected.count(majorRef) == 0)
+                return;
+            zel_PropertyObject* copy = workSession->findCheckObject(firstWord(majorRef), secondWord(majorRef));
+            applyArticleEntry(plantObject(copy), plantObject(copy ? objectFromLoidWords(copy) : nullptr), removed);
+            return;
+        }
         if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
             return;
         zel_PropertyObject* major = inWorkCopy(majorRef);

@@ -4,14 +4,21 @@
 #include "ow_CheckPrjManager.h"
 
 #include "PDOM.h"
+#include "PError.h"
+#include "ow_Article.h"
 #include "ow_CheckEntries.h"
 #include "ow_CheckSession.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
+#include "zel_Article.h"
+#include "zel_ErrorManager.h"
 #include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +33,30 @@ std::wstring nameOfChange(const std::wstring& text)
     std::wstring name, oldValue, newValue;
     parseChange(text, name, oldValue, newValue);
     return name;
+}
+
+// A reference as the two signed decimal words of a row.
+std::wstring wordsOf(Ref ref, const wchar_t* separator)
+{
+    return std::to_wstring(int32_t(firstWord(ref))) + separator + std::to_wstring(int32_t(secondWord(ref)));
+}
+
+zel_WorldObject* asWorldObject(zel_PropertyObject* object)
+{
+    return object && object->is_instance_of(PClassObject<zel_WorldObject>::Pointer())
+               ? static_cast<zel_WorldObject*>(object)
+               : nullptr;
+}
+
+// The article record the plant object links now; null when none.
+ow_Article* currentArticleOf(zel_WorldObject* object)
+{
+    if (!object)
+        return nullptr;
+    zel_Article* handle = object->getArticle();
+    ow_Article* article = handle ? handle->article() : nullptr;
+    zel_WorldObject::deleteArticle(handle);
+    return article;
 }
 
 }  // namespace
@@ -198,4 +229,222 @@ int ow_CheckPrjManager::linkState(Ref major, Ref sub)
         if (majors.at(i) == upper)
             return 1;
     return 0;
+}
+
+// --- link conflicts ------------------------------------------------------------------------------------------
+
+Ref ow_CheckPrjManager::linkKeyAt(int mode, std::size_t position) const
+{
+    return refFromField(mode == kArticleMode ? pMajObj[position] : pSubObj[position]);
+}
+
+std::string ow_CheckPrjManager::typeOfRef(Ref ref)
+{
+    zel_PropertyObject* object = nullptr;
+    if (isNewObjectRef(ref)) {
+        const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
+        if (position < pNewObj.size())
+            object = newObjectAt(position);
+    } else {
+        object = objectOfRef(ref);
+    }
+    return object ? std::string(object->type().asChar()) : std::string();
+}
+
+bool ow_CheckPrjManager::searchLinkIndex(const std::vector<int>& index, int mode, Ref key, int& slot)
+{
+    int lo = 0;
+    int hi = int(index.size()) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const Ref at = linkKeyAt(mode, std::size_t(index[std::size_t(mid)]));
+        if (at == key) {
+            slot = mid;
+            return true;
+        }
+        // Descending: larger keys lie to the left.
+        if (at > key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    slot = lo;
+    return false;
+}
+
+void ow_CheckPrjManager::buildLinkIndexes(int start, std::vector<int>& articles, std::vector<int>& others,
+                                          std::vector<std::string>& majorTypes)
+{
+    articles.clear();
+    others.clear();
+    majorTypes.clear();
+    const std::size_t n = std::min({pMajObj.size(), pSubObj.size(), pLinkTyp.size()});
+    for (std::size_t i = n; i-- > std::size_t(std::max(start, 0));) {
+        try {
+            int slot = 0;
+            if (pLinkTyp[i] == ow_LinkKind::ARTICLELINK) {
+                // Newest first: an object already indexed keeps its newer entry.
+                if (!searchLinkIndex(articles, kArticleMode, linkKeyAt(kArticleMode, i), slot))
+                    articles.insert(articles.begin() + slot, int(i));
+                continue;
+            }
+            const Ref subRef = refFromField(pSubObj[i]);
+            zel_PropertyObject* sub = objectOfRef(subRef);
+            zel_PropertyObject* major = objectOfRef(refFromField(pMajObj[i]));
+            if (!sub || !major)
+                continue;
+            const LinkRule rule = linkRuleOf(major, sub);
+            // Behind the newer entries of the same sub.
+            if (searchLinkIndex(others, kRuleMode, subRef, slot))
+                while (std::size_t(slot) < others.size() &&
+                       linkKeyAt(kRuleMode, std::size_t(others[std::size_t(slot)])) == subRef)
+                    ++slot;
+            others.insert(others.begin() + slot, int(i));
+            majorTypes.insert(majorTypes.begin() + slot, rule.majorTypes);
+        } catch (const PError& error) {
+            reportCaughtDatabaseError(error, kConflictUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kConflictUnit, __LINE__);
+        }
+    }
+}
+
+int ow_CheckPrjManager::findRuleEntry(const std::vector<int>& index, const std::vector<std::string>& majorTypes,
+                                      Ref sub, const std::string& majorType, Ref& out)
+{
+    int slot = 0;
+    if (majorType.empty() || !searchLinkIndex(index, kRuleMode, sub, slot))
+        return -1;
+    while (slot > 0 && linkKeyAt(kRuleMode, std::size_t(index[std::size_t(slot - 1)])) == sub)
+        --slot;
+    for (std::size_t s = std::size_t(slot); s < index.size(); ++s) {
+        const std::size_t position = std::size_t(index[s]);
+        if (linkKeyAt(kRuleMode, position) != sub)
+            break;
+        // The rules speak of structure links only.
+        if (linkKindOf(pLinkTyp[position]) != ow_LinkKind::STRUCTURE)
+            continue;
+        if (s < majorTypes.size() && namesType(majorTypes[s], majorType)) {
+            out = refFromField(pMajObj[position]);
+            return int(position);
+        }
+    }
+    return -1;
+}
+
+int ow_CheckPrjManager::findLinkEntry(const std::vector<int>& index, const std::vector<std::string>& majorTypes,
+                                      int mode, Ref key, Ref major, Ref& out)
+{
+    if (mode == kArticleMode) {
+        int slot = 0;
+        if (!searchLinkIndex(index, kArticleMode, key, slot))
+            return -1;
+        const std::size_t position = std::size_t(index[std::size_t(slot)]);
+        if (pLinkTyp[position] != ow_LinkKind::ARTICLELINK)
+            return -1;
+        out = refFromField(pSubObj[position]);
+        return int(position);
+    }
+    return findRuleEntry(index, majorTypes, key, typeOfRef(major), out);
+}
+
+int ow_CheckPrjManager::findSubLinkEntry(int start, int mode, Ref key, Ref major, Ref& out)
+{
+    const std::size_t n = std::min({pMajObj.size(), pSubObj.size(), pLinkTyp.size()});
+    const std::string majorType = mode == kArticleMode ? std::string() : typeOfRef(major);
+    for (std::size_t i = n; i-- > std::size_t(std::max(start, 0));) {
+        if (mode == kArticleMode) {
+            if (pLinkTyp[i] == ow_LinkKind::ARTICLELINK && refFromField(pMajObj[i]) == key) {
+                out = refFromField(pSubObj[i]);
+                return int(i);
+            }
+            continue;
+        }
+        if (majorType.empty() || refFromField(pSubObj[i]) != key ||
+            linkKindOf(pLinkTyp[i]) != ow_LinkKind::STRUCTURE)
+            continue;
+        const Ref entryMajor = refFromField(pMajObj[i]);
+        zel_PropertyObject* sub = objectOfRef(key);
+        zel_PropertyObject* upper = objectOfRef(entryMajor);
+        if (sub && upper && namesType(linkRuleOf(upper, sub).majorTypes, majorType)) {
+            out = entryMajor;
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void ow_CheckPrjManager::collectLinkConflicts(int otherStart, int ownStart, ow_CheckPrjManager* other,
+                                              const RefSet& selected, std::vector<std::wstring>& rows)
+{
+    if (!other)
+        return;
+    std::vector<int> articles;
+    std::vector<int> others;
+    std::vector<std::string> majorTypes;
+    other->buildLinkIndexes(otherStart, articles, others, majorTypes);
+
+    // The newest entry of a sub (of an object, for articles) decides: older
+    // ones were overtaken in the work copy itself.
+    std::set<Ref> decidedSubs;
+    std::set<Ref> decidedObjects;
+    const std::size_t n = std::min({pMajObj.size(), pSubObj.size(), pLinkTyp.size()});
+    for (std::size_t i = n; i-- > std::size_t(std::max(ownStart, 0));) {
+        o_2b value = 0;
+        Ref majorRef = 0;
+        Ref subRef = 0;
+        try {
+            value = pLinkTyp[i];
+            majorRef = refFromField(pMajObj[i]);
+            subRef = refFromField(pSubObj[i]);
+        } catch (...) {
+            reportKey("ERROR_IN_CATCH", kConflictUnit, __LINE__);
+            continue;
+        }
+        const int kind = linkKindOf(value);
+
+        if (kind == ow_LinkKind::ARTICLELINK) {
+            if (!decidedObjects.insert(majorRef).second || isRemoval(value) || firstWord(majorRef) == 0 ||
+                selected.count(majorRef) == 0)
+                continue;
+            Ref sourceRecord = 0;
+            const int j = other->findLinkEntry(articles, majorTypes, kArticleMode, majorRef, 0, sourceRecord);
+            if (j < 0)
+                continue;
+            ow_model::guardAccess(this, kConflictUnit, __LINE__, [&] {
+                zel_WorldObject* source = asWorldObject(objectOfRef(majorRef));
+                zel_Project* own = project();
+                if (!source || !own)
+                    return;
+                zel_WorldObject* copy = asWorldObject(
+                    own->findObjectByLoid(source->type(), int(firstWord(majorRef)), int(secondWord(majorRef))));
+                ow_Article* mine = currentArticleOf(copy);
+                ow_Article* theirs = currentArticleOf(source);
+                // Both sides chose the same article: nothing to decide.
+                if (!mine || !theirs || mine->compare(theirs) == 0)
+                    return;
+                rows.push_back(wordsOf(ownRefOf(*mine), L">") + L">" + wordsOf(ownRefOf(*theirs), L">") + L">" +
+                               wordsOf(majorRef, L">") + L">" + std::to_wstring(i) + L">" + std::to_wstring(j));
+            });
+            continue;
+        }
+
+        // Structure links under a rule that allows the sub one major only.
+        if (kind != ow_LinkKind::STRUCTURE || !hasCardinalityFlag(value))
+            continue;
+        if (!decidedSubs.insert(subRef).second || isRemoval(value) || selected.count(subRef) == 0)
+            continue;
+        Ref sourceMajor = 0;
+        const int j = other->findRuleEntry(others, majorTypes, subRef, typeOfRef(majorRef), sourceMajor);
+        // The source's newest entry is its decision: a removal left the sub
+        // without a major of that kind, the same major is no conflict.
+        if (j < 0 || sourceMajor == majorRef || isRemoval(other->linkValueAt(std::size_t(j))))
+            continue;
+        std::wstring row = wordsOf(majorRef, L"<") + L"<" + wordsOf(sourceMajor, L"<") + L"<" + wordsOf(subRef, L"<") +
+                           L"<" + std::to_wstring(i) + L"<" + std::to_wstring(j);
+        std::wstring user, host;
+        if (other->entryAuthor(2, j, user, host))
+            row += L"<" + user + L"<" + host;
+        rows.push_back(row);
+    }
 }

@@ -183,7 +183,9 @@ bool ow_CheckPrjManager::recordLink(zel_PropertyObject* major, zel_PropertyObjec
     if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
         if (major->loid1() == 0)
             return false;
-        majorRef = ownRefOf(*major);
+        // The object by its source reference, as the recording pass does:
+        // check-in finds the source object and its copy by it.
+        majorRef = sourceRefOf(*major);
         subRef = ownRefOf(*sub);
     } else {
         bool majorNew = false;

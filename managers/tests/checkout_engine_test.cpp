@@ -11,6 +11,7 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_Article.h"
 #include "ow_CheckEntries.h"
 #include "ow_CheckOutRun.h"
 #include "ow_CheckPrjManager.h"
@@ -18,7 +19,10 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_OutSession.h"
+#include "zel_Article.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
@@ -42,9 +46,9 @@ const char kWorkDb[] = "work.out";
 const char kMasterDb[] = "plant.def";
 
 std::string g_cardinality;
-std::string cardinalityOf(const char* /*major*/, const char* /*sub*/)
+ow_check::LinkRule cardinalityOf(const char* /*major*/, const char* /*sub*/)
 {
-    return g_cardinality;
+    return {g_cardinality, ""};
 }
 
 using Snapshot = std::map<std::wstring, std::wstring>;
@@ -62,13 +66,15 @@ protected:
         makeDatabase(kWorkDb);
         ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
         g_cardinality.clear();
-        ow_check::setCardinalityLookup(&cardinalityOf);
+        installed = ow_check::setCardinalityLookup(&cardinalityOf);
     }
     void TearDown() override
     {
-        ow_check::setCardinalityLookup(nullptr);
+        ow_check::setCardinalityLookup(installed);
         ProjectTest::TearDown();
     }
+    // The program's lookup, back after the test.
+    ow_check::CardinalityLookup installed = nullptr;
 
     zel_WorldObject* named(const char* type, const wchar_t* name, zel_WorldObject* under = nullptr)
     {
@@ -736,6 +742,380 @@ TEST_F(CheckOutEngineTest, ClosingASessionMovesRestoredReferences)
     EXPECT_EQ(origin->checkObjectCount(), 3u);
     EXPECT_FALSE(origin->holdsCheckObject(pump));
     EXPECT_TRUE((closed->*SCHEMA_MEMBER(ow_CheckSession, pCheckObjects)).contains(pump));
+}
+
+}  // namespace
+
+namespace {
+
+// --- link and article conflicts, article entries ------------------------------------------------------------
+
+std::wstring articleNameOf(zel_WorldObject* object)
+{
+    if (!object)
+        return L"?";
+    zel_Article* handle = object->getArticle();
+    const std::wstring name =
+        handle && handle->article() ? std::wstring(handle->article()->name().asWChar()) : std::wstring();
+    zel_WorldObject::deleteArticle(handle);
+    return name;
+}
+
+ow_Article* articleRecordOf(zel_WorldObject* object)
+{
+    zel_Article* handle = object ? object->getArticle() : nullptr;
+    ow_Article* record = handle ? handle->article() : nullptr;
+    zel_WorldObject::deleteArticle(handle);
+    return record;
+}
+
+std::wstring wordsOf(uint64_t ref, const wchar_t* separator)
+{
+    return std::to_wstring(int32_t(uint32_t(ref))) + separator + std::to_wstring(int32_t(uint32_t(ref >> 32)));
+}
+
+// The session's object manager with its link definitions; the check-out
+// lists ask its rules through the lookup the program installs at start-up.
+class CheckOutRuleTest : public CheckOutEngineTest {
+protected:
+    void SetUp() override
+    {
+        CheckOutEngineTest::SetUp();
+        ow_check::setCardinalityLookup(installed);
+        objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+        ow_GlobalContext::instance().setObjectManager(objects);
+        zel_ObjectManager::discardSessionTables();
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        zel_ObjectManager::discardSessionTables();
+        CheckOutEngineTest::TearDown();
+    }
+    void rule(const char* definition)
+    {
+        objects->addLinkType(zel_TokenString(definition, ";"));
+        zel_ObjectManager::discardSessionTables();
+    }
+    // The source object of the name.
+    zel_WorldObject* sourceNamed(const wchar_t* name)
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kMasterDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if (nameOf(object) == name)
+                return object;
+        }
+        return nullptr;
+    }
+    std::set<std::wstring> majorNames(zel_WorldObject* object)
+    {
+        vc_Collection<zel_PropertyObject> majors;
+        object->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        std::set<std::wstring> names;
+        for (uint32_t i = 0; i < majors.count(); ++i)
+            names.insert(nameOf(majors.at(i)));
+        return names;
+    }
+    // Pumps P-1 (with motor M-1), X-1 and Y-1, all checked out.
+    void checkOutPumps()
+    {
+        pump = named("ZEL-PUMP", L"P-1");
+        named("ZEL-MOTOR", L"M-1", pump);
+        named("ZEL-PUMP", L"X-1");
+        named("ZEL-PUMP", L"Y-1");
+        zel_UpdateManager::instance()->flush(false);
+        db->commit();
+        work = newWorkCopy();
+        db->commit();
+        vc_Collection<zel_PropertyObject> chosen;
+        for (const wchar_t* name : {L"P-1", L"X-1", L"Y-1"})
+            chosen.append(sourceNamed(name));
+        target = ow_CheckOutRun::checkOut(project, chosen, work, zel_UcString(L"tester"));
+        ASSERT_NE(target, nullptr);
+    }
+    // The objects of the work copy's session by their source references.
+    ow_CheckPrjManager::RefSet selection()
+    {
+        ow_CheckPrjManager::RefSet selected;
+        vc_Collection<zel_PropertyObject> copies;
+        target->collectCheckObjects(copies);
+        for (uint32_t i = 0; i < copies.count(); ++i)
+            selected.insert(copies.at(i)->loidWords());
+        return selected;
+    }
+    std::vector<std::wstring> linkConflicts()
+    {
+        int n, d, ownLinks, c;
+        target->getPositions(n, d, ownLinks, c);
+        ow_OutSession* origin = ow_CheckPrjManager::sourceSessionOf(target);
+        int sourceLinks = 0;
+        if (origin)
+            origin->getPositions(n, d, sourceLinks, c);
+        std::vector<std::wstring> rows;
+        work->getCheckPrjManager()->collectLinkConflicts(sourceLinks, ownLinks, project->getCheckPrjManager(),
+                                                         selection(), rows);
+        return rows;
+    }
+    // Links M-1 under the pump of the name on one side; a name of "-" takes
+    // it away from P-1 only.
+    void moveMotor(bool inWorkCopy, const wchar_t* under)
+    {
+        ow_GlobalContext::instance().setCurrentProject(inWorkCopy ? work : project, false);
+        auto find = [&](const wchar_t* name) { return inWorkCopy ? copyOf(name) : sourceNamed(name); };
+        zel_WorldObject* motor = find(L"M-1");
+        ASSERT_NE(motor, nullptr);
+        if (std::wstring(under) == L"-")
+            find(L"P-1")->removeSubObject(motor, ow_LinkKind::STRUCTURE);
+        else
+            ASSERT_EQ(find(under)->addSubObject(motor, ow_LinkKind::STRUCTURE), 1);
+        zel_UpdateManager::instance()->flush(false);
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    }
+    zel_ObjectManager* objects = nullptr;
+};
+
+TEST_F(CheckOutRuleTest, TheProgramInstallsTheLookupAtStartUp)
+{
+    ASSERT_NE(installed, nullptr);
+    rule("ZEL-PUMP;ZEL-MOTOR;1:1;STRUCTURE;");
+    const ow_check::LinkRule answer = installed("ZEL-PUMP", "ZEL-MOTOR");
+    EXPECT_EQ(answer.cardinality, "1:1");
+    EXPECT_EQ(answer.majorTypes, "ZEL-PUMP");
+    EXPECT_EQ(installed("ZEL-TANK", "ZEL-MOTOR").cardinality, "");
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    EXPECT_EQ(installed("ZEL-PUMP", "ZEL-MOTOR").cardinality, "") << "no object manager, no rule";
+}
+
+// Both sides move M-1 away from P-1: a conflict when the rule lets the motor
+// hang under one pump only and the two sides chose different pumps.
+struct LinkConflictCase {
+    const char* what;
+    const char* relation;       // of pumps over motors; "" no rule
+    const wchar_t* workMajor;   // "-": only taken away from P-1
+    const wchar_t* sourceMajor;
+    bool conflict;
+};
+
+class CheckOutLinkConflictTest : public CheckOutRuleTest, public ::testing::WithParamInterface<LinkConflictCase> {};
+
+TEST_P(CheckOutLinkConflictTest, RowWhenTheSourceChoseAnotherMajor)
+{
+    const LinkConflictCase& c = GetParam();
+    if (*c.relation)
+        rule((std::string("ZEL-PUMP;ZEL-MOTOR;") + c.relation + ";STRUCTURE;").c_str());
+    checkOutPumps();
+    ASSERT_FALSE(HasFatalFailure());
+    moveMotor(false, c.sourceMajor);
+    moveMotor(true, c.workMajor);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::vector<std::wstring> rows = linkConflicts();
+    if (!c.conflict) {
+        EXPECT_TRUE(rows.empty()) << vc_String(rows.front().c_str()).asChar();
+        return;
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    ow_CheckPrjManager* source = project->getCheckPrjManager();
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    const uint64_t motor = sourceNamed(L"M-1")->databaseLoid();
+    // The newest entries on both sides: the additions.
+    const int own = manager->linkCount() - 1;
+    const int theirs = source->linkCount() - 1;
+    EXPECT_EQ(manager->subAt(std::size_t(own)), motor);
+    EXPECT_EQ(source->subAt(std::size_t(theirs)), motor);
+    const std::wstring host = vc_String(source->sourceSessionAt(0)->getPropertyValue(L"HOSTNAME")).asWChar();
+    EXPECT_EQ(rows[0], wordsOf(sourceNamed(c.workMajor)->databaseLoid(), L"<") + L"<" +
+                           wordsOf(sourceNamed(c.sourceMajor)->databaseLoid(), L"<") + L"<" + wordsOf(motor, L"<") +
+                           L"<" + std::to_wstring(own) + L"<" + std::to_wstring(theirs) + L"<tester<" + host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckOutLinkConflictTest,
+    ::testing::Values(LinkConflictCase{"one to one, other pumps", "1:1", L"X-1", L"Y-1", true},
+                      LinkConflictCase{"one to many, other pumps", "1:n", L"X-1", L"Y-1", true},
+                      LinkConflictCase{"same pump on both sides", "1:1", L"X-1", L"X-1", false},
+                      LinkConflictCase{"no rule", "", L"X-1", L"Y-1", false},
+                      LinkConflictCase{"work copy only took it away", "1:1", L"-", L"Y-1", false},
+                      LinkConflictCase{"source only took it away", "1:1", L"X-1", L"-", false}));
+
+// The user's decision on a 1:1 conflict reaches the check-in as the skip
+// set: left out, the source keeps its pump; applied in normal check mode, the
+// rule moves the motor to the work copy's pump.
+class CheckOutConflictDecisionTest : public CheckOutRuleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CheckOutConflictDecisionTest, TheDecisionGoesThroughTheSkipSet)
+{
+    const bool workCopyWins = GetParam();
+    rule("ZEL-PUMP;ZEL-MOTOR;1:1;STRUCTURE;");
+    checkOutPumps();
+    ASSERT_FALSE(HasFatalFailure());
+    moveMotor(false, L"Y-1");
+    moveMotor(true, L"X-1");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::wstring> rows = linkConflicts();
+    ASSERT_EQ(rows.size(), 1u);
+    // Word 6: the work copy's entry.
+    std::wstring row = rows[0];
+    for (int word = 0; word < 6; ++word)
+        row = row.substr(row.find(L'<') + 1);
+    const int position = std::stoi(row.substr(0, row.find(L'<')));
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    const ow_CheckPrjManager::SkipSet skip = {workCopyWins ? -(position + 1) : position + 1};
+    const ow_CheckPrjManager::SkipSet none;
+    ObjectPairMap pairs;
+    manager->applyLinkChanges(false, 0, selection(), skip, none, pairs, target);
+    manager->stopRecording();
+    EXPECT_EQ(majorNames(sourceNamed(L"M-1")),
+              (std::set<std::wstring>{workCopyWins ? L"X-1" : L"Y-1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, CheckOutConflictDecisionTest, ::testing::Bool());
+
+// Articles given and taken in the work copy arrive with the check-in: the
+// source objects link the equal shared articles of their own database. (An
+// article's name is the object's name too: objects are found by reference.)
+class CheckOutArticleTest : public CheckOutRuleTest {
+protected:
+    void give(zel_WorldObject* object, const wchar_t* name)
+    {
+        ASSERT_NE(object, nullptr);
+        object->setArticle(zel_Article(zel_UcString(name), object->type(), object->getArticleManager()), false);
+    }
+    // The plant with its objects' references (the names are lost with articles).
+    void buildPlantAndRemember()
+    {
+        buildPlant();
+        for (const wchar_t* name : {L"P-1", L"M-1", L"V-1", L"V-2", L"X-1"})
+            refs[name] = sourceNamed(name)->databaseLoid();
+    }
+    zel_WorldObject* source(const wchar_t* name) { return objectOf(refs.at(name)); }
+    zel_WorldObject* copy(const wchar_t* name)
+    {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kWorkDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if (object->loidWords() == refs.at(name))
+                return object;
+        }
+        return nullptr;
+    }
+    std::map<std::wstring, uint64_t> refs;
+};
+
+TEST_F(CheckOutArticleTest, ArticleChangesAreCheckedIn)
+{
+    buildPlantAndRemember();
+    give(source(L"P-1"), L"Pump A");
+    give(source(L"V-1"), L"Valve A");
+    give(source(L"V-2"), L"Valve A");
+    zel_UpdateManager::instance()->flush(false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(articleNameOf(copy(L"V-1")), L"Valve A") << "copies keep their articles";
+
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    give(copy(L"P-1"), L"Pump B");
+    copy(L"V-1")->removeArticle(false, false);
+    give(copy(L"M-1"), L"Motor B");
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    const struct {
+        const wchar_t* object;
+        const wchar_t* article;
+    } want[] = {{L"P-1", L"Pump B"}, {L"V-1", L""}, {L"M-1", L"Motor B"}, {L"V-2", L"Valve A"}, {L"X-1", L""}};
+    for (const auto& w : want) {
+        SCOPED_TRACE(vc_String(w.object).asChar());
+        zel_WorldObject* object = source(w.object);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(articleNameOf(object), w.article);
+        if (ow_Article* record = articleRecordOf(object)) {
+            EXPECT_EQ(std::string(record->databaseName().asChar()).rfind(kMasterDb, 0), 0u);
+        }
+    }
+}
+
+// An article entry of an object that is not being checked in stays where it
+// is.
+TEST_F(CheckOutArticleTest, OnlySelectedObjectsTakeTheirArticles)
+{
+    buildPlantAndRemember();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    give(copy(L"P-1"), L"Pump B");
+    give(copy(L"V-1"), L"Valve B");
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ObjectPairMap pairs;
+    const ow_CheckPrjManager::SkipSet none;
+    work->getCheckPrjManager()->applyLinkChanges(false, 0, {refs.at(L"V-1")}, none, none, pairs, target);
+    work->getCheckPrjManager()->stopRecording();
+    EXPECT_EQ(articleNameOf(source(L"V-1")), L"Valve B");
+    EXPECT_EQ(articleNameOf(source(L"P-1")), L"");
+}
+
+// Keep mode brings the source's article changes into the work copy.
+TEST_F(CheckOutArticleTest, KeepModeBringsTheSourceArticleIntoTheWorkCopy)
+{
+    buildPlantAndRemember();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    give(source(L"P-1"), L"Pump C");
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ObjectPairMap pairs;
+    const ow_CheckPrjManager::SkipSet none;
+    work->getCheckPrjManager()->applyLinkChanges(false, 1, selection(), none, none, pairs, target);
+    work->getCheckPrjManager()->stopRecording();
+    EXPECT_EQ(articleNameOf(copy(L"P-1")), L"Pump C");
+    ow_CheckPrjManager::setLinkMark(0);
+}
+
+// Both sides give an object an article: a row when the articles differ,
+// naming both article records and the object.
+TEST_F(CheckOutArticleTest, ArticleConflictsWithTheSourceProject)
+{
+    buildPlantAndRemember();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    give(source(L"P-1"), L"Pump C");
+    give(source(L"V-1"), L"Valve C");
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(work, false);
+    give(copy(L"P-1"), L"Pump A");
+    give(copy(L"P-1"), L"Pump B");
+    give(copy(L"V-1"), L"Valve C");
+    give(copy(L"V-2"), L"Valve B");
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    const std::vector<std::wstring> rows = linkConflicts();
+    ASSERT_EQ(rows.size(), 1u);
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager* sourceManager = project->getCheckPrjManager();
+    const uint64_t ref = refs.at(L"P-1");
+    int own = -1;
+    for (int i = 0; i < manager->linkCount(); ++i)
+        if (manager->majorAt(std::size_t(i)) == ref && manager->linkValueAt(std::size_t(i)) > 0)
+            own = i;
+    int theirs = -1;
+    for (int i = 0; i < sourceManager->linkCount(); ++i)
+        if (sourceManager->majorAt(std::size_t(i)) == ref && sourceManager->linkValueAt(std::size_t(i)) > 0)
+            theirs = i;
+    ASSERT_GE(own, 0);
+    ASSERT_GE(theirs, 0);
+    EXPECT_EQ(rows[0], wordsOf(articleRecordOf(copy(L"P-1"))->databaseLoid(), L">") + L">" +
+                           wordsOf(articleRecordOf(source(L"P-1"))->databaseLoid(), L">") + L">" +
+                           wordsOf(ref, L">") + L">" + std::to_wstring(own) + L">" + std::to_wstring(theirs));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -232,10 +233,10 @@ TEST_F(CheckOutListsTest, LinkEntries)
     EXPECT_EQ(manager->subAt(0), newObjectRef(2));
     EXPECT_EQ(manager->majorAt(0), 0x0000041200000020ull);
 
-    setCardinalityLookup([](const char*, const char*) { return std::string("1:1"); });
+    const CardinalityLookup previous = setCardinalityLookup([](const char*, const char*) { return LinkRule{"1:1", ""}; });
     EXPECT_TRUE(manager->recordLink(source, fresh, ow_LinkKind::STRUCTURE, 1));
     EXPECT_TRUE(manager->recordLink(source, fresh, ow_LinkKind::STRUCTURE, 0));
-    setCardinalityLookup(nullptr);
+    setCardinalityLookup(previous);
     EXPECT_TRUE(isRemoval(manager->linkValueAt(1)));
     EXPECT_FALSE(isRemoval(manager->linkValueAt(2)));
     EXPECT_EQ(linkKindOf(manager->linkValueAt(1)), ow_LinkKind::STRUCTURE);
@@ -486,6 +487,176 @@ TEST_F(CheckOutCompressTest, NothingToDoLeavesTheListsAlone)
     manager->cleanListTilIndex();
     EXPECT_EQ(manager->changeCount(), 1);
     EXPECT_EQ(manager->linkCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// --- link indexes ------------------------------------------------------------------------------------------
+
+// The rules of the test: a pump hangs under one area or plant only; tanks
+// have no rule for pumps.
+LinkRule testRule(const char* majorType, const char* subType)
+{
+    const std::string major = majorType;
+    if ((major == "ZEL-AREA" || major == "ZEL-PLNT") && std::string(subType) == "ZEL-PUMP")
+        return {"1:n", "ZEL-AREA, ZEL-PLNT"};
+    return {};
+}
+
+class CheckOutLinkIndexTest : public CheckOutListsTest {
+protected:
+    void SetUp() override
+    {
+        CheckOutListsTest::SetUp();
+        previous = setCardinalityLookup(&testRule);
+    }
+    void TearDown() override
+    {
+        setCardinalityLookup(previous);
+        CheckOutListsTest::TearDown();
+    }
+    // A plant object that names itself, as the originals of a check-out do.
+    zel_WorldObject* original(const char* type)
+    {
+        zel_WorldObject* object = world(type);
+        object->setLoidFromObject(object);
+        return object;
+    }
+    CardinalityLookup previous = nullptr;
+};
+
+TEST_F(CheckOutLinkIndexTest, IndexesKeepTheNewestEntriesInDescendingOrder)
+{
+    zel_WorldObject* area1 = original("ZEL-AREA");
+    zel_WorldObject* area2 = original("ZEL-AREA");
+    zel_WorldObject* plant = original("ZEL-PLNT");
+    zel_WorldObject* tank = original("ZEL-TANK");
+    zel_WorldObject* pump1 = original("ZEL-PUMP");
+    zel_WorldObject* pump2 = original("ZEL-PUMP");
+    zel_WorldObject* record1 = original("ZEL-ARTC");
+    zel_WorldObject* record2 = original("ZEL-ARTC");
+    const int S = ow_LinkKind::STRUCTURE;
+    ASSERT_TRUE(manager->recordLink(area1, pump1, S, 0));                        // 0
+    ASSERT_TRUE(manager->recordLink(tank, pump1, S, 0));                         // 1
+    ASSERT_TRUE(manager->recordLink(area1, pump1, S, 1));                        // 2
+    ASSERT_TRUE(manager->recordLink(area2, pump1, S, 0));                        // 3
+    ASSERT_TRUE(manager->recordLink(area1, pump2, S, 0));                        // 4
+    ASSERT_TRUE(manager->recordLink(pump1, record1, ow_LinkKind::ARTICLELINK, 0));  // 5
+    ASSERT_TRUE(manager->recordLink(pump1, record2, ow_LinkKind::ARTICLELINK, 0));  // 6
+    ASSERT_TRUE(manager->recordLink(area2, pump2, ow_LinkKind::COMPOSITE, 0));   // 7
+    ASSERT_TRUE(manager->recordLink(pump2, record1, ow_LinkKind::ARTICLELINK, 1));  // 8: a removal
+    EXPECT_EQ(linkMagnitude(manager->linkValueAt(0)), S | kOneToManyFlag);
+    EXPECT_EQ(linkMagnitude(manager->linkValueAt(1)), S);
+
+    std::vector<int> articles, others;
+    std::vector<std::string> majorTypes;
+    manager->buildLinkIndexes(0, articles, others, majorTypes);
+    EXPECT_EQ(articles, std::vector<int>{6});
+    ASSERT_EQ(others.size(), 7u);  // a removed article link counts among the others
+    ASSERT_EQ(majorTypes.size(), others.size());
+    for (std::size_t s = 1; s < others.size(); ++s) {
+        const Ref before = manager->subAt(std::size_t(others[s - 1]));
+        const Ref here = manager->subAt(std::size_t(others[s]));
+        EXPECT_GE(before, here) << s;
+        if (before == here) {
+            EXPECT_GT(others[s - 1], others[s]) << "newest first among equal subs";
+        }
+    }
+    const auto slotOf = [&](int position) {
+        return std::size_t(std::find(others.begin(), others.end(), position) - others.begin());
+    };
+    EXPECT_EQ(majorTypes[slotOf(3)], "ZEL-AREA, ZEL-PLNT");
+    EXPECT_EQ(majorTypes[slotOf(1)], "");
+
+    // Rule mode: the newest structure entry of the sub whose rule names the
+    // major's type; article mode: the newest added article of the object.
+    struct Case {
+        const char* what;
+        int mode;
+        zel_WorldObject* key;
+        zel_WorldObject* major;
+        int start;
+        int position;
+        zel_WorldObject* out;
+    };
+    const int R = ow_CheckPrjManager::kRuleMode;
+    const int A = ow_CheckPrjManager::kArticleMode;
+    const Case cases[] = {
+        {"moved pump, asked for an area", R, pump1, area1, 0, 3, area2},
+        {"same rule names plants", R, pump1, plant, 0, 3, area2},
+        {"no rule for tanks", R, pump1, tank, 0, -1, nullptr},
+        {"composite entries do not count", R, pump2, area1, 0, 4, area1},
+        {"before the start", R, pump1, area1, 4, -1, nullptr},
+        {"from the removal on", R, pump1, area1, 2, 3, area2},
+        {"article: the newest", A, pump1, nullptr, 0, 6, record2},
+        {"article: only removed", A, pump2, nullptr, 0, -1, nullptr},
+        {"article: unknown object", A, tank, nullptr, 0, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> a, o;
+        std::vector<std::string> t;
+        manager->buildLinkIndexes(c.start, a, o, t);
+        Ref indexed = 0;
+        Ref walked = 0;
+        const Ref key = c.key->loidWords();
+        const Ref major = c.major ? c.major->loidWords() : 0;
+        EXPECT_EQ(manager->findLinkEntry(c.mode == A ? a : o, t, c.mode, key, major, indexed), c.position);
+        EXPECT_EQ(manager->findSubLinkEntry(c.start, c.mode, key, major, walked), c.position);
+        if (c.out) {
+            EXPECT_EQ(indexed, c.out->loidWords());
+            EXPECT_EQ(walked, c.out->loidWords());
+        }
+    }
+
+    int slot = -1;
+    EXPECT_FALSE(manager->searchLinkIndex(std::vector<int>(), ow_CheckPrjManager::kRuleMode, pump1->loidWords(), slot));
+    EXPECT_EQ(slot, 0);
+}
+
+// A structure entry whose objects can no longer be found is not indexed.
+TEST_F(CheckOutLinkIndexTest, EntriesOfMissingObjectsAreNotIndexed)
+{
+    zel_WorldObject* area = original("ZEL-AREA");
+    zel_WorldObject* gone = fromSource(0x0000041200000900ull);  // names no stored object
+    zel_WorldObject* pump = original("ZEL-PUMP");
+    ASSERT_TRUE(manager->recordLink(area, pump, ow_LinkKind::STRUCTURE, 0));
+    ASSERT_TRUE(manager->recordLink(gone, pump, ow_LinkKind::STRUCTURE, 0));
+    std::vector<int> articles, others;
+    std::vector<std::string> majorTypes;
+    manager->buildLinkIndexes(0, articles, others, majorTypes);
+    EXPECT_EQ(others, std::vector<int>{0});
+}
+
+}  // namespace
+
+namespace {
+
+// An article entry names the plant object by its source reference, whether
+// it is recorded from a notice or added by itself: check-in finds the source
+// object and the work copy's object by it. The article record goes by its
+// own LOID.
+TEST_F(CheckOutLinkIndexTest, ArticleEntriesNameTheObjectBySourceReference)
+{
+    openSession();
+    zel_WorldObject* copy = fromSource(0x0000041200000a00ull);
+    zel_WorldObject* article = world("ZEL-ARTC");
+    ASSERT_TRUE(manager->recordLink(copy, article, ow_LinkKind::ARTICLELINK, 0));
+    vc_ObjectCollection<vc_LinkAction> links;
+    links.append(new vc_LinkAction(copy, article, ow_LinkKind::ARTICLELINK, 1));
+    ASSERT_TRUE(record(links, noChanges, noneCreated, noDeletes));
+    ASSERT_EQ(manager->linkCount(), 2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(manager->majorAt(i), 0x0000041200000a00ull);
+        EXPECT_EQ(manager->subAt(i), article->databaseLoid());
+    }
+    EXPECT_EQ(manager->linkValueAt(0), ow_LinkKind::ARTICLELINK);
+    EXPECT_EQ(manager->linkValueAt(1), -ow_LinkKind::ARTICLELINK);
+    // An object made here has no source: no entry.
+    EXPECT_FALSE(manager->recordLink(world("ZEL-PUMP"), article, ow_LinkKind::ARTICLELINK, 0));
 }
 
 }  // namespace
