@@ -18,10 +18,10 @@
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Article.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
-#include "zel_Article.h"
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
@@ -96,8 +96,9 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
 
 // Walks the link entries from the position on with the skip rule of the
 // check-in (position + 1 in skip: left out; -(position + 1): applied in
-// normal check mode, else check mode 2); graphic-entry links are passed by. The check mode is set back afterwards; a failing entry is
-// reported and the walk goes on.
+// normal check mode, else check mode 2); graphic-entry links are passed
+// by. The check mode is set back afterwards; a failing entry is reported and
+// the walk goes on.
 void ow_CheckPrjManager::forEachLinkEntry(
     int from, const SkipSet& skip, const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
 {

@@ -887,6 +887,25 @@ TEST_F(CheckOutRuleTest, TheProgramInstallsTheLookupAtStartUp)
     EXPECT_EQ(installed("ZEL-PUMP", "ZEL-MOTOR").cardinality, "") << "no object manager, no rule";
 }
 
+// With the program's rules a "1:1" move in the work copy is recorded with
+// its flag as a removal and an addition, and the check-in run moves the
+// motor in the source project too.
+TEST_F(CheckOutRuleTest, OneToOneMoveIsCheckedInAsAMove)
+{
+    rule("ZEL-PUMP;ZEL-MOTOR;1:1;STRUCTURE;");
+    checkOutPumps();
+    ASSERT_FALSE(HasFatalFailure());
+    moveMotor(true, L"X-1");
+    ASSERT_FALSE(HasFatalFailure());
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ASSERT_EQ(manager->linkCount(), 2);
+    EXPECT_EQ(manager->linkValueAt(0), -(ow_LinkKind::STRUCTURE | ow_check::kOneToOneFlag));
+    EXPECT_EQ(manager->linkValueAt(1), ow_LinkKind::STRUCTURE | ow_check::kOneToOneFlag);
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(majorNames(sourceNamed(L"M-1")), std::set<std::wstring>{L"X-1"});
+}
+
 // Both sides move M-1 away from P-1: a conflict when the rule lets the motor
 // hang under one pump only and the two sides chose different pumps.
 struct LinkConflictCase {
