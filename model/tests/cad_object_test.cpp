@@ -84,6 +84,41 @@ TEST_F(CadObjectTest, SubGraphicFlagIsAnnouncedOnlyWhenItChanges)
     EXPECT_THAT(notices(), ElementsAre("P_issubgraphic: 0 -> 1", "P_issubgraphic: 1 -> 0"));
 }
 
+// An object that may not change while refuse is set.
+class Refusing : public zel_XCadObject {
+public:
+    bool prepareChange() override { return !refuse && zel_XCadObject::prepareChange(); }
+    bool refuse = false;
+};
+
+TEST_F(CadObjectTest, ARefusedChangeChangesNothingAndAnnouncesNothing)
+{
+    Refusing object;
+    object.getHandles().assign("A;B");
+    object.refuse = true;
+    object.setOption(0x30, true);
+    object.setSubGraphic(true);
+    EXPECT_EQ(object.options(), 0u);
+    EXPECT_EQ(object.setOrigin(zel_Point(1, 2, 3)), 0);
+    EXPECT_TRUE(object.storedOrigin() == zel_Point(0, 0, 0));
+    EXPECT_EQ(object.replaceHandle(zel_UcString(L"A"), zel_UcString(L"X")), 0);
+    EXPECT_EQ(handlesOf(&object), "A;B");
+    EXPECT_EQ(write(&object, "P_origin", L"1;2;3"), 1);
+    EXPECT_EQ(write(&object, "P_issubgraphic", L"1"), 1);
+    EXPECT_EQ(write(&object, "P_handles", L"C"), 1);
+    EXPECT_EQ(object.removeHandle(zel_UcString(L"A")), 0);
+    object.addHandle(zel_UcString(L"C"));
+    object.appendHandle(zel_UcString(L"C"));
+    object.clearHandles();
+    EXPECT_EQ(handlesOf(&object), "A;B");
+    EXPECT_EQ(object.options(), 0u);
+    EXPECT_THAT(notices(), IsEmpty());
+
+    object.refuse = false;
+    EXPECT_EQ(write(&object, "P_issubgraphic", L"1"), 2);
+    EXPECT_THAT(notices(), ElementsAre("P_issubgraphic: 0 -> 1"));
+}
+
 // --- creation and the drawing --------------------------------------------------------------------------
 
 TEST_F(CadObjectTest, ANewObjectJoinsTheCurrentDrawingInCheckModeZeroOnly)
