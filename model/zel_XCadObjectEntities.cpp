@@ -63,6 +63,23 @@ void dropTexts(vc_Collection<zel_UcString>& texts)
     texts.clear();
 }
 
+// After prepareChange (refused: 0), call for each handle in list order with
+// the entity interface; the answer of the last call, 0 without handles or
+// without the interface.
+template <class Call>
+int eachEntityUnderChange(zel_XCadObject& object, Call&& call)
+{
+    if (!object.prepareChange())
+        return 0;
+    int result = 0;
+    if (CadEntityInterface* entities = hostEntities()) {
+        for (const zel_UcString& handle : handlesOf(object.getHandles()))
+            result = call(*entities, handle);
+    }
+    object.noteChangeDone();
+    return result;
+}
+
 }  // namespace
 
 // --- origin ----------------------------------------------------------------------------------------------
@@ -228,80 +245,47 @@ int zel_XCadObject::highlightEntities()
 
 int zel_XCadObject::setColourOfEntities(int colour)
 {
-    if (!prepareChange())
-        return 0;
-    int result = 0;
-    if (CadEntityInterface* entities = hostEntities()) {
-        for (const zel_UcString& handle : handlesOf(pHandles))
-            result = entities->setEntityColour(handle, colour);
-    }
-    noteChangeDone();
-    return result;
+    return eachEntityUnderChange(*this, [&](CadEntityInterface& entities, const zel_UcString& handle) {
+        return entities.setEntityColour(handle, colour);
+    });
 }
 
 // --- values passed to the entities ---------------------------------------------------------------------
 
 int zel_XCadObject::forwardPairToEntities(int64_t a, int64_t b)
 {
-    if (!prepareChange())
-        return 0;
-    int result = 0;
-    if (CadEntityInterface* entities = hostEntities()) {
-        for (const zel_UcString& handle : handlesOf(pHandles))
-            result = entities->forwardPair(handle, a, b);
-    }
-    noteChangeDone();
-    return result;
+    return eachEntityUnderChange(*this, [&](CadEntityInterface& entities, const zel_UcString& handle) {
+        return entities.forwardPair(handle, a, b);
+    });
 }
 
 int zel_XCadObject::forwardSecondPairToEntities(int64_t a, int64_t b)
 {
-    if (!prepareChange())
-        return 0;
-    int result = 0;
-    if (CadEntityInterface* entities = hostEntities()) {
-        for (const zel_UcString& handle : handlesOf(pHandles))
-            result = entities->forwardSecondPair(handle, a, b);
-    }
-    noteChangeDone();
-    return result;
+    return eachEntityUnderChange(*this, [&](CadEntityInterface& entities, const zel_UcString& handle) {
+        return entities.forwardSecondPair(handle, a, b);
+    });
 }
 
 int zel_XCadObject::forwardPointAndValuesToEntities(int64_t a, double& x, double& y, double& z)
 {
-    if (!prepareChange())
-        return 0;
-    int result = 0;
-    if (CadEntityInterface* entities = hostEntities()) {
-        for (const zel_UcString& handle : handlesOf(pHandles))
-            result = entities->forwardPointAndValues(handle, a, x, y, z);
-    }
-    noteChangeDone();
-    return result;
+    return eachEntityUnderChange(*this, [&](CadEntityInterface& entities, const zel_UcString& handle) {
+        return entities.forwardPointAndValues(handle, a, x, y, z);
+    });
 }
 
 int zel_XCadObject::moveBy(const zel_Vector& displacement)
 {
-    if (!prepareChange())
-        return 0;
-    int result = 0;
-    if (CadEntityInterface* entities = hostEntities()) {
-        for (const zel_UcString& handle : handlesOf(pHandles))
-            result = entities->moveEntity(handle, displacement);
-    }
-    noteChangeDone();
-    return result;
+    return eachEntityUnderChange(*this, [&](CadEntityInterface& entities, const zel_UcString& handle) {
+        return entities.moveEntity(handle, displacement);
+    });
 }
 
 void zel_XCadObject::forwardValueToEntities(int64_t a)
 {
-    if (!prepareChange())
-        return;
-    if (CadEntityInterface* entities = hostEntities()) {
-        for (const zel_UcString& handle : handlesOf(pHandles))
-            entities->forwardValue(handle, a);
-    }
-    noteChangeDone();
+    eachEntityUnderChange(*this, [&](CadEntityInterface& entities, const zel_UcString& handle) {
+        entities.forwardValue(handle, a);
+        return 0;
+    });
 }
 
 int zel_XCadObject::forwardValueToFirstEntity(int64_t a)
