@@ -8,6 +8,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GraphicEntry.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
@@ -20,6 +21,7 @@
 #include "zel_Vector.h"
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
+#include "zel_XPropertyText.h"
 
 #include <cstring>
 #include <memory>
@@ -61,6 +63,30 @@ void dropTexts(vc_Collection<zel_UcString>& texts)
     for (std::uint32_t i = 0; i < texts.count(); ++i)
         delete texts.at(i);
     texts.clear();
+}
+
+// The stored parts of object graphics and graphic entries, read the way a derived class may.
+struct CadGraphicParts : zel_XObjectGraphic {
+    static constexpr auto entry = &CadGraphicParts::pGraEntry;
+    static constexpr auto texts = &CadGraphicParts::pPropertyTexts;
+};
+struct CadEntryParts : ow_GraphicEntry {
+    static constexpr auto key = &CadEntryParts::pGraphicKey;
+};
+
+// An object graphic itself (not of a derived class) that shows only property
+// texts: it has texts and a graphic entry of reality TEXT, and no entity of
+// its own.
+bool isTextOnlyGraphic(zel_XCadObject* object)
+{
+    if (object->whatSlot() != PClassObject<zel_XObjectGraphic>::Pointer())
+        return false;
+    auto* graphic = static_cast<zel_XObjectGraphic*>(object);
+    if ((graphic->*CadGraphicParts::texts).size() == 0)
+        return false;
+    const Link<ow_GraphicEntry>& link = graphic->*CadGraphicParts::entry;
+    ow_GraphicEntry* entry = link.is_null() ? nullptr : link.get();
+    return entry && (entry->*CadEntryParts::key).getReality() == zel_GraphicKey::Text;
 }
 
 // After prepareChange (refused: 0), call for each handle in list order with
@@ -627,7 +653,7 @@ bool zel_XCadObject::checkEntities()
     if (!entities)
         return false;
     if (pHandles.wordNumber() == 0)
-        return false;
+        return isTextOnlyGraphic(this);
     return entities->isObjectEntityValid(this) == 1;
 }
 

@@ -11,6 +11,9 @@
 #include "vskr_XRefData.h"
 #include "zel_Vector.h"
 #include "zel_XObjectGraphic.h"
+#include "zel_XPropertyText.h"
+#include "ow_GraphicEntry.h"
+#include "schema_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -125,6 +128,36 @@ TEST_F(CadEntitiesTest, OriginsCompareWithATenThousandthTolerance)
     zel_XCadObject* a = make();
     EXPECT_EQ(a->compareOrigin(nullptr), 1);
     EXPECT_EQ(a->compareOrigin(a), 0);
+}
+
+TEST_F(CadEntitiesTest, AGraphicWithoutEntitiesIsInOrderOnlyWhenItShowsTextsAlone)
+{
+    host.attach();
+    const auto entryOf = SCHEMA_MEMBER(zel_XObjectGraphic, pGraEntry);
+    const auto textsOf = SCHEMA_MEMBER(zel_XObjectGraphic, pPropertyTexts);
+    const auto keyOf = SCHEMA_MEMBER(ow_GraphicEntry, pGraphicKey);
+    struct Case {
+        bool withText;
+        int reality;  // -1: no entry
+        bool expected;
+    } cases[] = {{true, 3, true}, {true, 2, false}, {false, 3, false}, {true, -1, false}};
+    for (const Case& c : cases) {
+        auto* graphic = make<zel_XObjectGraphic>();
+        if (c.withText)
+            (graphic->*textsOf).add(make<zel_XPropertyText>());
+        if (c.reality >= 0) {
+            auto* entry = make<ow_GraphicEntry>();
+            (entry->*keyOf).setReality(c.reality);
+            graphic->*entryOf = entry;
+        }
+        EXPECT_EQ(graphic->checkEntities(), c.expected) << c.withText << " " << c.reality;
+    }
+    // Not for a plain CAD-side object, nor with entities of its own, which the host judges.
+    EXPECT_FALSE(make()->checkEntities());
+    host.entitiesValid = 2;
+    EXPECT_FALSE(withHandles("A")->checkEntities());
+    host.entitiesValid = 1;
+    EXPECT_TRUE(withHandles("A")->checkEntities());
 }
 
 // --- the handle list -----------------------------------------------------------------------------------
