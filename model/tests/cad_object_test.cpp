@@ -495,6 +495,16 @@ TEST_F(CadObjectTest, RasterPositionFollowsTheOriginThroughTheHost)
     EXPECT_EQ(valueOf(object, L"P_rasterpos_x"), "X3");
     EXPECT_EQ(valueOf(object, L"P_rasterpos_y"), "Y4");
     EXPECT_EQ(object->updateRasterPosition(), 1);
+
+    // Without "P_rasterpos" the parts are not computed: old ones are emptied.
+    zel_XCadObject* parts = make();
+    parts->setOrigin(zel_Point(1, 1, 0));
+    parts->setPropertyText(vc_String(L"P_rasterpos_x"), vc_String(L"X9"), false);
+    host.clearCalls();
+    EXPECT_EQ(parts->updateRasterPosition(), 1);
+    EXPECT_EQ(valueOf(parts, L"P_rasterpos_x"), "");
+    EXPECT_EQ(valueOf(parts, L"P_rasterpos_y"), "<none>");
+    EXPECT_EQ(host.transcript(), "");
 }
 
 // --- the store -----------------------------------------------------------------------------------------------
