@@ -515,6 +515,9 @@ TEST_F(CadObjectTest, HandlesOriginOptionsAndDrawingComeBackFromTheStore)
     zel_XCadObject* object = withHandles("1A;2B;3C");
     object->setOrigin(zel_Point(0.1, -2.5, 1e6));
     object->setOption(0x200 | 0x10 | 0x1, true);
+    auto* block = new (PClassObject<zel_BinData>::Pointer()) zel_BinData;
+    block->set("INSERT 1 2 3\n", 13);
+    object->*kGraphicData = block;
     d->addXCadObject(object);
     const uint64_t loid = object->databaseLoid();
     const uint64_t drawingLoid = d->databaseLoid();
@@ -530,6 +533,8 @@ TEST_F(CadObjectTest, HandlesOriginOptionsAndDrawingComeBackFromTheStore)
     EXPECT_EQ(valueOf(again, L"P_origin"),
               "0.10000000000000000555;-2.50000000000000000000;1000000.00000000000000000000");
     EXPECT_EQ(again->options(), 0x200u | 0x10u | 0x2u | 0x1u);
+    ASSERT_NE(again->graphicData(), nullptr);
+    EXPECT_EQ(std::string(again->graphicData()->data(), std::size_t(again->graphicData()->size())), "INSERT 1 2 3\n");
     ASSERT_NE(again->getDrawing(), nullptr);
     EXPECT_EQ(again->getDrawing()->databaseLoid(), drawingLoid);
     vc_Collection<zel_XCadObject> listed;
