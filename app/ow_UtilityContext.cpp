@@ -12,6 +12,7 @@ namespace {
 std::atomic<zel_XCadEvent*> g_cadApplication{nullptr};
 std::atomic<CadGraphicsInterface*> g_cadGraphics{nullptr};
 std::atomic<CadEntityInterface*> g_cadEntities{nullptr};
+std::atomic<CadConnectionInterface*> g_cadConnections{nullptr};
 std::atomic<CadUcsInterface*> g_ucs{nullptr};
 std::atomic<CadExplorerInterface*> g_explorer{nullptr};
 
@@ -23,6 +24,7 @@ std::atomic<int32_t> g_popupPending{0};
 std::atomic<int32_t> g_flowSymbolsOff{0};
 std::atomic<int32_t> g_signalFlowSymbolsOff{0};
 std::atomic<bool> g_graphicRefreshOnChange{false};
+std::atomic<int32_t> g_copyEntitiesWithObjects{1};
 
 zel_UcString& hostCommandValue()
 {
@@ -44,6 +46,13 @@ CadGraphicsInterface* ow_UtilityContext::cadGraphicsInterface() const { return g
 void ow_UtilityContext::setCadGraphicsInterface(CadGraphicsInterface* graphics) { g_cadGraphics.store(graphics); }
 CadEntityInterface* ow_UtilityContext::cadEntityInterface() const { return g_cadEntities.load(); }
 void ow_UtilityContext::setCadEntityInterface(CadEntityInterface* entities) { g_cadEntities.store(entities); }
+CadConnectionInterface* ow_UtilityContext::cadConnectionInterface() const { return g_cadConnections.load(); }
+void ow_UtilityContext::setCadConnectionInterface(CadConnectionInterface* connections)
+{
+    g_cadConnections.store(connections);
+}
+int32_t ow_UtilityContext::copyEntitiesWithObjects() const { return g_copyEntitiesWithObjects.load(); }
+int32_t ow_UtilityContext::setCopyEntitiesWithObjects(int32_t value) { return g_copyEntitiesWithObjects.exchange(value); }
 CadUcsInterface* ow_UtilityContext::ucsInterface() const { return g_ucs.load(); }
 void ow_UtilityContext::setUcsInterface(CadUcsInterface* ucs) { g_ucs.store(ucs); }
 CadExplorerInterface* ow_UtilityContext::explorerInterface() const { return g_explorer.load(); }

@@ -14,6 +14,7 @@ class vc_String;
 class zel_UcString;
 class zel_XCadEvent;
 class CadEntityInterface;
+class CadConnectionInterface;
 class CadGraphicsInterface;
 class CadUcsInterface;
 class CadExplorerInterface;
@@ -41,6 +42,8 @@ public:
     void setCadGraphicsInterface(CadGraphicsInterface* graphics);
     CadEntityInterface* cadEntityInterface() const;
     void setCadEntityInterface(CadEntityInterface* entities);
+    CadConnectionInterface* cadConnectionInterface() const;
+    void setCadConnectionInterface(CadConnectionInterface* connections);
     CadUcsInterface* ucsInterface() const;
     void setUcsInterface(CadUcsInterface* ucs);
     CadExplorerInterface* explorerInterface() const;
@@ -63,6 +66,12 @@ public:
     int32_t setFlowSymbolsOff(int32_t value);          // returns the stored value
     int32_t signalFlowSymbolsOff() const;
     int32_t setSignalFlowSymbolsOff(int32_t value);    // returns the stored value
+    // While not 0 (1 at start) and the entity interface is attached, a copy
+    // of a CAD-side object copies its entities through the host instead of
+    // taking over the handle texts. Callers that create the entities of a
+    // copy themselves set 0 around the copy and restore the former value.
+    int32_t copyEntitiesWithObjects() const;
+    int32_t setCopyEntitiesWithObjects(int32_t value);  // returns the former value
     bool graphicRefreshOnChange() const;
     bool setGraphicRefreshOnChange(bool on);           // returns the stored value
 

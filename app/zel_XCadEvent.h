@@ -2,11 +2,20 @@
 // zel_XCadEvent: the attached CAD host application as the system's code sees
 // it. The host supplies the implementation; the system gives it no body of
 // its own and reaches it through ow_UtilityContext::cadApplication, which is
-// null while no host is attached.
+// null while no host is attached (as in the benchmark): every caller then
+// takes its path without host.
 //
-// Only the operations the system calls are declared here.
+// The operations below are those the system calls. Apart from mapLength,
+// each has a default that answers as a host that cannot do it would (0,
+// false, null, texts and points untouched), so a host implements what it
+// supports. Handles are entity handles as wide text.
 
+#include <cstdint>
+
+class zel_CadDrawing;
+class zel_Point;
 class zel_UcString;
+class zel_XCadObject;
 
 class zel_XCadEvent {
 public:
@@ -29,4 +38,50 @@ public:
     virtual void progressStart(const zel_UcString& /*text*/, int /*low*/, int /*high*/) {}
     virtual void progressSet(int /*position*/) {}
     virtual void progressEnd() {}
+
+    // --- drawings and their entities ---------------------------------------------------------------
+
+    // Whether the host's layer table is in use; false: layer look-ups give 0.
+    virtual bool layerDataEnabled() { return false; }
+    // The first step of a CAD-side object's destruction.
+    virtual void beforeCadObjectDeleted() {}
+    // Converts point, given in the coordinates of drawing, into those of the
+    // current drawing, in place.
+    virtual void pointToCurrentDrawing(zel_CadDrawing* /*drawing*/, zel_Point& /*point*/) {}
+    // A CAD-side object is being deleted; its entities are erased already.
+    virtual void cadObjectDeleted(zel_XCadObject* /*object*/) {}
+    // The raster position of origin and its x and y parts as texts of at
+    // most 255 characters each.
+    virtual void rasterPositionTexts(const zel_Point& /*origin*/, zel_UcString& /*position*/, zel_UcString& /*x*/,
+                                     zel_UcString& /*y*/) {}
+    // Inserts a block from a file at point with scale and rotation; nonzero
+    // when inserted, handle then names the new entity.
+    virtual int insertBlock(const zel_UcString& /*blockName*/, const zel_UcString& /*filePath*/,
+                            const zel_Point& /*point*/, double /*scale*/, double /*rotation*/,
+                            zel_UcString& /*handle*/)
+    {
+        return 0;
+    }
+    virtual void deselectEntity(const zel_UcString& /*handle*/) {}
+    virtual void selectEntity(const zel_UcString& /*handle*/) {}
+    // A host variable ("IS_DRAWING_OPEN": "YES" or not); value comes in with
+    // a preset and is left as it is when the host does not know the name.
+    virtual void getVariable(int /*scope*/, const zel_UcString& /*name*/, zel_UcString& /*value*/) {}
+    // Opens drawing in the host (at the entity of handle when one is given);
+    // an opaque context for closeDrawing, null when it was not opened.
+    virtual void* openDrawing(zel_CadDrawing* /*drawing*/, const zel_UcString* /*handle*/, int /*mode*/)
+    {
+        return nullptr;
+    }
+    virtual void closeDrawing(void* /*context*/, int /*mode*/) {}
+
+    // The kind number the CAD side stored in the application object; 0
+    // unless the host sets another.
+    int hostKind() const { return m_hostKind; }
+
+protected:
+    void setHostKind(int kind) { m_hostKind = kind; }
+
+private:
+    int m_hostKind = 0;
 };

@@ -4,14 +4,30 @@
 // installs it with ow_UtilityContext::setCadEntityInterface; without a host
 // it is null and every caller takes its path without host.
 //
-// Only the queries the system calls are declared here. Each answers nonzero
-// when the host could answer and 0 when it could not.
+// Only the operations the system calls are declared here. Those that give
+// an int answer nonzero when the host could do it and 0 when it could not.
+// Apart from the four placement queries, each has a default that answers as
+// a host that cannot do it would (0, false, nothing filled), so a host
+// implements what it supports. Handles are entity handles as wide text; a
+// qualified handle may carry "&" and the handle of the reference that shows
+// the entity's drawing. The caller values of the forwarding operations are
+// handed through unchanged: their meaning is the host's.
+
+#include <cstdint>
 
 class zel_Angle;
+class zel_BinData;
 class zel_Point;
 class zel_PolyLine;
+class zel_Property;
+class zel_String;
 class zel_UcString;
+class zel_Vector;
 class zel_XAssignArea;
+class zel_XCadObject;
+class zel_XObjectGraphic;
+template <class T>
+class vc_Array;
 template <class T>
 class vc_Collection;
 
@@ -38,4 +54,126 @@ public:
     virtual int entityExists(const zel_UcString& /*handle*/) { return 1; }
     // The end of a batch of entity updates.
     virtual int finishUpdate() { return 1; }
+
+    // --- sub-entities and geometry of object graphics --------------------------------------------
+
+    virtual int findSubEntityByIndex(const zel_UcString& /*graphicHandle*/, int /*index*/, zel_UcString& /*handle*/)
+    {
+        return 0;
+    }
+    virtual int findSubEntityByName(const zel_UcString& /*graphicHandle*/, const zel_UcString& /*name*/,
+                                    zel_UcString& /*handle*/)
+    {
+        return 0;
+    }
+    virtual void findSubEntityByMarkerName(const zel_UcString& /*graphicHandle*/, const zel_UcString& /*name*/,
+                                           zel_UcString& /*handle*/) {}
+    // The parameter names of a parametric graphic with their step widths, at
+    // the same positions.
+    virtual int setParameterSteps(const zel_UcString& /*graphicHandle*/, const vc_Collection<zel_UcString>& /*names*/,
+                                  const vc_Collection<zel_UcString>& /*steps*/)
+    {
+        return 0;
+    }
+    // The connection points of a graphic and their directions, appended.
+    virtual int getConnectionPoints(const zel_UcString& /*qualifiedHandle*/, vc_Array<zel_Point>& /*points*/,
+                                    vc_Array<zel_Vector>& /*directions*/)
+    {
+        return 0;
+    }
+    // A drawing direction into the graphic's own coordinates, in place.
+    virtual void toEntityDirection(const zel_UcString& /*graphicHandle*/, zel_Vector& /*vector*/) {}
+    // A direction of the entity into drawing coordinates, in place.
+    virtual void transformDirection(const zel_UcString& /*handle*/, zel_Vector& /*vector*/) {}
+    // An offset into the graphic's own coordinates, in place.
+    virtual int toEntityCoordinates(const zel_UcString& /*graphicHandle*/, zel_Vector& /*offset*/) { return 0; }
+    virtual void placeConnectionMarker(const zel_UcString& /*markerHandle*/, const zel_Point& /*first*/,
+                                       const zel_Point& /*second*/, double /*a*/, double /*b*/, double /*c*/) {}
+    // The entity at end 1 (start) or -1 (end) of a line.
+    virtual int findLineEndEntity(const zel_UcString& /*lineHandle*/, int /*end*/, zel_UcString& /*handle*/)
+    {
+        return 0;
+    }
+
+    // --- appearance ---------------------------------------------------------------------------
+
+    virtual int entityColour(const zel_UcString& /*handle*/, int& /*colour*/) { return 0; }
+    virtual int setEntityColour(const zel_UcString& /*handle*/, int /*colour*/) { return 0; }
+    virtual void setEntityLayerData(const zel_UcString& /*handle*/, const zel_UcString& /*layer*/, int /*colour*/,
+                                    const zel_UcString& /*lineType*/) {}
+    virtual int entityLayer(const zel_UcString& /*handle*/, zel_UcString& /*layer*/) { return 0; }
+    virtual void highlightEntity(const zel_UcString& /*handle*/) {}
+    // The entity's type name ("INSERT", "LEADER" ...); empty when unknown.
+    virtual zel_UcString entityTypeName(const zel_UcString& handle);
+
+    // --- updates ------------------------------------------------------------------------------
+
+    // 0: the creation of the entity is given up.
+    virtual int updateEntity(const zel_UcString& /*handle*/, int /*mode*/) { return 0; }
+    virtual void refreshGraphicEntities(zel_XObjectGraphic* /*graphic*/) {}
+    virtual void refreshEntity(const zel_UcString& /*qualifiedHandle*/) {}
+    virtual void setEntityObjectType(const zel_UcString& /*qualifiedHandle*/, const zel_String& /*typeCode*/) {}
+    virtual void graphicChanged(zel_XObjectGraphic* /*graphic*/) {}
+
+    // --- values passed through ---------------------------------------------------------------
+
+    virtual int forwardPairForEntity(const zel_UcString& /*qualifiedHandle*/, int64_t /*a*/, int64_t /*b*/)
+    {
+        return 0;
+    }
+    virtual int forwardPair(const zel_UcString& /*handle*/, int64_t /*a*/, int64_t /*b*/) { return 0; }
+    virtual int forwardSecondPair(const zel_UcString& /*handle*/, int64_t /*a*/, int64_t /*b*/) { return 0; }
+    virtual int forwardPointAndValues(const zel_UcString& /*handle*/, int64_t /*a*/, double& /*x*/, double& /*y*/,
+                                      double& /*z*/)
+    {
+        return 0;
+    }
+    virtual int forwardValueForEntity(const wchar_t* /*qualifiedHandle*/, int64_t /*a*/) { return 0; }
+    virtual void forwardValue(const zel_UcString& /*handle*/, int64_t /*a*/) {}
+
+    // --- property values on the entities ----------------------------------------------------
+
+    // Fills the values from the entity's attributes.
+    virtual void readAttributeValues(const zel_UcString& /*qualifiedHandle*/, vc_Collection<zel_Property>& /*values*/) {}
+    // Texts of the form handle ";" value.
+    virtual void setPropertyTextValues(const vc_Collection<zel_UcString>& /*texts*/) {}
+    // false: the attributes were not taken.
+    virtual bool writeEntityAttributes(const zel_UcString& /*handle*/, vc_Collection<zel_Property>& /*values*/)
+    {
+        return false;
+    }
+    virtual void readEntityAttributes(const zel_UcString& /*handle*/, vc_Collection<zel_Property>& /*values*/,
+                                      zel_XObjectGraphic* /*graphic*/) {}
+    // A key and value written onto the entity (the connection-set data).
+    virtual void setEntityData(const zel_UcString& /*handle*/, const zel_UcString& /*key*/,
+                               const zel_UcString& /*value*/) {}
+
+    // --- the entities themselves --------------------------------------------------------------
+
+    // 0: not erased.
+    virtual int eraseEntity(const zel_UcString& /*handle*/) { return 0; }
+    // The handle of a new copy of the entity; empty when none was made.
+    virtual zel_UcString copyEntity(const zel_UcString& handle);
+    // Stores the entities of the handles in the block.
+    virtual int saveEntitiesToBlock(const vc_Collection<zel_UcString>& /*handles*/, zel_BinData& /*block*/)
+    {
+        return 0;
+    }
+    // Re-creates the entities of a block, appending one new handle (owned by
+    // the caller) per restored entity.
+    virtual int restoreEntitiesFromBlock(zel_BinData& /*block*/, vc_Collection<zel_UcString>& /*handles*/)
+    {
+        return 0;
+    }
+    virtual int setInsertionPoint(const zel_UcString& /*handle*/, const zel_Point& /*point*/) { return 0; }
+    virtual int moveEntity(const zel_UcString& /*handle*/, const zel_Vector& /*displacement*/) { return 0; }
+
+    // --- entities and their objects -------------------------------------------------------------
+
+    virtual void linkEntity(const zel_UcString& /*handle*/, zel_XCadObject* /*object*/) {}
+    virtual void unlinkEntity(const zel_UcString& /*handle*/) {}
+    // Exactly 1: the object's entities are in order.
+    virtual int isObjectEntityValid(zel_XCadObject* /*object*/) { return 0; }
+    // Entities that carry the saved LOID of an object are given the current one.
+    virtual int replaceObjectLoid(const wchar_t* /*savedLoid*/, const wchar_t* /*currentLoid*/) { return 0; }
 };

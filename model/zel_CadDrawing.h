@@ -27,6 +27,11 @@ public:
     // cannot be read is reported ("WARNING_INVALID_LINK_IN_CADDRAWING") and
     // skipped.
     void getXCadObjects(vc_Collection<zel_XCadObject>& objects);
+    // Makes a CAD-side object one of this drawing's (taking it out of its
+    // former drawing), or takes it out; nothing when either side may not
+    // change. Link kind 8 is reported.
+    void addXCadObject(zel_XCadObject* object);
+    void removeXCadObject(zel_XCadObject* object);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

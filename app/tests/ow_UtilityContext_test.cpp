@@ -17,6 +17,7 @@ TEST(UtilityContext, WithoutCadHostEveryHostInterfaceIsNull)
     EXPECT_EQ(context.cadApplication(), nullptr);
     EXPECT_EQ(context.cadGraphicsInterface(), nullptr);
     EXPECT_EQ(context.cadEntityInterface(), nullptr);
+    EXPECT_EQ(context.cadConnectionInterface(), nullptr);
     EXPECT_EQ(context.ucsInterface(), nullptr);
     EXPECT_EQ(context.explorerInterface(), nullptr);
     EXPECT_EQ(context.hostCommand().length(), 0);
@@ -40,6 +41,12 @@ TEST(UtilityContext, ModeValuesStartAtZeroAndKeepWhatIsSet)
     EXPECT_TRUE(context.setGraphicRefreshOnChange(true));
     EXPECT_TRUE(context.graphicRefreshOnChange());
     context.setGraphicRefreshOnChange(false);
+
+    // The entity-copy switch starts on; its setter answers the former value.
+    EXPECT_EQ(context.copyEntitiesWithObjects(), 1);
+    EXPECT_EQ(context.setCopyEntitiesWithObjects(0), 1);
+    EXPECT_EQ(context.copyEntitiesWithObjects(), 0);
+    EXPECT_EQ(context.setCopyEntitiesWithObjects(1), 0);
 
     context.setHostCommand(zel_UcString(L"DXFIN"));
     EXPECT_EQ(std::wstring(context.hostCommand().asWChar()), L"DXFIN");

@@ -1,0 +1,470 @@
+#include "FakeCadHost.h"
+
+#include "ow_UtilityContext.h"
+#include "vc_Collection.h"
+#include "zel_Angle.h"
+#include "zel_BinData.h"
+#include "zel_Point.h"
+#include "zel_Property.h"
+#include "zel_UcString.h"
+#include "zel_Vector.h"
+#include "zel_XCadObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace cadtest {
+
+namespace {
+
+std::string number(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string pointText(double x, double y, double z)
+{
+    return "(" + number(x) + "," + number(y) + "," + number(z) + ")";
+}
+
+std::string pointText(const zel_Point& p)
+{
+    return pointText(p.x(), p.y(), p.z());
+}
+
+}  // namespace
+
+std::string narrow(const zel_UcString& text)
+{
+    std::string out;
+    for (const wchar_t* c = text.asWChar(); c && *c; ++c)
+        out += *c < 0x80 ? char(*c) : '?';
+    return out;
+}
+
+FakeCadHost::~FakeCadHost()
+{
+    detach();
+}
+
+void FakeCadHost::attach()
+{
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    context.setCadApplication(this);
+    context.setCadEntityInterface(this);
+    context.setCadConnectionInterface(this);
+    m_attached = true;
+}
+
+void FakeCadHost::detach()
+{
+    if (!m_attached)
+        return;
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    context.setCadApplication(nullptr);
+    context.setCadEntityInterface(nullptr);
+    context.setCadConnectionInterface(nullptr);
+    m_attached = false;
+}
+
+std::string FakeCadHost::newHandle()
+{
+    return "E" + std::to_string(m_next++);
+}
+
+std::string FakeCadHost::addEntity(double x, double y, double z)
+{
+    const std::string handle = newHandle();
+    Entity& e = m_entities[handle];
+    e.point[0] = x;
+    e.point[1] = y;
+    e.point[2] = z;
+    return handle;
+}
+
+std::string FakeCadHost::transcript() const
+{
+    std::string text;
+    for (const std::string& line : m_calls)
+        text += line + "\n";
+    return text;
+}
+
+void FakeCadHost::record(const std::string& operation, const std::string& rest)
+{
+    m_calls.push_back(rest.empty() ? operation : operation + " " + rest);
+    if (throwing.count(operation))
+        throw std::runtime_error("host failure in " + operation);
+}
+
+int FakeCadHost::answer(const std::string& operation, int value) const
+{
+    return failing.count(operation) ? 0 : value;
+}
+
+FakeCadHost::Entity* FakeCadHost::find(const zel_UcString& handle)
+{
+    auto it = m_entities.find(narrow(handle));
+    return it == m_entities.end() ? nullptr : &it->second;
+}
+
+// --- application ------------------------------------------------------------------------------------------
+
+bool FakeCadHost::layerDataEnabled()
+{
+    record("layerDataEnabled", "");
+    return answer("layerDataEnabled", 1) != 0;
+}
+
+void FakeCadHost::beforeCadObjectDeleted()
+{
+    record("beforeCadObjectDeleted", "");
+}
+
+void FakeCadHost::pointToCurrentDrawing(zel_CadDrawing*, zel_Point& point)
+{
+    record("pointToCurrentDrawing", pointText(point));
+    point = zel_Point(point.x() + drawingOffset[0], point.y() + drawingOffset[1], point.z() + drawingOffset[2]);
+}
+
+void FakeCadHost::cadObjectDeleted(zel_XCadObject*)
+{
+    record("cadObjectDeleted", "");
+}
+
+void FakeCadHost::rasterPositionTexts(const zel_Point& origin, zel_UcString& position, zel_UcString& x,
+                                      zel_UcString& y)
+{
+    record("rasterPositionTexts", pointText(origin));
+    const std::string px = "X" + number(origin.x());
+    const std::string py = "Y" + number(origin.y());
+    position = (px + "/" + py).c_str();
+    x = px.c_str();
+    y = py.c_str();
+}
+
+int FakeCadHost::insertBlock(const zel_UcString& blockName, const zel_UcString& filePath, const zel_Point& point,
+                             double scale, double rotation, zel_UcString& handle)
+{
+    record("insertBlock", narrow(blockName) + " " + narrow(filePath) + " " + pointText(point) + " " + number(scale) +
+                              " " + number(rotation));
+    if (!answer("insertBlock", 1))
+        return 0;
+    handle = addEntity(point.x(), point.y(), point.z()).c_str();
+    return 1;
+}
+
+void FakeCadHost::deselectEntity(const zel_UcString& handle)
+{
+    record("deselectEntity", narrow(handle));
+}
+
+void FakeCadHost::selectEntity(const zel_UcString& handle)
+{
+    record("selectEntity", narrow(handle));
+}
+
+void FakeCadHost::getVariable(int scope, const zel_UcString& name, zel_UcString& value)
+{
+    record("getVariable", std::to_string(scope) + " " + narrow(name));
+    auto it = variables.find(narrow(name));
+    if (it != variables.end())
+        value = it->second.c_str();
+}
+
+void* FakeCadHost::openDrawing(zel_CadDrawing*, const zel_UcString* handle, int mode)
+{
+    record("openDrawing", (handle ? narrow(*handle) : std::string("-")) + " " + std::to_string(mode));
+    return answer("openDrawing", 1) ? this : nullptr;
+}
+
+void FakeCadHost::closeDrawing(void*, int mode)
+{
+    record("closeDrawing", std::to_string(mode));
+}
+
+// --- entities ---------------------------------------------------------------------------------------------
+
+int FakeCadHost::getScaleFactors(const zel_UcString& handle, double& x, double& y, double& z)
+{
+    record("getScaleFactors", narrow(handle));
+    x = y = z = 1;
+    return answer("getScaleFactors", find(handle) ? 1 : 0);
+}
+
+int FakeCadHost::getRotation(const zel_UcString& handle, zel_Angle& angle)
+{
+    record("getRotation", narrow(handle));
+    angle = 0.0;
+    return answer("getRotation", find(handle) ? 1 : 0);
+}
+
+int FakeCadHost::getInsertionPoint(const zel_UcString& handle, zel_Point& point)
+{
+    Entity* e = find(handle);
+    record("getInsertionPoint", narrow(handle) + (e ? " " + pointText(e->point[0], e->point[1], e->point[2]) : ""));
+    if (!e || !answer("getInsertionPoint", 1))
+        return 0;
+    point = zel_Point(e->point[0], e->point[1], e->point[2]);
+    return 1;
+}
+
+int FakeCadHost::getAssignAreas(const zel_UcString& handle, vc_Collection<zel_PolyLine>&,
+                                vc_Collection<zel_XAssignArea>&)
+{
+    record("getAssignAreas", narrow(handle));
+    return 0;
+}
+
+int FakeCadHost::entityExists(const zel_UcString& handle)
+{
+    record("entityExists", narrow(handle));
+    return find(handle) ? 1 : 0;
+}
+
+int FakeCadHost::setInsertionPoint(const zel_UcString& handle, const zel_Point& point)
+{
+    record("setInsertionPoint", narrow(handle) + " " + pointText(point));
+    Entity* e = find(handle);
+    if (!e || !answer("setInsertionPoint", 1))
+        return 0;
+    e->point[0] = point.x();
+    e->point[1] = point.y();
+    e->point[2] = point.z();
+    return 1;
+}
+
+int FakeCadHost::moveEntity(const zel_UcString& handle, const zel_Vector& displacement)
+{
+    record("moveEntity", narrow(handle) + " " + pointText(displacement));
+    Entity* e = find(handle);
+    if (!e || !answer("moveEntity", 1))
+        return 0;
+    e->point[0] += displacement.x();
+    e->point[1] += displacement.y();
+    e->point[2] += displacement.z();
+    return 1;
+}
+
+int FakeCadHost::eraseEntity(const zel_UcString& handle)
+{
+    const bool there = find(handle) != nullptr;
+    record("eraseEntity", narrow(handle));
+    if (!there || !answer("eraseEntity", 1))
+        return 0;
+    m_entities.erase(narrow(handle));
+    return 1;
+}
+
+zel_UcString FakeCadHost::copyEntity(const zel_UcString& handle)
+{
+    Entity* e = find(handle);
+    if (!e || !answer("copyEntity", 1)) {
+        record("copyEntity", narrow(handle) + " ->");
+        return zel_UcString();
+    }
+    const Entity copy = *e;
+    const std::string made = newHandle();
+    m_entities[made] = copy;
+    m_entities[made].linked = false;
+    record("copyEntity", narrow(handle) + " -> " + made);
+    return zel_UcString(made.c_str());
+}
+
+// The block holds one line per entity: its type and point.
+int FakeCadHost::saveEntitiesToBlock(const vc_Collection<zel_UcString>& handles, zel_BinData& block)
+{
+    std::string list;
+    std::string bytes;
+    for (std::uint32_t i = 0; i < handles.count(); ++i) {
+        const std::string h = narrow(*handles.at(i));
+        list += (i ? "," : "") + h;
+        auto it = m_entities.find(h);
+        if (it == m_entities.end())
+            continue;
+        const Entity& e = it->second;
+        bytes += e.type + " " + number(e.point[0]) + " " + number(e.point[1]) + " " + number(e.point[2]) + "\n";
+    }
+    record("saveEntitiesToBlock", list);
+    if (!answer("saveEntitiesToBlock", 1))
+        return 0;
+    block.set(bytes.data(), int(bytes.size()));
+    return 1;
+}
+
+int FakeCadHost::restoreEntitiesFromBlock(zel_BinData& block, vc_Collection<zel_UcString>& handles)
+{
+    record("restoreEntitiesFromBlock", std::to_string(block.size()) + " bytes");
+    if (!answer("restoreEntitiesFromBlock", 1))
+        return 0;
+    std::istringstream in(std::string(block.data() ? block.data() : "", std::size_t(block.size())));
+    std::string type;
+    double x, y, z;
+    while (in >> type >> x >> y >> z) {
+        const std::string handle = addEntity(x, y, z);
+        m_entities[handle].type = type;
+        if (restoreMode != RestoreMode::AppendToObject)
+            handles.append(new zel_UcString(handle.c_str()));
+        if (restoreMode != RestoreMode::FillList && restoreTarget)
+            restoreTarget->appendHandle(zel_UcString(handle.c_str()));
+    }
+    return 1;
+}
+
+void FakeCadHost::setEntityData(const zel_UcString& handle, const zel_UcString& key, const zel_UcString& value)
+{
+    record("setEntityData", narrow(handle) + " " + narrow(key) + "=" + narrow(value));
+    if (Entity* e = find(handle))
+        e->data[narrow(key)] = narrow(value);
+}
+
+bool FakeCadHost::writeEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values)
+{
+    std::string list;
+    Entity* e = find(handle);
+    for (std::uint32_t i = 0; i < values.count(); ++i) {
+        zel_Property* v = values.at(i);
+        const std::string name = v->name().asChar();
+        const std::string text = narrow(v->value());
+        list += (i ? "," : "") + name + "=" + text;
+        if (e)
+            e->attributes[name] = text;
+    }
+    record("writeEntityAttributes", narrow(handle) + " " + list);
+    return answer("writeEntityAttributes", e ? 1 : 0) != 0;
+}
+
+void FakeCadHost::readAttributeValues(const zel_UcString& qualifiedHandle, vc_Collection<zel_Property>& values)
+{
+    record("readAttributeValues", narrow(qualifiedHandle));
+    Entity* e = find(qualifiedHandle);
+    if (!e)
+        return;
+    for (std::uint32_t i = 0; i < values.count(); ++i) {
+        zel_Property* v = values.at(i);
+        auto it = e->attributes.find(v->name().asChar());
+        if (it != e->attributes.end())
+            v->setValue(zel_UcString(it->second.c_str()));
+    }
+}
+
+void FakeCadHost::linkEntity(const zel_UcString& handle, zel_XCadObject*)
+{
+    record("linkEntity", narrow(handle));
+    if (Entity* e = find(handle))
+        e->linked = true;
+}
+
+void FakeCadHost::unlinkEntity(const zel_UcString& handle)
+{
+    record("unlinkEntity", narrow(handle));
+    if (Entity* e = find(handle))
+        e->linked = false;
+}
+
+int FakeCadHost::isObjectEntityValid(zel_XCadObject*)
+{
+    record("isObjectEntityValid", "");
+    return entitiesValid;
+}
+
+int FakeCadHost::replaceObjectLoid(const wchar_t* savedLoid, const wchar_t* currentLoid)
+{
+    record("replaceObjectLoid", narrow(zel_UcString(savedLoid)) + " " + narrow(zel_UcString(currentLoid)));
+    return answer("replaceObjectLoid", 1);
+}
+
+int FakeCadHost::setEntityColour(const zel_UcString& handle, int colour)
+{
+    record("setEntityColour", narrow(handle) + " " + std::to_string(colour));
+    Entity* e = find(handle);
+    if (!e || !answer("setEntityColour", 1))
+        return 0;
+    e->colour = colour;
+    return 1;
+}
+
+void FakeCadHost::highlightEntity(const zel_UcString& handle)
+{
+    record("highlightEntity", narrow(handle));
+}
+
+int FakeCadHost::forwardPairForEntity(const zel_UcString& qualifiedHandle, int64_t a, int64_t b)
+{
+    record("forwardPairForEntity", narrow(qualifiedHandle) + " " + std::to_string(a) + " " + std::to_string(b));
+    return answer("forwardPairForEntity", 1);
+}
+
+int FakeCadHost::forwardPair(const zel_UcString& handle, int64_t a, int64_t b)
+{
+    record("forwardPair", narrow(handle) + " " + std::to_string(a) + " " + std::to_string(b));
+    return answer("forwardPair", 1);
+}
+
+int FakeCadHost::forwardSecondPair(const zel_UcString& handle, int64_t a, int64_t b)
+{
+    record("forwardSecondPair", narrow(handle) + " " + std::to_string(a) + " " + std::to_string(b));
+    return answer("forwardSecondPair", 1);
+}
+
+int FakeCadHost::forwardPointAndValues(const zel_UcString& handle, int64_t a, double& x, double& y, double& z)
+{
+    record("forwardPointAndValues", narrow(handle) + " " + std::to_string(a) + " " + pointText(x, y, z));
+    return answer("forwardPointAndValues", 1);
+}
+
+int FakeCadHost::forwardValueForEntity(const wchar_t* qualifiedHandle, int64_t a)
+{
+    record("forwardValueForEntity", narrow(zel_UcString(qualifiedHandle)) + " " + std::to_string(a));
+    return answer("forwardValueForEntity", 1);
+}
+
+void FakeCadHost::forwardValue(const zel_UcString& handle, int64_t a)
+{
+    record("forwardValue", narrow(handle) + " " + std::to_string(a));
+}
+
+zel_UcString FakeCadHost::entityTypeName(const zel_UcString& handle)
+{
+    record("entityTypeName", narrow(handle));
+    Entity* e = find(handle);
+    return zel_UcString(e ? e->type.c_str() : "");
+}
+
+int FakeCadHost::insertMarker(const zel_Point& position, zel_UcString& handle)
+{
+    record("insertMarker", pointText(position));
+    if (!answer("insertMarker", 1))
+        return 0;
+    const std::string made = addEntity(position.x(), position.y(), position.z());
+    m_entities[made].type = "MARKER";
+    handle = made.c_str();
+    return 1;
+}
+
+// --- golden files -------------------------------------------------------------------------------------
+
+void expectGolden(const std::string& name, const std::string& text)
+{
+    const std::string path = std::string(CAD_HOST_GOLDEN) + "/" + name;
+    const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "missing golden file " << path;
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(text, expected.str()) << "golden file " << name;
+}
+
+}  // namespace cadtest

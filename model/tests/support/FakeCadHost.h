@@ -1,0 +1,144 @@
+#pragma once
+// A CAD host for tests: the system has none. One object plays the three host
+// interfaces (application, entities, connections) over an in-memory drawing
+// of entities, each with a handle, an insertion point, data keys, attribute
+// values, a colour and a layer. Every call is recorded as one line of a
+// transcript ("eraseEntity E1 -> 1"), which tests compare with golden files
+// (expectGolden). Operations can be made to fail or to throw by name.
+//
+// attach() installs the host in the utility context; detach() and the
+// destructor take it out again.
+
+#include "CadConnectionInterface.h"
+#include "CadEntityInterface.h"
+#include "zel_XCadEvent.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class zel_XCadObject;
+
+namespace cadtest {
+
+// The narrow (UTF-8) form of a wide text.
+std::string narrow(const zel_UcString& text);
+
+class FakeCadHost : public zel_XCadEvent, public CadEntityInterface, public CadConnectionInterface {
+public:
+    struct Entity {
+        double point[3] = {0, 0, 0};
+        std::map<std::string, std::string> data;        // setEntityData
+        std::map<std::string, std::string> attributes;  // writeEntityAttributes
+        int colour = 256;
+        std::string layer;
+        std::string type = "INSERT";
+        bool linked = false;
+    };
+
+    // How restoreEntitiesFromBlock hands the new entities back.
+    enum class RestoreMode {
+        FillList,            // appends the new handles to the caller's list
+        AppendToObject,      // appends them to restoreTarget through appendHandle, list left empty
+        FillListAndAppend,   // both
+    };
+
+    FakeCadHost() = default;
+    ~FakeCadHost() override;
+
+    void attach();
+    void detach();
+
+    // A new entity at the point; its handle ("E1", "E2" ...).
+    std::string addEntity(double x, double y, double z);
+    bool exists(const std::string& handle) const { return m_entities.count(handle) != 0; }
+    Entity& entity(const std::string& handle) { return m_entities.at(handle); }
+    std::size_t entityCount() const { return m_entities.size(); }
+
+    // The transcript: one line per call, in order.
+    const std::vector<std::string>& calls() const { return m_calls; }
+    std::string transcript() const;
+    void clearCalls() { m_calls.clear(); }
+
+    // Named operations answer 0 (fail) or throw std::runtime_error (throwIn).
+    std::set<std::string> failing;
+    std::set<std::string> throwing;
+    RestoreMode restoreMode = RestoreMode::FillList;
+    zel_XCadObject* restoreTarget = nullptr;
+    // Added to every point converted into the current drawing.
+    double drawingOffset[3] = {0, 0, 0};
+    // Answers of getVariable by name.
+    std::map<std::string, std::string> variables;
+    // The value of isObjectEntityValid.
+    int entitiesValid = 1;
+    void setKind(int kind) { setHostKind(kind); }
+
+    // --- application ------------------------------------------------------------------------
+    double mapLength(double length) override { return length; }
+    bool layerDataEnabled() override;
+    void beforeCadObjectDeleted() override;
+    void pointToCurrentDrawing(zel_CadDrawing* drawing, zel_Point& point) override;
+    void cadObjectDeleted(zel_XCadObject* object) override;
+    void rasterPositionTexts(const zel_Point& origin, zel_UcString& position, zel_UcString& x,
+                             zel_UcString& y) override;
+    int insertBlock(const zel_UcString& blockName, const zel_UcString& filePath, const zel_Point& point, double scale,
+                    double rotation, zel_UcString& handle) override;
+    void deselectEntity(const zel_UcString& handle) override;
+    void selectEntity(const zel_UcString& handle) override;
+    void getVariable(int scope, const zel_UcString& name, zel_UcString& value) override;
+    void* openDrawing(zel_CadDrawing* drawing, const zel_UcString* handle, int mode) override;
+    void closeDrawing(void* context, int mode) override;
+
+    // --- entities -----------------------------------------------------------------------------
+    int getScaleFactors(const zel_UcString& handle, double& x, double& y, double& z) override;
+    int getRotation(const zel_UcString& handle, zel_Angle& angle) override;
+    int getInsertionPoint(const zel_UcString& handle, zel_Point& point) override;
+    int getAssignAreas(const zel_UcString& handle, vc_Collection<zel_PolyLine>& boundaries,
+                       vc_Collection<zel_XAssignArea>& areas) override;
+    int entityExists(const zel_UcString& handle) override;
+    int setInsertionPoint(const zel_UcString& handle, const zel_Point& point) override;
+    int moveEntity(const zel_UcString& handle, const zel_Vector& displacement) override;
+    int eraseEntity(const zel_UcString& handle) override;
+    zel_UcString copyEntity(const zel_UcString& handle) override;
+    int saveEntitiesToBlock(const vc_Collection<zel_UcString>& handles, zel_BinData& block) override;
+    int restoreEntitiesFromBlock(zel_BinData& block, vc_Collection<zel_UcString>& handles) override;
+    void setEntityData(const zel_UcString& handle, const zel_UcString& key, const zel_UcString& value) override;
+    bool writeEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values) override;
+    void readAttributeValues(const zel_UcString& qualifiedHandle, vc_Collection<zel_Property>& values) override;
+    void linkEntity(const zel_UcString& handle, zel_XCadObject* object) override;
+    void unlinkEntity(const zel_UcString& handle) override;
+    int isObjectEntityValid(zel_XCadObject* object) override;
+    int replaceObjectLoid(const wchar_t* savedLoid, const wchar_t* currentLoid) override;
+    int setEntityColour(const zel_UcString& handle, int colour) override;
+    void highlightEntity(const zel_UcString& handle) override;
+    int forwardPairForEntity(const zel_UcString& qualifiedHandle, int64_t a, int64_t b) override;
+    int forwardPair(const zel_UcString& handle, int64_t a, int64_t b) override;
+    int forwardSecondPair(const zel_UcString& handle, int64_t a, int64_t b) override;
+    int forwardPointAndValues(const zel_UcString& handle, int64_t a, double& x, double& y, double& z) override;
+    int forwardValueForEntity(const wchar_t* qualifiedHandle, int64_t a) override;
+    void forwardValue(const zel_UcString& handle, int64_t a) override;
+    zel_UcString entityTypeName(const zel_UcString& handle) override;
+
+    // --- connections --------------------------------------------------------------------------
+    int insertMarker(const zel_Point& position, zel_UcString& handle) override;
+
+private:
+    // Records the line; throws when the operation is to throw.
+    void record(const std::string& operation, const std::string& rest);
+    // 0 when the operation is to fail, else answer.
+    int answer(const std::string& operation, int answer) const;
+    Entity* find(const zel_UcString& handle);
+    std::string newHandle();
+
+    std::map<std::string, Entity> m_entities;
+    std::vector<std::string> m_calls;
+    int m_next = 1;
+    bool m_attached = false;
+};
+
+// Compares text with the golden file of that name in the tests' data folder;
+// with VOSKARE_UPDATE_GOLDEN=1 in the environment the file is written instead.
+void expectGolden(const std::string& name, const std::string& text);
+
+}  // namespace cadtest
