@@ -19,6 +19,7 @@
 #include "zel_ChangeNotices.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManagerRules.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -49,6 +50,19 @@ const auto kKeyReality = SCHEMA_MEMBER(zel_GraphicKey, pReal);
 const auto kKeyViewType = SCHEMA_MEMBER(zel_GraphicKey, pViewType);
 const auto kTextGraphic = SCHEMA_MEMBER(zel_XPropertyText, pObjGra);
 const auto kGraphicEntry = SCHEMA_MEMBER(zel_XObjectGraphic, pGraEntry);
+const auto kFiled = SCHEMA_MEMBER(zel_WorldObject, pWorldObjects);
+
+// An object manager that lets everything be assigned by STRUCTURE, and counts the questions.
+class AssigningRules : public zel_ObjectManagerRules {
+public:
+    bool hasObjectManager() const override { return true; }
+    int mayAssign(zel_PropertyObject*, zel_PropertyObject*) override
+    {
+        ++asked;
+        return ow_LinkKind::STRUCTURE;
+    }
+    int asked = 0;
+};
 
 using Link = std::tuple<zel_PropertyObject*, zel_PropertyObject*, int, bool>;  // object, linked, kind, added
 
@@ -483,6 +497,48 @@ TEST_F(CadDrawingTest, WalksGiveEachObjectOnceAndPlacedObjectsSkipTexts)
     for (zel_PersistentObject* o : {static_cast<zel_PersistentObject*>(g1), static_cast<zel_PersistentObject*>(g3),
                                     static_cast<zel_PersistentObject*>(label), static_cast<zel_PersistentObject*>(g4)})
         EXPECT_EQ(std::count(got.begin(), got.end(), o), 1);
+}
+
+TEST_F(CadDrawingTest, PlacedObjectsAreAssignedBelowTheAreaAndThePlantAboveTheDrawing)
+{
+    AssigningRules rules;
+    zel_ObjectManagerRules::install(&rules);
+    zel_WorldObject* plant = world("ZEL-PLNT");
+    zel_WorldObject* area = world("ZEL-AREA");
+    zel_WorldObject* other = world("ZEL-BLDG");
+    zel_CadDrawing* d = drawing(L"assign.dwg");
+    for (zel_WorldObject* major : {other, area, plant})
+        (major->*kFiled).add(d);
+    const auto filedUnder = [](zel_WorldObject* major, zel_PropertyObject* sub) {
+        return (major->*kFiled).contains(static_cast<zel_WorldObject*>(sub));
+    };
+    const struct {
+        const char* what;
+        const wchar_t* noAutoAssign;
+        bool excludeTarget;
+        bool assigned;
+    } cases[] = {
+        {"assigned", nullptr, false, true},
+        {"switched off", L"1", false, false},
+        {"another value does not switch it off", L"0", false, true},
+        {"target excluded", nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.noAutoAssign)
+            d->setPropertyText(vc_String(L"SUBNOAUTOASSIGN"), vc_String(c.noAutoAssign), false);
+        zel_WorldObject* pump = world("ZEL-PUMP");
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(pump);
+        vc_Collection<zel_PropertyObject> excluded;
+        excluded.append(area);
+        excluded.append(plant);
+        d->autoAssignToArea(objects, c.excludeTarget ? &excluded : nullptr);
+        d->autoAssignToPlant(objects, c.excludeTarget ? &excluded : nullptr);
+        EXPECT_EQ(filedUnder(area, pump), c.assigned) << c.what;
+        EXPECT_EQ(filedUnder(plant, pump), c.assigned) << c.what;
+        EXPECT_FALSE(filedUnder(other, pump)) << c.what;
+    }
+    zel_ObjectManagerRules::install(nullptr);
 }
 
 TEST_F(CadDrawingTest, CleanFindsAndRepairsTheContentsTable)

@@ -294,6 +294,26 @@ TEST_F(GraphicEntryTest, ExchangeRuleMatchesByValueOrStarAndReadsOncePerObject)
     EXPECT_EQ(water->matchesExchangeRule(object), 0);
 }
 
+TEST_F(GraphicEntryTest, TheRememberedValueNeverPassesToAnotherObjectAtTheSameAddress)
+{
+    std::unique_ptr<ow_GraphicEntry> water(pump());
+    water->setExchangeRule(zel_UcString(L"MEDIUM"), zel_UcString(L"WATER"));
+    // Objects made, asked and deleted one after the other: the store hands a freed block to the next
+    // object of its size, so the next object often lies where the last one lay.
+    int sameAddress = 0;
+    const void* last = nullptr;
+    for (const wchar_t* medium : {L"WATER", L"OIL", L"WATER", L"OIL", L"OIL"}) {
+        zel_WorldObject* object = world("ZEL-PUMP");
+        object->setPropertyText(vc_String(L"MEDIUM"), vc_String(medium), false);
+        sameAddress += object == last;
+        last = object;
+        EXPECT_EQ(water->matchesExchangeRule(object), std::wstring(medium) == L"WATER" ? 1 : 0);
+        delete object;
+        db->commit();
+    }
+    RecordProperty("objectsAtTheSameAddress", sameAddress);
+}
+
 // --- variant definition --------------------------------------------------------------------------------
 
 TEST_F(GraphicEntryTest, VariantDefinitionTextHeaderAndLinesCopyToAnotherEntry)
