@@ -11,8 +11,11 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
+#include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
@@ -258,6 +261,20 @@ void ow_GraphicEntry::setDefaults()
 
 ow_GraphicEntry::~ow_GraphicEntry() noexcept(false)
 {
+    if (checkPersistent() && vc_Environment::getEnvironment(vc_String(L"STACKDUMP_KERNEL_DESTRUCTORS")) == L"ON") {
+        {
+            zel_ReportScope report;
+            report->writeErrorFile(L"DEL_PERSISTENT_OW_GRAPHIC_ENTRY");
+        }
+        zel_ReportScope report;
+        dumpCallStack();
+        const std::string text = std::string(kGraphicEntryUnit) + " (line " + std::to_string(__LINE__) +
+                                 ") ow_GraphicEntry::~ow_GraphicEntry()";
+        report->reportWithCallStackNarrow(zel_String(text.c_str()));
+        if (zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing())
+            ow_model::guardAccess(this, kGraphicEntryUnit, __LINE__,
+                                  [&] { report->writeErrorFile(drawing->name().asWChar()); });
+    }
     deleteTokens(Tokens::Assignments);
     deleteTokens(Tokens::Variants);
     delete m_transient;

@@ -400,8 +400,12 @@ TEST_F(CadDrawingTest, IdentityAndValuesTakenOverOnlyFromADrawingOfTheSameType)
 {
     zel_CadDrawing* d = drawing(L"i.dwg");
     EXPECT_EQ(std::string(d->getDbName().asChar()), std::string(db->projectDbName().asChar()));
+    zel_XObjectGraphic* g = graphicOf(world("ZEL-PUMP"), d);
     d->saveIdentity(false);
     EXPECT_EQ(std::string(d->getLOID().asChar()), std::string(db->loidText(d).asChar()));
+    EXPECT_EQ(property(g, L"SAVED_LOID"), L"<none>");
+    d->saveIdentity(true);
+    EXPECT_EQ(property(g, L"SAVED_LOID"), vc_String(db->loidText(g).asChar()).wstr());
 
     // Values are taken over where the drawing has the property (here a value of its own).
     d->setPropertyText(vc_String(L"SHEET"), vc_String(L"1"), false);

@@ -419,6 +419,21 @@ TEST_F(GraphicEntryTest, WideTextsTakeTheNarrowOnesOnce)
     EXPECT_EQ(text(entry->getUserLayer()), L"OLDLAYER");
 }
 
+TEST_F(GraphicEntryTest, DeletingAStoredEntryLeavesATraceWhenAsked)
+{
+    delete shared(pump(L"QUIET"));
+    EXPECT_EQ(errorFile().find("DEL_PERSISTENT_OW_GRAPHIC_ENTRY"), std::string::npos);
+    rewriteIni("BIB_PATH=C:/lib\nSTACKDUMP_KERNEL_DESTRUCTORS=ON\n");
+    delete shared(pump(L"TRACED"));
+    EXPECT_THAT(errorFile(), ::testing::HasSubstr("DEL_PERSISTENT_OW_GRAPHIC_ENTRY"));
+    EXPECT_THAT(errorFile(), ::testing::HasSubstr("ow_GraphicEntry::~ow_GraphicEntry()"));
+    // A transient working copy leaves none.
+    const std::size_t before = errorFile().size();
+    delete pump(L"WORKING");
+    EXPECT_EQ(errorFile().size(), before);
+    rewriteIni("BIB_PATH=C:/lib\n");
+}
+
 // --- the handle ---------------------------------------------------------------------------------------------
 
 class GraphicEntryHandleTest : public GraphicEntryTest {
