@@ -23,6 +23,7 @@
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_XPropertyText.h"
@@ -421,6 +422,27 @@ TEST_F(CadDrawingTest, IdentityAndValuesTakenOverOnlyFromADrawingOfTheSameType)
     EXPECT_FALSE(d->takeOverValues(source, true, true, true));
     EXPECT_EQ(property(d, L"SHEET"), L"7");
     EXPECT_EQ(property(d, L"P_drawingcounter"), std::to_wstring(project->countDocuments()));
+}
+
+TEST_F(CadDrawingTest, ARevisionCountsOnAndTheCounterComesFromTheGroupFirst)
+{
+    zel_CadDrawing* d = drawing(L"r.dwg");
+    d->setPropertyText(vc_String(L"VERSION_ID"), vc_String(L"4"), false);
+    // Whatever the caller asks, a drawing counts its version on and makes no new revision.
+    EXPECT_TRUE(d->revisions(true, false, zel_UcTokenString()));
+    EXPECT_EQ(property(d, L"VERSION_ID"), L"5");
+    EXPECT_TRUE(d->hasOption(0x4000));
+    EXPECT_FALSE(d->hasOption(0x8000));
+
+    bool readOnly = false;
+    EXPECT_EQ(property(d, L"P_drawingcounter", &readOnly), std::to_wstring(project->countDocuments()));
+    EXPECT_TRUE(readOnly);
+    zel_WorldObject* group = world("VCS-DGRP");
+    group->setPropertyText(vc_String(L"P_documentcount"), vc_String(L"12"), false);
+    (group->*kFiled).add(d);
+    EXPECT_EQ(property(d, L"P_drawingcounter"), property(group, L"P_documentcount"));
+    zel_CadDrawing* loose = drawing(nullptr, reinterpret_cast<zel_Project*>(-1));
+    EXPECT_EQ(property(loose, L"P_drawingcounter"), L"");
 }
 
 // --- contents ------------------------------------------------------------------------------------------------
