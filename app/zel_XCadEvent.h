@@ -31,6 +31,8 @@ public:
     // Shows a message to the user in the host application; a host that has
     // no message area shows nothing.
     virtual void message(const zel_UcString& /*text*/) {}
+    // The full path of the drawing open in the host; without an open drawing the path stays as given.
+    virtual void activeDrawingPath(zel_UcString& /*path*/) {}
     // Takes back the host's last command (a refused deletion or copy).
     virtual void undoCommand() {}
     // The progress display of a long operation: start with its text and

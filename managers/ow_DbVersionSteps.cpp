@@ -193,7 +193,7 @@ const Phase kCheckManagers{classOf<ow_CheckPrjManager>, L"UPD_SEL_CHKPRJMGR", L"
                            L"UPD_CHKPRJMGR", convert<ow_CheckPrjManager, &ow_CheckPrjManager::convertChangeTextsToWide>,
                            0, true, false};
 const Phase kGraphicEntries{classOf<ow_GraphicEntry>, L"UPD_SEL_GRAPHICENTRIES", L"UPD_OW_GRAPHICENTRY",
-                            L"UPD_GRAPHICENTRIES", convert<ow_GraphicEntry, &ow_GraphicEntry::convertToWide>, 0,
+                            L"UPD_GRAPHICENTRIES", convert<ow_GraphicEntry, &ow_GraphicEntry::upgradeToWideTexts>, 0,
                             false, false};
 const Phase kClipBoards{classOf<zel_ClipBoard>, L"UPD_SEL_CLIPBOARDS", L"UPD_ZEL_CLIPBOARD", L"UPD_CLIPBOARDS",
                         convert<zel_ClipBoard, &zel_ClipBoard::convertToWide>, 0, false, false};

@@ -1,5 +1,6 @@
 #include "DrawingLinkFile.h"
 
+#include "win_file.h"
 #include "win_profile.h"
 
 vc_String DrawingLinkFile::linkFilePath(const vc_String& drawingPath)
@@ -12,6 +13,15 @@ bool DrawingLinkFile::write(const vc_String& drawingPath, const vc_String& loid,
     if (!m_fileData)
         return false;
     const std::wstring path = linkFilePath(drawingPath).asWChar();
+    if (!win::PathExists(path)) {
+        // A new link file is written as Windows writes profile files, with CR LF line ends: the profile
+        // keeps the line end of a file's first line for the lines it adds.
+        win::Profile profile;
+        profile.Parse("[VSKR]\r\n");
+        const bool loidSet = profile.SetString(L"VSKR", L"LOID", loid.asWChar());
+        const bool databaseSet = profile.SetString(L"VSKR", L"DB", database.asWChar());
+        return (loidSet || databaseSet) && profile.Save(path);
+    }
     const bool loidWritten = win::WritePrivateProfileString(L"VSKR", L"LOID", loid.asWChar(), path);
     const bool databaseWritten = win::WritePrivateProfileString(L"VSKR", L"DB", database.asWChar(), path);
     return loidWritten || databaseWritten;

@@ -130,6 +130,15 @@ public:
     static bool connectAtNamedPoints(zel_ObjectWithGraphic* first, const zel_String& firstName,
                                      zel_ObjectWithGraphic* second, const zel_String& secondName);
 
+    // --- graphic entries -----------------------------------------------------------------------------------
+
+    // Links a shared entry (nothing for null or one linked already) and announces the link
+    // (GRAPHICENTRYLINK). Nothing when the object may not change.
+    void linkGraphicEntry(ow_GraphicEntry* entry);
+    // Removes the link and announces it; the link's former index, -1 when the entry was not linked or the
+    // object may not change.
+    int unlinkGraphicEntry(ow_GraphicEntry* entry);
+
     // --- object graphics -----------------------------------------------------------------------------------
 
     void getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics);

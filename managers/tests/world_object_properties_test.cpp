@@ -493,7 +493,7 @@ protected:
     zel_CadDrawing* drawing(const wchar_t* file)
     {
         auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
-        set(made, "P_filename", file);
+        made->setName(zel_UcString(file));
         return made;
     }
     // A part of the tank whose own status for ZODIDOZO is the given one.

@@ -89,13 +89,13 @@ TEST_F(GraphicEntryManagerTest, EntriesAreListedInTheirOrder)
         manager->graphicEntryFor(&probe);
     }
     EXPECT_THAT(listedTypes(), ElementsAre(1, 2, 3));
-    // Scales come after the graphic type.
+    // Scales come after the graphic type: a smaller scale than the default 1.0 goes first.
     ow_GraphicEntry scaled;
     scaled.*kGraphicType = 2;
     scaled.*kScaleX = 0.5;
     ow_GraphicEntry* listed = manager->graphicEntryFor(&scaled);
     ASSERT_NE(listed, nullptr);
-    EXPECT_EQ((manager->*kEntries)[2].get(), listed);
+    EXPECT_EQ((manager->*kEntries)[1].get(), listed);
     EXPECT_THAT(listedTypes(), ElementsAre(1, 2, 2, 3));
 }
 

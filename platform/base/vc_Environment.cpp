@@ -317,6 +317,11 @@ vc_String vc_Environment::catalogPath()
     return path.empty() ? rootPath() : withoutTrailingSeparators(path);
 }
 
+vc_String vc_Environment::bibPath()
+{
+    return withoutTrailingSeparators(trimmed(setting(L"BIB_PATH")));
+}
+
 vc_String vc_Environment::userName()
 {
     return win::GetUserName();

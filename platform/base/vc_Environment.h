@@ -56,6 +56,7 @@ public:
     static vc_String configPath();     // configuration of the chosen section
     static vc_String prjPath();        // error, log and result files
     static vc_String tempPath();       // temporary files
+    static vc_String bibPath();        // the library of graphic files (BIB_PATH), without a closing separator
     static vc_String catalogPath();    // the catalogues and their data sheets (CATALOG_PATH; the root without)
 
     static vc_String userName();
