@@ -324,6 +324,8 @@ bool zel_ConnectionPoint::clean(bool repair, int linkCheck)
             if (linkCheck == 2) {
                 dirty();
                 owner->dirty();
+                // The binding takes a link that one side already holds as made: clear this side first.
+                plantlinks::clearOneSided(this, pGraphicObj);
                 owner->pConnectionPoints.add(this);
             } else if (repair) {
                 plantlinks::clearOneSided(this, pGraphicObj);

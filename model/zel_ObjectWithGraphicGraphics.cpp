@@ -36,13 +36,6 @@ constexpr o_4b kForceRedraw = 0x200;
 constexpr int kText = 3;
 constexpr int kLayout = 4;
 
-struct LayoutAccess : zel_XLayoutGraphic {
-    using zel_XLayoutGraphic::pViewportObj;
-};
-BiLink<zel_ObjectWithGraphic>& viewportLinkOf(zel_XLayoutGraphic* graphic)
-{
-    return graphic->*(&LayoutAccess::pViewportObj);
-}
 
 struct EntryAssignments : ow_GraphicEntry {
     using ow_GraphicEntry::pPropertyAssignment;
