@@ -29,6 +29,8 @@ class vc_String;
 class vc_TokenString;
 class zel_CadDrawing;
 class zel_ConnectionPoint;
+class zel_GraphicEntry;
+class zel_GraphicKey;
 class zel_TokenString;
 class zel_XLayoutGraphic;
 class zel_XObjectGraphic;
@@ -130,6 +132,34 @@ public:
     bool hasOptionBits(uint32_t mask) const { return (uint32_t(pWOptions) & mask) != 0; }
     // Nothing when the object cannot be changed.
     void setOptionBits(uint32_t mask, bool on);
+
+    // --- graphic entries (zel_ObjectWithGraphicEntries.cpp) -----------------------------------------------
+    //
+    // The handles answered here are new and the caller's (zel_GraphicEntry::deleteEntry / deleteAll).
+
+    // Appends the shared entry unless the list holds it; a default-marked entry takes the default mark from
+    // the entry that applied for its key until now (that one is replaced by its unmarked twin).
+    void linkGraphicEntry(ow_GraphicEntry* entry);
+    // The position of the link removed; -1 when none was.
+    int unlinkGraphicEntry(ow_GraphicEntry* entry);
+    // Links the shared entry of this object's database equal to the handle's entry.
+    void addGraphicEntry(zel_GraphicEntry* handle);
+    void removeGraphicEntry(zel_GraphicEntry* handle);
+    // Empties the list (no notice).
+    void removeAllGraphicEntries();
+    // One new handle per link, in list order.
+    void getGraphicEntries(vc_Collection<zel_GraphicEntry>* handles);
+    // The entry that applies for the key: an entry whose condition matches the object's value, else the last
+    // wildcard entry, else the default-marked one (with repair: the one the object's graphic for the key
+    // uses, the other marked ones demoted), else the last other one (with repair: the default-marked twin of
+    // the graphic's entry). Null when the key has no entry.
+    zel_GraphicEntry* findGraphicEntry(const zel_GraphicKey& key, bool repair);
+    // As findGraphicEntry over the entries of the graphic type, without repair.
+    zel_GraphicEntry* findGraphicEntryOfType(const zel_GraphicKey& key, int graphicType);
+    // findGraphicEntry (with repair) for the first active graphic key that yields one.
+    zel_GraphicEntry* findGraphicEntryForActiveKeys();
+    // The first object graphic whose entry has the key.
+    zel_XObjectGraphic* findObjectGraphic(const zel_GraphicKey& key);
 
     // --- connection points (zel_ObjectWithGraphicPoints.cpp) ----------------------------------------------
 
@@ -251,9 +281,8 @@ protected:
 private:
     friend class zel_ConnectionPoint;  // the point's clean-up puts itself back into its owner's list
 
-    // Links the shared entry of this object's database equal to entry, unless it is linked already, and
-    // announces it. The choice among entries of one key (default marks) is not made here.
-    void linkGraphicEntryOf(ow_GraphicEntry* entry);
+    // Gives a graphic added without entry the entry for the first active graphic key that yields one.
+    void chooseEntryForGraphic(zel_XObjectGraphic* graphic);
     // The graphic of this object as a member of an assembly whose graphic was placed (null when none).
     zel_XObjectGraphic* placeMemberGraphic(zel_XObjectGraphic* assemblyGraphic, double scale, bool defaultGraphic);
 

@@ -16,6 +16,7 @@
 #include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
 #include "zel_PlantLinkAccess.h"
 #include "win_codepage.h"
 #include "zel_TokenString.h"
@@ -72,6 +73,8 @@ void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
     zel_ChangeNotices::current()->linkAdded(this, graphic, ow_LinkKind::GRAPHIC);
     if (!pObjGraphics.contains(graphic))
         pObjGraphics.add(graphic);
+    if (!graphic->graphicEntry())
+        chooseEntryForGraphic(graphic);
     noteChangeDone();
     graphic->noteChangeDone();
 }
@@ -118,8 +121,10 @@ int zel_ObjectWithGraphic::moveObjectGraphic(zel_XObjectGraphic* graphic, zel_Ob
         return 1;
     }
     try {
-        if (ow_GraphicEntry* entry = graphic->graphicEntry())
-            target->linkGraphicEntryOf(entry);
+        if (ow_GraphicEntry* entry = graphic->graphicEntry()) {
+            zel_GraphicEntry handle(entry, graphicEntryManager(), this);
+            target->addGraphicEntry(&handle);
+        }
     } catch (const PError& error) {
         ow_model::reportAccessFailure(error, this, kUnit, __LINE__);
     }
@@ -341,23 +346,6 @@ void zel_ObjectWithGraphic::noteGraphicsChanged(bool cascade)
 }
 
 // --- graphic entries and the copy of contents --------------------------------------------------------------
-
-void zel_ObjectWithGraphic::linkGraphicEntryOf(ow_GraphicEntry* entry)
-{
-    ow_GraphicEntryManager* manager = graphicEntryManager();
-    ow_GraphicEntry* shared = manager ? manager->graphicEntryFor(entry) : nullptr;
-    if (!shared || !prepareChange())
-        return;
-    for (std::size_t i = 0; i < pGraphicEntry.size(); ++i)
-        if (pGraphicEntry[i] == PLink(shared)) {
-            noteChangeDone();
-            return;
-        }
-    pGraphicEntry.add(shared);
-    zel_ChangeNotices::current()->linkAdded(this, shared, ow_LinkKind::GRAPHICENTRYLINK);
-    noteGraphicsChanged(true);
-    noteChangeDone();
-}
 
 void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
 {

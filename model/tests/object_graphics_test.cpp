@@ -11,6 +11,8 @@
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
+#include "ow_GraphicEntryManager.h"
+#include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_ObjectWithGraphic.h"
@@ -40,8 +42,13 @@ struct GraphicFields : zel_XObjectGraphic {
     using zel_XObjectGraphic::pConnectionMarker;
 };
 struct EntryFields : ow_GraphicEntry {
+    using ow_GraphicEntry::m_sAutoGraphicExchangePropName;
+    using ow_GraphicEntry::m_sAutoGraphicExchangePropValue;
     using ow_GraphicEntry::pGraphicKey;
+    using ow_GraphicEntry::pGraphicType;
+    using ow_GraphicEntry::pIsDefaultEntry;
     using ow_GraphicEntry::pPropertyAssignment;
+    using ow_GraphicEntry::pUcGraphicFileName;
 };
 struct KeyFields : zel_GraphicKey {
     using zel_GraphicKey::pReal;
@@ -606,6 +613,229 @@ TEST_F(ObjectGraphicsTest, TheNoGraphicMarkLeavesTheOtherBits)
     o->setNoGraphic(false);
     EXPECT_FALSE(o->hasNoGraphic());
     EXPECT_TRUE(o->hasOptionBits(0x01) && o->hasOptionBits(0x80));
+}
+
+// --- graphic entries -------------------------------------------------------------------------------------------
+
+class GraphicEntriesTest : public ObjectGraphicsTest {
+protected:
+    struct Entry {
+        const wchar_t* file;
+        bool isDefault = false;
+        const wchar_t* condition = L"";  // "name=value"
+        int reality = 2;
+        int type = 0;
+    };
+    // The shared entry of the project database equal to the description.
+    ow_GraphicEntry* shared(const Entry& e)
+    {
+        ow_GraphicEntry local;
+        (local.*(&EntryFields::pGraphicKey)).*(&KeyFields::pReal) = e.reality;
+        (local.*(&EntryFields::pGraphicKey)).*(&KeyFields::pViewType) = zel_String("PID");
+        local.*(&EntryFields::pUcGraphicFileName) = zel_UcString(e.file);
+        local.*(&EntryFields::pIsDefaultEntry) = e.isDefault ? 1 : 0;
+        local.*(&EntryFields::pGraphicType) = e.type;
+        const std::wstring condition = e.condition;
+        if (!condition.empty()) {
+            const std::size_t eq = condition.find(L'=');
+            local.*(&EntryFields::m_sAutoGraphicExchangePropName) = zel_UcString(condition.substr(0, eq).c_str());
+            local.*(&EntryFields::m_sAutoGraphicExchangePropValue) = zel_UcString(condition.substr(eq + 1).c_str());
+        }
+        ow_GraphicEntry* entry = managerOfProject()->graphicEntryFor(&local);
+        EXPECT_NE(entry, nullptr);
+        return entry;
+    }
+    ow_GraphicEntryManager* managerOfProject() { return db->accessData(project())->graphicEntryManager; }
+    static void setKey(zel_GraphicKey& key, int reality)
+    {
+        key.*(&KeyFields::pReal) = reality;
+        key.*(&KeyFields::pViewType) = zel_String("PID");
+    }
+    // "file" or "file*" (default-marked) of each linked entry, in list order.
+    static std::vector<std::wstring> listed(zel_ObjectWithGraphic* o)
+    {
+        std::vector<std::wstring> out;
+        for (zel_PropertyObject* e : subsOf(o, ow_LinkKind::GRAPHICENTRYLINK)) {
+            auto* entry = static_cast<ow_GraphicEntry*>(e);
+            out.push_back(std::wstring(entry->getGraphicFileName().asWChar()) +
+                          (entry->*(&EntryFields::pIsDefaultEntry) ? L"*" : L""));
+        }
+        return out;
+    }
+    static std::wstring chosenFile(zel_GraphicEntry* handle)
+    {
+        if (!handle)
+            return L"<none>";
+        std::wstring file = handle->entry()->getGraphicFileName().asWChar();
+        zel_GraphicEntry::deleteEntry(nullptr, &handle);
+        return file;
+    }
+};
+
+using Files = std::vector<std::wstring>;
+
+TEST_F(GraphicEntriesTest, LinkingAndUnlinkingAnnounceOnlyRealChanges)
+{
+    zel_ObjectWithGraphic* o = object();
+    ow_GraphicEntry* a = shared({L"a"});
+    o->linkGraphicEntry(a);
+    EXPECT_EQ(notices(), (std::vector<Notice>{{o, a, ow_LinkKind::GRAPHICENTRYLINK, true}}));
+    o->linkGraphicEntry(a);
+    o->linkGraphicEntry(nullptr);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(listed(o), Files{L"a"});
+    EXPECT_EQ(o->unlinkGraphicEntry(shared({L"b"})), -1);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(o->unlinkGraphicEntry(a), 0);
+    EXPECT_EQ(notices(), (std::vector<Notice>{{o, a, ow_LinkKind::GRAPHICENTRYLINK, false}}));
+    // The entry itself stays the manager's.
+    EXPECT_EQ(shared({L"a"}), a);
+}
+
+TEST_F(GraphicEntriesTest, ANewDefaultEntryTakesTheMarkFromTheOneThatApplied)
+{
+    zel_ObjectWithGraphic* o = object();
+    o->linkGraphicEntry(shared({L"old", true}));
+    o->linkGraphicEntry(shared({L"other-key", true, L"", 1}));
+    ow_GraphicEntry* fresh = shared({L"new", true});
+    o->linkGraphicEntry(fresh);
+    EXPECT_EQ(listed(o), (Files{L"other-key*", L"old", L"new*"}));
+}
+
+TEST_F(GraphicEntriesTest, TheEntryForAKeyWithoutRepair)
+{
+    const struct {
+        const char* name;
+        std::vector<Entry> entries;
+        const wchar_t* value;  // the object's KIND
+        int reality;
+        const wchar_t* expected;
+    } cases[] = {
+        {"nothing for the key", {{L"a", true, L"", 1}}, L"", 2, L"<none>"},
+        {"a wildcard before a default", {{L"w", false, L"KIND=*"}, {L"d", true}}, L"x", 2, L"w"},
+        {"the last wildcard", {{L"w1", false, L"KIND=*"}, {L"w2", false, L"KIND=*"}}, L"x", 2, L"w2"},
+        {"a matching condition beats an earlier default", {{L"d", true}, {L"m", false, L"KIND=x"}}, L"x", 2, L"m"},
+        {"a condition on a missing property counts as none", {{L"c", false, L"OTHER=x"}}, L"x", 2, L"c"},
+        {"of two defaults the last", {{L"d1", true}, {L"d2", true}}, L"", 2, L"d2"},
+        {"a default before plain ones", {{L"p1"}, {L"d", true}, {L"p2"}}, L"", 2, L"d"},
+        {"the last plain one", {{L"p1"}, {L"p2"}}, L"", 2, L"p2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zel_ObjectWithGraphic* o = object();
+        if (*c.value)
+            o->setPropertyText(vc_String(L"KIND"), vc_String(c.value), false);
+        // Linked as they are, without the default rule of linkGraphicEntry.
+        struct Links : zel_ObjectWithGraphic {
+            using zel_ObjectWithGraphic::pGraphicEntry;
+        };
+        for (const Entry& e : c.entries)
+            (o->*(&Links::pGraphicEntry)).add(shared(e));
+        const Files before = listed(o);
+        zel_GraphicKey key;
+        setKey(key, c.reality);
+        EXPECT_EQ(chosenFile(o->findGraphicEntry(key, false)), c.expected);
+        EXPECT_EQ(listed(o), before);
+        // Without a graphic for the key the repair changes nothing; of two defaults the first one wins then.
+        const bool twoDefaults = std::string(c.name) == "of two defaults the last";
+        EXPECT_EQ(chosenFile(o->findGraphicEntry(key, true)), twoDefaults ? L"d1" : c.expected);
+        EXPECT_EQ(listed(o), before);
+    }
+}
+
+TEST_F(GraphicEntriesTest, RepairKeepsTheDefaultThatTheGraphicShows)
+{
+    struct Links : zel_ObjectWithGraphic {
+        using zel_ObjectWithGraphic::pGraphicEntry;
+    };
+    zel_ObjectWithGraphic* o = object();
+    ow_GraphicEntry* first = shared({L"first.dwg", true});
+    ow_GraphicEntry* second = shared({L"second.dwg", true});
+    (o->*(&Links::pGraphicEntry)).add(first);
+    (o->*(&Links::pGraphicEntry)).add(second);
+    zel_XObjectGraphic* g = graphic(o);
+    g->setGraphicEntry(second);
+    g->setPropertyText(vc_String(L"P_blockfilename"), vc_String(L"first.dwg"), false);
+    zel_GraphicKey key;
+    setKey(key, 2);
+    EXPECT_EQ(chosenFile(o->findGraphicEntry(key, true)), L"first.dwg");
+    EXPECT_EQ(listed(o), (Files{L"first.dwg*", L"second.dwg"}));
+    // The graphic showed another file than its entry's: it takes the chosen entry.
+    EXPECT_EQ(g->graphicEntry(), first);
+}
+
+TEST_F(GraphicEntriesTest, RepairMarksTheGraphicsEntryAsDefault)
+{
+    struct Links : zel_ObjectWithGraphic {
+        using zel_ObjectWithGraphic::pGraphicEntry;
+    };
+    zel_ObjectWithGraphic* o = object();
+    ow_GraphicEntry* a = shared({L"a"});
+    ow_GraphicEntry* b = shared({L"b"});
+    (o->*(&Links::pGraphicEntry)).add(a);
+    (o->*(&Links::pGraphicEntry)).add(b);
+    zel_XObjectGraphic* g = graphic(o);
+    g->setGraphicEntry(b);
+    zel_GraphicKey key;
+    setKey(key, 2);
+    EXPECT_EQ(chosenFile(o->findGraphicEntry(key, true)), L"b");
+    EXPECT_EQ(listed(o), (Files{L"a", L"b*"}));
+    // Chosen once more: the marked twin is the default now and nothing moves.
+    EXPECT_EQ(chosenFile(o->findGraphicEntry(key, true)), L"b");
+    EXPECT_EQ(listed(o), (Files{L"a", L"b*"}));
+}
+
+TEST_F(GraphicEntriesTest, EntriesOfAGraphicTypeAndTheEntryOfANewGraphic)
+{
+    struct Links : zel_ObjectWithGraphic {
+        using zel_ObjectWithGraphic::pGraphicEntry;
+    };
+    zel_ObjectWithGraphic* o = object();
+    (o->*(&Links::pGraphicEntry)).add(shared({L"symbol", true}));
+    (o->*(&Links::pGraphicEntry)).add(shared({L"line", false, L"", 2, 3}));
+    zel_GraphicKey key;
+    setKey(key, 2);
+    EXPECT_EQ(chosenFile(o->findGraphicEntryOfType(key, 3)), L"line");
+    EXPECT_EQ(chosenFile(o->findGraphicEntryOfType(key, 4)), L"<none>");
+
+    // A graphic added without entry gets the one for the first active key that yields one, by its class.
+    vc_Collection<zel_GraphicKey>* active = ow_UtilityContext::instance().entryCollection();
+    zel_GraphicKey other;
+    setKey(other, 1);
+    active->append(&other);
+    active->append(&key);
+    auto* line = makeIn<zel_XConnection>(project());
+    o->addObjectGraphic(line);
+    auto* plain = makeIn<zel_XObjectGraphic>(project());
+    o->addObjectGraphic(plain);
+    active->clear();
+    ASSERT_NE(line->graphicEntry(), nullptr);
+    EXPECT_EQ(std::wstring(line->graphicEntry()->getGraphicFileName().asWChar()), L"line");
+    ASSERT_NE(plain->graphicEntry(), nullptr);
+    EXPECT_EQ(std::wstring(plain->graphicEntry()->getGraphicFileName().asWChar()), L"symbol");
+}
+
+TEST_F(GraphicEntriesTest, HandlesAreDeletedFromTheLastAndANullCountsAsAFailure)
+{
+    zel_ObjectWithGraphic* o = object();
+    o->linkGraphicEntry(shared({L"a"}));
+    o->linkGraphicEntry(shared({L"b"}));
+    vc_Collection<zel_GraphicEntry> handles;
+    o->getGraphicEntries(&handles);
+    ASSERT_EQ(handles.count(), 2u);
+    EXPECT_EQ(handles.at(0)->owner(), o);
+    EXPECT_TRUE(zel_GraphicEntry::deleteAll(o, handles));
+    EXPECT_EQ(handles.count(), 0u);
+    o->getGraphicEntries(&handles);
+    handles.append(nullptr);
+    EXPECT_FALSE(zel_GraphicEntry::deleteAll(o, handles));
+    EXPECT_EQ(handles.count(), 0u);
+    zel_GraphicEntry* none = nullptr;
+    EXPECT_FALSE(zel_GraphicEntry::deleteEntry(o, &none));
+    // Removing them all leaves the shared entries alone.
+    o->removeAllGraphicEntries();
+    EXPECT_TRUE(listed(o).empty());
+    EXPECT_NE(shared({L"a"}), nullptr);
 }
 
 }  // namespace
