@@ -245,69 +245,15 @@ zel_ConnectionPoint* zel_ConnectionPoint::copyPersistent()
     return nullptr;
 }
 
-namespace {
-
-// Entries of a two-way list that cannot be read or (with linkCheck) do not point back are findings; see
-// zel_ConnectionPoint::clean.
-template <class Member, class PointsBack>
-bool cleanConnPointList(zel_ConnectionPoint* point, PBiLinkVstr& links, bool repair, int linkCheck, PointsBack pointsBack)
-{
-    bool found = false;
-    std::vector<Member*> setAside;
-    for (std::size_t i = 0; i < links.size();) {
-        Member* member = nullptr;
-        try {
-            member = links[i].as<Member>();
-        } catch (...) {
-            member = nullptr;
-        }
-        if (!member) {
-            found = true;
-            if (repair) {
-                plantlinks::removeOneSided(point, links, i);
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if (linkCheck != 0) {
-            bool back = false;
-            try {
-                back = pointsBack(member);
-            } catch (...) {
-                back = false;
-            }
-            if (!back) {
-                found = true;
-                plantlinks::removeOneSided(point, links, i);
-                if (linkCheck == 2)
-                    setAside.push_back(member);
-                continue;
-            }
-        }
-        ++i;
-    }
-    if (repair && !setAside.empty()) {
-        point->dirty();
-        for (Member* member : setAside) {
-            member->dirty();
-            links.add(member);
-        }
-    }
-    return found;
-}
-
-}  // namespace
-
 bool zel_ConnectionPoint::clean(bool repair, int linkCheck)
 {
     bool found = zel_PropertyObject::clean(repair, linkCheck);
-    found = cleanConnPointList<zel_ConnectionPoint>(this, pConPoints, repair, linkCheck, [this](zel_ConnectionPoint* p) {
-                return plantlinks::partnersOf(p).contains(this);
-            }) || found;
-    found = cleanConnPointList<zel_XConnectionMarker>(this, pConMarks, repair, linkCheck, [this](zel_XConnectionMarker* m) {
-                return connPointMarkerBack(m).link() == PLink(this);
-            }) || found;
+    auto partnerPointsBack = [this](zel_ConnectionPoint* p) { return plantlinks::partnersOf(p).contains(this); };
+    auto markerPointsBack = [this](zel_XConnectionMarker* m) { return connPointMarkerBack(m).link() == PLink(this); };
+    found = plantlinks::cleanTwoWayList<zel_ConnectionPoint>(this, pConPoints, repair, linkCheck, partnerPointsBack) ||
+            found;
+    found = plantlinks::cleanTwoWayList<zel_XConnectionMarker>(this, pConMarks, repair, linkCheck, markerPointsBack) ||
+            found;
     if (!pGraphicObj.link().is_null()) {
         zel_ObjectWithGraphic* owner = nullptr;
         try {

@@ -332,55 +332,14 @@ bool zel_ObjectWithGraphic::hasDependents()
 
 namespace {
 
-// One owned two-way list whose members point back through a single link. Each entry must be readable as
-// Member and point back at owner; with linkCheck 2 the ones that point elsewhere are linked back afterwards.
+// One owned two-way list whose members point back through a single link.
 template <class Member>
 bool cleanOwnedList(zel_ObjectWithGraphic* owner, PBiLinkVstr& links, bool repair, int linkCheck,
                     PBiLink& (*backLinkOf)(Member*))
 {
-    bool found = false;
-    std::vector<Member*> setAside;
-    for (std::size_t i = 0; i < links.size();) {
-        Member* member = nullptr;
-        try {
-            member = links[i].as<Member>();
-        } catch (...) {
-            member = nullptr;
-        }
-        if (!member) {
-            found = true;
-            if (repair) {
-                plantlinks::removeOneSided(owner, links, i);
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if (linkCheck != 0) {
-            bool pointsBack = false;
-            try {
-                pointsBack = backLinkOf(member).link() == PLink(owner);
-            } catch (...) {
-                pointsBack = false;
-            }
-            if (!pointsBack) {
-                found = true;
-                plantlinks::removeOneSided(owner, links, i);
-                if (linkCheck == 2)
-                    setAside.push_back(member);
-                continue;
-            }
-        }
-        ++i;
-    }
-    if (repair && !setAside.empty()) {
-        owner->dirty();
-        for (Member* member : setAside) {
-            member->dirty();
-            links.add(member);
-        }
-    }
-    return found;
+    return plantlinks::cleanTwoWayList<Member>(owner, links, repair, linkCheck, [&](Member* member) {
+        return backLinkOf(member).link() == PLink(owner);
+    });
 }
 
 PBiLink& pointBack(zel_ConnectionPoint* point)

@@ -200,9 +200,10 @@ public:
     // Gives a graphic of this object up (its markers leave their points; each cut goes to actions when
     // given). True when no object graphic is left; false, nothing changed, for another object's graphic.
     bool removeObjectGraphic(zel_XObjectGraphic* graphic, vc_Collection<vc_LinkAction>* actions);
-    // Hands a graphic of this object to target, with its graphic entry; each marker moves to target's point
-    // of its name (made as a copy of its old point, with the same partners, when target has none). 0 after
-    // the move; 1 when nothing was done, and then the graphic stays where it was.
+    // Hands the graphic to target, with its graphic entry; each marker moves to target's point of its name
+    // (made as a copy of its old point, with the same partners, when target has none). 0 after the move; 1
+    // when nothing was done (also when target or the graphic may not change), and then the graphic stays
+    // where it was.
     int moveObjectGraphic(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* target, int unused = 0);
     // Sets or clears the update-pending mark of every object graphic.
     void markObjectGraphicsForUpdate(bool pending);

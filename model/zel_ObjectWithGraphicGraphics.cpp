@@ -105,18 +105,24 @@ bool zel_ObjectWithGraphic::removeObjectGraphic(zel_XObjectGraphic* graphic, vc_
 
 int zel_ObjectWithGraphic::moveObjectGraphic(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* target, int)
 {
-    // The target and the graphic are asked before anything leaves this object: a graphic that was taken away
-    // here and then refused there would belong to nobody.
-    if (!graphic || !target || target == this || graphic->graphicObject() != this || !prepareChange() ||
-        !target->prepareChange() || !graphic->prepareChange())
+    if (!graphic || !target || !prepareChange())
         return 1;
+    // The target and the graphic are asked before anything leaves this object: a graphic taken away here and
+    // then refused there would belong to nobody.
+    if (!target->prepareChange() || !graphic->prepareChange()) {
+        noteChangeDone();
+        return 1;
+    }
+    const bool wasOwn = graphic->graphicObject() == this;
     zel_ChangeNotices::current()->linkRemoved(this, graphic, ow_LinkKind::GRAPHIC);
     pObjGraphics.remove(graphic);
     target->addObjectGraphic(graphic);
     if (graphic->graphicObject() != target) {
-        // The target did not take it after all: the graphic stays with this object.
-        pObjGraphics.add(graphic);
-        zel_ChangeNotices::current()->linkAdded(this, graphic, ow_LinkKind::GRAPHIC);
+        // The target did not take it after all: the graphic stays where it was.
+        if (wasOwn) {
+            pObjGraphics.add(graphic);
+            zel_ChangeNotices::current()->linkAdded(this, graphic, ow_LinkKind::GRAPHIC);
+        }
         noteChangeDone();
         return 1;
     }

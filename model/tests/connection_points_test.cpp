@@ -5,6 +5,8 @@
 
 #include "property_store_fixture.h"
 
+#include "notice_recorder.h"
+
 #include "ObjectListHolder.h"
 #include "ObjectPairMap.h"
 #include "ow_KernelState.h"
@@ -38,27 +40,7 @@ struct PointMarkers : zel_ConnectionPoint {
     using zel_ConnectionPoint::pConMarks;
 };
 
-// A link notice: object, linked object, kind, added (true) or removed.
-using LinkNotice = std::tuple<zel_PropertyObject*, zel_PropertyObject*, int, bool>;
-
-class LinkRecorder : public zel_ChangeNotices {
-public:
-    void linkAdded(zel_PropertyObject* object, zel_PropertyObject* linked, int32_t kind) override
-    {
-        links.emplace_back(object, linked, kind, true);
-    }
-    void linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linked, int32_t kind) override
-    {
-        links.emplace_back(object, linked, kind, false);
-    }
-    std::vector<LinkNotice> links;
-};
-
-LinkRecorder* g_recorder = nullptr;
-zel_ChangeNotices* recorder()
-{
-    return g_recorder;
-}
+using modeltest::LinkNotice;
 
 class ConnectionPointTest : public UnitsTest {
 protected:
@@ -68,13 +50,9 @@ protected:
         ::mkdir(dir.file("cfg").c_str(), 0755);
         rewriteIni("GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n");
         zel_SelectionManager::instance().clearMapEntries();
-        g_recorder = &m_recorder;
-        zel_ChangeNotices::setProvider(&recorder);
     }
     void TearDown() override
     {
-        zel_ChangeNotices::setProvider(nullptr);
-        g_recorder = nullptr;
         zel_SelectionManager::instance().clearMapEntries();
         ObjectListHolder::instance().objects().clear();
         ow_KernelState::instance().setCheckRepair(false);
@@ -140,12 +118,7 @@ protected:
     {
         o->setPropertyText(vc_String(name), vc_String(text), false);
     }
-    std::vector<LinkNotice> notices()
-    {
-        std::vector<LinkNotice> out;
-        out.swap(m_recorder.links);
-        return out;
-    }
+    std::vector<LinkNotice> notices() { return m_recorder.takeLinks(); }
     static std::vector<zel_ConnectionPoint*> partners(zel_ConnectionPoint* p)
     {
         vc_Collection<zel_ConnectionPoint> points;
@@ -165,7 +138,7 @@ protected:
         return out;
     }
 
-    LinkRecorder m_recorder;
+    modeltest::NoticeRecorder m_recorder;
 };
 
 // --- flow direction --------------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "property_store_fixture.h"
 
+#include "notice_recorder.h"
+
 #include "ow_GraphicEntry.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
@@ -58,31 +60,7 @@ struct LayoutFields : zel_XLayoutGraphic {
     using zel_XLayoutGraphic::m_lt;
 };
 
-using Notice = std::tuple<zel_PropertyObject*, zel_PropertyObject*, int, bool>;
-
-class NoticeRecorder : public zel_ChangeNotices {
-public:
-    void linkAdded(zel_PropertyObject* object, zel_PropertyObject* linked, int32_t kind) override
-    {
-        links.emplace_back(object, linked, kind, true);
-    }
-    void linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linked, int32_t kind) override
-    {
-        links.emplace_back(object, linked, kind, false);
-    }
-    void propertyChanged(zel_PropertyObject* object, const char* name, const char*, const char*, int32_t) override
-    {
-        changed.emplace_back(object, name);
-    }
-    std::vector<Notice> links;
-    std::vector<std::pair<zel_PropertyObject*, std::string>> changed;
-};
-
-NoticeRecorder* g_notices = nullptr;
-zel_ChangeNotices* noticeRecorder()
-{
-    return g_notices;
-}
+using Notice = modeltest::LinkNotice;
 
 // An object that may not be changed now (another session holds it, say).
 class RefusingObject : public zel_ObjectWithGraphic {
@@ -113,13 +91,9 @@ protected:
     void SetUp() override
     {
         PropertyStoreTest::SetUp();
-        g_notices = &m_notices;
-        zel_ChangeNotices::setProvider(&noticeRecorder);
     }
     void TearDown() override
     {
-        zel_ChangeNotices::setProvider(nullptr);
-        g_notices = nullptr;
         zel_ObjectManagerRules::install(nullptr);
         ow_UtilityContext::instance().setCadApplication(nullptr);
         ow_UtilityContext::instance().setGraphicRefreshOnChange(false);
@@ -193,14 +167,9 @@ protected:
             out.push_back(result.at(i));
         return out;
     }
-    std::vector<Notice> notices()
-    {
-        std::vector<Notice> out;
-        out.swap(m_notices.links);
-        return out;
-    }
+    std::vector<Notice> notices() { return m_notices.takeLinks(); }
 
-    NoticeRecorder m_notices;
+    modeltest::NoticeRecorder m_notices;
 };
 
 using Graphics = std::vector<zel_XObjectGraphic*>;
@@ -267,8 +236,6 @@ TEST_F(ObjectGraphicsTest, AMoveThatCannotGoThroughLeavesTheGraphicWhereItWas)
     } cases[] = {
         {"no graphic", nullptr, elsewhere},
         {"no target", g, nullptr},
-        {"the object itself", g, source},
-        {"another object's graphic", foreign, elsewhere},
         {"a target that may not change", g, &refusing},
     };
     for (const auto& c : cases) {
