@@ -363,6 +363,40 @@ TEST_F(ConnectionPointTest, CleanUpPutsAPointBackIntoItsOwnersList)
     EXPECT_TRUE(partners(p).empty());
 }
 
+TEST_F(ConnectionPointTest, LinkedValuesOfAPointComeFromItsOwner)
+{
+    const struct {
+        const char* name;
+        int accessType;
+        const wchar_t* formula;
+        bool owned;
+        const wchar_t* expected;
+    } cases[] = {
+        {"linkable", ow_PropertyAccessType::LINKABLE, L"OWNER.DN", true, L"80"},
+        {"first link", ow_PropertyAccessType::FIRSTLINK, L"OWNER.DN.X", true, L"80"},
+        {"direct major", ow_PropertyAccessType::DIRECTMAJOR, L"OWNER.DN", true, L"80"},
+        {"quick link", ow_PropertyAccessType::QUICKLINK, L"OWNER.DN", true, L"80"},
+        {"editable keeps its own", ow_PropertyAccessType::EDITABLE, L"OWNER.DN", true, L"own"},
+        {"no owner keeps its own", ow_PropertyAccessType::LINKABLE, L"OWNER.DN", false, L"own"},
+        {"the owner lacks the property", ow_PropertyAccessType::LINKABLE, L"OWNER.PN", true, L"own"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string type = "VCS-CPT" + std::to_string(n++);
+        ow_PropertyDefinition* definition = newDefinition(project(), "SIZE", type.c_str());
+        definition->setAccessType(c.accessType);
+        definition->setUcFormula(zel_UcString(c.formula));
+        zel_ObjectWithGraphic* owner = object();
+        set(owner, L"DN", L"80");
+        zel_ConnectionPoint* p = point(nullptr, "A", type.c_str());
+        set(p, L"SIZE", L"own");
+        if (c.owned)
+            owner->addConnectionPoint(p);
+        EXPECT_EQ(valueOf(p, L"SIZE"), c.expected);
+    }
+}
+
 // --- property exchange ---------------------------------------------------------------------------------------
 
 class ConnectionExchangeTest : public ConnectionPointTest {
