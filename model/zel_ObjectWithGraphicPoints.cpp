@@ -8,6 +8,7 @@
 #include "PError.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
@@ -46,6 +47,34 @@ bool isType(zel_PropertyObject* object, const char* type)
 struct PointMarks : zel_ConnectionPoint {
     using zel_ConnectionPoint::pConMarks;
 };
+
+struct DefinitionIdentity : ow_PropertyDefinition {
+    using ow_PropertyDefinition::pName;
+    using ow_PropertyDefinition::pNameNr;
+    using ow_PropertyDefinition::pObjectType;
+};
+
+// A value taken over from a point gets the description that the point's type keeps for it on objects (the
+// definition "<name>_OBJECTPROPDEF" of the point's type) when its own definition has no data type yet; the
+// definition keeps its name, name number and object type.
+void takeOverObjectDefinition(zel_ConnectionPoint* point, const zel_String& valueName, zel_Property* made)
+{
+    ow_PropertyDefinition* target = made->definition();
+    if (!target || target->testOption(ow_PropertyDefinition::HasDataType))
+        return;
+    const std::string markerName = std::string(valueName.asChar()) + "_OBJECTPROPDEF";
+    zel_Property marker(markerName.c_str(), L"", point);
+    ow_PropertyDefinition* description = marker.definition();
+    if (!description || description == target || !description->testOption(ow_PropertyDefinition::HasDataType))
+        return;
+    const zel_String name = target->*(&DefinitionIdentity::pName);
+    const o_4b nameNr = target->*(&DefinitionIdentity::pNameNr);
+    const zel_String objectType = target->*(&DefinitionIdentity::pObjectType);
+    *target = *description;
+    target->*(&DefinitionIdentity::pName) = name;
+    target->*(&DefinitionIdentity::pNameNr) = nameNr;
+    target->*(&DefinitionIdentity::pObjectType) = objectType;
+}
 
 }  // namespace
 
@@ -137,6 +166,8 @@ void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
             setPropertyText(vc_String(valueName.asChar()), vc_String(pointValue->value().asWChar()), false);
             zel_PropertyFormat* format = pointValue->propertyFormat();
             zel_Property* made = getProperty(zel_UcString(valueName.asChar()));
+            if (made)
+                takeOverObjectDefinition(point, valueName, made);
             if (made && format && !made->propertyFormat()) {
                 if (ow_GlobalElements* elements = globalElements()) {
                     auto* copy = static_cast<zel_PropertyFormat*>(format->copyPersistent());

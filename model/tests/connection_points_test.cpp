@@ -640,6 +640,35 @@ TEST_F(ConnectionPointTest, TakingAPointFillsItsConnectionValueAndTakesOverMissi
     }
 }
 
+TEST_F(ConnectionPointTest, AValueTakenOverGetsTheDescriptionItsPointTypeKeepsForObjects)
+{
+    ow_PropertyDefinition* description = newDefinition(project(), "DN_OBJECTPROPDEF", "VCS-CPX1");
+    description->setDataType(3);
+    description->setUcUnit(zel_UcString(L"mm"));
+    zel_ObjectWithGraphic* o = object();
+    zel_ConnectionPoint* p = point(nullptr, "A", "VCS-CPX1");
+    set(p, L"DN", L"80");
+    set(p, L"PN", L"16");
+    o->addConnectionPoint(p);
+    auto definitionOf = [&](const wchar_t* name) {
+        zel_Property* value = o->getProperty(zel_UcString(name));
+        EXPECT_NE(value, nullptr);
+        ow_PropertyDefinition* definition = value ? value->definition() : nullptr;
+        o->deleteProperty(value);
+        return definition;
+    };
+    ow_PropertyDefinition* dn = definitionOf(L"DN");
+    ASSERT_NE(dn, nullptr);
+    EXPECT_EQ(dn->dataType(), 3);
+    EXPECT_EQ(std::wstring(dn->ucUnit().asWChar()), L"mm");
+    EXPECT_STREQ(dn->name().asChar(), "DN");
+    EXPECT_STREQ(dn->objectType().asChar(), "ZEL-PIPE");
+    ow_PropertyDefinition* pn = definitionOf(L"PN");
+    ASSERT_NE(pn, nullptr);
+    EXPECT_FALSE(pn->testOption(ow_PropertyDefinition::HasDataType));
+    EXPECT_EQ(valueOf(o, L"DN"), L"80");
+}
+
 TEST_F(ConnectionPointTest, TakingAnOwnPointAgainAnnouncesBothAndRefillsTheValue)
 {
     zel_ObjectWithGraphic* o = object();
