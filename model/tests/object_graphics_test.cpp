@@ -285,6 +285,19 @@ TEST_F(ObjectGraphicsTest, AMovedGraphicTakesItsEntryAndMarkersToTheTarget)
     EXPECT_EQ(mt->getConnectionPoint(), targetB);
 }
 
+TEST_F(ObjectGraphicsTest, AnObjectThatMayNotChangeStillMakesANamedPointButKeepsNone)
+{
+    RefusingObject refusing;
+    zel_ConnectionPoint* made = refusing.createConnectionPoint(zel_String("A"), zel_String(""));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::wstring(made->name().asWChar()), L"A");
+    EXPECT_EQ(made->getGraphicObject(), nullptr);
+    vc_Collection<zel_ConnectionPoint> points;
+    refusing.getConnectionPoints(points);
+    EXPECT_EQ(points.count(), 0u);
+    delete made;
+}
+
 // --- the main graphic, drawings, marks ---------------------------------------------------------------------
 
 TEST_F(ObjectGraphicsTest, AnObjectTakesOneMainGraphicBesideTextAndLayoutGraphics)
