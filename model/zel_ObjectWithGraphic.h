@@ -209,6 +209,10 @@ public:
     void markObjectGraphicsForUpdate(bool pending);
     // Whether an object graphic carries the update-pending mark.
     bool hasGraphicToUpdate();
+    // The number of object graphics; each brings itself up to date (zel_XObjectGraphic::update).
+    virtual int updateObjectGraphics();
+    // 0 without a CAD host; otherwise the number of object graphics, each redrawn.
+    int refreshObjectGraphics();
     // Whether the object may take the graphic: it takes one graphic of reality 3D, 2D or SYMBOL beside any
     // number of TEXT and LAYOUT graphics; TEXT and LAYOUT graphics themselves are refused.
     virtual bool canAddObjectGraphic(zel_XObjectGraphic* graphic);

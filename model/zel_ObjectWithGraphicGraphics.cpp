@@ -188,6 +188,28 @@ bool zel_ObjectWithGraphic::hasGraphicToUpdate()
     return false;
 }
 
+int zel_ObjectWithGraphic::updateObjectGraphics()
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphic->update();
+        });
+    return int(pObjGraphics.size());
+}
+
+int zel_ObjectWithGraphic::refreshObjectGraphics()
+{
+    if (!ow_UtilityContext::instance().cadApplication())
+        return 0;
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphic->refresh();
+        });
+    return int(pObjGraphics.size());
+}
+
 bool zel_ObjectWithGraphic::canAddObjectGraphic(zel_XObjectGraphic* graphic)
 {
     if (!prepareChange())

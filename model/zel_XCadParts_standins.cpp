@@ -2,10 +2,12 @@
 // plant objects need for their connection points, graphics and assembly rules. The CAD-side objects and the
 // schematic graphics build these classes whole; when they do, these definitions move there and this file goes.
 
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "PError.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
+#include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
@@ -189,4 +191,22 @@ zel_ObjectWithGraphic* zel_XLayoutGraphic::viewportObject()
 bool zel_XAssignArea::containsGraphic(zel_XObjectGraphic*)
 {
     return false;
+}
+
+// --- redrawing object graphics -------------------------------------------------------------------------------
+
+void zel_XObjectGraphic::update()
+{
+    ow_model::guardAccess(this, "XOBJGRA", __LINE__, [&] {
+        zel_CadDrawing* drawing = plantlinks::drawingLinkOf(this).get();
+        if (!drawing || drawing != ow_GlobalContext::instance().currentDrawing() || !isUpdatePending())
+            return;
+        refresh();
+        setUpdatePending(false);
+    });
+}
+
+void zel_XObjectGraphic::refresh()
+{
+    // The drawing through the CAD entity interface belongs to the CAD-side objects; nothing is drawn here.
 }

@@ -38,6 +38,11 @@ public:
     // The update-pending mark, bit 0x8 of pXOptions.
     bool isUpdatePending();
     void setUpdatePending(bool pending);
+    // When the graphic lies in the current drawing and is marked for update, it is redrawn and the mark is
+    // cleared.
+    void update();
+    // Redraws the graphic and its property texts through the CAD entity interface; nothing without one.
+    void refresh();
     // Appends the graphic's connection markers (unreadable ones reported and skipped).
     void getConnectionMarkers(vc_Collection<zel_XConnectionMarker>& markers);
 

@@ -6,6 +6,7 @@
 
 #include "notice_recorder.h"
 
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
@@ -377,6 +378,30 @@ TEST_F(ObjectGraphicsTest, UpdateMarksAndTheGraphicsNotice)
               (std::vector<std::pair<zel_PropertyObject*, std::string>>{{g1, "dummy"}, {g2, "dummy"}}));
     EXPECT_EQ(plantlinks::xOptionsOf(g1) & 0x200, 0x200);
     EXPECT_EQ(plantlinks::xOptionsOf(g2) & 0x208, 0x208);
+}
+
+TEST_F(ObjectGraphicsTest, GraphicsInTheOpenDrawingAreBroughtUpToDate)
+{
+    zel_ObjectWithGraphic* o = object();
+    auto* open = makeIn<zel_CadDrawing>(project());
+    auto* other = makeIn<zel_CadDrawing>(project());
+    zel_XObjectGraphic* inOpen = graphic(o);
+    zel_XObjectGraphic* inOther = graphic(o);
+    zel_XObjectGraphic* nowhere = graphic(o);
+    plantlinks::drawingLinkOf(inOpen) = open;
+    plantlinks::drawingLinkOf(inOther) = other;
+    o->markObjectGraphicsForUpdate(true);
+    ow_GlobalContext::instance().setCurrentDrawing(open);
+    EXPECT_EQ(o->updateObjectGraphics(), 3);
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    EXPECT_FALSE(inOpen->isUpdatePending());
+    EXPECT_TRUE(inOther->isUpdatePending());
+    EXPECT_TRUE(nowhere->isUpdatePending());
+
+    EXPECT_EQ(o->refreshObjectGraphics(), 0);
+    SilentHost host;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    EXPECT_EQ(o->refreshObjectGraphics(), 3);
 }
 
 TEST_F(ObjectGraphicsTest, OnlyOneGraphicCarriesAnAssignmentOfAnObjectProperty)
