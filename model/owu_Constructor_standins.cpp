@@ -6,12 +6,12 @@
 
 #include "ow_GraphicEntry.h"
 #include "vc_String.h"
+#include "vc_TokenString.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_XObjectGraphic.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -22,19 +22,6 @@ struct KeyFields : zel_GraphicKey {
     using zel_GraphicKey::pReal;
     using zel_GraphicKey::pViewType;
 };
-
-std::vector<std::wstring> split(const std::wstring& text, wchar_t separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
-}
 
 std::wstring widen(const char* text)
 {
@@ -54,9 +41,10 @@ bool owu_Constructor::takeAssemblyRules(owu_Constructor& rules, zel_XObjectGraph
     const int real = key.*(&KeyFields::pReal);
     const std::wstring reality = widen(real >= 0 && real <= 4 ? realities[real] : "");
     const std::wstring viewType = widen((key.*(&KeyFields::pViewType)).asChar());
-    for (const std::wstring& rule : split(ruleText.asWChar(), L'|')) {
-        const std::vector<std::wstring> words = split(rule, L'*');
-        if (words.size() >= 3 && words[0] == reality && words[1] == viewType && !words[2].empty()) {
+    const vc_TokenString ruleList(ruleText, vc_String(L"|"));
+    for (int i = 0; i < ruleList.wordNumber(); ++i) {
+        const vc_TokenString words(ruleList.word(i), vc_String(L"*"));
+        if (reality == words.word(0).asWChar() && viewType == words.word(1).asWChar() && !words.word(2).isEmpty()) {
             rules.append(graphic);
             return true;
         }
