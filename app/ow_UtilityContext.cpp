@@ -98,5 +98,5 @@ bool ow_UtilityContext::setGraphicRefreshOnChange(bool on)
 ConnectionPointUtil* ow_UtilityContext::connectUtility() const { return nullptr; }
 owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return nullptr; }
 owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
-vc_Collection<zel_GraphicKey>* ow_UtilityContext::entryCollection() const { return nullptr; }
+// entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
 vc_Collection<zel_PropertyObject>* ow_UtilityContext::graphicRefreshList() const { return nullptr; }

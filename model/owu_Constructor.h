@@ -7,6 +7,7 @@
 
 #include "vc_Collection.h"
 
+class vc_String;
 class zel_XObjectGraphic;
 
 class owu_Constructor : public vc_Collection<zel_XObjectGraphic> {
@@ -20,4 +21,14 @@ public:
 
     // Prepares the constructor for a run; there is nothing to prepare.
     void init() {}
+
+    // The assembly rules that fit a placed graphic (owu_Constructor_standins.cpp until the assembly
+    // constructor is built): true when the graphic's owner has an "ASSEMBLY_ID" and the rule text ("|"
+    // between rules, "*" between words) holds a rule whose first two words are the reality and view type of
+    // the graphic's entry and which names at least one entry.
+    static bool takeAssemblyRules(owu_Constructor& rules, zel_XObjectGraphic* graphic, const vc_String& ruleText);
+    // Docks the member graphics onto the graphic by the fitting rule: 1 when docked, 0 otherwise (also for
+    // no graphic or no members).
+    static int dockAssemblyMembers(owu_Constructor& rules, zel_XObjectGraphic* graphic,
+                                   vc_Collection<zel_XObjectGraphic>& members, const vc_String& ruleText);
 };

@@ -108,7 +108,7 @@ bool zel_GraphicEntry::deleteAll(vc_Collection<zel_GraphicEntry>& handles)
     bool ok = true;
     for (std::uint32_t i = handles.count(); i-- > 0;) {
         zel_GraphicEntry* handle = handles.at(i);
-        if (handle && !deleteEntry(&handle))
+        if (!deleteEntry(&handle))
             ok = false;
     }
     handles.clear();

@@ -46,9 +46,6 @@ namespace {
 constexpr const char* kObjectWithGraphicUnit = "OBJWGRA";
 
 constexpr uint32_t kStampWritten = 0x40;
-constexpr uint32_t kNoGraphic = 0x08;
-// The update-pending mark of an object graphic in its pXOptions.
-constexpr o_4b kGraphicUpdatePending = 0x8;
 
 // The low 32 bits of the clock.
 o_4b now32()
@@ -72,36 +69,6 @@ bool sameTextNoCase(const vc_String& a, const vc_String& b)
 std::string pointName(zel_ConnectionPoint* point)
 {
     return win::wideToUtf8(point->name().asWChar());
-}
-
-// STAND-IN: the flow direction of a connection point comes from its connection markers and lines, which carry
-// no operations yet (line end of a marker, flow definition of a line); until they do every point is undecided.
-int flowDirectionOf(zel_ConnectionPoint*)
-{
-    return 0;
-}
-
-// Connects two points (each in the other's list) unless they are connected already.
-void joinPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
-{
-    if (!a || !b || a == b || plantlinks::partnersOf(a).contains(b))
-        return;
-    if (!a->prepareChange() || !b->prepareChange())
-        return;
-    plantlinks::partnersOf(a).add(b);
-    zel_ChangeNotices::current()->linkAdded(a, b, ow_LinkKind::CONNECTED);
-    a->noteChangeDone();
-    b->noteChangeDone();
-}
-
-void disconnectPoints(zel_ConnectionPoint* a, zel_ConnectionPoint* b)
-{
-    if (!a->prepareChange() || !b->prepareChange())
-        return;
-    zel_ChangeNotices::current()->linkRemoved(a, b, ow_LinkKind::CONNECTED);
-    plantlinks::partnersOf(a).remove(b);
-    a->noteChangeDone();
-    b->noteChangeDone();
 }
 
 }  // namespace
@@ -167,31 +134,6 @@ void zel_ObjectWithGraphic::initCreationData()
     }
     setCreationDateTime(now32());
     setUpdateDateTime(now32());
-}
-
-void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
-{
-    // STAND-IN for the full copy of contents: the properties that the copy handles apart (access, automatic
-    // merge, order fields, copy flag) and graphic entries from external definition files are not treated yet.
-    if (&source == this || !prepareChange())
-        return;
-    pName = source.pName;
-    pUcName = source.pUcName;
-    pType = source.pType;
-    pTypeNr = source.pTypeNr;
-    pOptions = source.pOptions;
-    pWOptions = source.pWOptions;
-    pProperties.set_size_bytes(0);
-    for (std::size_t i = 0; i < source.pProperties.size(); ++i)
-        pProperties.add(source.pProperties[i]);
-    pGraphicEntry.set_size_bytes(0);
-    for (std::size_t i = 0; i < source.pGraphicEntry.size(); ++i)
-        pGraphicEntry.add(source.pGraphicEntry[i]);
-    if (std::strcmp(pType.asChar(), "ZEL-CSET") == 0)
-        pWOptions = o_4b(uint32_t(pWOptions) & ~kNoGraphic);
-    if (ow_KernelState::instance().isCopying())
-        takeOverCreationData(&source);
-    noteChangeDone();
 }
 
 // --- stamps --------------------------------------------------------------------------------------------
@@ -390,55 +332,14 @@ bool zel_ObjectWithGraphic::hasDependents()
 
 namespace {
 
-// One owned two-way list whose members point back through a single link. Each entry must be readable as
-// Member and point back at owner; with linkCheck 2 the ones that point elsewhere are linked back afterwards.
+// One owned two-way list whose members point back through a single link.
 template <class Member>
 bool cleanOwnedList(zel_ObjectWithGraphic* owner, PBiLinkVstr& links, bool repair, int linkCheck,
                     PBiLink& (*backLinkOf)(Member*))
 {
-    bool found = false;
-    std::vector<Member*> setAside;
-    for (std::size_t i = 0; i < links.size();) {
-        Member* member = nullptr;
-        try {
-            member = links[i].as<Member>();
-        } catch (...) {
-            member = nullptr;
-        }
-        if (!member) {
-            found = true;
-            if (repair) {
-                plantlinks::removeOneSided(owner, links, i);
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if (linkCheck != 0) {
-            bool pointsBack = false;
-            try {
-                pointsBack = backLinkOf(member).link() == PLink(owner);
-            } catch (...) {
-                pointsBack = false;
-            }
-            if (!pointsBack) {
-                found = true;
-                plantlinks::removeOneSided(owner, links, i);
-                if (linkCheck == 2)
-                    setAside.push_back(member);
-                continue;
-            }
-        }
-        ++i;
-    }
-    if (repair && !setAside.empty()) {
-        owner->dirty();
-        for (Member* member : setAside) {
-            member->dirty();
-            links.add(member);
-        }
-    }
-    return found;
+    return plantlinks::cleanTwoWayList<Member>(owner, links, repair, linkCheck, [&](Member* member) {
+        return backLinkOf(member).link() == PLink(owner);
+    });
 }
 
 PBiLink& pointBack(zel_ConnectionPoint* point)
@@ -497,83 +398,6 @@ void zel_ObjectWithGraphic::readLinkVector(const PLinkVstr& links)
     dom->greadobjs(links, db.empty() ? nullptr : db.c_str(), dom->get_default_lock(), 0, 0);
 }
 
-void zel_ObjectWithGraphic::getConnectionPoints(vc_Collection<zel_ConnectionPoint>& points)
-{
-    for (std::size_t i = 0; i < pConnectionPoints.size(); ++i)
-        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
-            if (zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>())
-                points.append(point);
-        });
-}
-
-zel_ConnectionPoint* zel_ObjectWithGraphic::findConnectionPoint(const zel_String& name)
-{
-    const std::string wanted = name.asChar();
-    for (std::size_t i = 0; i < pConnectionPoints.size(); ++i) {
-        zel_ConnectionPoint* found = nullptr;
-        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
-            zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>();
-            if (point && pointName(point) == wanted)
-                found = point;
-        });
-        if (found)
-            return found;
-    }
-    return nullptr;
-}
-
-void zel_ObjectWithGraphic::addConnectionPoint(zel_ConnectionPoint* point)
-{
-    if (!point || !prepareChange() || !point->prepareChange())
-        return;
-    pConnectionPoints.add(point);
-    noteChangeDone();
-    point->noteChangeDone();
-}
-
-void zel_ObjectWithGraphic::removeConnectionPoint(zel_ConnectionPoint* point)
-{
-    if (!point || !prepareChange() || !point->prepareChange())
-        return;
-    pConnectionPoints.remove(point);
-    noteChangeDone();
-    point->noteChangeDone();
-}
-
-void zel_ObjectWithGraphic::getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics)
-{
-    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
-        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
-            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
-                graphics.append(graphic);
-        });
-}
-
-void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
-{
-    if (!graphic || !prepareChange() || !graphic->prepareChange())
-        return;
-    pObjGraphics.add(graphic);
-    noteChangeDone();
-    graphic->noteChangeDone();
-}
-
-void zel_ObjectWithGraphic::markObjectGraphicsForUpdate(bool pending)
-{
-    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
-        ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
-            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            if (!graphic)
-                return;
-            o_4b& options = plantlinks::xOptionsOf(graphic);
-            const o_4b wanted = pending ? (options | kGraphicUpdatePending) : (options & ~kGraphicUpdatePending);
-            if (wanted == options || !graphic->prepareChange())
-                return;
-            options = wanted;
-            graphic->noteChangeDone();
-        });
-}
-
 bool zel_ObjectWithGraphic::connectAtNamedPoints(zel_ObjectWithGraphic* first, const zel_String& firstName,
                                                  zel_ObjectWithGraphic* second, const zel_String& secondName)
 {
@@ -598,7 +422,7 @@ bool zel_ObjectWithGraphic::connectAtNamedPoints(zel_ObjectWithGraphic* first, c
     zel_ConnectionPoint* b = pointOf(second, secondName);
     if (!a || !b)
         return false;
-    joinPoints(a, b);
+    a->connect(b);
     return true;
 }
 
@@ -615,7 +439,7 @@ void zel_ObjectWithGraphic::collectConnectedObjects(vc_Collection<zel_PropertyOb
                 zel_ConnectionPoint* point = pConnectionPoints[i].as<zel_ConnectionPoint>();
                 if (!point)
                     return;
-                const int own = direction == 0 ? 0 : flowDirectionOf(point);
+                const int own = direction == 0 ? 0 : point->flowDirection();
                 // A point that flows the other way adds nothing for a directed walk.
                 if (direction != 0 && own != 0 && own != direction)
                     return;
@@ -625,7 +449,7 @@ void zel_ObjectWithGraphic::collectConnectedObjects(vc_Collection<zel_PropertyOb
                         zel_ConnectionPoint* partner = partners[j].as<zel_ConnectionPoint>();
                         if (!partner)
                             return;
-                        if (direction != 0 && own == 0 && flowDirectionOf(partner) != direction)
+                        if (direction != 0 && own == 0 && partner->flowDirection() != direction)
                             return;
                         zel_ObjectWithGraphic* owner = plantlinks::ownerLinkOf(partner).get();
                         if (!owner || owner == this || !zel_admitsType(listB, owner) || present.holds(owner))
@@ -726,7 +550,7 @@ int zel_ObjectWithGraphic::addSubObject(zel_PropertyObject* object, int linkKind
             for (std::uint32_t i = 0; i < points.count(); ++i) {
                 zel_ConnectionPoint* point = points.at(i);
                 if (zel_ConnectionPoint* namesake = other->findConnectionPoint(zel_String(pointName(point).c_str())))
-                    joinPoints(point, namesake);
+                    point->connect(namesake);
             }
         }
     }
@@ -758,7 +582,7 @@ int zel_ObjectWithGraphic::removeSubObject(zel_PropertyObject* object, int linkK
                 for (std::size_t j = partners.size(); j-- > 0;) {
                     zel_ConnectionPoint* partner = partners[j].as<zel_ConnectionPoint>();
                     if (partner && plantlinks::ownerLinkOf(partner).link() == PLink(object))
-                        disconnectPoints(point, partner);
+                        point->disconnect(partner);
                 }
             }
         }

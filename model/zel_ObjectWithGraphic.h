@@ -23,8 +23,15 @@
 #include "odb_types.h"
 #include "zel_PropertyObject.h"
 
+class ObjectPairMap;
 class ow_GraphicEntry;
+class vc_String;
+class vc_TokenString;
+class zel_CadDrawing;
 class zel_ConnectionPoint;
+class zel_GraphicEntry;
+class zel_GraphicKey;
+class zel_TokenString;
 class zel_XLayoutGraphic;
 class zel_XObjectGraphic;
 
@@ -71,6 +78,16 @@ public:
     int removeSubObject(zel_PropertyObject* object, int linkKind) override;
     // Object graphics or connection points; layout graphics and graphic entries do not count.
     bool hasDependents() override;
+    // The present connections: for each point and each partner on another object, that object and the
+    // description "own point;partner point" (the two lists stay parallel). Ends at the first failure.
+    void collectConnectionPoints(vc_Collection<zel_PropertyObject>& objects,
+                                 vc_Collection<vc_TokenString>& descriptions) override;
+    // Connects the first own point of ownPoint with the first point of otherPoint of the other object; false
+    // when the other has no graphics or either point is missing (none is made).
+    bool connectPoints(zel_PropertyObject* other, const vc_String& ownPoint, const vc_String& otherPoint) override;
+    // After a copy: copies of the source's points that were not copied with it (not "VCS-CPLC" nor
+    // "EXTERNAL_" points), connection sets re-linked to their members, copied layout graphics taken over.
+    void changeHook(ObjectPairMap& pairs) override;
 
     // --- built-in properties (zel_ObjectWithGraphicProperties.cpp) ------------------------------------
 
@@ -116,43 +133,144 @@ public:
     // Nothing when the object cannot be changed.
     void setOptionBits(uint32_t mask, bool on);
 
-    // --- connection points ------------------------------------------------------------------------------
+    // --- graphic entries (zel_ObjectWithGraphicEntries.cpp) -----------------------------------------------
+    //
+    // The handles answered here are new and the caller's (zel_GraphicEntry::deleteEntry / deleteAll).
 
+    // Appends the shared entry unless the list holds it; a default-marked entry takes the default mark from
+    // the entry that applied for its key until now (that one is replaced by its unmarked twin).
+    void linkGraphicEntry(ow_GraphicEntry* entry);
+    // The position of the link removed; -1 when none was.
+    int unlinkGraphicEntry(ow_GraphicEntry* entry);
+    // Links the shared entry of this object's database equal to the handle's entry.
+    void addGraphicEntry(zel_GraphicEntry* handle);
+    void removeGraphicEntry(zel_GraphicEntry* handle);
+    // Empties the list (no notice).
+    void removeAllGraphicEntries();
+    // One new handle per link, in list order.
+    void getGraphicEntries(vc_Collection<zel_GraphicEntry>* handles);
+    // The entry that applies for the key: an entry whose condition matches the object's value, else the last
+    // wildcard entry, else the default-marked one (with repair: the one the object's graphic for the key
+    // uses, the other marked ones demoted), else the last other one (with repair: the default-marked twin of
+    // the graphic's entry). Null when the key has no entry.
+    zel_GraphicEntry* findGraphicEntry(const zel_GraphicKey& key, bool repair);
+    // As findGraphicEntry over the entries of the graphic type, without repair.
+    zel_GraphicEntry* findGraphicEntryOfType(const zel_GraphicKey& key, int graphicType);
+    // findGraphicEntry (with repair) for the first active graphic key that yields one.
+    zel_GraphicEntry* findGraphicEntryForActiveKeys();
+    // The first object graphic whose entry has the key.
+    zel_XObjectGraphic* findObjectGraphic(const zel_GraphicKey& key);
+
+    // --- connection points (zel_ObjectWithGraphicPoints.cpp) ----------------------------------------------
+
+    // A new point of the name, in this object's database when the object is stored, copied from the
+    // template point of its type code (an empty code is looked up in the connection-point type table by
+    // type code and name, else by type code and "_DEFAULT"), and taken by this object.
+    zel_ConnectionPoint* createConnectionPoint(const zel_String& name, const zel_String& typeCode);
     // Appends every point that can be read.
     void getConnectionPoints(vc_Collection<zel_ConnectionPoint>& points);
     // The first point of that name; null when none.
     zel_ConnectionPoint* findConnectionPoint(const zel_String& name);
-    // Takes the point over from its owner (also from this object itself).
+    // Takes the point over from its owner (also from this object itself), fills an empty "CONNECTION_"
+    // value with its name (makes it, unless the point is "VCS-CPSL") and takes over the values of the
+    // point that this object lacks (not from "VCS-CPLC" points named "EXTERNAL_...").
     void addConnectionPoint(zel_ConnectionPoint* point);
+    // Gives the point up and resets its "CONNECTION_" value; the values taken over stay.
     void removeConnectionPoint(zel_ConnectionPoint* point);
+    // "CONSETOBJNUM"; 0 without it.
+    int connectionSetObjectNumber();
+    void setConnectionSetObjectNumber(unsigned number);
+    // The owners of the graphics of the dependent and independent markers of the markers of every point
+    // (of the point at a position), each once.
+    void collectMarkerLinkedObjects(vc_Collection<zel_ObjectWithGraphic>& objects);
+    void collectMarkerLinkedObjectsAt(std::size_t position, vc_Collection<zel_ObjectWithGraphic>& objects);
+    // For an object with graphics: resets the "CONNECTION_" value and the values taken over of every point
+    // that has neither partner nor marker.
+    void resetUnconnectedPointProperties();
     // Connects the point of the first name of first with the point of the second name of second; a missing
     // point is made. False when a point cannot be had.
     static bool connectAtNamedPoints(zel_ObjectWithGraphic* first, const zel_String& firstName,
                                      zel_ObjectWithGraphic* second, const zel_String& secondName);
 
-    // --- graphic entries -----------------------------------------------------------------------------------
-
-    // Links a shared entry (nothing for null or one linked already) and announces the link
-    // (GRAPHICENTRYLINK). Nothing when the object may not change.
-    void linkGraphicEntry(ow_GraphicEntry* entry);
-    // Removes the link and announces it; the link's former index, -1 when the entry was not linked or the
-    // object may not change.
-    int unlinkGraphicEntry(ow_GraphicEntry* entry);
-
     // --- object graphics -----------------------------------------------------------------------------------
 
     void getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics);
-    // Takes the graphic over from the object that has it.
+    // Takes the graphic over from the object that has it (announcing both links).
     void addObjectGraphic(zel_XObjectGraphic* graphic);
+    // Gives a graphic of this object up (its markers leave their points; each cut goes to actions when
+    // given). True when no object graphic is left; false, nothing changed, for another object's graphic.
+    bool removeObjectGraphic(zel_XObjectGraphic* graphic, vc_Collection<vc_LinkAction>* actions);
+    // Hands the graphic to target, with its graphic entry; each marker moves to target's point of its name
+    // (made as a copy of its old point, with the same partners, when target has none). 0 after the move; 1
+    // when nothing was done (also when target or the graphic may not change), and then the graphic stays
+    // where it was.
+    int moveObjectGraphic(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* target, int unused = 0);
     // Sets or clears the update-pending mark of every object graphic.
     void markObjectGraphicsForUpdate(bool pending);
+    // Whether an object graphic carries the update-pending mark.
+    bool hasGraphicToUpdate();
+    // The number of object graphics; each brings itself up to date (zel_XObjectGraphic::update).
+    virtual int updateObjectGraphics();
+    // 0 without a CAD host; otherwise the number of object graphics, each redrawn.
+    int refreshObjectGraphics();
+    // Whether the object may take the graphic: it takes one graphic of reality 3D, 2D or SYMBOL beside any
+    // number of TEXT and LAYOUT graphics; TEXT and LAYOUT graphics themselves are refused.
+    virtual bool canAddObjectGraphic(zel_XObjectGraphic* graphic);
+    // The name of the drawing of the first object graphic; empty when there is none.
+    virtual zel_UcString getDrawingName();
+    // The drawing of each object graphic that lies in one, in order (a drawing once per graphic).
+    void getDrawings(vc_Collection<zel_CadDrawing>& drawings);
+    // Whether another graphic of the object carries an assignment of the same object property with a mode
+    // other than "1" (an assignment: graphic property, object property, mode).
+    bool hasOtherGraphicAssignment(zel_XObjectGraphic* asking, const zel_TokenString& assignment);
+
+    // --- layout graphics --------------------------------------------------------------------------------
+
+    // The number of links; appends every layout graphic (of the layout type).
+    int getLayoutGraphics(vc_Collection<zel_XLayoutGraphic>& graphics);
+    int getLayoutGraphicsOfType(vc_Collection<zel_XLayoutGraphic>& graphics, int layoutType);
+    // This object becomes the viewport object of the layout graphic (taken from its previous one).
+    void addLayoutGraphic(zel_XLayoutGraphic* graphic);
+    // True when no layout graphic is left; false, nothing changed, for another object's layout graphic.
+    bool removeLayoutGraphic(zel_XLayoutGraphic* graphic);
+
+    // --- plant attach checks and assembly rules (zel_ObjectWithGraphicAttach.cpp) -------------------------
+
+    // Always false: whether an object hangs under a major is not decided here.
+    static bool isAttachedUnder(zel_ObjectWithGraphic* major, zel_PropertyObject* object);
+    // Hangs the object under this object: by STRUCTURE under a structure object, else by COMPOSITE; refused
+    // (silently) under CHECK_MAJOR_PLNT_ATTACH "ON" when it hangs under this object through one object
+    // between, or when the object manager refuses the link (not asked for a component under a component).
+    void attachObject(zel_PropertyObject* object);
+    // Changes nothing (isAttachedUnder is false).
+    void detachObject(zel_PropertyObject* object, zel_CadDrawing* drawing);
+    // Whether an assignment area of this object in the open drawing (not the excluded graphic) holds the
+    // graphic; false without a CAD host.
+    bool areaContainsGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* excluded);
+    // Attaches (or, with detach, detaches) the owner of the graphic by the areas of this object; false
+    // without a CAD host, without graphic or owner, or for this object's own graphic.
+    bool assignByGraphic(zel_XObjectGraphic* graphic, bool detach);
+    // Places the graphics of the assembly's members after a graphic was placed for this object and docks
+    // them: 1 for an object without "ASSEMBLY_RULES", otherwise the docking's answer; 0 when nothing could be
+    // done.
+    int applyAssemblyRules(zel_XObjectGraphic* graphic, double scale, bool defaultGraphics);
+    bool hasNoGraphic() const { return hasOptionBits(0x08); }
+    void setNoGraphic(bool on) { setOptionBits(0x08, on); }
+
+    // --- graphic notices --------------------------------------------------------------------------------
+
+    // The object's graphics are due for an update: the mark of every object graphic is set and, with
+    // cascade, the same goes for the objects whose graphics show this object's values (its composite
+    // relatives are not reached here).
+    void noteGraphicsChanged(bool cascade);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
     // The stamps of now; clears pWOptions and the counters the object may carry.
     void initCreationData();
-    // Copies name, type, options, property values and graphic entries of source (a copy's start).
+    // Copies name, type, options, property values, graphic entries and the no-graphic mark of source (a
+    // copy's start); nothing for itself or when this object may not change.
     void copyContents(const zel_ObjectWithGraphic& source);
     // One group read of a link vector of this object before it is walked link by link.
     void readLinkVector(const PLinkVstr& links);
@@ -166,6 +284,13 @@ protected:
     BiLinkVstr<zel_XLayoutGraphic> pLayoutGraphics;
 
 private:
+    friend class zel_ConnectionPoint;  // the point's clean-up puts itself back into its owner's list
+
+    // Gives a graphic added without entry the entry for the first active graphic key that yields one.
+    void chooseEntryForGraphic(zel_XObjectGraphic* graphic);
+    // The graphic of this object as a member of an assembly whose graphic was placed (null when none).
+    zel_XObjectGraphic* placeMemberGraphic(zel_XObjectGraphic* assemblyGraphic, double scale, bool defaultGraphic);
+
     zel_Property* graphicValues(const std::wstring& name, bool fromGraphics);
     zel_Property* graphicEntryList(const std::wstring& name);
     // The stamp of one user property and time field.

@@ -8,11 +8,14 @@
 // it reaches the member of any object of the class. Only sources of the object model include this header.
 
 #include "PBiLink.h"
+#include "PError.h"
 #include "PLink.h"
 #include "odb_types.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_XCadObject.h"
 #include "zel_XObjectGraphic.h"
+
+#include <vector>
 
 namespace plantlinks {
 
@@ -70,6 +73,58 @@ inline void clearOneSided(PObject* owner, PBiLink& link)
 {
     owner->dirty();
     (link.*(&detail::BiLinkAccess::ulink)).clear();
+}
+
+// The clean-up of one two-way list: an entry that cannot be read as Member is a finding (removed from this
+// side when repairing); with linkCheck, an entry whose far side does not point back (pointsBack) is a finding
+// and is removed from this side, and with linkCheck 2 and repair it is linked back afterwards, so that both
+// sides agree. True when anything was found.
+template <class Member, class PointsBack>
+bool cleanTwoWayList(PObject* owner, PBiLinkVstr& links, bool repair, int linkCheck, PointsBack pointsBack)
+{
+    bool found = false;
+    std::vector<Member*> setAside;
+    for (std::size_t i = 0; i < links.size();) {
+        Member* member = nullptr;
+        try {
+            member = links[i].as<Member>();
+        } catch (...) {
+            member = nullptr;
+        }
+        if (!member) {
+            found = true;
+            if (repair) {
+                removeOneSided(owner, links, i);
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (linkCheck != 0) {
+            bool back = false;
+            try {
+                back = pointsBack(member);
+            } catch (...) {
+                back = false;
+            }
+            if (!back) {
+                found = true;
+                removeOneSided(owner, links, i);
+                if (linkCheck == 2)
+                    setAside.push_back(member);
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (repair && !setAside.empty()) {
+        owner->dirty();
+        for (Member* member : setAside) {
+            member->dirty();
+            links.add(member);
+        }
+    }
+    return found;
 }
 
 }  // namespace plantlinks

@@ -13,6 +13,11 @@ public:
     zel_XAssignArea& operator=(const zel_XAssignArea&) = delete;
     ~zel_XAssignArea() noexcept(false) override;
 
+    // Whether the area holds the graphic (every point of a line-like graphic's polyline, else its origin,
+    // inside the area's polygon). STAND-IN (zel_XCadParts_standins.cpp): the area geometry belongs to the
+    // schematic graphics and answers false until they build it.
+    bool containsGraphic(zel_XObjectGraphic* graphic);
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

@@ -15,6 +15,10 @@ public:
     zel_XConnection& operator=(const zel_XConnection&) = delete;
     ~zel_XConnection() noexcept(false) override;
 
+    // The integer value of "FLOWDEF" of the line's owner; 0 without owner or property
+    // (zel_XCadParts_standins.cpp until the schematic graphics' issue builds the class).
+    int getFlowDefinition();
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

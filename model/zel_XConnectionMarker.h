@@ -7,6 +7,9 @@
 #include "zel_Vector.h"
 #include "zel_XCadObject.h"
 
+template <class T>
+class vc_Collection;
+
 class zel_ConnectionPoint;
 class zel_XObjectGraphic;
 
@@ -18,6 +21,21 @@ public:
     zel_XConnectionMarker(const zel_XConnectionMarker&) = delete;
     zel_XConnectionMarker& operator=(const zel_XConnectionMarker&) = delete;
     ~zel_XConnectionMarker() noexcept(false) override;
+
+    // Operations the plant objects need of a marker (zel_XCadParts_standins.cpp until the CAD-side objects'
+    // own issue builds the class).
+    // The marker's connection point (pConPnt), or null.
+    zel_ConnectionPoint* getConnectionPoint();
+    // Leaves the old point's markers, joins the new point's and takes its name; nothing for null or when
+    // the marker or the new point may not change (the old point refusing stops after that).
+    void setConnectionPoint(zel_ConnectionPoint* point);
+    // 1 at the start of its connection line (bit 0x10), 2 at its end (bit 0x20), 0 otherwise.
+    int getLineEnd();
+    // The graphic the marker belongs to (pObjectGraphic), or null.
+    zel_XObjectGraphic* objectGraphic();
+    // Append the markers of pDepConMark / pIndepConMark (unreadable ones reported and skipped).
+    void getDependentMarkers(vc_Collection<zel_XConnectionMarker>& markers);
+    void getIndependentMarkers(vc_Collection<zel_XConnectionMarker>& markers);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -17,6 +17,11 @@ public:
     zel_XLayoutGraphic& operator=(const zel_XLayoutGraphic&) = delete;
     ~zel_XLayoutGraphic() noexcept(false) override;
 
+    // The viewport object (pViewportObj) and the layout type (m_lt) (zel_XCadParts_standins.cpp until the
+    // CAD-side objects' own issue builds the class).
+    zel_ObjectWithGraphic* viewportObject();
+    int layoutType() const { return m_lt; }
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

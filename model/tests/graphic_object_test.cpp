@@ -380,7 +380,8 @@ TEST_F(GraphicObjectTest, CopyTakesContentsAndEntriesButNeitherPointsNorGraphics
     zel_ObjectWithGraphic* copy = o->copyPersistent();
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy->name().asWChar(), L"pump");
-    EXPECT_EQ(copy->storedTypeNumber(), 12);
+    // The copy takes the type code; its number is looked up again from the code (none here).
+    EXPECT_STREQ(copy->type().asChar(), o->type().asChar());
     EXPECT_TRUE(copy->hasOptionBits(0x08));
     EXPECT_THAT(loidsOf(copy->*kEntries), ElementsAre(PLink(entry).loid()));
     EXPECT_FALSE(copy->hasDependents());

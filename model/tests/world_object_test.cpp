@@ -235,7 +235,8 @@ TEST_F(WorldObjectTest, DeepPersistentCopyCopiesTwoLevelsOfParts)
     ASSERT_EQ((copy->*kParts).size(), 1u);
     zel_WorldObject* pieceCopy = (copy->*kParts).relative(0);
     EXPECT_NE(pieceCopy, piece);
-    EXPECT_EQ(pieceCopy->storedTypeNumber(), 3);
+    // A copy takes the type code; its number is looked up again from the code.
+    EXPECT_STREQ(pieceCopy->type().asChar(), piece->type().asChar());
     EXPECT_EQ((pieceCopy->*kMajor).get(), copy);
     ASSERT_EQ((pieceCopy->*kParts).size(), 1u);
     EXPECT_NE((pieceCopy->*kParts).relative(0), subPiece);

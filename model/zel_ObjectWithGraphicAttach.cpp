@@ -1,0 +1,147 @@
+// How plant objects are hung under the objects of the plant structure by assignment areas and the area
+// manager, and how an assembly places and docks the graphics of its members after its own graphic was placed.
+
+#include "zel_ObjectWithGraphic.h"
+
+#include "ow_GlobalContext.h"
+#include "PError.h"
+#include "ow_ModelGuards.h"
+#include "ow_UtilityContext.h"
+#include "owu_Constructor.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "zel_CadDrawing.h"
+#include "zel_ObjectManagerRules.h"
+#include "zel_PlantLinkAccess.h"
+#include "zel_TokenString.h"
+#include "zel_XAssignArea.h"
+#include "zel_XObjectGraphic.h"
+
+namespace {
+
+constexpr const char* kUnit = "OBJWGRA";
+constexpr int kStructureObject = 1;
+constexpr int kComponent = 2;
+
+bool environmentIs(const wchar_t* name, const wchar_t* value)
+{
+    return vc_Environment::getEnvironment(vc_String(name)) == vc_String(value);
+}
+
+// The direct major objects by STRUCTURE and COMPOSITE, of all types.
+void directMajors(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& majors)
+{
+    object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TokenString(),
+                                      zel_TokenString());
+}
+
+}  // namespace
+
+bool zel_ObjectWithGraphic::isAttachedUnder(zel_ObjectWithGraphic*, zel_PropertyObject*)
+{
+    return false;
+}
+
+void zel_ObjectWithGraphic::attachObject(zel_PropertyObject* object)
+{
+    if (!object || object == this || isAttachedUnder(this, object))
+        return;
+    if (environmentIs(L"CHECK_MAJOR_PLNT_ATTACH", L"ON")) {
+        vc_Collection<zel_PropertyObject> majors;
+        directMajors(object, majors);
+        vc_Collection<zel_PropertyObject> second;
+        for (std::uint32_t i = 0; i < majors.count(); ++i)
+            directMajors(majors.at(i), second);
+        if (second.indexOf(this) != -1)
+            return;
+    }
+    if (!(kindCode() == kComponent && object->kindCode() == kComponent) &&
+        zel_ObjectManagerRules::current().mayLink(this, object) == 0)
+        return;
+    addSubObject(object, kindCode() == kStructureObject ? ow_LinkKind::STRUCTURE : ow_LinkKind::COMPOSITE);
+}
+
+void zel_ObjectWithGraphic::detachObject(zel_PropertyObject* object, zel_CadDrawing*)
+{
+    if (!object || object == this)
+        return;
+    // Whether the object hangs under this one is not decided yet (isAttachedUnder), so nothing is detached.
+    isAttachedUnder(this, object);
+}
+
+bool zel_ObjectWithGraphic::areaContainsGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* excluded)
+{
+    if (!ow_UtilityContext::instance().cadApplication())
+        return false;
+    zel_CadDrawing* open = ow_GlobalContext::instance().currentDrawing();
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i) {
+        bool contains = false;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* own = pObjGraphics[i].as<zel_XObjectGraphic>();
+            if (!own || own == excluded || plantlinks::drawingLinkOf(own).get() != open ||
+                !own->is_instance_of(PClassObject<zel_XAssignArea>::Pointer()))
+                return;
+            contains = static_cast<zel_XAssignArea*>(own)->containsGraphic(graphic);
+        });
+        if (contains)
+            return true;
+    }
+    return false;
+}
+
+bool zel_ObjectWithGraphic::assignByGraphic(zel_XObjectGraphic* graphic, bool detach)
+{
+    if (!ow_UtilityContext::instance().cadApplication() || !graphic)
+        return false;
+    zel_ObjectWithGraphic* owner = graphic->graphicObject();
+    if (!owner || owner == this)
+        return false;
+    if (areaContainsGraphic(graphic, nullptr))
+        attachObject(owner);
+    else if (detach)
+        detachObject(owner, plantlinks::drawingLinkOf(graphic).get());
+    return true;
+}
+
+int zel_ObjectWithGraphic::applyAssemblyRules(zel_XObjectGraphic* graphic, double scale, bool defaultGraphics)
+{
+    if (!prepareChange())
+        return 0;
+    int answer = 0;
+    const vc_String rules = getPropertyValue(L"ASSEMBLY_RULES");
+    if (!graphic) {
+        answer = 0;
+    } else if (rules.isEmpty()) {
+        answer = 1;
+    } else if (graphic->graphicEntry()) {
+        owu_Constructor ruleSet;
+        if (owu_Constructor::takeAssemblyRules(ruleSet, graphic, rules)) {
+            int kinds = ow_LinkKind::COMPOSITE;
+            if (!environmentIs(L"ASSEMBLY_RULE_WITHOUT_STRUCTURE_LINKS", L"1"))
+                kinds |= ow_LinkKind::STRUCTURE;
+            vc_Collection<zel_PropertyObject> subs;
+            collectSubObjectsBySpec(subs, kinds, zel_TokenString(), zel_TokenString());
+            vc_Collection<zel_XObjectGraphic> placed;
+            for (std::uint32_t i = 0; i < subs.count(); ++i) {
+                zel_PropertyObject* sub = subs.at(i);
+                if (!sub || sub->getPropertyValue(L"ASSEMBLY_ID").isEmpty() ||
+                    !sub->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()))
+                    continue;
+                if (zel_XObjectGraphic* memberGraphic = static_cast<zel_ObjectWithGraphic*>(sub)->placeMemberGraphic(
+                        graphic, scale, defaultGraphics))
+                    placed.append(memberGraphic);
+            }
+            answer = owu_Constructor::dockAssemblyMembers(ruleSet, graphic, placed, rules);
+        }
+    }
+    noteChangeDone();
+    return answer;
+}
+
+zel_XObjectGraphic* zel_ObjectWithGraphic::placeMemberGraphic(zel_XObjectGraphic*, double, bool)
+{
+    // STAND-IN: a member's graphic is placed through the CAD host's block insertion (the default graphic, or
+    // the member's entry for the key of the assembly's graphic). The host interface has no insertion yet and
+    // the system's host answers an insertion with none, so no member gets a graphic here.
+    return nullptr;
+}

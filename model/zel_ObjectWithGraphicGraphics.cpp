@@ -1,0 +1,403 @@
+// The object's graphics: its object graphics and layout graphics with their back links, the drawings that
+// show it, adding, removing and moving graphics together with their connection markers, the update marks,
+// the graphics notice and the copy of an object's contents.
+
+#include "zel_ObjectWithGraphic.h"
+
+#include "PError.h"
+#include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_UtilityContext.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "zel_CadDrawing.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_PlantLinkAccess.h"
+#include "win_codepage.h"
+#include "zel_TokenString.h"
+#include "zel_XConnectionMarker.h"
+#include "zel_XLayoutGraphic.h"
+#include "zel_XObjectGraphic.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kUnit = "OBJWGRA";
+constexpr int kLayoutLink = 0x800;
+constexpr int kMarkerLink = 0x400;
+constexpr uint32_t kNoGraphicBit = 0x08;
+constexpr o_4b kForceRedraw = 0x200;
+constexpr int kText = 3;
+constexpr int kLayout = 4;
+
+
+struct EntryAssignments : ow_GraphicEntry {
+    using ow_GraphicEntry::pPropertyAssignment;
+};
+
+bool isTextOrLayout(int reality)
+{
+    return reality == kText || reality == kLayout;
+}
+
+}  // namespace
+
+// --- object graphics -----------------------------------------------------------------------------------------
+
+void zel_ObjectWithGraphic::getObjectGraphics(vc_Collection<zel_XObjectGraphic>& graphics)
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphics.append(graphic);
+        });
+}
+
+void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
+{
+    if (!graphic || !prepareChange() || !graphic->prepareChange())
+        return;
+    noteGraphicsChanged(true);
+    if (zel_ObjectWithGraphic* previous = graphic->graphicObject(); previous && previous->prepareChange()) {
+        zel_ChangeNotices::current()->linkRemoved(previous, graphic, ow_LinkKind::GRAPHIC);
+        previous->pObjGraphics.remove(graphic);
+        previous->noteChangeDone();
+    }
+    zel_ChangeNotices::current()->linkAdded(this, graphic, ow_LinkKind::GRAPHIC);
+    if (!pObjGraphics.contains(graphic))
+        pObjGraphics.add(graphic);
+    if (!graphic->graphicEntry())
+        chooseEntryForGraphic(graphic);
+    noteChangeDone();
+    graphic->noteChangeDone();
+}
+
+bool zel_ObjectWithGraphic::removeObjectGraphic(zel_XObjectGraphic* graphic, vc_Collection<vc_LinkAction>* actions)
+{
+    if (!graphic || !prepareChange() || !graphic->prepareChange() || graphic->graphicObject() != this)
+        return false;
+    vc_Collection<zel_XConnectionMarker> markers;
+    graphic->getConnectionMarkers(markers);
+    for (std::uint32_t i = 0; i < markers.count(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XConnectionMarker* marker = markers.at(i);
+            zel_ConnectionPoint* point = marker->getConnectionPoint();
+            if (!point)
+                return;
+            point->removeMarker(marker);
+            if (actions)
+                actions->append(new vc_LinkAction(point, marker, kMarkerLink, 1));
+        });
+    zel_ChangeNotices::current()->linkRemoved(this, graphic, ow_LinkKind::GRAPHIC);
+    pObjGraphics.remove(graphic);
+    noteGraphicsChanged(true);
+    noteChangeDone();
+    graphic->noteChangeDone();
+    return pObjGraphics.is_empty();
+}
+
+int zel_ObjectWithGraphic::moveObjectGraphic(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* target, int)
+{
+    if (!graphic || !target || !prepareChange())
+        return 1;
+    // The target and the graphic are asked before anything leaves this object: a graphic taken away here and
+    // then refused there would belong to nobody.
+    if (!target->prepareChange() || !graphic->prepareChange()) {
+        noteChangeDone();
+        return 1;
+    }
+    const bool wasOwn = graphic->graphicObject() == this;
+    zel_ChangeNotices::current()->linkRemoved(this, graphic, ow_LinkKind::GRAPHIC);
+    pObjGraphics.remove(graphic);
+    target->addObjectGraphic(graphic);
+    if (graphic->graphicObject() != target) {
+        // The target did not take it after all: the graphic stays where it was.
+        if (wasOwn) {
+            pObjGraphics.add(graphic);
+            zel_ChangeNotices::current()->linkAdded(this, graphic, ow_LinkKind::GRAPHIC);
+        }
+        noteChangeDone();
+        return 1;
+    }
+    try {
+        if (ow_GraphicEntry* entry = graphic->graphicEntry()) {
+            zel_GraphicEntry handle(entry, graphicEntryManager(), this);
+            target->addGraphicEntry(&handle);
+        }
+    } catch (const PError& error) {
+        ow_model::reportAccessFailure(error, this, kUnit, __LINE__);
+    }
+    vc_Collection<zel_XConnectionMarker> markers;
+    graphic->getConnectionMarkers(markers);
+    for (std::uint32_t i = 0; i < markers.count(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XConnectionMarker* marker = markers.at(i);
+            zel_ConnectionPoint* point = marker->getConnectionPoint();
+            zel_ConnectionPoint* there = target->findConnectionPoint(zel_String(win::wideToUtf8(marker->name().asWChar()).c_str()));
+            if (there && there == point)
+                return;
+            if (point)
+                point->removeMarker(marker);
+            if (point && !there) {
+                {
+                    ow_model::DefaultDatabaseSwitch inDatabase(target);
+                    there = target->checkPersistent()
+                                ? new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint(*point)
+                                : new zel_ConnectionPoint(*point);
+                }
+                vc_Collection<zel_ConnectionPoint> partners;
+                point->getConnectedPoints(partners);
+                for (std::uint32_t j = 0; j < partners.count(); ++j)
+                    there->connect(partners.at(j));
+                target->addConnectionPoint(there);
+            }
+            if (there)
+                marker->setConnectionPoint(there);
+        });
+    noteChangeDone();
+    return 0;
+}
+
+void zel_ObjectWithGraphic::markObjectGraphicsForUpdate(bool pending)
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphic->setUpdatePending(pending);
+        });
+}
+
+bool zel_ObjectWithGraphic::hasGraphicToUpdate()
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i) {
+        bool pending = false;
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+            pending = graphic && graphic->isUpdatePending();
+        });
+        if (pending)
+            return true;
+    }
+    return false;
+}
+
+int zel_ObjectWithGraphic::updateObjectGraphics()
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphic->update();
+        });
+    return int(pObjGraphics.size());
+}
+
+int zel_ObjectWithGraphic::refreshObjectGraphics()
+{
+    if (!ow_UtilityContext::instance().cadApplication())
+        return 0;
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphic->refresh();
+        });
+    return int(pObjGraphics.size());
+}
+
+bool zel_ObjectWithGraphic::canAddObjectGraphic(zel_XObjectGraphic* graphic)
+{
+    if (!prepareChange())
+        return false;
+    bool answer = graphic && !isTextOrLayout(graphic->reality());
+    for (std::size_t i = 0; answer && i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* other = pObjGraphics[i].as<zel_XObjectGraphic>();
+            if (other && other != graphic && !isTextOrLayout(other->reality()))
+                answer = false;
+        });
+    noteChangeDone();
+    return answer;
+}
+
+zel_UcString zel_ObjectWithGraphic::getDrawingName()
+{
+    zel_UcString name;
+    if (pObjGraphics.is_empty())
+        return name;
+    ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+        zel_XObjectGraphic* graphic = pObjGraphics[0].as<zel_XObjectGraphic>();
+        zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr;
+        if (drawing)
+            name = drawing->name();
+    });
+    return name;
+}
+
+void zel_ObjectWithGraphic::getDrawings(vc_Collection<zel_CadDrawing>& drawings)
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+            if (zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr)
+                drawings.append(drawing);
+        });
+}
+
+bool zel_ObjectWithGraphic::hasOtherGraphicAssignment(zel_XObjectGraphic* asking, const zel_TokenString& assignment)
+{
+    if (pObjGraphics.size() < 2 || std::strcmp(assignment.word(2).asChar(), "1") == 0)
+        return false;
+    const std::string property = assignment.word(1).asChar();
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i) {
+        zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+        if (!graphic || graphic == asking)
+            continue;
+        ow_GraphicEntry* entry = graphic->graphicEntry();
+        if (!entry)
+            continue;
+        LinkVstr<zel_TokenString>& assignments = entry->*(&EntryAssignments::pPropertyAssignment);
+        for (std::size_t j = 0; j < assignments.size(); ++j) {
+            zel_TokenString* other = assignments[j].get();
+            if (other && property == other->word(1).asChar() && std::strcmp(other->word(2).asChar(), "1") != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// --- layout graphics -----------------------------------------------------------------------------------------
+
+int zel_ObjectWithGraphic::getLayoutGraphics(vc_Collection<zel_XLayoutGraphic>& graphics)
+{
+    return getLayoutGraphicsOfType(graphics, -1);
+}
+
+int zel_ObjectWithGraphic::getLayoutGraphicsOfType(vc_Collection<zel_XLayoutGraphic>& graphics, int layoutType)
+{
+    for (std::size_t i = 0; i < pLayoutGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XLayoutGraphic* graphic = pLayoutGraphics[i].as<zel_XLayoutGraphic>();
+            if (graphic && (layoutType == -1 || graphic->layoutType() == layoutType))
+                graphics.append(graphic);
+        });
+    return int(pLayoutGraphics.size());
+}
+
+void zel_ObjectWithGraphic::addLayoutGraphic(zel_XLayoutGraphic* graphic)
+{
+    if (!graphic || graphic->viewportObject() == this || !prepareChange() || !graphic->prepareChange())
+        return;
+    if (zel_ObjectWithGraphic* previous = graphic->viewportObject(); previous && previous->prepareChange()) {
+        zel_ChangeNotices::current()->linkRemoved(previous, graphic, kLayoutLink);
+        previous->pLayoutGraphics.remove(graphic);
+        previous->noteChangeDone();
+    }
+    zel_ChangeNotices::current()->linkAdded(this, graphic, kLayoutLink);
+    pLayoutGraphics.add(graphic);
+    noteChangeDone();
+    graphic->noteChangeDone();
+}
+
+bool zel_ObjectWithGraphic::removeLayoutGraphic(zel_XLayoutGraphic* graphic)
+{
+    if (!graphic || !prepareChange() || !graphic->prepareChange() || graphic->viewportObject() != this)
+        return false;
+    zel_ChangeNotices::current()->linkRemoved(this, graphic, kLayoutLink);
+    pLayoutGraphics.remove(graphic);
+    noteChangeDone();
+    graphic->noteChangeDone();
+    return pLayoutGraphics.is_empty();
+}
+
+// --- graphics notice ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Types whose graphics show their composite relatives: the parts below them, or the objects above them.
+bool cascadesToParts(const char* type)
+{
+    for (const char* code : {"ZEL-TANK", "ZEL-PFIT", "ZEL-MWAY"})
+        if (std::strcmp(type, code) == 0)
+            return true;
+    return false;
+}
+bool cascadesToOwners(const char* type)
+{
+    for (const char* code : {"ZEL-POLT", "ZEL-PFLG", "ZEL-PBND", "ZEL-PBRD", "ZEL-TCAP", "ZEL-TBDY"})
+        if (std::strcmp(type, code) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void zel_ObjectWithGraphic::noteGraphicsChanged(bool cascade)
+{
+    if (!ow_UtilityContext::instance().graphicRefreshOnChange())
+        return;
+    const bool hasGraphics = !pObjGraphics.is_empty();
+    if (hasGraphics)
+        prepareChange();
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+            if (!graphic)
+                return;
+            o_4b& options = plantlinks::xOptionsOf(graphic);
+            if (!(options & kForceRedraw) && graphic->prepareChange()) {
+                options |= kForceRedraw;
+                graphic->noteChangeDone();
+            }
+            zel_ChangeNotices::current()->propertyChanged(graphic, "dummy", "d1", "d2", 0);
+        });
+    if (hasGraphics)
+        noteChangeDone();
+    if (!cascade)
+        return;
+    const char* own = type().asChar();
+    vc_Collection<zel_PropertyObject> relatives;
+    if (cascadesToParts(own))
+        collectSubObjectsBySpec(relatives, ow_LinkKind::COMPOSITE, zel_TokenString(), zel_TokenString());
+    else if (cascadesToOwners(own))
+        collectMajorObjectsBySpec(relatives, ow_LinkKind::COMPOSITE, zel_TokenString(), zel_TokenString());
+    for (std::uint32_t i = 0; i < relatives.count(); ++i) {
+        zel_PropertyObject* relative = relatives.at(i);
+        if (relative && relative->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()))
+            static_cast<zel_ObjectWithGraphic*>(relative)->noteGraphicsChanged(false);
+    }
+}
+
+// --- graphic entries and the copy of contents --------------------------------------------------------------
+
+void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
+{
+    if (&source == this || !prepareChange())
+        return;
+    zel_PropertyObject::copyContents(source);
+    pWOptions = source.pWOptions;
+    if (std::strcmp(pType.asChar(), "ZEL-CSET") == 0)
+        pWOptions = o_4b(uint32_t(pWOptions) & ~kNoGraphicBit);
+    auto& from = const_cast<zel_ObjectWithGraphic&>(source);
+    pGraphicEntry.set_size_bytes(0);
+    if (from.databaseName() == databaseName()) {
+        for (std::size_t i = 0; i < source.pGraphicEntry.size(); ++i)
+            pGraphicEntry.add(source.pGraphicEntry[i]);
+    } else {
+        ow_GraphicEntryManager* manager = graphicEntryManager();
+        for (std::size_t i = 0; manager && i < source.pGraphicEntry.size(); ++i)
+            ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+                ow_GraphicEntry* entry = source.pGraphicEntry[i].as<ow_GraphicEntry>();
+                if (ow_GraphicEntry* shared = entry ? manager->graphicEntryFor(entry) : nullptr)
+                    pGraphicEntry.add(shared);
+            });
+    }
+    if (ow_KernelState::instance().isCopying())
+        takeOverCreationData(&source);
+    noteChangeDone();
+}
