@@ -162,9 +162,17 @@ public:
     bool holdsRightOf(int mask) const;
     // The access test of an access-controlled object whose "P_access" list
     // is accessList: refused when the user is no administrator, the list is
-    // not empty and names neither the user nor one of the user's groups or
-    // project roles (letter case aside).
+    // not empty and names neither the user's uid nor one of the user's group
+    // names or project role names (letter case aside).
     bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList) const;
+    // Takes every object out whose visibility list ("P_acl") names neither
+    // the user's uid nor a group or project role of the user; the others
+    // keep their order. An absent or empty list shows the object; an
+    // administrator sees every object.
+    void filterByAcl(vc_Collection<zel_PropertyObject>& objects) const;
+    // Whether one entry of the ";"-list names the user's uid, one of the
+    // group names or one of the project role names (letter case aside).
+    bool admitsCurrentUser(const vc_String& list) const;
     int mayCreateAccount() const { return hasRight(CREATEACCOUNT); }
     int mayDeleteAccount() const { return hasRight(DELETEACCOUNT); }
     int mayCreateConfigSets() const { return hasRight(CREATECSETS); }
