@@ -3,6 +3,7 @@
 
 #include "zel_ObjectCopier.h"
 
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"

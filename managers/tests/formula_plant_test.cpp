@@ -13,6 +13,8 @@
 
 #include "formula_test_support.h"
 
+#include "ow_PropertyManager.h"
+
 #include <cwctype>
 
 #include "ow_GlobalContext.h"
