@@ -35,7 +35,12 @@ protected:
     // (else one of the project's top-level objects).
     zel_WorldObject* place(const char* type, const wchar_t* name, zel_PropertyObject* holder = nullptr)
     {
+        // Made outside the project and filed once its type is set: a plant
+        // object made while a project is current files itself at once, under
+        // the type it has then (none).
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
         zel_WorldObject* object = world(type, name);
+        ow_GlobalContext::instance().setCurrentProject(project, false);
         project->addWorldObject(object);
         if (holder)
             EXPECT_EQ(holder->addSubObject(object, kStructureLink), 1);
@@ -82,7 +87,8 @@ TEST_F(PlantAreaContextTest, ListsAreBuiltOnFirstRequestAndScopedByTheMode)
     EXPECT_EQ(context.objects(false).count(), 0u);  // empty until the next refresh
     vc_Collection<zel_PropertyObject>& underNorth = context.objects(true);
     EXPECT_TRUE(holds(underNorth, relayNorth));
-    EXPECT_TRUE(holds(underNorth, relayCabinet));
+    // The walk goes through plants and the chosen type only: not into the cabinet.
+    EXPECT_FALSE(holds(underNorth, relayCabinet));
     EXPECT_FALSE(holds(underNorth, relaySouth));
 
     context.setMode(owu_PlantAreaContext::Project);
