@@ -14,6 +14,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
+#include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -33,10 +34,14 @@ zel_PropertyObject* asPropertyObject(zel_PersistentObject* object)
     return dynamic_cast<zel_PropertyObject*>(object);
 }
 
-// A stored copy through the object's own class; null when it cannot be made.
+// A stored copy in the object's own class, without its links; null when it
+// cannot be made.
 zel_PersistentObject* storedCopyOf(zel_PersistentObject* object)
 {
     try {
+        auto* world = dynamic_cast<zel_WorldObject*>(object);
+        if (zel_WorldObject* made = world ? zel_ObjectManager::newOfSameClass(world) : nullptr)
+            return made->copyFrom(*world);
         return static_cast<const zel_PersistentObject*>(object)->copyPersistent();
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, kCopierUnit, __LINE__);

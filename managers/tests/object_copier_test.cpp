@@ -6,7 +6,9 @@
 #include "users_test_support.h"
 
 #include "QBRDatabaseMgr.h"
+#include "PClass.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "zel_ObjectCopier.h"
@@ -117,6 +119,29 @@ TEST_F(ObjectCopierTest, WithSubObjectsTheWholeTreeIsCopiedAndLinkedAmongTheCopi
     zel_WorldObject* single = copier.copyObject(pump, false, none);
     ASSERT_NE(single, nullptr);
     EXPECT_TRUE(subs(single, kStructure).empty());
+}
+
+TEST_F(ObjectCopierTest, CopiesKeepTheClassOfTheirSource)
+{
+    auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document();
+    document->setType("ZEL-DOCU");
+    set(document, "REVISION", L"A");
+    zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+    under(pump, document, kStructure);
+    zel_ObjectCopier copier;
+    zel_WorldObject* copy = copier.copyObjectWithSubObjects(pump, false, vc_String(L"resetObjectRevision"));
+    ASSERT_NE(copy, nullptr);
+    zel_PropertyObject* documentCopy = only(copy, kStructure);
+    ASSERT_NE(documentCopy, nullptr);
+    EXPECT_NE(documentCopy, document);
+    EXPECT_NE(dynamic_cast<ow_Document*>(documentCopy), nullptr);
+    EXPECT_EQ(property(documentCopy, L"REVISION"), "A");
+    // A document is not changed by the object revision option.
+    zel_WorldObject* alone = copier.copyObject(document, false, vc_String(L"resetObjectRevision"));
+    ASSERT_NE(dynamic_cast<ow_Document*>(alone), nullptr);
+    EXPECT_EQ(property(alone, L"REVISION"), "A");
+    zel_WorldObject* cleared = copier.copyObject(document, false, vc_String(L"resetDocumentRevision"));
+    EXPECT_EQ(property(cleared, L"REVISION"), "");
 }
 
 TEST_F(ObjectCopierTest, EachListedObjectIsCopiedOnItsOwn)
