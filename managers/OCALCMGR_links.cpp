@@ -9,7 +9,9 @@
 #include "ow_KernelState.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
+#include "zel_SumBuilder.h"
 #include "zel_TableLine.h"
+#include "zel_UcTokenString.h"
 #include "ow_Database.h"
 #include "QBRDatabaseMgr.h"
 
@@ -287,28 +289,16 @@ zel_Property* zel_CalculationManager::majorObjectValues(zel_PropertyObject* obje
 
 namespace {
 
-// The sub objects of the types in groups of equal values of the keys, in
-// the order each group first appears.
-std::vector<std::vector<zel_PropertyObject*>> groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds)
+// The sub objects of the types in sum lines, one per group of equal values
+// of the keys (":"-separated), in the order each group first appears; the
+// number of lines.
+int groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds, vc_Collection<zel_PropertyObject>& lines)
 {
     const Words u = zel_Formula::split(valueOf(value), L".");
-    const Words keys = zel_Formula::split(word(u, 1), L":");
     vc_Collection<zel_PropertyObject> subs;
     directSubs(object, kinds, typeCodes(word(u, 0), ":"), subs);
-    std::map<Words, std::size_t> index;
-    std::vector<std::vector<zel_PropertyObject*>> groups;
-    for (uint32_t i = 0; i < subs.count(); ++i) {
-        if (!subs.at(i))
-            continue;
-        Words tuple;
-        for (const std::wstring& key : keys)
-            tuple.push_back(subs.at(i)->getPropertyValue(key.c_str()).wstr());
-        const auto [at, added] = index.emplace(std::move(tuple), groups.size());
-        if (added)
-            groups.emplace_back();
-        groups[at->second].push_back(subs.at(i));
-    }
-    return groups;
+    zel_SumBuilder builder(zel_UcTokenString(uc(word(u, 1)), L":"));
+    return builder.buildSums(subs, lines);
 }
 
 }  // namespace
@@ -317,7 +307,11 @@ zel_Property* zel_CalculationManager::structureGroupCount(zel_PropertyObject* ob
 {
     if (!object || !value)
         return nullptr;
-    value->setIntValue(int(groupSubObjects(object, value, ow_LinkKind::STRUCTURE).size()));
+    vc_Collection<zel_PropertyObject> lines;
+    const int groups = groupSubObjects(object, value, ow_LinkKind::STRUCTURE, lines);
+    for (std::uint32_t i = 0; i < lines.count(); ++i)
+        delete lines.at(i);
+    value->setIntValue(groups);
     return value;
 }
 
@@ -325,21 +319,11 @@ zel_Property* zel_CalculationManager::subObjectGroups(zel_PropertyObject* object
 {
     if (!object || !value)
         return nullptr;
-    const auto groups = groupSubObjects(object, value, kStructureComposite);
-    if (groups.empty())
-        return nullptr;
-    ow_Database* db = getDatabaseMgr()->getDatabase();
     vc_Collection<zel_PropertyObject> lines;
-    for (const auto& group : groups) {
-        auto* line = new zel_TableLine();
-        std::wstring loids;
-        for (zel_PropertyObject* member : group)
-            loids += (loids.empty() ? L"" : L",") + ws(db->loidText(member));
-        line->setPropertyText(vc_String(L"SUM"), vc_String(std::to_wstring(group.size()).c_str()), false);
-        line->setPropertyText(vc_String(L"SUMLOIDS"), vc_String(loids.c_str()), false);
-        lines.append(line);
-    }
-    value->setIntValue(int(groups.size()));
+    const int groups = groupSubObjects(object, value, kStructureComposite, lines);
+    if (groups == 0)
+        return nullptr;
+    value->setIntValue(groups);
     value->setObjects(lines);
     value->setListFlag(true);
     return value;

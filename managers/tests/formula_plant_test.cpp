@@ -443,9 +443,10 @@ TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
         }
         return text;
     };
-    // SUMLOIDS shown as the number of LOIDs it lists.
-    EXPECT_EQ(lineValues(lines->at(0)), L"SUM=2;SUMLOIDS=2;");
-    EXPECT_EQ(lineValues(lines->at(1)), L"SUM=1;SUMLOIDS=1;");
+    // SUMLOIDS shown as the number of LOIDs it lists; each line carries the
+    // group's key values.
+    EXPECT_EQ(lineValues(lines->at(0)).rfind(L"SUM=2;SUMLOIDS=2;SIGNAL=", 0), 0u) << lineValues(lines->at(0));
+    EXPECT_EQ(lineValues(lines->at(1)).rfind(L"SUM=1;SUMLOIDS=1;SIGNAL=", 0), 0u) << lineValues(lines->at(1));
     cabinet->deleteProperty(groups);
     EXPECT_EQ(property(cabinet, L"P_subgrp.ZEL-PIPE.SIGNAL"), L"");
 
