@@ -7,6 +7,7 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_UserManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
 #include "zel_SumBuilder.h"
@@ -63,11 +64,14 @@ bool listed(const Words& codes, const std::wstring& code)
 
 // The non-empty values of the property on the linked objects, with their
 // language texts handed on; firstOnly stops after the first object that has
-// the property. With markHidden, a linked object hidden from the user by
-// its access list still gives its value, but the value cannot be edited.
+// the property. Objects that their visibility list ("P_acl") hides from the
+// user are left out. With markHidden, a linked object whose access list
+// refuses the user still gives its value, but the value cannot be edited.
 Words gatherLinked(zel_CalculationManager* manager, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& found,
                    const std::wstring& property, zel_Property* value, bool firstOnly, bool markHidden)
 {
+    // Objects whose visibility list hides them from the user give nothing.
+    ow_UserManager::instance()->filterByAcl(found);
     Words values;
     for (uint32_t i = 0; i < found.count(); ++i) {
         zel_PropertyObject* linked = found.at(i);
@@ -232,6 +236,7 @@ namespace {
 zel_Property* gatherValues(zel_PropertyObject* object, zel_Property* value, vc_Collection<zel_PropertyObject>& found,
                            const std::wstring& property, std::size_t listedFrom)
 {
+    ow_UserManager::instance()->filterByAcl(found);
     const bool text = value->dataType() == ow_PropertyDataType::TEXT;
     Words list;
     for (uint32_t i = 0; i < found.count(); ++i) {

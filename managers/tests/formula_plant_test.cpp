@@ -14,6 +14,7 @@
 #include "formula_test_support.h"
 
 #include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
 
 #include <cwctype>
 
@@ -125,6 +126,21 @@ public:
                     *t3 = nullptr, *cable = nullptr, *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr,
                     *f1 = nullptr;
 };
+
+TEST_F(FormulaPlantTest, ObjectsHiddenByTheirVisibilityListGiveNoValues)
+{
+    set(r2, "P_acl", L"u-someone-else");
+    ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
+    EXPECT_EQ(property(line, L"P_subobj.*.POS"), L"A");
+    EXPECT_EQ(property(r1, L"P_majobj.ZEL-PLIN.P_name"), L"L1");
+    // An administrator sees every object.
+    ow_UserManager::instance()->setBasicRights(true, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
+    EXPECT_EQ(property(line, L"P_subobj.*.POS"), L"A;B");
+    ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
+}
 
 TEST_F(FormulaPlantTest, SumsOverSubObjects)
 {

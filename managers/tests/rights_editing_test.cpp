@@ -103,6 +103,8 @@ TEST_F(EditingRightsTest, AccessListsNameTheUserItsGroupsOrItsRoles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        // The list is changed as an administrator: a refused user could not.
+        grantOnly(true, false, false, false, false);
         set(object, "P_access", c.access);
         um().groupNames().assign(vc_String(c.group ? c.group : L""));
         grantOnly(c.administrator, false, false, false, false);
@@ -158,10 +160,20 @@ TEST_F(EditingRightsTest, TwoUsersSeeAndChangeWhatTheirListsAdmit)
         for (std::uint32_t i = 0; i < list.count(); ++i)
             seen.push_back(static_cast<zel_WorldObject*>(list.at(i)));
         EXPECT_EQ(seen, c.seen);
+        int round = 0;
         for (zel_WorldObject* o : {open, annas, bens, byName, crew}) {
             const bool admitted = std::find(c.seen.begin(), c.seen.end(), o) != c.seen.end();
-            EXPECT_EQ(o->isAccessDenied(), !admitted) << vc_String(o->name().asWChar()).asChar();
+            SCOPED_TRACE(vc_String(o->name().asWChar()).asChar());
+            EXPECT_EQ(o->isAccessDenied(), !admitted);
             EXPECT_EQ(o->mayEdit(0), admitted);
+            // Every path that changes the object asks first: values, links, deletion.
+            const std::wstring before = o->getPropertyValue(L"NOTE").wstr();
+            const std::wstring wanted = L"note " + std::to_wstring(++round) + L" " + std::to_wstring(c.administrator);
+            o->setPropertyText(vc_String(L"NOTE"), vc_String(wanted.c_str()), false);
+            EXPECT_EQ(o->getPropertyValue(L"NOTE").wstr(), admitted ? wanted : before);
+            zel_WorldObject* part = world("ZEL-PART", L"part");
+            EXPECT_EQ(o->addSubObject(part, ow_LinkKind::STRUCTURE) == 1, admitted);
+            EXPECT_EQ(o->prepareChange(), admitted);
         }
     }
     // Filtering is a read: an object without a visibility list gets none.
