@@ -258,7 +258,9 @@ int ow_UserManager::loadWindowsAccounts()
     db.initDatabaseEnvironment();
     if (!db.databaseExists(db.systemDbName()) || !db.databaseExists(db.definitionDbName()))
         return 0;
-    db.openSession();
+    // A session begun elsewhere in the process (tools, tests) serves as well.
+    if (!db.isSessionOpen())
+        db.openSession();
     bool connected = false;
     if (!db.isConnected(db.systemDbName()))
         connected = db.connectDatabase(db.systemDbName());

@@ -11,6 +11,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "vc_Environment.h"
 #include "zel_WorldObject.h"
 
 #include <pwd.h>
@@ -161,6 +162,45 @@ TEST_F(LoginTest, TheWebGuestIsLookedUpLikeAnyUserOnceTheSystemDatabaseIsConnect
     ASSERT_FALSE(um().isWebGuestAllowed());
     EXPECT_EQ(::login(vc_String(L"WebGuest"), vc_String(L"guest-pw"), false), 1);
     EXPECT_FALSE(ow_KernelState::instance().isLockFree());
+}
+
+// The users' accounts in the global context, read from the system database
+// of the section the last login chose.
+class WindowsAccountsTest : public UsersDbTest {
+protected:
+    std::string extraIni() const override { return "SYS_DB=plant\nDEF_DB=plant\n"; }
+    void TearDown() override
+    {
+        vc_Environment::setEnvSection(section);
+        UsersDbTest::TearDown();
+    }
+    vc_String section = vc_Environment::actualSection();
+};
+
+TEST_F(WindowsAccountsTest, TheAccountIsTheTextBetweenTheAngleBrackets)
+{
+    ow_User* anna = user(L"anna", L"u-anna");
+    set(anna, "P_windowsid", L"Anna Berg <CORP\\anna>");
+    ow_User* bert = user(L"bert", L"u-bert");
+    set(bert, "P_windowsid", L"no brackets");
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+
+    // Without the domain of the last login nothing is read.
+    EXPECT_EQ(um().loadWindowsAccounts(), 0);
+    ow_GlobalContext::UcStringMap before;
+    context.copyUserWindowsIds(before);
+    EXPECT_EQ(before.count(zel_UcString(L"u-anna")), 0u);
+
+    ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DOMAIN"), vc_String(L"GLOBAL")));
+    EXPECT_EQ(um().loadWindowsAccounts(), 1);
+    zel_UcString account;
+    context.userWindowsId(zel_UcString(L"u-anna"), account);
+    EXPECT_EQ(std::wstring(account.asWChar()), L"CORP\\anna");
+    context.userWindowsId(zel_UcString(L"u-bert"), account);
+    EXPECT_EQ(std::wstring(account.asWChar()), L"");
+    zel_UcString uid;
+    context.userUidOfWindowsId(uid, zel_UcString(L"CORP\\anna"));
+    EXPECT_EQ(std::wstring(uid.asWChar()), L"u-anna");
 }
 
 TEST(OsAccountTest, TheAccountComesFromTheRealUidNotFromTheEnvironment)
