@@ -155,6 +155,19 @@ TEST_F(LoginTest, WithoutAUserDatabaseOnlyTheInitialAdministratorEnters)
     EXPECT_EQ(::login(vc_String(L"ADMINISTRATOR"), vc_String(hash.c_str()), false), 0);
 }
 
+TEST_F(LoginTest, WithoutASessionOrASystemDatabaseOnlyTheInitialAdministratorEnters)
+{
+    // No session, and the environment names no system database.
+    m_session.reset();
+    ASSERT_FALSE(theDatabase().isSessionOpen());
+    ScopedEnv setting("ADMIN_INITIAL_PASSWORD_HASH", odb::hashPassword("first-login"));
+    EXPECT_EQ(::login(vc_String(L"anna"), vc_String(L"Secret-1"), false), 0);
+    EXPECT_EQ(::login(vc_String(L"Administrator"), vc_String(L"wrong"), false), 0);
+    EXPECT_EQ(::login(vc_String(L"Administrator"), vc_String(L"first-login"), false), 1);
+    EXPECT_EQ(um().isAdministrator(), 1);
+    EXPECT_FALSE(theDatabase().isSessionOpen());
+}
+
 TEST_F(LoginTest, TheWebGuestIsLookedUpLikeAnyUserOnceTheSystemDatabaseIsConnected)
 {
     ow_User* guest = user(L"WebGuest", L"u-guest");
