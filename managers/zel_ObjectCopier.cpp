@@ -5,9 +5,12 @@
 #include "zel_ObjectCopier.h"
 
 #include "ObjectPairMap.h"
+#include "PDOM.h"
+#include "PLink.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
@@ -440,4 +443,30 @@ void zel_ObjectCopier::deleteCopy(zel_PropertyObject* copy, bool releaseCounters
     vc_Collection<zel_PropertyObject> one;
     one.append(copy);
     deleteCopies(one, releaseCounters, checkSap);
+}
+
+bool zel_ObjectCopier::migrateObjects(const vc_Collection<zel_PropertyObject>& objects, const vc_String& from,
+                                      const vc_String& to)
+{
+    if (!dom)
+        return false;
+    PLinkVstr links;
+    try {
+        // The session's dirty objects stay dirty through the preparation.
+        ow_DirtyHelper keepDirty;
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            if (zel_PropertyObject* object = objects.at(i))
+                links.add(object);
+    } catch (const PError&) {
+        reportInCatch(__LINE__);
+        return false;
+    }
+    try {
+        PLinkVstr failed;
+        dom->migrateobjs(links, from.asChar(), to.asChar(), &failed);
+        return true;
+    } catch (...) {
+        reportInCatch(__LINE__);
+    }
+    return false;
 }

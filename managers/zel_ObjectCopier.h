@@ -92,6 +92,10 @@ public:
     // emptied.
     void deleteCopies(vc_Collection<zel_PropertyObject>& copies, bool releaseCounters, bool checkSap);
     void deleteCopy(zel_PropertyObject* copy, bool releaseCounters, bool checkSap);
+    // Moves the listed objects from one database to another; true when the
+    // move ran without error. Objects the database cannot move (stored ones
+    // already) stay where they are.
+    bool migrateObjects(const vc_Collection<zel_PropertyObject>& objects, const vc_String& from, const vc_String& to);
 
     // --- copy options ---
 

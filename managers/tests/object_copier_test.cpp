@@ -462,5 +462,18 @@ TEST_F(ObjectCopierTest, DeletedCopiesTakeTheirStructureSubObjectsAndEmptyTheLis
     EXPECT_EQ(empty.count(), 0u);
 }
 
+TEST_F(ObjectCopierTest, NewObjectsMoveToAnotherDatabase)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+    zel_WorldObject* kept = world("ZEL-PUMP", L"kept");
+    ow_Database& db = theDatabase();
+    const vc_String before = db.databaseNameOf(kept);
+    zel_ObjectCopier copier;
+    EXPECT_TRUE(copier.migrateObjects(listOf({pump}), vc_String(L"plant.sys"), vc_String(L"plant.prj")));
+    EXPECT_NE(std::string(db.databaseNameOf(pump).asChar()), std::string(before.asChar()));
+    EXPECT_EQ(std::string(db.databaseNameOf(kept).asChar()), std::string(before.asChar()));
+    EXPECT_TRUE(alive(pump));
+}
+
 }  // namespace
 }  // namespace userstest
