@@ -66,10 +66,11 @@ bool ow_ManagerServices::isAccessDenied(zel_PropertyObject*, const vc_String& ac
 {
     if (accessList.isEmpty())
         return false;
-    const vc_String user(currentUserName().asWChar());
+    // Users are named by uid; an empty uid (nobody logged in) matches no entry.
+    const vc_String uid(currentUserUid());
     const vc_TokenString words(accessList, vc_String(L";"));
     for (int i = 0; i < words.wordNumber(); ++i)
-        if (words.word(i).compare(user, 0) == 0)
+        if (!uid.isEmpty() && words.word(i).compare(uid, 0) == 0)
             return false;
-    return true;
+    return words.wordNumber() > 0;
 }

@@ -90,8 +90,8 @@ public:
     virtual bool maySeeSheet(const char* /*typeCode*/, const char* /*sheet*/) { return true; }
     // The access test of an access-controlled object whose "P_access" list
     // is accessList (";"-separated names): refused when the list is not
-    // empty and names neither the user nor one of the user's groups or
+    // empty and names neither the user's uid nor one of the user's groups or
     // roles (without letter case), unless the user is an administrator.
-    // Without the user manager only the user's name is compared.
+    // Without the user manager only the user's uid is compared.
     virtual bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList);
 };

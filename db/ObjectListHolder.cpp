@@ -9,8 +9,10 @@
 
 ObjectListHolder& ObjectListHolder::instance()
 {
-    static ObjectListHolder holder;
-    return holder;
+    // Never destroyed: background threads may still ask it while the
+    // process's statics go away.
+    static ObjectListHolder* holder = new ObjectListHolder;
+    return *holder;
 }
 
 namespace {

@@ -1,27 +1,30 @@
 #pragma once
-// ObjectListHolder, stand-in: the process-wide holder of the background-thread
-// module, as far as the database layer uses it: the two change-tracking
+// ObjectListHolder: the process-wide holder of the object list that the
+// operations on plant objects through their graphics and connections share
+// within one operation (the plant objects already touched), and of the
+// control values of the background threads: the two change-tracking
 // singletons and the state of the continuous-check thread.
 //
-// The full module also keeps the object lists of the background checks and
-// the multi-user commit thread; it belongs with the database-network
-// maintenance and replaces this stand-in there.
+// The list owns none of its objects and, like the holder, has no lock: it is
+// used by one thread at a time (the one that runs the drawing command).
 
 #include "vc_Collection.h"
-#include "zel_PersistentObject.h"
 
 #include <atomic>
 #include <cstdint>
 
 class owu_MOCManager;
 class owu_OnlineCheckManager;
+// A plant object with graphics (the object model's class; the list holds
+// pointers only).
+class zel_ObjectWithGraphic;
 
 class ObjectListHolder {
 public:
     // Run states of the continuous-check thread.
     enum : int32_t { Running = 0, StopRequested = 1, Stopped = 2 };
 
-    // The holder of the process, made on first use.
+    // The holder of the process, made on first use and never destroyed.
     static ObjectListHolder& instance();
 
     ObjectListHolder(const ObjectListHolder&) = delete;
@@ -33,10 +36,13 @@ public:
     owu_OnlineCheckManager* onlineCheckManager() const { return m_onlineCheckManager.load(); }
     void setOnlineCheckManager(owu_OnlineCheckManager* manager) { m_onlineCheckManager = manager; }
 
-    // The plant objects whose graphics changed or that were copied during
-    // one drawing command (the object manipulator fills and empties it).
-    // The layer knows them as persistent objects.
-    vc_Collection<zel_PersistentObject>& objects() { return m_objects; }
+    // The process-wide list of plant objects touched by the current
+    // operation: their graphics were brought up to date, their connections
+    // changed, or they were copied. Its users append (when absent), search
+    // and clear it with the collection's own operations; the object
+    // manipulator empties it when it resets. Defined with the object model
+    // (model/ObjectListHolderObjects.cpp), which knows the class.
+    static vc_Collection<zel_ObjectWithGraphic>& objectList();
 
     // The thread that started the check thread (it receives its events).
     uint32_t mainThreadId() const { return m_mainThreadId.load(); }
@@ -53,7 +59,6 @@ private:
     std::atomic<owu_OnlineCheckManager*> m_onlineCheckManager{nullptr};
     std::atomic<uint32_t> m_mainThreadId{0};
     std::atomic<int32_t> m_checkThreadState{Stopped};
-    vc_Collection<zel_PersistentObject> m_objects;
 };
 
 // The routine of the background threads, by command: "CHECKCONTINUOS" runs

@@ -7,9 +7,12 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_UserManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
+#include "zel_SumBuilder.h"
 #include "zel_TableLine.h"
+#include "zel_UcTokenString.h"
 #include "ow_Database.h"
 #include "QBRDatabaseMgr.h"
 
@@ -61,11 +64,14 @@ bool listed(const Words& codes, const std::wstring& code)
 
 // The non-empty values of the property on the linked objects, with their
 // language texts handed on; firstOnly stops after the first object that has
-// the property. With markHidden, a linked object hidden from the user by
-// its access list still gives its value, but the value cannot be edited.
+// the property. Objects that their visibility list ("P_acl") hides from the
+// user are left out. With markHidden, a linked object whose access list
+// refuses the user still gives its value, but the value cannot be edited.
 Words gatherLinked(zel_CalculationManager* manager, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& found,
                    const std::wstring& property, zel_Property* value, bool firstOnly, bool markHidden)
 {
+    // Objects whose visibility list hides them from the user give nothing.
+    ow_UserManager::instance()->filterByAcl(found);
     Words values;
     for (uint32_t i = 0; i < found.count(); ++i) {
         zel_PropertyObject* linked = found.at(i);
@@ -230,6 +236,7 @@ namespace {
 zel_Property* gatherValues(zel_PropertyObject* object, zel_Property* value, vc_Collection<zel_PropertyObject>& found,
                            const std::wstring& property, std::size_t listedFrom)
 {
+    ow_UserManager::instance()->filterByAcl(found);
     const bool text = value->dataType() == ow_PropertyDataType::TEXT;
     Words list;
     for (uint32_t i = 0; i < found.count(); ++i) {
@@ -287,28 +294,16 @@ zel_Property* zel_CalculationManager::majorObjectValues(zel_PropertyObject* obje
 
 namespace {
 
-// The sub objects of the types in groups of equal values of the keys, in
-// the order each group first appears.
-std::vector<std::vector<zel_PropertyObject*>> groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds)
+// The sub objects of the types in sum lines, one per group of equal values
+// of the keys (":"-separated), in the order each group first appears; the
+// number of lines.
+int groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds, vc_Collection<zel_PropertyObject>& lines)
 {
     const Words u = zel_Formula::split(valueOf(value), L".");
-    const Words keys = zel_Formula::split(word(u, 1), L":");
     vc_Collection<zel_PropertyObject> subs;
     directSubs(object, kinds, typeCodes(word(u, 0), ":"), subs);
-    std::map<Words, std::size_t> index;
-    std::vector<std::vector<zel_PropertyObject*>> groups;
-    for (uint32_t i = 0; i < subs.count(); ++i) {
-        if (!subs.at(i))
-            continue;
-        Words tuple;
-        for (const std::wstring& key : keys)
-            tuple.push_back(subs.at(i)->getPropertyValue(key.c_str()).wstr());
-        const auto [at, added] = index.emplace(std::move(tuple), groups.size());
-        if (added)
-            groups.emplace_back();
-        groups[at->second].push_back(subs.at(i));
-    }
-    return groups;
+    zel_SumBuilder builder(zel_UcTokenString(uc(word(u, 1)), L":"));
+    return builder.buildSums(subs, lines);
 }
 
 }  // namespace
@@ -317,7 +312,11 @@ zel_Property* zel_CalculationManager::structureGroupCount(zel_PropertyObject* ob
 {
     if (!object || !value)
         return nullptr;
-    value->setIntValue(int(groupSubObjects(object, value, ow_LinkKind::STRUCTURE).size()));
+    vc_Collection<zel_PropertyObject> lines;
+    const int groups = groupSubObjects(object, value, ow_LinkKind::STRUCTURE, lines);
+    for (std::uint32_t i = 0; i < lines.count(); ++i)
+        delete lines.at(i);
+    value->setIntValue(groups);
     return value;
 }
 
@@ -325,21 +324,11 @@ zel_Property* zel_CalculationManager::subObjectGroups(zel_PropertyObject* object
 {
     if (!object || !value)
         return nullptr;
-    const auto groups = groupSubObjects(object, value, kStructureComposite);
-    if (groups.empty())
-        return nullptr;
-    ow_Database* db = getDatabaseMgr()->getDatabase();
     vc_Collection<zel_PropertyObject> lines;
-    for (const auto& group : groups) {
-        auto* line = new zel_TableLine();
-        std::wstring loids;
-        for (zel_PropertyObject* member : group)
-            loids += (loids.empty() ? L"" : L",") + ws(db->loidText(member));
-        line->setPropertyText(vc_String(L"SUM"), vc_String(std::to_wstring(group.size()).c_str()), false);
-        line->setPropertyText(vc_String(L"SUMLOIDS"), vc_String(loids.c_str()), false);
-        lines.append(line);
-    }
-    value->setIntValue(int(groups.size()));
+    const int groups = groupSubObjects(object, value, kStructureComposite, lines);
+    if (groups == 0)
+        return nullptr;
+    value->setIntValue(groups);
     value->setObjects(lines);
     value->setListFlag(true);
     return value;

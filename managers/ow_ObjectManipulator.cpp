@@ -110,7 +110,7 @@ void ow_ObjectManipulator::initialize()
 
 void ow_ObjectManipulator::reset()
 {
-    ObjectListHolder::instance().objects().clear();
+    ObjectListHolder::objectList().clear();
     m_copies.clear();
     m_sources.clear();
     m_propertyTexts.clear();
@@ -153,7 +153,7 @@ bool ow_ObjectManipulator::objectModified(zel_PropertyObject* object)
         if (dynamic_cast<zel_XObjectGraphic*>(object)) {
             m_changedGraphics.appendIfAbsent(object);
             if (zel_ObjectWithGraphic* owner = ownerOf(object))
-                ObjectListHolder::instance().objects().appendIfAbsent(owner);
+                ObjectListHolder::objectList().appendIfAbsent(owner);
         }
         if (dynamic_cast<zel_XPropertyText*>(object))
             m_propertyTexts.appendIfAbsent(object);
@@ -249,7 +249,7 @@ bool ow_ObjectManipulator::processEvents(bool flag)
         if (m_sources.count() > 0 && !copyStep(flag))
             return false;
         checkErasedEntities();
-        ObjectListHolder::instance().objects().clear();
+        ObjectListHolder::objectList().clear();
         m_restoreList[0].clear();
         m_restoreList[1].clear();
         m_touchedGraphics.clear();
@@ -472,5 +472,5 @@ void ow_ObjectManipulator::copyBlock(int block, int length, double share,
     const vc_Collection<zel_PersistentObject>& made = pairs.seconds();
     for (std::uint32_t i = 0; i < made.count(); ++i)
         if (auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(made.at(i)))
-            ObjectListHolder::instance().objects().appendIfAbsent(withGraphic);
+            ObjectListHolder::objectList().appendIfAbsent(withGraphic);
 }

@@ -307,23 +307,48 @@ bool ow_UserManager::holdsRightOf(int mask) const
     return false;
 }
 
+bool ow_UserManager::admitsCurrentUser(const vc_String& list) const
+{
+    const vc_TokenString entries(list, vc_String(L";"));
+    const vc_String uid(m_currentUserUid);
+    for (int i = 0; i < entries.wordNumber(); ++i) {
+        const vc_String entry = entries.word(i);
+        // The user is named by the uid, never by the name, which anyone
+        // with an account can be given.
+        if (!uid.isEmpty() && entry.compare(uid, 0) == 0)
+            return true;
+        for (const vc_TokenString* names : {&m_groupNames, &m_projectRoleNames})
+            for (int n = 0; n < names->wordNumber(); ++n)
+                if (entry.compare(names->word(n), 0) == 0)
+                    return true;
+    }
+    return false;
+}
+
 bool ow_UserManager::isAccessDenied(zel_PropertyObject*, const vc_String& accessList) const
 {
     if (isAdministrator() || accessList.isEmpty())
         return false;
-    const vc_TokenString words(accessList, vc_String(L";"));
-    const vc_String user(m_currentUserName.asWChar());
-    auto named = [&words](const vc_String& name) {
-        for (int i = 0; i < words.wordNumber(); ++i)
-            if (words.word(i).compare(name, 0) == 0)
-                return true;
+    const vc_TokenString entries(accessList, vc_String(L";"));
+    if (entries.wordNumber() == 0)
         return false;
-    };
-    if (named(user))
-        return false;
-    for (const vc_TokenString* list : {&m_groupNames, &m_projectRoleNames})
-        for (int i = 0; i < list->wordNumber(); ++i)
-            if (named(list->word(i)))
-                return false;
-    return true;
+    return !admitsCurrentUser(accessList);
+}
+
+void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) const
+{
+    if (isAdministrator())
+        return;
+    for (std::uint32_t i = objects.count(); i-- > 0;) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        // An object without a visibility list is shown; the filter is a read
+        // and writes no empty list onto it.
+        const vc_String list = object->getPropertyValue(L"P_acl");
+        if (list.isEmpty() || vc_TokenString(list, vc_String(L";")).wordNumber() == 0)
+            continue;
+        if (!admitsCurrentUser(list))
+            objects.removeAt(i);
+    }
 }

@@ -208,12 +208,6 @@ void ow_UserManager::loadNetworkProjectLists()
 
 // --- the rest of the record --------------------------------------------------------------------------------
 
-int ow_UserManager::loadWindowsAccounts()
-{
-    // Reading the users' Windows accounts belongs to the login, which is not built yet.
-    return 0;
-}
-
 void ow_UserManager::rightLists(vc_Collection<vc_String>*& names, vc_Collection<vc_String>*& values)
 {
     names = &m_rightNames;

@@ -20,6 +20,7 @@
 // The record has no lock: it is used by one thread at a time.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,9 +163,17 @@ public:
     bool holdsRightOf(int mask) const;
     // The access test of an access-controlled object whose "P_access" list
     // is accessList: refused when the user is no administrator, the list is
-    // not empty and names neither the user nor one of the user's groups or
-    // project roles (letter case aside).
+    // not empty and names neither the user's uid nor one of the user's group
+    // names or project role names (letter case aside).
     bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList) const;
+    // Takes every object out whose visibility list ("P_acl") names neither
+    // the user's uid nor a group or project role of the user; the others
+    // keep their order. An absent or empty list shows the object; an
+    // administrator sees every object.
+    void filterByAcl(vc_Collection<zel_PropertyObject>& objects) const;
+    // Whether one entry of the ";"-list names the user's uid, one of the
+    // group names or one of the project role names (letter case aside).
+    bool admitsCurrentUser(const vc_String& list) const;
     int mayCreateAccount() const { return hasRight(CREATEACCOUNT); }
     int mayDeleteAccount() const { return hasRight(DELETEACCOUNT); }
     int mayCreateConfigSets() const { return hasRight(CREATECSETS); }
@@ -188,6 +197,53 @@ public:
     int mayExportArchive() const { return hasRight(DBARCHIVEXP); }
     int mayAccessProtectedData() const { return hasRight(PROTECTED_DATA); }
     int maySaveConfigs() const { return hasRight(SAVECONFIGS); }
+
+    // --- right queries, project lists and user properties ---------------------------------
+
+    // 1 when bit 0 of the ADDUSERS word in effect is set or the user is an administrator.
+    int mayAddUsers() const { return (hasRight(ADDUSERS) || isAdministrator()) ? 1 : 0; }
+    int mayFillFileNames() const { return hasRight(FILLFILENAMES); }
+    // The project-state words count as a whole: one left to a role that has
+    // not decided yet counts as granted here (not in hasRight by name).
+    int maySetProjectState() const { return m_rights[SETPRJSTATE] != 0 ? 1 : 0; }
+    int mayResetStateFields() const { return m_rights[RESETSTATEFIELDS] != 0 ? 1 : 0; }
+    int mayReviseProject() const { return m_rights[REVPROJECT] != 0 ? 1 : 0; }
+    int isMpAdministrator() const { return hasRight(MPADMINISTRATOR); }
+    int mayUseElectricalCalculations() const { return hasRight(ELECTCALCULATIONACCESS); }
+    int mayUseMechanicalCalculations() const { return hasRight(MECHCALCULATIONACCESS); }
+    int useInputForms() const { return hasRight(USE_INPUTFORMS); }
+    void setUseInputForms(unsigned char on) { m_rights[USE_INPUTFORMS] = on ? 1u : 0u; }
+    int mayRemoveCatalog() const { return hasRight(REMOVECATALOG); }
+    int isTaskContainerAdmin() const { return hasRight(TASKCONTAINERADMIN); }
+    // Whether the current user holds the right of that name (exact); false
+    // for null, an unknown name and the account rights, which are asked per
+    // type.
+    bool hasRight(const wchar_t* name) const;
+
+    // The group uids of the project groups that list the text (a member's
+    // name or uid) among their members; true when one was added.
+    bool projectGroupsOfUser(const vc_String& member, vc_TokenString& groupUids) const;
+    // The name of the first project role that lists the text; 1 when found.
+    int projectRoleOfUser(const vc_String& member, vc_String& role) const;
+    // Empty when no user has the uid.
+    vc_String userNameOfUid(const vc_String& uid) const;
+    // The uid itself when no group has it.
+    vc_String groupNameOfUid(const vc_String& uid) const;
+    // The list is emptied and filled: names and uids of the project's users,
+    // names and uids of its groups, names of its roles; the number of users
+    // or entries.
+    int projectUsers(vc_TokenString& list) const;
+    int projectGroups(vc_TokenString& list) const;
+    int projectRoles(vc_TokenString& list) const;
+    // The members' names and uids of the group (by uid) or role (by name):
+    // the entry's number of words; without such an entry the list stays
+    // empty and the result is the number of entries.
+    int projectGroupMembers(const vc_String& groupUid, vc_TokenString& members) const;
+    int projectRoleMembers(const vc_String& roleName, vc_TokenString& members) const;
+    // The formatted stored value of a user's property (null name: the
+    // current user), from a cache filled once from the system database on
+    // the first call; true when found.
+    bool userPropertyValue(const wchar_t* userName, const wchar_t* propertyName, zel_UcString& value);
 
     // The two lists of list-valued rights, names and values position by
     // position; they stay owned by the user manager.
@@ -241,13 +297,25 @@ public:
     int isGroupRestricted() const { return m_groupRestricted; }
     const zel_String& evaluatedProject() const { return m_evaluatedProject; }
 
-    // Stores the Windows account of every user in the global context; 1 when
-    // the system database was read, 0 when it could not be.
+    // Stores the account of every user in the global context (the text
+    // between "<" and ">" of its "P_windowsid", keyed by its uid); 1 when the
+    // system database was read, 0 when "LAST_DOMAIN" is not set or the
+    // databases are missing.
     int loadWindowsAccounts();
+
+    // Whether the login admits the web guest ("WebGuest"); off unless set.
+    bool isWebGuestAllowed() const { return m_webGuestAllowed; }
+    void setWebGuestAllowed(bool on) { m_webGuestAllowed = on; }
 
 private:
     friend struct ow_UserManagerTestAccess;
     ow_UserManager();
+
+    bool m_webGuestAllowed = false;
+    // Fills the user-property cache.
+    void loadUserProperties();
+    bool m_userPropertiesLoaded = false;
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> m_userProperties;
 
     // The role's value for one role-decided right, where the user left it to the role.
     void applyRoleValue(zel_PropertyObject* role, Right right);
@@ -290,3 +358,29 @@ private:
     int m_defaultRights = 31;
     int m_savedDefaultRights = 31;
 };
+
+// The operating-system account the process runs under, as the login compares
+// it with users bound to their account ("NTSECURITY" = "1"). The name comes
+// from the system's account entry of the process's real uid, never from an
+// environment variable, which anyone starting the program can set.
+class ow_OsAccount {
+public:
+    virtual ~ow_OsAccount() = default;
+    // The account name; empty when the system has no entry for the uid.
+    virtual vc_String processAccountName() const;
+    // The one in use: the system's, or the one installed (tests).
+    static const ow_OsAccount& current();
+    // Null goes back to the system's; the caller keeps the object alive.
+    static void install(const ow_OsAccount* account);
+};
+
+// Whether the user name and password admit someone: 1 when they do (the user
+// is then the current user of the user manager, with its rights), 0 when not.
+// Names compare without regard to capitals, passwords exactly (against the
+// stored hash). A user bound to its operating-system account is admitted by
+// that account alone while the full set of databases is there; with
+// storePassword such a user also takes the given password and the account's
+// name. Without a user database only "ADMINISTRATOR" with the installation's
+// initial administrator password is admitted (setting
+// "ADMIN_INITIAL_PASSWORD_HASH"; none set: nobody).
+int login(const vc_String& name, const vc_String& password, bool storePassword);

@@ -187,6 +187,11 @@ public:
     // object's class, in the current default database; null (reported) when
     // the copy failed.
     static zel_WorldObject* copyPrototype(zel_WorldObject* source);
+    // A new stored object, without contents, of the exact class of a plant
+    // object whose class makes its stored copies in a base class (users,
+    // root projects, drawings, documents, document groups); null for any
+    // other class.
+    static zel_WorldObject* newOfSameClass(const zel_WorldObject* source);
     // The relation rule of the link definition for subType whose owners name
     // majorType, as the plant objects ask it when they are linked (through
     // linkRelation); an empty text when none.

@@ -39,19 +39,6 @@ zel_WorldObject* newIfExactly(const zel_WorldObject* source)
     return typeid(*source) == typeid(T) ? new (PClassObject<T>::Pointer()) T() : nullptr;
 }
 
-zel_WorldObject* newOfSameClass(const zel_WorldObject* source)
-{
-    zel_WorldObject* made = newIfExactly<ow_User>(source);
-    if (!made)
-        made = newIfExactly<zel_RootProject>(source);
-    if (!made)
-        made = newIfExactly<zel_CadDrawing>(source);
-    if (!made)
-        made = newIfExactly<ow_Document>(source);
-    if (!made)
-        made = newIfExactly<ow_DocuGroup>(source);
-    return made;
-}
 
 vc_String standardLibraryName()
 {
@@ -67,6 +54,20 @@ void correctLibrary(zel_WorldObject* copy)
 }
 
 }  // namespace
+
+zel_WorldObject* zel_ObjectManager::newOfSameClass(const zel_WorldObject* source)
+{
+    zel_WorldObject* made = newIfExactly<ow_User>(source);
+    if (!made)
+        made = newIfExactly<zel_RootProject>(source);
+    if (!made)
+        made = newIfExactly<zel_CadDrawing>(source);
+    if (!made)
+        made = newIfExactly<ow_Document>(source);
+    if (!made)
+        made = newIfExactly<ow_DocuGroup>(source);
+    return made;
+}
 
 zel_WorldObject* zel_ObjectManager::copyPrototype(zel_WorldObject* source)
 {

@@ -237,6 +237,8 @@ void zel_ObjectWithGraphic::stampCreation(bool withPrepare)
 
 bool zel_ObjectWithGraphic::prepareChange()
 {
+    if (refusesCurrentUser())
+        return false;
     ow_KernelState& state = ow_KernelState::instance();
     ow_Database* db = &theDatabase();
     const bool persistent = checkPersistent();

@@ -170,8 +170,30 @@ zel_PropertyObject::~zel_PropertyObject() noexcept(false)
 
 // --- the change protocol ---------------------------------------------------------------------------
 
+bool zel_PropertyObject::refusesCurrentUser()
+{
+    // The access check reads the object's list; a change it might start on
+    // the way is not checked again.
+    static thread_local bool checking = false;
+    if (checking || !hasOption(kAccessControlled))
+        return false;
+    checking = true;
+    bool refused = false;
+    try {
+        refused = userIsRefused(this);
+    } catch (...) {
+        checking = false;
+        throw;
+    }
+    checking = false;
+    return refused;
+}
+
 bool zel_PropertyObject::prepareChange()
 {
+    // An access-controlled object changes for the users its access list admits only.
+    if (refusesCurrentUser())
+        return false;
     ow_Database& db = theDatabase();
     if (!db.isSessionOpen() || !checkPersistent() || ow_KernelState::instance().isLockFree())
         return true;

@@ -86,7 +86,8 @@ public:
     // --- virtual operations, in slot order after those of the persistent base -----------------
 
     // Makes the object changeable: locks it for update first where its
-    // database is shared in multi-user mode 1.
+    // database is shared in multi-user mode 1. An access-controlled object
+    // whose access list refuses the current user never becomes changeable.
     bool prepareChange() override;
     // Leaves the current container, tells the update manager, forgets the
     // access record.
@@ -106,6 +107,8 @@ public:
     virtual bool isReadOnly();
     // With bit 0x100000 set: whether the current user is refused by "P_access".
     virtual bool isAccessDenied();
+    // isAccessDenied for the change paths: false while the check itself runs.
+    bool refusesCurrentUser();
     virtual bool is3dLocked() const;
     // Sets or clears bit 0x200000 and reports "LOCK3D" to the update manager.
     virtual void set3dLocked(bool locked);

@@ -374,8 +374,12 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
     }
     const int sourceState = source.objectState();
     pType = source.pType;
+    // The copy takes no access restriction of the source: while the contents
+    // come over, its access list is not yet its own.
+    const bool sourceControlled = (source.pOptions & 0x100000) != 0;
     pOptions = source.pOptions;
     pOptions &= ~0xf00;  // state 2
+    pOptions &= ~0x100000;
     pTypeNr = 0;
     typeNumber();  // 0 without a type manager
 
@@ -428,12 +432,11 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
 
     // The access rights of a copy are the target's, never the source's.
     if (accessControlled) {
-        pOptions |= 0x100000;
         setPropertyText(vc_String(L"P_access"), vc_String(access), false);
         if (!accessId.empty())
             setPropertyText(vc_String(L"P_accessid"), vc_String(accessId), false);
-    } else if (hasOption(0x100000)) {
-        pOptions &= ~0x100000;
+        pOptions |= 0x100000;
+    } else if (sourceControlled) {
         for (const char* name : {"P_access", "P_accessid"}) {
             if (zel_Property* value = getStoredProperty(zel_String(name))) {
                 resetProperty(value);

@@ -13,6 +13,9 @@
 
 #include "formula_test_support.h"
 
+#include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
+
 #include <cwctype>
 
 #include "ow_GlobalContext.h"
@@ -123,6 +126,21 @@ public:
                     *t3 = nullptr, *cable = nullptr, *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr,
                     *f1 = nullptr;
 };
+
+TEST_F(FormulaPlantTest, ObjectsHiddenByTheirVisibilityListGiveNoValues)
+{
+    set(r2, "P_acl", L"u-someone-else");
+    ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
+    EXPECT_EQ(property(line, L"P_subobj.*.POS"), L"A");
+    EXPECT_EQ(property(r1, L"P_majobj.ZEL-PLIN.P_name"), L"L1");
+    // An administrator sees every object.
+    ow_UserManager::instance()->setBasicRights(true, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
+    EXPECT_EQ(property(line, L"P_subobj.*.POS"), L"A;B");
+    ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                               false, false, false);
+}
 
 TEST_F(FormulaPlantTest, SumsOverSubObjects)
 {
@@ -441,9 +459,10 @@ TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
         }
         return text;
     };
-    // SUMLOIDS shown as the number of LOIDs it lists.
-    EXPECT_EQ(lineValues(lines->at(0)), L"SUM=2;SUMLOIDS=2;");
-    EXPECT_EQ(lineValues(lines->at(1)), L"SUM=1;SUMLOIDS=1;");
+    // SUMLOIDS shown as the number of LOIDs it lists; each line carries the
+    // group's key values.
+    EXPECT_EQ(lineValues(lines->at(0)).rfind(L"SUM=2;SUMLOIDS=2;SIGNAL=", 0), 0u) << lineValues(lines->at(0));
+    EXPECT_EQ(lineValues(lines->at(1)).rfind(L"SUM=1;SUMLOIDS=1;SIGNAL=", 0), 0u) << lineValues(lines->at(1));
     cabinet->deleteProperty(groups);
     EXPECT_EQ(property(cabinet, L"P_subgrp.ZEL-PIPE.SIGNAL"), L"");
 

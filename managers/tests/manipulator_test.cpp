@@ -177,11 +177,11 @@ TEST_F(ManipulatorTest, RecordingFollowsTheEnabledSwitchAndKeepsNoDuplicates)
     EXPECT_EQ(manipulator.touchedGraphics().count(), 1u);
     EXPECT_TRUE(manipulator.objectModified(second));
     EXPECT_EQ(manipulator.changedGraphics().count(), 1u);
-    EXPECT_GE(ObjectListHolder::instance().objects().indexOf(pump), 0);
+    EXPECT_GE(ObjectListHolder::objectList().indexOf(pump), 0);
     manipulator.reset();
     EXPECT_EQ(manipulator.erasedObjects().count(), 0u);
     EXPECT_EQ(manipulator.touchedGraphics().count(), 0u);
-    EXPECT_EQ(ObjectListHolder::instance().objects().count(), 0u);
+    EXPECT_EQ(ObjectListHolder::objectList().count(), 0u);
     EXPECT_TRUE(manipulator.isEnabled());
 }
 

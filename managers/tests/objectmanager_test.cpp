@@ -13,6 +13,7 @@
 #include "ow_Database.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"

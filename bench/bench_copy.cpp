@@ -1,0 +1,242 @@
+// Bench program of the object copier.
+//
+// Deep copies of stored plant structures of about 1,000 and 10,000 objects
+// (a plant, areas below it through structure links, in each area 49 pumps
+// with one composite motor each) through zel_ObjectCopier::
+// copyObjectWithSubObjects, which collects the sub objects, copies each,
+// builds the pair map and lets every copy re-make its links among the
+// copies. It prints, per size and in one run:
+//   - the copier's time for the copy and its commit, per object;
+//   - the reference: the same objects copied one by one with copyPersistent
+//     and linked by hand through a hash map from source to copy (the same
+//     structure and composite links), with its commit;
+//   - the ratio of the time per object at 10k to that at 1k (1.0 is linear).
+// Each copy is checked: as many objects as the source, the same link counts.
+//
+//   bench_copy [--small=1000] [--large=10000] [--rounds=3]
+// Options of Google Benchmark (--benchmark_...) are accepted and ignored.
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "QBRDatabaseMgr.h"
+#include "VSession.h"
+#include "engine/store.h"
+#include "ow_Database.h"
+#include "schema_registration.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_ObjectCopier.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <unistd.h>
+
+#ifndef BENCH_BUILD_TYPE
+#define BENCH_BUILD_TYPE "unknown"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPumpsPerArea = 49;
+
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+zel_WorldObject* make(PDOM& dom, const char* type, const std::wstring& name)
+{
+    dom.set_default_db("bench.prj");
+    auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
+    object->setName(zel_UcString(name.c_str()));
+    return object;
+}
+
+// A plant of about size objects; answers the plant.
+zel_WorldObject* buildPlant(PDOM& dom, int size)
+{
+    zel_WorldObject* plant = make(dom, "ZEL-PLNT", L"plant");
+    const int areas = std::max(1, size / (1 + 2 * kPumpsPerArea));
+    for (int a = 0; a < areas; ++a) {
+        zel_WorldObject* area = make(dom, "ZEL-AREA", L"A" + std::to_wstring(a));
+        plant->addSubObject(area, ow_LinkKind::STRUCTURE);
+        for (int p = 0; p < kPumpsPerArea; ++p) {
+            const std::wstring name = std::to_wstring(a) + L"_" + std::to_wstring(p);
+            zel_WorldObject* pump = make(dom, "ZEL-PUMP", L"P" + name);
+            pump->setPropertyText(vc_String(L"POWER"), vc_String(std::to_wstring(p % 13).c_str()), false);
+            area->addSubObject(pump, ow_LinkKind::STRUCTURE);
+            zel_WorldObject* motor = make(dom, "ZEL-MOTO", L"M" + name);
+            pump->addSubObject(motor, ow_LinkKind::COMPOSITE);
+        }
+    }
+    return plant;
+}
+
+// Every object of the structure, depth first, and the number of links among them.
+void walk(zel_WorldObject* object, std::vector<zel_WorldObject*>& all, long& links)
+{
+    all.push_back(object);
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                              zel_TypeNumberList());
+    links += subs.count();
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        walk(static_cast<zel_WorldObject*>(subs.at(i)), all, links);
+}
+
+// The reference: each object copied on its own, the links re-made by hand.
+zel_WorldObject* copyByHand(zel_WorldObject* plant)
+{
+    std::vector<zel_WorldObject*> all;
+    long links = 0;
+    walk(plant, all, links);
+    std::unordered_map<zel_WorldObject*, zel_WorldObject*> copyOf;
+    copyOf.reserve(all.size());
+    for (zel_WorldObject* source : all)
+        copyOf[source] = static_cast<zel_WorldObject*>(static_cast<const zel_PersistentObject*>(source)->copyPersistent());
+    for (zel_WorldObject* source : all) {
+        for (int kind : {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE}) {
+            vc_Collection<zel_PropertyObject> subs;
+            source->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                copyOf[source]->addSubObject(copyOf[static_cast<zel_WorldObject*>(subs.at(i))], kind);
+        }
+    }
+    return copyOf[plant];
+}
+
+struct Figures {
+    std::size_t objects = 0;
+    double copier = 1e30;
+    double reference = 1e30;
+};
+
+bool sameShape(zel_WorldObject* source, zel_WorldObject* copy, std::size_t& objects)
+{
+    std::vector<zel_WorldObject*> a;
+    std::vector<zel_WorldObject*> b;
+    long linksA = 0;
+    long linksB = 0;
+    walk(source, a, linksA);
+    walk(copy, b, linksB);
+    objects = a.size();
+    return a.size() == b.size() && linksA == linksB;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int small = 1000;
+    int large = 10000;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--small=", 8) == 0)
+            small = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--large=", 8) == 0)
+            large = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+    }
+
+    char folder[] = "/tmp/bench-copy-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    const fs::path data(folder);
+    fs::create_directories(data / "db");
+    fs::create_directories(data / "prj");
+    {
+        std::ofstream ini(data / "voskare.ini");
+        ini << "[GLOBAL]\nPRJ_PATH=" << (data / "prj").string() << "\n";
+    }
+    ::setenv("VOSKARE_INI", (data / "voskare.ini").c_str(), 1);
+    ::setenv("HOME", (data / "prj").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (data / "prj").c_str(), 1);
+    vc_Environment::reload();
+    zel_startUp();
+
+    const std::string root = (data / "db").string();
+    PDOM dom(0, nullptr);
+    dom.setdbpath(root.c_str());
+    odb::Store::create(root, "bench.sys", 411);
+    odb::Store::create(root, "bench.prj", 412);
+    odb::Store::create(root, "bench.def", 413);
+    int status = 0;
+    std::vector<Figures> figures;
+    {
+        VSession session("bench_copy", "bench.sys", "VOSKARE", 0, 0, nullptr);
+        dom.connectdb("bench.prj");
+        dom.connectdb("bench.def");
+        ow_Database* db = getDatabaseMgr()->getDatabase();
+        db->setSystemDbName(vc_String(L"bench"));
+        db->setProjectDbName(vc_String(L"bench"));
+        db->setDefinitionDbName(vc_String(L"bench"));
+        db->accessData(db->systemDbName());
+        db->accessData(db->projectDbName());
+        db->accessData(db->definitionDbName());
+
+        for (int size : {small, large}) {
+            zel_WorldObject* plant = buildPlant(dom, size);
+            session.commit();
+            Figures f;
+            for (int r = 0; r < rounds; ++r) {
+                dom.set_default_db("bench.prj");
+                Clock::time_point t0 = Clock::now();
+                zel_ObjectCopier copier;
+                zel_WorldObject* copy = copier.copyObjectWithSubObjects(plant, false, vc_String(L""));
+                session.commit();
+                f.copier = std::min(f.copier, secondsSince(t0));
+                if (!copy || !sameShape(plant, copy, f.objects)) {
+                    std::fprintf(stderr, "copier: the copy of %d objects differs from its source\n", size);
+                    status = 1;
+                }
+
+                dom.set_default_db("bench.prj");
+                t0 = Clock::now();
+                zel_WorldObject* byHand = copyByHand(plant);
+                session.commit();
+                f.reference = std::min(f.reference, secondsSince(t0));
+                std::size_t objects = 0;
+                if (!byHand || !sameShape(plant, byHand, objects)) {
+                    std::fprintf(stderr, "reference: the copy of %d objects differs from its source\n", size);
+                    status = 1;
+                }
+            }
+            figures.push_back(f);
+        }
+    }
+
+    std::printf("bench_copy (%s build), best of %d rounds, copy and commit\n", BENCH_BUILD_TYPE, rounds);
+    std::printf("%10s %14s %14s %16s %16s %8s\n", "objects", "copier s", "reference s", "copier us/obj",
+                "reference us/obj", "ratio");
+    for (const Figures& f : figures) {
+        const double n = double(std::max<std::size_t>(f.objects, 1));
+        std::printf("%10zu %14.4f %14.4f %16.2f %16.2f %8.2f\n", f.objects, f.copier, f.reference,
+                    1e6 * f.copier / n, 1e6 * f.reference / n, f.copier / f.reference);
+    }
+    if (figures.size() == 2 && figures[0].objects && figures[1].objects) {
+        const double perSmall = figures[0].copier / double(figures[0].objects);
+        const double perLarge = figures[1].copier / double(figures[1].objects);
+        const double refSmall = figures[0].reference / double(figures[0].objects);
+        const double refLarge = figures[1].reference / double(figures[1].objects);
+        std::printf("time per object, large over small: copier %.2f, reference %.2f (1.00 is linear)\n",
+                    perLarge / perSmall, refLarge / refSmall);
+    }
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+    return status;
+}
