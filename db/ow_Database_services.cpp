@@ -6,6 +6,7 @@
 #include "ow_DatabaseDetail.h"
 
 #include "ObjectListHolder.h"
+#include "ow_BackgroundJobs.h"
 #include "PBiLink.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -24,8 +25,6 @@
 
 using odbase::kUnit;
 
-// The check thread's work (background-thread module).
-void THREAD_Execute(const wchar_t* command);
 
 namespace {
 
@@ -77,12 +76,13 @@ void ow_Database::startCheckThread()
     if (!odbase::isApplication("Halvard"))
         return;
     auto thread = std::make_unique<win::Thread>();
+    // The thread lowers its own priority before anything else, so that the
+    // check cycle's raise to normal is always the later change.
     if (!thread->Start([] {
-            THREAD_Execute(L"CHECKCONTINUOS");
-            return uint32_t(0);
+            win::SetCurrentThreadIdlePriority();
+            return uint32_t(THREAD_Execute(L"CHECKCONTINUOS"));
         }))
         return;
-    thread->SetIdlePriority();
     m_checkThread = std::move(thread);
 }
 

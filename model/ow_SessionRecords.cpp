@@ -1,0 +1,41 @@
+// What the records of open and closed check sessions share.
+
+#include "ow_SessionRecords.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "vc_String.h"
+#include "zel_Date.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+
+namespace ow_session {
+
+vc_String hostOfDatabaseName(const std::string& databaseName)
+{
+    const std::size_t at = databaseName.find('@');
+    if (at == std::string::npos)
+        return getDatabaseMgr()->getDatabase()->localHostName();
+    const std::size_t end = databaseName.find('@', at + 1);
+    return vc_String(databaseName.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1).c_str());
+}
+
+void writeSessionProperties(zel_PropertyObject& record, const wchar_t* state, const vc_String& user,
+                            const std::string& databaseName, const vc_String& project, const vc_String& time)
+{
+    record.setPropertyText(vc_String(L"STATE"), vc_String(state), false);
+    record.setPropertyText(vc_String(L"USERNAME"), user, false);
+    record.setPropertyText(vc_String(L"HOSTNAME"), hostOfDatabaseName(databaseName), false);
+    record.setPropertyText(vc_String(L"LOCAL_DB"), vc_String(databaseName.c_str()), false);
+    record.setPropertyText(vc_String(L"LOCAL_PRJ"), project, false);
+    record.setPropertyText(vc_String(L"DATE"), vc_String(zel_Date().text().asChar()), false);
+    record.setPropertyText(vc_String(L"TIME"), time, false);
+}
+
+void authorTexts(zel_PropertyObject& record, vc_String& user, vc_String& host)
+{
+    user = getPropertyValueOf(&record, vc_String(L"USERNAME"));
+    host = getPropertyValueOf(&record, vc_String(L"HOSTNAME"));
+}
+
+}  // namespace ow_session
