@@ -12,6 +12,14 @@ ow_DbNetwork::ow_DbNetwork() : pStatus(0), pSearched(0)
         PClassObject<ow_DbNetwork>::Pointer()->vppConstruct(this);
 }
 
+ow_DbNetwork::ow_DbNetwork(const zel_String& type, int status) : ow_DbNetwork()
+{
+    if (vpp_o_during_scap_p())
+        return;
+    setType(type.asChar());
+    pStatus = status;
+}
+
 ow_DbNetwork::ow_DbNetwork(_V_ACT* act) : zel_WorldObject(act), pLoid(act) {}
 
 ow_DbNetwork::~ow_DbNetwork() noexcept(false) {}

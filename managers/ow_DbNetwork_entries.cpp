@@ -6,8 +6,10 @@
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
 
 #include <cstring>
+#include <string>
 
 int ow_DbNetwork::status()
 {
@@ -21,6 +23,10 @@ void ow_DbNetwork::setStatus(int status)
 {
     if (pStatus == status || !prepareChange())
         return;
+    // Told before it is stored, so that the user interface redraws the entry
+    // when the update manager hands its changes over.
+    zel_ChangeNotices::current()->propertyChanged(this, "P_status", std::to_wstring(pStatus).c_str(),
+                                                  std::to_wstring(status).c_str(), 0);
     pStatus = status;
 }
 
