@@ -7,6 +7,9 @@
 #include "ow_CheckManager.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_OutSession.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "zel_WorldObject.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -96,6 +99,39 @@ TEST_F(CheckManagerTest, AnEntryThatCannotBeReadIsDroppedWhileSearching)
     EXPECT_EQ(checks->managerOfSession(b), other);
     // Removing goes on past entries that cannot be read.
     EXPECT_TRUE(checks->removeSession(b, true));
+}
+
+TEST_F(CheckManagerTest, ANoticeOfDeletionsOnlyReachesEveryManager)
+{
+    ASSERT_NE(checkOut(first, "a"), nullptr);
+    ASSERT_NE(checkOut(other, "b"), nullptr);
+    zel_WorldObject* gone = world("ZEL-PUMP");
+    gone->setLoids(0x41, 0x42);  // it came from a source object
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_ObjectCollection<vc_DeleteAction> deletes;
+    deletes.append(new vc_DeleteAction(gone));
+    EXPECT_TRUE(checks->update(links, changes, created, deletes));
+    EXPECT_EQ(first->deletionCount(), 1u);
+    EXPECT_EQ(other->deletionCount(), 1u);
+
+    // A notice about an object of a project goes to that project's manager
+    // only through the manager's own registration, not through this one.
+    vc_ObjectCollection<vc_ChangeAction> changed;
+    changed.append(new vc_ChangeAction(gone, "SIZE", L"1", L"2", 0));
+    EXPECT_TRUE(checks->update(links, changed, created, deletes));
+    EXPECT_EQ(first->deletionCount(), 1u);
+    EXPECT_EQ(other->deletionCount(), 1u);
+    EXPECT_EQ(first->changeCount(), 0);
+}
+
+TEST_F(CheckManagerTest, DetachingAnEmptyCheckManagerChangesNothing)
+{
+    auto* empty = new (PClassObject<ow_CheckManager>::Pointer()) ow_CheckManager();
+    empty->detach();
+    EXPECT_EQ(empty->projectManagers().size(), 0u);
+    EXPECT_EQ(empty->prjManagerOf(project, true), nullptr);
 }
 
 }  // namespace
