@@ -99,12 +99,16 @@ void ow_Database::stopCheckThread()
     holder.setCheckThreadState(1);
     for (int i = 0; i < kStopWaits && holder.checkThreadState() != 2; ++i)
         odbase::sleepMs(kStopWaitMs);
-    // A thread that did not stop in time cannot be ended by force here: it is
-    // left to run out on its own, without its handle.
-    if (holder.checkThreadState() == 2 && thread->Wait(10 * kStopWaitMs))
+    // A thread that did not stop in time is never ended by force (it might be
+    // in the middle of writing an entry): it is left to run out on its own,
+    // without its handle, and the error file says so.
+    if (holder.checkThreadState() == 2 && thread->Wait(10 * kStopWaitMs)) {
         thread->Join();
-    else
-        thread->Detach();
+        return;
+    }
+    thread->Detach();
+    zel_ReportScope scope;
+    scope->writeErrorFile(L"The background check did not stop within 10 seconds; it ends on its own.");
 }
 
 void ow_Database::closeCheckThreadHandle()

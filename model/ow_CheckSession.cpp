@@ -5,11 +5,8 @@
 
 #include "PError.h"
 #include "ow_CheckPrjManager.h"
-#include "ow_GlobalContext.h"
 #include "ow_SessionRecords.h"
-#include "vc_Action.h"
 #include "vc_DateTime.h"
-#include "zel_ChangeNotices.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaListTypes.h"
 #include "zel_SchemaSupport.h"
@@ -111,9 +108,7 @@ bool ow_CheckSession::clean(bool repair, int mode)
 
 void ow_CheckSession::collectGraphics(vc_Collection<zel_PersistentObject>&, vc_Collection<vc_LinkAction>& actions)
 {
-    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
-    actions.append(new vc_LinkAction(project, this, ow_LinkKind::STRUCTURE, 1));
-    zel_ChangeNotices::current()->linkRemoved(project, this, ow_LinkKind::STRUCTURE);
+    ow_session::leaveCurrentProject(*this, actions);
     try {
         if (ow_CheckPrjManager* manager = pCheckPrjMgr.get())
             manager->removeClosedSession(this, false);
@@ -162,44 +157,28 @@ zel_String* ow_CheckSession::typeCopy() const
 
 // --- stretches ------------------------------------------------------------------------------------------------
 
-void ow_CheckSession::setFromIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes)
+void ow_CheckSession::setStretchEnds(o_4b* ends[4], const int32_t values[4])
 {
     if (!prepareChange())
         return;
     dirty();
-    pNewIndFrom = newObjects;
-    pDelIndFrom = deletions;
-    pLinkIndFrom = links;
-    pChgIndFrom = changes;
+    for (int i = 0; i < 4; ++i)
+        *ends[i] = values[i];
     noteChangeDone();
+}
+
+void ow_CheckSession::setFromIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes)
+{
+    o_4b* ends[4] = {&pNewIndFrom, &pDelIndFrom, &pLinkIndFrom, &pChgIndFrom};
+    const int32_t values[4] = {newObjects, deletions, links, changes};
+    setStretchEnds(ends, values);
 }
 
 void ow_CheckSession::setToIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes)
 {
-    if (!prepareChange())
-        return;
-    dirty();
-    pNewIndTo = newObjects;
-    pDelIndTo = deletions;
-    pLinkIndTo = links;
-    pChgIndTo = changes;
-    noteChangeDone();
-}
-
-void ow_CheckSession::getFromIndexes(int32_t& newObjects, int32_t& deletions, int32_t& links, int32_t& changes) const
-{
-    newObjects = pNewIndFrom;
-    deletions = pDelIndFrom;
-    links = pLinkIndFrom;
-    changes = pChgIndFrom;
-}
-
-void ow_CheckSession::getToIndexes(int32_t& newObjects, int32_t& deletions, int32_t& links, int32_t& changes) const
-{
-    newObjects = pNewIndTo;
-    deletions = pDelIndTo;
-    links = pLinkIndTo;
-    changes = pChgIndTo;
+    o_4b* ends[4] = {&pNewIndTo, &pDelIndTo, &pLinkIndTo, &pChgIndTo};
+    const int32_t values[4] = {newObjects, deletions, links, changes};
+    setStretchEnds(ends, values);
 }
 
 bool ow_CheckSession::authorOf(int kind, int32_t position, vc_String& user, vc_String& host)

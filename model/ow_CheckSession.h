@@ -59,8 +59,6 @@ public:
     // Nothing when the record cannot be changed.
     void setFromIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes);
     void setToIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes);
-    void getFromIndexes(int32_t& newObjects, int32_t& deletions, int32_t& links, int32_t& changes) const;
-    void getToIndexes(int32_t& newObjects, int32_t& deletions, int32_t& links, int32_t& changes) const;
     // Appends without any test but for write access.
     void addCheckObject(zel_PropertyObject* object);
     // Append every element that is an object with a kind code and neither a
@@ -106,6 +104,7 @@ protected:
 
 private:
     friend class ow_CheckPrjManager;  // registers an inverse pair
+    void setStretchEnds(o_4b* ends[4], const int32_t values[4]);
 };
 
 template <>

@@ -13,6 +13,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "ow_SessionRecords.h"
+#include "ow_SortedLinks.h"
 #include "vc_Action.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
@@ -24,20 +25,6 @@ namespace {
 
 const char kOutSessionListUnit[] = "OW_OUTSESSION";
 constexpr uint32_t kOutSessionSortedBit = 0x20;
-
-// The object of an entry; null when the entry names no object any more (a
-// failed read counts as none and is reported).
-zel_PropertyObject* outSessionEntry(const Link<zel_PropertyObject>& link, int line)
-{
-    try {
-        return link.get();
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kOutSessionListUnit, line);
-    } catch (...) {
-        reportCaughtException(kOutSessionListUnit, line);
-    }
-    return nullptr;
-}
 
 // The object of an entry, quietly null when it cannot be read.
 zel_PropertyObject* outSessionObject(const Link<zel_PropertyObject>& link)
@@ -81,38 +68,25 @@ bool ow_OutSession::sortCheckObjects()
 
 bool ow_OutSession::findCheckLink(const PLink& link, long& position)
 {
-    for (;;) {
-        if (!isSorted())
-            sortCheckObjects();
-        const uint64_t key = ow_session::orderKey(link);
-        long low = 0;
-        long high = long(pCheckObjects.size()) - 1;
-        position = 0;
-        bool restart = false;
-        while (high >= low) {
-            const long mid = (low + high) / 2;
-            position = mid;
-            if (!outSessionEntry(pCheckObjects[std::size_t(mid)], __LINE__)) {
-                // The object is gone: its entry goes, and the search starts over.
-                prepareChange();
-                dirty();
-                pCheckObjects.remove_at(std::size_t(mid));
-                restart = true;
-                break;
-            }
-            const uint64_t held = ow_session::orderKey(pCheckObjects[std::size_t(mid)]);
-            if (held == key)
-                return true;
-            if (held < key) {
-                low = mid + 1;
-                position = mid + 1;
-            } else {
-                high = mid - 1;
-            }
-        }
-        if (!restart)
-            return false;
-    }
+    if (!isSorted())
+        sortCheckObjects();
+    const uint64_t key = ow_session::orderKey(link);
+    int at = 0;
+    // An entry whose object is gone is dropped (the answer of prepareChange
+    // does not matter here) and the search starts over.
+    const bool found = ow_model::findInSortedLinks(
+        pCheckObjects, kOutSessionListUnit, __LINE__,
+        [&](zel_PropertyObject* listed) {
+            const uint64_t held = ow_session::orderKey(PLink(listed));
+            return key < held ? -1 : key > held ? 1 : 0;
+        },
+        [&] {
+            prepareChange();
+            dirty();
+        },
+        at);
+    position = at;
+    return found;
 }
 
 bool ow_OutSession::findCheckObject(const zel_PropertyObject* object, long& position)
@@ -305,9 +279,7 @@ bool ow_OutSession::clean(bool repair, int mode)
 void ow_OutSession::collectGraphics(vc_Collection<zel_PersistentObject>& objects,
                                     vc_Collection<vc_LinkAction>& actions)
 {
-    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
-    actions.append(new vc_LinkAction(project, this, ow_LinkKind::STRUCTURE, 1));
-    zel_ChangeNotices::current()->linkRemoved(project, this, ow_LinkKind::STRUCTURE);
+    ow_session::leaveCurrentProject(*this, actions);
     leaveManager();
     zel_WorldObject::collectGraphics(objects, actions);
 }

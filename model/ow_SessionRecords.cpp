@@ -4,6 +4,10 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
 #include "vc_String.h"
 #include "zel_Date.h"
 #include "zel_PropertyObject.h"
@@ -30,6 +34,13 @@ void writeSessionProperties(zel_PropertyObject& record, const wchar_t* state, co
     record.setPropertyText(vc_String(L"LOCAL_PRJ"), project, false);
     record.setPropertyText(vc_String(L"DATE"), vc_String(zel_Date().text().asChar()), false);
     record.setPropertyText(vc_String(L"TIME"), time, false);
+}
+
+void leaveCurrentProject(zel_PropertyObject& record, vc_Collection<vc_LinkAction>& actions)
+{
+    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
+    actions.append(new vc_LinkAction(project, &record, ow_LinkKind::STRUCTURE, 1));
+    zel_ChangeNotices::current()->linkRemoved(project, &record, ow_LinkKind::STRUCTURE);
 }
 
 void authorTexts(zel_PropertyObject& record, vc_String& user, vc_String& host)

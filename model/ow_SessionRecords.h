@@ -8,7 +8,10 @@
 
 #include "PLink.h"
 
+class vc_LinkAction;
 class vc_String;
+template <class T>
+class vc_Collection;
 class zel_PropertyObject;
 
 namespace ow_session {
@@ -30,6 +33,10 @@ inline uint64_t orderKey(const PLink& link)
     const o_uid uid = link.get_loid();
     return (uint64_t(uint32_t(uid.word[0])) << 32) | uint32_t(uid.word[1]);
 }
+
+// The record is about to be deleted: it leaves the current project (a
+// removed structure link in the actions, told to the update manager).
+void leaveCurrentProject(zel_PropertyObject& record, vc_Collection<vc_LinkAction>& actions);
 
 // Fills user and host from the record's "USERNAME" and "HOSTNAME".
 void authorTexts(zel_PropertyObject& record, vc_String& user, vc_String& host);
