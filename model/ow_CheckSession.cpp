@@ -124,30 +124,7 @@ ow_CheckPrjManager* ow_CheckSession::checkPrjManager()
 void ow_CheckSession::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                         const zel_TypeNumberList& listA, const zel_TypeNumberList&)
 {
-    if ((linkKinds & ow_LinkKind::STRUCTURE) == 0)
-        return;
-    for (std::size_t i = 0; i < pCheckObjects.size();) {
-        zel_PropertyObject* object = nullptr;
-        try {
-            object = pCheckObjects[i].get();
-        } catch (...) {
-            object = nullptr;
-        }
-        if (!object) {
-            dirty();
-            pCheckObjects.remove_at(i);
-            continue;
-        }
-        ++i;
-        try {
-            if (!zel_admitsType(listA, object))
-                continue;
-            const int kind = object->kindCode();
-            if (kind != 0 && kind != 7)
-                result.append(object);
-        } catch (...) {
-        }
-    }
+    ow_session::collectRecordObjects(*this, pCheckObjects, result, linkKinds, listA, false);
 }
 
 zel_String* ow_CheckSession::typeCopy() const

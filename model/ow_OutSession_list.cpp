@@ -294,30 +294,7 @@ ow_CheckPrjManager* ow_OutSession::checkPrjManager()
 void ow_OutSession::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                       const zel_TypeNumberList& listA, const zel_TypeNumberList&)
 {
-    if ((linkKinds & ow_LinkKind::STRUCTURE) == 0)
-        return;
-    for (std::size_t i = 0; i < pCheckObjects.size();) {
-        zel_PropertyObject* object = outSessionObject(pCheckObjects[i]);
-        if (!object) {
-            try {
-                if (prepareChange()) {
-                    dirty();
-                    pCheckObjects.remove_at(i);
-                    continue;
-                }
-            } catch (...) {
-            }
-            ++i;
-            continue;
-        }
-        ++i;
-        try {
-            const int kind = object->kindCode();
-            if (zel_admitsType(listA, object) && kind != 0 && kind != 7)
-                result.append(object);
-        } catch (...) {
-        }
-    }
+    ow_session::collectRecordObjects(*this, pCheckObjects, result, linkKinds, listA, true);
 }
 
 bool ow_OutSession::hasDependents()

@@ -43,6 +43,42 @@ void leaveCurrentProject(zel_PropertyObject& record, vc_Collection<vc_LinkAction
     zel_ChangeNotices::current()->linkRemoved(project, &record, ow_LinkKind::STRUCTURE);
 }
 
+void collectRecordObjects(zel_PropertyObject& record, LinkVstr<zel_PropertyObject>& list,
+                          vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                          const zel_TypeNumberList& types, bool askWriteAccess)
+{
+    if ((linkKinds & ow_LinkKind::STRUCTURE) == 0)
+        return;
+    for (std::size_t i = 0; i < list.size();) {
+        zel_PropertyObject* object = nullptr;
+        try {
+            object = list[i].get();
+        } catch (...) {
+            object = nullptr;
+        }
+        if (!object) {
+            try {
+                if (!askWriteAccess || record.prepareChange()) {
+                    record.dirty();
+                    list.remove_at(i);
+                    continue;
+                }
+            } catch (...) {
+                // A failed removal leaves the entry for the next walk.
+            }
+            ++i;
+            continue;
+        }
+        ++i;
+        try {
+            const int kind = object->kindCode();
+            if (zel_admitsType(types, object) && kind != 0 && kind != 7)
+                result.append(object);
+        } catch (...) {
+        }
+    }
+}
+
 void authorTexts(zel_PropertyObject& record, vc_String& user, vc_String& host)
 {
     user = getPropertyValueOf(&record, vc_String(L"USERNAME"));

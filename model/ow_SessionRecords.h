@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PLink.h"
+#include "zel_PropertyObject.h"
 
 class vc_LinkAction;
 class vc_String;
@@ -37,6 +38,15 @@ inline uint64_t orderKey(const PLink& link)
 // The record is about to be deleted: it leaves the current project (a
 // removed structure link in the actions, told to the update manager).
 void leaveCurrentProject(zel_PropertyObject& record, vc_Collection<vc_LinkAction>& actions);
+
+// The objects of a record's list as its structure sub objects (nothing for
+// other link kinds): readable objects of the listed types (any type for an
+// empty list), CAD-side objects and objects without kind left out. An entry
+// whose object cannot be read is removed, after write access is granted when
+// askWriteAccess is set (otherwise it stays when refused).
+void collectRecordObjects(zel_PropertyObject& record, LinkVstr<zel_PropertyObject>& list,
+                          vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                          const zel_TypeNumberList& types, bool askWriteAccess);
 
 // Fills user and host from the record's "USERNAME" and "HOSTNAME".
 void authorTexts(zel_PropertyObject& record, vc_String& user, vc_String& host);
