@@ -431,4 +431,30 @@ TEST_F(CheckSessionRecordsTest, ADeletedClosedRecordLeavesItsManager)
     EXPECT_EQ(manager->closedSessionCount(), 0u);
 }
 
+// The 8-byte identities in a closed record's lists are stored bit for bit:
+// patterns that as floating-point numbers would be NaN, negative zero or
+// denormal come back unchanged after the record was written and read again.
+TEST_F(CheckSessionRecordsTest, IdentitiesInAClosedRecordSurviveStoringBitForBit)
+{
+    ow_CheckSession* closed = manager->createClosedSession(session, 0, 0, 0, 0);
+    ASSERT_NE(closed, nullptr);
+    const uint64_t refs[] = {0x7ff8000000000001ull, 0xfff0000000000003ull, 0x8000000000000000ull,
+                             0x0000000000000001ull, 0x0000041200000010ull};
+    for (uint64_t ref : refs)
+        manager->addClosedPair(closed, world("ZEL-PUMP"), ref);
+    const uint64_t managerLoid = manager->databaseLoid();
+    const uint64_t closedLoid = closed->databaseLoid();
+    db->commit();
+    db->closeSession(false);
+    db->openSession();
+    auto* again = static_cast<ow_CheckPrjManager*>(db->objectFromUid(uint32_t(managerLoid), uint32_t(managerLoid >> 32)));
+    auto* record = static_cast<ow_CheckSession*>(db->objectFromUid(uint32_t(closedLoid), uint32_t(closedLoid >> 32)));
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(again->closedPairCount(record), std::size(refs));
+    for (std::size_t i = 0; i < std::size(refs); ++i)
+        EXPECT_EQ(again->closedPairOriginal(record, i), refs[i]) << i;
+    EXPECT_EQ(record->checkPrjManager(), again);
+}
+
 }  // namespace
