@@ -25,8 +25,13 @@ public:
     explicit ow_DbNetwork(const zel_String& type, int status = 0);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_DbNetwork(_V_ACT* act);
-    ow_DbNetwork(const ow_DbNetwork&) = delete;
+    // A copy of the entry's contents and status, when it may be changed; the
+    // copy stands for no object and is not searched.
+    ow_DbNetwork(const ow_DbNetwork& source);
     ow_DbNetwork& operator=(const ow_DbNetwork&) = delete;
+    // A new stored copy in the session's default database; null after a
+    // reported database error.
+    ow_DbNetwork* copyPersistent() const override;
     ~ow_DbNetwork() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

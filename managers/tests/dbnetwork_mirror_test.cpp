@@ -570,4 +570,22 @@ TEST_F(DbNetworkTest, ACommentOfADatabaseEntryReachesItsProjectAndStaysInTheEntr
     EXPECT_EQ(nowhere->getPropertyValue(L"P_comment"), L"lost?");
 }
 
+TEST_F(DbNetworkTest, ACopyOfAnEntryTakesItsContentsAndStatusButStandsForNothing)
+{
+    ow_DbNetwork* source = entry("VCS-NODE", L"srv9", domain);
+    source->setStatus(2);
+    source->setLoid(zel_String("1.0.77"));
+    source->setSearched(true);
+    source->setPropertyText(vc_String(L"P_comment"), vc_String(L"rack 4"), false);
+    ow_DbNetwork* copy = source->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->status(), 2);
+    EXPECT_STREQ(copy->type().asChar(), "VCS-NODE");
+    EXPECT_EQ(vc_String(copy->name().asWChar()), L"srv9");
+    EXPECT_EQ(copy->getPropertyValue(L"P_comment"), L"rack 4");
+    EXPECT_EQ(copy->loid().length(), 0);
+    EXPECT_FALSE(copy->isContentRead());
+    EXPECT_EQ(copy->parentEntry(), nullptr);  // linked nowhere
+}
+
 }  // namespace
