@@ -154,13 +154,18 @@ bool ow_DbNetwork::checkDatabases(StopRequest stopRequested)
         return true;
     }
     ow_background::trace("THREAD_CheckDbs: getNrMajorObjects for pDefList.size(): %d", long(entries.size()));
-    for (std::size_t i = entries.size(); i-- > 0;) {
-        vc_Collection<zel_PropertyObject> majors;
+    vc_Collection<zel_PropertyObject> majors;
+    for (std::size_t i = entries.size(); i-- > 0;)
         entries[i]->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t m = majors.count(); m-- > 0;) {
+    ow_background::trace("THREAD_CheckDbs: iterating majors, majobjs.count(): %d", long(majors.count()));
+    for (std::uint32_t m = majors.count(); m-- > 0;) {
+        try {
             zel_PropertyObject* major = majors.at(m);
             if (major != nullptr && major->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
                 static_cast<ow_DbNetwork*>(major)->setSearched(false);
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, nullptr, 0, kChecksUnit,
+                                      __LINE__);
         }
     }
     if (stopRequested != nullptr && stopRequested()) {
