@@ -244,6 +244,47 @@ TEST_F(CheckSessionRecordsTest, FindByLoidDropsUnreadableEntriesAndFallsBackToTh
     EXPECT_EQ(session->findByLoid(0x77, 0), nullptr);
 }
 
+TEST_F(CheckSessionRecordsTest, SetsOfObjectsGoInAndOutByObjectOrByTheirIdentityWords)
+{
+    std::vector<zel_WorldObject*> made = objects(4);
+    zel_WorldObject* plain = world("ZEL-PUMP");
+    plain->setKindCode(0);
+    vc_Collection<zel_PropertyObject> offered;
+    for (zel_PropertyObject* o : std::initializer_list<zel_PropertyObject*>{made[0], nullptr, plain, made[1], made[0]})
+        offered.append(o);
+    session->addCheckObjects(offered);
+    EXPECT_EQ(session->checkObjectCount(), 2u);  // no null, no object without kind, no repeat
+
+    vc_SSPCollection<zel_PropertyObject> more;
+    more.insert(made[2]);
+    more.insert(made[3]);
+    session->addCheckObjectsFromSet(more);
+    EXPECT_EQ(session->checkObjectCount(), 4u);
+
+    // Work copies whose identity words name source objects take those out.
+    zel_WorldObject* copyOf2 = world("ZEL-PUMP");
+    copyOf2->setLoidFromObject(made[2]);
+    vc_SSPCollection<zel_PropertyObject> copies;
+    copies.insert(copyOf2);
+    ow_OutSession* other = manager->createTargetSession(zel_UcString(L"in"), zel_UcString(L"u"), zel_String("w"));
+    EXPECT_TRUE(session->removeCheckObjectsByLoid(copies, other));
+    EXPECT_FALSE(session->containsCheckObject(made[2]));
+    EXPECT_TRUE(other->containsCheckObject(made[2]));
+
+    vc_SSPCollection<zel_PropertyObject> dropping;
+    dropping.insert(made[0]);
+    dropping.insert(plain);  // not held: nothing happens for it
+    session->dropCheckObjects(dropping);
+    EXPECT_EQ(session->checkObjectCount(), 2u);
+
+    made[3]->remove();
+    vc_SSPCollection<zel_PropertyObject> held;
+    session->collectCheckObjectSet(held);
+    ASSERT_EQ(held.count(), 1u);
+    EXPECT_EQ(held.at(0), made[1]);
+    EXPECT_EQ(session->checkObjectCount(), 1u);  // the unreadable entry went
+}
+
 // --- who recorded an entry ---------------------------------------------------------------------------------------
 
 TEST_F(CheckSessionRecordsTest, AnOpenSessionClaimsEveryEntryFromItsStart)
@@ -429,6 +470,18 @@ TEST_F(CheckSessionRecordsTest, ADeletedClosedRecordLeavesItsManager)
     EXPECT_FALSE(closed->clean(false, 0));
     closed->remove();
     EXPECT_EQ(manager->closedSessionCount(), 0u);
+
+    // Deleted with its destructors, while still listed.
+    ow_CheckSession* second = manager->createClosedSession(session, 0, 0, 0, 0);
+    ASSERT_EQ(manager->closedSessionCount(), 1u);
+    delete second;
+    EXPECT_EQ(manager->closedSessionCount(), 0u);
+    zel_WorldObject* object = world("ZEL-PUMP");
+    object->setLoids(0x51, 0x52);
+    session->addCheckObject(object);
+    delete session;
+    EXPECT_EQ(manager->sourceSessionCount(), 0u);
+    EXPECT_EQ(object->loid2(), 0);
 }
 
 // The 8-byte identities in a closed record's lists are stored bit for bit:
