@@ -168,6 +168,8 @@ bool THREAD_CheckHosts()
 
 bool THREAD_CheckDbs()
 {
+    // Bit 0x0008 (named for the statistics run) is what the removal of a
+    // database sets for its duration: its listing is not to be trusted then.
     if (ow_KernelState::instance().isStatisticsRunning() || !sessionReady())
         return false;
     trace("THREAD_CheckDbs_Enter");
