@@ -97,6 +97,11 @@ void setEventPoster(EventPoster poster)
     g_poster = poster;
 }
 
+EventPoster eventPoster()
+{
+    return g_poster.load();
+}
+
 const Switches& switches()
 {
     std::call_once(g_switchesOnce, readSwitches);

@@ -54,6 +54,7 @@ namespace ow_background {
 // the user-interface layer installs the poster; without one nothing is posted.
 using EventPoster = void (*)(uint32_t threadId, const wchar_t* message);
 void setEventPoster(EventPoster poster);
+EventPoster eventPoster();
 
 // The switches of the jobs, read from the configuration the first time
 // THREAD_Execute runs in the process (a switch is on only when its value is
