@@ -59,8 +59,9 @@ public:
     // database is set back afterwards), not yet linked below another. A
     // "VCS-DB" entry carries the database's description values ("P_dbname",
     // "P_dbid", "P_dbtype", "P_dbowner", "P_dbcreationtime", "P_dbversion").
-    // Null when there is no system database.
-    static ow_DbNetwork* createEntry(const zel_String& type, const zel_UcString& name);
+    // An entry of a type that the object manager holds a definition object
+    // for starts as a copy of it. Null when there is no system database.
+    static ow_DbNetwork* createEntry(const zel_String& type, const zel_UcString& name, int status = 0);
     // Marks the entries below as read from the entry's database (the tree
     // then does not read them); nothing when the entry may not be changed.
     void setContentRead(bool read);

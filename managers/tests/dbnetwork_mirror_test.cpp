@@ -20,6 +20,7 @@
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
+#include "zel_ObjectManager.h"
 #include "zel_Property.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
@@ -586,6 +587,31 @@ TEST_F(DbNetworkTest, ACopyOfAnEntryTakesItsContentsAndStatusButStandsForNothing
     EXPECT_EQ(copy->loid().length(), 0);
     EXPECT_FALSE(copy->isContentRead());
     EXPECT_EQ(copy->parentEntry(), nullptr);  // linked nowhere
+}
+
+TEST_F(DbNetworkTest, ANewEntryStartsFromTheDefinitionObjectOfItsType)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    auto* objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+    auto* definition = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+    definition->setType("VCS-DBGP");
+    definition->setName(zel_UcString(L"Group"));
+    definition->setPropertyText(vc_String(L"COLOR"), vc_String(L"blue"), false);
+    objects->addDefinitionObject(definition);
+    context.setObjectManager(objects);
+
+    ow_DbNetwork* group = ow_DbNetwork::createEntry(zel_String("VCS-DBGP"), zel_UcString(L"archive"), 1);
+    ow_DbNetwork* node = ow_DbNetwork::createEntry(zel_String("VCS-NODE"), zel_UcString(L"srv5"));
+    context.setObjectManager(previous);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(group->getPropertyValue(L"COLOR"), L"blue");
+    EXPECT_EQ(vc_String(group->name().asWChar()), L"archive");
+    EXPECT_STREQ(group->type().asChar(), "VCS-DBGP");
+    EXPECT_EQ(group->status(), 1);
+    EXPECT_EQ(node->getPropertyValue(L"COLOR"), L"");  // no definition of its type
+    EXPECT_EQ(node->status(), 0);
 }
 
 }  // namespace
