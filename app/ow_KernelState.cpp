@@ -56,6 +56,17 @@ void ow_KernelState::changeLocked(uint32_t bit, bool on)
     change(bit, on);
 }
 
+bool ow_KernelState::claimUnless(uint32_t own, uint32_t other)
+{
+    uint32_t current = m_options.load();
+    for (;;) {
+        if ((current & other) != 0)
+            return false;
+        if (m_options.compare_exchange_weak(current, current | own))
+            return true;
+    }
+}
+
 int32_t ow_KernelState::count(std::atomic<int32_t>& counter, bool raise)
 {
     int32_t current = counter.load();

@@ -105,6 +105,10 @@ public:
     bool isDataChanged() const { return test(DataChanged); }
     uint32_t setDataChanged(bool on) { return change(DataChanged, on); }
     bool isCommitting() const { return testLocked(Committing); }
+    // Sets the bit own unless the bit other is set, testing and setting in
+    // one step; false, with nothing changed, while other is set. The
+    // multi-user commit claims its bit this way against a running flush.
+    bool claimUnless(uint32_t own, uint32_t other);
     void setCommitting(bool on) { changeLocked(Committing, on); }
     bool isInteractiveSelection() const { return test(InteractiveSelection); }
     uint32_t setInteractiveSelection(bool on) { return change(InteractiveSelection, on); }

@@ -60,12 +60,3 @@ private:
     std::atomic<uint32_t> m_mainThreadId{0};
     std::atomic<int32_t> m_checkThreadState{Stopped};
 };
-
-// The routine of the background threads, by command: "CHECKCONTINUOS" runs
-// the continuous check. Ends by leaving the database session.
-void THREAD_Execute(const wchar_t* command);
-// The continuous check: waits, in steps of 100 ms, until the session is open
-// (or a stop is requested), joins it and checks. Stand-in: the host and
-// database checks and the "Database Event" to the main thread are not built
-// yet, so it checks nothing.
-void THREAD_CheckContinuous();

@@ -154,6 +154,13 @@ public:
     // containers the database object remembered up to date (the system
     // database is the default database while it runs).
     virtual void updateNetworkEntries(ow_Database& /*db*/) {}
+
+    // --- background checks of the network ------------------------------------------------------------------------------
+    // The host check and the database check of the network's entries
+    // (stopRequested is asked between entries); true when they stopped on
+    // a stop request. Without the managers there is no network to check.
+    virtual bool checkHosts(bool (*/*stopRequested*/)()) { return false; }
+    virtual bool checkDatabases(bool (*/*stopRequested*/)()) { return false; }
 };
 
 // Installs the database layer's services for the layers below it. The

@@ -6,6 +6,7 @@
 #include "ow_DatabaseDetail.h"
 
 #include "ObjectListHolder.h"
+#include "ow_BackgroundJobs.h"
 #include "PBiLink.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -24,8 +25,6 @@
 
 using odbase::kUnit;
 
-// The check thread's work (background-thread module).
-void THREAD_Execute(const wchar_t* command);
 
 namespace {
 
@@ -77,12 +76,13 @@ void ow_Database::startCheckThread()
     if (!odbase::isApplication("Halvard"))
         return;
     auto thread = std::make_unique<win::Thread>();
+    // The thread lowers its own priority before anything else, so that the
+    // check cycle's raise to normal is always the later change.
     if (!thread->Start([] {
-            THREAD_Execute(L"CHECKCONTINUOS");
-            return uint32_t(0);
+            win::SetCurrentThreadIdlePriority();
+            return uint32_t(THREAD_Execute(L"CHECKCONTINUOS"));
         }))
         return;
-    thread->SetIdlePriority();
     m_checkThread = std::move(thread);
 }
 
@@ -99,12 +99,16 @@ void ow_Database::stopCheckThread()
     holder.setCheckThreadState(1);
     for (int i = 0; i < kStopWaits && holder.checkThreadState() != 2; ++i)
         odbase::sleepMs(kStopWaitMs);
-    // A thread that did not stop in time cannot be ended by force here: it is
-    // left to run out on its own, without its handle.
-    if (holder.checkThreadState() == 2 && thread->Wait(10 * kStopWaitMs))
+    // A thread that did not stop in time is never ended by force (it might be
+    // in the middle of writing an entry): it is left to run out on its own,
+    // without its handle, and the error file says so.
+    if (holder.checkThreadState() == 2 && thread->Wait(10 * kStopWaitMs)) {
         thread->Join();
-    else
-        thread->Detach();
+        return;
+    }
+    thread->Detach();
+    zel_ReportScope scope;
+    scope->writeErrorFile(L"The background check did not stop within 10 seconds; it ends on its own.");
 }
 
 void ow_Database::closeCheckThreadHandle()

@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "kit.h"
+#include "ow_BackgroundJobs.h"
 #include "zel_DbNetworkInfo.h"
 #include "zel_Dialog.h"
 #include "zel_EditLines.h"
@@ -37,6 +38,13 @@ void zel_startUpInfo()
     giu_searchReplaceMessage = VNotifier::registerMessage(L"SEARCH_REPLACE");
     giu_searchReplaceAllMessage = VNotifier::registerMessage(L"SEARCH_REPLACE_ALL");
     giu_searchMessage = VNotifier::registerMessage(L"SEARCH_MSG");
+
+    // The background checks of the database session hand their results over
+    // by a posted message ("Database Event"); the kit has one user-interface
+    // thread, so the message goes to its queue.
+    ow_background::setEventPoster([](uint32_t, const wchar_t* message) {
+        VNotifier::postMessage(VNotifier::registerMessage(message));
+    });
 
     // Made once; they live until the program ends.
     if (giu_whiteBrush == nullptr)

@@ -6,12 +6,16 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
+#include "ow_ModelGuards.h"
+#include "ow_OutSession.h"
+#include "zel_ErrorManager.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
-#include "zel_ErrorReport.h"
 #include "zel_SchemaSupport.h"
 #include "zel_UpdateManager.h"
+
+#include <string>
 
 using namespace zel_schema;
 
@@ -37,6 +41,15 @@ zel_PropertyObject* projectOf(zel_PropertyObject* object)
     return object->project();
 }
 
+// The manager of an entry; an entry that names none counts as a database error.
+ow_CheckPrjManager* managerAt(LinkVstr<ow_CheckPrjManager>& managers, std::size_t i)
+{
+    ow_CheckPrjManager* manager = managers[i].get();
+    if (manager == nullptr)
+        throw PError(PError::NoSuchObject, "a check manager entry names no manager");
+    return manager;
+}
+
 }  // namespace
 
 bool ow_CheckManager::update(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
@@ -60,25 +73,50 @@ bool ow_CheckManager::update(const vc_Collection<vc_LinkAction>& links, const vc
     }
     if (deletes.count() == 0)
         return true;
-    for (std::size_t i = 0; i < pProjectMgr.size(); ++i) {
-        try {
-            ow_CheckPrjManager* manager = pProjectMgr[i].get();
-            if (manager == nullptr)
-                throw PError(PError::NoSuchObject, "a check manager entry names no manager");
-            manager->recordActions(links, changes, created, deletes);
-        } catch (const PError& e) {
-            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, this, 0,
-                                      kCheckManagerUnit, __LINE__);
-        } catch (...) {
-            reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), this, 0, kCheckManagerUnit,
-                              __LINE__);
-        }
-    }
+    for (std::size_t i = 0; i < pProjectMgr.size(); ++i)
+        ow_model::guardAccess(this, kCheckManagerUnit, __LINE__,
+                              [&] { managerAt(pProjectMgr, i)->recordActions(links, changes, created, deletes); });
     return true;
 }
 
 ow_CheckPrjManager* ow_CheckManager::prjManagerOf(zel_PropertyObject*, bool)
 {
+    return nullptr;
+}
+
+bool ow_CheckManager::removeSession(ow_OutSession* session, bool deleteSession)
+{
+    const bool checkOut = session != nullptr && std::string(session->type().asChar()) == "VCS-COSS";
+    for (std::size_t i = 0; i < pProjectMgr.size(); ++i) {
+        bool removed = false;
+        ow_model::guardAccess(this, kCheckManagerUnit, __LINE__, [&] {
+            ow_CheckPrjManager* manager = managerAt(pProjectMgr, i);
+            removed = checkOut ? manager->removeSourceSession(session, deleteSession)
+                               : manager->removeTargetSession(session, deleteSession);
+        });
+        if (removed)
+            return true;
+    }
+    return false;
+}
+
+ow_CheckPrjManager* ow_CheckManager::managerOfSession(const ow_OutSession* session)
+{
+    for (std::size_t i = pProjectMgr.size(); i-- > 0;) {
+        if (i >= pProjectMgr.size())
+            continue;
+        ow_CheckPrjManager* manager = nullptr;
+        try {
+            manager = pProjectMgr[i].get();
+        } catch (...) {
+            dirty();
+            pProjectMgr.remove_at(i);
+            reportCaughtException(kCheckManagerUnit, __LINE__);
+            continue;
+        }
+        if (manager != nullptr && manager->hasOutSession(session))
+            return manager;
+    }
     return nullptr;
 }
 

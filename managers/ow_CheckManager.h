@@ -5,6 +5,7 @@
 #include "zel_PropertyObject.h"
 
 class ow_CheckPrjManager;
+class ow_OutSession;
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
@@ -34,6 +35,14 @@ public:
     // The check-project manager of a project; this system keeps none here
     // (the project's own manager records through its own registration): null.
     ow_CheckPrjManager* prjManagerOf(zel_PropertyObject* project, bool create);
+    // Asks the managers, first to last, to take the session out of their
+    // lists (a check-out record, "VCS-COSS", from their check-outs, any
+    // other from their check-ins), deleting it with deleteSession; true at
+    // the first that did.
+    bool removeSession(ow_OutSession* session, bool deleteSession);
+    // The last listed manager that holds the session, null when none.
+    // Entries that cannot be read are dropped from the list.
+    ow_CheckPrjManager* managerOfSession(const ow_OutSession* session);
     // Takes the check manager out of the update manager's observers when it
     // serves any manager.
     void detach();

@@ -2,6 +2,8 @@
 
 #include "ow_DbNetwork.h"
 
+#include "PError.h"
+#include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
@@ -10,6 +12,34 @@ ow_DbNetwork::ow_DbNetwork() : pStatus(0), pSearched(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<ow_DbNetwork>::Pointer()->vppConstruct(this);
+}
+
+ow_DbNetwork::ow_DbNetwork(const zel_String& type, int status) : ow_DbNetwork()
+{
+    if (vpp_o_during_scap_p())
+        return;
+    setType(type.asChar());
+    pStatus = status;
+}
+
+ow_DbNetwork::ow_DbNetwork(const ow_DbNetwork& source) : zel_WorldObject(source), pStatus(0), pSearched(0)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_DbNetwork>::Pointer()->vppConstruct(this);
+    if (&source == this || !prepareChange())
+        return;
+    pStatus = source.pStatus;
+}
+
+ow_DbNetwork* ow_DbNetwork::copyPersistent() const
+{
+    try {
+        return new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(*this);
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, "owdbnet", __LINE__);
+    }
+    return nullptr;
 }
 
 ow_DbNetwork::ow_DbNetwork(_V_ACT* act) : zel_WorldObject(act), pLoid(act) {}

@@ -21,10 +21,17 @@ class ow_DbNetwork : public zel_WorldObject {
 public:
     // Status 0, not looked up below, standing for no object.
     ow_DbNetwork();
+    // An entry of the type (and status), not searched, standing for no object.
+    explicit ow_DbNetwork(const zel_String& type, int status = 0);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_DbNetwork(_V_ACT* act);
-    ow_DbNetwork(const ow_DbNetwork&) = delete;
+    // A copy of the entry's contents and status, when it may be changed; the
+    // copy stands for no object and is not searched.
+    ow_DbNetwork(const ow_DbNetwork& source);
     ow_DbNetwork& operator=(const ow_DbNetwork&) = delete;
+    // A new stored copy in the session's default database; null after a
+    // reported database error.
+    ow_DbNetwork* copyPersistent() const override;
     ~ow_DbNetwork() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
@@ -52,8 +59,9 @@ public:
     // database is set back afterwards), not yet linked below another. A
     // "VCS-DB" entry carries the database's description values ("P_dbname",
     // "P_dbid", "P_dbtype", "P_dbowner", "P_dbcreationtime", "P_dbversion").
-    // Null when there is no system database.
-    static ow_DbNetwork* createEntry(const zel_String& type, const zel_UcString& name);
+    // An entry of a type that the object manager holds a definition object
+    // for starts as a copy of it. Null when there is no system database.
+    static ow_DbNetwork* createEntry(const zel_String& type, const zel_UcString& name, int status = 0);
     // Marks the entries below as read from the entry's database (the tree
     // then does not read them); nothing when the entry may not be changed.
     void setContentRead(bool read);
@@ -132,6 +140,24 @@ public:
     // host (or domain) of a database without an entry, are marked to be
     // searched again. True when it stopped on a request.
     static bool checkDatabases(StopRequest stopRequested);
+
+    // --- how an entry shows itself (ow_DbNetwork_display.cpp) ---
+    // Whether the document behind a mirror entry needs no file on disk (a
+    // true "DOC_HASNOFILE", or its file is kept in the database), or every
+    // document below a document group does; true for any other entry.
+    bool isInDatabase();
+    // The display type code: network levels with "_NA"/"_NC" for a status of
+    // 1/2; drawings and documents kept in the database with "INDB"; other
+    // drawings "dwgnone", "dwgmod" or "dwgok" by their file; else the type code.
+    zel_String* typeCopy() const override;
+    // False for a session entry ("VCS-SESS"), true for every other.
+    bool hasDependents() override;
+    // A "P_comment" of a database entry is also written into the project the
+    // entry stands for (opened and closed for it); the entry always stores it.
+    int setProperty(zel_Property* value, bool recalculate) override;
+    // The values of a mirror entry (with a LOID, not a database entry) are
+    // read-only.
+    zel_Property* getProperty(const zel_UcString& name) override;
 
     // Makes the entry a copy of the object it stands for (the caller keeps
     // the system database the default one).

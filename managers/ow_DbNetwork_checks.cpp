@@ -8,6 +8,7 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_BackgroundJobs.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "vc_Collection.h"
@@ -80,6 +81,7 @@ bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested)
         return true;
     ow_Database& db = theDatabase();
     const uint32_t timeout = pingTimeoutMs();
+    ow_background::trace("THREAD_CheckHosts: pDefList.size(): %d", long(hosts.size()));
     for (ow_DbNetwork* host : hosts) {
         if (stopRequested != nullptr && stopRequested())
             return true;
@@ -110,6 +112,7 @@ bool ow_DbNetwork::checkDatabases(StopRequest stopRequested)
     if (!ready())
         return false;
     ow_Database& db = theDatabase();
+    ow_background::trace("THREAD_CheckDbs: prjDbList()");
     vc_Collection<zel_String> listed, owners, created, versions;
     vc_Collection<int> ids, types;
     db.projectDatabaseList(listed, ids, types, owners, created, versions);
@@ -123,9 +126,13 @@ bool ow_DbNetwork::checkDatabases(StopRequest stopRequested)
     created.clearAndDestroy();
     versions.clearAndDestroy();
 
+    ow_background::trace("THREAD_CheckDbs: select()");
     std::vector<ow_DbNetwork*> entries = entriesOfType("VCS-DB");
-    if (stopRequested != nullptr && stopRequested())
+    if (stopRequested != nullptr && stopRequested()) {
+        ow_background::trace("THREAD_CheckDbs_Exit(1)");
         return true;
+    }
+    ow_background::trace("THREAD_CheckDbs: pDefList.size(): %d", long(entries.size()));
     // What stays in entries has no database any more; what stays in names
     // has no entry yet.
     for (std::size_t i = entries.size(); i-- > 0;) {
@@ -142,19 +149,30 @@ bool ow_DbNetwork::checkDatabases(StopRequest stopRequested)
                                       __LINE__);
         }
     }
-    if (stopRequested != nullptr && stopRequested())
+    if (stopRequested != nullptr && stopRequested()) {
+        ow_background::trace("THREAD_CheckDbs_Exit(2)");
         return true;
-    for (std::size_t i = entries.size(); i-- > 0;) {
-        vc_Collection<zel_PropertyObject> majors;
+    }
+    ow_background::trace("THREAD_CheckDbs: getNrMajorObjects for pDefList.size(): %d", long(entries.size()));
+    vc_Collection<zel_PropertyObject> majors;
+    for (std::size_t i = entries.size(); i-- > 0;)
         entries[i]->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t m = majors.count(); m-- > 0;) {
+    ow_background::trace("THREAD_CheckDbs: iterating majors, majobjs.count(): %d", long(majors.count()));
+    for (std::uint32_t m = majors.count(); m-- > 0;) {
+        try {
             zel_PropertyObject* major = majors.at(m);
             if (major != nullptr && major->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1))
                 static_cast<ow_DbNetwork*>(major)->setSearched(false);
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, nullptr, 0, kChecksUnit,
+                                      __LINE__);
         }
     }
-    if (stopRequested != nullptr && stopRequested())
+    if (stopRequested != nullptr && stopRequested()) {
+        ow_background::trace("THREAD_CheckDbs_Exit(3)");
         return true;
+    }
+    ow_background::trace("THREAD_CheckDbs: projectNames.count(): %d", long(names.size()));
     std::vector<std::string> done;
     for (std::size_t n = names.size(); n-- > 0;) {
         const std::size_t at = names[n].find('@');

@@ -5,9 +5,13 @@
 #include "QBRDatabaseMgr.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ObjectManager.h"
 
 #include <cstring>
+#include <string>
 
 int ow_DbNetwork::status()
 {
@@ -21,6 +25,10 @@ void ow_DbNetwork::setStatus(int status)
 {
     if (pStatus == status || !prepareChange())
         return;
+    // Told before it is stored, so that the user interface redraws the entry
+    // when the update manager hands its changes over.
+    zel_ChangeNotices::current()->propertyChanged(this, "P_status", std::to_wstring(pStatus).c_str(),
+                                                  std::to_wstring(status).c_str(), 0);
     pStatus = status;
 }
 
@@ -76,7 +84,7 @@ std::string databasePart(const char* name)
 
 }  // namespace
 
-ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcString& name)
+ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcString& name, int status)
 {
     ow_Database& db = theDatabase();
     if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
@@ -87,8 +95,10 @@ ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcStri
         return nullptr;
     ow_DbNetwork* entry = nullptr;
     try {
-        entry = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork();
-        entry->setType(type.asChar());
+        entry = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(type, status);
+        if (zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager())
+            if (zel_WorldObject* definition = objects->definitionObject(type.asChar()))
+                entry->takeOverObject(definition);
         entry->setName(name);
         if (type == zel_String("VCS-DB")) {
             vc_Collection<zel_String> names, owners, created, versions;

@@ -36,6 +36,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
+#include "win_hostprobe.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -222,6 +223,13 @@ public:
     }
 
     void updateNetworkEntries(ow_Database& db) override;
+
+    bool checkHosts(bool (*stopRequested)()) override
+    {
+        win::PingHostProbe probe;
+        return ow_DbNetwork::checkHosts(probe, stopRequested);
+    }
+    bool checkDatabases(bool (*stopRequested)()) override { return ow_DbNetwork::checkDatabases(stopRequested); }
 };
 
 void DatabaseManagers::removeStaleUpdateManagers()

@@ -2,19 +2,33 @@
 
 #include "ow_NamedContainer.h"
 
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_ChangeNotices.h"
 #include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
 
 ow_NamedContainer::ow_NamedContainer()
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<ow_NamedContainer>::Pointer()->vppConstruct(this);
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_NamedContainer>::Pointer()->vppConstruct(this);
+    setPropertyText(vc_String(L"P_creationuser"), vc_Environment::userName(), false);
+    if (is_persistent())
+        zel_ChangeNotices::current()->objectCreated(this);
 }
 
 ow_NamedContainer::ow_NamedContainer(_V_ACT* act) : zel_PropertyObject(act), pObjects(act) {}
 
-ow_NamedContainer::~ow_NamedContainer() noexcept(false) {}
+ow_NamedContainer::~ow_NamedContainer() noexcept(false)
+{
+    try {
+        deleteDoneContainer();
+    } catch (...) {
+        // A done container that cannot be read is left to the clean-up.
+    }
+}
 
 int ow_NamedContainer::_V_pclass_init(_V_Context* ctx, void* obj)
 {

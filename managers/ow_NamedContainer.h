@@ -12,12 +12,14 @@ class vc_Collection;
 
 class ow_NamedContainer : public zel_PropertyObject {
 public:
-    // An empty container.
+    // An empty container with "P_creationuser" (the environment's user); a
+    // persistent one is announced as created.
     ow_NamedContainer();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_NamedContainer(_V_ACT* act);
     ow_NamedContainer(const ow_NamedContainer&) = delete;
     ow_NamedContainer& operator=(const ow_NamedContainer&) = delete;
+    // A task container deletes its done container first.
     ~ow_NamedContainer() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
@@ -65,12 +67,26 @@ public:
     // every other kind of container, answer by the base rule.
     bool isReadOnly() override;
     // Pseudo properties, each a new read-only value: "P_objectcount" (every
-    // link), "P_projectname", "P_ownerid" (the text after "U:", "G:" or "R:")
-    // and "P_ownername" (the user's or group's name, the role itself, or the
-    // container's own name). Other names are the property object's.
+    // link), "P_projectname", "P_containerdbname" (the database of the
+    // project's root project), "P_ownerid" (the text after "U:", "G:" or
+    // "R:"), "P_ownername" (the user's or group's name, the role itself, or
+    // the container's own name), and "P_tcobjects.<selector>", a list value
+    // of the objects ("ALL"), the done ones ("DONE") or the others
+    // ("NOTDONE"). Other names are the property object's.
     zel_Property* getProperty(const zel_UcString& name) override;
     // With flag 4 the pseudo properties follow the base's list, with empty values.
     void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // A task container whose name really changes, or whose property was
+    // stored (result 0 or 2), tells the database object.
+    void setName(const zel_UcString& name) override;
+    const zel_UcString& name() const override;
+    int setProperty(zel_Property* value, bool recalculate) override;
+    // The contained plant objects (objects with graphics) the database
+    // accepts, in list order, of the listed types when a list is given; the
+    // link kinds do not matter. Links that cannot be read are dropped when
+    // the container may change.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
     // The owner of a task container as its name gives it.
     std::wstring ownerId() const;
     std::wstring ownerName() const;
@@ -83,6 +99,8 @@ protected:
 private:
     // A task container tells the database object, which carries it into the network.
     void rememberIfTask();
+    // The value of "P_tcobjects" for the selector.
+    zel_Property* listOfObjects(const std::string& selector);
 };
 
 template <>

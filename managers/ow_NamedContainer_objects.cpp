@@ -20,6 +20,9 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_ErrorReport.h"
+#include "zel_ListProperty.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_UpdateManager.h"
@@ -369,11 +372,105 @@ zel_Property* ow_NamedContainer::getProperty(const zel_UcString& wanted)
         zel_PropertyObject* found = project();
         return made(found != nullptr ? std::wstring(found->name().asWChar()) : std::wstring());
     }
+    if (key == "P_containerdbname") {
+        auto* owner = dynamic_cast<zel_Project*>(project());
+        return made(owner != nullptr ? std::wstring(vc_String(owner->getRootDatabaseName().asChar()).wstr())
+                                     : std::wstring());
+    }
     if (key == "P_ownerid")
         return made(ownerId());
     if (key == "P_ownername")
         return made(ownerName());
+    if (key.rfind("P_tcobjects", 0) == 0 && (key.size() == 11 || key[11] == '.'))
+        return listOfObjects(key.size() > 12 ? key.substr(12) : std::string());
     return zel_PropertyObject::getProperty(wanted);
+}
+
+zel_Property* ow_NamedContainer::listOfObjects(const std::string& selector)
+{
+    auto* value = new zel_ListProperty(zel_String("P_tcobjects"), L"", this);
+    value->setListFlag(false);
+    value->setReadOnly(true);
+    vc_Collection<zel_PropertyObject> chosen;
+    if (selector == "ALL") {
+        collectObjects(chosen);
+    } else if (selector == "DONE" || selector == "NOTDONE") {
+        vc_Collection<zel_PropertyObject> done;
+        if (ow_NamedContainer* sub = subContainer("CTN-DONE"))
+            sub->collectObjects(done);
+        if (selector == "DONE") {
+            for (std::uint32_t i = 0; i < done.count(); ++i)
+                chosen.append(done.at(i));
+        } else {
+            std::unordered_set<odb::Loid> doneLoids;
+            for (std::uint32_t i = 0; i < done.count(); ++i)
+                doneLoids.insert(loidOfObject(done.at(i)));
+            vc_Collection<zel_PropertyObject> all;
+            collectObjects(all);
+            for (std::uint32_t i = 0; i < all.count(); ++i)
+                if (doneLoids.count(loidOfObject(all.at(i))) == 0)
+                    chosen.append(all.at(i));
+        }
+    }
+    value->setObjects(chosen);
+    return value;
+}
+
+void ow_NamedContainer::setName(const zel_UcString& newName)
+{
+    const bool changed = std::wstring(name().asWChar()) != newName.asWChar();
+    zel_PropertyObject::setName(newName);
+    if (changed)
+        rememberIfTask();
+}
+
+const zel_UcString& ow_NamedContainer::name() const
+{
+    return zel_PropertyObject::name();
+}
+
+int ow_NamedContainer::setProperty(zel_Property* value, bool recalculate)
+{
+    const int result = zel_PropertyObject::setProperty(value, recalculate);
+    if (result == 0 || result == 2)
+        rememberIfTask();
+    return result;
+}
+
+void ow_NamedContainer::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int,
+                                          const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    ow_Database& db = theDatabase();
+    const bool filtered = listA.count() != 0 || listB.count() != 0;
+    for (std::size_t i = 0; i < pObjects.size();) {
+        zel_PropertyObject* object = nullptr;
+        try {
+            object = pObjects[i].get();
+        } catch (const PError&) {
+            if (prepareChange()) {
+                pObjects.remove_at(i);
+                continue;
+            }
+            ++i;
+            continue;
+        } catch (...) {
+            ++i;
+            continue;
+        }
+        ++i;
+        try {
+            if (object == nullptr || !db.isValidObject(object, false) ||
+                !object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1))
+                continue;
+            if (filtered) {
+                const o_2b number = object->typeNumber();
+                if (listA.indexOf(number) < 0 && listB.indexOf(number) < 0)
+                    continue;
+            }
+            result.append(object);
+        } catch (...) {
+        }
+    }
 }
 
 void ow_NamedContainer::getProperties(vc_Collection<zel_Property>& values, int flags)

@@ -3,12 +3,20 @@
 #include "ow_User.h"
 
 #include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_accessData.h"
 #include "engine/password.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "win_guid.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_SchemaSupport.h"
 
 #include <atomic>
@@ -59,7 +67,51 @@ vc_String ow_User::uid()
     }
     const vc_String own(name().asWChar());
     setPropertyText(vc_String(L"P_uid"), own, false);
-    return getPropertyValue(L"P_uid");
+    return withFormattedUid();
+}
+
+vc_String ow_User::withFormattedUid()
+{
+    zel_Property* value = getStoredProperty(zel_String("P_uid"));
+    if (value == nullptr)
+        return vc_String();
+    ensurePropertyFormat(value);
+    const vc_String text(value->value().asWChar());
+    deleteProperty(value);
+    return text;
+}
+
+void ow_User::ensurePropertyFormat(zel_Property* value)
+{
+    if (value == nullptr)
+        return;
+    if (ow_PropertyDefinition* definition = value->definition()) {
+        definition->setAccessTypeName(zel_String("EDITABLE"));
+        definition->setDataTypeName(zel_String("TEXT"));
+    }
+    if (value->propertyFormat() != nullptr)
+        return;
+    ow_Database& db = theDatabase();
+    const vc_String system = db.systemDbName();
+    if (system.isEmpty() || !db.isConnected(system))
+        return;
+    const vc_String previous = db.defaultDatabaseName();
+    if (!db.setDefaultDatabase(system))
+        return;
+    try {
+        auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+        const std::string formatName = std::string(value->name().asChar()) + "_" + type().asChar();
+        format->setName(zel_UcString(vc_String(formatName.c_str()).asWChar()));
+        format->setUcUnit(zel_UcString(L""));
+        format->setUcUnitImperial(zel_UcString(L""));
+        format->setSheets(zel_TokenString("PGR_GENERAL", ","));
+        ow_accessData* record = db.accessData(system);
+        if (record == nullptr || record->globalElements == nullptr || !record->globalElements->addFormat(format))
+            delete format;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, "OW_USER", __LINE__);
+    }
+    db.setDefaultDatabase(previous);
 }
 
 namespace {
@@ -113,6 +165,7 @@ bool ow_User::hasPassword() const
 void ow_User::newUid()
 {
     setPropertyText(vc_String(L"P_uid"), vc_String(win::NewGuidString()), false);
+    withFormattedUid();
 }
 
 // --- the access-control server ------------------------------------------------------------------------------

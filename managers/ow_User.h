@@ -58,6 +58,12 @@ public:
     // A new GUID in registry text form ("{" 8-4-4-4-12 upper-case hex "}") as
     // the user's "P_uid".
     void newUid();
+    // A property of the user is edited as text: its definition becomes
+    // EDITABLE and TEXT, and it gets a display format named after the
+    // property and the user's type code ("P_uid_VCS-USER") in the system
+    // database's elements when it has none. The default database is the same
+    // afterwards.
+    void ensurePropertyFormat(zel_Property* value);
 
     // A new stored copy in the session's default database; null after a
     // reported database error.
@@ -79,6 +85,11 @@ protected:
     zel_String pPasswd;
     // Wide form of the stored password value, the one the password operations use.
     zel_UcString pUcPasswd;
+
+private:
+    // The stored "P_uid" with its definition and format made sure of; empty
+    // when the user has none.
+    vc_String withFormattedUid();
 };
 
 template <>

@@ -11,6 +11,7 @@
 #include "vc_ValueCollection.h"
 #include "zel_ObjectManager.h"
 
+#include "ow_DbNetwork.h"
 #include "ow_DependencyTable.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
@@ -221,6 +222,10 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
                    ? 8
                    : 0;
     }
+    // A network entry whose document (or some document below whose group)
+    // still needs its file on disk is assigned nowhere.
+    if (auto* entry = dynamic_cast<ow_DbNetwork*>(member); entry && !entry->isInDatabase())
+        return 0;
     readLinkDependence();
     ow_DependencyTable* table = ow_GlobalContext::instance().linkDependencies();
     return table ? table->lookup(member->type(), owner->type()) : 0;

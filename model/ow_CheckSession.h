@@ -8,20 +8,77 @@
 #include "PLink.h"
 #include "VEList.h"
 #include "odb_types.h"
+#include "vc_Collection.h"
 #include "zel_PropertyObject.h"
+
+#include <cstdint>
 
 class ow_CheckPrjManager;
 class zel_String;
+class zel_UcString;
 
 class ow_CheckSession : public zel_PropertyObject {
 public:
     // Nothing recorded, all positions 0, linked to no manager.
     ow_CheckSession();
+    // Named; the two further arguments of the longer form are not used.
+    explicit ow_CheckSession(const zel_UcString& name);
+    ow_CheckSession(const zel_UcString& name, int, int);
+    // A closed record of the data: the name, type code, and the properties
+    // "STATE" ("CLOSED"), "USERNAME", "HOSTNAME" (the host of a
+    // "database@host" name, else this computer), "LOCAL_DB", "LOCAL_PRJ",
+    // "DATE" and "TIME" (now).
+    ow_CheckSession(const zel_UcString& name, const zel_String& type, const zel_String& user,
+                    const zel_String& database, const zel_UcString& project);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_CheckSession(_V_ACT* act);
     ow_CheckSession(const ow_CheckSession&) = delete;
     ow_CheckSession& operator=(const ow_CheckSession&) = delete;
+    // Leaves its manager's pClosedSessions (without being deleted by it).
     ~ow_CheckSession() noexcept(false) override;
+
+    // --- overridden virtual operations ----------------------------------------------------------
+
+    // The back link to the manager: true when the manager does not list the
+    // record; repair clears the link, mode 2 lists the record again.
+    bool clean(bool repair, int mode) override;
+    // The record is about to be deleted: it leaves the current project (a
+    // removed structure link, told to the update manager) and its manager.
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
+                         vc_Collection<vc_LinkAction>& actions) override;
+    ow_CheckPrjManager* checkPrjManager() override;
+    // The record's objects as structure sub objects (CAD-side objects and
+    // objects without kind left out); unreadable entries are dropped.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    // "SESS_CLOSED", whatever type code is stored.
+    zel_String* typeCopy() const override;
+
+    // --- own operations -----------------------------------------------------------------------------
+
+    // Nothing when the record cannot be changed.
+    void setFromIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes);
+    void setToIndexes(int32_t newObjects, int32_t deletions, int32_t links, int32_t changes);
+    // Appends without any test but for write access.
+    void addCheckObject(zel_PropertyObject* object);
+    // Append every element that is an object with a kind code and neither a
+    // connection marker nor a property text, in the collection's order
+    // (repeats stay). Answer the collection's length, 0 when the record
+    // cannot be changed.
+    uint32_t addCheckObjects(const vc_Collection<zel_PropertyObject>& objects);
+    uint32_t addCheckObjectsFromSet(const vc_SSPCollection<zel_PropertyObject>& objects);
+    // The same for the objects that the elements' identity words name;
+    // elements that name none are passed over.
+    uint32_t addCheckObjectsByLoid(const vc_Collection<zel_PropertyObject>& objects);
+    void addCheckObjectsByLoidSet(const vc_SSPCollection<zel_PropertyObject>& objects);
+    bool containsCheckObject(const zel_PropertyObject* object) const;
+    std::size_t checkObjectCount() const { return pCheckObjects.size(); }
+    // The last position of the object in pNewObj; -1 when it is not there.
+    long indexOfNewObject(const zel_PropertyObject* object) const;
+    // Who made an entry of the manager's lists: kind 1 the changes, kind 2
+    // the links; true, with the record's user and host, when the position
+    // lies in the record's stretch of that list (both ends included).
+    bool authorOf(int kind, int32_t position, vc_String& user, vc_String& host);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
@@ -47,6 +104,7 @@ protected:
 
 private:
     friend class ow_CheckPrjManager;  // registers an inverse pair
+    void setStretchEnds(o_4b* ends[4], const int32_t values[4]);
 };
 
 template <>

@@ -5,8 +5,8 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
+#include "ow_SessionRecords.h"
 #include "vc_DateTime.h"
-#include "vc_Environment.h"
 #include "zel_Project.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_SchemaSupport.h"
@@ -32,26 +32,37 @@ ow_OutSession::ow_OutSession(const zel_UcString& name, const zel_String& type, c
     setName(name);
     setType(type.asChar());
     pDatabase = database;
-    const std::string db = database.asChar();
-    const std::size_t at = db.find('@');
-    const std::string host = at == std::string::npos ? std::string(vc_Environment::computerName().asChar())
-                                                      : db.substr(at + 1);
-    setPropertyText(vc_String(L"STATE"), vc_String(L"ACTIV"), false);
-    setPropertyText(vc_String(L"USERNAME"), vc_String(user.asWChar()), false);
-    setPropertyText(vc_String(L"HOSTNAME"), vc_String(host.c_str()), false);
-    setPropertyText(vc_String(L"LOCAL_DB"), vc_String(db.c_str()), false);
-    setPropertyText(vc_String(L"LOCAL_PRJ"), vc_String(project.asWChar()), false);
-    // The stamp "YYYY-MM-DD hh:mm:ss": the day, then the moment.
-    const std::string stamp = vc_DateTime::getTimeStampString(vc_DateTime::now()).asChar();
-    setPropertyText(vc_String(L"DATE"), vc_String(stamp.substr(0, 10).c_str()), false);
-    setPropertyText(vc_String(L"TIME"), vc_String(stamp.size() > 11 ? stamp.substr(11).c_str() : ""), false);
+    zel_String created;
+    ow_session::writeSessionProperties(*this, L"ACTIV", vc_String(user.asWChar()), database.asChar(),
+                                       vc_String(project.asWChar()),
+                                       creationDateTime() != 0
+                                           ? vc_String(getCreationDateTimeText(created).asChar())
+                                           : vc_DateTime::getTimeStampString(vc_DateTime::now()));
 }
 
 ow_OutSession::ow_OutSession(_V_ACT* act)
     : zel_WorldObject(act), pCheckObjects(act), pDatabase(act), pCheckSourcePrjMgr(act), pCheckTargetPrjMgr(act)
 {}
 
-ow_OutSession::~ow_OutSession() noexcept(false) {}
+ow_OutSession::~ow_OutSession() noexcept(false)
+{
+    leaveManager();
+    // The objects go back to the identities they had before the check-out,
+    // or to none.
+    for (std::size_t i = 0; i < pCheckObjects.size(); ++i) {
+        try {
+            zel_PropertyObject* object = pCheckObjects[i].get();
+            if (!object)
+                continue;
+            uint64_t oldWords = 0;
+            uint64_t newWords = 0;
+            if (!object->restoreSavedLoid(oldWords, newWords))
+                object->setLoids(0, 0);
+        } catch (...) {
+            // An object that cannot be read keeps what it has.
+        }
+    }
+}
 
 ow_CheckPrjManager* ow_OutSession::sourceManager() const
 {
@@ -85,15 +96,9 @@ void ow_OutSession::setPositions(int newObjects, int deletions, int links, int c
 
 bool ow_OutSession::addCheckObject(zel_PropertyObject* object)
 {
-    if (!object)
+    if (!object || !prepareChange())
         return false;
-    if (pCheckObjects.contains(object))
-        return true;
-    if (!prepareChange())
-        return false;
-    dirty();
-    pCheckObjects.add(object);
-    noteChangeDone();
+    insertCheckLink(PLink(object));
     return true;
 }
 
@@ -104,25 +109,7 @@ bool ow_OutSession::holdsCheckObject(const zel_PropertyObject* object) const
 
 zel_PropertyObject* ow_OutSession::findCheckObject(o_4b first, o_4b second)
 {
-    for (std::size_t i = 0; i < pCheckObjects.size(); ++i) {
-        try {
-            zel_PropertyObject* object = pCheckObjects[i].get();
-            if (object && object->loid1() == first && object->loid2() == second)
-                return object;
-        } catch (...) {
-            // An entry that cannot be read names no object.
-        }
-    }
-    try {
-        ow_CheckPrjManager* manager = pCheckTargetPrjMgr.get();
-        if (!manager)
-            manager = pCheckSourcePrjMgr.get();
-        zel_Project* project = manager ? manager->project() : nullptr;
-        if (project && project->loid1() == first && project->loid2() == second)
-            return project;
-    } catch (...) {
-    }
-    return nullptr;
+    return findByLoid(first, second);
 }
 
 void ow_OutSession::collectCheckObjects(vc_Collection<zel_PropertyObject>& objects)

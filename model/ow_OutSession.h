@@ -18,6 +18,7 @@ class ow_CheckPrjManager;
 class ow_CheckSession;
 class zel_PropertyObject;
 class zel_UcString;
+class vc_String;
 
 class ow_OutSession : public zel_WorldObject {
 public:
@@ -45,12 +46,11 @@ public:
     ow_CheckPrjManager* sourceManager() const;
     ow_CheckPrjManager* targetManager() const;
     const zel_String& database() const { return pDatabase; }
-    // Adds the object once; false when the session cannot change.
+    // Adds the object once, at its place in identity order; false when the
+    // session cannot change.
     bool addCheckObject(zel_PropertyObject* object);
     bool holdsCheckObject(const zel_PropertyObject* object) const;
-    // The checked-out object whose pLoid1/pLoid2 are the words (links that
-    // cannot be read are passed over), else the project of the session's
-    // manager when its words are these, else null.
+    // findByLoid.
     zel_PropertyObject* findCheckObject(o_4b first, o_4b second);
     // The checked-out objects, last entry first.
     void collectCheckObjects(vc_Collection<zel_PropertyObject>& objects);
@@ -71,6 +71,62 @@ public:
     // Drops the entry of an object by its link (also of one already deleted).
     void dropCheckLink(const PLink& link);
 
+    // --- the list in identity order -------------------------------------------------------------------
+    // While the sorted bit (0x20 of the world options) is set, pCheckObjects
+    // is in ascending order of the objects' identities and holds each object
+    // once; the first search of an unsorted list sorts it.
+
+    bool isSorted() const;
+    void setSorted(bool sorted);
+    // Rebuilds the list in identity order, dropping repeats; false when the
+    // session cannot change.
+    bool sortCheckObjects();
+    // Search by halving: found with the entry's position, or not found with
+    // the position where the link would go. Entries whose object is gone are
+    // dropped on the way.
+    bool findCheckLink(const PLink& link, long& position);
+    bool findCheckObject(const zel_PropertyObject* object, long& position);
+    bool containsCheckObject(const zel_PropertyObject* object);
+    // Inserts the link at its place unless its object is there already.
+    void insertCheckLink(const PLink& link);
+    // How another session hands an object over.
+    void takeOverCheckObject(zel_PropertyObject* object);
+    // Every element that is an object with a kind code.
+    void addCheckObjects(const vc_Collection<zel_PropertyObject>& objects);
+    void addCheckObjectsFromSet(const vc_SSPCollection<zel_PropertyObject>& objects);
+    // Takes the objects out and hands each to other (when given); then drops
+    // the entries of objects that are no longer valid. False when the session
+    // cannot change; else whether entries remain.
+    bool removeCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other);
+    // The same for the objects that the elements' identity words name.
+    bool removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other);
+    // Drops the entry of every object of the set that the list holds.
+    void dropCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects);
+    // Every readable object, first to last, into the set; entries whose
+    // object is gone are dropped.
+    void collectCheckObjectSet(vc_SSPCollection<zel_PropertyObject>& objects);
+    // The session's object, or its manager's project, with the identity
+    // words; entries whose object is gone are dropped. Null when none.
+    zel_PropertyObject* findByLoid(o_4b first, o_4b second);
+    // Who made an entry of the manager's lists: kind 1 the changes, kind 2
+    // the links; true, with the session's user and host, from the session's
+    // start position on.
+    bool authorOf(int kind, int32_t position, vc_String& user, vc_String& host);
+
+    // --- overridden virtual operations ----------------------------------------------------------------
+
+    // The back links to the managers and the object list.
+    bool clean(bool repair, int mode) override;
+    // The session is about to be deleted: it leaves the current project and
+    // its manager's list.
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
+                         vc_Collection<vc_LinkAction>& actions) override;
+    ow_CheckPrjManager* checkPrjManager() override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    // Whether the list has any entry, readable or not.
+    bool hasDependents() override;
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
@@ -88,6 +144,8 @@ protected:
 
 private:
     friend class ow_CheckPrjManager;  // registers an inverse pair
+    // Out of the manager's pCheckSource ("VCS-COSS") or pCheckTarget, not deleted.
+    void leaveManager();
 };
 
 template <>

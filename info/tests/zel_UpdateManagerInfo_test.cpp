@@ -5,6 +5,7 @@
 
 #include "info_test_support.h"
 
+#include "ow_BackgroundJobs.h"
 #include "ow_KernelState.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
@@ -102,6 +103,19 @@ TEST_F(UpdateManagerInfoTest, DatabaseEventFromABackgroundThreadFlushesOnTheUser
     ASSERT_EQ(observer.flushes, 1);
     EXPECT_EQ(observer.created, 1);
     EXPECT_EQ(observer.threads[0], std::this_thread::get_id());
+}
+
+// The background checks of the database layer post through the poster that
+// the layer's start-up installs: the event reaches this manager's flush.
+TEST_F(UpdateManagerInfoTest, TheBackgroundChecksPostTheirEventThroughTheLayersPoster)
+{
+    ow_background::EventPoster poster = ow_background::eventPoster();
+    ASSERT_NE(poster, nullptr);
+    manager->objectCreated(object);
+    std::thread checker([poster] { poster(0, L"Database Event"); });
+    checker.join();
+    EXPECT_EQ(core.processMessages(), 1);
+    EXPECT_EQ(observer.flushes, 1);
 }
 
 TEST_F(UpdateManagerInfoTest, AChangeMarksItPendingUntilTheCommittingFlush)

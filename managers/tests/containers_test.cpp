@@ -13,6 +13,7 @@
 #include "vc_TokenString.h"
 #include "zel_UcString.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
@@ -261,6 +262,95 @@ TEST_F(ContainerTest, OnlyTheOwnerMayChangeATaskContainer)
     users->selectorTokens() = vc_TokenString();
     users->evaluateRights(nullptr, nullptr);
     users->setCurrentUser(previousLoid, previousName, previousUid.c_str());
+}
+
+// The number of objects a "P_tcobjects" value lists.
+std::size_t listed(ow_NamedContainer* c, const wchar_t* name)
+{
+    zel_Property* value = c->getProperty(zel_UcString(name));
+    if (value == nullptr)
+        return 999;
+    const vc_Collection<zel_PropertyObject>* list = value->valueList();
+    const std::size_t n = list ? list->count() : 0;
+    EXPECT_TRUE(value->isReadOnly());
+    c->deleteProperty(value);
+    return n;
+}
+
+TEST_F(ContainerTest, TheObjectListsOfATaskContainerBySelector)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    vc_Collection<zel_PropertyObject> objects;
+    for (int i = 0; i < 5; ++i)
+        objects.append(plant());
+    vc_Collection<zel_PropertyObject> adding;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        adding.append(objects.at(i));
+    task->addObjects(adding);
+    vc_Collection<zel_PropertyObject> done;
+    done.append(objects.at(0));
+    done.append(objects.at(3));
+    task->setObjectsDone(done, true);
+
+    struct Case {
+        const wchar_t* name;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {L"P_tcobjects.ALL", 5}, {L"P_tcobjects.DONE", 2}, {L"P_tcobjects.NOTDONE", 3},
+        {L"P_tcobjects", 0},     {L"P_tcobjects.all", 0},  {L"P_tcobjects.OTHER", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listed(task, c.name), c.count) << vc_String(c.name).asChar();
+
+    // Without a done container (a paste container has none) nothing is done.
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    paste->addObject(objects.at(0));
+    EXPECT_EQ(listed(paste, L"P_tcobjects.DONE"), 0u);
+    EXPECT_EQ(listed(paste, L"P_tcobjects.NOTDONE"), 1u);
+    // A container of no project names no database.
+    EXPECT_STREQ(task->getPropertyValue(L"P_containerdbname").asChar(), "");
+}
+
+TEST_F(ContainerTest, ANewContainerNamesItsCreatorAndListsOnlyPlantObjectsBelow)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    EXPECT_EQ(task->getPropertyValue(L"P_creationuser"), vc_Environment::userName());
+
+    zel_WorldObject* pump = plant();
+    pump->setType("ZEL-PUMP");
+    zel_WorldObject* valve = plant();
+    valve->setType("ZEL-VALVE");
+    zel_PropertyObject* plain = newObject("plant.prj");
+    zel_WorldObject* gone = plant();
+    for (zel_PropertyObject* o : std::initializer_list<zel_PropertyObject*>{pump, plain, gone, valve})
+        task->addObject(o);
+    gone->remove();
+    // The progress made a done container: it is no plant object either.
+    vc_Collection<zel_PropertyObject> below;
+    task->collectSubObjects(below, 0, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(below.count(), 2u);
+    EXPECT_EQ(below.at(0), pump);
+    EXPECT_EQ(below.at(1), valve);
+    EXPECT_EQ(task->objects().size(), 4u);  // the unreadable link went
+
+    zel_TypeNumberList valves;
+    valves.append(valve->typeNumber());
+    vc_Collection<zel_PropertyObject> onlyValves;
+    task->collectSubObjects(onlyValves, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), valves);
+    ASSERT_EQ(onlyValves.count(), 1u);
+    EXPECT_EQ(onlyValves.at(0), valve);
+}
+
+TEST_F(ContainerTest, ADeletedTaskContainerTakesItsDoneContainerAlong)
+{
+    ow_NamedContainer* task = container("CTN-TASK");
+    task->addObject(plant());
+    ow_NamedContainer* done = task->subContainer("CTN-DONE");
+    ASSERT_NE(done, nullptr);
+    const PLink doneLink(done);
+    delete task;
+    EXPECT_TRUE(doneLink.is_deleted());
 }
 
 }  // namespace

@@ -20,10 +20,14 @@
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
+#include "zel_ObjectManager.h"
+#include "zel_Property.h"
+#include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -405,6 +409,209 @@ TEST_F(DbNetworkMirrorTest, ExpandingAnEntryFillsItsChildrenOnce)
     drawingsEntry->collectSubObjects(none, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     EXPECT_EQ(none.count(), 0u);
     EXPECT_FALSE(db->isConnected(full));
+}
+
+// --- how an entry shows itself ---------------------------------------------------------------------------------
+
+std::string shownType(ow_DbNetwork* entry)
+{
+    zel_String* shown = entry->typeCopy();
+    const std::string text = shown->asChar();
+    delete shown;
+    return text;
+}
+
+TEST_F(DbNetworkTest, TheDisplayTypeCodeTellsStatusAndWhereTheFileIs)
+{
+    for (const char* level : {"VCS-DOM", "VCS-NODE", "VCS-DBGP", "VCS-DB"}) {
+        struct Case {
+            int status;
+            const char* suffix;
+        };
+        for (const Case& c : {Case{0, ""}, Case{1, "_NA"}, Case{2, "_NC"}}) {
+            auto* made = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String(level), c.status);
+            EXPECT_EQ(shownType(made), std::string(level) + c.suffix) << level << " " << c.status;
+        }
+    }
+    // Drawings by their file: missing, read-only, writable, kept in the database.
+    const std::string folder = dir.file("drawings");
+    std::filesystem::create_directories(folder);
+    const std::string writable = folder + "/a.dwg";
+    const std::string readOnly = folder + "/b.dwg";
+    wintest::writeBytes(writable, "x");
+    wintest::writeBytes(readOnly, "x");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    auto drawing = [](const std::string& path) {
+        auto* made = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("CadDrawing"));
+        made->setKindCode(5);
+        made->setName(zel_UcString(vc_String(path.c_str()).wstr().c_str()));
+        return made;
+    };
+    EXPECT_EQ(shownType(drawing(folder + "/none.dwg")), "dwgnone");
+    EXPECT_EQ(shownType(drawing(readOnly)), "dwgmod");
+    EXPECT_EQ(shownType(drawing(writable)), "dwgok");
+    EXPECT_EQ(shownType(drawing(folder + "/a.*")), "dwgok");  // the name may hold wildcards
+    ow_DbNetwork* stored = drawing(folder + "/none.dwg");
+    stored->setOptionBits(0x10, true);
+    EXPECT_EQ(shownType(stored), "CadDrawingINDB");
+
+    auto* document = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("ZEL-RDOC"));
+    document->setKindCode(8);
+    EXPECT_EQ(shownType(document), "ZEL-RDOC");
+    document->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+    EXPECT_EQ(shownType(document), "ZEL-RDOCINDB");
+}
+
+TEST_F(DbNetworkTest, AGroupIsInTheDatabaseOnlyWhenEveryDocumentBelowIs)
+{
+    ow_DbNetwork* group = entry("VCS-DGRP", L"docs", host);
+    group->setKindCode(9);
+    EXPECT_TRUE(group->isInDatabase());  // nothing below
+    ow_DbNetwork* kept = entry("ZEL-RDOC", L"kept", group);
+    kept->setKindCode(8);
+    kept->setOptionBits(0x10, true);
+    ow_DbNetwork* inner = entry("VCS-DGRP", L"inner", group);
+    inner->setKindCode(9);
+    ow_DbNetwork* onDisk = entry("ZEL-RDOC", L"on disk", inner);
+    onDisk->setKindCode(8);
+    EXPECT_FALSE(group->isInDatabase());
+    onDisk->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+    EXPECT_TRUE(group->isInDatabase());
+    // Entries that stand for no document are always in the database.
+    EXPECT_TRUE(host->isInDatabase());
+}
+
+TEST_F(DbNetworkTest, OnlySessionEntriesHaveNoDependentsAndMirrorEntriesAreReadOnly)
+{
+    EXPECT_TRUE(host->hasDependents());
+    auto* session = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));
+    EXPECT_FALSE(session->hasDependents());
+
+    ow_DbNetwork* database = entry("VCS-DB", L"x.prj@srv1", host);
+    database->setLoid(zel_String("1.0.5"));
+    ow_DbNetwork* mirror = entry("ZEL-PUMP", L"P-1", database);
+    mirror->setLoid(zel_String("1.0.7"));
+    struct Case {
+        const char* what;
+        ow_DbNetwork* entry;
+        bool readOnly;
+    };
+    const Case cases[] = {{"host", host, false}, {"database", database, false}, {"mirror", mirror, true}};
+    for (const Case& c : cases) {
+        c.entry->setPropertyText(vc_String(L"P_comment"), vc_String(L"note"), false);
+        zel_Property* value = c.entry->getProperty(zel_UcString(L"P_comment"));
+        ASSERT_NE(value, nullptr) << c.what;
+        EXPECT_EQ(value->isReadOnly(), c.readOnly) << c.what;
+        c.entry->deleteProperty(value);
+    }
+}
+
+struct StatusNotices {
+    std::vector<std::wstring> seen;
+    static bool update(void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
+                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
+    {
+        auto* self = static_cast<StatusNotices*>(context);
+        for (std::uint32_t i = 0; i < changes.count(); ++i)
+            if (changes.at(i)->propertyName() == L"P_status")
+                self->seen.push_back(changes.at(i)->oldValue().wstr() + L">" + changes.at(i)->newValue().wstr());
+        return true;
+    }
+};
+
+TEST_F(DbNetworkTest, AStatusChangeIsAnnouncedOnceAndAnUnchangedOneNotAtAll)
+{
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    updates->flush(false);
+    StatusNotices notices;
+    updates->addObserver(&notices, &StatusNotices::update, nullptr, nullptr, nullptr, nullptr);
+    host->setStatus(2);
+    host->setStatus(2);
+    host->setStatus(0);
+    updates->flush(false);
+    updates->removeObserver(&notices);
+    EXPECT_EQ(notices.seen, (std::vector<std::wstring>{L"0>2", L"2>0"}));
+    EXPECT_EQ(host->status(), 0);
+}
+
+// Sets a property through the entry's own setProperty, as an editor does.
+void edit(ow_DbNetwork* entry, const wchar_t* name, const wchar_t* text)
+{
+    if (zel_Property* missing = entry->getProperty(zel_UcString(name)))
+        entry->deleteProperty(missing);
+    else
+        entry->setPropertyText(vc_String(name), vc_String(L""), false);
+    zel_Property* value = entry->getProperty(zel_UcString(name));
+    ASSERT_NE(value, nullptr);
+    value->setValue(text);
+    entry->setProperty(value, true);
+    entry->deleteProperty(value);
+}
+
+TEST_F(DbNetworkTest, ACommentOfADatabaseEntryReachesItsProjectAndStaysInTheEntry)
+{
+    const std::string loid = makeProjectDatabase("member.prj", kUid);
+    const vc_String full = name(local("member.prj"));
+    ow_DbNetwork* database = entry("VCS-DB", full.wstr().c_str(), host);
+    database->setLoid(zel_String(loid.c_str()));
+    edit(database, L"P_comment", L"checked");
+    EXPECT_EQ(database->getPropertyValue(L"P_comment"), L"checked");
+    EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);  // opened for it and closed again
+    EXPECT_FALSE(db->isConnected(full));
+    ASSERT_TRUE(db->connectDatabase(full));
+    zel_PersistentObject* root = db->objectFromLoid(zel_String(loid.c_str()));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<zel_PropertyObject*>(root)->getPropertyValue(L"P_comment"), L"checked");
+    EXPECT_TRUE(db->disconnectDatabase(full));
+
+    // A project that cannot be opened: the entry keeps the comment all the same.
+    ow_DbNetwork* nowhere = entry("VCS-DB", L"gone.prj@srv1", host);
+    nowhere->setLoid(zel_String("1.0.9"));
+    edit(nowhere, L"P_comment", L"lost?");
+    EXPECT_EQ(nowhere->getPropertyValue(L"P_comment"), L"lost?");
+}
+
+TEST_F(DbNetworkTest, ACopyOfAnEntryTakesItsContentsAndStatusButStandsForNothing)
+{
+    ow_DbNetwork* source = entry("VCS-NODE", L"srv9", domain);
+    source->setStatus(2);
+    source->setLoid(zel_String("1.0.77"));
+    source->setSearched(true);
+    source->setPropertyText(vc_String(L"P_comment"), vc_String(L"rack 4"), false);
+    ow_DbNetwork* copy = source->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->status(), 2);
+    EXPECT_STREQ(copy->type().asChar(), "VCS-NODE");
+    EXPECT_EQ(vc_String(copy->name().asWChar()), L"srv9");
+    EXPECT_EQ(copy->getPropertyValue(L"P_comment"), L"rack 4");
+    EXPECT_EQ(copy->loid().length(), 0);
+    EXPECT_FALSE(copy->isContentRead());
+    EXPECT_EQ(copy->parentEntry(), nullptr);  // linked nowhere
+}
+
+TEST_F(DbNetworkTest, ANewEntryStartsFromTheDefinitionObjectOfItsType)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    auto* objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+    auto* definition = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+    definition->setType("VCS-DBGP");
+    definition->setName(zel_UcString(L"Group"));
+    definition->setPropertyText(vc_String(L"COLOR"), vc_String(L"blue"), false);
+    objects->addDefinitionObject(definition);
+    context.setObjectManager(objects);
+
+    ow_DbNetwork* group = ow_DbNetwork::createEntry(zel_String("VCS-DBGP"), zel_UcString(L"archive"), 1);
+    ow_DbNetwork* node = ow_DbNetwork::createEntry(zel_String("VCS-NODE"), zel_UcString(L"srv5"));
+    context.setObjectManager(previous);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(group->getPropertyValue(L"COLOR"), L"blue");
+    EXPECT_EQ(vc_String(group->name().asWChar()), L"archive");
+    EXPECT_STREQ(group->type().asChar(), "VCS-DBGP");
+    EXPECT_EQ(group->status(), 1);
+    EXPECT_EQ(node->getPropertyValue(L"COLOR"), L"");  // no definition of its type
+    EXPECT_EQ(node->status(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "managers_test_support.h"
 
 #include "QBRDatabaseMgr.h"
+#include "ow_DbNetwork.h"
 #include "ow_DependencyTable.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -469,6 +470,22 @@ TEST_F(ObjectManagerTest, TheLinkTableDecidesAfterTheFixedRules)
     linkType("ZEL-UNIT", "ZEL-MOTR", "1:n", "STRUCTURE");
     EXPECT_EQ(manager->mayAssign(unit, motor), 8);
     EXPECT_EQ(manager->mayAssign(plant, pump), 0);
+}
+
+// A network entry is assigned only when what it stands for needs no file on
+// disk; otherwise the link table is not asked.
+TEST_F(ObjectManagerTest, ANetworkEntryWhoseDocumentNeedsAFileIsAssignedNowhere)
+{
+    linkType("VCS-DBGP", "CadDrawing", "1:n", "STRUCTURE");
+    zel_WorldObject* group = world("VCS-DBGP", L"", 1);
+    auto* drawing = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("CadDrawing"));
+    drawing->setKindCode(5);
+    EXPECT_EQ(manager->mayAssign(group, drawing), 0);
+    drawing->setOptionBits(0x10, true);  // its file is kept in the database
+    EXPECT_EQ(manager->mayAssign(group, drawing), 8);
+    drawing->setOptionBits(0x10, false);
+    set(drawing, L"DOC_HASNOFILE", L"1");
+    EXPECT_EQ(manager->mayAssign(group, drawing), 8);
 }
 
 TEST_F(ObjectManagerTest, RevisionsAndInteractiveSelectionFollowQuintar)

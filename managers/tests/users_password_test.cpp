@@ -5,7 +5,13 @@
 
 #include "managers_test_support.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalElements.h"
 #include "ow_User.h"
+#include "ow_accessData.h"
+#include "zel_PropertyFormat.h"
+#include "zel_TokenString.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
@@ -123,6 +129,37 @@ TEST_F(UserTest, NewUidsAreBracedUpperCaseGuids)
     EXPECT_TRUE(std::regex_match(first, guid)) << first;
     EXPECT_TRUE(std::regex_match(second, guid)) << second;
     EXPECT_NE(first, second);
+}
+
+TEST_F(UserTest, AUidIsMadeOnFirstDemandWithItsFormatInTheSystemDatabase)
+{
+    ow_User* user = newUser();
+    user->setName(zel_UcString(L"anna"));
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    // Whatever database is the default, the format goes to the system database.
+    m_dom->set_default_db("plant.prj");
+    EXPECT_EQ(user->uid(), L"anna");
+    EXPECT_EQ(db->defaultDatabaseName(), L"plant.prj");
+    ow_accessData* record = db->accessData(db->systemDbName());
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->globalElements, nullptr);
+    zel_PropertyFormat* format = record->globalElements->format(zel_String("P_uid_VCS-USER"));
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->databaseName(), db->systemDbName());
+    EXPECT_STREQ(format->sheets().asChar(), "PGR_GENERAL");
+
+    zel_Property* value = user->getStoredProperty(zel_String("P_uid"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->propertyFormat(), format);
+    user->deleteProperty(value);
+
+    // The second demand reads the stored id; a new id keeps the one format.
+    user->setName(zel_UcString(L"bert"));
+    EXPECT_EQ(user->uid(), L"anna");
+    user->newUid();
+    EXPECT_NE(user->uid(), L"anna");
+    EXPECT_EQ(record->globalElements->format(zel_String("P_uid_VCS-USER")), format);
+    EXPECT_EQ(db->defaultDatabaseName(), L"plant.prj");
 }
 
 TEST_F(UserTest, ACopyKeepsThePasswordButNotTheIdentity)

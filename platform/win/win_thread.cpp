@@ -17,6 +17,20 @@ uint32_t GetCurrentThreadId()
     return static_cast<uint32_t>(gettid());
 }
 
+bool SetCurrentThreadIdlePriority()
+{
+    sched_param param{};
+    param.sched_priority = 0;
+    return pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0;
+}
+
+bool SetCurrentThreadNormalPriority()
+{
+    sched_param param{};
+    param.sched_priority = 0;
+    return pthread_setschedparam(pthread_self(), SCHED_OTHER, &param) == 0;
+}
+
 // Shared between the object and the running thread, so that a detached thread
 // never touches freed memory.
 struct Thread::State {

@@ -10,6 +10,11 @@ namespace win {
 
 // The id of the calling thread (the kernel's thread id).
 uint32_t GetCurrentThreadId();
+// The calling thread runs only when the machine is otherwise idle
+// (THREAD_PRIORITY_IDLE), or again at normal priority. False when the
+// system refuses.
+bool SetCurrentThreadIdlePriority();
+bool SetCurrentThreadNormalPriority();
 
 class Thread {
 public:

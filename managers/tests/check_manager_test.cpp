@@ -1,0 +1,137 @@
+// The check manager over stored check-project managers: taking an open
+// session out of the managers' lists and finding the manager that holds it.
+
+#include "project_test_support.h"
+
+#include "PClass.h"
+#include "ow_CheckManager.h"
+#include "ow_CheckPrjManager.h"
+#include "ow_OutSession.h"
+#include "vc_Action.h"
+#include "vc_Collection.h"
+#include "zel_WorldObject.h"
+#include "zel_Project.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CheckManagerTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        second = newProject();
+        first = project->getCheckPrjManager();
+        other = second->getCheckPrjManager();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(other, nullptr);
+        checks = new (PClassObject<ow_CheckManager>::Pointer()) ow_CheckManager();
+        checks->dirty();
+        checks->projectManagers().add(first);
+        checks->projectManagers().add(other);
+    }
+
+    ow_OutSession* checkOut(ow_CheckPrjManager* manager, const char* name)
+    {
+        return manager->createOutSession(zel_String(name), zel_UcString(L"u"), zel_String("w@h"));
+    }
+    ow_OutSession* checkIn(ow_CheckPrjManager* manager, const wchar_t* name)
+    {
+        return manager->createTargetSession(zel_UcString(name), zel_UcString(L"u"), zel_String("w@h"));
+    }
+
+    zel_Project* second = nullptr;
+    ow_CheckPrjManager* first = nullptr;
+    ow_CheckPrjManager* other = nullptr;
+    ow_CheckManager* checks = nullptr;
+};
+
+TEST_F(CheckManagerTest, ASessionIsTakenOutOfTheListOfItsKind)
+{
+    ow_OutSession* out = checkOut(other, "out");
+    ow_OutSession* in = checkIn(other, L"in");
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    // Kept: not deleted.
+    EXPECT_TRUE(checks->removeSession(in, false));
+    EXPECT_EQ(other->targetSessionCount(), 0u);
+    EXPECT_EQ(other->sourceSessionCount(), 1u);
+    EXPECT_TRUE(checks->removeSession(out, false));
+    EXPECT_EQ(other->sourceSessionCount(), 0u);
+    // Nobody lists them any more.
+    EXPECT_FALSE(checks->removeSession(out, false));
+    EXPECT_FALSE(checks->removeSession(nullptr, false));
+}
+
+TEST_F(CheckManagerTest, TheTypeCodeAloneChoosesTheList)
+{
+    // A record listed among the check-outs but typed as a check-in is looked
+    // for among the check-ins only, and so is not found.
+    ow_OutSession* odd = checkOut(first, "odd");
+    ASSERT_NE(odd, nullptr);
+    odd->setType("VCS-CISS");
+    EXPECT_FALSE(checks->removeSession(odd, false));
+    EXPECT_EQ(first->sourceSessionCount(), 1u);
+}
+
+TEST_F(CheckManagerTest, TheManagerOfASessionIsFoundFromTheLastListed)
+{
+    ow_OutSession* a = checkOut(first, "a");
+    ow_OutSession* b = checkIn(other, L"b");
+    EXPECT_EQ(checks->managerOfSession(a), first);
+    EXPECT_EQ(checks->managerOfSession(b), other);
+    ow_OutSession* loose = checkOut(first, "loose");
+    first->removeSourceSession(loose, false);
+    EXPECT_EQ(checks->managerOfSession(loose), nullptr);
+}
+
+TEST_F(CheckManagerTest, AnEntryThatCannotBeReadIsDroppedWhileSearching)
+{
+    ow_OutSession* b = checkIn(other, L"b");
+    ASSERT_EQ(checks->projectManagers().size(), 2u);
+    // The first project's manager goes; its entry dangles.
+    first->remove();
+    EXPECT_EQ(checks->managerOfSession(nullptr), nullptr);
+    EXPECT_EQ(checks->projectManagers().size(), 1u);
+    EXPECT_EQ(checks->managerOfSession(b), other);
+    // Removing goes on past entries that cannot be read.
+    EXPECT_TRUE(checks->removeSession(b, true));
+}
+
+TEST_F(CheckManagerTest, ANoticeOfDeletionsOnlyReachesEveryManager)
+{
+    ASSERT_NE(checkOut(first, "a"), nullptr);
+    ASSERT_NE(checkOut(other, "b"), nullptr);
+    zel_WorldObject* gone = world("ZEL-PUMP");
+    gone->setLoids(0x41, 0x42);  // it came from a source object
+    vc_Collection<vc_LinkAction> links;
+    vc_Collection<vc_ChangeAction> changes;
+    vc_Collection<vc_Action> created;
+    vc_ObjectCollection<vc_DeleteAction> deletes;
+    deletes.append(new vc_DeleteAction(gone));
+    EXPECT_TRUE(checks->update(links, changes, created, deletes));
+    EXPECT_EQ(first->deletionCount(), 1u);
+    EXPECT_EQ(other->deletionCount(), 1u);
+
+    // A notice about an object of a project goes to that project's manager
+    // only through the manager's own registration, not through this one.
+    vc_ObjectCollection<vc_ChangeAction> changed;
+    changed.append(new vc_ChangeAction(gone, "SIZE", L"1", L"2", 0));
+    EXPECT_TRUE(checks->update(links, changed, created, deletes));
+    EXPECT_EQ(first->deletionCount(), 1u);
+    EXPECT_EQ(other->deletionCount(), 1u);
+    EXPECT_EQ(first->changeCount(), 0);
+}
+
+TEST_F(CheckManagerTest, DetachingAnEmptyCheckManagerChangesNothing)
+{
+    auto* empty = new (PClassObject<ow_CheckManager>::Pointer()) ow_CheckManager();
+    empty->detach();
+    EXPECT_EQ(empty->projectManagers().size(), 0u);
+    EXPECT_EQ(empty->prjManagerOf(project, true), nullptr);
+}
+
+}  // namespace
