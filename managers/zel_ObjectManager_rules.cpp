@@ -4,6 +4,7 @@
 #include "zel_ObjectManager.h"
 
 #include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "zel_WorldObject.h"
 
@@ -29,6 +30,17 @@ public:
     {
         zel_ObjectManager* objects = manager();
         return objects ? objects->mayLink(major, object) : 0;
+    }
+
+    zel_WorldObject* createObject(const wchar_t* name) override
+    {
+        zel_ObjectManager* objects = manager();
+        return objects ? objects->createObject(name) : nullptr;
+    }
+    vc_String currentUserName() override
+    {
+        ow_UserManager* users = ow_UserManager::instance();
+        return users ? vc_String(users->currentUserName().asWChar()) : vc_String();
     }
 
 private:

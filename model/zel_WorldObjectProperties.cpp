@@ -135,12 +135,17 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
             break;  // only the first space is asked
         }
     }
-    if (zel_Property* value = zel_ObjectWithGraphic::getProperty(name))
-        return evaluated(calculatedValue(name, value));
+    if (zel_Property* value = zel_ObjectWithGraphic::getProperty(name)) {
+        // A linked value whose link leads nowhere has no value at all.
+        zel_Property* result = calculatedValue(name, value);
+        return result ? evaluated(result) : nullptr;
+    }
     const std::vector<std::wstring> words = splitAt(wide, L'.');
     if (words.size() >= 2 && words[0] == L"P_woart")
-        if (zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str())))
-            return evaluated(value);
+        if (zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str()))) {
+            zel_Property* result = calculatedValue(zel_UcString(words[1].c_str()), value);
+            return result ? evaluated(result) : nullptr;
+        }
     return builtInValue(wide);
 }
 

@@ -162,7 +162,6 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
     set(article, "P_viewstring", L"from article");
     zel_WorldObject* pump = make("ZEL-PUMP");
     set(pump, "DN", L"50");
-    set(pump, "P_viewstring", L"own");
     pump->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = article;
 
     zel_WorldObject* space = make("VCS-SPCE");
@@ -170,6 +169,8 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
     set(space, "P_comment", L"space comment");
     ASSERT_EQ(space->addSubObject(pump, kStructureKind), 1);
     set(pump, "P_comment", L"own comment");
+    // Last: every other change marks the tree text out of date.
+    set(pump, "P_viewstring", L"own");
 
     struct Case {
         const wchar_t* name;
