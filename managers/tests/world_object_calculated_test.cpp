@@ -7,6 +7,7 @@
 #include "formula_test_support.h"
 
 #include "PClass.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -182,6 +183,36 @@ TEST_F(WorldObjectCalculatedTest, TheTreeTextIsBuiltFromTheTreeLabelAndKept)
     EXPECT_EQ(std::wstring(pipe->treeText().asWChar()), L"R1     [ DN50 ]");
     recalculate(pipe);
     EXPECT_EQ(std::wstring(pipe->treeText().asWChar()), L"R1     [ DN80 ]");
+}
+
+}  // namespace
+
+namespace {
+
+// Counting properties get their numbers when the object is put under an object of their counting scope.
+TEST_F(WorldObjectCalculatedTest, AnObjectPutUnderItsCountingScopeDrawsItsNumbers)
+{
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"C1");
+    zel_WorldObject* terminal = make("ZEL-TERM", L"T1");
+    zel_WorldObject* loose = make("ZEL-TERM", L"T2");
+    for (const char* name : {"NUMBER", "ELSEWHERE"}) {
+        define(terminal, name, INTEGER, ow_PropertyAccessType::COUNTABLE,
+               std::string(name) == "NUMBER" ? L"ZEL-CABI,CNT" : L"ZEL-PLIN,CNT");
+        set(terminal, name, L"");
+        set(loose, name, L"");
+    }
+    ASSERT_EQ(stored(terminal, "NUMBER"), L"");
+
+    EXPECT_TRUE(cabinet->addSubObject(terminal, ow_LinkKind::STRUCTURE));
+    EXPECT_EQ(stored(terminal, "NUMBER"), L"1");
+    EXPECT_EQ(stored(terminal, "ELSEWHERE"), L"");
+    // While the clipboard copies, nothing is numbered.
+    ow_KernelState::instance().setCountersFrozen(true);
+    EXPECT_TRUE(cabinet->addSubObject(loose, ow_LinkKind::STRUCTURE));
+    ow_KernelState::instance().setCountersFrozen(false);
+    EXPECT_EQ(stored(loose, "NUMBER"), L"");
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
 }
 
 }  // namespace

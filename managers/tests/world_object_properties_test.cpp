@@ -350,6 +350,33 @@ TEST_F(WorldObjectPropertiesTest, RemovingTheArticleKeepsItsValuesOrTakesItsGrap
     EXPECT_EQ(text(plain, L"P_articlegraphicentries"), "x");
 }
 
+TEST_F(WorldObjectPropertiesTest, OnlyARemovedArticleChangesTheCatalogueCheckStatus)
+{
+    const bool before = vc_Environment::CvcActive(true);
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        vc_Environment::CvcActive(active);
+        auto* first = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+        auto* second = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"B"), zel_String("ZEL-PUMP"));
+        set(second, "DN", L"100");
+        zel_WorldObject* o = make("ZEL-PUMP");
+        set(o, "OBJECT_STATUS", L"ASSIGNED");
+        o->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = first;
+
+        // Replacing the article is no removal: the status stays and the check is as it was.
+        zel_Article replacement(second, o->getArticleManager());
+        o->setArticle(replacement, false);
+        EXPECT_EQ(text(o, L"DN"), "100");
+        EXPECT_EQ(text(o, L"OBJECT_STATUS"), "ASSIGNED");
+        EXPECT_EQ(vc_Environment::CvcActive(), active);
+
+        o->removeArticle(false, false);
+        EXPECT_FALSE(o->hasArticle());
+        EXPECT_EQ(text(o, L"OBJECT_STATUS"), active ? "CATALOGENTRY_REMOVED" : "ASSIGNED");
+    }
+    vc_Environment::CvcActive(before);
+}
+
 TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
 {
     auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
