@@ -278,6 +278,9 @@ private:
     // Position of the first read-only entry of the name; -1 when none.
     long readOnlyEntryIndex(const char* name);
     zel_Property* builtInValue(const std::wstring& name);
+    // "USERDATA." user property or "CURRENT" "." key: the user's data of the key, else the value of the key
+    // at the user's link object in the current project, else the user value itself.
+    zel_Property* userDataValue(const std::wstring& name, const std::wstring& rest);
     static bool isCalculatedOrLinked(int accessType);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);

@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "zel_Article.h"
 #include "schema_fixture.h"
@@ -114,6 +115,49 @@ TEST_F(WorldObjectPropertiesTest, BuiltInValuesOfAPlainObject)
         ASSERT_TRUE(r.has_value());
         EXPECT_TRUE(r->readOnly);
     }
+}
+
+TEST_F(WorldObjectPropertiesTest, UserDataComesFromTheUsersLinkInTheCurrentProject)
+{
+    zel_Project* project = newProject();
+    zel_WorldObject* link = world("VCS-ULNK", L"Maria", "plant.prj");
+    set(link, "P_name", L"Maria");
+    set(link, "PHONE", L"123");
+    hold(project, link);
+    zel_WorldObject* o = make("ZEL-PUMP");
+    set(o, "OWNER", L"maria");
+    set(o, "NOBODY", L"Kim");
+    login(user(L"Maria", L"u1"));
+
+    struct Case {
+        const wchar_t* name;
+        const char* valueName;  // "<none>": not answered
+        const char* text;
+    };
+    const Case withProject[] = {
+        // The link's own value (user names compared without case).
+        {L"USERDATA.OWNER.PHONE", "PHONE", "123"},
+        {L"userdata.OWNER.PHONE", "PHONE", "123"},  // the source word in any case
+        {L"USERDATA.CURRENT.PHONE", "PHONE", "123"},
+        // No such data: the user value itself.
+        {L"USERDATA.OWNER.FAX", "OWNER", "maria"},
+        {L"USERDATA.CURRENT.FAX", "_CURRENTUSER_", "Maria"},
+        {L"USERDATA.NOBODY.PHONE", "NOBODY", "Kim"},
+        {L"USERDATA.MISSING.PHONE", "<none>", ""},
+    };
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    for (const Case& c : withProject) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        zel_Property* value = o->getProperty(zel_UcString(c.name));
+        EXPECT_EQ(value ? value->name().asChar() : "<none>", std::string(c.valueName));
+        if (value) {
+            EXPECT_EQ(std::string(vc_String(value->value().asWChar()).asChar()), c.text);
+            o->deleteProperty(value);
+        }
+    }
+    // Without a current project only the user is answered.
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    EXPECT_EQ(text(o, L"USERDATA.OWNER.PHONE"), "maria");
 }
 
 TEST_F(WorldObjectPropertiesTest, TheDrawingNameIsThatOfTheFirstGraphicInADrawing)
