@@ -7,6 +7,12 @@
 #include "formula_test_support.h"
 
 #include "PClass.h"
+#include "PDOM.h"
+#include "PLink.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "VSession.h"
+#include "forked_child.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
@@ -158,6 +164,51 @@ TEST_F(WorldObjectCalculatedTest, TheRecalculationClimbsThroughEveryMajorObjectO
     part->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"again"), false);
     part->recalculate(done, false, false, true);
     EXPECT_EQ(stored(part, "P_viewstring"), L"again");
+}
+
+// A reader never waits for another session's lock and never takes the object from it: the calculated value
+// is answered without being stored, and a recalculation of the held object stops before its majors.
+TEST_F(WorldObjectCalculatedTest, AnObjectHeldByAnotherSessionIsCalculatedButNotChanged)
+{
+    zel_WorldObject* line = make("ZEL-PLIN", L"L1");
+    ASSERT_TRUE(line->addSubObject(pipe, ow_LinkKind::STRUCTURE));
+    line->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"shown"), false);
+    const odb::Loid pipeId = pipe->getloid();
+    const odb::Loid lineId = line->getloid();
+    getDatabaseMgr()->getDatabase()->clearAccessData();
+    m_session->commit();
+    m_session.reset();
+
+    testsupport::Child child([=](testsupport::Child& self) {
+        VSession session("holder", "plant.sys", "VOSKARE", 0, 0, nullptr);
+        session.set_default_lock(NOLOCK);
+        PDOM* own = dom;
+        own->connectdb("plant.prj");
+        auto* held = PLink::fromLoid(pipeId).as<zel_WorldObject>();
+        if (!held || !held->prepareChange())
+            ::_exit(3);
+        self.tell('L');
+        ::sleep(30);
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+
+    m_session = std::make_unique<VSession>("managers_tests", "plant.sys", "VOSKARE", 0, 0, nullptr);
+    m_session->set_default_lock(NOLOCK);
+    m_dom->connectdb("plant.prj");
+    m_dom->connectdb("plant.def");
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->accessData(db->systemDbName());
+    db->accessData(db->projectDbName());
+    db->accessData(db->definitionDbName());
+    pipe = PLink::fromLoid(pipeId).as<zel_WorldObject>();
+    line = PLink::fromLoid(lineId).as<zel_WorldObject>();
+    ASSERT_TRUE(pipe && line);
+
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"A!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"stale");
+    recalculate(pipe);
+    EXPECT_EQ(stored(line, "P_viewstring"), L"shown");
 }
 
 TEST_F(WorldObjectCalculatedTest, TheTreeTextIsBuiltFromTheTreeLabelAndKept)

@@ -215,6 +215,36 @@ TEST_F(WorldObjectRevisionsTest, AReportInALanguageTheProjectLacksStopsBeforeThe
     EXPECT_TRUE(win::FileExists(wide(folder + "/pump_REVISION_C.dwg")));
 }
 
+TEST_F(WorldObjectRevisionsTest, ACabinetTakesTheHighestRevisionOfItsOrdersInQuintarMode)
+{
+    struct Case {
+        const char* what;
+        const char* quintar;
+        std::vector<const wchar_t*> orders;  // null: an order without "REVISION"
+        const wchar_t* revision;
+    };
+    const Case cases[] = {
+        {"natural order", "ON", {L"9", nullptr, L"10", L"2"}, L"10"},
+        {"letters ignore case", "ON", {L"b", L"C", L"a"}, L"C"},
+        {"no orders", "ON", {}, L""},
+        {"not in quintar mode", "OFF", {L"9"}, L"A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv quintar("QUINTAR", std::string(c.quintar));
+        zel_WorldObject* cabinet = make("ZEL-CABI", L"C1");
+        set(cabinet, "REVISION", L"A");
+        for (const wchar_t* sign : c.orders) {
+            zel_WorldObject* order = make("VCS-OREV", L"order");
+            if (sign)
+                set(order, "REVISION", sign);
+            ASSERT_TRUE(cabinet->addSubObject(order, ow_LinkKind::STRUCTURE));
+        }
+        revise(cabinet, L"c", true, true);  // no count: the value taken over stays
+        EXPECT_EQ(property(cabinet, L"REVISION"), c.revision);
+    }
+}
+
 // --- the read-only list, the type master, the network entry -------------------------------------------------
 
 TEST_F(WorldObjectRevisionsTest, OnlyValuesEditedDirectlyGoOnTheReadOnlyList)
