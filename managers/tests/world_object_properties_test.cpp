@@ -11,6 +11,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
+#include "ow_PropertyDefinition.h"
 #include "zel_Article.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
@@ -419,6 +420,29 @@ TEST_F(WorldObjectPropertiesTest, OnlyARemovedArticleChangesTheCatalogueCheckSta
         EXPECT_EQ(text(o, L"OBJECT_STATUS"), active ? "CATALOGENTRY_REMOVED" : "ASSIGNED");
     }
     vc_Environment::CvcActive(before);
+}
+
+TEST_F(WorldObjectPropertiesTest, ALinkedArticlePropagatesItsValuesIntoTheObjectsParts)
+{
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    zel_WorldObject* seal = make("ZEL-SEAL");
+    set(seal, "SEALTYPE", L"none");
+    set(seal, "COLOUR", L"none");
+    ASSERT_EQ(pump->addSubObject(seal, kCompositeKind), 1);
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"P"), zel_String("ZEL-PUMP"));
+    set(article, "SEAL", L"graphite");
+    set(article, "PAINT", L"red");
+    // SEAL is propagated to the parts' SEALTYPE; PAINT is an ordinary value.
+    zel_Property probe("SEAL", L"", pump);
+    ASSERT_NE(probe.definition(), nullptr);
+    probe.definition()->setAccessType(ow_PropertyAccessType::PROPAGATE);
+    probe.definition()->setUcFormula(zel_UcString(L"SUB,ZEL-SEAL.SEALTYPE"));
+
+    zel_Article handle(article, pump->getArticleManager());
+    pump->setArticle(handle, false);
+    ASSERT_TRUE(pump->hasArticle());
+    EXPECT_EQ(text(seal, L"SEALTYPE"), "graphite");
+    EXPECT_EQ(text(seal, L"COLOUR"), "none");
 }
 
 TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
