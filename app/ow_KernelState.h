@@ -177,6 +177,11 @@ public:
     bool isQuietAdd() const { return m_quietAdd.load(); }
     bool setQuietAdd(bool on) { return m_quietAdd.exchange(on); }
 
+    // The skip mode of the object copy under way, from its option "skipMadeByObjs": 0 off, 1 objects with a
+    // "MADE_BY" value and excluded objects are not copied along, 2 only excluded objects are not.
+    int32_t skipMadeByMode() const { return m_skipMadeByMode.load(); }
+    void setSkipMadeByMode(int32_t mode) { m_skipMadeByMode.store(mode); }
+
     // Option word of the object copy under way.
     int32_t copyOptions() const { return m_copyOptions.load(); }
     void setCopyOptions(int32_t options) { m_copyOptions.store(options); }
@@ -224,6 +229,7 @@ private:
     std::atomic<bool> m_copyingLinks{false};
     std::atomic<bool> m_quietAdd{false};
     std::atomic<int32_t> m_copyOptions{0};
+    std::atomic<int32_t> m_skipMadeByMode{0};
     vc_TokenString m_handledFiles;
     std::map<const zel_WorldObject*, vc_SortCollection<vc_String>*> m_evaluating;
 };

@@ -150,6 +150,12 @@ public:
     {
         return nullptr;
     }
+    // Every network entry with that LOID text in the system database, in selection order. A failed query
+    // reaches the caller.
+    virtual void findDbNetworksByLoid(const vc_String& /*systemDatabase*/, const vc_String& /*loid*/,
+                                      std::vector<zel_PersistentObject*>& /*found*/)
+    {
+    }
     // Brings the network entries of the objects, network LOIDs and
     // containers the database object remembered up to date (the system
     // database is the default database while it runs).

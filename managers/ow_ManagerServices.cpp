@@ -222,6 +222,18 @@ public:
         return nullptr;
     }
 
+    void findDbNetworksByLoid(const vc_String& systemDatabase, const vc_String& loid,
+                              std::vector<zel_PersistentObject*>& found) override
+    {
+        ow_DirtyHelper guard;
+        const PLinkVstr selected = PClassObject<ow_DbNetwork>::Pointer()->select(
+            odbase::ascii(systemDatabase).c_str(), 0,
+            PPredicate(PAttribute("ow_DbNetwork::pLoid.zel_String::pStr") == PBuffer(loid.asChar())));
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            if (auto* entry = static_cast<ow_DbNetwork*>(selected[i].get()))
+                found.push_back(entry);
+    }
+
     void updateNetworkEntries(ow_Database& db) override;
 
     bool checkHosts(bool (*stopRequested)()) override

@@ -5,6 +5,7 @@
 
 #include "ow_CheckEntries.h"
 #include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "zel_WorldObject.h"
 
@@ -30,6 +31,17 @@ public:
     {
         zel_ObjectManager* objects = manager();
         return objects ? objects->mayLink(major, object) : 0;
+    }
+
+    zel_WorldObject* createObject(const wchar_t* name) override
+    {
+        zel_ObjectManager* objects = manager();
+        return objects ? objects->createObject(name) : nullptr;
+    }
+    vc_String currentUserName() override
+    {
+        ow_UserManager* users = ow_UserManager::instance();
+        return users ? vc_String(users->currentUserName().asWChar()) : vc_String();
     }
 
 private:

@@ -177,6 +177,7 @@ public:
 
     // In multi-user type 2, collects the object for refreshMultiUserObjects.
     void addMultiUserObject(zel_PropertyObject* object);
+    void rememberObject(zel_PropertyObject* object) override { addMultiUserObject(object); }
 
     // --- other ---------------------------------------------------------------------------------------------
 

@@ -26,6 +26,10 @@ public:
     // The full path of the file: the stored name as it is for a document without project, else the
     // project's folder, "\" and the file name. Empty without a file name.
     virtual void getFilePath(zel_UcString& path);
+    // Stores the last "\"-separated part of the text as the file name; the file itself stays where it is.
+    // Nothing (false) when it equals the stored name ignoring case, holds a character no file name may hold,
+    // or the document may not change. (Stand-in: ow_Document_standins.cpp.)
+    bool setFileName(const zel_UcString& text);
     // "DOC_HASNOFILE" when the document has it, else the in-database bit (0x10) of the options.
     bool hasNoFile();
 

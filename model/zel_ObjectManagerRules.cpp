@@ -1,5 +1,7 @@
 #include "zel_ObjectManagerRules.h"
 
+#include "vc_String.h"
+
 #include <atomic>
 
 namespace {
@@ -28,6 +30,21 @@ int zel_ObjectManagerRules::mayAssign(zel_PropertyObject*, zel_PropertyObject*)
 int zel_ObjectManagerRules::mayLink(zel_PropertyObject*, zel_PropertyObject*)
 {
     return 0;
+}
+
+zel_WorldObject* zel_ObjectManagerRules::createObject(const wchar_t*)
+{
+    return nullptr;
+}
+
+vc_String zel_ObjectManagerRules::currentUserName()
+{
+    return vc_String();
+}
+
+bool zel_ObjectManagerRules::userData(const vc_String&, const vc_String&, vc_String&)
+{
+    return false;
 }
 
 zel_ObjectManagerRules& zel_ObjectManagerRules::current()

@@ -8,6 +8,8 @@
 #include "zel_TokenString.h"
 
 class zel_PropertyObject;
+class zel_WorldObject;
+class vc_String;
 
 // One relation rule of a pair (major type, sub type).
 struct zel_RelationRule {
@@ -32,6 +34,14 @@ public:
     virtual int mayAssign(zel_PropertyObject* major, zel_PropertyObject* object);
     // 0 when the object may not be linked under the major, otherwise the link kind to use.
     virtual int mayLink(zel_PropertyObject* major, zel_PropertyObject* object);
+
+    // A new object from the session's default object of that name (else the definition object of that type
+    // code), in the session's default database; null without an object manager or without the right.
+    virtual zel_WorldObject* createObject(const wchar_t* name);
+    // The name of the logged-in user; empty when nobody is logged in.
+    virtual vc_String currentUserName();
+    // The user data of a user for a key: false when there is none.
+    virtual bool userData(const vc_String& user, const vc_String& key, vc_String& value);
 
     // The installed answers, or answers without an object manager; never null.
     static zel_ObjectManagerRules& current();

@@ -320,6 +320,13 @@ public:
     // Every stored value with a counter format becomes an empty value (not
     // during check, transfer or clipboard runs).
     void resetCounters();
+    // After the object was put under an object of majorType (or joined a
+    // project: "Project"): its COUNTABLE values (and COUNTANDFILL values
+    // unless skipFill) whose counting scope names that type get their next
+    // numbers from the calculation manager, in place; then the object is
+    // recalculated. Nothing while counters are frozen, during a data check,
+    // for an object that does not count, or one that may not change.
+    void assignCounters(const vc_String& majorType, bool skipFill);
     // Whether the values of the list are this object's (the names it lacks
     // aside).
     bool matchesValues(const vc_Collection<ow_Property>& values);

@@ -132,6 +132,54 @@ public:
     bool hasGewerk(int bits);
     void addGewerk(int bits);
 
+    // --- calculated values and the tree text (zel_WorldObjectCalculated.cpp) ------------------------------
+
+    // Once per set: the tree text becomes "$empty$" and, after a change, the cache of calculated values is
+    // emptied; then the structure and composite major objects (withMajorObjects), and with withSubObjects in
+    // the current project in update mode the direct sub objects, one level deep. Nothing reaches the
+    // relatives when the object may not change. commit hands the changed objects to the report commit.
+    void recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool withSubObjects, bool commit,
+                     bool withMajorObjects) override;
+    // The stored "P_viewstring" unless it is "$empty$"; else the text of the base, which is stored (without
+    // update stamp) when the type has a "TREE" label.
+    zel_UcString treeText() override;
+
+    // --- revisions (zel_WorldObjectRevisions.cpp) --------------------------------------------------------
+
+    // The revision of the check-in: the seven-argument form without its dialog's options.
+    bool revisions(bool newRevision, bool force, const zel_UcTokenString& texts) override;
+    // Without makeRevision only the count of the base. Else: a cabinet in QUINTAR mode first takes the
+    // highest "REVISION" of its order revisions; the base counts (unless skipCount; 0 when it refuses); the
+    // revision is stamped; the revision object is made; a report ("ZEL-REPO") whose output language the
+    // current project does not offer ends here with 0; unless background, the revision file is made. text:
+    // word 0 the comment, word 1 the new sign, word 2 the SFB value (may be null).
+    int revisions(bool makeRevision, bool force, const zel_UcTokenString* text, bool background, bool skipCount,
+                  bool onServer, bool severalReports);
+    // For documents with revisions only ("ZEL-RDOC", "ZEL-REPO", "CadDrawing", "VCS-IPTD", "VCS-IAMD"):
+    // mode 2 makes the revision object (a part of this one, with the values to keep and the revision file
+    // name in "P_filename"); mode 1 copies the document's file to the revision's file name, read-only,
+    // failing when it exists, and answers the revision given. The revision file name is a plain file name
+    // in the folder of the document's file; null when it is not, or without file name or "REVISION".
+    zel_WorldObject* makeRevisionDocument(const zel_UcTokenString* text, int mode, zel_WorldObject* revision);
+
+    // --- network entry, state, read-only list (zel_WorldObjectState.cpp) ---------------------------------
+
+    // The database-network entry that describes this object: of the entries carrying its LOID text, the
+    // last one whose database entry ("VCS-DB", reached through the first structure object of each level)
+    // is named like the object's database, else the first one; null without any or without a connected
+    // system database.
+    virtual zel_WorldObject* getDatabaseObject();
+    // The base sets the state; state 0 also takes the object out of its type master.
+    int setObjectState(int state) override;
+    // Puts the stored value of the name on the object's read-only list: false for null, an object that may
+    // not change, a name listed already, no value, no stored value or a value that is not edited directly
+    // (only EDITABLE, NOOVERWRITE, QUICKEDIT, PROPAGATE, LISTFROMFILE and HYPERLINK values qualify).
+    virtual bool setPropertyReadOnly(const char* name);
+    // Takes the first entry of the name off the list; false when none was there.
+    virtual bool clearPropertyReadOnly(const char* name);
+    // The linked article's PROPAGATE values are propagated with this object as their owner, last first.
+    virtual void updateArticleFormulaProperties();
+
     // --- copies (zel_WorldObjectCopyLinks.cpp) ---------------------------------------------------------------
 
     // Called on a copy after objects were copied together: rebuilds its project, composite owner, parts,
@@ -218,8 +266,21 @@ private:
     // own from its calculate entry (zel_WorldObjectCalculated.cpp). The value
     // given is answered when nothing is computed.
     zel_Property* calculatedValue(const zel_UcString& name, zel_Property* value);
+    // Whether the cache holds the value's current text; stale entries of its name are dropped on the way.
+    bool isCachedCalculation(zel_Property* value);
+    // Stores a calculated result and links it from the cache; failures are swallowed.
+    void storeCalculatedResult(zel_Property* result);
     void markReadOnlyByList(zel_Property* value);
+    void takeHighestOrderRevision();
+    // Whether a report's output language is one of the current project's; says so when it is not.
+    bool reportLanguageAvailable();
+    void copyValuesIntoRevision(zel_WorldObject* revision);
+    // Position of the first read-only entry of the name; -1 when none.
+    long readOnlyEntryIndex(const char* name);
     zel_Property* builtInValue(const std::wstring& name);
+    // "USERDATA." user property or "CURRENT" "." key: the user's data of the key, else the value of the key
+    // at the user's link object in the current project, else the user value itself.
+    zel_Property* userDataValue(const std::wstring& name, const std::wstring& rest);
     static bool isCalculatedOrLinked(int accessType);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);

@@ -60,21 +60,28 @@ void zel_WorldObject::setArticle(const zel_Article& article, bool copyProperties
             handle.deleteProperty(value);
         }
         handle.deletePropertyList(values);
-        noteChangeDone();
-        takeOverArticleOptions();
-        return;
-    }
-    if (!pArticle.is_null())
-        removeArticle(false, true);
-    ow_ArticleManager* manager = getArticleManager();
-    ow_Article* shared = nullptr;
-    if (handle.article())
-        shared = manager ? manager->getSharedArticle(handle.article()) : nullptr;
-    if (shared && shared->checkPersistent()) {
-        pArticle = shared;
-        zel_ChangeNotices::current()->linkAdded(this, shared, ow_LinkKind::ARTICLELINK);
+    } else {
+        if (!pArticle.is_null()) {
+            // Replacing an article is no removal from the catalogue: the old one goes without the check's
+            // status change.
+            const bool checking = vc_Environment::CvcActive(false);
+            removeArticle(false, true);
+            vc_Environment::CvcActive(checking);
+        }
+        ow_ArticleManager* manager = getArticleManager();
+        ow_Article* shared = nullptr;
+        if (handle.article())
+            shared = manager ? manager->getSharedArticle(handle.article()) : nullptr;
+        if (shared && shared->checkPersistent() && prepareChange()) {
+            pArticle = shared;
+            noteChangeDone();
+            zel_ChangeNotices::current()->linkAdded(this, shared, ow_LinkKind::ARTICLELINK);
+            updateArticleFormulaProperties();
+        }
     }
     noteChangeDone();
+    vc_SSPCollection<zel_PropertyObject> done;
+    recalculate(done, true, true, true);
     takeOverArticleOptions();
 }
 
@@ -161,6 +168,12 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
             setProperty(entries, true);
             deleteProperty(entries);
         }
+        if (vc_Environment::CvcActive())
+            if (zel_Property* status = getProperty(zel_UcString(L"OBJECT_STATUS"))) {
+                status->setValue(L"CATALOGENTRY_REMOVED");
+                setProperty(status, true);
+                deleteProperty(status);
+            }
         markObjectGraphicsForUpdate(true);
         if (article)
             zel_ChangeNotices::current()->linkRemoved(this, article, ow_LinkKind::ARTICLELINK);

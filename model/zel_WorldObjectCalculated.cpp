@@ -1,15 +1,35 @@
-// zel_WorldObject::calculatedValue: the linked and calculated values of plant
-// objects, computed by the global calculation manager.
+// Source unit OWRLDOBJ: the linked and calculated values of plant objects, the cache that says which stored
+// calculated values are still current, the recalculation that marks them out of date (climbing through the
+// structure and composite major objects), and the tree text kept in "P_viewstring".
+//
+// Calculated values are stored on the object, so that lists show them without calculating again. A stored
+// result is current while the object's stored text of that name is still the text the cache entry links to.
+// Storing a result or a tree text writes no update stamp (the change-nesting counter is raised) and does not
+// wait for a lock held elsewhere (the no-wait counter): a reader must never block on another user's lock.
 
 #include "zel_WorldObject.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
+#include "zel_ChangeNotices.h"
 #include "zel_Property.h"
 
 namespace {
+
+constexpr const char* kCalculatedUnit = "OWRLDOBJ";
+constexpr uint32_t kCalculationStaleBit = 0x04;
+const wchar_t* const kEmptyTreeText = L"$empty$";
 
 bool isLinkedAccess(int access)
 {
@@ -25,7 +45,78 @@ bool isCalculatedAccess(int access)
            access == ow_PropertyAccessType::LINKMAJPROP;
 }
 
+// Raises a kernel-state counter for the scope; lowering never goes below zero.
+class CounterScope {
+public:
+    using Counter = int32_t (ow_KernelState::*)(bool);
+    explicit CounterScope(Counter counter) : m_counter(counter) { (ow_KernelState::instance().*m_counter)(true); }
+    ~CounterScope() { release(); }
+    void release()
+    {
+        if (m_raised)
+            (ow_KernelState::instance().*m_counter)(false);
+        m_raised = false;
+    }
+    CounterScope(const CounterScope&) = delete;
+    CounterScope& operator=(const CounterScope&) = delete;
+
+private:
+    Counter m_counter;
+    bool m_raised = true;
+};
+
 }  // namespace
+
+// --- evaluation of a found value -------------------------------------------------------------------------
+
+bool zel_WorldObject::isCachedCalculation(zel_Property* value)
+{
+    for (std::size_t i = 0; i < pCalculationProperties.size();) {
+        bool current = false;
+        bool stale = false;
+        ow_model::guardAccess(this, kCalculatedUnit, __LINE__, [&] {
+            const ow_Property* entry = pCalculationProperties[i].get();
+            if (!entry || !(entry->name() == value->name()))
+                return;
+            if (entry->ucValue() == value->storedUcValue())
+                current = true;
+            else
+                stale = true;
+        });
+        if (current)
+            return true;
+        if (stale) {
+            bool removed = false;
+            CounterScope nesting(&ow_KernelState::countNesting);
+            if (prepareChange()) {
+                pCalculationProperties.remove_at(i);
+                noteChangeDone();
+                removed = true;
+            }
+            if (removed)
+                continue;  // the next entry moved into this place
+        }
+        ++i;
+    }
+    return false;
+}
+
+void zel_WorldObject::storeCalculatedResult(zel_Property* result)
+{
+    CounterScope nesting(&ow_KernelState::countNesting);
+    CounterScope noWait(&ow_KernelState::countRefresh);
+    try {
+        if (!prepareChange())
+            return;
+        setProperty(result, false);
+        setOptionBits(kCalculationStaleBit, true);
+        if (ow_Property* stored = result->storedProperty())
+            pCalculationProperties.add(stored);
+        noteChangeDone();
+    } catch (...) {
+        // The value is answered all the same; it is calculated again next time.
+    }
+}
 
 zel_Property* zel_WorldObject::calculatedValue(const zel_UcString& name, zel_Property* value)
 {
@@ -34,19 +125,152 @@ zel_Property* zel_WorldObject::calculatedValue(const zel_UcString& name, zel_Pro
         return value;
     const int access = value->accessType();
     const zel_String narrow(vc_String(name.asWChar()).asChar());
+    const vc_String markName(name.asWChar());
     if (isLinkedAccess(access)) {
-        calculations->linkedValue(this, narrow, value);
-        return value;
+        zel_Property* resolved = calculations->linkedValue(this, narrow, value);
+        if (resolved != value)
+            deleteProperty(value);
+        return resolved;
     }
     if (!isCalculatedAccess(access) && !value->hasFormulaPart())
         return value;
+
+    ow_KernelState& state = ow_KernelState::instance();
+    const bool calcAlways = vc_Environment::isCalcAlways();
+    if (access == ow_PropertyAccessType::CALCULATE && !calcAlways && isCachedCalculation(value))
+        return value;
+    if (access == ow_PropertyAccessType::CALCONDEMAND &&
+        (!state.isOnDemandCalc() || state.isEvaluating(this, markName)))
+        return value;
+    if (access == ow_PropertyAccessType::CALCULATE && !calcAlways && state.isEvaluating(this, markName))
+        return value;
+
     // The calculation works on a value of its own: when it computes nothing,
     // the stored value is answered unchanged.
     auto* calculated = new zel_Property(*value);
-    if (calculations->calculate(this, narrow, calculated) != calculated) {
+    zel_Property* result = calculations->calculate(this, narrow, calculated);
+    if (result != calculated) {
         delete calculated;
-        return value;
+        result = nullptr;
     }
+    if (access == ow_PropertyAccessType::CALCONDEMAND) {
+        // Once per object and name while the on-demand run lasts.
+        state.beginEvaluating(this, markName);
+        if (result && state.isOnDemandCalc() && prepareChange()) {
+            setProperty(result, true);
+            noteChangeDone();
+        }
+    }
+    if (!result)
+        return value;
     deleteProperty(value);
-    return calculated;
+    if (!calcAlways && result->accessType() == ow_PropertyAccessType::CALCULATE) {
+        state.beginEvaluating(this, markName);
+        storeCalculatedResult(result);
+        state.endEvaluating(this, markName);
+    }
+    return result;
+}
+
+// --- recalculation ------------------------------------------------------------------------------------
+
+void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool withSubObjects, bool commit,
+                                  bool withMajorObjects)
+{
+    if (done.contains(this))
+        return;
+    done.insert(this);
+    ow_KernelState& state = ow_KernelState::instance();
+    long position = 0;
+    const bool hasTreeText = findPropertyIndex("P_viewstring", position);
+    // Lowered at the end, after the relatives were visited.
+    state.countNesting(true);
+    if (hasTreeText || !vc_Environment::isCalcAlways()) {
+        state.countRefresh(true);
+        if (!prepareChange()) {
+            state.countRefresh(false);
+            state.countNesting(false);
+            return;
+        }
+        state.countRefresh(false);
+        if (findPropertyIndex("P_viewstring", position)) {
+            const ow_Property* current = pProperties[std::size_t(position)].get();
+            if (!current || !(current->ucValue() == zel_UcString(kEmptyTreeText))) {
+                zel_Property empty("P_viewstring", kEmptyTreeText, this);
+                if (ow_Property* marker = empty.storedProperty()) {
+                    pProperties[std::size_t(position)] = marker;
+                    if (!vc_Environment::viewstringOnDemand())
+                        zel_ChangeNotices::current()->rememberObject(this);
+                }
+            }
+            zel_ChangeNotices::current()->propertyChanged(this, "P_viewstring", L"", kEmptyTreeText, 0);
+        }
+        if (hasOptionBits(kCalculationStaleBit)) {
+            setOptionBits(kCalculationStaleBit, false);
+            while (pCalculationProperties.size() > 0)
+                pCalculationProperties.remove_at(pCalculationProperties.size() - 1);
+        }
+        noteChangeDone();
+    }
+
+    vc_Collection<zel_PropertyObject> relatives;
+    bool subFlag = withSubObjects;
+    if (withMajorObjects) {
+        collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
+    }
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    if (withSubObjects && project() && project() == context.currentProject() && context.isUpdateMode()) {
+        collectSubObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        collectSubObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
+        subFlag = false;
+    }
+    for (std::uint32_t i = 0; i < relatives.count(); ++i)
+        relatives.at(i)->recalculate(done, subFlag, false, true);
+
+    if (commit) {
+        vc_Collection<zel_PersistentObject> changed;
+        for (std::uint32_t i = 0; i < done.count(); ++i)
+            changed.append(done.at(i));
+        theDatabase().commitObjects(changed, this);
+    }
+    state.countNesting(false);
+}
+
+// --- the tree text -----------------------------------------------------------------------------------------
+
+zel_UcString zel_WorldObject::treeText()
+{
+    if (zel_Property* stored = getProperty(zel_UcString(L"P_viewstring"))) {
+        const zel_UcString text = stored->value();
+        deleteProperty(stored);
+        if (!(text == zel_UcString(kEmptyTreeText)))
+            return text;
+    }
+    ow_GlobalElements* elements = globalElements();
+    std::wstring labelName = L"TREE";
+    labelName += vc_String(type().asChar()).wstr();
+    if (!elements || !elements->tableLabel(zel_UcString(labelName.c_str())))
+        return zel_PropertyObject::treeText();
+    const zel_UcString text = zel_PropertyObject::treeText();
+
+    CounterScope nesting(&ow_KernelState::countNesting);
+    long position = 0;
+    if (findPropertyIndex("P_viewstring", position)) {
+        CounterScope noWait(&ow_KernelState::countRefresh);
+        try {
+            zel_Property value("P_viewstring", text, this);
+            setProperty(&value, false);
+        } catch (...) {
+            // The text is answered all the same.
+        }
+    } else if (!checkPersistent() || !theDatabase().isOpenedElsewhere(databaseName())) {
+        // In a database that another program of ours also uses, a persistent object gets no tree text of
+        // its own here: both would write it.
+        try {
+            setPropertyText(vc_String(L"P_viewstring"), vc_String(text.asWChar()), false);
+        } catch (...) {
+        }
+    }
+    return text;
 }

@@ -12,6 +12,7 @@
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 
 #include <vector>
 
@@ -32,6 +33,34 @@ zel_Project* asProject(zel_PersistentObject* object)
                                                                                   : nullptr;
 }
 
+bool answers(zel_PropertyObject* object, const wchar_t* name)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (!value)
+        return false;
+    object->deleteProperty(value);
+    return true;
+}
+
+// A copied document whose file name another document of the project uses gets a new one from the project,
+// built from the old name and its extension.
+void giveFreeFileName(zel_Project* project, ow_Document* copy)
+{
+    const zel_UcString file = copy->getFileName();
+    if (!project->isDocumentFileNameUsed(vc_String(file.asWChar()), copy))
+        return;
+    const std::wstring whole = file.asWChar();
+    const std::size_t dot = whole.rfind(L'.');
+    const std::wstring name = dot == std::wstring::npos ? whole : whole.substr(0, dot);
+    std::wstring extension = dot == std::wstring::npos ? L"" : whole.substr(dot);
+    extension.erase(0, extension.find_first_not_of(L'.') == std::wstring::npos ? extension.size()
+                                                                                : extension.find_first_not_of(L'.'));
+    const vc_String fresh = project->newDocumentFileName(vc_String(extension.c_str()), vc_String(name.c_str()), 0,
+                                                         false, false, copy);
+    if (!fresh.isEmpty())
+        copy->setFileName(zel_UcString(fresh.asWChar()));
+}
+
 }  // namespace
 
 void zel_WorldObject::changeHook(ObjectPairMap& map)
@@ -45,14 +74,19 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
     // Check-in and check-out copies between databases use an object that exists already under the same
     // logical id.
     const bool checkCopy = state.isCheckRepair();
+    const int skipMode = state.skipMadeByMode();
 
     // The project: the project's copy when it was copied, else the source's own (not while replaying).
+    zel_Project* targetProject = nullptr;
     if (zel_PropertyObject* owner = source->project(); owner && owner != source) {
-        if (zel_Project* copied = asProject(map.secondOf(owner)))
+        if (zel_Project* copied = asProject(map.secondOf(owner))) {
             copied->addWorldObject(this);
-        else if (mode == 0)
-            if (zel_Project* project = asProject(owner))
+            targetProject = copied;
+        } else if (zel_Project* project = asProject(owner)) {
+            if (mode == 0)
                 project->addWorldObject(this);
+            targetProject = project;
+        }
     }
 
     // The composite owner: the owner's copy takes the copy, else the copy is a further part of the owner.
@@ -65,7 +99,7 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
             copied->addSubObject(this, ow_LinkKind::COMPOSITE);
             noteChangeDone();
             copied->noteChangeDone();
-        } else if (mode == 0 && !map.inSecondSet(major)) {
+        } else if (mode == 0 && (skipMode == 0 || !map.inSecondSet(major))) {
             major->addSubObject(this, ow_LinkKind::COMPOSITE);
         }
     });
@@ -89,12 +123,15 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
                 if (part->is_instance_of(PClassObject<ow_Document>::Pointer()) &&
                     !static_cast<ow_Document*>(static_cast<zel_PropertyObject*>(part))->hasNoFile())
                     return;
-                if (map.inSecondSet(part) && !map.inFirstSet(part))
+                if (skipMode != 0 && ((skipMode == 1 && answers(part, L"MADE_BY")) || map.inSecondSet(part)) &&
+                    !map.inFirstSet(part))
                     return;
                 zel_WorldObject* copy = part->copyPersistent();
                 if (!copy)
                     return;
                 map.add(part, copy, false);
+                if (targetProject && copy->is_instance_of(PClassObject<ow_Document>::Pointer()))
+                    giveFreeFileName(targetProject, static_cast<ow_Document*>(static_cast<zel_PropertyObject*>(copy)));
                 taken = copy;
             }
             if (taken)
@@ -122,7 +159,7 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
                     map.setFlag(existing, true);
                     return;
                 }
-            if (map.inSecondSet(filed))
+            if (skipMode != 0 && map.inSecondSet(filed))
                 return;
             if (zel_WorldObject* copy = filed->copyPersistent())
                 map.add(filed, copy, true);

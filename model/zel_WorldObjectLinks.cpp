@@ -270,6 +270,7 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
     sub->noteChangeDone();
     if (rule.ancestorRule.wordNumber() > 0 && rule.ancestorRule.word(0).length() > 0 && !copyingLinks)
         applyAncestorRule(sub, rule);
+    sub->assignCounters(vc_String(type().asChar()), false);
     structureFollowUps(sub);
     return true;
 }
@@ -320,6 +321,7 @@ bool zel_WorldObject::addPart(zel_WorldObject* sub, bool quintar)
 {
     if (!linkPart(sub))
         return false;
+    sub->assignCounters(vc_String(type().asChar()), false);
     if (quintar)
         return true;
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();

@@ -8,6 +8,7 @@
 
 #include "PError.h"
 #include "ow_Article.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
@@ -16,7 +17,9 @@
 #include "vc_Environment.h"
 #include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ObjectManagerRules.h"
 #include "zel_Property.h"
+#include "zel_TokenString.h"
 
 #include <ctime>
 #include <cwctype>
@@ -135,12 +138,17 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
             break;  // only the first space is asked
         }
     }
-    if (zel_Property* value = zel_ObjectWithGraphic::getProperty(name))
-        return evaluated(calculatedValue(name, value));
+    if (zel_Property* value = zel_ObjectWithGraphic::getProperty(name)) {
+        // A linked value whose link leads nowhere has no value at all.
+        zel_Property* result = calculatedValue(name, value);
+        return result ? evaluated(result) : nullptr;
+    }
     const std::vector<std::wstring> words = splitAt(wide, L'.');
     if (words.size() >= 2 && words[0] == L"P_woart")
-        if (zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str())))
-            return evaluated(value);
+        if (zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str()))) {
+            zel_Property* result = calculatedValue(zel_UcString(words[1].c_str()), value);
+            return result ? evaluated(result) : nullptr;
+        }
     return builtInValue(wide);
 }
 
@@ -190,11 +198,56 @@ zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)
         }
         return nullptr;
     }
+    if (head == L"USERDATA")
+        return userDataValue(name, rest);
     if (head == L"P_PROJECT") {
         zel_PropertyObject* owner = project();
         return owner ? owner->getProperty(zel_UcString(rest.c_str())) : nullptr;
     }
     return nullptr;
+}
+
+zel_Property* zel_WorldObject::userDataValue(const std::wstring& name, const std::wstring& rest)
+{
+    const std::size_t dot = rest.find(L'.');
+    const std::wstring who = rest.substr(0, dot);
+    const std::wstring key = dot == std::wstring::npos ? std::wstring() : rest.substr(dot + 1);
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    zel_Property* user = nullptr;
+    if (who == L"CURRENT")
+        user = new zel_Property("_CURRENTUSER_", rules.currentUserName().asWChar(), this);
+    else
+        user = getProperty(zel_UcString(who.c_str()));
+    if (!user)
+        return nullptr;
+    const std::wstring userName = user->value().asWChar();
+    zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
+    if (!current)
+        return user;
+    zel_Property* result = nullptr;
+    vc_String data;
+    if (rules.userData(vc_String(userName.c_str()), vc_String(key.c_str()), data)) {
+        result = new zel_Property(vc_String(name.c_str()).asChar(), data.asWChar(), this);
+    } else {
+        vc_Collection<zel_PropertyObject> links;
+        current->collectSubObjects(links, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        for (std::uint32_t i = 0; i < links.count() && !result; ++i) {
+            bool found = false;
+            ow_model::guardAccess(this, kWorldPropertiesUnit, __LINE__, [&] {
+                zel_PropertyObject* link = links.at(i);
+                if (!(link->type() == "VCS-ULNK") || upper(link->getPropertyValue(L"P_name").wstr()) != upper(userName))
+                    return;
+                found = true;
+                result = link->getProperty(zel_UcString(key.c_str()));
+            });
+            if (found)
+                break;
+        }
+    }
+    if (!result)
+        return user;
+    deleteProperty(user);
+    return result;
 }
 
 void zel_WorldObject::getProperties(vc_Collection<zel_Property>& values, int flags)

@@ -78,6 +78,9 @@ public:
     virtual void beginCommand(const wchar_t* /*name*/, zel_PropertyObject* /*object*/) {}
     virtual void endCommand(const wchar_t* /*name*/, zel_PropertyObject* /*object*/) {}
     virtual void notify(const wchar_t* /*text*/, vc_Collection<zel_WorldObject>& /*objects*/) {}
+    // An object whose tree text went out of date: in multi-user update mode the receiver brings it up to
+    // date later.
+    virtual void rememberObject(zel_PropertyObject* /*object*/) {}
 
     // --- observers ------------------------------------------------------------------------------
     virtual void addObserver(void* /*context*/, UpdateCallback /*update*/, ProjectOpenedCallback /*opened*/,

@@ -331,6 +331,9 @@ TEST_F(FormulaPlantTest, MutualRecursionIsMarkedAndTheChainIsClearedAfterwards)
     set(r1, "BB", L"b");
     EXPECT_EQ(property(r1, L"AA"), L"<RECURSIVE>yx");
     EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+    // BB was calculated and kept inside AA's calculation: recalculated, it starts the chain itself.
+    vc_SSPCollection<zel_PropertyObject> done;
+    r1->recalculate(done, false, false, false);
     EXPECT_EQ(property(r1, L"BB"), L"<RECURSIVE>xy");
     // A term that names its own property.
     define(r1, "SELF", TEXT, ow_PropertyAccessType::CALCULATE, L"SELF");

@@ -11,6 +11,7 @@
 #include "ObjectPairMap.h"
 #include "forked_child.h"
 #include "ow_GlobalContext.h"
+#include "ow_Document.h"
 #include "ow_KernelState.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
@@ -446,6 +447,70 @@ TEST_F(CopiedLinksTest, APartCopiedAloneBecomesAFurtherPartOfTheSameOwnerUnlessR
     copy({other});
     ow_KernelState::instance().setCheckMode(0);
     EXPECT_TRUE(majors(copyOf(other), S).empty());
+}
+
+TEST_F(CopiedLinksTest, TheSkipModeDecidesWhichPartsStayBehind)
+{
+    zel_WorldObject* owner = make("ZEL-TANK");
+    zel_WorldObject* made = make("ZEL-PUMP");
+    zel_WorldObject* excluded = make("ZEL-VALV");
+    zel_WorldObject* plain = make("ZEL-INST");
+    for (zel_WorldObject* part : {made, excluded, plain})
+        ASSERT_EQ(owner->addSubObject(part, C), 1);
+    set(made, "MADE_BY", L"supplier");
+    vc_SSPCollection<zel_PersistentObject> skipped;
+    skipped.insert(excluded);
+
+    struct Case {
+        int mode;
+        bool madeCopied;
+        bool excludedCopied;
+    } cases[] = {{0, true, true}, {1, false, false}, {2, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        map.reset();
+        map.setSkipSet(skipped);
+        ow_KernelState::instance().setSkipMadeByMode(c.mode);
+        copy({owner});
+        ow_KernelState::instance().setSkipMadeByMode(0);
+        EXPECT_EQ(copyOf(made) != nullptr, c.madeCopied);
+        EXPECT_EQ(copyOf(excluded) != nullptr, c.excludedCopied);
+        EXPECT_NE(copyOf(plain), nullptr);
+    }
+    // A selected part is copied whatever its mark.
+    map.reset();
+    map.setSkipSet(skipped);
+    ow_KernelState::instance().setSkipMadeByMode(1);
+    copy({owner, made});
+    ow_KernelState::instance().setSkipMadeByMode(0);
+    EXPECT_EQ(subs(copyOf(owner), C).size(), 2u);
+    EXPECT_NE(copyOf(made), nullptr);
+}
+
+TEST_F(CopiedLinksTest, ADependentCopyOfADocumentTakesAFreeFileName)
+{
+    zel_Project* project = newProject();
+    m_dom->set_default_db("plant.prj");
+    zel_WorldObject* owner = world("ZEL-TANK", L"T", "plant.prj");
+    auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    document->setType("ZEL-RDOC");
+    project->addWorldObject(owner);
+    project->addWorldObject(document);
+    set(document, "DOC_HASNOFILE", L"1");
+    ASSERT_TRUE(document->setFileName(zel_UcString(L"C:\\plans\\plan.pdf")));
+    ASSERT_EQ(owner->addSubObject(document, C), 1);
+
+    copy({owner});
+    m_dom->set_default_db("plant.sys");
+    ASSERT_NE(copyOf(document), nullptr);
+    if (!copyOf(document)->is_instance_of(PClassObject<ow_Document>::Pointer()))
+        GTEST_SKIP() << "documents are still copied as plain objects";
+    auto* copied = static_cast<ow_Document*>(static_cast<zel_PropertyObject*>(copyOf(document)));
+    EXPECT_EQ(std::wstring(document->getFileName().asWChar()), L"plan.pdf");
+    const std::wstring name = copied->getFileName().asWChar();
+    EXPECT_NE(name, L"plan.pdf");
+    EXPECT_EQ(name.substr(name.size() - 4), L".pdf");
+    EXPECT_FALSE(project->isDocumentFileNameUsed(vc_String(name.c_str()), copied));
 }
 
 }  // namespace

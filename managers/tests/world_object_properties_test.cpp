@@ -9,7 +9,9 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
+#include "ow_PropertyDefinition.h"
 #include "zel_Article.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
@@ -116,6 +118,49 @@ TEST_F(WorldObjectPropertiesTest, BuiltInValuesOfAPlainObject)
     }
 }
 
+TEST_F(WorldObjectPropertiesTest, UserDataComesFromTheUsersLinkInTheCurrentProject)
+{
+    zel_Project* project = newProject();
+    zel_WorldObject* link = world("VCS-ULNK", L"Maria", "plant.prj");
+    set(link, "P_name", L"Maria");
+    set(link, "PHONE", L"123");
+    hold(project, link);
+    zel_WorldObject* o = make("ZEL-PUMP");
+    set(o, "OWNER", L"maria");
+    set(o, "NOBODY", L"Kim");
+    login(user(L"Maria", L"u1"));
+
+    struct Case {
+        const wchar_t* name;
+        const char* valueName;  // "<none>": not answered
+        const char* text;
+    };
+    const Case withProject[] = {
+        // The link's own value (user names compared without case).
+        {L"USERDATA.OWNER.PHONE", "PHONE", "123"},
+        {L"userdata.OWNER.PHONE", "PHONE", "123"},  // the source word in any case
+        {L"USERDATA.CURRENT.PHONE", "PHONE", "123"},
+        // No such data: the user value itself.
+        {L"USERDATA.OWNER.FAX", "OWNER", "maria"},
+        {L"USERDATA.CURRENT.FAX", "_CURRENTUSER_", "Maria"},
+        {L"USERDATA.NOBODY.PHONE", "NOBODY", "Kim"},
+        {L"USERDATA.MISSING.PHONE", "<none>", ""},
+    };
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    for (const Case& c : withProject) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        zel_Property* value = o->getProperty(zel_UcString(c.name));
+        EXPECT_EQ(value ? value->name().asChar() : "<none>", std::string(c.valueName));
+        if (value) {
+            EXPECT_EQ(std::string(vc_String(value->value().asWChar()).asChar()), c.text);
+            o->deleteProperty(value);
+        }
+    }
+    // Without a current project only the user is answered.
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    EXPECT_EQ(text(o, L"USERDATA.OWNER.PHONE"), "maria");
+}
+
 TEST_F(WorldObjectPropertiesTest, TheDrawingNameIsThatOfTheFirstGraphicInADrawing)
 {
     zel_WorldObject* pump = make("ZEL-PUMP");
@@ -162,7 +207,6 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
     set(article, "P_viewstring", L"from article");
     zel_WorldObject* pump = make("ZEL-PUMP");
     set(pump, "DN", L"50");
-    set(pump, "P_viewstring", L"own");
     pump->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = article;
 
     zel_WorldObject* space = make("VCS-SPCE");
@@ -170,6 +214,8 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
     set(space, "P_comment", L"space comment");
     ASSERT_EQ(space->addSubObject(pump, kStructureKind), 1);
     set(pump, "P_comment", L"own comment");
+    // Last: every other change marks the tree text out of date.
+    set(pump, "P_viewstring", L"own");
 
     struct Case {
         const wchar_t* name;
@@ -347,6 +393,56 @@ TEST_F(WorldObjectPropertiesTest, RemovingTheArticleKeepsItsValuesOrTakesItsGrap
     set(plain, "P_articlegraphicentries", L"x");
     plain->removeArticle(false, false);
     EXPECT_EQ(text(plain, L"P_articlegraphicentries"), "x");
+}
+
+TEST_F(WorldObjectPropertiesTest, OnlyARemovedArticleChangesTheCatalogueCheckStatus)
+{
+    const bool before = vc_Environment::CvcActive(true);
+    for (bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        vc_Environment::CvcActive(active);
+        auto* first = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+        auto* second = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"B"), zel_String("ZEL-PUMP"));
+        set(second, "DN", L"100");
+        zel_WorldObject* o = make("ZEL-PUMP");
+        set(o, "OBJECT_STATUS", L"ASSIGNED");
+        o->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = first;
+
+        // Replacing the article is no removal: the status stays and the check is as it was.
+        zel_Article replacement(second, o->getArticleManager());
+        o->setArticle(replacement, false);
+        EXPECT_EQ(text(o, L"DN"), "100");
+        EXPECT_EQ(text(o, L"OBJECT_STATUS"), "ASSIGNED");
+        EXPECT_EQ(vc_Environment::CvcActive(), active);
+
+        o->removeArticle(false, false);
+        EXPECT_FALSE(o->hasArticle());
+        EXPECT_EQ(text(o, L"OBJECT_STATUS"), active ? "CATALOGENTRY_REMOVED" : "ASSIGNED");
+    }
+    vc_Environment::CvcActive(before);
+}
+
+TEST_F(WorldObjectPropertiesTest, ALinkedArticlePropagatesItsValuesIntoTheObjectsParts)
+{
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    zel_WorldObject* seal = make("ZEL-SEAL");
+    set(seal, "SEALTYPE", L"none");
+    set(seal, "COLOUR", L"none");
+    ASSERT_EQ(pump->addSubObject(seal, kCompositeKind), 1);
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"P"), zel_String("ZEL-PUMP"));
+    set(article, "SEAL", L"graphite");
+    set(article, "PAINT", L"red");
+    // SEAL is propagated to the parts' SEALTYPE; PAINT is an ordinary value.
+    zel_Property probe("SEAL", L"", pump);
+    ASSERT_NE(probe.definition(), nullptr);
+    probe.definition()->setAccessType(ow_PropertyAccessType::PROPAGATE);
+    probe.definition()->setUcFormula(zel_UcString(L"SUB,ZEL-SEAL.SEALTYPE"));
+
+    zel_Article handle(article, pump->getArticleManager());
+    pump->setArticle(handle, false);
+    ASSERT_TRUE(pump->hasArticle());
+    EXPECT_EQ(text(seal, L"SEALTYPE"), "graphite");
+    EXPECT_EQ(text(seal, L"COLOUR"), "none");
 }
 
 TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)

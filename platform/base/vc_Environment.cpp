@@ -414,6 +414,40 @@ bool vc_Environment::changeKelvornCalculateToEditable()
     return switchValue(setting(L"CHANGE_KELVORN_CALCULATE_TO_EDITABLE")) != 0;
 }
 
+bool vc_Environment::isCalcAlways()
+{
+    return switchValue(setting(L"CALC_ALWAYS")) != 0;
+}
+
+bool vc_Environment::viewstringOnDemand()
+{
+    return switchValue(setting(L"VIEWSTRING_ON_DEMAND")) != 0;
+}
+
+namespace {
+// -1 until the setting was read or the switch was set.
+std::atomic<int> g_catalogueCheck{-1};
+}  // namespace
+
+bool vc_Environment::CvcActive()
+{
+    int state = g_catalogueCheck.load();
+    if (state < 0) {
+        int expected = -1;
+        const int configured = switchValue(setting(L"CVC_ACTIVE")) != 0 ? 1 : 0;
+        g_catalogueCheck.compare_exchange_strong(expected, configured);
+        state = g_catalogueCheck.load();
+    }
+    return state == 1;
+}
+
+bool vc_Environment::CvcActive(bool active)
+{
+    const bool previous = CvcActive();
+    g_catalogueCheck.store(active ? 1 : 0);
+    return previous;
+}
+
 vc_String vc_Environment::dbaAccount()
 {
     return trimmed(setting(L"DBA_ACCOUNT"));
@@ -461,4 +495,5 @@ void vc_Environment::reload()
     std::lock_guard<std::mutex> lock(g_lock);
     theState().requestedSection.clear();
     load(theState());
+    g_catalogueCheck.store(-1);
 }

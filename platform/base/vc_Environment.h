@@ -83,6 +83,15 @@ public:
     static int fastReleaseObjectCount();      // 0 off, -1 count only, N release above N
     static bool releaseObjectsDuringReport();
     static bool changeKelvornCalculateToEditable();
+    // Calculated values are calculated on every read and never kept ("CALC_ALWAYS").
+    static bool isCalcAlways();
+    // Tree texts are rebuilt only when asked for ("VIEWSTRING_ON_DEMAND").
+    static bool viewstringOnDemand();
+    // The catalogue version check: whether it is active, and switching it for
+    // the process (the first answer comes from "CVC_ACTIVE"). The switch
+    // answers the previous state.
+    static bool CvcActive();
+    static bool CvcActive(bool active);
 
     // The database administrator account and its password. The password is
     // never written to a log or shown; see docs/configuration.md for where it

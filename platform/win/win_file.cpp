@@ -132,6 +132,22 @@ bool CopyFile(std::wstring_view from, std::wstring_view to, bool failIfExists)
     return fs::copy_file(fs::path(src), fs::path(dst), option, ec) && !ec;
 }
 
+bool SetFileReadOnly(std::wstring_view path)
+{
+    const std::string file = ToOsPath(path);
+    struct stat st{};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return ::chmod(file.c_str(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool IsFileReadOnly(std::wstring_view path)
+{
+    const std::string file = ToOsPath(path);
+    struct stat st{};
+    return !file.empty() && ::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
 bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting)
 {
     std::string src = ToOsPath(from);

@@ -25,6 +25,11 @@ bool RemoveDirectory(std::wstring_view path);
 // Copies content and permission bits. With failIfExists an existing target
 // makes it fail; otherwise the target is replaced.
 bool CopyFile(std::wstring_view from, std::wstring_view to, bool failIfExists);
+// The read-only attribute: every write permission of the file taken away
+// (SetFileReadOnly), or whether the owner may not write it. False when the
+// file does not exist.
+bool SetFileReadOnly(std::wstring_view path);
+bool IsFileReadOnly(std::wstring_view path);
 // Renames, or copies and deletes across file systems. Without replaceExisting
 // an existing target makes it fail (Windows' MoveFile).
 bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting = false);

@@ -1,0 +1,269 @@
+// Calculated values of plant objects as the object keeps them: a calculated result is stored and answered
+// again without calculating until the object is recalculated after a change; values calculated on demand
+// only during an on-demand run, once per object and name; a formula of a value's own on every read. The
+// recalculation climbs through the major objects once per object and marks the tree texts out of date; the
+// tree text is built from the type's "TREE" label and kept.
+
+#include "formula_test_support.h"
+
+#include "PClass.h"
+#include "PDOM.h"
+#include "PLink.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "VSession.h"
+#include "forked_child.h"
+#include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_TableLabel.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace formulatest;
+using managerstest::ScopedEnv;
+
+namespace {
+
+class WorldObjectCalculatedTest : public FormulaTest {
+protected:
+    void SetUp() override
+    {
+        FormulaTest::SetUp();
+        pipe = make("ZEL-PIPE", L"R1");
+        define(pipe, "TOTAL", TEXT, ow_PropertyAccessType::CALCULATE, L"POS+`!`");
+        set(pipe, "POS", L"A");
+        set(pipe, "TOTAL", L"stale");
+    }
+    void TearDown() override
+    {
+        ow_KernelState::instance().setOnDemandCalc(false);
+        FormulaTest::TearDown();
+    }
+
+    // The stored text of the name, without any calculation.
+    static std::wstring stored(zel_PropertyObject* object, const char* name)
+    {
+        zel_Property* value = object->propertyByName(zel_String(name));
+        if (!value)
+            return L"<none>";
+        std::wstring text = value->storedUcValue().asWChar();
+        object->deleteProperty(value);
+        return text;
+    }
+    // Changes a stored value without recalculating the object.
+    static void change(zel_PropertyObject* object, const char* name, const wchar_t* text)
+    {
+        zel_Property value(name, text, object);
+        object->setProperty(&value, false);
+    }
+    static void recalculate(zel_PropertyObject* object)
+    {
+        vc_SSPCollection<zel_PropertyObject> done;
+        object->recalculate(done, false, false, true);
+    }
+
+    zel_WorldObject* pipe = nullptr;
+};
+
+TEST_F(WorldObjectCalculatedTest, ACalculatedResultIsStoredAndAnsweredUntilTheObjectIsRecalculated)
+{
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"A!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"A!");
+    EXPECT_TRUE(pipe->hasOptionBits(0x04));
+
+    // The input changes, but the object was not recalculated: the stored result is still current.
+    change(pipe, "POS", L"B");
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"A!");
+
+    recalculate(pipe);
+    EXPECT_FALSE(pipe->hasOptionBits(0x04));
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"B!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"B!");
+}
+
+TEST_F(WorldObjectCalculatedTest, AStoredResultThatWasOverwrittenIsCalculatedAgain)
+{
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"A!");
+    change(pipe, "POS", L"B");
+    // Somebody wrote the stored result: the cached entry no longer names the object's text.
+    change(pipe, "TOTAL", L"typed");
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"B!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"B!");
+}
+
+TEST_F(WorldObjectCalculatedTest, CalculatingAlwaysNeitherStoresNorCaches)
+{
+    ScopedEnv always("CALC_ALWAYS", std::string("ON"));
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"A!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"stale");
+    change(pipe, "POS", L"B");
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"B!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"stale");
+}
+
+TEST_F(WorldObjectCalculatedTest, OnDemandValuesAreCalculatedOncePerRunAndStored)
+{
+    define(pipe, "LATER", TEXT, ow_PropertyAccessType::CALCONDEMAND, L"POS+`?`");
+    set(pipe, "LATER", L"old");
+    EXPECT_EQ(property(pipe, L"LATER"), L"old");
+
+    ow_KernelState::instance().setOnDemandCalc(true);
+    EXPECT_EQ(property(pipe, L"LATER"), L"A?");
+    EXPECT_EQ(stored(pipe, "LATER"), L"A?");
+    // Once per run: a changed input is not looked at again.
+    change(pipe, "POS", L"B");
+    EXPECT_EQ(property(pipe, L"LATER"), L"A?");
+    // A new run starts with no value calculated.
+    ow_KernelState::instance().setOnDemandCalc(true);
+    EXPECT_EQ(property(pipe, L"LATER"), L"B?");
+}
+
+TEST_F(WorldObjectCalculatedTest, AFormulaOfTheValuesOwnIsCalculatedOnEveryReadAndNotStored)
+{
+    pipe->setPropertyText(vc_String(L"OWN"), vc_String(L"$FORMULA=POS+`#`$"), false);
+    EXPECT_EQ(property(pipe, L"OWN"), L"A#");
+    change(pipe, "POS", L"B");
+    EXPECT_EQ(property(pipe, L"OWN"), L"B#");
+    EXPECT_EQ(stored(pipe, "OWN"), L"$FORMULA=POS+`#`$");
+}
+
+TEST_F(WorldObjectCalculatedTest, TheRecalculationClimbsThroughEveryMajorObjectOnce)
+{
+    zel_WorldObject* plant = make("ZEL-PLNT", L"P1");
+    zel_WorldObject* line = make("ZEL-PLIN", L"L1");
+    zel_WorldObject* part = make("ZEL-PFIT", L"F1");
+    zel_WorldObject* beside = make("ZEL-PUMP", L"X1");
+    ASSERT_TRUE(plant->addSubObject(line, ow_LinkKind::STRUCTURE));
+    ASSERT_TRUE(line->addSubObject(pipe, ow_LinkKind::STRUCTURE));
+    ASSERT_TRUE(pipe->addSubObject(part, ow_LinkKind::COMPOSITE));
+    ASSERT_TRUE(plant->addSubObject(beside, ow_LinkKind::STRUCTURE));
+    for (zel_WorldObject* o : {plant, line, pipe, part, beside})
+        o->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"shown"), false);
+
+    vc_SSPCollection<zel_PropertyObject> done;
+    part->recalculate(done, false, false, true);
+    EXPECT_EQ(done.count(), 4u);
+    for (zel_WorldObject* o : {plant, line, pipe, part}) {
+        EXPECT_TRUE(done.contains(o));
+        EXPECT_EQ(stored(o, "P_viewstring"), L"$empty$");
+    }
+    // Sub objects of the majors are not visited.
+    EXPECT_FALSE(done.contains(beside));
+    EXPECT_EQ(stored(beside, "P_viewstring"), L"shown");
+
+    // An object already in the set is left alone.
+    part->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"again"), false);
+    part->recalculate(done, false, false, true);
+    EXPECT_EQ(stored(part, "P_viewstring"), L"again");
+}
+
+// A reader never waits for another session's lock and never takes the object from it: the calculated value
+// is answered without being stored, and a recalculation of the held object stops before its majors.
+TEST_F(WorldObjectCalculatedTest, AnObjectHeldByAnotherSessionIsCalculatedButNotChanged)
+{
+    zel_WorldObject* line = make("ZEL-PLIN", L"L1");
+    ASSERT_TRUE(line->addSubObject(pipe, ow_LinkKind::STRUCTURE));
+    line->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"shown"), false);
+    const odb::Loid pipeId = pipe->getloid();
+    const odb::Loid lineId = line->getloid();
+    getDatabaseMgr()->getDatabase()->clearAccessData();
+    m_session->commit();
+    m_session.reset();
+
+    testsupport::Child child([=](testsupport::Child& self) {
+        VSession session("holder", "plant.sys", "VOSKARE", 0, 0, nullptr);
+        session.set_default_lock(NOLOCK);
+        PDOM* own = dom;
+        own->connectdb("plant.prj");
+        auto* held = PLink::fromLoid(pipeId).as<zel_WorldObject>();
+        if (!held || !held->prepareChange())
+            ::_exit(3);
+        self.tell('L');
+        ::sleep(30);
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+
+    m_session = std::make_unique<VSession>("managers_tests", "plant.sys", "VOSKARE", 0, 0, nullptr);
+    m_session->set_default_lock(NOLOCK);
+    m_dom->connectdb("plant.prj");
+    m_dom->connectdb("plant.def");
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->accessData(db->systemDbName());
+    db->accessData(db->projectDbName());
+    db->accessData(db->definitionDbName());
+    pipe = PLink::fromLoid(pipeId).as<zel_WorldObject>();
+    line = PLink::fromLoid(lineId).as<zel_WorldObject>();
+    ASSERT_TRUE(pipe && line);
+
+    EXPECT_EQ(property(pipe, L"TOTAL"), L"A!");
+    EXPECT_EQ(stored(pipe, "TOTAL"), L"stale");
+    recalculate(pipe);
+    EXPECT_EQ(stored(line, "P_viewstring"), L"shown");
+}
+
+TEST_F(WorldObjectCalculatedTest, TheTreeTextIsBuiltFromTheTreeLabelAndKept)
+{
+    pipe->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"$empty$"), false);
+    pipe->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN50"), false);
+
+    // Without a label: the name, and the tree text stays out of date.
+    EXPECT_EQ(std::wstring(pipe->treeText().asWChar()), L"R1");
+    EXPECT_EQ(stored(pipe, "P_viewstring"), L"$empty$");
+
+    m_dom->set_default_db("plant.prj");
+    auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel;
+    m_dom->set_default_db("plant.sys");
+    label->setName(zel_UcString(L"TREEZEL-PIPE"));
+    label->setTableProperties(zel_TokenString("P_name:SIZE", ":"));
+    ASSERT_TRUE(pipe->globalElements()->addTableLabel(label));
+
+    EXPECT_EQ(std::wstring(pipe->treeText().asWChar()), L"R1     [ DN50 ]");
+    EXPECT_EQ(stored(pipe, "P_viewstring"), L"R1     [ DN50 ]");
+    // The kept text is answered until the next recalculation.
+    change(pipe, "SIZE", L"DN80");
+    EXPECT_EQ(std::wstring(pipe->treeText().asWChar()), L"R1     [ DN50 ]");
+    recalculate(pipe);
+    EXPECT_EQ(std::wstring(pipe->treeText().asWChar()), L"R1     [ DN80 ]");
+}
+
+}  // namespace
+
+namespace {
+
+// Counting properties get their numbers when the object is put under an object of their counting scope.
+TEST_F(WorldObjectCalculatedTest, AnObjectPutUnderItsCountingScopeDrawsItsNumbers)
+{
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"C1");
+    zel_WorldObject* terminal = make("ZEL-TERM", L"T1");
+    zel_WorldObject* loose = make("ZEL-TERM", L"T2");
+    for (const char* name : {"NUMBER", "ELSEWHERE"}) {
+        define(terminal, name, INTEGER, ow_PropertyAccessType::COUNTABLE,
+               std::string(name) == "NUMBER" ? L"ZEL-CABI,CNT" : L"ZEL-PLIN,CNT");
+        set(terminal, name, L"");
+        set(loose, name, L"");
+    }
+    ASSERT_EQ(stored(terminal, "NUMBER"), L"");
+
+    EXPECT_TRUE(cabinet->addSubObject(terminal, ow_LinkKind::STRUCTURE));
+    EXPECT_EQ(stored(terminal, "NUMBER"), L"1");
+    EXPECT_EQ(stored(terminal, "ELSEWHERE"), L"");
+    // While the clipboard copies, nothing is numbered.
+    ow_KernelState::instance().setCountersFrozen(true);
+    EXPECT_TRUE(cabinet->addSubObject(loose, ow_LinkKind::STRUCTURE));
+    ow_KernelState::instance().setCountersFrozen(false);
+    EXPECT_EQ(stored(loose, "NUMBER"), L"");
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+}  // namespace

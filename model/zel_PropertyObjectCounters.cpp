@@ -1,0 +1,86 @@
+// Source unit OPROPOBJ, continued: counter values given to an object when it is put under another one.
+
+#include "zel_PropertyObject.h"
+
+#include "ObjectEvalUtil.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_CalculationManager.h"
+#include "zel_ChangeNotices.h"
+#include "zel_Property.h"
+#include "zel_TokenString.h"
+
+namespace {
+
+constexpr const char* kCountersUnit = "OPROPOBJ";
+
+// Whether the counting scope of the formula (its first ","-word, type codes separated by ":") names the type.
+bool scopeNames(const std::wstring& formula, const vc_String& majorType)
+{
+    const std::wstring scope = formula.substr(0, formula.find(L','));
+    const std::wstring wanted = majorType.wstr();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = scope.find(L':', start);
+        if (scope.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start) == wanted)
+            return true;
+        if (end == std::wstring::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFill)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    ow_KernelState& state = ow_KernelState::instance();
+    if (state.isCountersFrozen() || state.isCheckRun())
+        return;
+    if (!ObjectEvalUtil().isCountable(context.currentProject(), this))
+        return;
+    zel_CalculationManager* calculations = context.calculationManager();
+    if (!calculations || !prepareChange())
+        return;
+    vc_Collection<zel_Property> values;
+    getProperties(values, 0xff);
+    for (std::uint32_t i = 0; i < values.count(); ++i) {
+        zel_Property* value = values.at(i);
+        ow_model::guardAccess(this, kCountersUnit, __LINE__, [&] {
+            if (!value || !value->storedProperty())
+                return;
+            const int access = value->accessType();
+            if (access != ow_PropertyAccessType::COUNTABLE &&
+                (skipFill || access != ow_PropertyAccessType::COUNTANDFILL))
+                return;
+            const std::wstring formula = value->resolvedFormula().asWChar();
+            if (formula.empty() || (!scopeNames(formula, majorType) && majorType.wstr() != L"Project"))
+                return;
+            zel_Property counter(value->name(), L"", this);
+            zel_Property* result = access == ow_PropertyAccessType::COUNTABLE
+                                       ? calculations->calcCountable(this, &counter)
+                                       : calculations->calcCountAndFill(this, value->name(), &counter);
+            long position = 0;
+            if (!result || !findPropertyIndex(value->name().asChar(), position))
+                return;
+            const ow_Property* entry = pProperties[std::size_t(position)].get();
+            const zel_UcString newText = result->storedUcValue();
+            zel_ChangeNotices::current()->propertyChanged(this, value->name().asChar(),
+                                                          (entry ? entry->ucValue() : zel_UcString(L"")).asWChar(),
+                                                          newText.asWChar(), access);
+            // Without a value object for the number the old value stays.
+            if (ow_Property* made = result->storedProperty())
+                pProperties[std::size_t(position)] = made;
+        });
+    }
+    deletePropertyList(values);
+    vc_SSPCollection<zel_PropertyObject> done;
+    recalculate(done, true, true, true);
+    noteChangeDone();
+}
