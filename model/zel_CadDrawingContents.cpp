@@ -8,6 +8,7 @@
 
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_ValueCollection.h"
 
 #include "PError.h"
 #include "PQuery.h"

@@ -36,7 +36,8 @@ bool endsInDigit(const char* text)
 
 bool inObjectList(zel_PropertyObject* object)
 {
-    return ObjectListHolder::instance().objects().indexOf(object) != -1;
+    auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    return withGraphic && ObjectListHolder::objectList().indexOf(withGraphic) != -1;
 }
 
 // The data types of stored values.

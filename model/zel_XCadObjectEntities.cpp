@@ -81,8 +81,11 @@ bool isTextOnlyGraphic(zel_XCadObject* object)
 {
     if (object->whatSlot() != PClassObject<zel_XObjectGraphic>::Pointer())
         return false;
-    auto* graphic = static_cast<zel_XObjectGraphic*>(object);
-    if ((graphic->*CadGraphicParts::texts).size() == 0)
+    // Asked while the object is still being built (a copy joins its drawing
+    // from the base constructor), the stored class already names the object
+    // graphic but the object is not one yet.
+    auto* graphic = dynamic_cast<zel_XObjectGraphic*>(object);
+    if (!graphic || (graphic->*CadGraphicParts::texts).size() == 0)
         return false;
     const Link<ow_GraphicEntry>& link = graphic->*CadGraphicParts::entry;
     ow_GraphicEntry* entry = link.is_null() ? nullptr : link.get();

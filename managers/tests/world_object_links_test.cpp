@@ -4,6 +4,7 @@
 // users that follow into the user manager, contacts, the move into the major's project, and no link at all
 // while another session holds one of the objects.
 
+#include "console_catcher.h"
 #include "users_test_support.h"
 
 #include "PClass.h"
@@ -33,12 +34,7 @@ namespace {
 constexpr int S = ow_LinkKind::STRUCTURE;
 constexpr int C = ow_LinkKind::COMPOSITE;
 
-// Keeps the console messages of the plant objects.
-class ConsoleCatcher : public zel_ErrorManager {
-public:
-    void showMessage(const wchar_t* text) override { messages.emplace_back(text); }
-    std::vector<std::wstring> messages;
-};
+using managerstest::ConsoleCatcher;
 
 class WorldObjectLinksTest : public UsersDbTest {
 protected:

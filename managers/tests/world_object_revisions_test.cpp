@@ -2,6 +2,7 @@
 // read-only revision file beside the document's file; report languages; and the object's read-only list,
 // its entry in the database network and its leaving the type master.
 
+#include "console_catcher.h"
 #include "formula_test_support.h"
 
 #include "PClass.h"
@@ -32,12 +33,7 @@ using managerstest::writeBytes;
 
 namespace {
 
-// Keeps the console messages.
-class ConsoleCatcher : public zel_ErrorManager {
-public:
-    void showMessage(const wchar_t* text) override { messages.emplace_back(text); }
-    std::vector<std::wstring> messages;
-};
+using managerstest::ConsoleCatcher;
 
 class WorldObjectRevisionsTest : public FormulaTest {
 protected:

@@ -65,7 +65,7 @@ public:
     int asked = 0;
 };
 
-using Link = std::tuple<zel_PropertyObject*, zel_PropertyObject*, int, bool>;  // object, linked, kind, added
+using LinkNotice = std::tuple<zel_PropertyObject*, zel_PropertyObject*, int, bool>;  // object, linked, kind, added
 
 class RecordingLinks : public zel_ChangeNotices {
 public:
@@ -82,7 +82,7 @@ public:
     {
         changes.push_back(std::string(name) + ":" + vc_String(oldValue).asChar() + ">" + vc_String(newValue).asChar());
     }
-    std::vector<Link> links;
+    std::vector<LinkNotice> links;
     std::vector<std::string> changes;
 };
 
@@ -457,7 +457,7 @@ TEST_F(CadDrawingTest, AnObjectMovesBetweenDrawingsWithANoticeOnEachSide)
     b->addXCadObject(g);
     EXPECT_EQ(plantlinks::drawingLinkOf(g).get(), b);
     EXPECT_EQ((a->*kCadObjects).size(), 0u);
-    EXPECT_THAT(notices.links, ElementsAre(Link(a, g, 8, false), Link(b, g, 8, true)));
+    EXPECT_THAT(notices.links, ElementsAre(LinkNotice(a, g, 8, false), LinkNotice(b, g, 8, true)));
     notices.links.clear();
     b->addXCadObject(g);
     EXPECT_THAT(notices.links, IsEmpty());

@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         zel_SelectionManager::instance().clearMapEntries();
-        ObjectListHolder::instance().objects().clear();
+        ObjectListHolder::objectList().clear();
         ow_KernelState::instance().setCheckRepair(false);
         ow_KernelState::instance().setCheckMode(0);
         UnitsTest::TearDown();
@@ -469,11 +469,11 @@ TEST_F(ConnectionExchangeTest, DirectionsAndPairingKeysDecideWhichWayAValueGoes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         mapFile(std::string("ZEL-PIPE;V;") + c.pipeLine + "\nZEL-PUMP;V;" + c.pumpLine + "\n");
-        ObjectListHolder::instance().objects().clear();
+        ObjectListHolder::objectList().clear();
         if (c.pipeListed)
-            ObjectListHolder::instance().objects().append(pipe);
+            ObjectListHolder::objectList().append(pipe);
         if (c.pumpListed)
-            ObjectListHolder::instance().objects().append(pump);
+            ObjectListHolder::objectList().append(pump);
         set(pipe, L"V", c.pipeStart);
         set(pump, L"V", c.pumpStart);
         out->connect(in);
