@@ -87,7 +87,8 @@ public:
     virtual bool storeFileInDatabase();
     // Writes the stored contents to getFilePath, as a read-only copy (the document stays in the database)
     // or for good. The file is written beside the target and renamed over it only when every byte was
-    // written: a failed write leaves the old file as it was.
+    // written: a failed write leaves the old file as it was. Stored contents of 0 bytes give an empty file;
+    // false without a contents object.
     virtual bool restoreFileFromDatabase(bool readOnlyCopy);
     // Gives this document a copy of the source's contents, or none; false when it may not change or the
     // contents could not be read or copied.

@@ -77,8 +77,9 @@ bool ow_Document::restoreFileFromDatabase(bool readOnlyCopy)
         return false;
     bool restored = false;
     ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+        // An empty file stored is restored as an empty file; only a document without contents has nothing.
         zel_BinData* data = contents();
-        if (!data || data->size() == 0)
+        if (!data)
             return;
         const std::wstring target = filePath().asWChar();
         if (target.empty())

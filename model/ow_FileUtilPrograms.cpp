@@ -110,7 +110,7 @@ bool fileMatches(const std::wstring& file)
 vc_String ow_FileUtil::startUpFilePath()
 {
     const std::wstring folder = privateFolder();
-    return folder.empty() ? vc_String() : vc_String(win::JoinPath(folder, kStartUpName));
+    return folder.empty() ? vc_String() : vc_String(folder + L"/" + kStartUpName);
 }
 
 bool ow_FileUtil::writeStartUpFile(zel_PropertyObject* object, const vc_String& command,

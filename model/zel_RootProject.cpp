@@ -221,10 +221,14 @@ void zel_RootProject::getProperties(vc_Collection<zel_Property>& values, int fla
 }
 
 void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                                        const zel_TypeNumberList& listA, const zel_TypeNumberList& /*listB*/)
+                                        const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
 {
-    if (!(linkKinds & ow_LinkKind::PROJECT))
+    // The other link kinds answer as for any world object: the network's mirror walks the root project
+    // through its structure links.
+    if (!(linkKinds & ow_LinkKind::PROJECT)) {
+        zel_WorldObject::collectSubObjects(result, linkKinds, listA, listB);
         return;
+    }
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
         ow_model::guardAccess(this, kRootProjectUnit, __LINE__, [&] {
             zel_WorldObject* object = pWorldObjects.relative(i);

@@ -27,7 +27,8 @@ public:
     int setProperty(zel_Property* value, bool recalculate) override;
     // With exactly the flag 4 (built-ins only), "P_path" is listed too.
     void getProperties(vc_Collection<zel_Property>& values, int flags) override;
-    // With PROJECT among the link kinds: the projects under it (of the listed type numbers, when any).
+    // With PROJECT among the link kinds: the projects under it (of the listed type numbers, when any); other
+    // link kinds as any world object.
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
                            const zel_TypeNumberList& listB) override;
 
