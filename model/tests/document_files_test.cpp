@@ -29,7 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace documentfilestest {
 
 const auto kWholePath = SCHEMA_MEMBER(zel_Project, pUcWholePath);
 
@@ -377,4 +377,4 @@ TEST_F(DocumentFilesTest, BuiltInFileProperties)
     EXPECT_EQ(found, 3);
 }
 
-}  // namespace
+}  // namespace documentfilestest
