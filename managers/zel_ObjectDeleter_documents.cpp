@@ -18,7 +18,7 @@ void reportNotDeleted(const std::wstring& path)
     const vc_String text = placeArgument(zel_LangInterface::langStr(vc_String(L"ERROR_FILENOTDEL")), vc_String(path));
     zel_ReportScope scope;
     if (scope)
-        scope->showMessage(text.asWChar());
+        scope->showFormatted(L"%s", text.asWChar());
 }
 
 }  // namespace
