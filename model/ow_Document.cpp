@@ -185,14 +185,19 @@ void ow_Document::setFileName(const zel_UcString& text)
     recalculate(done, false, false, false);
     noteChangeDone();
 
-    if (oldPath.empty() || oldName.empty())
+    if (!oldPath.empty() && !oldName.empty())
+        deleteSideFiles(oldPath);
+}
+
+void ow_Document::deleteSideFiles(const std::wstring& path)
+{
+    const std::wstring folder = folderOf(path);
+    const std::wstring name = lastComponent(path);
+    if (name.empty())
         return;
-    const std::wstring folder = folderOf(oldPath);
-    const std::wstring base = baseNameOf(oldName);
-    // The drawing data file named after the whole old name is this document's own.
-    deleteSideFile(win::JoinPath(folder, oldName + L".DDF"));
-    // Side files named after the base name belong to every document of that base name in the folder
-    // (A.dwg beside A.xls): they go only when no other document of the project keeps such a file.
+    const std::wstring base = baseNameOf(name);
+    // The drawing data file named after the whole name is this document's own.
+    deleteSideFile(win::JoinPath(folder, name + L".DDF"));
     bool shared = false;
     if (auto* project = dynamic_cast<zel_Project*>(this->project())) {
         vc_Collection<zel_PropertyObject> documents;
@@ -372,6 +377,8 @@ zel_Property* ow_Document::getProperty(const zel_UcString& name)
         made->setReadOnly(true);
         return made;
     }
+    if (zel_Property* derived = revisionProperty(wanted))
+        return derived;
     return zel_WorldObject::getProperty(name);
 }
 

@@ -18,6 +18,7 @@
 #include "zel_WorldObject.h"
 
 #include <cstdint>
+#include <string>
 
 class ow_DocuGroup;
 class vc_TokenString;
@@ -56,6 +57,10 @@ public:
     // (".SAV", ".DDF", ".BAK") are deleted, those named after the old base name only when no other document
     // of the project keeps a file of that base name in the same folder.
     virtual void setFileName(const zel_UcString& text);
+    // Deletes the side files of a file path (".SAV", ".DDF", ".BAK"): the drawing data file of the whole name
+    // always, those of the base name only when no other document of the project keeps a file of that base
+    // name in the same folder (A.dwg beside A.xls). Failures are ignored.
+    void deleteSideFiles(const std::wstring& path);
     // Moves the file on disk to the new path (inside the project folder, never over an existing file) and
     // takes its name; a read-only file stays read-only. False when nothing moved.
     virtual bool renameFile(const zel_UcString& newPath);
@@ -101,11 +106,18 @@ public:
     void setInDatabase(bool inDatabase);
     // True when no contents are stored, also when the contents object cannot be read.
     bool hasNoStoredContents();
+    // True when the file holds exactly the stored contents (compared in pieces).
+    bool isStoredContentsOf(const std::wstring& path);
     // Moves older inline contents into the contents object.
     bool moveInlineContents();
     // The folders from the root project's down to the document's group, each with its visibility and
     // read-only security ids (";"-separated), as three "|"-separated lists of equal length.
     void collectFolderAccessLists(vc_TokenString& folders, vc_TokenString& visibility, vc_TokenString& readOnly);
+
+    // --- revisions ------------------------------------------------------------------------------------
+
+    // Empties the approval, state and issue properties the document has (creating none); true.
+    bool resetApprovalProperties();
 
     // Databases written before the wide texts: each empty wide text takes its
     // narrow one, which is emptied. False when the object may not change.
@@ -114,6 +126,10 @@ public:
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    // The revisions ("VCS-REVI" composite sub objects), highest "REVISION" first, or oldest first.
+    void collectRevisions(vc_Collection<zel_PropertyObject>& revisions, bool byCreation);
+    // "OJM_REVISIONTEXT", "OJM_LASTUPDATE_DATE"/"_USER" and the "P_lastrevision" group; null for other names.
+    zel_Property* revisionProperty(const std::wstring& name);
     // The contents object, loaded; null when none is linked.
     zel_BinData* contents();
 

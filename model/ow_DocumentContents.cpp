@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <vector>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -241,6 +242,37 @@ bool ow_Document::hasNoStoredContents()
         none = !data || data->size() == 0;
     });
     return none;
+}
+
+bool ow_Document::isStoredContentsOf(const std::wstring& path)
+{
+    bool same = false;
+    ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+        zel_BinData* data = contents();
+        if (!data)
+            return;
+        std::FILE* file = std::fopen(win::ToOsPath(path).c_str(), "rb");
+        if (!file)
+            return;
+        const char* stored = data->size() > 0 ? data->data() : nullptr;
+        const std::size_t size = std::size_t(data->size());
+        std::size_t done = 0;
+        char piece[65536];
+        same = true;
+        for (;;) {
+            const std::size_t got = std::fread(piece, 1, sizeof piece, file);
+            if (got == 0)
+                break;
+            if (done + got > size || std::memcmp(stored + done, piece, got) != 0) {
+                same = false;
+                break;
+            }
+            done += got;
+        }
+        same = same && done == size;
+        std::fclose(file);
+    });
+    return same;
 }
 
 bool ow_Document::moveInlineContents()

@@ -3,6 +3,7 @@
 #include "ow_FileUtil.h"
 
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -169,6 +170,22 @@ bool ow_FileUtil::setReadOnly(const vc_String& path, bool readOnly)
         mode |= S_IWUSR | ((S_IWGRP | S_IWOTH) & ~mask & ((mode & (S_IRGRP | S_IROTH)) >> 1));
     }
     return mode == (st.st_mode & 07777) || ::chmod(os.c_str(), mode) == 0;
+}
+
+bool ow_FileUtil::backupFile(const vc_String& loid, const vc_String& path)
+{
+    const std::wstring from = path.wstr();
+    if (from.empty() || !win::FileExists(from))
+        return false;
+    std::wstring id = loid.wstr();
+    for (wchar_t& c : id)
+        if (!std::iswalnum(wint_t(c)))
+            c = L'_';
+    const std::wstring folder = win::JoinPath(vc_Environment::prjPath().wstr(), L"backup");
+    if (!win::DirectoryExists(folder) && !win::CreateDirectories(folder))
+        return false;
+    const std::wstring name = from.substr(from.find_last_of(L"\\/") == std::wstring::npos ? 0 : from.find_last_of(L"\\/") + 1);
+    return win::CopyFile(from, win::JoinPath(folder, id + L"_" + name), false);
 }
 
 void ow_FileUtil::appendSuffix(vc_String& text, const vc_String& suffix) const

@@ -57,6 +57,10 @@ public:
     // Sets or clears the read-only state (the write bits of owner, group and
     // others as the umask allows); false when nothing is at the path.
     static bool setReadOnly(const vc_String& path, bool readOnly);
+    // Keeps a copy of the file before it is overwritten or deleted: in the folder "backup" of the
+    // configuration's project path, named after the object id and the file's name (the latest copy per
+    // object and name). False when there was nothing to copy or the copy failed.
+    static bool backupFile(const vc_String& loid, const vc_String& path);
     // Appends the suffix unless the text ends with it (letter case ignored).
     void appendSuffix(vc_String& text, const vc_String& suffix) const;
     // The path itself when nothing is there; otherwise the first free path

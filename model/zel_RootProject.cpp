@@ -225,10 +225,10 @@ void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
 {
     // The other link kinds answer as for any world object: the network's mirror walks the root project
     // through its structure links.
-    if (!(linkKinds & ow_LinkKind::PROJECT)) {
-        zel_WorldObject::collectSubObjects(result, linkKinds, listA, listB);
+    if (linkKinds & ~ow_LinkKind::PROJECT)
+        zel_WorldObject::collectSubObjects(result, linkKinds & ~ow_LinkKind::PROJECT, listA, listB);
+    if (!(linkKinds & ow_LinkKind::PROJECT))
         return;
-    }
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
         ow_model::guardAccess(this, kRootProjectUnit, __LINE__, [&] {
             zel_WorldObject* object = pWorldObjects.relative(i);
@@ -236,7 +236,8 @@ void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
                 return;
             if (listA.count() > 0 && listA.indexOf(object->typeNumber()) < 0)
                 return;
-            result.append(object);
+            if (result.indexOf(object) < 0)
+                result.append(object);
         });
     }
 }

@@ -18,11 +18,14 @@
 #include "win_process.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cwchar>
+#include <vector>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -375,6 +378,68 @@ TEST_F(DocumentFilesTest, BuiltInFileProperties)
         found += std::string(values.at(i)->name().asChar()).rfind("P_file", 0) == 0 ? 1 : 0;
     doc->deletePropertyList(values);
     EXPECT_EQ(found, 3);
+}
+
+// --- revisions ---------------------------------------------------------------------------------------------
+
+TEST_F(DocumentFilesTest, RevisionTextsAndTheLastRevision)
+{
+    ow_Document* drawing = document(L"plan.dwg");
+    auto value = [&](const wchar_t* name) {
+        zel_Property* p = drawing->getProperty(zel_UcString(name));
+        const std::wstring v = p ? p->value().asWChar() : L"<none>";
+        drawing->deleteProperty(p);
+        return v;
+    };
+    EXPECT_EQ(value(L"OJM_REVISIONTEXT"), L"");
+    EXPECT_EQ(value(L"P_lastrevision"), L"");
+
+    // Revisions 1 to 12, created in that order, and then revision 0 created last.
+    const auto kCreated = SCHEMA_MEMBER(zel_ObjectWithGraphic, pCreationDateTime);
+    auto revision = [&](int number, int created) {
+        auto* r = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-REVI"), 2);
+        project->addWorldObject(r);
+        drawing->addSubObject(r, ow_LinkKind::COMPOSITE);
+        wchar_t text[8];
+        std::swprintf(text, 8, L"%02d", number);
+        r->setPropertyText(vc_String(L"REVISION"), vc_String(text), false);
+        r->setPropertyText(vc_String(L"DRAWN"), vc_String(std::wstring(L"drawer") + text), false);
+        r->*kCreated = created;
+    };
+    for (int n = 1; n <= 12; ++n)
+        revision(n, 1000 + n);
+    revision(0, 5000);
+
+    const std::wstring text = value(L"OJM_REVISIONTEXT");
+    std::vector<std::wstring> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(L'\n', start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 11u);
+    // Line 0: the highest and the 12th-highest revision; the others one each.
+    EXPECT_EQ(lines[0], L"\t\t\t12\t\t\t\t01");
+    EXPECT_EQ(lines[1], L"\t\t\t11\t\t\t\t00");
+    EXPECT_EQ(lines[10], L"\t\t\t02");
+    EXPECT_EQ(value(L"OJM_LASTUPDATE_USER"), L"drawer12");
+    // The last revision is the one created last, not the highest.
+    EXPECT_EQ(value(L"P_lastrevision"), L"00");
+}
+
+TEST_F(DocumentFilesTest, ResettingApprovalPropertiesCreatesNone)
+{
+    ow_Document* doc = document(L"approved.doc");
+    doc->setPropertyText(vc_String(L"STATE"), vc_String(L"released"), false);
+    doc->setPropertyText(vc_String(L"REVISION"), vc_String(L"C"), false);
+    EXPECT_TRUE(doc->resetApprovalProperties());
+    EXPECT_EQ(doc->getPropertyValue(L"STATE").wstr(), L"");
+    EXPECT_EQ(doc->getPropertyValue(L"REVISION").wstr(), L"");
+    zel_Property* checked = doc->getProperty(zel_UcString(L"CHECKED"));
+    EXPECT_EQ(checked, nullptr);
+    doc->deleteProperty(checked);
 }
 
 }  // namespace documentfilestest

@@ -1,0 +1,59 @@
+#pragma once
+// giu_DocumentUtil: moves documents' files between disk and database for lists of documents, with the
+// questions a user answers (interactive) or decided by configuration (silent). Stateless: callers make one on
+// the stack.
+//
+// No run loses a file: a disk file goes only once the database holds its content, a file the user chose to
+// keep is not overwritten, and an existing file is replaced only by a whole new one. The answer of a run says
+// whether every file was moved.
+
+#include "vc_String.h"
+
+#include <cstdint>
+
+class ow_Document;
+class zel_PropertyObject;
+template <class T>
+class vc_Collection;
+
+class giu_DocumentUtil {
+public:
+    // --- into the database -------------------------------------------------------------------------------
+
+    // Reads the files of the documents (and of their red-line documents) into the database, committing after
+    // each with SINGLE_READ_IN, and deletes the disk files once the whole run succeeded. False (with the
+    // files not read in named) when any was not read in.
+    bool readInDocuments(vc_Collection<ow_Document>& documents, bool interactive);
+    bool readInDocument(ow_Document* document, bool interactive);
+    // Before an operation: the object's documents (with recurse those below it) have their files in the
+    // database; without reportOnly a document on disk is read in silently.
+    bool checkDocumentsReadIn(zel_PropertyObject* object, bool reportOnly, bool recurse);
+    // Gives documents whose files are in the database back to their disk files, writing nothing. A document
+    // whose disk file is gone stays in the database: its stored contents are the only copy.
+    bool cancelReadIn(vc_Collection<ow_Document>& documents, bool interactive);
+    // Deletes the disk file of a document whose file is in the database, after a backup, with its side files
+    // (those of the base name only when no other document of the project keeps a file of that base name).
+    bool deleteDocumentFile(ow_Document* document);
+
+    // --- out of the database -----------------------------------------------------------------------------
+
+    // Writes the stored files to disk, for editing or as read-only copies. An existing writable file is
+    // overwritten only after a yes (interactive) or with OVERWRITE_RO_FILE not "OFF" (silent). True only
+    // when every document in the database got its file.
+    bool readOutDocuments(vc_Collection<ow_Document>& documents, bool interactive, bool readOnlyCopy);
+    bool readOutDocument(ow_Document* document, bool interactive, bool readOnlyCopy);
+    // Undoes a read-out for editing: back in the database, the disk file (after a backup) gone. The file
+    // on disk is read in first, so the edits made on it are what the database keeps.
+    bool cancelReadOut(vc_Collection<ow_Document>& documents, bool interactive);
+    // Drops the stored contents of documents marked "PURGE_READOUT" = "1" whose disk file holds exactly the
+    // stored bytes (a missing file is written out first). Always asks.
+    bool purgeReadOutDocuments(vc_Collection<ow_Document>& documents);
+    // Every document of the list whose file is in the database is read out for editing, silently, and
+    // marked "P_transfertodb" = "1".
+    bool readOutForTransfer(vc_Collection<zel_PropertyObject>& objects);
+
+    // The drawing data file: section "VSKR", keys "LOID" and "DB", in path + ".ddf". Reading falls back to
+    // the path without its extension + ".ddf" when the first gives neither value.
+    bool writeDrawingDataFile(const vc_String& path, const vc_String& database, const vc_String& loid);
+    bool readDrawingDataFile(const vc_String& path, vc_String& database, vc_String& loid);
+};

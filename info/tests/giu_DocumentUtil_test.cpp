@@ -1,0 +1,242 @@
+// Documents' files moved between disk and database for lists of documents, on a real file system and real
+// databases: no run loses a file, a kept file is not overwritten, and the answer says whether every file moved.
+
+#include "giu_DocumentUtil.h"
+
+#include "info_test_support.h"
+
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_process.h"
+#include "zel_Project.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdarg>
+#include <deque>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace documentutiltest {
+
+// Answers the yes/no questions from a script (no when it runs out) and keeps what is shown.
+class ScriptedErrors : public zel_ErrorManager {
+public:
+    bool askYesNo(zel_UcString question) override
+    {
+        asked.push_back(question.asWChar());
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown += std::wstring(text.asWChar()) + L"|";
+    }
+    std::deque<bool> answers;
+    std::vector<std::wstring> asked;
+    std::wstring shown;
+};
+
+class DocumentUtilTest : public infotest::InfoProjectTest {
+protected:
+    void SetUp() override
+    {
+        InfoProjectTest::SetUp();
+        project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+        folder = project->getProjectPath().asWChar();
+        while (!folder.empty() && win::IsPathSeparator(folder.back()))
+            folder.pop_back();
+        win::CreateDirectories(folder);
+        ow_GlobalContext::instance().setErrorManager(&errors);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+        InfoProjectTest::TearDown();
+    }
+    ow_Document* document(const wchar_t* name, const std::string& bytes)
+    {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        made->setType("ZEL-RDOC");
+        project->addWorldObject(made);
+        made->setFileName(zel_UcString(name));
+        write(made, bytes);
+        return made;
+    }
+    static std::string path(ow_Document* d) { return win::ToOsPath(d->filePath().asWChar()); }
+    static void write(ow_Document* d, const std::string& bytes) { dbtest::writeBytes(path(d), bytes); }
+    static std::string read(ow_Document* d) { return dbtest::readBytes(path(d)); }
+    static bool onDisk(ow_Document* d) { return win::FileExists(d->filePath().asWChar()); }
+    // In the database, with no disk file.
+    ow_Document* stored(const wchar_t* name, const std::string& bytes)
+    {
+        ow_Document* d = document(name, bytes);
+        EXPECT_TRUE(d->storeFileInDatabase());
+        win::DeleteFile(d->filePath().asWChar());
+        return d;
+    }
+
+    ScriptedErrors errors;
+    std::wstring folder;
+    giu_DocumentUtil util;
+};
+
+TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
+{
+    ow_Document* a = document(L"a.txt", "a");
+    ow_Document* busy = document(L"busy.txt", "b");
+    ow_Document* c = document(L"c.txt", "c");
+    const int fd = ::open(path(busy).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+
+    vc_Collection<ow_Document> list;
+    list.append(a);
+    list.append(busy);
+    list.append(c);
+    EXPECT_FALSE(util.readInDocuments(list, true));
+    EXPECT_TRUE(a->hasNoFile());
+    EXPECT_FALSE(busy->hasNoFile());
+    EXPECT_TRUE(onDisk(a));  // kept: the run failed
+    EXPECT_TRUE(onDisk(c));
+    EXPECT_NE(errors.shown.find(L"INFO_FILEISOPENED"), std::wstring::npos);
+    writer.Kill();
+    writer.Wait(5000);
+
+    EXPECT_TRUE(util.readInDocuments(list, true));
+    for (ow_Document* d : {a, busy, c}) {
+        EXPECT_TRUE(d->hasNoFile());
+        EXPECT_FALSE(onDisk(d));
+    }
+    // Read out again, every byte is back.
+    EXPECT_TRUE(util.readOutDocuments(list, false, false));
+    EXPECT_EQ(read(busy), "b");
+}
+
+TEST_F(DocumentUtilTest, AFileTheUserKeepsIsNotOverwritten)
+{
+    ow_Document* d = stored(L"kept.txt", "stored");
+    write(d, "edited on disk");
+    vc_Collection<ow_Document> list;
+    list.append(d);
+
+    errors.answers = {false};
+    EXPECT_FALSE(util.readOutDocuments(list, true, false));
+    EXPECT_EQ(read(d), "edited on disk");
+    EXPECT_TRUE(d->hasNoFile());
+
+    // Silent, with overwriting switched off: kept as well.
+    rewriteIni("OVERWRITE_RO_FILE=OFF\n");
+    EXPECT_FALSE(util.readOutDocuments(list, false, false));
+    EXPECT_EQ(read(d), "edited on disk");
+
+    errors.answers = {true};
+    EXPECT_TRUE(util.readOutDocuments(list, true, false));
+    EXPECT_EQ(read(d), "stored");
+    EXPECT_FALSE(d->hasNoFile());
+}
+
+TEST_F(DocumentUtilTest, AReadOutThatFailsKeepsTheOldFileAndSaysSo)
+{
+    ow_Document* d = stored(L"big.bin", std::string(20000, 'z'));
+    write(d, "old");
+    ow_FileUtil::setReadOnly(vc_String(d->filePath().asWChar()), true);  // a read-only copy is replaced without asking
+    vc_Collection<ow_Document> list;
+    list.append(d);
+
+    struct rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = 1000;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool answer = util.readOutDocuments(list, false, false);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(read(d), "old");
+    EXPECT_TRUE(d->hasNoFile());
+}
+
+TEST_F(DocumentUtilTest, ACancelledReadInKeepsDocumentsWhoseDiskFileIsGone)
+{
+    ow_Document* gone = stored(L"gone.txt", "only copy");
+    ow_Document* there = document(L"there.txt", "here");
+    ASSERT_TRUE(there->storeFileInDatabase());
+    vc_Collection<ow_Document> list;
+    list.append(gone);
+    list.append(there);
+    errors.answers = {true};
+    EXPECT_TRUE(util.cancelReadIn(list, true));
+    EXPECT_TRUE(gone->hasNoFile());
+    EXPECT_FALSE(there->hasNoFile());
+    EXPECT_EQ(read(there), "here");
+}
+
+TEST_F(DocumentUtilTest, PurgingDropsOnlyContentsTheDiskFileHolds)
+{
+    ow_Document* same = document(L"same.txt", "identical");
+    ow_Document* differs = document(L"differs.txt", "stored bytes");
+    ow_Document* unmarked = document(L"unmarked.txt", "x");
+    for (ow_Document* d : {same, differs, unmarked})
+        ASSERT_TRUE(d->storeFileInDatabase());
+    vc_Collection<ow_Document> list;
+    for (ow_Document* d : {same, differs}) {
+        d->setInDatabase(false);
+        d->setPropertyText(vc_String(L"PURGE_READOUT"), vc_String(L"1"), false);
+        list.append(d);
+    }
+    list.append(unmarked);
+    write(differs, "edited, not what is stored");
+
+    errors.answers = {true};
+    EXPECT_TRUE(util.purgeReadOutDocuments(list));
+    EXPECT_TRUE(same->hasNoStoredContents());
+    EXPECT_FALSE(differs->hasNoStoredContents());
+    EXPECT_FALSE(unmarked->hasNoStoredContents());
+    EXPECT_NE(errors.shown.find(L"INFO_SINGLE_FILEDATA_PURGED"), std::wstring::npos);
+
+    // Declined: nothing happens.
+    errors.answers = {false};
+    EXPECT_FALSE(util.purgeReadOutDocuments(list));
+}
+
+TEST_F(DocumentUtilTest, DrawingDataFilesAreReadBackWithTheFallBackName)
+{
+    const std::wstring drawing = folder + L"\\plan.dwg";
+    EXPECT_TRUE(util.writeDrawingDataFile(vc_String(drawing), vc_String(L"plant@host"), vc_String(L"1.0.42")));
+    vc_String database, loid;
+    EXPECT_TRUE(util.readDrawingDataFile(vc_String(drawing), database, loid));
+    EXPECT_EQ(database.wstr(), L"plant@host");
+    EXPECT_EQ(loid.wstr(), L"1.0.42");
+    // Only the name without the drawing's extension has one.
+    win::MoveFile(drawing + L".ddf", folder + L"\\plan.ddf", false);
+    EXPECT_TRUE(util.readDrawingDataFile(vc_String(drawing), database, loid));
+    EXPECT_EQ(loid.wstr(), L"1.0.42");
+}
+
+}  // namespace documentutiltest
