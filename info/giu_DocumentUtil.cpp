@@ -129,19 +129,21 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
         if (single)
             commit();
         ow_KernelState::instance().setDataChanged(true);
-        // The disk files go only when every file is safe in the database.
+        // The disk files go only when every file of the run is safe in the database.
         for (uint32_t i = 0; i < documents.count(); ++i) {
             ow_Document* document = documents.at(i);
-            if (!document)
-                continue;
-            if (document->hasNoFile()) {
-                if (!failed)
-                    deleteDocumentFile(document);
-                document->releaseFileContents();
-            } else {
+            if (document && !document->hasNoFile()) {
                 failed = true;
                 errors += L"\r\n" + std::wstring(document->filePath().asWChar());
             }
+        }
+        for (uint32_t i = 0; i < documents.count(); ++i) {
+            ow_Document* document = documents.at(i);
+            if (!document || !document->hasNoFile())
+                continue;
+            if (!failed)
+                deleteDocumentFile(document);
+            document->releaseFileContents();
         }
     }
     if (failed && interactive)

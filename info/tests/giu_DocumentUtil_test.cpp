@@ -20,12 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdarg>
 #include <deque>
 #include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace documentutiltest {
@@ -159,27 +157,29 @@ TEST_F(DocumentUtilTest, AFileTheUserKeepsIsNotOverwritten)
     EXPECT_FALSE(d->hasNoFile());
 }
 
-TEST_F(DocumentUtilTest, AReadOutThatFailsKeepsTheOldFileAndSaysSo)
+TEST_F(DocumentUtilTest, AReadOutThatLeavesAFileUnwrittenSaysSo)
 {
-    ow_Document* d = stored(L"big.bin", std::string(20000, 'z'));
-    write(d, "old");
-    ow_FileUtil::setReadOnly(vc_String(d->filePath().asWChar()), true);  // a read-only copy is replaced without asking
+    ow_Document* free = stored(L"free.txt", "free");
+    ow_Document* held = stored(L"held.txt", "stored");
+    write(held, "old copy");
+    const int fd = ::open(path(held).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+
     vc_Collection<ow_Document> list;
-    list.append(d);
-
-    struct rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    struct rlimit small = before;
-    small.rlim_cur = 1000;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool answer = util.readOutDocuments(list, false, false);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previous);
-
-    EXPECT_FALSE(answer);
-    EXPECT_EQ(read(d), "old");
-    EXPECT_TRUE(d->hasNoFile());
+    list.append(held);
+    list.append(free);
+    EXPECT_FALSE(util.readOutDocuments(list, false, false));
+    EXPECT_EQ(read(held), "old copy");
+    EXPECT_TRUE(held->hasNoFile());
+    EXPECT_EQ(read(free), "free");
+    EXPECT_FALSE(free->hasNoFile());
+    writer.Kill();
+    writer.Wait(5000);
 }
 
 TEST_F(DocumentUtilTest, ACancelledReadInKeepsDocumentsWhoseDiskFileIsGone)
