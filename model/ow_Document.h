@@ -23,6 +23,7 @@
 class ow_DocuGroup;
 class vc_TokenString;
 class zel_BinData;
+class zel_UcTokenString;
 
 class ow_Document : public zel_WorldObject {
 public:
@@ -114,6 +115,24 @@ public:
     // read-only security ids (";"-separated), as three "|"-separated lists of equal length.
     void collectFolderAccessLists(vc_TokenString& folders, vc_TokenString& visibility, vc_TokenString& readOnly);
 
+    // --- templates (REPORT_PATH is the report folder; none of these serves a "CadDrawing") ----------------
+
+    // Stores "VIEWTYPE": the template's path (relative to the report folder, beginning with "\", when it
+    // lies below it), then ":" and its "APP_GUID" when it has one.
+    bool setTemplateViewType(const zel_UcString& templatePath);
+    // The document's template: at its stored place, under the folder "report.tpm" maps the old folder to,
+    // or, with checkGuid, the one template below the report folder with the stored identifier.
+    bool resolveTemplatePath(zel_UcString& templatePath, bool checkGuid);
+    // The identifier stored in "VIEWTYPE"; false without one.
+    bool getTemplateGuid(zel_UcString& guid);
+    // The identifier of a ".tpl" file (its first "APP_GUID" line).
+    bool readTemplateGuid(const zel_UcString& templatePath, zel_UcString& guid);
+    // The one "start.tpl" below the report folder with the identifier; false for none or several.
+    bool findTemplateByGuid(const zel_UcString& guid, zel_UcString& templatePath);
+    // Sets the properties the document has from the template's "APP_PROPERTY" lines ("$ONCREATION$" values
+    // skipped, none created); changed gets each changed property's name and former value.
+    void applyTemplateProperties(vc_Collection<zel_UcTokenString>& changed);
+
     // --- revisions ------------------------------------------------------------------------------------
 
     // Empties the approval, state and issue properties the document has (creating none); true.
@@ -126,6 +145,7 @@ public:
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    bool isDrawingDocument() const;
     // The revisions ("VCS-REVI" composite sub objects), highest "REVISION" first, or oldest first.
     void collectRevisions(vc_Collection<zel_PropertyObject>& revisions, bool byCreation);
     // "OJM_REVISIONTEXT", "OJM_LASTUPDATE_DATE"/"_USER" and the "P_lastrevision" group; null for other names.

@@ -19,6 +19,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +441,76 @@ TEST_F(DocumentFilesTest, ResettingApprovalPropertiesCreatesNone)
     zel_Property* checked = doc->getProperty(zel_UcString(L"CHECKED"));
     EXPECT_EQ(checked, nullptr);
     doc->deleteProperty(checked);
+}
+
+// --- templates ---------------------------------------------------------------------------------------------
+
+class DocumentTemplateTest : public DocumentFilesTest {
+protected:
+    std::string extraIni() const override { return "REPORT_PATH=" + dir.file("reports") + "\n"; }
+    std::wstring report() const { return vc_String(dir.file("reports").c_str()).wstr(); }
+    void makeTemplate(const std::wstring& relative, const std::string& lines)
+    {
+        const std::wstring path = report() + L"/" + relative;
+        win::CreateDirectories(path.substr(0, path.find_last_of(L"/\\")));
+        write(path, lines);
+    }
+    std::wstring resolved(ow_Document* doc, bool check)
+    {
+        zel_UcString path;
+        return doc->resolveTemplatePath(path, check) ? win::ToNativePath(path.asWChar()) : L"<none>";
+    }
+};
+
+TEST_F(DocumentTemplateTest, TemplatesAreFoundAgainAfterTheirFolderMoved)
+{
+    makeTemplate(L"old/start.tpl", "APP_GUID=G-1\r\nAPP_PROPERTY=TITLE:from:template\r\nAPP_PROPERTY=DRAWN:$ONCREATION$x\r\n");
+    ow_Document* doc = document(L"report.doc");
+    ASSERT_TRUE(doc->setTemplateViewType(zel_UcString((report() + L"\\old\\start.tpl").c_str())));
+    EXPECT_EQ(doc->getPropertyValue(L"VIEWTYPE").wstr(), L"\\old\\start.tpl:G-1");
+    EXPECT_EQ(resolved(doc, true), report() + L"/old/start.tpl");
+
+    // The folder got a new name: the map leads there.
+    win::MoveFile(report() + L"/old", report() + L"/new", false);
+    write(report() + L"/report.tpm", "skipped line\r\nOLD;new\r\n");
+    EXPECT_EQ(resolved(doc, true), report() + L"/new/start.tpl");
+
+    // Moved elsewhere without a map: found by its identifier, unless two templates carry it.
+    win::DeleteFile(report() + L"/report.tpm");
+    EXPECT_EQ(resolved(doc, true), report() + L"/new/start.tpl");
+    makeTemplate(L"copy/start.tpl", "APP_GUID=G-1\r\n");
+    EXPECT_EQ(resolved(doc, true), L"<none>");
+
+    // A drawing has no template.
+    ow_Document* drawing = document(L"plan.dwg", "CadDrawing");
+    EXPECT_FALSE(drawing->setTemplateViewType(zel_UcString((report() + L"\\new\\start.tpl").c_str())));
+}
+
+TEST_F(DocumentTemplateTest, StoredPathsDoNotLeaveTheReportFolder)
+{
+    write(folder + L"\\secret.tpl", "APP_GUID=S\r\n");
+    ow_Document* doc = document(L"report.doc");
+    doc->setPropertyText(vc_String(L"VIEWTYPE"), vc_String(L"\\..\\..\\secret.tpl"), false);
+    EXPECT_EQ(resolved(doc, false), L"<none>");
+}
+
+TEST_F(DocumentTemplateTest, TemplatePropertiesChangeOnlyWhatTheDocumentHas)
+{
+    makeTemplate(L"t/start.tpl", "APP_GUID=G-2\r\nAPP_PROPERTY=TITLE:new: with colon\r\nAPP_PROPERTY=NOSUCH:x\r\n"
+                                 "APP_PROPERTY=DRAWN:$ONCREATION$me\r\n");
+    ow_Document* doc = document(L"r.doc");
+    doc->setPropertyText(vc_String(L"TITLE"), vc_String(L"old"), false);
+    doc->setPropertyText(vc_String(L"DRAWN"), vc_String(L"anna"), false);
+    ASSERT_TRUE(doc->setTemplateViewType(zel_UcString((report() + L"\\t\\start.tpl").c_str())));
+    vc_Collection<zel_UcTokenString> changed;
+    doc->applyTemplateProperties(changed);
+    EXPECT_EQ(doc->getPropertyValue(L"TITLE").wstr(), L"new: with colon");
+    EXPECT_EQ(doc->getPropertyValue(L"DRAWN").wstr(), L"anna");
+    zel_Property* none = doc->getProperty(zel_UcString(L"NOSUCH"));
+    EXPECT_EQ(none, nullptr);
+    doc->deleteProperty(none);
+    ASSERT_EQ(changed.count(), 1u);
+    changed.clearAndDestroy();
 }
 
 }  // namespace documentfilestest
