@@ -17,7 +17,12 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+#include "ow_GlobalContext.h"
+#include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 
@@ -476,4 +481,144 @@ bool giu_DocumentUtil::readDrawingDataFile(const vc_String& path, vc_String& dat
     loid = vc_String(l.substr(0, 99));
     database = vc_String(d.substr(0, 99));
     return true;
+}
+
+// --- new documents from templates ---------------------------------------------------------------------------
+
+bool giu_DocumentUtil::copyTemplateFile(const vc_String& target, const vc_String& templatePath)
+{
+    const std::wstring to = target.wstr();
+    if (win::PathExists(to)) {
+        show(L"WARNING_DOCUMENTEXISTS", to);
+        return false;
+    }
+    if (!ow_FileUtil::isValidFileName(vc_String(win::SplitPath(to).name))) {
+        show(L"WARNING_INVALID_FILENAME", to);
+        return false;
+    }
+    if (!win::CopyFile(templatePath.wstr(), to, true)) {
+        show(L"WARNING_CREATEDOCUMENT", to);
+        return false;
+    }
+    ow_FileUtil::setReadOnly(target, false);
+    return true;
+}
+
+zel_PropertyObject* giu_DocumentUtil::createDocumentFromTemplate(
+    zel_PropertyObject* owner, const char* type, const wchar_t* prefix, const wchar_t* extension,
+    const wchar_t* templatePath, const char* application, vc_Collection<vc_TokenString>* properties, bool askForName,
+    bool noCounter, zel_UcString& fileName, zel_UcString& folder, bool asOneCommand)
+{
+    auto* project = owner ? dynamic_cast<zel_Project*>(owner->project()) : nullptr;
+    if (!project || !type)
+        return nullptr;
+    const std::wstring ext = extension ? extension : L"";
+    std::wstring where = project->getProjectPath().asWChar();
+    if (std::string(owner->type().asChar()) == "VCS-DGRP") {
+        where = project->getParentFolder().asWChar();
+        const std::wstring groupPath = owner->getPropertyValue(L"P_filepath").wstr();
+        if (!groupPath.empty())
+            where += L"\\" + groupPath;
+    }
+    while (where.size() > 1 && win::IsPathSeparator(where.back()))
+        where.pop_back();
+
+    std::wstring name;
+    for (int round = 0; round < 1000; ++round) {
+        std::wstring proposal = project->newDocumentFileName(vc_String(ext), vc_String(prefix ? prefix : L""), 0,
+                                                             noCounter, false, nullptr).wstr();
+        if (askForName) {
+            zel_InfoManager* view = giu_GuiContext::instance().mainView();
+            for (;;) {
+                bool confirmed = false;
+                std::wstring answer;
+                if (view) {
+                    answer = view->askText(confirmed, lang(L"TEXT_INPUTFILENAME").asWChar(), proposal.c_str(), L"%s",
+                                           (std::wstring(lang(L"TEXT_DIRECTORY").asWChar()) + where).c_str())
+                                 .asWChar();
+                } else {
+                    vc_String text(proposal);
+                    zel_ReportScope scope;
+                    confirmed = scope && scope->askText(lang(L"TEXT_INPUTFILENAME"), text, 0);
+                    answer = text.wstr();
+                }
+                if (!confirmed)
+                    return nullptr;
+                // Only a name: no folder, and the extension is the caller's.
+                if (ow_FileUtil::isValidFileName(vc_String(answer))) {
+                    proposal = answer;
+                    break;
+                }
+                show(L"WARNING_INVALID_FILENAME", answer);
+            }
+        }
+        name = win::SplitPath(proposal).name + L"." + ext;
+        if (!project->isDocumentFileNameUsed(vc_String(name), nullptr))
+            break;
+        name.clear();
+    }
+    if (name.empty())
+        return nullptr;
+    const std::wstring target = win::JoinPath(where, name);
+    // The new file stays inside the project folder.
+    if (win::ConfinePath(project->getProjectPath().asWChar(), target).empty())
+        return nullptr;
+    if (ow_FileUtil::folderStatus(vc_String(where)) == 0)
+        ow_FileUtil::createDirectoryPath(vc_String(where));
+    const std::wstring source = templatePath ? templatePath : L"";
+    if (!source.empty() && !copyTemplateFile(vc_String(target), vc_String(source)))
+        return nullptr;
+
+    std::unique_ptr<zel_CommandActionScope> command;
+    if (asOneCommand)
+        command = std::make_unique<zel_CommandActionScope>(L"OBJECT_INSERT", nullptr);
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_WorldObject* made = manager ? manager->createObject(vc_String(type).asWChar()) : nullptr;
+    if (!made) {
+        if (!source.empty())
+            win::DeleteFile(target);
+        return nullptr;
+    }
+    const vc_String app(application ? application : "");
+    if (zel_Property* code = made->getProperty(zel_UcString(L"APPLICATION_CD"))) {
+        code->setValue(app.asWChar());
+        made->setProperty(code, true);
+        made->deleteProperty(code);
+    } else {
+        made->setPropertyText(vc_String(L"APPLICATION_CD"), app, false);
+    }
+    if (zel_Property* used = made->getProperty(zel_UcString(L"TEMPLATE"))) {
+        std::wstring value = source;
+        const std::wstring root = vc_Environment::getEnvironment(vc_String(L"ZEL_PATPATH")).wstr();
+        for (std::size_t at; !root.empty() && (at = value.find(root)) != std::wstring::npos;)
+            value.erase(at, root.size());
+        used->setValue(value.c_str());
+        made->setProperty(used, true);
+        made->deleteProperty(used);
+    }
+    made->setPropertyValue(vc_String(L"DRAWN"), vc_Environment::userName().asWChar());
+    made->setPropertyValue(vc_String(L"P_filename"), target.c_str());
+    made->setPropertyValue(vc_String(L"DRAWN_DATE"), made->getPropertyValue(L"P_creationdate").asWChar());
+    if (properties)
+        for (uint32_t i = 0; i < properties->count(); ++i)
+            if (vc_TokenString* pair = properties->at(i))
+                made->setPropertyValue(pair->word(0), pair->word(1).asWChar());
+    if (std::string(type) != "ZEL-RDOC")
+        made->setName(zel_UcString(target.c_str()));
+    owner->addSubObject(made, ow_LinkKind::STRUCTURE);
+    ow_GlobalContext::instance().markDataChanged();
+    if (!app.isEmpty() && !vc_Environment::getEntry(app, vc_String(L"APP_ACADARGUMENT")).isEmpty())
+        writeDrawingDataFile(vc_String(made->name().asWChar()), getDatabaseMgr()->getDatabase()->projectDbName(),
+                             made->loidText());
+    if (auto* document = dynamic_cast<ow_Document*>(made)) {
+        vc_TokenString folders(vc_String(), vc_String(L"|"));
+        vc_TokenString visibility(vc_String(), vc_String(L"|"));
+        vc_TokenString readOnly(vc_String(), vc_String(L"|"));
+        document->collectFolderAccessLists(folders, visibility, readOnly);
+        ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
+        ow_FileUtil::clearFoldersWithRights();
+    }
+    fileName = zel_UcString(name.c_str());
+    folder = zel_UcString(where.c_str());
+    return made;
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class ow_Document;
+class vc_TokenString;
+class zel_UcString;
 class zel_PropertyObject;
 template <class T>
 class vc_Collection;
@@ -51,6 +53,20 @@ public:
     // Every document of the list whose file is in the database is read out for editing, silently, and
     // marked "P_transfertodb" = "1".
     bool readOutForTransfer(vc_Collection<zel_PropertyObject>& objects);
+
+    // --- new documents from templates --------------------------------------------------------------------
+
+    // A new document of the type under the owner (a document group: in its folder; any other object: in the
+    // project folder), its file a copy of the template (none for an empty template). The file name comes
+    // from the project's generator (and, with askForName, from the user), is unique in the project and gets
+    // the extension. Null when nothing was made; a copied file is removed again when the object cannot be.
+    zel_PropertyObject* createDocumentFromTemplate(zel_PropertyObject* owner, const char* type, const wchar_t* prefix,
+                                                   const wchar_t* extension, const wchar_t* templatePath,
+                                                   const char* application, vc_Collection<vc_TokenString>* properties,
+                                                   bool askForName, bool noCounter, zel_UcString& fileName,
+                                                   zel_UcString& folder, bool asOneCommand);
+    // Copies the template to a file that does not exist yet; false (with the reason shown) otherwise.
+    bool copyTemplateFile(const vc_String& target, const vc_String& templatePath);
 
     // The drawing data file: section "VSKR", keys "LOID" and "DB", in path + ".ddf". Reading falls back to
     // the path without its extension + ".ddf" when the first gives neither value.

@@ -239,4 +239,35 @@ TEST_F(DocumentUtilTest, DrawingDataFilesAreReadBackWithTheFallBackName)
     EXPECT_EQ(loid.wstr(), L"1.0.42");
 }
 
+TEST_F(DocumentUtilTest, TemplatesAreCopiedOnlyToNewValidNames)
+{
+    const std::wstring templ = folder + L"\\start.tpl";
+    dbtest::writeBytes(win::ToOsPath(templ), "template");
+    ow_FileUtil::setReadOnly(vc_String(templ), true);
+    const std::wstring target = folder + L"\\new.doc";
+    EXPECT_TRUE(util.copyTemplateFile(vc_String(target), vc_String(templ)));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(target)), "template");
+    EXPECT_FALSE(ow_FileUtil().isReadOnlyFile(vc_String(target)));
+    // Never over an existing file, never to an invalid name.
+    dbtest::writeBytes(win::ToOsPath(target), "mine");
+    EXPECT_FALSE(util.copyTemplateFile(vc_String(target), vc_String(templ)));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(target)), "mine");
+    EXPECT_NE(errors.shown.find(L"WARNING_DOCUMENTEXISTS"), std::wstring::npos);
+}
+
+TEST_F(DocumentUtilTest, ADocumentThatCannotBeMadeLeavesNoFileBehind)
+{
+    const std::wstring templ = folder + L"\\start.tpl";
+    dbtest::writeBytes(win::ToOsPath(templ), "template");
+    zel_UcString name, where;
+    // No object manager here: the object cannot be made, and the copied file goes again.
+    EXPECT_EQ(util.createDocumentFromTemplate(project, "ZEL-RDOC", L"REP", L"doc", templ.c_str(), "", nullptr, false,
+                                              false, name, where, true),
+              nullptr);
+    std::size_t files = 0;
+    for (const win::FindData& entry : win::FindFiles(folder + L"\\*"))
+        files += entry.isDirectory ? 0 : 1;
+    EXPECT_EQ(files, 1u);  // the template alone
+}
+
 }  // namespace documentutiltest
