@@ -96,6 +96,13 @@ public:
     // written: a failed write leaves the old file as it was. Stored contents of 0 bytes give an empty file;
     // false without a contents object.
     virtual bool restoreFileFromDatabase(bool readOnlyCopy);
+    // Writes the stored file into the document's folder under a name the user confirms or chooses (with
+    // uniqueName, a free name without asking) and returns it to disk; with subDocuments the documents below
+    // follow. A name the user gives that is no valid file name is asked again, never used: an existing
+    // file is overwritten only after a yes.
+    bool readOutFile(bool subDocuments, bool uniqueName);
+    // Stored files are not removed here: shows "INFO_FILE_NO_RELEASE".
+    void releaseFile(bool subDocuments);
     // Gives this document a copy of the source's contents, or none; false when it may not change or the
     // contents could not be read or copied.
     bool copyFileContentsFrom(ow_Document* source);

@@ -18,6 +18,8 @@
 #include "win_path.h"
 #include "win_process.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
@@ -36,6 +38,12 @@ namespace {
 
 constexpr const char* kContentsUnit = "ow_document";
 constexpr uint32_t kInDatabaseBit = 0x10;
+
+std::wstring lastComponent(const std::wstring& text)
+{
+    const std::size_t last = text.rfind(L'\\');
+    return last == std::wstring::npos ? text : text.substr(last + 1);
+}
 
 }  // namespace
 
@@ -309,4 +317,85 @@ void ow_Document::collectFolderAccessLists(vc_TokenString& folders, vc_TokenStri
                 start = owner;
     }
     ow_DocuGroup::collectFolderAccessLists(project, start->getDocumentGroup(), this, folders, visibility, readOnly);
+}
+
+bool ow_Document::readOutFile(bool subDocuments, bool uniqueName)
+{
+    if (!hasNoFile() || hasNoStoredContents())
+        return false;
+    auto* project = dynamic_cast<zel_Project*>(this->project());
+    std::wstring folder;
+    if (project)
+        folder = project->getProjectPath().asWChar();
+    if (ow_DocuGroup* group = getDocumentGroup())
+        folder = group->getFilePath().asWChar();
+    else if (ow_Document* owner = getOwnerDocument()) {
+        const std::wstring ownerPath = owner->filePath().asWChar();
+        const std::size_t slash = ownerPath.rfind(L'\\');
+        if (slash != std::wstring::npos)
+            folder = ownerPath.substr(0, slash);
+    }
+    while (folder.size() > 1 && win::IsPathSeparator(folder.back()))
+        folder.pop_back();
+    const std::wstring current = filePath().asWChar();
+    const std::wstring currentName = getFileName().asWChar();
+    std::wstring target = folder.empty() ? current : win::JoinPath(folder, currentName);
+
+    auto notWritten = [&](const std::wstring& path) {
+        zel_ReportScope scope;
+        if (scope) {
+            vc_String text = zel_LangInterface::langStr(vc_String(L"SYSWARNING_FILENOTGEN"));
+            if (!path.empty())
+                text = placeArgument(text, vc_String(path));
+            scope->showFormatted(L"%s", text.asWChar());
+        }
+    };
+    if (uniqueName && project && win::PathExists(target)) {
+        target = project->makeUniqueDocumentFileName(vc_String(target), this).wstr();
+    } else {
+        for (int round = 0; win::PathExists(target); ++round) {
+            zel_ReportScope scope;
+            if (!scope || round > 100)
+                return false;
+            if (scope->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"ASK_OVERWRITEFILE")).asWChar())))
+                break;
+            vc_String answer(win::SplitPath(target).name + win::SplitPath(target).ext);
+            if (!scope->askText(zel_LangInterface::langStr(vc_String(L"ASK_FILENAME")), answer, 0)) {
+                scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(L"SYSWARNING_FILENOTGEN")).asWChar());
+                return false;
+            }
+            std::wstring name = answer.wstr();
+            // A name that is no single valid file name would not be taken: it is asked again, so the declined
+            // file is never written over.
+            if (!ow_FileUtil::isValidFileName(vc_String(name)) || name == L"." || name == L"..")
+                continue;
+            if (win::SplitPath(name).ext.empty())
+                name += win::SplitPath(target).ext;
+            target = folder.empty() ? name : win::JoinPath(folder, name);
+        }
+    }
+    const zel_UcString before = pUcFileName;
+    setFileName(zel_UcString(target.c_str()));
+    if (!win::EqualsNoCase(lastComponent(target), getFileName().asWChar()) || !restoreFileFromDatabase(false)) {
+        notWritten(target);
+        pUcFileName = before;
+        return false;
+    }
+    updateFileInfo();
+    if (subDocuments) {
+        for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
+            if (auto* below = dynamic_cast<ow_Document*>(pWorldObjects.relative(i)))
+                below->readOutFile(true, false);
+        for (std::size_t i = 0; i < pCompositeSubObjects.size(); ++i)
+            if (auto* below = dynamic_cast<ow_Document*>(pCompositeSubObjects.relative(i)))
+                below->readOutFile(true, false);
+    }
+    return true;
+}
+
+void ow_Document::releaseFile(bool /*subDocuments*/)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(L"INFO_FILE_NO_RELEASE")).asWChar());
 }

@@ -16,6 +16,7 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "zel_ErrorManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_ObjectWithGraphic.h"
@@ -511,6 +512,64 @@ TEST_F(DocumentTemplateTest, TemplatePropertiesChangeOnlyWhatTheDocumentHas)
     doc->deleteProperty(none);
     ASSERT_EQ(changed.count(), 1u);
     changed.clearAndDestroy();
+}
+
+// --- read-out with questions -------------------------------------------------------------------------------
+
+// Answers yes/no and name questions from scripts (no, and cancel, when they run out).
+class ScriptedQuestions : public zel_ErrorManager {
+public:
+    bool askYesNo(zel_UcString) override
+    {
+        const bool answer = !yesNo.empty() && yesNo.front();
+        if (!yesNo.empty())
+            yesNo.erase(yesNo.begin());
+        return answer;
+    }
+    bool askText(const vc_String&, vc_String& answer, int32_t) override
+    {
+        if (names.empty())
+            return false;
+        answer = vc_String(names.front());
+        names.erase(names.begin());
+        ++asked;
+        return true;
+    }
+    void showFormatted(const wchar_t*, ...) override {}
+    std::vector<bool> yesNo;
+    std::vector<std::wstring> names;
+    int asked = 0;
+};
+
+TEST_F(DocumentFilesTest, ADeclinedOverwriteIsNeverDoneWhateverNameFollows)
+{
+    ScriptedQuestions questions;
+    ow_GlobalContext::instance().setErrorManager(&questions);
+    ow_Document* doc = document(L"kept.txt");
+    write(folder + L"\\kept.txt", "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    write(folder + L"\\kept.txt", "the user's own file");
+
+    // No to overwriting; then a name that cannot be taken (asked again), then a good one.
+    questions.yesNo = {false, false};
+    questions.names = {L"bad:name.txt", L"other"};
+    EXPECT_TRUE(doc->readOutFile(false, false));
+    EXPECT_EQ(questions.asked, 2);
+    EXPECT_EQ(read(folder + L"\\kept.txt"), "the user's own file");
+    EXPECT_EQ(read(folder + L"\\other.txt"), "stored");
+    EXPECT_EQ(text(doc->getFileName()), L"other.txt");
+    EXPECT_FALSE(doc->hasNoFile());
+
+    // Cancelled: nothing written, the document stays in the database.
+    ow_Document* second = document(L"second.txt");
+    write(folder + L"\\second.txt", "stored 2");
+    ASSERT_TRUE(second->storeFileInDatabase());
+    write(folder + L"\\second.txt", "own 2");
+    questions.yesNo = {false};
+    EXPECT_FALSE(second->readOutFile(false, false));
+    EXPECT_EQ(read(folder + L"\\second.txt"), "own 2");
+    EXPECT_TRUE(second->hasNoFile());
+    ow_GlobalContext::instance().setErrorManager(nullptr);
 }
 
 }  // namespace documentfilestest
