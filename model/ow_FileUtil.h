@@ -110,6 +110,17 @@ public:
     // are not entered.
     static void findFiles(const vc_String& folder, vc_Collection<vc_String>& found, const vc_String& name);
 
+    // --- compound documents ----------------------------------------------------------------------------
+
+    // Writes text properties into the user-defined property set of an OLE compound document file (the
+    // document summary information's second section), creating the set when the file has none. The file
+    // is rewritten whole beside itself and takes the old one's place only when complete; every other stream
+    // stays byte for byte. False for a missing or empty name, a file that is no compound document, or a
+    // failed write (the file then unchanged).
+    bool writeCustomProperty(const wchar_t* file, const wchar_t* name, const wchar_t* value);
+    bool writeCustomProperties(const wchar_t* file, const vc_Collection<vc_String>& names,
+                               const vc_Collection<vc_String>& values);
+
     // --- the CAD program's start-up hand-over --------------------------------------------------------
 
     // The start-up file: a private folder of this user below the temporary

@@ -7,6 +7,7 @@
 #include "db_test_support.h"
 
 #include "PClass.h"
+#include "ow_Document.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_Property.h"
@@ -170,6 +171,31 @@ TEST_F(DocumentOpenTest, TheStartUpHandOverIsPrivateAndWholeAndKeepsOnlyTheLates
     // A file whose second line is empty is refused.
     dbtest::writeBytes(path.asChar(), "db@host\r\n\r\nopen\r\n");
     EXPECT_FALSE(util.readStartUpFile(database, loid));
+}
+
+TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyViewed)
+{
+    auto* drawing = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    drawing->setType("CadDrawing");
+    const std::string path = file("plan; x.DWG");
+    drawing->setName(wide(path));
+    drawing->setFileName(zel_UcString(L"plan; x.DWG"));
+    ow_FileUtil util;
+    util.deleteStartUpFile();
+
+    util.openDrawing(drawing, vc_String(L"plant@host"), vc_String(L"1.0.9"), false, true);
+    vc_String database, loid;
+    EXPECT_FALSE(util.readStartUpFile(database, loid));  // only viewed: no hand-over
+    EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
+    EXPECT_EQ(std::wstring(vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD")).asWChar()),
+              L"1.0.9");
+
+    ::unlink(dir.file("cad.txt").c_str());
+    util.openDrawing(drawing, vc_String(L"plant@host"), vc_String(L"1.0.9"), false, false);
+    ASSERT_TRUE(util.readStartUpFile(database, loid));
+    EXPECT_EQ(std::wstring(database.asWChar()), L"plant@host");
+    EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.9");
+    EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
 }
 
 }  // namespace
