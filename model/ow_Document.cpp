@@ -109,6 +109,14 @@ ow_Document::~ow_Document() noexcept(false)
     }
 }
 
+zel_String* ow_Document::typeCopy() const
+{
+    // hasNoFile reads properties; the object is not changed by it.
+    if (const_cast<ow_Document*>(this)->hasNoFile())
+        return new zel_String((std::string(pType.asChar()) + "INDB").c_str());
+    return zel_WorldObject::typeCopy();
+}
+
 // --- file name and path -----------------------------------------------------------------------------------
 
 zel_UcString ow_Document::getFileName() const

@@ -45,6 +45,9 @@ public:
     // The plant object's check, then the in-database bit cleared for documents in the states 0 and 3 (repair).
     bool clean(bool repair, int mode) override;
 
+    // With no file of its own on disk, the type code with "INDB" appended.
+    zel_String* typeCopy() const override;
+
     // The part of the stored file name after its last "\"; all of it without one.
     virtual zel_UcString getFileName() const;
     // The full path of the file: the stored name as it is for a document without project; else the folder

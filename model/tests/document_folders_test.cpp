@@ -14,6 +14,7 @@
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "zel_AddOnData.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -409,6 +410,20 @@ TEST_F(DocumentFoldersTest, FoldersAreDeletedMovedAndSearchedWithoutFollowingLin
     EXPECT_TRUE(ow_FileUtil::deleteFolder(vc_String(moved)));
     EXPECT_FALSE(win::PathExists(moved));
     EXPECT_EQ(dbtest::readBytes(win::ToOsPath(outside + L"\\find.me")), "precious");
+}
+
+TEST_F(DocumentFoldersTest, AddOnDataKeepsItsNameAndNote)
+{
+    auto* record = new (PClassObject<zel_AddOnData>::Pointer()) zel_AddOnData(zel_String("notes"), zel_String("first"));
+    record->setPropertyText(vc_String(L"EXTRA"), vc_String(L"x"), false);
+    record->setDataNote(zel_String("second"));
+    auto* copy = new (PClassObject<zel_AddOnData>::Pointer()) zel_AddOnData;
+    copy->copyFrom(*record);
+    EXPECT_EQ(std::string(copy->dataName().asChar()), "notes");
+    EXPECT_EQ(std::string(copy->dataNote().asChar()), "second");
+    EXPECT_EQ(copy->getPropertyValue(L"EXTRA").wstr(), L"x");
+    copy->copyFrom(*copy);
+    EXPECT_EQ(std::string(copy->dataName().asChar()), "notes");
 }
 
 }  // namespace documentfolderstest
