@@ -27,6 +27,7 @@
 #include "zel_TokenString.h"
 
 #include <cstdio>
+#include <cwctype>
 #include <memory>
 #include <string>
 
@@ -79,7 +80,7 @@ void appendRedLines(ow_Document* document, vc_Collection<ow_Document>& list)
                                       zel_TokenString());
     for (uint32_t i = 0; i < redLines.count(); ++i)
         if (auto* redLine = dynamic_cast<ow_Document*>(redLines.at(i)))
-            if (list.indexOf(redLine) < 0)
+            if (std::string(redLine->type().asChar()) == "QBR-REDL" && list.indexOf(redLine) < 0)
                 list.append(redLine);
 }
 
@@ -414,7 +415,8 @@ bool giu_DocumentUtil::purgeReadOutDocuments(vc_Collection<ow_Document>& documen
                 document->collectSubObjectsBySpec(revisions, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
                                                   zel_TokenString(zel_String("VCS-REVI"), ";"), zel_TokenString());
                 for (uint32_t r = 0; r < revisions.count(); ++r)
-                    if (auto* revision = dynamic_cast<ow_Document*>(revisions.at(r)))
+                    if (auto* revision = dynamic_cast<ow_Document*>(revisions.at(r));
+                        revision && std::string(revision->type().asChar()) == "VCS-REVI")
                         if (storedPropertyIs(revision, L"PURGE_READOUT", L"1") && purge.indexOf(revision) < 0)
                             purge.append(revision);
             }
@@ -447,6 +449,94 @@ bool giu_DocumentUtil::purgeReadOutDocuments(vc_Collection<ow_Document>& documen
     else
         show(L"INFO_FILEDATA_PURGED", std::to_wstring(count));
     return true;
+}
+
+namespace {
+
+bool isImageFile(const std::wstring& name)
+{
+    std::wstring lower = name;
+    for (wchar_t& c : lower)
+        c = wchar_t(std::towlower(wint_t(c)));
+    for (const wchar_t* ext : {L".tif", L".bmp", L".tga", L".jpg", L".png", L".pcx", L".cal"})
+        if (lower.find(ext) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+bool isDrawing(zel_PropertyObject* object)
+{
+    return object && std::string(object->type().asChar()) == "CadDrawing";
+}
+
+}  // namespace
+
+int giu_DocumentUtil::readOutForOpening(zel_PropertyObject* object, bool interactive)
+{
+    if (!object)
+        return 2;
+    auto* document = dynamic_cast<ow_Document*>(object);
+    if (!document && std::string(object->type().asChar()) == "VCS-TITL") {
+        vc_Collection<zel_PropertyObject> majors;
+        object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE, zel_TokenString(zel_String("CadDrawing"), ";"),
+                                          zel_TokenString());
+        for (uint32_t i = 0; i < majors.count() && !document; ++i)
+            if (isDrawing(majors.at(i)))
+                document = dynamic_cast<ow_Document*>(majors.at(i));
+    }
+    if (!document)
+        return 2;
+    const std::wstring path = document->filePath().asWChar();
+    if (document->hasNoFile() && !ow_KernelState::instance().isReadOnly() && win::FileExists(path) &&
+        ow_FileUtil().isReadOnlyFile(vc_String(path)) &&
+        (document->isReadOnly() || std::string(document->type().asChar()) == "VCS-REVI"))
+        return 1;
+    vc_Collection<ow_Document> list;
+    list.append(document);
+    if (isDrawing(document) && document->typeManager()) {
+        vc_Collection<zel_PropertyObject> below;
+        document->collectObjectsByKeywords(below, "SUB", "STRUCTURE", zel_TypeNumberList(), zel_TypeNumberList(), 0);
+        for (uint32_t i = 0; i < below.count(); ++i) {
+            auto* shown = dynamic_cast<ow_Document*>(below.at(i));
+            if (shown && shown != document && (isDrawing(shown) || isImageFile(shown->getFileName().asWChar())))
+                list.append(shown);
+        }
+    }
+    for (uint32_t i = 0; i < list.count(); ++i) {
+        ow_Document* each = list.at(i);
+        if (each->hasNoFile())
+            readOutDocument(each, interactive, false);
+        const std::wstring eachPath = each->filePath().asWChar();
+        if (!win::FileExists(eachPath)) {
+            show(L"INFO_DRAWING_IN_DB", eachPath);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+bool giu_DocumentUtil::readOutDrawingTree(ow_Document* drawing, bool interactive)
+{
+    if (!drawing)
+        return false;
+    const vc_String database = drawing->databaseName();
+    if (!drawing->hasNoFile())
+        writeDrawingDataFile(vc_String(drawing->filePath().asWChar()), database, drawing->loidText());
+    else if (!readOutDocument(drawing, interactive, false))
+        return false;
+    vc_Collection<zel_PropertyObject> below;
+    drawing->collectObjectsByKeywords(below, "SUB", "STRUCTURE", zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    vc_Collection<ow_Document> stored;
+    for (uint32_t i = 0; i < below.count(); ++i) {
+        auto* sub = dynamic_cast<ow_Document*>(below.at(i));
+        if (!sub || sub == drawing || !isDrawing(sub))
+            continue;
+        if (sub->hasNoFile())
+            stored.append(sub);
+        else
+            writeDrawingDataFile(vc_String(sub->filePath().asWChar()), sub->databaseName(), sub->loidText());
+    }
+    return stored.count() == 0 || readOutDocuments(stored, interactive, false);
 }
 
 bool giu_DocumentUtil::readOutForTransfer(vc_Collection<zel_PropertyObject>& objects)

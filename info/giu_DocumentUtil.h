@@ -50,6 +50,13 @@ public:
     // Drops the stored contents of documents marked "PURGE_READOUT" = "1" whose disk file holds exactly the
     // stored bytes (a missing file is written out first). Always asks.
     bool purgeReadOutDocuments(vc_Collection<ow_Document>& documents);
+    // Before a drawing opens: 1 when its file (and those of the drawings and images it shows) is on disk,
+    // read out for editing where needed, or when a read-only copy of a read-only document or revision is
+    // there; 0 (with "INFO_DRAWING_IN_DB") when a file could not be put on disk; 2 without a document.
+    int readOutForOpening(zel_PropertyObject* object, bool interactive);
+    // A drawing and the drawings below it: those in the database read out, the others get their drawing
+    // data file.
+    bool readOutDrawingTree(ow_Document* drawing, bool interactive);
     // Every document of the list whose file is in the database is read out for editing, silently, and
     // marked "P_transfertodb" = "1".
     bool readOutForTransfer(vc_Collection<zel_PropertyObject>& objects);

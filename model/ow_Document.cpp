@@ -153,12 +153,19 @@ void ow_Document::getFilePath(zel_UcString& path)
         // A revision or red-line lies beside the document it belongs to, also through a title sheet.
         const int kind = std::string(pType.asChar()) == "VCS-REVI" ? ow_LinkKind::COMPOSITE : ow_LinkKind::STRUCTURE;
         const zel_TokenString limit(zel_String("ZEL-RDOC;ZEL-REPO;VCS-TITL;CadDrawing"), ";");
+        auto owners = [&](zel_PropertyObject* from, int kinds, vc_Collection<zel_PropertyObject>& into) {
+            vc_Collection<zel_PropertyObject> found;
+            from->collectMajorObjectsBySpec(found, kinds, limit, zel_TokenString());
+            for (uint32_t i = 0; i < found.count(); ++i)
+                if (found.at(i) && limit.findWord(found.at(i)->type(), false) >= 0)
+                    into.append(found.at(i));
+        };
         vc_Collection<zel_PropertyObject> majors;
-        collectMajorObjectsBySpec(majors, kind, limit, zel_TokenString());
+        owners(this, kind, majors);
         if (majors.count() > 0 && majors.at(0) && std::string(majors.at(0)->type().asChar()) == "VCS-TITL") {
             zel_PropertyObject* title = majors.at(0);
             majors.removeAt(0);
-            title->collectMajorObjectsBySpec(majors, ow_LinkKind::COMPOSITE, limit, zel_TokenString());
+            owners(title, ow_LinkKind::COMPOSITE, majors);
         }
         if (majors.count() > 0) {
             if (auto* owner = dynamic_cast<ow_Document*>(majors.at(0)); owner && owner != this) {

@@ -312,9 +312,10 @@ void ow_Document::collectFolderAccessLists(vc_TokenString& folders, vc_TokenStri
         vc_Collection<zel_PropertyObject> majors;
         collectMajorObjectsBySpec(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
                                   zel_TokenString(zel_String("CadDrawing;ZEL-RDOC;ZEL-REPO"), ";"), zel_TokenString());
-        if (majors.count() > 0)
-            if (auto* owner = dynamic_cast<ow_Document*>(majors.at(0)))
-                start = owner;
+        for (uint32_t i = 0; i < majors.count() && start == this; ++i)
+            if (auto* owner = dynamic_cast<ow_Document*>(majors.at(i)))
+                if (std::string type = owner->type().asChar(); type == "CadDrawing" || type == "ZEL-RDOC" || type == "ZEL-REPO")
+                    start = owner;
     }
     ow_DocuGroup::collectFolderAccessLists(project, start->getDocumentGroup(), this, folders, visibility, readOnly);
 }

@@ -25,8 +25,13 @@ std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
 
 void ow_Document::collectRevisions(vc_Collection<zel_PropertyObject>& revisions, bool byCreation)
 {
-    collectSubObjectsBySpec(revisions, ow_LinkKind::COMPOSITE, zel_TokenString(zel_String("VCS-REVI"), ";"),
+    vc_Collection<zel_PropertyObject> found;
+    collectSubObjectsBySpec(found, ow_LinkKind::COMPOSITE, zel_TokenString(zel_String("VCS-REVI"), ";"),
                             zel_TokenString());
+    // The walk names the type as a filter; only revisions count, whatever the type manager knows.
+    for (uint32_t i = 0; i < found.count(); ++i)
+        if (found.at(i) && std::string(found.at(i)->type().asChar()) == "VCS-REVI")
+            revisions.append(found.at(i));
     zel_ObjectSorter sorter;
     if (byCreation)
         sorter.setCreationTimeOrder();

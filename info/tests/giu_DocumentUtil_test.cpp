@@ -270,4 +270,26 @@ TEST_F(DocumentUtilTest, ADocumentThatCannotBeMadeLeavesNoFileBehind)
     EXPECT_EQ(files, 1u);  // the template alone
 }
 
+TEST_F(DocumentUtilTest, ADrawingAndWhatItShowsComeToDiskBeforeItOpens)
+{
+    ow_Document* drawing = stored(L"plan.dwg", "drawing");
+    drawing->setType("CadDrawing");
+    ow_Document* image = stored(L"photo.PNG", "image");
+    ow_Document* sheet = stored(L"list.xls", "sheet");
+    drawing->addSubObject(image, ow_LinkKind::STRUCTURE);
+    drawing->addSubObject(sheet, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(util.readOutForOpening(drawing, false), 1);
+    EXPECT_EQ(read(drawing), "drawing");
+    EXPECT_EQ(read(image), "image");
+    EXPECT_FALSE(onDisk(sheet));  // neither drawing nor image
+
+    // A document without any file cannot be put on disk.
+    ow_Document* none = document(L"none.dwg", "");
+    win::DeleteFile(none->filePath().asWChar());
+    none->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+    EXPECT_EQ(util.readOutForOpening(none, false), 0);
+    EXPECT_NE(errors.shown.find(L"INFO_DRAWING_IN_DB"), std::wstring::npos);
+    EXPECT_EQ(util.readOutForOpening(nullptr, false), 2);
+}
+
 }  // namespace documentutiltest
