@@ -166,6 +166,20 @@ bool giu_DocumentUtil::readInDocument(ow_Document* document, bool interactive)
     return readInDocuments(list, interactive);
 }
 
+bool giu_DocumentUtil::readInSubDocuments(zel_PropertyObject* object, bool interactive)
+{
+    if (!object)
+        return false;
+    vc_Collection<zel_PropertyObject> below;
+    object->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                  zel_TypeNumberList(), 0);
+    vc_Collection<ow_Document> documents;
+    for (uint32_t i = 0; i < below.count(); ++i)
+        if (auto* document = dynamic_cast<ow_Document*>(below.at(i)); document && below.at(i) != object)
+            documents.append(document);
+    return documents.count() > 0 && readInDocuments(documents, interactive);
+}
+
 bool giu_DocumentUtil::checkDocumentsReadIn(zel_PropertyObject* object, bool reportOnly, bool recurse)
 {
     if (!object)

@@ -27,6 +27,8 @@ public:
     // files not read in named) when any was not read in.
     bool readInDocuments(vc_Collection<ow_Document>& documents, bool interactive);
     bool readInDocument(ow_Document* document, bool interactive);
+    // Every document below the object (STRUCTURE and COMPOSITE, any depth); false when there is none.
+    bool readInSubDocuments(zel_PropertyObject* object, bool interactive);
     // Before an operation: the object's documents (with recurse those below it) have their files in the
     // database; without reportOnly a document on disk is read in silently.
     bool checkDocumentsReadIn(zel_PropertyObject* object, bool reportOnly, bool recurse);
@@ -44,8 +46,9 @@ public:
     // when every document in the database got its file.
     bool readOutDocuments(vc_Collection<ow_Document>& documents, bool interactive, bool readOnlyCopy);
     bool readOutDocument(ow_Document* document, bool interactive, bool readOnlyCopy);
-    // Undoes a read-out for editing: back in the database, the disk file (after a backup) gone. The file
-    // on disk is read in first, so the edits made on it are what the database keeps.
+    // Undoes a read-out for editing: the stored contents are the document's file again and the disk file,
+    // with the edits made on it, goes after a backup. A document without stored contents keeps its disk
+    // file, the only copy.
     bool cancelReadOut(vc_Collection<ow_Document>& documents, bool interactive);
     // Drops the stored contents of documents marked "PURGE_READOUT" = "1" whose disk file holds exactly the
     // stored bytes (a missing file is written out first). Always asks.

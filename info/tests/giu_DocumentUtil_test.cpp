@@ -129,6 +129,13 @@ TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
         EXPECT_TRUE(d->hasNoFile());
         EXPECT_FALSE(onDisk(d));
     }
+    // Documents below an object are found at any depth.
+    ow_Document* below = document(L"below.txt", "below");
+    c->addSubObject(below, ow_LinkKind::STRUCTURE);
+    EXPECT_TRUE(util.readInSubDocuments(a->project(), false));
+    EXPECT_TRUE(below->hasNoFile());
+    EXPECT_FALSE(util.readInSubDocuments(below, false));
+
     // Read out again, every byte is back.
     EXPECT_TRUE(util.readOutDocuments(list, false, false));
     EXPECT_EQ(read(busy), "b");
