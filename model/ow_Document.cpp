@@ -109,6 +109,11 @@ ow_Document::~ow_Document() noexcept(false)
     }
 }
 
+vc_String ow_Document::getDataSheetFileName()
+{
+    return getPropertyValue(L"MPDOCUFILE");
+}
+
 zel_String* ow_Document::typeCopy() const
 {
     // hasNoFile reads properties; the object is not changed by it.

@@ -45,6 +45,8 @@ public:
     // The plant object's check, then the in-database bit cleared for documents in the states 0 and 3 (repair).
     bool clean(bool repair, int mode) override;
 
+    // The document's data-sheet files: "MPDOCUFILE" as stored, not mapped into the catalogue.
+    vc_String getDataSheetFileName() override;
     // With no file of its own on disk, the type code with "INDB" appended.
     zel_String* typeCopy() const override;
 

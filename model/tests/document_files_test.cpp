@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <cwchar>
 #include <vector>
 #include <fcntl.h>
@@ -363,12 +364,20 @@ TEST_F(DocumentFilesTest, BuiltInFileProperties)
     EXPECT_EQ(value(L"P_filename", &readOnly), folder + L"\\size.txt");
     EXPECT_TRUE(readOnly);
 
+    // Data sheets of a document are its own list, as stored.
+    doc->setPropertyText(vc_String(L"MPDOCUFILE"), vc_String(L"a.pdf|..\\b.pdf"), false);
+    EXPECT_EQ(doc->getDataSheetFileName().wstr(), L"a.pdf|..\\b.pdf");
+    std::unique_ptr<zel_String> typeText(doc->typeCopy());
+    EXPECT_EQ(std::string(typeText->asChar()), "ZEL-RDOC");
+
     // Setting "P_filename" to the current path changes nothing.
     zel_Property same("P_filename", (folder + L"\\size.txt").c_str(), doc);
     EXPECT_EQ(doc->setProperty(&same, true), 3);
 
     ASSERT_TRUE(doc->storeFileInDatabase());
     EXPECT_EQ(value(L"P_isindb"), L"1");
+    typeText.reset(doc->typeCopy());
+    EXPECT_EQ(std::string(typeText->asChar()), "ZEL-RDOCINDB");
     value(L"P_filename", &readOnly);
     EXPECT_FALSE(readOnly);
 
