@@ -44,6 +44,20 @@ zel_RootProject::zel_RootProject()
         return;
     PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
     setKindCode(6);
+    initFromDatabase();
+}
+
+zel_RootProject::zel_RootProject(const zel_String& databaseName) : zel_RootProject()
+{
+    if (!vpp_o_during_scap_p())
+        pDBName = databaseName;
+}
+
+void zel_RootProject::initFromDatabase()
+{
+    pDBName = zel_String(databaseName().asChar());
+    const std::wstring name = vc_String(pDBName.asChar()).wstr();
+    setName(zel_UcString(name.empty() ? L"rootprj1" : name.c_str()));
 }
 
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}

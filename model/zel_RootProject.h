@@ -16,7 +16,10 @@ class zel_Project;
 
 class zel_RootProject : public zel_WorldObject {
 public:
+    // Type "RootProject", kind 6, then initFromDatabase.
     zel_RootProject();
+    // The same, then the given database name (the object's name stays that of its own database).
+    explicit zel_RootProject(const zel_String& databaseName);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_RootProject(_V_ACT* act);
     zel_RootProject(const zel_RootProject&) = delete;
@@ -32,6 +35,9 @@ public:
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
                            const zel_TypeNumberList& listB) override;
 
+    // The name of the object's database becomes pDBName and the object's name; without one the name is
+    // "rootprj1".
+    void initFromDatabase();
     // Takes the project under this root project as a structure sub object, out of its previous root project,
     // when both can be changed; the database object remembers this root project.
     void adoptProject(zel_Project* project);

@@ -313,6 +313,12 @@ TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk
     // A root project stands above the projects: it is made while no project is current.
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
     auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    // It is named after its database; given another database name, it keeps its own name.
+    EXPECT_EQ(std::string(root->getDBName().asChar()), std::string(root->databaseName().asChar()));
+    EXPECT_EQ(root->name().asWChar(), root->databaseName().wstr());
+    auto* renamed = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(zel_String("copy@host"));
+    EXPECT_EQ(std::string(renamed->getDBName().asChar()), "copy@host");
+    EXPECT_EQ(renamed->name().asWChar(), root->databaseName().wstr());
     root->adoptProject(project);
     ow_GlobalContext::instance().setCurrentProject(project, false);
     ASSERT_EQ(project->getRootProject(), root);
