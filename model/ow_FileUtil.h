@@ -181,6 +181,12 @@ public:
     // file's extension (letter case ignored); empty when none.
     zel_UcString applicationForExtension(const zel_UcString& file);
     zel_UcString redliningApplicationForExtension(const zel_UcString& file);
+    // The object type of documents made from files of the extension: the first template (".tpl" below the
+    // report folder, in path order, listed once per report folder) whose "APP_EXTENTION" is the extension
+    // gives its "APP_OBJECT", "APP" (application), "APP_VIEWTYPE" and its "APP_PROPERTY" lines split at
+    // ":"; "ZEL-RDOC" when no template declares the extension.
+    vc_String documentTypeForExtension(const vc_String& extension, vc_String& application,
+                                       vc_Collection<vc_TokenString>& properties, vc_String& viewType);
 
     // The program starter the operations above use. Tests replace it.
     class Starter {

@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
@@ -17,6 +18,7 @@
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,6 +26,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -460,4 +463,108 @@ zel_UcString ow_FileUtil::applicationForExtension(const zel_UcString& file)
 zel_UcString ow_FileUtil::redliningApplicationForExtension(const zel_UcString& file)
 {
     return applicationIn(configured(L"RED_APPLICATIONS"), extensionOf(file.asWChar()));
+}
+
+namespace {
+
+void collectTplFiles(const std::wstring& folder, std::vector<std::wstring>& found, int depth)
+{
+    if (depth > 64)
+        return;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(folder, L"*"))) {
+        const std::wstring path = win::JoinPath(folder, entry.name);
+        if (entry.isDirectory) {
+            if (!entry.isSymbolicLink)
+                collectTplFiles(path, found, depth + 1);
+        } else if (win::EqualsNoCase(win::SplitPath(entry.name).ext, L".tpl")) {
+            found.push_back(path);
+        }
+    }
+}
+
+// The template files of a report folder, listed once.
+std::vector<std::wstring> templateFiles(const std::wstring& report)
+{
+    static std::mutex lock;
+    static std::wstring listedFolder;
+    static std::vector<std::wstring> listed;
+    std::lock_guard<std::mutex> guard(lock);
+    if (listedFolder != report || report.empty()) {
+        listed.clear();
+        if (!report.empty())
+            collectTplFiles(report, listed, 0);
+        std::sort(listed.begin(), listed.end());
+        listedFolder = report;
+    }
+    return listed;
+}
+
+std::vector<std::wstring> textLines(const std::wstring& path, bool& read)
+{
+    std::vector<std::wstring> lines;
+    std::string bytes;
+    read = win::ReadFileBytes(path, bytes, 16 << 20);
+    const std::wstring text = vc_String(bytes.c_str()).wstr();
+    std::size_t start = 0;
+    while (read && start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The value of a "KEY=value" line (up to a further "="), when the line has that key.
+bool lineValue(const std::wstring& line, const wchar_t* key, std::wstring& value, bool whole = false)
+{
+    const std::size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos || !win::EqualsNoCase(line.substr(0, eq), key))
+        return false;
+    value = line.substr(eq + 1);
+    if (!whole)
+        value = value.substr(0, value.find(L'='));
+    return true;
+}
+
+}  // namespace
+
+vc_String ow_FileUtil::documentTypeForExtension(const vc_String& extension, vc_String& application,
+                                               vc_Collection<vc_TokenString>& properties, vc_String& viewType)
+{
+    std::wstring wanted = extension.wstr();
+    if (!wanted.empty() && wanted.front() == L'.')
+        wanted.erase(0, 1);
+    for (const std::wstring& file : templateFiles(vc_Environment::getEnvironment(vc_String(L"REPORT_PATH")).wstr())) {
+        bool read = false;
+        const std::vector<std::wstring> lines = textLines(file, read);
+        bool declares = false;
+        for (const std::wstring& line : lines) {
+            std::wstring value;
+            if (lineValue(line, L"APP_EXTENTION", value) && win::EqualsNoCase(value, wanted))
+                declares = true;
+        }
+        if (!declares)
+            continue;
+        if (!read)
+            return vc_String(L"ZEL-RDOC");
+        std::wstring object;
+        for (const std::wstring& line : lines) {
+            std::wstring value;
+            if (lineValue(line, L"APP", value))
+                application = vc_String(value);
+            else if (lineValue(line, L"APP_VIEWTYPE", value))
+                viewType = vc_String(value);
+            else if (lineValue(line, L"APP_OBJECT", value))
+                object = value;
+            else if (lineValue(line, L"APP_PROPERTY", value, true))
+                properties.append(new vc_TokenString(vc_String(value), vc_String(L":")));
+        }
+        return vc_String(object);
+    }
+    return vc_String(L"ZEL-RDOC");
 }

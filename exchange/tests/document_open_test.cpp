@@ -10,6 +10,7 @@
 #include "ow_Document.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_WorldObject.h"
 
@@ -54,6 +55,7 @@ protected:
         return "VOSKARE_OPEN_PROGRAM=" + fake + " args-to " + dir.file("opened.txt") + "\n" +
                "DWG_EDITOR=" + fake + " args-to " + dir.file("cad.txt") + "\n" +
                "DWG_EDITOR_ARGUMENT=-b \"start up\"\n" +
+               "REPORT_PATH=" + dir.file("reports") + "\n" +
                "APPLICATIONS=WORDS;SHEETS\n"
                "[WORDS]\n"
                "APP=" + fake + " args-to " + dir.file("words.txt") + "\n" +
@@ -196,6 +198,28 @@ TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyView
     EXPECT_EQ(std::wstring(database.asWChar()), L"plant@host");
     EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.9");
     EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
+}
+
+TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExtension)
+{
+    ::mkdir(dir.file("reports").c_str(), 0700);
+    ::mkdir(dir.file("reports/a").c_str(), 0700);
+    ::mkdir(dir.file("reports/b").c_str(), 0700);
+    dbtest::writeBytes(dir.file("reports/a/start.tpl"),
+                       "APP_EXTENTION=PDF\r\nAPP=VIEWER\r\nAPP_OBJECT=QBR-SPDF\r\nAPP_VIEWTYPE=pdf\r\n"
+                       "APP_PROPERTY=TITLE:from:pdf\r\nAPP_OBJECT=QBR-SPDF2\r\n");
+    dbtest::writeBytes(dir.file("reports/b/start.tpl"), "APP_EXTENTION=pdf\r\nAPP_OBJECT=LATER\r\n");
+    vc_String application, viewType;
+    vc_Collection<vc_TokenString> properties;
+    EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"pdf"), application, properties, viewType).wstr(),
+              L"QBR-SPDF2");
+    EXPECT_EQ(application.wstr(), L"VIEWER");
+    EXPECT_EQ(viewType.wstr(), L"pdf");
+    ASSERT_EQ(properties.count(), 1u);
+    EXPECT_EQ(properties.at(0)->word(2).wstr(), L"pdf");
+    properties.clearAndDestroy();
+    EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"xyz"), application, properties, viewType).wstr(),
+              L"ZEL-RDOC");
 }
 
 }  // namespace
