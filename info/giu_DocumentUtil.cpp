@@ -2,6 +2,7 @@
 
 #include "giu_DocumentUtil.h"
 
+#include "NameValueList.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
@@ -27,6 +28,7 @@
 #include "zel_TokenString.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <memory>
 #include <string>
@@ -104,7 +106,24 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
         return false;
     }
     bool failed = false;
+    bool pageBuffersExceeded = false;
     std::wstring errors;
+    // What one commit may carry: the database's page buffers ("max_page_buffs" of its profile) of 16 KiB.
+    int64_t limit = 0;
+    int64_t sinceCommit = 0;
+    if (single && switchOn(L"ADD_NEW_VOL_ON_READIN") && documents.at(0)) {
+        const vc_String database = documents.at(0)->databaseName();
+        if (!database.isEmpty()) {
+            try {
+                NameValueList profile;
+                getDatabaseMgr()->getDatabase()->readBackendProfile(database, &profile);
+                if (const char* buffers = profile.find("max_page_buffs"))
+                    limit = int64_t(std::atoll(buffers)) * 16384;
+            } catch (...) {
+                limit = 0;
+            }
+        }
+    }
     {
         Busy busy;
         for (uint32_t i = 0; i < documents.count(); ++i) {
@@ -118,10 +137,20 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
                 continue;
             }
             appendRedLines(document, documents);
+            uint32_t blocks = 0;
+            const int64_t size = ow_FileUtil().fileSize(path.c_str(), blocks);
+            if (limit > 0 && !document->hasNoFile() && size + sinceCommit >= limit) {
+                failed = true;
+                pageBuffersExceeded = true;
+                errors += L"\r\n" + path;
+                continue;
+            }
             if (document->storeFileInDatabase()) {
+                sinceCommit += size;
                 document->setInDatabase(true);
                 if (single) {
                     commit();
+                    sinceCommit = 0;
                     document->releaseFileContents();
                     ow_FileUtil::setReadOnly(vc_String(path), true);
                 }
@@ -153,7 +182,7 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
         }
     }
     if (failed && interactive)
-        show(L"INFO_ERROR_ON_READFILES", errors);
+        show(pageBuffersExceeded ? L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS" : L"INFO_ERROR_ON_READFILES", errors);
     return !failed;
 }
 

@@ -5,6 +5,7 @@
 
 #include "info_test_support.h"
 
+#include "NameValueList.h"
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -297,6 +298,25 @@ TEST_F(DocumentUtilTest, ADrawingAndWhatItShowsComeToDiskBeforeItOpens)
     EXPECT_EQ(util.readOutForOpening(none, false), 0);
     EXPECT_NE(errors.shown.find(L"INFO_DRAWING_IN_DB"), std::wstring::npos);
     EXPECT_EQ(util.readOutForOpening(nullptr, false), 2);
+}
+
+TEST_F(DocumentUtilTest, AFileBeyondWhatOneCommitCarriesStaysOnDisk)
+{
+    ow_Document* small = document(L"small.txt", std::string(1000, 's'));
+    ow_Document* large = document(L"large.txt", std::string(40000, 'l'));
+    NameValueList profile;
+    db->readBackendProfile(small->databaseName(), &profile);
+    profile.replace("max_page_buffs", 0, "2");  // 32 KiB
+    ASSERT_TRUE(db->writeBackendProfile(small->databaseName(), &profile));
+    vc_Collection<ow_Document> list;
+    list.append(small);
+    list.append(large);
+    EXPECT_FALSE(util.readInDocuments(list, true));
+    EXPECT_TRUE(small->hasNoFile());
+    EXPECT_FALSE(large->hasNoFile());
+    EXPECT_TRUE(onDisk(small));  // the run failed: no disk file goes
+    EXPECT_TRUE(onDisk(large));
+    EXPECT_NE(errors.shown.find(L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS"), std::wstring::npos);
 }
 
 }  // namespace documentutiltest
