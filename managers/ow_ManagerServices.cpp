@@ -2,6 +2,7 @@
 // notices, and the managers answer what the database object and the global
 // context ask of them.
 
+#include "zel_RootProjectPaths.h"
 #include "ow_ManagerServices.h"
 #include "ow_ObjectManipulator.h"
 #include "ow_UndoStepper.h"
@@ -527,6 +528,7 @@ void ow_startUpManagers()
     zel_ChangeNotices::setProvider(&updateManager);
     ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
     zel_ObjectManager::installRules();
+    zel_installRootProjectPaths();
     ow_GlobalContext::instance().setUndoStepper(&ow_UndoStepper::instance());
     // The formula engine of calculated properties; program-wide, never
     // destroyed: objects ask it until the very end.

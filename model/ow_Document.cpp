@@ -1,19 +1,93 @@
-// ow_Document: its construction and its stored layout.
+// ow_Document: its construction and stored layout, the path and name of its file, the in-use and
+// no-file tests, date and size, and its built-in properties.
 
 #include "ow_Document.h"
 
-#include "vc_String.h"
-
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_FileUtil.h"
 #include "ow_ModelGuards.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_process.h"
+#include "zel_ChangeNotices.h"
+#include "zel_Magnitude.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+#include "zel_TokenString.h"
 
+#include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 using namespace zel_schema;
 
-ow_Document::ow_Document() : pDate(0), pSize(0)
+namespace {
+
+constexpr const char* kDocumentUnit = "ow_document";
+constexpr uint32_t kInDatabaseBit = 0x10;
+
+std::wstring lastComponent(const std::wstring& text)
+{
+    const std::size_t last = text.rfind(L'\\');
+    return last == std::wstring::npos ? text : text.substr(last + 1);
+}
+
+// A file name that stays one name inside its folder: not ".", not "..", no "/" (which the disk reads as a
+// separator).
+bool staysInFolder(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos;
+}
+
+bool isOneOf(const zel_String& type, std::initializer_list<const char*> codes)
+{
+    for (const char* code : codes)
+        if (std::string(type.asChar()) == code)
+            return true;
+    return false;
+}
+
+std::wstring folderOf(const std::wstring& path)
+{
+    const std::size_t last = path.find_last_of(L"\\/");
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
+}
+
+std::wstring baseNameOf(const std::wstring& file)
+{
+    const std::size_t dot = file.rfind(L'.');
+    return dot == std::wstring::npos ? file : file.substr(0, dot);
+}
+
+// Deletes the file as it lies on disk (its name in any letter case); the read-only state is lifted first.
+void deleteSideFile(const std::wstring& path)
+{
+    const std::wstring onDisk = win::FindPathNoCase(path);
+    if (onDisk.empty())
+        return;
+    ow_FileUtil::setReadOnly(vc_String(onDisk), false);
+    win::DeleteFile(onDisk);
+}
+
+// Seconds since 1970 of the file's last write and its size; false when nothing is there.
+bool statFile(const std::wstring& path, int64_t& seconds, int64_t& size)
+{
+    struct stat st{};
+    if (path.empty() || ::stat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    seconds = int64_t(st.st_mtime);
+    size = int64_t(st.st_size);
+    return true;
+}
+
+}  // namespace
+
+ow_Document::ow_Document() : pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<ow_Document>::Pointer()->vppConstruct(this);
@@ -23,40 +97,371 @@ ow_Document::ow_Document(_V_ACT* act)
     : zel_WorldObject(act), pFileName(act), pUcFileName(act), pFileContents(act), pFileContentsPtr(act)
 {}
 
-ow_Document::~ow_Document() noexcept(false) {}
+ow_Document::~ow_Document() noexcept(false)
+{
+    if (vpp_o_during_scap_p() || pFileContentsPtr.is_null())
+        return;
+    try {
+        if (zel_BinData* stored = pFileContentsPtr.get())
+            delete stored;
+    } catch (...) {
+        // The document goes all the same; a contents object that cannot be read stays unreachable.
+    }
+}
+
+vc_String ow_Document::getDataSheetFileName()
+{
+    return getPropertyValue(L"MPDOCUFILE");
+}
+
+zel_String* ow_Document::typeCopy() const
+{
+    // hasNoFile reads properties; the object is not changed by it.
+    if (const_cast<ow_Document*>(this)->hasNoFile())
+        return new zel_String((std::string(pType.asChar()) + "INDB").c_str());
+    return zel_WorldObject::typeCopy();
+}
+
+// --- file name and path -----------------------------------------------------------------------------------
 
 zel_UcString ow_Document::getFileName() const
 {
-    const std::wstring stored = pUcFileName.asWChar();
-    const std::size_t last = stored.rfind(L'\\');
-    return zel_UcString(last == std::wstring::npos ? stored.c_str() : stored.substr(last + 1).c_str());
+    return zel_UcString(lastComponent(pUcFileName.asWChar()).c_str());
 }
 
-// The folder of a document group or an owning document is not looked for here: a document lies in its
-// project's folder.
+zel_UcString ow_Document::filePath()
+{
+    zel_UcString path;
+    getFilePath(path);
+    return path;
+}
+
 void ow_Document::getFilePath(zel_UcString& path)
 {
     path = zel_UcString(L"");
     if (pUcFileName.length() == 0)
         return;
     zel_PropertyObject* owner = project();
-    if (!owner || !owner->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+    auto* project = dynamic_cast<zel_Project*>(owner);
+    if (!project) {
         path = pUcFileName;
         return;
     }
-    path = static_cast<zel_Project*>(owner)->getProjectPath();
-    path += L"\\";
-    path += getFileName();
+    const std::wstring name = lastComponent(pUcFileName.asWChar());
+    if (!staysInFolder(name))
+        return;
+
+    std::wstring folder;
+    if (ow_DocuGroup* group = getDocumentGroup()) {
+        folder = group->getFilePath().asWChar();
+    } else if (isOneOf(pType, {"VCS-REVI", "QBR-REDL", "QBR-SPDF"})) {
+        // A revision or red-line lies beside the document it belongs to, also through a title sheet.
+        const int kind = std::string(pType.asChar()) == "VCS-REVI" ? ow_LinkKind::COMPOSITE : ow_LinkKind::STRUCTURE;
+        const zel_TokenString limit(zel_String("ZEL-RDOC;ZEL-REPO;VCS-TITL;CadDrawing"), ";");
+        auto owners = [&](zel_PropertyObject* from, int kinds, vc_Collection<zel_PropertyObject>& into) {
+            vc_Collection<zel_PropertyObject> found;
+            from->collectMajorObjectsBySpec(found, kinds, limit, zel_TokenString());
+            for (uint32_t i = 0; i < found.count(); ++i)
+                if (found.at(i) && limit.findWord(found.at(i)->type(), false) >= 0)
+                    into.append(found.at(i));
+        };
+        vc_Collection<zel_PropertyObject> majors;
+        owners(this, kind, majors);
+        if (majors.count() > 0 && majors.at(0) && std::string(majors.at(0)->type().asChar()) == "VCS-TITL") {
+            zel_PropertyObject* title = majors.at(0);
+            majors.removeAt(0);
+            owners(title, ow_LinkKind::COMPOSITE, majors);
+        }
+        if (majors.count() > 0) {
+            if (auto* owner = dynamic_cast<ow_Document*>(majors.at(0)); owner && owner != this) {
+                const std::wstring ownerPath = owner->filePath().asWChar();
+                if (!ownerPath.empty()) {
+                    const std::size_t last = ownerPath.rfind(L'\\');
+                    path = zel_UcString(((last == std::wstring::npos ? std::wstring() : ownerPath.substr(0, last + 1)) + name).c_str());
+                    return;
+                }
+            }
+        }
+    }
+    if (folder.empty())
+        folder = project->getProjectPath().asWChar();
+    path = zel_UcString(win::JoinPath(folder, name).c_str());
 }
+
+void ow_Document::setFileName(const zel_UcString& text)
+{
+    const std::wstring given = text.asWChar();
+    const std::wstring name = lastComponent(given);
+    if (win::EqualsNoCase(name, pUcFileName.asWChar()) || name.find_first_of(L"<>:\"/\\|*?") != std::wstring::npos)
+        return;
+    const std::wstring oldPath = filePath().asWChar();
+    const std::wstring oldName = lastComponent(pUcFileName.asWChar());
+    if (!prepareChange())
+        return;
+    zel_ChangeNotices::current()->propertyChanged(this, "P_filename", pUcFileName.asWChar(), given.c_str(), 0);
+    pUcFileName = zel_UcString(name.c_str());
+    getDatabaseMgr()->getDatabase()->rememberObject(this, false);
+    vc_SSPCollection<zel_PropertyObject> done;
+    recalculate(done, false, false, false);
+    noteChangeDone();
+
+    if (!oldPath.empty() && !oldName.empty())
+        deleteSideFiles(oldPath);
+}
+
+void ow_Document::deleteSideFiles(const std::wstring& path)
+{
+    const std::wstring folder = folderOf(path);
+    const std::wstring name = lastComponent(path);
+    if (name.empty())
+        return;
+    const std::wstring base = baseNameOf(name);
+    // The drawing data file named after the whole name is this document's own.
+    deleteSideFile(win::JoinPath(folder, name + L".DDF"));
+    bool shared = false;
+    if (auto* project = dynamic_cast<zel_Project*>(this->project())) {
+        vc_Collection<zel_PropertyObject> documents;
+        project->getDocuments(documents);
+        for (uint32_t i = 0; i < documents.count() && !shared; ++i) {
+            auto* other = dynamic_cast<ow_Document*>(documents.at(i));
+            if (!other || other == this || other->hasNoFile())
+                continue;
+            const std::wstring otherPath = other->filePath().asWChar();
+            shared = win::EqualsNoCase(folderOf(otherPath), folder) &&
+                     win::EqualsNoCase(baseNameOf(lastComponent(otherPath)), base);
+        }
+    }
+    if (shared)
+        return;
+    for (const wchar_t* ext : {L".SAV", L".DDF", L".BAK"})
+        deleteSideFile(win::JoinPath(folder, base + ext));
+}
+
+bool ow_Document::renameFile(const zel_UcString& newPath)
+{
+    const std::wstring from = filePath().asWChar();
+    if (from.empty() || !win::FileExists(from) || !prepareChange())
+        return false;
+    std::wstring to = newPath.asWChar();
+    // The file stays inside the project's folder.
+    if (auto* project = dynamic_cast<zel_Project*>(this->project()))
+        if (win::ConfinePath(project->getProjectPath().asWChar(), to).empty())
+            return false;
+    if (win::PathExists(to))
+        return false;
+    if (!win::MoveFile(from, to, false))
+        return false;
+    setFileName(newPath);
+    return true;
+}
+
+// --- state ------------------------------------------------------------------------------------------------
 
 bool ow_Document::hasNoFile()
 {
     if (zel_Property* flag = getProperty(zel_UcString(L"DOC_HASNOFILE"))) {
         const bool none = flag->boolValue();
         deleteProperty(flag);
-        return none;
+        if (none)
+            return true;
     }
-    return hasOptionBits(0x10);
+    return hasOptionBits(kInDatabaseBit);
+}
+
+bool ow_Document::isFileInUse()
+{
+    vc_SSPCollection<zel_PersistentObject> refreshed;
+    refresh(refreshed);
+    const bool bit = hasOption(0x80000);
+    const std::wstring path = filePath().asWChar();
+    if (!path.empty() && win::FileExists(path)) {
+        if (!bit && ow_FileUtil().isReadOnlyFile(vc_String(path)))
+            return false;
+        if (win::IsFileOpenForWriting(path))
+            return true;
+        setInUse(false);
+        return false;
+    }
+    if (hasNoFile()) {
+        setInUse(false);
+        return false;
+    }
+    return bit;
+}
+
+ow_DocuGroup* ow_Document::getDocumentGroup()
+{
+    for (std::size_t i = 0; i < pStructureObjects.size(); ++i) {
+        ow_DocuGroup* group = nullptr;
+        ow_model::guardAccess(this, kDocumentUnit, __LINE__,
+                              [&] { group = dynamic_cast<ow_DocuGroup*>(pStructureObjects.relative(i)); });
+        if (group)
+            return group;
+    }
+    return nullptr;
+}
+
+ow_Document* ow_Document::getOwnerDocument()
+{
+    for (std::size_t i = 0; i < pStructureObjects.size(); ++i) {
+        ow_Document* owner = nullptr;
+        ow_model::guardAccess(this, kDocumentUnit, __LINE__,
+                              [&] { owner = dynamic_cast<ow_Document*>(pStructureObjects.relative(i)); });
+        if (owner)
+            return owner;
+    }
+    return dynamic_cast<ow_Document*>(pCompositeMajorObjects.get());
+}
+
+void ow_Document::setDate(int64_t seconds)
+{
+    if (!prepareChange())
+        return;
+    zel_ChangeNotices::current()->propertyChanged(this, "date", std::to_wstring(getDate()).c_str(),
+                                                  std::to_wstring(int64_t(uint32_t(seconds))).c_str(), 0);
+    pDate = o_4b(uint32_t(seconds));
+    noteChangeDone();
+}
+
+int32_t ow_Document::getSize()
+{
+    if (!pFileContentsPtr.is_null() && hasNoFile()) {
+        int32_t size = pSize;
+        ow_model::guardAccess(this, kDocumentUnit, __LINE__, [&] {
+            if (zel_BinData* stored = pFileContentsPtr.get())
+                size = stored->size();
+        });
+        return size;
+    }
+    return pSize;
+}
+
+void ow_Document::setSize(int32_t size)
+{
+    if (!prepareChange())
+        return;
+    zel_ChangeNotices::current()->propertyChanged(this, "size", std::to_wstring(pSize).c_str(),
+                                                  std::to_wstring(size).c_str(), 0);
+    pSize = size;
+    noteChangeDone();
+}
+
+void ow_Document::updateFileInfo()
+{
+    int64_t seconds = 0;
+    int64_t size = 0;
+    if (!statFile(filePath().asWChar(), seconds, size) || !prepareChange())
+        return;
+    pDate = o_4b(uint32_t(seconds));
+    pSize = o_4b(size > INT32_MAX ? INT32_MAX : size);
+    noteChangeDone();
+}
+
+bool ow_Document::isFileUnchanged()
+{
+    int64_t seconds = 0;
+    int64_t size = 0;
+    if (!statFile(name().asWChar(), seconds, size) && !statFile(filePath().asWChar(), seconds, size))
+        return false;
+    return uint32_t(seconds) == uint32_t(pDate) && size == getSize();
+}
+
+// --- properties -------------------------------------------------------------------------------------------
+
+zel_Property* ow_Document::getProperty(const zel_UcString& name)
+{
+    const std::wstring wanted = name.asWChar();
+    if (wanted == L"P_filedate") {
+        // The unsigned count reaches past 2038; the text is the C library's, without its line end.
+        const std::time_t seconds = std::time_t(getDate());
+        char text[64] = "";
+        std::tm local{};
+        if (localtime_r(&seconds, &local))
+            std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+        auto* made = new zel_Property("P_filedate", text, this);
+        made->setReadOnly(true);
+        return made;
+    }
+    if (wanted == L"P_filesize") {
+        auto* made = new zel_Property("P_filesize", zel_Magnitude(zel_Float(double(pSize) / 1024.0), zel_UcString(L"kByte")), this);
+        made->setReadOnly(true);
+        return made;
+    }
+    if (wanted == L"P_filename") {
+        auto* made = new zel_Property("P_filename", filePath(), this);
+        made->setReadOnly(!hasNoFile());
+        return made;
+    }
+    if (wanted == L"P_isindb") {
+        auto* made = new zel_Property("P_isindb", hasNoFile() ? 1 : 0, this);
+        made->setReadOnly(true);
+        return made;
+    }
+    if (zel_Property* derived = revisionProperty(wanted))
+        return derived;
+    return zel_WorldObject::getProperty(name);
+}
+
+void ow_Document::getProperties(vc_Collection<zel_Property>& values, int flags)
+{
+    zel_WorldObject::getProperties(values, flags);
+    if (!(flags & 4))
+        return;
+    for (const char* name : {"P_filedate", "P_filesize", "P_filename", "P_isindb", "P_lastrevision",
+                             "P_lastrevisiondate", "P_lastrevisiondatetime", "P_lastrevisionuser"})
+        values.append(new zel_Property(name, L"", this));
+}
+
+int ow_Document::setProperty(zel_Property* value, bool recalculate)
+{
+    if (!value)
+        return 0;
+    const std::string name = value->name().asChar();
+    int result = 0;
+    if (name == "P_filename") {
+        const std::wstring wanted = value->value().asWChar();
+        if (wanted == filePath().asWChar())
+            return 3;
+        if (!prepareChange())
+            return 1;
+        std::wstring path = wanted;
+        if (auto* project = dynamic_cast<zel_Project*>(this->project()))
+            path = project->makeUniqueDocumentFileName(vc_String(wanted), this).wstr();
+        setFileName(zel_UcString(path.c_str()));
+        if (recalculate) {
+            vc_SSPCollection<zel_PropertyObject> done;
+            this->recalculate(done, false, false, false);
+        }
+        result = 2;
+    } else {
+        result = zel_WorldObject::setProperty(value, recalculate);
+    }
+    if (name != "P_viewstring" && (result == 2 || result == 0))
+        getDatabaseMgr()->getDatabase()->rememberObject(this, false);
+    return result;
+}
+
+bool ow_Document::clean(bool repair, int mode)
+{
+    bool found = zel_WorldObject::clean(repair, mode);
+    try {
+        if (!pFileContentsPtr.is_null())
+            pFileContentsPtr.get();
+        const int state = objectState();
+        if ((state == 0 || state == 3) && hasOptionBits(kInDatabaseBit) && repair) {
+            dirty();
+            pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
+            found = true;
+        }
+    } catch (...) {
+        if (repair) {
+            dirty();
+            pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
+            pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
+        }
+        found = true;
+    }
+    return found;
 }
 
 bool ow_Document::convertToWide()

@@ -1,11 +1,98 @@
-// The object model's file utilities.
+// The object model's file and folder utilities.
 
 #include "ow_FileUtil.h"
 
+#include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
+#include "win_path.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <mutex>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+
+namespace {
+
+std::mutex& rightsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+// The folders (lower case) whose rights were set in this run of the program.
+std::set<std::wstring>& foldersWithRights()
+{
+    static std::set<std::wstring> folders;
+    return folders;
+}
+
+ow_FolderRightsClient*& accessClient()
+{
+    static ow_FolderRightsClient* client = nullptr;
+    return client;
+}
+
+std::wstring lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+
+std::vector<std::wstring> splitWords(const std::wstring& text, wchar_t separator)
+{
+    std::vector<std::wstring> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find(separator, start);
+        const std::wstring word = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (!word.empty())
+            words.push_back(word);
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    return words;
+}
+
+std::wstring withoutTrailingSeparator(std::wstring path)
+{
+    while (path.size() > 1 && win::IsPathSeparator(path.back()))
+        path.pop_back();
+    return path;
+}
+
+bool hasWildcard(const std::wstring& path)
+{
+    return path.find_first_of(L"*?") != std::wstring::npos;
+}
+
+bool isSymbolicLink(const std::wstring& path)
+{
+    struct stat st{};
+    return ::lstat(win::ToOsPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+// --- access-control client --------------------------------------------------------------------------------
+
+void ow_FolderRightsClient::install(ow_FolderRightsClient* client)
+{
+    std::lock_guard<std::mutex> lock(rightsMutex());
+    accessClient() = client;
+}
+
+ow_FolderRightsClient* ow_FolderRightsClient::installed()
+{
+    std::lock_guard<std::mutex> lock(rightsMutex());
+    return accessClient();
+}
+
+// --- free helpers -----------------------------------------------------------------------------------------
 
 bool createDirectoryPath(const vc_String& path)
 {
@@ -20,6 +107,132 @@ bool fileExists(const vc_String& path)
     return win::PathExists(path.wstr());
 }
 
+bool isSingleFolderName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/") == std::wstring::npos;
+}
+
+// --- files ------------------------------------------------------------------------------------------------
+
+bool ow_FileUtil::fileExists(const wchar_t* path) const
+{
+    if (!path || !*path)
+        return false;
+    const std::wstring wide(path);
+    if (!hasWildcard(wide))
+        return win::PathExists(wide);
+    return !win::FindFiles(wide).empty();
+}
+
+int64_t ow_FileUtil::fileSize(const wchar_t* path, uint32_t& blocks) const
+{
+    blocks = 0;
+    if (!path || !*path || !win::FileExists(path))
+        return 0;
+    struct stat st{};
+    if (::stat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const int64_t size = int64_t(st.st_size);
+    blocks = uint32_t(size / 1048576 + 1);
+    return size;
+}
+
+bool ow_FileUtil::isReadOnlyFile(const vc_String& path) const
+{
+    std::wstring wide = path.wstr();
+    if (wide.empty())
+        return false;
+    if (hasWildcard(wide)) {
+        const std::vector<win::FindData> found = win::FindFiles(wide);
+        if (found.empty())
+            return false;
+        const win::PathParts parts = win::SplitPath(wide);
+        wide = parts.drive + parts.dir + found.front().name;
+    }
+    struct stat st{};
+    if (::stat(win::ToOsPath(wide).c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool ow_FileUtil::setReadOnly(const vc_String& path, bool readOnly)
+{
+    const std::string os = win::ToOsPath(path.wstr());
+    struct stat st{};
+    if (os.empty() || ::stat(os.c_str(), &st) != 0)
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    if (readOnly) {
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode |= S_IWUSR | ((S_IWGRP | S_IWOTH) & ~mask & ((mode & (S_IRGRP | S_IROTH)) >> 1));
+    }
+    return mode == (st.st_mode & 07777) || ::chmod(os.c_str(), mode) == 0;
+}
+
+bool ow_FileUtil::backupFile(const vc_String& loid, const vc_String& path)
+{
+    const std::wstring from = path.wstr();
+    if (from.empty() || !win::FileExists(from))
+        return false;
+    std::wstring id = loid.wstr();
+    for (wchar_t& c : id)
+        if (!std::iswalnum(wint_t(c)))
+            c = L'_';
+    const std::wstring folder = win::JoinPath(vc_Environment::prjPath().wstr(), L"backup");
+    if (!win::DirectoryExists(folder) && !win::CreateDirectories(folder))
+        return false;
+    const std::wstring name = from.substr(from.find_last_of(L"\\/") == std::wstring::npos ? 0 : from.find_last_of(L"\\/") + 1);
+    return win::CopyFile(from, win::JoinPath(folder, id + L"_" + name), false);
+}
+
+void ow_FileUtil::appendSuffix(vc_String& text, const vc_String& suffix) const
+{
+    const std::wstring t = text.wstr();
+    const std::wstring s = suffix.wstr();
+    if (t.size() >= s.size() && win::EqualsNoCase(std::wstring_view(t).substr(t.size() - s.size()), s))
+        return;
+    text = vc_String(t + s);
+}
+
+vc_String ow_FileUtil::uniqueFileName(const vc_String& path) const
+{
+    if (folderStatus(path) == 0)
+        return path;
+    const std::wstring whole = path.wstr();
+    const std::size_t slash = whole.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : whole.substr(0, slash + 1);
+    const std::wstring file = slash == std::wstring::npos ? whole : whole.substr(slash + 1);
+    const std::vector<std::wstring> parts = [&] {
+        std::vector<std::wstring> p;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t dot = file.find(L'.', start);
+            p.push_back(file.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start));
+            if (dot == std::wstring::npos)
+                return p;
+            start = dot + 1;
+        }
+    }();
+    for (unsigned n = 0;; ++n) {
+        std::wstring name = parts[0] + L"_" + std::to_wstring(n);
+        if (parts.size() == 2)
+            name += L"." + parts[1];
+        const vc_String candidate(folder + name);
+        if (folderStatus(candidate) == 0)
+            return candidate;
+    }
+}
+
+bool ow_FileUtil::isVisioFile(const wchar_t* path) const
+{
+    return path && win::EqualsNoCase(win::SplitPath(path).ext, L".VSD");
+}
+
+// --- names ------------------------------------------------------------------------------------------------
+
 bool ow_FileUtil::isValidFolderName(const vc_String& name)
 {
     const std::wstring wide = name.wstr();
@@ -28,31 +241,142 @@ bool ow_FileUtil::isValidFolderName(const vc_String& name)
     return wide.empty() || wide.back() != L' ';
 }
 
-int ow_FileUtil::pathKind(const vc_String& path)
+bool ow_FileUtil::isValidFileName(const vc_String& name)
+{
+    const std::wstring wide = name.wstr();
+    if (wide.find_first_of(L"\"*/:<>?\\|") != std::wstring::npos)
+        return false;
+    return wide.find_first_not_of(L' ') != std::wstring::npos;
+}
+
+void ow_FileUtil::replaceInvalidChars(vc_String& text)
+{
+    std::wstring wide = text.wstr();
+    for (wchar_t& c : wide)
+        if (std::wstring_view(L"\"*/:<>?\\|").find(c) != std::wstring_view::npos)
+            c = L'_';
+    text = vc_String(wide);
+}
+
+// --- folders ----------------------------------------------------------------------------------------------
+
+int ow_FileUtil::folderStatus(const vc_String& path)
 {
     const std::wstring wide = path.wstr();
+    if (wide.empty())
+        return 0;
+    // A path ending in a separator names no entry (as Windows' FindFirstFile).
+    if (win::IsPathSeparator(wide.back()) && wide.size() > 1)
+        return 0;
     if (win::DirectoryExists(wide))
         return 1;
     return win::PathExists(wide) ? -1 : 0;
 }
 
-bool ow_FileUtil::setFolderPermissions(const vc_String& folders, const vc_String& /*visibility*/,
-                                       const vc_String& /*readOnly*/)
+bool ow_FileUtil::createDirectoryPath(const vc_String& path)
 {
-    const vc_TokenString list(folders, vc_String(L"|"));
-    for (int i = 0; i < list.wordNumber(); ++i) {
-        std::wstring folder = list.word(i).wstr();
-        if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
-            folder.pop_back();
-        if (folder.empty() || win::FileExists(folder))
-            continue;
-        if (!win::DirectoryExists(folder))
-            win::CreateDirectories(folder);
-    }
-    return true;
+    const std::wstring wide = path.wstr();
+    if (wide.empty())
+        return false;
+    const int status = folderStatus(path);
+    if (status != 0)
+        return status == 1;
+    const std::wstring folder = withoutTrailingSeparator(wide);
+    if (win::FileExists(folder))
+        return false;
+    if (!win::DirectoryExists(folder))
+        win::CreateDirectories(folder);
+    return folderStatus(path) == 1;
 }
 
-bool isSingleFolderName(const std::wstring& name)
+bool ow_FileUtil::createFoldersWithRights(const vc_TokenString& folders, const vc_TokenString& visibility,
+                                          const vc_TokenString& readOnly)
 {
-    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"\\/") == std::wstring::npos;
+    ow_FolderRightsClient* client = ow_FolderRightsClient::installed();
+    const bool ready = client && client->initialize() == 0;
+    bool all = true;
+    for (int i = 0; i < folders.wordNumber(); ++i) {
+        const std::wstring path = withoutTrailingSeparator(folders.word(i).wstr());
+        if (path.empty())
+            continue;
+        const vc_String folder(path);
+        int status = folderStatus(folder);
+        if (status == 0) {
+            createDirectoryPath(folder);
+            status = folderStatus(folder);
+        }
+        // Rights go only to a folder that is there: never to a file, nor to a
+        // path that may be made later by someone else.
+        if (status != 1) {
+            all = false;
+            continue;
+        }
+        if (!ready)
+            continue;
+        const std::wstring key = lower(path);
+        {
+            std::lock_guard<std::mutex> lock(rightsMutex());
+            if (!foldersWithRights().insert(key).second)
+                continue;
+        }
+        client->changeVisibility(key, splitWords(visibility.word(i).wstr(), L';'));
+        client->changeReadOnly(key, splitWords(readOnly.word(i).wstr(), L';'));
+    }
+    return all;
+}
+
+void ow_FileUtil::clearFoldersWithRights()
+{
+    std::lock_guard<std::mutex> lock(rightsMutex());
+    foldersWithRights().clear();
+}
+
+bool ow_FileUtil::moveFolderContents(const vc_String& source, const vc_String& target, bool descend)
+{
+    if (!createDirectoryPath(target))
+        return false;
+    const std::wstring from = source.wstr();
+    const std::wstring to = target.wstr();
+    bool all = true;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(from, L"*"))) {
+        const std::wstring a = win::JoinPath(from, entry.name);
+        const std::wstring b = win::JoinPath(to, entry.name);
+        if (entry.isDirectory && !entry.isSymbolicLink && descend)
+            all = moveFolderContents(vc_String(a), vc_String(b), true) && all;
+        else
+            all = win::MoveFile(a, b, false) && all;
+    }
+    return all;
+}
+
+bool ow_FileUtil::deleteFolder(const vc_String& folder)
+{
+    const std::wstring path = folder.wstr();
+    bool all = true;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(path, L"*"))) {
+        const std::wstring inner = win::JoinPath(path, entry.name);
+        // A link goes as a link: what it leads to lies outside this folder.
+        if (entry.isDirectory && !entry.isSymbolicLink)
+            all = deleteFolder(vc_String(inner)) && all;
+        else
+            all = (::unlink(win::ToOsPath(inner).c_str()) == 0) && all;
+    }
+    if (!isSymbolicLink(path))
+        win::RemoveDirectory(path);
+    return all;
+}
+
+void ow_FileUtil::findFiles(const vc_String& folder, vc_Collection<vc_String>& found, const vc_String& name)
+{
+    const std::wstring path = withoutTrailingSeparator(folder.wstr());
+    const std::wstring wanted = name.wstr();
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(path, L"*"))) {
+        const std::wstring inner = win::JoinPath(path, entry.name);
+        if (entry.isDirectory) {
+            if (!entry.isSymbolicLink)
+                findFiles(vc_String(inner), found, name);
+        } else if (lower(entry.name) == wanted) {
+            found.append(new vc_String(win::JoinPath(path, wanted)));
+        }
+    }
 }

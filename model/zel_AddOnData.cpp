@@ -14,7 +14,39 @@ zel_AddOnData::zel_AddOnData()
 
 zel_AddOnData::zel_AddOnData(_V_ACT* act) : zel_PropertyObject(act), pDataName(act), pDataNote(act) {}
 
+zel_AddOnData::zel_AddOnData(const zel_String& name, const zel_String& note) : zel_AddOnData()
+{
+    pDataName = name;
+    pDataNote = note;
+}
+
 zel_AddOnData::~zel_AddOnData() noexcept(false) {}
+
+void zel_AddOnData::copyFrom(const zel_AddOnData& other)
+{
+    if (&other == this || !prepareChange())
+        return;
+    pDataName = other.pDataName;
+    pDataNote = other.pDataNote;
+    copyContents(other);
+    noteChangeDone();
+}
+
+void zel_AddOnData::setDataName(const zel_String& name)
+{
+    if (prepareChange()) {
+        pDataName = name;
+        noteChangeDone();
+    }
+}
+
+void zel_AddOnData::setDataNote(const zel_String& note)
+{
+    if (prepareChange()) {
+        pDataNote = note;
+        noteChangeDone();
+    }
+}
 
 int zel_AddOnData::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -15,6 +15,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
+#include "vc_TokenString.h"
 #include "ow_FileUtil.h"
 #include "ow_ModelGuards.h"
 #include "ow_TypeMaster.h"
@@ -253,7 +254,7 @@ int zel_Project::checkProjectFolder(bool silent)
         path = getProjectPath().asWChar();
     };
     if (silent) {
-        for (int round = 0; ow_FileUtil::pathKind(vc_String(path)) == -1; ++round) {
+        for (int round = 0; ow_FileUtil::folderStatus(vc_String(path)) == -1; ++round) {
             const std::wstring before = getFolderName().asWChar();
             if (round == kMaxProjectFolderRounds) {
                 result = 0;
@@ -307,10 +308,10 @@ bool zel_Project::createProjectFolder(bool silent)
     } else {
         setPropertyText(vc_String(L"P_oldfilepath"), vc_String(path.asWChar()), false);
     }
-    // This platform has no access-control client and tells folder names apart by case: the folder goes as it
-    // is, with the stored security identifiers when there are any.
-    ow_FileUtil::setFolderPermissions(vc_String(path.asWChar()), getPropertyValue(L"P_aclsid"),
-                                      getPropertyValue(L"P_accessid"));
+    // The folder gets the stored security identifiers as its rights, when an access-control client is there.
+    ow_FileUtil::createFoldersWithRights(vc_TokenString(vc_String(path.asWChar()), vc_String(L"|")),
+                                         vc_TokenString(getPropertyValue(L"P_aclsid"), vc_String(L"|")),
+                                         vc_TokenString(getPropertyValue(L"P_accessid"), vc_String(L"|")));
     return created;
 }
 

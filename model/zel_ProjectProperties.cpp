@@ -107,7 +107,7 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
                 // Only a folder of the project's own is moved: a project without a folder name of its own
                 // stands for the whole folder of its database, which is never moved for one project, and a
                 // file at the project path is not the project's folder.
-                if (isSingleFolderName(oldName) && ow_FileUtil::pathKind(vc_String(old)) == 1) {
+                if (isSingleFolderName(oldName) && ow_FileUtil::folderStatus(vc_String(old)) == 1) {
                     // Never onto something that exists: the move fails and the name goes back.
                     ok = win::MoveFile(old, moved, false);
                     if (!ok) {

@@ -1,13 +1,42 @@
-// Source unit OROOTPRJ: zel_RootProject, its construction and its stored layout.
+// Source unit OROOTPRJ: zel_RootProject, its construction and stored layout, and its root path.
 
 #include "zel_RootProject.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_path.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 
+#include <atomic>
+#include <cwctype>
+#include <string>
+
 using namespace zel_schema;
+
+namespace {
+
+constexpr const char* kRootProjectUnit = "OROOTPRJ";
+
+std::atomic<zel_RootProject::UsedRootPaths> g_usedRootPaths{nullptr};
+
+void showInfo(const wchar_t* key)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+}  // namespace
 
 zel_RootProject::zel_RootProject()
 {
@@ -15,11 +44,38 @@ zel_RootProject::zel_RootProject()
         return;
     PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
     setKindCode(6);
+    initFromDatabase();
+}
+
+zel_RootProject::zel_RootProject(const zel_String& databaseName) : zel_RootProject()
+{
+    if (!vpp_o_during_scap_p())
+        pDBName = databaseName;
+}
+
+void zel_RootProject::initFromDatabase()
+{
+    pDBName = zel_String(databaseName().asChar());
+    const std::wstring name = vc_String(pDBName.asChar()).wstr();
+    setName(zel_UcString(name.empty() ? L"rootprj1" : name.c_str()));
 }
 
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
 
 zel_RootProject::~zel_RootProject() noexcept(false) {}
+
+void zel_RootProject::installUsedRootPaths(UsedRootPaths reader)
+{
+    g_usedRootPaths = reader;
+}
+
+void zel_RootProject::setDBName(const zel_String& name)
+{
+    if (prepareChange()) {
+        pDBName = name;
+        noteChangeDone();
+    }
+}
 
 void zel_RootProject::adoptProject(zel_Project* project)
 {
@@ -35,12 +91,169 @@ void zel_RootProject::adoptProject(zel_Project* project)
     project->linkCurrentUser();
 }
 
+void zel_RootProject::makeRootPathUnique(zel_UcString& path)
+{
+    if (std::wstring(vc_Environment::getEnvironment(vc_String(L"UNIQUE_ROOT_PATH")).asWChar()) == L"OFF")
+        return;
+    std::vector<std::wstring> used;
+    if (UsedRootPaths reader = g_usedRootPaths.load()) {
+        try {
+            used = reader();
+        } catch (...) {
+            ow_model::reportAccessFailure(this, kRootProjectUnit, __LINE__);
+        }
+    }
+    const std::wstring base = path.asWChar();
+    for (unsigned n = 0;; ++n) {
+        const std::wstring candidate = n == 0 ? base : base + L"_" + std::to_wstring(n);
+        bool taken = false;
+        for (const std::wstring& other : used)
+            taken = taken || win::EqualsNoCase(other, candidate);
+        if (!taken) {
+            path = zel_UcString(candidate.c_str());
+            return;
+        }
+    }
+}
+
 zel_UcString zel_RootProject::getPath()
 {
-    const vc_String path = getPropertyValue(L"P_path");
-    if (!path.isEmpty())
-        return zel_UcString(path.asWChar());
-    return zel_Project::databaseFolderName(databaseName());
+    zel_Property* stored = zel_WorldObject::getProperty(zel_UcString(L"P_path"));
+    std::wstring value = stored ? stored->value().asWChar() : L"";
+    if (!value.empty()) {
+        deleteProperty(stored);
+        return zel_UcString(value.c_str());
+    }
+    std::wstring candidate = databaseName().wstr();
+    for (wchar_t& c : candidate)
+        if (!std::iswalnum(wint_t(c)))
+            c = L'_';
+    zel_UcString path(candidate.c_str());
+    makeRootPathUnique(path);
+    if (stored) {
+        stored->setValue(path);
+        setProperty(stored, true);
+        deleteProperty(stored);
+    } else if (prepareChange()) {
+        zel_Property made("P_path", path, this);
+        setPropertyFrom(&made);
+        getDatabaseMgr()->getDatabase()->rememberObject(this, false);
+        noteChangeDone();
+    }
+    return path;
+}
+
+bool zel_RootProject::setPath(const zel_UcString& name)
+{
+    if (!ow_FileUtil::isValidFolderName(vc_String(name.asWChar())) ||
+        (name.length() > 0 && !isSingleFolderName(name.asWChar()))) {
+        if (!ow_KernelState::instance().isCalculationOff())
+            showInfo(L"SYSINFO_FOLDER_NOTCHANGED");
+        return false;
+    }
+    if (!mayChangePath())
+        return false;
+    zel_Property* stored = zel_WorldObject::getProperty(zel_UcString(L"P_path"));
+    if (!stored) {
+        if (!prepareChange())
+            return false;
+        zel_Property made("P_path", name, this);
+        setPropertyFrom(&made);
+        getDatabaseMgr()->getDatabase()->rememberObject(this, false);
+        noteChangeDone();
+        return true;
+    }
+    if (std::wstring(stored->value().asWChar()) != name.asWChar()) {
+        stored->setValue(name);
+        setProperty(stored, true);
+    }
+    deleteProperty(stored);
+    return true;
+}
+
+bool zel_RootProject::mayChangePath()
+{
+    const bool calculationOff = ow_KernelState::instance().isCalculationOff();
+    for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
+        zel_Project* project = nullptr;
+        ow_model::guardAccess(this, kRootProjectUnit, __LINE__,
+                              [&] { project = dynamic_cast<zel_Project*>(pWorldObjects.relative(i)); });
+        if (!project)
+            continue;
+        vc_Collection<zel_PropertyObject> documents;
+        project->getDocuments(documents);
+        for (uint32_t d = 0; d < documents.count(); ++d) {
+            auto* document = dynamic_cast<ow_Document*>(documents.at(d));
+            if (!document || document->hasNoFile() || calculationOff)
+                continue;
+            showInfo(L"SYSINFO_DIRPATH_NOTCHANGED");
+            return false;
+        }
+    }
+    return true;
+}
+
+int zel_RootProject::setProperty(zel_Property* value, bool recalculate)
+{
+    if (!value)
+        return 0;
+    const std::string name = value->name().asChar();
+    int result = 0;
+    if (name == "P_path") {
+        if (!mayChangePath())
+            return 3;
+        zel_UcString unique = value->value();
+        // A path that is already this root project's own counts as free.
+        const std::wstring current = getPropertyValue(L"P_path").wstr();
+        if (!win::EqualsNoCase(current, unique.asWChar()))
+            makeRootPathUnique(unique);
+        if (std::wstring(unique.asWChar()) == value->value().asWChar()) {
+            zel_WorldObject::setProperty(value, recalculate);
+        } else {
+            zel_Property numbered(*value);
+            numbered.setValue(unique);
+            zel_WorldObject::setProperty(&numbered, recalculate);
+        }
+        result = 2;
+    } else {
+        result = zel_WorldObject::setProperty(value, recalculate);
+    }
+    if (name != "P_viewstring" && (result == 2 || result == 0))
+        getDatabaseMgr()->getDatabase()->rememberObject(this, false);
+    return result;
+}
+
+void zel_RootProject::getProperties(vc_Collection<zel_Property>& values, int flags)
+{
+    zel_WorldObject::getProperties(values, flags);
+    if (flags != 4)
+        return;
+    if (zel_Property* stored = zel_WorldObject::getProperty(zel_UcString(L"P_path"))) {
+        values.append(new zel_Property("P_path", stored->value(), this));
+        deleteProperty(stored);
+    }
+}
+
+void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                        const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
+    // The other link kinds answer as for any world object: the network's mirror walks the root project
+    // through its structure links.
+    if (linkKinds & ~ow_LinkKind::PROJECT)
+        zel_WorldObject::collectSubObjects(result, linkKinds & ~ow_LinkKind::PROJECT, listA, listB);
+    if (!(linkKinds & ow_LinkKind::PROJECT))
+        return;
+    for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
+        ow_model::guardAccess(this, kRootProjectUnit, __LINE__, [&] {
+            zel_WorldObject* object = pWorldObjects.relative(i);
+            if (!object || object->kindCode() != 4)
+                return;
+            if (listA.count() > 0 && listA.indexOf(object->typeNumber()) < 0)
+                return;
+            if (result.indexOf(object) < 0)
+                result.append(object);
+        });
+    }
 }
 
 int zel_RootProject::_V_pclass_init(_V_Context* ctx, void* obj)

@@ -3,6 +3,7 @@
 #include "win_file.h"
 #include "win_path.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -179,9 +180,25 @@ int zel_BinData::readFromFile(const wchar_t* fileName)
     const std::uintmax_t expected = std::filesystem::file_size(win::ToOsPath(fileName), ec);
     if (ec || expected > std::uintmax_t(INT_MAX))
         return 0;
-    std::string bytes;
-    if (!win::ReadFileBytes(fileName, bytes) || bytes.size() != expected)
+    // Read in pieces straight into a new vector, which takes the old one's
+    // place only when exactly the expected bytes came: the file is never held
+    // a second time on the way.
+    FileHandle file = openFile(fileName, "rb");
+    if (!file)
         return 0;
-    pBinaryData.set_bytes(bytes.data(), bytes.size());
+    Vstr<char> fresh;
+    fresh.set_size(std::size_t(expected));
+    std::size_t done = 0;
+    while (done < expected) {
+        const std::size_t want = std::min<std::size_t>(kChunk * 16, std::size_t(expected) - done);
+        const std::size_t got = std::fread(fresh.data() + done, 1, want, file.get());
+        if (got == 0)
+            return 0;
+        done += got;
+    }
+    // A file that grew while it was read is no whole copy either.
+    if (std::fgetc(file.get()) != EOF)
+        return 0;
+    pBinaryData = std::move(fresh);
     return 1;
 }

@@ -10,6 +10,7 @@
 //                        ends at once
 //   env-to FILE NAME...  writes "NAME=value" or "NAME unset" lines to FILE
 //   args ARG...          "[ARG]" and CR LF for each argument
+//   args-to FILE ARG...  the same lines into FILE (written whole, then renamed)
 //   input                "eof", "data" or "error": what reading standard input gave
 //   cwd                  the working folder
 
@@ -104,6 +105,15 @@ int main(int argc, char** argv)
         for (int i = 2; i < argc; ++i)
             writeAll(1, "[" + std::string(argv[i]) + "]\r\n");
         return 0;
+    }
+    if (mode == "args-to" && argc >= 3) {
+        const std::string file = argv[2];
+        {
+            std::ofstream out(file + ".part", std::ios::binary);
+            for (int i = 3; i < argc; ++i)
+                out << "[" << argv[i] << "]\r\n";
+        }
+        return std::rename((file + ".part").c_str(), file.c_str()) == 0 ? 0 : 1;
     }
     if (mode == "input") {
         char c = 0;

@@ -5,6 +5,11 @@
 #include "users_test_support.h"
 
 #include "ow_DeletePool.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "PClass.h"
+#include "win_path.h"
+#include "win_process.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -21,6 +26,8 @@
 #include "zel_WorldObject.h"
 
 #include <cstdarg>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -271,6 +278,88 @@ TEST_F(ObjectDeleterTest, FoldersGoFromTheInsideOutAndLinksAreNeverFollowed)
     EXPECT_FALSE(fs::exists(root + "/a.txt"));
 
     EXPECT_FALSE(deleter.deleteFolder(zel_UcString(L"")));
+}
+
+// --- documents and groups --------------------------------------------------------------------------------
+
+TEST_F(ObjectDeleterTest, DocumentFilesGoOnlyOnceTheDatabaseHoldsTheirContent)
+{
+    namespace fs = std::filesystem;
+    auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+    const std::string folder = win::ToOsPath(project->getProjectPath().asWChar());
+    fs::create_directories(folder);
+    auto document = [&](const wchar_t* name, const std::string& bytes) {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        made->setType("ZEL-RDOC");
+        project->addWorldObject(made);
+        made->setFileName(zel_UcString(name));
+        writeBytes(win::ToOsPath(made->filePath().asWChar()), bytes);
+        made->updateFileInfo();
+        return made;
+    };
+    Told told;
+    zel_ObjectDeleter deleter;
+
+    // Unchanged since the database last saw it: read in, then deleted.
+    ow_Document* same = document(L"same.txt", "same");
+    EXPECT_TRUE(deleter.deleteDocumentFile(same));
+    EXPECT_FALSE(fs::exists(win::ToOsPath(same->filePath().asWChar())));
+    EXPECT_TRUE(same->hasNoFile());
+
+    // Changed since the database last saw it: the read-in takes the new content first, so nothing is lost.
+    ow_Document* changed = document(L"changed.txt", "before");
+    writeBytes(win::ToOsPath(changed->filePath().asWChar()), "after, and longer");
+    EXPECT_TRUE(deleter.deleteDocumentFile(changed));
+    EXPECT_FALSE(fs::exists(win::ToOsPath(changed->filePath().asWChar())));
+    ASSERT_TRUE(changed->restoreFileFromDatabase(true));
+    EXPECT_EQ(managerstest::readBytes(win::ToOsPath(changed->filePath().asWChar())), "after, and longer");
+
+    // A file another program is writing cannot be read in: it is the only copy and stays.
+    ow_Document* busy = document(L"busy.txt", "busy");
+    const int fd = ::open(win::ToOsPath(busy->filePath().asWChar()).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+    zel_ObjectDeleter careless;
+    careless.setOptions(true, true, true);
+    EXPECT_FALSE(careless.deleteDocumentFile(busy));
+    EXPECT_TRUE(fs::exists(win::ToOsPath(busy->filePath().asWChar())));
+    EXPECT_FALSE(busy->hasNoFile());
+    writer.Kill();
+    writer.Wait(5000);
+
+    // Once the writer is gone the file is read in and goes.
+    EXPECT_TRUE(careless.deleteDocumentFile(busy));
+    EXPECT_FALSE(fs::exists(win::ToOsPath(busy->filePath().asWChar())));
+    EXPECT_NE(told.lines.find(L"ERROR_FILENOTDEL"), std::wstring::npos);
+}
+
+TEST_F(ObjectDeleterTest, AGroupFolderSharedWithAnotherGroupStays)
+{
+    namespace fs = std::filesystem;
+    auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    auto group = [&](const wchar_t* folder) {
+        auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        made->setType("VCS-DGRP");
+        project->addWorldObject(made);
+        project->addSubObject(made, ow_LinkKind::STRUCTURE);
+        made->setPropertyText(vc_String(L"FOLDER"), vc_String(folder), false);
+        fs::create_directories(win::ToOsPath(made->getFilePath().asWChar()));
+        return made;
+    };
+    ow_DocuGroup* one = group(L"Shared");
+    group(L"shared");
+    ow_DocuGroup* alone = group(L"Alone");
+    zel_ObjectDeleter deleter;
+    deleter.deleteObjectFiles(one);
+    EXPECT_TRUE(fs::exists(win::ToOsPath(one->getFilePath().asWChar())));
+    deleter.deleteObjectFiles(alone);
+    EXPECT_FALSE(fs::exists(win::ToOsPath(alone->getFilePath().asWChar())));
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
 }
 
 // --- counters --------------------------------------------------------------------------------------------

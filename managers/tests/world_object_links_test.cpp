@@ -493,7 +493,8 @@ TEST_F(CopiedLinksTest, ADependentCopyOfADocumentTakesAFreeFileName)
     project->addWorldObject(owner);
     project->addWorldObject(document);
     set(document, "DOC_HASNOFILE", L"1");
-    ASSERT_TRUE(document->setFileName(zel_UcString(L"C:\\plans\\plan.pdf")));
+    document->setFileName(zel_UcString(L"C:\\plans\\plan.pdf"));
+    ASSERT_EQ(std::wstring(document->getFileName().asWChar()), L"plan.pdf");
     ASSERT_EQ(owner->addSubObject(document, C), 1);
 
     copy({owner});

@@ -122,9 +122,8 @@ TEST_F(PlantReleaseTest, PairsWithinOneClass)
     EXPECT_THAT(loidsOf(stored->*kStructureObjects), IsEmpty());
 }
 
-// A plain link is no two-way link: deleting the document neither changes nor
-// deletes the file contents it refers to.
-TEST_F(PlantReleaseTest, ObjectsBehindPlainLinksStayAsTheyAre)
+// A document owns its stored contents: they go with it, through the plain link.
+TEST_F(PlantReleaseTest, ADeletedDocumentTakesItsStoredContentsAlong)
 {
     ow_Document* document = newPersistent<ow_Document>();
     zel_BinData* contents = newPersistent<zel_BinData>();
@@ -134,10 +133,9 @@ TEST_F(PlantReleaseTest, ObjectsBehindPlainLinksStayAsTheyAre)
     commit();
 
     delete document;
-    EXPECT_FALSE(contents->is_dirty());
+    commit();
     reconnect();
-    ASSERT_FALSE(c.is_deleted());
-    EXPECT_EQ(load<zel_BinData>(c.loid())->size(), 3);
+    EXPECT_TRUE(c.is_deleted());
 }
 
 // The drawing lies in a database that the new session has not connected: the

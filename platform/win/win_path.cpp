@@ -3,8 +3,12 @@
 #include "win_codepage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 #include <dirent.h>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <locale.h>
 #include <sys/stat.h>
 #include <vector>
@@ -53,17 +57,106 @@ locale_t caseLocale()
 }
 }
 
+namespace {
+std::mutex& driveMutex()
+{
+    static std::mutex m;
+    return m;
+}
+// Letters set by SetDriveFolder; letters not in it are read from the process
+// environment on each call (tests and start-up may set them at any time).
+std::map<wchar_t, std::wstring>& driveFolders()
+{
+    static std::map<wchar_t, std::wstring> folders;
+    return folders;
+}
+
+std::wstring withoutTrailingSlashes(std::wstring folder)
+{
+    std::replace(folder.begin(), folder.end(), L'\\', L'/');
+    while (folder.size() > 1 && folder.back() == L'/')
+        folder.pop_back();
+    return folder;
+}
+}
+
+void SetDriveFolder(wchar_t letter, std::wstring_view folder)
+{
+    if (!isDriveLetter(letter))
+        return;
+    const wchar_t key = UpperCaseChar(letter);
+    std::lock_guard<std::mutex> lock(driveMutex());
+    driveFolders()[key] = withoutTrailingSlashes(std::wstring(folder));
+}
+
+std::wstring DriveFolder(wchar_t letter)
+{
+    if (!isDriveLetter(letter))
+        return {};
+    const wchar_t key = UpperCaseChar(letter);
+    {
+        std::lock_guard<std::mutex> lock(driveMutex());
+        const auto found = driveFolders().find(key);
+        if (found != driveFolders().end())
+            return found->second;
+    }
+    const std::string name = std::string("VOSKARE_DRIVE_") + char(key);
+    const char* value = std::getenv(name.c_str());
+    if (!value || !*value)
+        return {};
+    std::wstring folder = withoutTrailingSlashes(utf8ToWide(value));
+    // Only an absolute folder stands for a drive: a relative one would move
+    // with the working folder.
+    return !folder.empty() && folder.front() == L'/' ? folder : std::wstring();
+}
+
 std::wstring ToNativePath(std::wstring_view path)
 {
     std::wstring out;
     if (hasDrive(path) && (path.size() == 2 || IsPathSeparator(path[2]))) {
+        const std::wstring folder = DriveFolder(path[0]);
         path.remove_prefix(2);
+        if (!folder.empty() && folder != L"/")
+            out = folder;
         if (path.empty())
-            return L"/";
+            return out.empty() ? L"/" : out;
     }
-    out.assign(path);
+    out.append(path);
     std::replace(out.begin(), out.end(), L'\\', L'/');
     return out;
+}
+
+std::wstring ConfinePath(std::wstring_view root, std::wstring_view path)
+{
+    namespace fs = std::filesystem;
+    const std::wstring nativeRoot = ToNativePath(root);
+    if (nativeRoot.empty() || nativeRoot.front() != L'/')
+        return {};
+    const fs::path base = fs::path(wideToUtf8(nativeRoot)).lexically_normal();
+    const std::wstring nativePath = ToNativePath(path);
+    fs::path candidate(wideToUtf8(nativePath));
+    if (candidate.is_relative())
+        candidate = base / candidate;
+    candidate = candidate.lexically_normal();
+
+    const auto inside = [](const fs::path& folder, const fs::path& p) {
+        const fs::path rel = p.lexically_relative(folder);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    if (!inside(base, candidate))
+        return {};
+    // Links: both ends resolved as far as they exist.
+    std::error_code ec;
+    const fs::path realBase = fs::weakly_canonical(base, ec);
+    if (ec)
+        return {};
+    const fs::path realCandidate = fs::weakly_canonical(candidate, ec);
+    if (ec || !inside(realBase, realCandidate))
+        return {};
+    std::string result = candidate.string();
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return utf8ToWide(result);
 }
 
 std::string ToOsPath(std::wstring_view path)

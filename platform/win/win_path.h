@@ -8,9 +8,32 @@
 
 namespace win {
 
-// The path with every "\" turned into "/" and a leading drive ("c:\x", "C:")
-// dropped, which leaves the rest rooted at "/". Nothing else changes.
+// The path with every "\" turned into "/". A leading drive ("c:\x", "C:")
+// becomes the folder configured for its letter (SetDriveFolder, else the
+// process environment's VOSKARE_DRIVE_<LETTER>, e.g. VOSKARE_DRIVE_P=/srv/p);
+// an unconfigured drive is dropped, which leaves the rest rooted at "/".
+// Nothing else changes. docs/paths.md has the whole policy.
 std::wstring ToNativePath(std::wstring_view path);
+
+// The folder a drive letter stands for (native form, without a trailing
+// "/"); an empty folder removes the mapping, so the letter is dropped again.
+// Set at start-up or in tests; safe beside readers on other threads.
+void SetDriveFolder(wchar_t letter, std::wstring_view folder);
+// The configured folder of the letter; empty when it has none.
+std::wstring DriveFolder(wchar_t letter);
+
+// The native path of `path` when, once converted, it lies inside the folder
+// `root` (or is the folder itself); empty otherwise. A relative path is taken
+// relative to root. "." and ".." are resolved by their text first, then the
+// deepest part that exists on disk is resolved through its links, so neither
+// a ".." nor a symbolic link leads out of root. root itself must be given
+// whole (absolute); an empty root confines nothing and gives empty.
+std::wstring ConfinePath(std::wstring_view root, std::wstring_view path);
+// Whether ConfinePath gives a path.
+inline bool IsInsideFolder(std::wstring_view root, std::wstring_view path)
+{
+    return !ConfinePath(root, path).empty();
+}
 // The native path as the bytes the file system takes (UTF-8), and back.
 std::string ToOsPath(std::wstring_view path);
 std::wstring FromOsPath(std::string_view bytes);

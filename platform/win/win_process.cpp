@@ -6,6 +6,10 @@
 #include "win_system.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -453,6 +457,57 @@ std::vector<std::wstring> CommandLineToArgv(std::wstring_view line)
         args.push_back(arg);
     }
     return args;
+}
+
+bool IsFileOpenForWriting(std::wstring_view path)
+{
+    const std::string os = ToOsPath(path);
+    struct stat target{};
+    if (os.empty() || ::stat(os.c_str(), &target) != 0)
+        return false;
+    const pid_t self = ::getpid();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool open = false;
+    while (dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (!end || *end != '\0' || pid <= 0 || pid == self)
+            continue;
+        const std::string fdDir = std::string("/proc/") + entry->d_name + "/fd";
+        DIR* fds = ::opendir(fdDir.c_str());
+        if (!fds)
+            continue;
+        while (dirent* fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.')
+                continue;
+            struct stat st{};
+            if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) != 0 || st.st_dev != target.st_dev ||
+                st.st_ino != target.st_ino)
+                continue;
+            // The access mode stands in the descriptor's "flags:" line (octal).
+            std::FILE* info = std::fopen((std::string("/proc/") + entry->d_name + "/fdinfo/" + fd->d_name).c_str(), "r");
+            if (!info)
+                continue;
+            char line[256];
+            while (std::fgets(line, sizeof line, info)) {
+                unsigned long flags = 0;
+                if (std::sscanf(line, "flags: %lo", &flags) == 1) {
+                    open = (flags & O_ACCMODE) != O_RDONLY;
+                    break;
+                }
+            }
+            std::fclose(info);
+            if (open)
+                break;
+        }
+        ::closedir(fds);
+        if (open)
+            break;
+    }
+    ::closedir(proc);
+    return open;
 }
 
 } // namespace win

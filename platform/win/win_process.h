@@ -121,6 +121,12 @@ private:
     std::string m_startError;
 };
 
+// Whether a process other than this one has the file open for writing (what
+// Windows' sharing rules refuse an "r+" open for). Linux locks nothing on
+// open, so the processes' open files are looked at (/proc/<pid>/fd, those
+// of this user's processes that can be read). False when nothing is there.
+bool IsFileOpenForWriting(std::wstring_view path);
+
 // A Windows command line split into arguments as Windows programs split
 // theirs (CommandLineToArgvW): blanks and tabs separate; double quotes group
 // and are dropped; 2n backslashes before a quote give n backslashes and the

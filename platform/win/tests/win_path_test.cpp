@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,3 +138,64 @@ TEST_F(FindPathNoCase, GivesNothingWhenNoNameMatches)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ToNativePath, MapsConfiguredDrivesToTheirFolders)
+{
+    wintest::ScopedEnv p("VOSKARE_DRIVE_P", std::string("/srv/plant/"));
+    wintest::ScopedEnv q("VOSKARE_DRIVE_Q", std::string("relative/q"));  // not absolute: ignored
+    const Conversion cases[] = {
+        {L"P:\\Projects\\Unit 1\\a.dwg", L"/srv/plant/Projects/Unit 1/a.dwg"},
+        {L"p:/x", L"/srv/plant/x"},
+        {L"P:", L"/srv/plant"},
+        {L"Q:\\x", L"/x"},
+        {L"c:\\x", L"/x"},
+    };
+    for (const Conversion& c : cases)
+        EXPECT_EQ(win::ToNativePath(c.given), c.native) << narrow(c.given);
+
+    win::SetDriveFolder(L'p', L"/mnt/other");
+    EXPECT_EQ(win::ToNativePath(L"P:\\x"), L"/mnt/other/x");
+    win::SetDriveFolder(L'P', L"");
+    EXPECT_EQ(win::ToNativePath(L"P:\\x"), L"/x");
+}
+
+TEST(ConfinePath, KeepsPathsInsideTheirRootFolder)
+{
+    wintest::TempDir dir;
+    const std::wstring root = win::FromOsPath(dir.path()) + L"/root";
+    ASSERT_EQ(::mkdir(win::ToOsPath(root).c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(win::ToOsPath(root + L"/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(win::ToOsPath(win::FromOsPath(dir.path()) + L"/outside").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("../outside", win::ToOsPath(root + L"/escape").c_str()), 0);
+
+    const struct {
+        const wchar_t* path;
+        const wchar_t* confined;  // relative to root; null: refused
+    } cases[] = {
+        {L"sub\\a.txt", L"/sub/a.txt"},
+        {L"sub\\..\\b.txt", L"/b.txt"},
+        {L"new\\deeper\\c.txt", L"/new/deeper/c.txt"},
+        {L"", L""},
+        {L"..\\outside\\x", nullptr},
+        {L"sub\\..\\..\\outside", nullptr},
+        {L"escape\\x", nullptr},  // a link that leads out
+        {L"/etc/passwd", nullptr},
+        {L"C:\\Windows", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::wstring got = win::ConfinePath(root, c.path);
+        if (c.confined)
+            EXPECT_EQ(got, root + c.confined) << narrow(c.path);
+        else
+            EXPECT_EQ(got, L"") << narrow(c.path);
+    }
+    // Whole paths below root pass; a neighbour whose name starts like root does not.
+    EXPECT_EQ(win::ConfinePath(root, root + L"\\sub"), root + L"/sub");
+    EXPECT_EQ(win::ConfinePath(root, root + L"x\\a"), L"");
+    EXPECT_EQ(win::ConfinePath(L"", L"a"), L"");
+    EXPECT_EQ(win::ConfinePath(L"relative", L"a"), L"");
+}
+
+}  // namespace

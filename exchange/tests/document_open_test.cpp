@@ -1,0 +1,225 @@
+// Drawings and documents opened in their outside programs: the programs are fakes that write the arguments
+// they got into a file, so every file name is seen as the program received it. The start-up hand-over to the
+// CAD program lies in a private folder of its own.
+
+#include "ow_FileUtil.h"
+
+#include "db_test_support.h"
+
+#include "PClass.h"
+#include "ow_Document.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "zel_Property.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Waits for the fake program to write its record (it runs on its own).
+std::string recorded(const std::string& file)
+{
+    for (int i = 0; i < 500; ++i) {
+        const std::string text = dbtest::readBytes(file);
+        if (!text.empty())
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::string();
+}
+
+std::string lines(std::initializer_list<std::string> args)
+{
+    std::string text;
+    for (const std::string& arg : args)
+        text += "[" + arg + "]\r\n";
+    return text;
+}
+
+class DocumentOpenTest : public dbtest::SessionTest {
+protected:
+    std::string extraIni() const override
+    {
+        const std::string fake = FAKE_PROGRAM;
+        return "VOSKARE_OPEN_PROGRAM=" + fake + " args-to " + dir.file("opened.txt") + "\n" +
+               "DWG_EDITOR=" + fake + " args-to " + dir.file("cad.txt") + "\n" +
+               "DWG_EDITOR_ARGUMENT=-b \"start up\"\n" +
+               "REPORT_PATH=" + dir.file("reports") + "\n" +
+               "APPLICATIONS=WORDS;SHEETS\n"
+               "[WORDS]\n"
+               "APP=" + fake + " args-to " + dir.file("words.txt") + "\n" +
+               "APP_VIEWER=" + fake + " args-to " + dir.file("viewer.txt") + "\n" +
+               "APP_PREARGUMENT=/edit\n"
+               "APP_POSTARGUMENT=-x;y\n"
+               "APP_EXTENSION=DOCX\n"
+               "[SHEETS]\n"
+               "APP_EXTENTION=.xls\n";
+    }
+
+    std::string file(const std::string& name)
+    {
+        const std::string path = dir.file(name);
+        dbtest::writeBytes(path, "content");
+        return path;
+    }
+    static zel_UcString wide(const std::string& path) { return zel_UcString(vc_String(path.c_str()).asWChar()); }
+};
+
+TEST_F(DocumentOpenTest, FileNamesReachTheProgramAsOneArgumentWhateverTheyHold)
+{
+    const std::string fake = FAKE_PROGRAM;
+    for (const std::string name : {"plain.txt", "with blanks.txt", "quote\"d.txt", "semi;colon.txt",
+                                   "$(touch pwned).txt", "back`tick`.txt", "-dash first.txt"}) {
+        const std::string path = file(name);
+        ::unlink(dir.file("opened.txt").c_str());
+        EXPECT_FALSE(ow_FileUtil().openWithEnvironmentLink(wide(path), false)) << name;
+        EXPECT_EQ(recorded(dir.file("opened.txt")), lines({path})) << name;
+    }
+    EXPECT_FALSE(dbtest::readBytes(dir.file("pwned")).size() > 0);
+    struct stat st{};
+    EXPECT_NE(::stat("pwned", &st), 0);
+}
+
+TEST_F(DocumentOpenTest, ApplicationsGetTheirArgumentsAroundTheFile)
+{
+    const std::string path = file("report; rm -rf x.docx");
+    EXPECT_TRUE(ow_FileUtil().startApplication(zel_UcString(L"WORDS"), wide(path), false));
+    EXPECT_EQ(recorded(dir.file("words.txt")), lines({"/edit", path, "-x;y"}));
+    // The viewer gets the file alone.
+    EXPECT_TRUE(ow_FileUtil().startApplication(zel_UcString(L"WORDS"), wide(path), true));
+    EXPECT_EQ(recorded(dir.file("viewer.txt")), lines({path}));
+    // An application without program, and a missing file, start nothing.
+    EXPECT_FALSE(ow_FileUtil().startApplication(zel_UcString(L"SHEETS"), wide(path), false));
+    EXPECT_FALSE(ow_FileUtil().startApplication(zel_UcString(L"WORDS"), wide(dir.file("missing.docx")), false));
+}
+
+TEST_F(DocumentOpenTest, DrawingsOpenInTheCadProgramWithItsArguments)
+{
+    const std::string path = file("Plan \"A\" ; 1.DWG");
+    EXPECT_TRUE(ow_FileUtil().openWithEnvironmentLink(wide(path), false));
+    EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
+}
+
+TEST_F(DocumentOpenTest, ApplicationsAreFoundByExtension)
+{
+    const struct {
+        const wchar_t* file;
+        const wchar_t* application;
+    } cases[] = {{L"a.docx", L"WORDS"}, {L"b.DocX", L"WORDS"}, {L"c.XLS", L"SHEETS"}, {L"d.pdf", L""}, {L"noext", L""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(ow_FileUtil().applicationForExtension(zel_UcString(c.file)).asWChar()), c.application)
+            << vc_String(c.file).asChar();
+}
+
+TEST_F(DocumentOpenTest, ADocumentOpensInItsApplicationAndWaitsForIt)
+{
+    auto* document = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-RDOC"), 2);
+    const std::string path = file("notes 'x'.docx");
+    document->setName(wide(path));
+    document->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"WORDS"), false);
+    EXPECT_TRUE(ow_FileUtil().openDocument(document, vc_String(), false, true));
+    // With wait, the program has ended and its record is complete when the call returns.
+    EXPECT_EQ(dbtest::readBytes(dir.file("words.txt")), lines({"/edit", path, "-x;y"}));
+}
+
+TEST_F(DocumentOpenTest, TheStartUpHandOverIsPrivateAndWholeAndKeepsOnlyTheLatest)
+{
+    const vc_String path = ow_FileUtil::startUpFilePath();
+    ASSERT_FALSE(path.isEmpty());
+    const std::string folder = std::string(path.asChar()).substr(0, std::string(path.asChar()).rfind('/'));
+    // Not a fixed name in the shared temporary folder: a folder of random name that only this user enters.
+    EXPECT_NE(folder, std::string(vc_Environment::tempPath().asChar()));
+    struct stat st{};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(std::string(::getenv("VOSKARE_STARTUP_DIR")), folder);
+
+    auto* drawing = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("CadDrawing"), 2);
+    vc_Collection<zel_PropertyObject> further;
+    for (int i = 0; i < 3; ++i)
+        further.append(new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-PUMP"), 2));
+    ow_FileUtil util;
+    ASSERT_TRUE(util.writeStartUpFile(vc_String(L"first@host"), vc_String(L"1.0.1"), vc_String(L"open"), nullptr));
+    ASSERT_TRUE(util.writeStartUpFile(drawing, vc_String(L"highlight"), &further));
+    const std::string text = dbtest::readBytes(path.asChar());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+    ASSERT_EQ(::lstat(path.asChar(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    vc_String database, loid, command;
+    vc_Collection<vc_String> loids;
+    ASSERT_TRUE(util.readStartUpFile(database, loid, command, loids, true));
+    EXPECT_EQ(std::wstring(database.asWChar()), drawing->databaseName().wstr());
+    EXPECT_EQ(std::wstring(loid.asWChar()), drawing->loidText().wstr());
+    EXPECT_EQ(std::wstring(command.asWChar()), L"highlight");
+    ASSERT_EQ(loids.count(), 3u);
+    EXPECT_EQ(std::wstring(loids.at(2)->asWChar()), further.at(2)->loidText().wstr());
+    loids.clearAndDestroy();
+    // Read with delete: the hand-over is gone.
+    EXPECT_FALSE(util.readStartUpFile(database, loid));
+
+    // A file whose second line is empty is refused.
+    dbtest::writeBytes(path.asChar(), "db@host\r\n\r\nopen\r\n");
+    EXPECT_FALSE(util.readStartUpFile(database, loid));
+}
+
+TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyViewed)
+{
+    auto* drawing = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    drawing->setType("CadDrawing");
+    const std::string path = file("plan; x.DWG");
+    drawing->setName(wide(path));
+    drawing->setFileName(zel_UcString(L"plan; x.DWG"));
+    ow_FileUtil util;
+    util.deleteStartUpFile();
+
+    util.openDrawing(drawing, vc_String(L"plant@host"), vc_String(L"1.0.9"), false, true);
+    vc_String database, loid;
+    EXPECT_FALSE(util.readStartUpFile(database, loid));  // only viewed: no hand-over
+    EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
+    EXPECT_EQ(std::wstring(vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD")).asWChar()),
+              L"1.0.9");
+
+    ::unlink(dir.file("cad.txt").c_str());
+    util.openDrawing(drawing, vc_String(L"plant@host"), vc_String(L"1.0.9"), false, false);
+    ASSERT_TRUE(util.readStartUpFile(database, loid));
+    EXPECT_EQ(std::wstring(database.asWChar()), L"plant@host");
+    EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.9");
+    EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
+}
+
+TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExtension)
+{
+    ::mkdir(dir.file("reports").c_str(), 0700);
+    ::mkdir(dir.file("reports/a").c_str(), 0700);
+    ::mkdir(dir.file("reports/b").c_str(), 0700);
+    dbtest::writeBytes(dir.file("reports/a/start.tpl"),
+                       "APP_EXTENTION=PDF\r\nAPP=VIEWER\r\nAPP_OBJECT=QBR-SPDF\r\nAPP_VIEWTYPE=pdf\r\n"
+                       "APP_PROPERTY=TITLE:from:pdf\r\nAPP_OBJECT=QBR-SPDF2\r\n");
+    dbtest::writeBytes(dir.file("reports/b/start.tpl"), "APP_EXTENTION=pdf\r\nAPP_OBJECT=LATER\r\n");
+    vc_String application, viewType;
+    vc_Collection<vc_TokenString> properties;
+    EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"pdf"), application, properties, viewType).wstr(),
+              L"QBR-SPDF2");
+    EXPECT_EQ(application.wstr(), L"VIEWER");
+    EXPECT_EQ(viewType.wstr(), L"pdf");
+    ASSERT_EQ(properties.count(), 1u);
+    EXPECT_EQ(properties.at(0)->word(2).wstr(), L"pdf");
+    properties.clearAndDestroy();
+    EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"xyz"), application, properties, viewType).wstr(),
+              L"ZEL-RDOC");
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// Documents' files moved between disk and database for lists of documents, on a real file system and real
+// databases: no run loses a file, a kept file is not overwritten, and the answer says whether every file moved.
+
+#include "giu_DocumentUtil.h"
+
+#include "info_test_support.h"
+
+#include "NameValueList.h"
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_process.h"
+#include "zel_Project.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <deque>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace documentutiltest {
+
+// Answers the yes/no questions from a script (no when it runs out) and keeps what is shown.
+class ScriptedErrors : public zel_ErrorManager {
+public:
+    bool askYesNo(zel_UcString question) override
+    {
+        asked.push_back(question.asWChar());
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown += std::wstring(text.asWChar()) + L"|";
+    }
+    std::deque<bool> answers;
+    std::vector<std::wstring> asked;
+    std::wstring shown;
+};
+
+class DocumentUtilTest : public infotest::InfoProjectTest {
+protected:
+    void SetUp() override
+    {
+        InfoProjectTest::SetUp();
+        project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+        folder = project->getProjectPath().asWChar();
+        while (!folder.empty() && win::IsPathSeparator(folder.back()))
+            folder.pop_back();
+        win::CreateDirectories(folder);
+        ow_GlobalContext::instance().setErrorManager(&errors);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+        InfoProjectTest::TearDown();
+    }
+    ow_Document* document(const wchar_t* name, const std::string& bytes)
+    {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        made->setType("ZEL-RDOC");
+        project->addWorldObject(made);
+        made->setFileName(zel_UcString(name));
+        write(made, bytes);
+        return made;
+    }
+    static std::string path(ow_Document* d) { return win::ToOsPath(d->filePath().asWChar()); }
+    static void write(ow_Document* d, const std::string& bytes) { dbtest::writeBytes(path(d), bytes); }
+    static std::string read(ow_Document* d) { return dbtest::readBytes(path(d)); }
+    static bool onDisk(ow_Document* d) { return win::FileExists(d->filePath().asWChar()); }
+    // In the database, with no disk file.
+    ow_Document* stored(const wchar_t* name, const std::string& bytes)
+    {
+        ow_Document* d = document(name, bytes);
+        EXPECT_TRUE(d->storeFileInDatabase());
+        win::DeleteFile(d->filePath().asWChar());
+        return d;
+    }
+
+    ScriptedErrors errors;
+    std::wstring folder;
+    giu_DocumentUtil util;
+};
+
+TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
+{
+    ow_Document* a = document(L"a.txt", "a");
+    ow_Document* busy = document(L"busy.txt", "b");
+    ow_Document* c = document(L"c.txt", "c");
+    const int fd = ::open(path(busy).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+
+    vc_Collection<ow_Document> list;
+    list.append(a);
+    list.append(busy);
+    list.append(c);
+    EXPECT_FALSE(util.readInDocuments(list, true));
+    EXPECT_TRUE(a->hasNoFile());
+    EXPECT_FALSE(busy->hasNoFile());
+    EXPECT_TRUE(onDisk(a));  // kept: the run failed
+    EXPECT_TRUE(onDisk(c));
+    EXPECT_NE(errors.shown.find(L"INFO_FILEISOPENED"), std::wstring::npos);
+    writer.Kill();
+    writer.Wait(5000);
+
+    EXPECT_TRUE(util.readInDocuments(list, true));
+    for (ow_Document* d : {a, busy, c}) {
+        EXPECT_TRUE(d->hasNoFile());
+        EXPECT_FALSE(onDisk(d));
+    }
+    // Documents below an object are found at any depth.
+    ow_Document* below = document(L"below.txt", "below");
+    c->addSubObject(below, ow_LinkKind::STRUCTURE);
+    EXPECT_TRUE(util.readInSubDocuments(a->project(), false));
+    EXPECT_TRUE(below->hasNoFile());
+    EXPECT_FALSE(util.readInSubDocuments(below, false));
+
+    // Read out again, every byte is back.
+    EXPECT_TRUE(util.readOutDocuments(list, false, false));
+    EXPECT_EQ(read(busy), "b");
+}
+
+TEST_F(DocumentUtilTest, AFileTheUserKeepsIsNotOverwritten)
+{
+    ow_Document* d = stored(L"kept.txt", "stored");
+    write(d, "edited on disk");
+    vc_Collection<ow_Document> list;
+    list.append(d);
+
+    errors.answers = {false};
+    EXPECT_FALSE(util.readOutDocuments(list, true, false));
+    EXPECT_EQ(read(d), "edited on disk");
+    EXPECT_TRUE(d->hasNoFile());
+
+    // Silent, with overwriting switched off: kept as well.
+    rewriteIni("OVERWRITE_RO_FILE=OFF\n");
+    EXPECT_FALSE(util.readOutDocuments(list, false, false));
+    EXPECT_EQ(read(d), "edited on disk");
+
+    errors.answers = {true};
+    EXPECT_TRUE(util.readOutDocuments(list, true, false));
+    EXPECT_EQ(read(d), "stored");
+    EXPECT_FALSE(d->hasNoFile());
+}
+
+TEST_F(DocumentUtilTest, AReadOutThatLeavesAFileUnwrittenSaysSo)
+{
+    ow_Document* free = stored(L"free.txt", "free");
+    ow_Document* held = stored(L"held.txt", "stored");
+    write(held, "old copy");
+    const int fd = ::open(path(held).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+
+    vc_Collection<ow_Document> list;
+    list.append(held);
+    list.append(free);
+    EXPECT_FALSE(util.readOutDocuments(list, false, false));
+    EXPECT_EQ(read(held), "old copy");
+    EXPECT_TRUE(held->hasNoFile());
+    EXPECT_EQ(read(free), "free");
+    EXPECT_FALSE(free->hasNoFile());
+    writer.Kill();
+    writer.Wait(5000);
+}
+
+TEST_F(DocumentUtilTest, ACancelledReadInKeepsDocumentsWhoseDiskFileIsGone)
+{
+    ow_Document* gone = stored(L"gone.txt", "only copy");
+    ow_Document* there = document(L"there.txt", "here");
+    ASSERT_TRUE(there->storeFileInDatabase());
+    vc_Collection<ow_Document> list;
+    list.append(gone);
+    list.append(there);
+    errors.answers = {true};
+    EXPECT_TRUE(util.cancelReadIn(list, true));
+    EXPECT_TRUE(gone->hasNoFile());
+    EXPECT_FALSE(there->hasNoFile());
+    EXPECT_EQ(read(there), "here");
+}
+
+TEST_F(DocumentUtilTest, PurgingDropsOnlyContentsTheDiskFileHolds)
+{
+    ow_Document* same = document(L"same.txt", "identical");
+    ow_Document* differs = document(L"differs.txt", "stored bytes");
+    ow_Document* unmarked = document(L"unmarked.txt", "x");
+    for (ow_Document* d : {same, differs, unmarked})
+        ASSERT_TRUE(d->storeFileInDatabase());
+    vc_Collection<ow_Document> list;
+    for (ow_Document* d : {same, differs}) {
+        d->setInDatabase(false);
+        d->setPropertyText(vc_String(L"PURGE_READOUT"), vc_String(L"1"), false);
+        list.append(d);
+    }
+    list.append(unmarked);
+    write(differs, "edited, not what is stored");
+
+    errors.answers = {true};
+    EXPECT_TRUE(util.purgeReadOutDocuments(list));
+    EXPECT_TRUE(same->hasNoStoredContents());
+    EXPECT_FALSE(differs->hasNoStoredContents());
+    EXPECT_FALSE(unmarked->hasNoStoredContents());
+    EXPECT_NE(errors.shown.find(L"INFO_SINGLE_FILEDATA_PURGED"), std::wstring::npos);
+
+    // Declined: nothing happens.
+    errors.answers = {false};
+    EXPECT_FALSE(util.purgeReadOutDocuments(list));
+}
+
+TEST_F(DocumentUtilTest, DrawingDataFilesAreReadBackWithTheFallBackName)
+{
+    const std::wstring drawing = folder + L"\\plan.dwg";
+    EXPECT_TRUE(util.writeDrawingDataFile(vc_String(drawing), vc_String(L"plant@host"), vc_String(L"1.0.42")));
+    vc_String database, loid;
+    EXPECT_TRUE(util.readDrawingDataFile(vc_String(drawing), database, loid));
+    EXPECT_EQ(database.wstr(), L"plant@host");
+    EXPECT_EQ(loid.wstr(), L"1.0.42");
+    // Only the name without the drawing's extension has one.
+    win::MoveFile(drawing + L".ddf", folder + L"\\plan.ddf", false);
+    EXPECT_TRUE(util.readDrawingDataFile(vc_String(drawing), database, loid));
+    EXPECT_EQ(loid.wstr(), L"1.0.42");
+}
+
+TEST_F(DocumentUtilTest, TemplatesAreCopiedOnlyToNewValidNames)
+{
+    const std::wstring templ = folder + L"\\start.tpl";
+    dbtest::writeBytes(win::ToOsPath(templ), "template");
+    ow_FileUtil::setReadOnly(vc_String(templ), true);
+    const std::wstring target = folder + L"\\new.doc";
+    EXPECT_TRUE(util.copyTemplateFile(vc_String(target), vc_String(templ)));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(target)), "template");
+    EXPECT_FALSE(ow_FileUtil().isReadOnlyFile(vc_String(target)));
+    // Never over an existing file, never to an invalid name.
+    dbtest::writeBytes(win::ToOsPath(target), "mine");
+    EXPECT_FALSE(util.copyTemplateFile(vc_String(target), vc_String(templ)));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(target)), "mine");
+    EXPECT_NE(errors.shown.find(L"WARNING_DOCUMENTEXISTS"), std::wstring::npos);
+}
+
+TEST_F(DocumentUtilTest, ADocumentThatCannotBeMadeLeavesNoFileBehind)
+{
+    const std::wstring templ = folder + L"\\start.tpl";
+    dbtest::writeBytes(win::ToOsPath(templ), "template");
+    zel_UcString name, where;
+    // No object manager here: the object cannot be made, and the copied file goes again.
+    EXPECT_EQ(util.createDocumentFromTemplate(project, "ZEL-RDOC", L"REP", L"doc", templ.c_str(), "", nullptr, false,
+                                              false, name, where, true),
+              nullptr);
+    std::size_t files = 0;
+    for (const win::FindData& entry : win::FindFiles(folder + L"\\*"))
+        files += entry.isDirectory ? 0 : 1;
+    EXPECT_EQ(files, 1u);  // the template alone
+}
+
+TEST_F(DocumentUtilTest, ADrawingAndWhatItShowsComeToDiskBeforeItOpens)
+{
+    ow_Document* drawing = stored(L"plan.dwg", "drawing");
+    drawing->setType("CadDrawing");
+    ow_Document* image = stored(L"photo.PNG", "image");
+    ow_Document* sheet = stored(L"list.xls", "sheet");
+    drawing->addSubObject(image, ow_LinkKind::STRUCTURE);
+    drawing->addSubObject(sheet, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(util.readOutForOpening(drawing, false), 1);
+    EXPECT_EQ(read(drawing), "drawing");
+    EXPECT_EQ(read(image), "image");
+    EXPECT_FALSE(onDisk(sheet));  // neither drawing nor image
+
+    // A document without any file cannot be put on disk.
+    ow_Document* none = document(L"none.dwg", "");
+    win::DeleteFile(none->filePath().asWChar());
+    none->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+    EXPECT_EQ(util.readOutForOpening(none, false), 0);
+    EXPECT_NE(errors.shown.find(L"INFO_DRAWING_IN_DB"), std::wstring::npos);
+    EXPECT_EQ(util.readOutForOpening(nullptr, false), 2);
+}
+
+TEST_F(DocumentUtilTest, AFileBeyondWhatOneCommitCarriesStaysOnDisk)
+{
+    ow_Document* small = document(L"small.txt", std::string(1000, 's'));
+    ow_Document* large = document(L"large.txt", std::string(40000, 'l'));
+    NameValueList profile;
+    db->readBackendProfile(small->databaseName(), &profile);
+    profile.replace("max_page_buffs", 0, "2");  // 32 KiB
+    ASSERT_TRUE(db->writeBackendProfile(small->databaseName(), &profile));
+    vc_Collection<ow_Document> list;
+    list.append(small);
+    list.append(large);
+    EXPECT_FALSE(util.readInDocuments(list, true));
+    EXPECT_TRUE(small->hasNoFile());
+    EXPECT_FALSE(large->hasNoFile());
+    EXPECT_TRUE(onDisk(small));  // the run failed: no disk file goes
+    EXPECT_TRUE(onDisk(large));
+    EXPECT_NE(errors.shown.find(L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS"), std::wstring::npos);
+}
+
+}  // namespace documentutiltest

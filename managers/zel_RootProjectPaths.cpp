@@ -1,0 +1,62 @@
+// The root paths the database network records: "P_path" of the database entries ("VCS-DB") of the system
+// database, read for the root projects' uniqueness rule. When the system database is not connected here it is
+// connected for the read and disconnected again.
+
+#include "zel_RootProjectPaths.h"
+
+#include "PClass.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_DirtyHelper.h"
+#include "zel_RootProject.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::wstring> usedRootPaths()
+{
+    std::vector<std::wstring> paths;
+    ow_Database& db = theDatabase();
+    const vc_String system = db.systemDbName();
+    if (!db.isSessionOpen() || system.isEmpty())
+        return paths;
+    const bool wasConnected = db.isConnected(system);
+    if (!wasConnected && !db.connectDatabase(system))
+        return paths;
+    try {
+        ow_DirtyHelper guard;
+        const PLinkVstr found = PClassObject<ow_DbNetwork>::Pointer()->select(
+            system.asAsciiChar(), 0,
+            PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("VCS-DB")));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            auto* entry = static_cast<ow_DbNetwork*>(found[i].get());
+            if (!entry)
+                continue;
+            // Entries another client wrote count with their current value.
+            if (wasConnected) {
+                vc_SSPCollection<zel_PersistentObject> refreshed;
+                entry->zel_PropertyObject::refresh(refreshed);
+            }
+            const vc_String path = entry->getPropertyValue(L"P_path");
+            if (!path.isEmpty())
+                paths.push_back(path.wstr());
+        }
+    } catch (const PError&) {
+        // The paths read so far count.
+    }
+    if (!wasConnected)
+        db.disconnectDatabase(system);
+    return paths;
+}
+
+}  // namespace
+
+void zel_installRootProjectPaths()
+{
+    zel_RootProject::installUsedRootPaths(&usedRootPaths);
+}

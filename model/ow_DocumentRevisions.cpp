@@ -1,0 +1,101 @@
+// ow_Document: the texts a document derives from its revisions, and the reset of its approval properties.
+
+#include "ow_Document.h"
+
+#include "vc_Collection.h"
+#include "zel_ObjectSorter.h"
+#include "zel_Property.h"
+#include "zel_TokenString.h"
+
+#include <string>
+
+namespace {
+
+// The approval, state and issue properties a new revision starts without.
+constexpr const char* kApprovalProperties[] = {"CHECKED",   "CHECK_DATE",  "APPROVED",    "APPR_DATE", "STDCHECKED",
+                                               "STDCHK_DATE", "STATE",     "STATE_USER",  "STATE_DATE", "ISSUED",
+                                               "ISSUED_USER", "ISSUED_DATE", "REVISION"};
+
+std::wstring valueOf(zel_PropertyObject* object, const wchar_t* name)
+{
+    return object ? object->getPropertyValue(name).wstr() : std::wstring();
+}
+
+}  // namespace
+
+void ow_Document::collectRevisions(vc_Collection<zel_PropertyObject>& revisions, bool byCreation)
+{
+    vc_Collection<zel_PropertyObject> found;
+    collectSubObjectsBySpec(found, ow_LinkKind::COMPOSITE, zel_TokenString(zel_String("VCS-REVI"), ";"),
+                            zel_TokenString());
+    // The walk names the type as a filter; only revisions count, whatever the type manager knows.
+    for (uint32_t i = 0; i < found.count(); ++i)
+        if (found.at(i) && std::string(found.at(i)->type().asChar()) == "VCS-REVI")
+            revisions.append(found.at(i));
+    zel_ObjectSorter sorter;
+    if (byCreation)
+        sorter.setCreationTimeOrder();
+    else
+        sorter.setKeys(zel_TokenString(zel_String("REVISION,DSC"), ","));
+    if (revisions.count() > 1)
+        sorter.sort(revisions);
+}
+
+zel_Property* ow_Document::revisionProperty(const std::wstring& name)
+{
+    std::wstring value;
+    bool known = true;
+    if (name == L"OJM_REVISIONTEXT") {
+        vc_Collection<zel_PropertyObject> revisions;
+        collectRevisions(revisions, false);
+        auto line = [&](uint32_t i) {
+            zel_PropertyObject* r = revisions.at(i);
+            return valueOf(r, L"P_lastcomment") + L"\t" + valueOf(r, L"DRAWN_DATE") + L"\t" + valueOf(r, L"SFB_ID") +
+                   L"\t" + valueOf(r, L"REVISION");
+        };
+        for (uint32_t i = 0; i < revisions.count() && i < 11; ++i) {
+            if (i > 0)
+                value += L"\n";
+            value += line(i);
+            if (i + 11 < revisions.count())
+                value += L"\t" + line(i + 11);
+        }
+    } else if (name == L"OJM_LASTUPDATE_DATE" || name == L"OJM_LASTUPDATE_USER") {
+        vc_Collection<zel_PropertyObject> revisions;
+        collectRevisions(revisions, false);
+        const bool date = name == L"OJM_LASTUPDATE_DATE";
+        value = revisions.count() > 0 ? valueOf(revisions.at(0), date ? L"DRAWN_DATE" : L"DRAWN")
+                                      : valueOf(this, date ? L"P_updatedate" : L"P_updateuser");
+    } else if (name == L"P_lastrevision" || name == L"P_lastrevisiondate" || name == L"P_lastrevisiondatetime" ||
+               name == L"P_lastrevisionuser") {
+        vc_Collection<zel_PropertyObject> revisions;
+        collectRevisions(revisions, true);
+        if (revisions.count() > 0) {
+            zel_PropertyObject* last = revisions.at(revisions.count() - 1);
+            value = name == L"P_lastrevision"       ? valueOf(last, L"REVISION")
+                    : name == L"P_lastrevisiondate" ? valueOf(last, L"P_creationdate")
+                    : name == L"P_lastrevisionuser" ? valueOf(last, L"P_creationuser")
+                                                    : valueOf(last, L"P_creationdatetime");
+        }
+    } else {
+        known = false;
+    }
+    if (!known)
+        return nullptr;
+    auto* made = new zel_Property(vc_String(name).asChar(), value.c_str(), this);
+    made->setReadOnly(true);
+    return made;
+}
+
+bool ow_Document::resetApprovalProperties()
+{
+    for (const char* name : kApprovalProperties) {
+        zel_Property* value = getProperty(zel_UcString(vc_String(name).asWChar()));
+        if (!value)
+            continue;
+        value->setValue(L"");
+        setProperty(value, true);
+        deleteProperty(value);
+    }
+    return true;
+}

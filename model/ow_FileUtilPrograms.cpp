@@ -1,0 +1,570 @@
+// The object model's file utilities: the start-up hand-over to the CAD program
+// and the opening of drawings and documents in their programs.
+//
+// Outside programs are started from argument vectors (win::Process), never
+// through a shell: a file name is one argument whatever it holds.
+
+#include "ow_FileUtil.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_process.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* kStartUpName = L"$start.up$";
+
+std::mutex& startUpMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+ow_FileUtil::Starter*& installedStarter()
+{
+    static ow_FileUtil::Starter* starter = nullptr;
+    return starter;
+}
+
+// This process's private hand-over folder: made once with a random name
+// (mkdtemp, mode 0700) in the temporary folder, so nobody else can guess,
+// pre-create or replace it. Programs started from here learn it from
+// VOSKARE_STARTUP_DIR.
+std::wstring privateFolder()
+{
+    static std::wstring folder;
+    std::lock_guard<std::mutex> lock(startUpMutex());
+    struct stat st{};
+    if (!folder.empty() && ::lstat(win::ToOsPath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
+        return folder;
+    std::string base = win::ToOsPath(vc_Environment::tempPath().wstr());
+    if (base.empty())
+        base = "/tmp";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    std::string pattern = base + "/voskare-startup-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return folder = std::wstring();
+    ::setenv("VOSKARE_STARTUP_DIR", pattern.c_str(), 1);
+    return folder = win::FromOsPath(pattern);
+}
+
+void report(const wchar_t* key, const std::wstring& argument = std::wstring())
+{
+    vc_String text = zel_LangInterface::langStr(vc_String(key));
+    if (!argument.empty())
+        text = placeArgument(text, vc_String(argument));
+    zel_ReportScope scope;
+    if (scope)
+        scope->showFormatted(L"%s", text.asWChar());
+}
+
+std::wstring extensionOf(const std::wstring& file)
+{
+    const std::wstring ext = win::SplitPath(file).ext;
+    return ext.empty() ? ext : ext.substr(1);
+}
+
+// The words of a configured argument text: blanks separate, double quotes
+// group (and are dropped), as a Windows program reads its command line.
+void appendWords(std::vector<std::wstring>& args, const vc_String& text)
+{
+    if (text.isEmpty())
+        return;
+    // A leading program word, since the first word of a command line knows no escapes.
+    std::vector<std::wstring> words = win::CommandLineToArgv(L"x " + text.wstr());
+    for (std::size_t i = 1; i < words.size(); ++i)
+        args.push_back(std::move(words[i]));
+}
+
+vc_String configured(const wchar_t* name)
+{
+    return vc_Environment::getEnvironment(vc_String(name));
+}
+
+bool fileMatches(const std::wstring& file)
+{
+    return ow_FileUtil().fileExists(file.c_str());
+}
+
+}  // namespace
+
+// --- start-up hand-over ---------------------------------------------------------------------------------
+
+vc_String ow_FileUtil::startUpFilePath()
+{
+    const std::wstring folder = privateFolder();
+    return folder.empty() ? vc_String() : vc_String(folder + L"/" + kStartUpName);
+}
+
+bool ow_FileUtil::writeStartUpFile(zel_PropertyObject* object, const vc_String& command,
+                                   vc_Collection<zel_PropertyObject>* furtherObjects)
+{
+    if (!object)
+        return false;
+    return writeStartUpFile(object->databaseName(), object->loidText(), command, furtherObjects);
+}
+
+bool ow_FileUtil::writeStartUpFile(const vc_String& database, const vc_String& loid, const vc_String& command,
+                                   vc_Collection<zel_PropertyObject>* furtherObjects)
+{
+    const vc_String path = startUpFilePath();
+    if (path.isEmpty())
+        return false;
+    std::string text = std::string(database.asChar()) + "\r\n" + std::string(loid.asChar()) + "\r\n" + std::string(command.asChar()) + "\r\n";
+    if (furtherObjects)
+        for (uint32_t i = 0; i < furtherObjects->count(); ++i)
+            if (zel_PropertyObject* further = furtherObjects->at(i))
+                text += std::string(further->loidText().asChar()) + "\r\n";
+    // A new file of random name, then renamed over the hand-over: a reader
+    // sees a whole hand-over, and nothing placed there before is followed.
+    std::string temp = win::ToOsPath(path.wstr()) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool written = true;
+    for (std::size_t done = 0; done < text.size() && written;) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += std::size_t(n);
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temp.c_str(), win::ToOsPath(path.wstr()).c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ow_FileUtil::readStartUpFile(vc_String& database, vc_String& loid)
+{
+    vc_String command;
+    vc_Collection<vc_String> further;
+    const bool read = readStartUpFile(database, loid, command, further, false);
+    further.clearAndDestroy();
+    return read;
+}
+
+bool ow_FileUtil::readStartUpFile(vc_String& database, vc_String& loid, vc_String& command,
+                                  vc_Collection<vc_String>& furtherLoids, bool deleteAfterwards)
+{
+    const vc_String path = startUpFilePath();
+    std::string bytes;
+    if (path.isEmpty() || !win::ReadFileBytes(path.wstr(), bytes, 1 << 20))
+        return false;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.size() < 2 || lines[0].empty() || lines[1].empty())
+        return false;
+    database = vc_String(lines[0].c_str());
+    loid = vc_String(lines[1].c_str());
+    command = vc_String(lines.size() > 2 ? lines[2].c_str() : "");
+    for (std::size_t i = 3; i < lines.size(); ++i)
+        furtherLoids.append(new vc_String(lines[i].c_str()));
+    if (deleteAfterwards && !deleteStartUpFile())
+        report(L"ERROR_CANTDELFILE", path.wstr());
+    return true;
+}
+
+bool ow_FileUtil::deleteStartUpFile()
+{
+    const vc_String path = startUpFilePath();
+    return !path.isEmpty() && win::DeleteFile(path.wstr());
+}
+
+// --- programs ---------------------------------------------------------------------------------------------
+
+bool ow_FileUtil::Starter::start(const std::vector<std::wstring>& args, bool wait)
+{
+    if (args.empty() || args.front().empty())
+        return false;
+    win::Process process;
+    if (!process.Start(args))
+        return false;
+    if (wait)
+        process.Wait(0xFFFFFFFF);
+    return true;
+}
+
+void ow_FileUtil::installStarter(Starter* starter)
+{
+    installedStarter() = starter;
+}
+
+bool ow_FileUtil::launch(const std::vector<std::wstring>& args, bool wait)
+{
+    static Starter plain;
+    Starter* starter = installedStarter() ? installedStarter() : &plain;
+    return starter->start(args, wait);
+}
+
+std::vector<std::wstring> ow_FileUtil::programArguments(const vc_String& program, const vc_String& before,
+                                                        const zel_UcString& file, const vc_String& after,
+                                                        const vc_String& cadArgument)
+{
+    std::vector<std::wstring> args;
+    appendWords(args, program);
+    if (args.empty())
+        return args;
+    appendWords(args, before);
+    args.push_back(file.asWChar());
+    appendWords(args, after);
+    appendWords(args, cadArgument);
+    return args;
+}
+
+vc_String ow_FileUtil::defaultOpenProgram()
+{
+    const vc_String program = configured(L"VOSKARE_OPEN_PROGRAM");
+    return program.isEmpty() ? vc_String(L"xdg-open") : program;
+}
+
+vc_String ow_FileUtil::dwgEditor()
+{
+    return configured(L"DWG_EDITOR");
+}
+
+vc_String ow_FileUtil::dwgEditorArgument()
+{
+    return configured(L"DWG_EDITOR_ARGUMENT");
+}
+
+// The outside program opens the database itself; the engine lets several
+// clients hold one database, so there is nothing to release first.
+bool ow_FileUtil::databaseCheck(const vc_String& /*database*/, bool /*flag*/)
+{
+    return true;
+}
+
+bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_UcString& file, bool viewOnly)
+{
+    const vc_String section(application.asWChar());
+    const vc_String program = vc_Environment::getEntry(section, vc_String(viewOnly ? L"APP_VIEWER" : L"APP"));
+    if (program.isEmpty()) {
+        report(L"ERROR_NOAPPLICATION");
+        return false;
+    }
+    const std::wstring path = file.asWChar();
+    if (path.empty()) {
+        report(L"ERROR_NODRAWINGNAME");
+        return false;
+    }
+    if (!fileMatches(path)) {
+        report(L"ERROR_FILENOTFOUND", path);
+        return false;
+    }
+    const vc_String before = vc_Environment::getEntry(section, vc_String(viewOnly ? L"APP_VIEWERARGUMENT" : L"APP_PREARGUMENT"));
+    const vc_String after = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_POSTARGUMENT"));
+    const vc_String cad = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_ACADARGUMENT"));
+    if (!launch(programArguments(program, before, file, after, cad), false)) {
+        report(L"ERROR_NOEDITOR");
+        return false;
+    }
+    return true;
+}
+
+bool ow_FileUtil::openWithEnvironmentLink(const zel_UcString& file, bool pure)
+{
+    const std::wstring path = file.asWChar();
+    if (path.empty()) {
+        report(L"ERROR_NODRAWINGNAME");
+        return false;
+    }
+    if (!fileMatches(path)) {
+        report(L"ERROR_FILENOTFOUND", path);
+        return false;
+    }
+    if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
+        if (!launch(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), false))
+            report(L"ERROR_NOVIEWER");
+        return false;
+    }
+    const vc_String editor = dwgEditor();
+    if (editor.isEmpty()) {
+        report(L"ERROR_NOENVDWGEDITOR", vc_Environment::voskareInitFile().wstr());
+        return false;
+    }
+    const vc_String arguments = pure ? configured(L"ZEL_PUREDWGEDITORARGUMENT") : dwgEditorArgument();
+    if (!launch(programArguments(editor, vc_String(), file, arguments, vc_String()), false)) {
+        report(L"ERROR_NOEDITOR");
+        return false;
+    }
+    return true;
+}
+
+void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& database, const vc_String& loid,
+                              bool exitAfterStart, bool viewOnly)
+{
+    if (!object)
+        return;
+    const std::string type = object->type().asChar();
+    std::wstring file = object->getPropertyValue(L"P_filename").wstr();
+    bool cadDrawing = false;
+    if (type == "CadDrawing") {
+        const std::wstring ext = extensionOf(file);
+        cadDrawing = win::EqualsNoCase(ext, L"dwg");
+        const bool diagram = win::EqualsNoCase(ext, L"vsd");
+        if (!databaseCheck(database, exitAfterStart))
+            return;
+        if (!viewOnly)
+            writeStartUpFile(database, loid, vc_String(L"open"), nullptr);
+        // No running CAD or diagram program takes drawings over here.
+        file = object->name().asWChar();
+        if (cadDrawing)
+            vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD"), loid);
+        else if (diagram)
+            vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_VISIO"), loid);
+    } else if (type == "VCS-IPTD" || type == "VCS-IAMD" || type == "VCS-IPND" || type == "VCS-IDWD") {
+        if (!databaseCheck(database, exitAfterStart))
+            return;
+        if (!viewOnly)
+            writeStartUpFile(database, loid, vc_String(L"open"), nullptr);
+    }
+    zel_UcString application(object->getPropertyValue(L"APPLICATION_CD").asWChar());
+    if (exitAfterStart)
+        theDatabase().closeSession(true);
+    if (application.length() == 0 && !file.empty() && !cadDrawing)
+        application = applicationForExtension(zel_UcString(file.c_str()));
+    if (application.length() > 0)
+        startApplication(application, zel_UcString(file.c_str()), viewOnly);
+    else
+        openWithEnvironmentLink(zel_UcString(file.c_str()), false);
+    if (exitAfterStart)
+        std::exit(0);
+}
+
+bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& database, bool ignoreLock, bool wait)
+{
+    if (!object || !databaseCheck(database, ignoreLock))
+        return false;
+    const zel_UcString file(object->name().asWChar());
+    const std::wstring path = file.asWChar();
+    const vc_String application = object->getPropertyValue(L"APPLICATION_CD");
+    if (!application.isEmpty()) {
+        const vc_String program = vc_Environment::getEntry(application, vc_String(L"APP"));
+        if (program.isEmpty()) {
+            report(L"ERROR_NOAPPLICATION");
+            return false;
+        }
+        if (path.empty()) {
+            report(L"ERROR_NODRAWINGNAME");
+            return false;
+        }
+        if (!fileMatches(path)) {
+            report(L"ERROR_FILENOTFOUND", path);
+            return false;
+        }
+        // The program is waited for as a process: no " /WAIT" word is needed
+        // to make a starter program wait for the editor it starts.
+        const std::vector<std::wstring> args = programArguments(
+            program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")), file,
+            vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
+            vc_Environment::getEntry(application, vc_String(L"APP_ACADARGUMENT")));
+        if (!launch(args, wait)) {
+            report(L"ERROR_NOEDITOR");
+            return false;
+        }
+        return true;
+    }
+    if (path.empty()) {
+        report(L"ERROR_NODRAWINGNAME");
+        return false;
+    }
+    if (!fileMatches(path)) {
+        report(L"ERROR_FILENOTFOUND", path);
+        return false;
+    }
+    if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
+        if (!launch(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), false))
+            report(L"ERROR_NOVIEWER");
+        return false;
+    }
+    const vc_String editor = dwgEditor();
+    if (editor.isEmpty()) {
+        report(L"ERROR_NOENVDWGEDITOR", vc_Environment::voskareInitFile().wstr());
+        return false;
+    }
+    if (!launch(programArguments(editor, vc_String(), file, dwgEditorArgument(), vc_String()), wait)) {
+        report(L"ERROR_NOEDITOR");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The application codes of a ";"-separated configuration list, the first
+// whose APP_EXTENSION (or the older spelling APP_EXTENTION) is the extension.
+zel_UcString applicationIn(const vc_String& list, const std::wstring& extension)
+{
+    if (extension.empty())
+        return zel_UcString(L"");
+    const std::wstring codes = list.wstr();
+    std::size_t start = 0;
+    while (start <= codes.size()) {
+        std::size_t end = codes.find(L';', start);
+        if (end == std::wstring::npos)
+            end = codes.size();
+        const std::wstring code = codes.substr(start, end - start);
+        if (!code.empty()) {
+            vc_String ext = vc_Environment::getEntry(vc_String(code), vc_String(L"APP_EXTENSION"));
+            if (ext.isEmpty())
+                ext = vc_Environment::getEntry(vc_String(code), vc_String(L"APP_EXTENTION"));
+            std::wstring e = ext.wstr();
+            if (!e.empty() && e.front() == L'.')
+                e.erase(0, 1);
+            if (win::EqualsNoCase(e, extension))
+                return zel_UcString(code.c_str());
+        }
+        start = end + 1;
+    }
+    return zel_UcString(L"");
+}
+
+}  // namespace
+
+zel_UcString ow_FileUtil::applicationForExtension(const zel_UcString& file)
+{
+    return applicationIn(configured(L"APPLICATIONS"), extensionOf(file.asWChar()));
+}
+
+zel_UcString ow_FileUtil::redliningApplicationForExtension(const zel_UcString& file)
+{
+    return applicationIn(configured(L"RED_APPLICATIONS"), extensionOf(file.asWChar()));
+}
+
+namespace {
+
+void collectTplFiles(const std::wstring& folder, std::vector<std::wstring>& found, int depth)
+{
+    if (depth > 64)
+        return;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(folder, L"*"))) {
+        const std::wstring path = win::JoinPath(folder, entry.name);
+        if (entry.isDirectory) {
+            if (!entry.isSymbolicLink)
+                collectTplFiles(path, found, depth + 1);
+        } else if (win::EqualsNoCase(win::SplitPath(entry.name).ext, L".tpl")) {
+            found.push_back(path);
+        }
+    }
+}
+
+// The template files of a report folder, listed once.
+std::vector<std::wstring> templateFiles(const std::wstring& report)
+{
+    static std::mutex lock;
+    static std::wstring listedFolder;
+    static std::vector<std::wstring> listed;
+    std::lock_guard<std::mutex> guard(lock);
+    if (listedFolder != report || report.empty()) {
+        listed.clear();
+        if (!report.empty())
+            collectTplFiles(report, listed, 0);
+        std::sort(listed.begin(), listed.end());
+        listedFolder = report;
+    }
+    return listed;
+}
+
+std::vector<std::wstring> textLines(const std::wstring& path, bool& read)
+{
+    std::vector<std::wstring> lines;
+    std::string bytes;
+    read = win::ReadFileBytes(path, bytes, 16 << 20);
+    const std::wstring text = vc_String(bytes.c_str()).wstr();
+    std::size_t start = 0;
+    while (read && start < text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The value of a "KEY=value" line (up to a further "="), when the line has that key.
+bool lineValue(const std::wstring& line, const wchar_t* key, std::wstring& value, bool whole = false)
+{
+    const std::size_t eq = line.find(L'=');
+    if (eq == std::wstring::npos || !win::EqualsNoCase(line.substr(0, eq), key))
+        return false;
+    value = line.substr(eq + 1);
+    if (!whole)
+        value = value.substr(0, value.find(L'='));
+    return true;
+}
+
+}  // namespace
+
+vc_String ow_FileUtil::documentTypeForExtension(const vc_String& extension, vc_String& application,
+                                               vc_Collection<vc_TokenString>& properties, vc_String& viewType)
+{
+    std::wstring wanted = extension.wstr();
+    if (!wanted.empty() && wanted.front() == L'.')
+        wanted.erase(0, 1);
+    for (const std::wstring& file : templateFiles(vc_Environment::getEnvironment(vc_String(L"REPORT_PATH")).wstr())) {
+        bool read = false;
+        const std::vector<std::wstring> lines = textLines(file, read);
+        bool declares = false;
+        for (const std::wstring& line : lines) {
+            std::wstring value;
+            if (lineValue(line, L"APP_EXTENTION", value) && win::EqualsNoCase(value, wanted))
+                declares = true;
+        }
+        if (!declares)
+            continue;
+        if (!read)
+            return vc_String(L"ZEL-RDOC");
+        std::wstring object;
+        for (const std::wstring& line : lines) {
+            std::wstring value;
+            if (lineValue(line, L"APP", value))
+                application = vc_String(value);
+            else if (lineValue(line, L"APP_VIEWTYPE", value))
+                viewType = vc_String(value);
+            else if (lineValue(line, L"APP_OBJECT", value))
+                object = value;
+            else if (lineValue(line, L"APP_PROPERTY", value, true))
+                properties.append(new vc_TokenString(vc_String(value), vc_String(L":")));
+        }
+        return vc_String(object);
+    }
+    return vc_String(L"ZEL-RDOC");
+}

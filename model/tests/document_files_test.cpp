@@ -1,0 +1,584 @@
+// Documents and their files on a real file system below the test's own project path: the paths of documents
+// in groups and under their drawings, the file-name rules and the side files of an old name, stored contents
+// that come back byte for byte, the in-use test, dates past 2038 and the built-in file properties.
+
+#include "project_test_support.h"
+
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_process.h"
+#include "zel_ErrorManager.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <cwchar>
+#include <vector>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace documentfilestest {
+
+const auto kWholePath = SCHEMA_MEMBER(zel_Project, pUcWholePath);
+
+std::wstring text(const zel_UcString& s)
+{
+    return s.asWChar();
+}
+
+std::string os(const std::wstring& path)
+{
+    return win::ToOsPath(path);
+}
+
+class DocumentFilesTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        project->*kWholePath = zel_UcString(L"Unit");
+        folder = text(project->getProjectPath());
+        while (!folder.empty() && win::IsPathSeparator(folder.back()))
+            folder.pop_back();
+        win::CreateDirectories(folder);
+    }
+
+    ow_Document* document(const wchar_t* fileName, const char* type = "ZEL-RDOC", zel_Project* owner = nullptr)
+    {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        made->setType(type);
+        (owner ? owner : project)->addWorldObject(made);
+        made->setFileName(zel_UcString(fileName));
+        return made;
+    }
+    ow_DocuGroup* group(const wchar_t* folderName, zel_WorldObject* above = nullptr)
+    {
+        auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        made->setType("VCS-DGRP");
+        made->setKindCode(9);
+        project->addWorldObject(made);
+        if (above)
+            above->addSubObject(made, ow_LinkKind::STRUCTURE);
+        if (folderName)
+            made->setPropertyText(vc_String(L"FOLDER"), vc_String(folderName), false);
+        return made;
+    }
+    // The bytes of a file as the test writes them: a pattern that shows misplaced pieces.
+    static std::string pattern(std::size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = char((i * 131 + i / 4096) & 0xff);
+        return bytes;
+    }
+    static void write(const std::wstring& path, const std::string& bytes) { dbtest::writeBytes(os(path), bytes); }
+    static std::string read(const std::wstring& path) { return dbtest::readBytes(os(path)); }
+    static bool exists(const std::wstring& path) { return win::PathExists(path); }
+
+    std::wstring folder;
+};
+
+// --- paths and names ---------------------------------------------------------------------------------------
+
+TEST_F(DocumentFilesTest, FilePathsFollowGroupsAndOwningDrawings)
+{
+    ow_DocuGroup* outer = group(L"Sheets");
+    ow_DocuGroup* inner = group(L"Area 1", outer);
+    ow_DocuGroup* noFolder = group(nullptr, outer);
+
+    ow_Document* plain = document(L"plain.doc");
+    ow_Document* grouped = document(L"C:\\elsewhere\\grouped.doc");
+    inner->addSubObject(grouped, ow_LinkKind::STRUCTURE);
+    ow_Document* inherits = document(L"inherits.doc");
+    noFolder->addSubObject(inherits, ow_LinkKind::STRUCTURE);
+
+    // A revision lies beside the drawing it belongs to, also below a title sheet.
+    ow_Document* drawing = document(L"plan.dwg", "CadDrawing");
+    outer->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+    ow_Document* revision = document(L"plan_rev1.pdf", "VCS-REVI");
+    drawing->addSubObject(revision, ow_LinkKind::COMPOSITE);
+
+    auto* loose = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    loose->setFileName(zel_UcString(L"loose.txt"));
+
+    const struct {
+        ow_Document* document;
+        std::wstring path;
+    } cases[] = {
+        {plain, folder + L"\\plain.doc"},
+        {grouped, folder + L"\\Sheets\\Area 1\\grouped.doc"},
+        {inherits, folder + L"\\Sheets\\inherits.doc"},
+        {drawing, folder + L"\\Sheets\\plan.dwg"},
+        {revision, folder + L"\\Sheets\\plan_rev1.pdf"},
+        {loose, L"loose.txt"},  // without project: the stored name as it is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(c.document->filePath()), c.path) << vc_String(c.path).asChar();
+
+    // "P_filepath" of a group: from the project folder's name on.
+    zel_Property* filePath = inner->getProperty(zel_UcString(L"P_filepath"));
+    ASSERT_NE(filePath, nullptr);
+    EXPECT_EQ(text(filePath->value()), L"Unit\\Sheets\\Area 1");
+    inner->deleteProperty(filePath);
+}
+
+TEST_F(DocumentFilesTest, NamesThatWouldLeaveTheFolderGiveNoPath)
+{
+    ow_Document* doc = document(L"ok.txt");
+    for (const wchar_t* stored : {L"..", L".", L"../../etc/passwd", L"x/y.txt"}) {
+        (doc->*SCHEMA_MEMBER(ow_Document, pUcFileName)) = zel_UcString(stored);
+        EXPECT_EQ(text(doc->filePath()), L"") << vc_String(stored).asChar();
+    }
+}
+
+TEST_F(DocumentFilesTest, SetFileNameKeepsTheLastPartAndRefusesBadNames)
+{
+    ow_Document* doc = document(L"C:\\old\\place\\Report.txt");
+    EXPECT_EQ(text(doc->getFileName()), L"Report.txt");
+    const struct {
+        const wchar_t* given;
+        const wchar_t* stored;
+    } cases[] = {
+        {L"REPORT.TXT", L"Report.txt"},    // letter case only: unchanged
+        {L"a:b.txt", L"Report.txt"},       // refused characters
+        {L"what?.txt", L"Report.txt"},
+        {L"x*.txt", L"Report.txt"},
+        {L"D:\\any\\New.txt", L"New.txt"},  // the last part only
+    };
+    for (const auto& c : cases) {
+        doc->setFileName(zel_UcString(c.given));
+        EXPECT_EQ(text(doc->getFileName()), c.stored) << vc_String(c.given).asChar();
+    }
+}
+
+TEST_F(DocumentFilesTest, SideFilesOfTheOldNameGoUnlessAnotherDocumentOwnsThem)
+{
+    ow_Document* drawing = document(L"A.dwg");
+    for (const wchar_t* name : {L"A.dwg", L"A.BAK", L"A.SAV", L"A.DDF", L"A.dwg.DDF"})
+        write(folder + L"\\" + name, "x");
+
+    // A.xls beside A.dwg keeps its base name's side files.
+    ow_Document* sheet = document(L"A.xls");
+    write(folder + L"\\A.xls", "y");
+    drawing->setFileName(zel_UcString(L"B.dwg"));
+    EXPECT_TRUE(exists(folder + L"\\A.dwg"));  // the document's file itself does not move
+    EXPECT_FALSE(exists(folder + L"\\A.dwg.DDF"));  // the drawing's own data file goes
+    for (const wchar_t* name : {L"A.BAK", L"A.SAV", L"A.DDF"})
+        EXPECT_TRUE(exists(folder + L"\\" + name)) << vc_String(name).asChar();
+
+    // Once nobody else has that base name, they go.
+    sheet->setFileName(zel_UcString(L"C.xls"));
+    for (const wchar_t* name : {L"A.BAK", L"A.SAV", L"A.DDF"})
+        EXPECT_FALSE(exists(folder + L"\\" + name)) << vc_String(name).asChar();
+}
+
+TEST_F(DocumentFilesTest, RenameMovesTheFileWithoutOverwritingAndStaysInTheProject)
+{
+    ow_Document* doc = document(L"first.txt");
+    write(folder + L"\\first.txt", "one");
+    write(folder + L"\\taken.txt", "other");
+    EXPECT_FALSE(doc->renameFile(zel_UcString((folder + L"\\taken.txt").c_str())));
+    EXPECT_EQ(read(folder + L"\\taken.txt"), "other");
+    EXPECT_FALSE(doc->renameFile(zel_UcString((folder + L"\\..\\..\\outside.txt").c_str())));
+    EXPECT_TRUE(doc->renameFile(zel_UcString((folder + L"\\second.txt").c_str())));
+    EXPECT_EQ(text(doc->getFileName()), L"second.txt");
+    EXPECT_EQ(read(folder + L"\\second.txt"), "one");
+    EXPECT_FALSE(exists(folder + L"\\first.txt"));
+}
+
+// --- stored contents ---------------------------------------------------------------------------------------
+
+TEST_F(DocumentFilesTest, StoredFilesComeBackByteForByte)
+{
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(4097), std::size_t(6) << 20}) {
+        SCOPED_TRACE(size);
+        const std::wstring name = L"file" + std::to_wstring(size) + L".bin";
+        ow_Document* doc = document(name.c_str());
+        const std::wstring path = folder + L"\\" + name;
+        const std::string bytes = pattern(size);
+        write(path, bytes);
+
+        ASSERT_TRUE(doc->storeFileInDatabase());
+        EXPECT_TRUE(doc->hasNoFile());
+        EXPECT_EQ(doc->getSize(), int32_t(size));
+        db->commit();
+        doc->releaseFileContents();
+        ASSERT_TRUE(win::DeleteFile(path));
+
+        ASSERT_TRUE(doc->restoreFileFromDatabase(false));
+        EXPECT_FALSE(doc->hasNoFile());
+        EXPECT_EQ(read(path), bytes);
+        EXPECT_FALSE(ow_FileUtil().isReadOnlyFile(vc_String(path)));
+        EXPECT_TRUE(doc->isFileUnchanged());
+    }
+}
+
+TEST_F(DocumentFilesTest, AReadOnlyCopyKeepsTheDocumentInTheDatabase)
+{
+    ow_Document* doc = document(L"copy.txt");
+    const std::wstring path = folder + L"\\copy.txt";
+    write(path, "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    ASSERT_TRUE(doc->restoreFileFromDatabase(true));
+    EXPECT_TRUE(doc->hasNoFile());
+    EXPECT_TRUE(ow_FileUtil().isReadOnlyFile(vc_String(path)));
+    EXPECT_EQ(read(path), "stored");
+
+    // A revision is always restored as a read-only copy.
+    ow_Document* revision = document(L"rev.txt", "VCS-REVI");
+    write(folder + L"\\rev.txt", "r");
+    ASSERT_TRUE(revision->storeFileInDatabase());
+    ASSERT_TRUE(revision->restoreFileFromDatabase(false));
+    EXPECT_TRUE(revision->hasNoFile());
+}
+
+TEST_F(DocumentFilesTest, AFailedRestoreLeavesTheOldFileAsItWas)
+{
+    ow_Document* doc = document(L"big.bin");
+    const std::wstring path = folder + L"\\big.bin";
+    write(path, pattern(20000));
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    write(path, "old content");
+
+    // Files may not grow beyond 1000 bytes: the write of the stored 20000 fails half-way.
+    struct rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit small = before;
+    small.rlim_cur = 1000;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool restored = doc->restoreFileFromDatabase(false);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(read(path), "old content");
+    EXPECT_TRUE(doc->hasNoFile());
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(win::FindFiles(folder + L"\\big.bin.*").size(), 0u);
+}
+
+TEST_F(DocumentFilesTest, StoringIsRefusedForMissingFilesAndFilesBeingWritten)
+{
+    ow_Document* missing = document(L"missing.txt");
+    EXPECT_FALSE(missing->storeFileInDatabase());
+    EXPECT_FALSE(missing->hasNoFile());
+
+    ow_Document* busy = document(L"busy.txt");
+    const std::wstring path = folder + L"\\busy.txt";
+    write(path, "being written");
+    const int fd = ::open(os(path).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+
+    EXPECT_TRUE(busy->isFileInUse());
+    EXPECT_FALSE(busy->storeFileInDatabase());
+    EXPECT_FALSE(busy->hasNoFile());
+    writer.Kill();
+    writer.Wait(5000);
+    EXPECT_FALSE(busy->isFileInUse());
+    EXPECT_TRUE(busy->storeFileInDatabase());
+
+    // A read-only file is not in use unless the document says so.
+    ow_Document* locked = document(L"locked.txt");
+    write(folder + L"\\locked.txt", "ro");
+    ow_FileUtil::setReadOnly(vc_String(folder + L"\\locked.txt"), true);
+    EXPECT_FALSE(locked->isFileInUse());
+}
+
+TEST_F(DocumentFilesTest, CopiedContentsAreTheirOwnAndAnEmptySourceClearsThem)
+{
+    ow_Document* source = document(L"source.txt");
+    write(folder + L"\\source.txt", "abc");
+    ASSERT_TRUE(source->storeFileInDatabase());
+    ow_Document* target = document(L"target.txt");
+    ASSERT_TRUE(target->copyFileContentsFrom(source));
+    EXPECT_FALSE(target->hasNoStoredContents());
+    ow_Document* empty = document(L"empty.txt");
+    ASSERT_TRUE(target->copyFileContentsFrom(empty));
+    EXPECT_TRUE(target->hasNoStoredContents());
+    EXPECT_FALSE(source->hasNoStoredContents());
+}
+
+// --- dates and built-in properties -------------------------------------------------------------------------
+
+TEST_F(DocumentFilesTest, DatesPast2038AreKept)
+{
+    ow_Document* doc = document(L"future.txt");
+    const std::wstring path = folder + L"\\future.txt";
+    write(path, "later");
+    const int64_t later = int64_t(1) << 31;  // 19 January 2038, 03:14:08 UTC
+    const struct timespec times[2] = {{later + 3600, 0}, {later + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, os(path).c_str(), times, 0), 0);
+
+    doc->updateFileInfo();
+    EXPECT_EQ(doc->getDate(), later + 3600);
+    EXPECT_TRUE(doc->isFileUnchanged());
+    zel_Property* date = doc->getProperty(zel_UcString(L"P_filedate"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_NE(std::wstring(date->value().asWChar()).find(L"2038"), std::wstring::npos);
+    doc->deleteProperty(date);
+
+    doc->setDate(later + 86400 * 365);
+    EXPECT_EQ(doc->getDate(), later + 86400 * 365);
+}
+
+TEST_F(DocumentFilesTest, BuiltInFileProperties)
+{
+    ow_Document* doc = document(L"size.txt");
+    write(folder + L"\\size.txt", std::string(1536, 'x'));
+    doc->updateFileInfo();
+    auto value = [&](const wchar_t* name, bool* readOnly = nullptr) {
+        zel_Property* p = doc->getProperty(zel_UcString(name));
+        const std::wstring v = p ? p->value().asWChar() : L"<none>";
+        if (p && readOnly)
+            *readOnly = p->isReadOnly();
+        doc->deleteProperty(p);
+        return v;
+    };
+    EXPECT_EQ(value(L"P_filesize").substr(0, 3), L"1.5");
+    EXPECT_EQ(value(L"P_isindb"), L"0");
+    bool readOnly = false;
+    EXPECT_EQ(value(L"P_filename", &readOnly), folder + L"\\size.txt");
+    EXPECT_TRUE(readOnly);
+
+    // Data sheets of a document are its own list, as stored.
+    doc->setPropertyText(vc_String(L"MPDOCUFILE"), vc_String(L"a.pdf|..\\b.pdf"), false);
+    EXPECT_EQ(doc->getDataSheetFileName().wstr(), L"a.pdf|..\\b.pdf");
+    std::unique_ptr<zel_String> typeText(doc->typeCopy());
+    EXPECT_EQ(std::string(typeText->asChar()), "ZEL-RDOC");
+
+    // Setting "P_filename" to the current path changes nothing.
+    zel_Property same("P_filename", (folder + L"\\size.txt").c_str(), doc);
+    EXPECT_EQ(doc->setProperty(&same, true), 3);
+
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    EXPECT_EQ(value(L"P_isindb"), L"1");
+    typeText.reset(doc->typeCopy());
+    EXPECT_EQ(std::string(typeText->asChar()), "ZEL-RDOCINDB");
+    value(L"P_filename", &readOnly);
+    EXPECT_FALSE(readOnly);
+
+    // Listed with the built-ins.
+    vc_Collection<zel_Property> values;
+    doc->getProperties(values, 4);
+    int found = 0;
+    for (uint32_t i = 0; i < values.count(); ++i)
+        found += std::string(values.at(i)->name().asChar()).rfind("P_file", 0) == 0 ? 1 : 0;
+    doc->deletePropertyList(values);
+    EXPECT_EQ(found, 3);
+}
+
+// --- revisions ---------------------------------------------------------------------------------------------
+
+TEST_F(DocumentFilesTest, RevisionTextsAndTheLastRevision)
+{
+    ow_Document* drawing = document(L"plan.dwg");
+    auto value = [&](const wchar_t* name) {
+        zel_Property* p = drawing->getProperty(zel_UcString(name));
+        const std::wstring v = p ? p->value().asWChar() : L"<none>";
+        drawing->deleteProperty(p);
+        return v;
+    };
+    EXPECT_EQ(value(L"OJM_REVISIONTEXT"), L"");
+    EXPECT_EQ(value(L"P_lastrevision"), L"");
+
+    // Revisions 1 to 12, created in that order, and then revision 0 created last.
+    const auto kCreated = SCHEMA_MEMBER(zel_ObjectWithGraphic, pCreationDateTime);
+    auto revision = [&](int number, int created) {
+        auto* r = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-REVI"), 2);
+        project->addWorldObject(r);
+        drawing->addSubObject(r, ow_LinkKind::COMPOSITE);
+        wchar_t text[8];
+        std::swprintf(text, 8, L"%02d", number);
+        r->setPropertyText(vc_String(L"REVISION"), vc_String(text), false);
+        r->setPropertyText(vc_String(L"DRAWN"), vc_String(std::wstring(L"drawer") + text), false);
+        r->*kCreated = created;
+    };
+    for (int n = 1; n <= 12; ++n)
+        revision(n, 1000 + n);
+    revision(0, 5000);
+
+    const std::wstring text = value(L"OJM_REVISIONTEXT");
+    std::vector<std::wstring> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(L'\n', start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 11u);
+    // Line 0: the highest and the 12th-highest revision; the others one each.
+    EXPECT_EQ(lines[0], L"\t\t\t12\t\t\t\t01");
+    EXPECT_EQ(lines[1], L"\t\t\t11\t\t\t\t00");
+    EXPECT_EQ(lines[10], L"\t\t\t02");
+    EXPECT_EQ(value(L"OJM_LASTUPDATE_USER"), L"drawer12");
+    // The last revision is the one created last, not the highest.
+    EXPECT_EQ(value(L"P_lastrevision"), L"00");
+}
+
+TEST_F(DocumentFilesTest, ResettingApprovalPropertiesCreatesNone)
+{
+    ow_Document* doc = document(L"approved.doc");
+    doc->setPropertyText(vc_String(L"STATE"), vc_String(L"released"), false);
+    doc->setPropertyText(vc_String(L"REVISION"), vc_String(L"C"), false);
+    EXPECT_TRUE(doc->resetApprovalProperties());
+    EXPECT_EQ(doc->getPropertyValue(L"STATE").wstr(), L"");
+    EXPECT_EQ(doc->getPropertyValue(L"REVISION").wstr(), L"");
+    zel_Property* checked = doc->getProperty(zel_UcString(L"CHECKED"));
+    EXPECT_EQ(checked, nullptr);
+    doc->deleteProperty(checked);
+}
+
+// --- templates ---------------------------------------------------------------------------------------------
+
+class DocumentTemplateTest : public DocumentFilesTest {
+protected:
+    std::string extraIni() const override { return "REPORT_PATH=" + dir.file("reports") + "\n"; }
+    std::wstring report() const { return vc_String(dir.file("reports").c_str()).wstr(); }
+    void makeTemplate(const std::wstring& relative, const std::string& lines)
+    {
+        const std::wstring path = report() + L"/" + relative;
+        win::CreateDirectories(path.substr(0, path.find_last_of(L"/\\")));
+        write(path, lines);
+    }
+    std::wstring resolved(ow_Document* doc, bool check)
+    {
+        zel_UcString path;
+        return doc->resolveTemplatePath(path, check) ? win::ToNativePath(path.asWChar()) : L"<none>";
+    }
+};
+
+TEST_F(DocumentTemplateTest, TemplatesAreFoundAgainAfterTheirFolderMoved)
+{
+    makeTemplate(L"old/start.tpl", "APP_GUID=G-1\r\nAPP_PROPERTY=TITLE:from:template\r\nAPP_PROPERTY=DRAWN:$ONCREATION$x\r\n");
+    ow_Document* doc = document(L"report.doc");
+    ASSERT_TRUE(doc->setTemplateViewType(zel_UcString((report() + L"\\old\\start.tpl").c_str())));
+    EXPECT_EQ(doc->getPropertyValue(L"VIEWTYPE").wstr(), L"\\old\\start.tpl:G-1");
+    EXPECT_EQ(resolved(doc, true), report() + L"/old/start.tpl");
+
+    // The folder got a new name: the map leads there.
+    win::MoveFile(report() + L"/old", report() + L"/new", false);
+    write(report() + L"/report.tpm", "skipped line\r\nOLD;new\r\n");
+    EXPECT_EQ(resolved(doc, true), report() + L"/new/start.tpl");
+
+    // Moved elsewhere without a map: found by its identifier, unless two templates carry it.
+    win::DeleteFile(report() + L"/report.tpm");
+    EXPECT_EQ(resolved(doc, true), report() + L"/new/start.tpl");
+    makeTemplate(L"copy/start.tpl", "APP_GUID=G-1\r\n");
+    EXPECT_EQ(resolved(doc, true), L"<none>");
+
+    // A drawing has no template.
+    ow_Document* drawing = document(L"plan.dwg", "CadDrawing");
+    EXPECT_FALSE(drawing->setTemplateViewType(zel_UcString((report() + L"\\new\\start.tpl").c_str())));
+}
+
+TEST_F(DocumentTemplateTest, StoredPathsDoNotLeaveTheReportFolder)
+{
+    write(folder + L"\\secret.tpl", "APP_GUID=S\r\n");
+    ow_Document* doc = document(L"report.doc");
+    doc->setPropertyText(vc_String(L"VIEWTYPE"), vc_String(L"\\..\\..\\secret.tpl"), false);
+    EXPECT_EQ(resolved(doc, false), L"<none>");
+}
+
+TEST_F(DocumentTemplateTest, TemplatePropertiesChangeOnlyWhatTheDocumentHas)
+{
+    makeTemplate(L"t/start.tpl", "APP_GUID=G-2\r\nAPP_PROPERTY=TITLE:new: with colon\r\nAPP_PROPERTY=NOSUCH:x\r\n"
+                                 "APP_PROPERTY=DRAWN:$ONCREATION$me\r\n");
+    ow_Document* doc = document(L"r.doc");
+    doc->setPropertyText(vc_String(L"TITLE"), vc_String(L"old"), false);
+    doc->setPropertyText(vc_String(L"DRAWN"), vc_String(L"anna"), false);
+    ASSERT_TRUE(doc->setTemplateViewType(zel_UcString((report() + L"\\t\\start.tpl").c_str())));
+    vc_Collection<zel_UcTokenString> changed;
+    doc->applyTemplateProperties(changed);
+    EXPECT_EQ(doc->getPropertyValue(L"TITLE").wstr(), L"new: with colon");
+    EXPECT_EQ(doc->getPropertyValue(L"DRAWN").wstr(), L"anna");
+    zel_Property* none = doc->getProperty(zel_UcString(L"NOSUCH"));
+    EXPECT_EQ(none, nullptr);
+    doc->deleteProperty(none);
+    ASSERT_EQ(changed.count(), 1u);
+    changed.clearAndDestroy();
+}
+
+// --- read-out with questions -------------------------------------------------------------------------------
+
+// Answers yes/no and name questions from scripts (no, and cancel, when they run out).
+class ScriptedQuestions : public zel_ErrorManager {
+public:
+    bool askYesNo(zel_UcString) override
+    {
+        const bool answer = !yesNo.empty() && yesNo.front();
+        if (!yesNo.empty())
+            yesNo.erase(yesNo.begin());
+        return answer;
+    }
+    bool askText(const vc_String&, vc_String& answer, int32_t) override
+    {
+        if (names.empty())
+            return false;
+        answer = vc_String(names.front());
+        names.erase(names.begin());
+        ++asked;
+        return true;
+    }
+    void showFormatted(const wchar_t*, ...) override {}
+    std::vector<bool> yesNo;
+    std::vector<std::wstring> names;
+    int asked = 0;
+};
+
+TEST_F(DocumentFilesTest, ADeclinedOverwriteIsNeverDoneWhateverNameFollows)
+{
+    ScriptedQuestions questions;
+    ow_GlobalContext::instance().setErrorManager(&questions);
+    ow_Document* doc = document(L"kept.txt");
+    write(folder + L"\\kept.txt", "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    write(folder + L"\\kept.txt", "the user's own file");
+
+    // No to overwriting; then a name that cannot be taken (asked again), then a good one.
+    questions.yesNo = {false, false};
+    questions.names = {L"bad:name.txt", L"other"};
+    EXPECT_TRUE(doc->readOutFile(false, false));
+    EXPECT_EQ(questions.asked, 2);
+    EXPECT_EQ(read(folder + L"\\kept.txt"), "the user's own file");
+    EXPECT_EQ(read(folder + L"\\other.txt"), "stored");
+    EXPECT_EQ(text(doc->getFileName()), L"other.txt");
+    EXPECT_FALSE(doc->hasNoFile());
+
+    // Cancelled: nothing written, the document stays in the database.
+    ow_Document* second = document(L"second.txt");
+    write(folder + L"\\second.txt", "stored 2");
+    ASSERT_TRUE(second->storeFileInDatabase());
+    write(folder + L"\\second.txt", "own 2");
+    questions.yesNo = {false};
+    EXPECT_FALSE(second->readOutFile(false, false));
+    EXPECT_EQ(read(folder + L"\\second.txt"), "own 2");
+    EXPECT_TRUE(second->hasNoFile());
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+}
+
+}  // namespace documentfilestest

@@ -1,0 +1,435 @@
+// Folders on a real file system: document groups renaming and moving their folders, unique folder paths and
+// the folders with access rights; the root path of a database unique over the network; the file utilities.
+
+#include "project_test_support.h"
+
+#include "PClass.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_TokenString.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_AddOnData.h"
+#include "zel_ErrorManager.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_RootProject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace documentfolderstest {
+
+const auto kWholePath = SCHEMA_MEMBER(zel_Project, pUcWholePath);
+
+std::wstring text(const zel_UcString& s)
+{
+    return s.asWChar();
+}
+
+// Records what the error manager is asked to show.
+class RecordingErrors : public zel_ErrorManager {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown.push_back(text.asWChar());
+    }
+    void showMessage(const wchar_t* text) override { shown.push_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+// Records the rights the folders get.
+class RecordingRights : public ow_FolderRightsClient {
+public:
+    int initialize() override { return 0; }
+    int changeVisibility(const std::wstring& folder, const std::vector<std::wstring>& sids) override
+    {
+        calls.push_back(L"visible " + folder + L" " + join(sids));
+        return 0;
+    }
+    int changeReadOnly(const std::wstring& folder, const std::vector<std::wstring>& sids) override
+    {
+        calls.push_back(L"readonly " + folder + L" " + join(sids));
+        return 0;
+    }
+    static std::wstring join(const std::vector<std::wstring>& words)
+    {
+        std::wstring out;
+        for (const auto& w : words)
+            out += (out.empty() ? L"" : L",") + w;
+        return out;
+    }
+    std::vector<std::wstring> calls;
+};
+
+class DocumentFoldersTest : public projecttest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        project->*kWholePath = zel_UcString(L"Unit");
+        folder = text(project->getProjectPath());
+        while (!folder.empty() && win::IsPathSeparator(folder.back()))
+            folder.pop_back();
+        win::CreateDirectories(folder);
+        ow_GlobalContext::instance().setCurrentProject(project, false);
+        ow_GlobalContext::instance().setErrorManager(&errors);
+        ow_FileUtil::clearFoldersWithRights();
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+        ow_FolderRightsClient::install(nullptr);
+        ProjectTest::TearDown();
+    }
+
+    ow_DocuGroup* group(const wchar_t* folderName, zel_WorldObject* above = nullptr)
+    {
+        auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        made->setType("VCS-DGRP");
+        made->setKindCode(9);
+        project->addWorldObject(made);
+        (above ? above : static_cast<zel_WorldObject*>(project))->addSubObject(made, ow_LinkKind::STRUCTURE);
+        if (folderName)
+            made->setPropertyText(vc_String(L"FOLDER"), vc_String(folderName), false);
+        return made;
+    }
+    ow_Document* documentIn(ow_DocuGroup* owner, const wchar_t* fileName)
+    {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        made->setType("ZEL-RDOC");
+        project->addWorldObject(made);
+        owner->addSubObject(made, ow_LinkKind::STRUCTURE);
+        made->setFileName(zel_UcString(fileName));
+        return made;
+    }
+    int setFolder(ow_DocuGroup* g, const wchar_t* value)
+    {
+        zel_Property p("FOLDER", value, g);
+        return g->setProperty(&p, true);
+    }
+    static std::wstring folderOf(ow_DocuGroup* g) { return g->getPropertyValue(L"FOLDER").wstr(); }
+
+    RecordingErrors errors;
+    std::wstring folder;
+};
+
+// --- group folders -----------------------------------------------------------------------------------------
+
+TEST_F(DocumentFoldersTest, ANewFolderNameMovesTheFolderAndTheDocumentsFollow)
+{
+    ow_DocuGroup* sheets = group(L"Sheets");
+    ow_Document* doc = documentIn(sheets, L"a.txt");
+    win::CreateDirectories(folder + L"\\Sheets");
+    dbtest::writeBytes(win::ToOsPath(folder + L"\\Sheets\\a.txt"), "a");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+
+    EXPECT_EQ(setFolder(sheets, L"Drawings"), 2);
+    EXPECT_TRUE(win::DirectoryExists(folder + L"\\Drawings"));
+    EXPECT_FALSE(win::DirectoryExists(folder + L"\\Sheets"));
+    EXPECT_EQ(text(doc->filePath()), folder + L"\\Drawings\\a.txt");
+    EXPECT_TRUE(win::FileExists(doc->filePath().asWChar()));
+}
+
+TEST_F(DocumentFoldersTest, AFolderThatCannotMoveKeepsItsNameAndTheFailureIsReported)
+{
+    ow_DocuGroup* sheets = group(L"Sheets");
+    win::CreateDirectories(folder + L"\\Sheets");
+    // Something else than a group already stands at the new place.
+    win::CreateDirectories(folder + L"\\Drawings");
+    dbtest::writeBytes(win::ToOsPath(folder + L"\\Drawings\\keep.txt"), "keep");
+
+    EXPECT_EQ(setFolder(sheets, L"Drawings"), 3);
+    EXPECT_EQ(folderOf(sheets), L"Sheets");
+    EXPECT_TRUE(win::DirectoryExists(folder + L"\\Sheets"));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(folder + L"\\Drawings\\keep.txt")), "keep");
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_NE(errors.shown[0].find(L"NOTMOVED"), std::wstring::npos);
+
+    // A folder not made yet takes the new name at once; createFolder makes it later.
+    ow_DocuGroup* fresh = group(L"Later");
+    EXPECT_EQ(setFolder(fresh, L"Sooner"), 2);
+    EXPECT_TRUE(fresh->createFolder(false, true));
+    EXPECT_TRUE(win::DirectoryExists(folder + L"\\Sooner"));
+}
+
+TEST_F(DocumentFoldersTest, FolderNamesThatAreRefused)
+{
+    ow_DocuGroup* g = group(L"Keep");
+    const struct {
+        const wchar_t* value;
+        int result;
+        const wchar_t* stored;
+    } cases[] = {
+        {L"Trailing..", 2, L"Trailing"},  // dots at the end are dropped one by one
+        {L".", 3, L"Trailing"},
+        {L"..", 3, L"Trailing"},
+        {L"", 3, L"Trailing"},
+        {L"a/b", 3, L"Trailing"},
+        {L"a\\..\\..\\x", 3, L"Trailing"},
+        {L"blank ", 3, L"Trailing"},
+        {L"c:x", 3, L"Trailing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(setFolder(g, c.value), c.result) << vc_String(c.value).asChar();
+        EXPECT_EQ(folderOf(g), c.stored) << vc_String(c.value).asChar();
+    }
+
+    // A document below (also in a sub-group) with its file on disk blocks any new name.
+    ow_DocuGroup* inner = group(L"Inner", g);
+    ow_Document* doc = documentIn(inner, L"d.txt");
+    (void)doc;
+    EXPECT_EQ(setFolder(g, L"Other"), 3);
+    EXPECT_EQ(folderOf(g), L"Trailing");
+
+    // Another group's path, differing only in letter case, is refused without a message.
+    ow_DocuGroup* a = group(L"Alpha");
+    group(L"Beta");
+    errors.shown.clear();
+    EXPECT_EQ(setFolder(a, L"BETA"), 3);
+    EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(DocumentFoldersTest, FolderPathsAreMadeUniqueFromTheFirstName)
+{
+    group(L"Docs");
+    ow_DocuGroup* second = group(L"Docs");
+    ow_DocuGroup* third = group(L"Docs");
+    EXPECT_TRUE(second->isPathShared());
+    EXPECT_TRUE(second->makeFolderUnique());
+    EXPECT_EQ(folderOf(second), L"Docs_1");
+    EXPECT_TRUE(third->makeFolderUnique());
+    EXPECT_EQ(folderOf(third), L"Docs_2");
+    EXPECT_FALSE(third->isPathShared());
+}
+
+TEST_F(DocumentFoldersTest, FoldersAreCreatedWithTheirRightsOnce)
+{
+    RecordingRights rights;
+    ow_FolderRightsClient::install(&rights);
+    ow_GlobalContext::instance().setUserWindowsId(zel_UcString(L"anna"), zel_UcString(L"S-1-5-21-1"));
+    project->setPropertyText(vc_String(L"P_acl"), vc_String(L"anna;nobody"), false);
+    ow_DocuGroup* outer = group(L"Outer");
+    outer->setPropertyText(vc_String(L"P_aclsid"), vc_String(L"S-9"), false);
+    ow_DocuGroup* inner = group(L"Inner", outer);
+    inner->setPropertyText(vc_String(L"P_accessid"), vc_String(L"S-7;S-8"), false);
+
+    vc_TokenString folders(vc_String(), vc_String(L"|"));
+    vc_TokenString visible(vc_String(), vc_String(L"|"));
+    vc_TokenString readOnly(vc_String(), vc_String(L"|"));
+    inner->collectFolderAccessLists(folders, visible, readOnly);
+    ASSERT_EQ(folders.wordNumber(), 3);
+    EXPECT_EQ(visible.wordNumber(), 3);
+    EXPECT_EQ(readOnly.wordNumber(), 3);
+
+    EXPECT_TRUE(outer->createFolder(true, true));
+    EXPECT_TRUE(win::DirectoryExists(folder + L"\\Outer\\Inner"));
+    const size_t calls = rights.calls.size();
+    EXPECT_TRUE(outer->createFolder(true, true));
+    EXPECT_EQ(rights.calls.size(), calls);  // once per folder in a run
+    bool innerRights = false;
+    for (const std::wstring& call : rights.calls)
+        innerRights = innerRights || (call.find(L"readonly") == 0 && call.find(L"inner S-7,S-8") != std::wstring::npos);
+    EXPECT_TRUE(innerRights);
+    bool projectRights = false;
+    for (const std::wstring& call : rights.calls)
+        projectRights = projectRights || (call.find(L"visible") == 0 && call.find(L" S-1-5-21-1") != std::wstring::npos);
+    EXPECT_TRUE(projectRights);
+
+    // A file where a folder should be gets neither a folder nor rights; the answer says so.
+    dbtest::writeBytes(win::ToOsPath(folder + L"\\plainfile"), "x");
+    rights.calls.clear();
+    EXPECT_FALSE(ow_FileUtil::createFoldersWithRights(vc_TokenString(vc_String(folder + L"\\plainfile"), vc_String(L"|")),
+                                                      vc_TokenString(vc_String(L"S-1"), vc_String(L"|")),
+                                                      vc_TokenString(vc_String(L""), vc_String(L"|"))));
+    EXPECT_TRUE(rights.calls.empty());
+}
+
+// --- root path -------------------------------------------------------------------------------------------
+
+std::vector<std::wstring> g_networkPaths;
+std::vector<std::wstring> networkPaths()
+{
+    return g_networkPaths;
+}
+
+TEST_F(DocumentFoldersTest, RootPathsAreNumberedAgainstTheNetwork)
+{
+    zel_RootProject::installUsedRootPaths(&networkPaths);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    const std::wstring base = text(zel_Project::databaseFolderName(root->databaseName()));
+    ASSERT_FALSE(base.empty());
+    auto upper = [](std::wstring s) {
+        for (auto& c : s)
+            c = wchar_t(std::towupper(wint_t(c)));
+        return s;
+    };
+    const struct {
+        std::vector<std::wstring> used;
+        std::wstring path;
+    } cases[] = {
+        {{}, base},
+        {{upper(base)}, base + L"_1"},
+        {{base, upper(base) + L"_1"}, base + L"_2"},
+        {{L"other"}, base},
+    };
+    for (const auto& c : cases) {
+        g_networkPaths = c.used;
+        zel_UcString path(base.c_str());
+        root->makeRootPathUnique(path);
+        EXPECT_EQ(text(path), c.path);
+    }
+    // Switched off, the plain name stays.
+    g_networkPaths = {base};
+    rewriteIni("UNIQUE_ROOT_PATH=OFF\n");
+    zel_UcString path(base.c_str());
+    root->makeRootPathUnique(path);
+    EXPECT_EQ(text(path), base);
+    rewriteIni("");
+
+    // The first getPath stores the numbered path.
+    g_networkPaths = {base};
+    EXPECT_EQ(text(root->getPath()), base + L"_1");
+    EXPECT_EQ(root->getPropertyValue(L"P_path").wstr(), base + L"_1");
+    zel_RootProject::installUsedRootPaths(nullptr);
+}
+
+TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk)
+{
+    // A root project stands above the projects: it is made while no project is current.
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    // It is named after its database; given another database name, it keeps its own name.
+    EXPECT_EQ(std::string(root->getDBName().asChar()), std::string(root->databaseName().asChar()));
+    EXPECT_EQ(root->name().asWChar(), root->databaseName().wstr());
+    auto* renamed = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(zel_String("copy@host"));
+    EXPECT_EQ(std::string(renamed->getDBName().asChar()), "copy@host");
+    EXPECT_EQ(renamed->name().asWChar(), root->databaseName().wstr());
+    root->adoptProject(project);
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    ASSERT_EQ(project->getRootProject(), root);
+    EXPECT_TRUE(root->setPath(zel_UcString(L"PLANT")));
+    for (const wchar_t* bad : {L"a/b", L"a:b", L"a\\b", L"end "})
+        EXPECT_FALSE(root->setPath(zel_UcString(bad))) << vc_String(bad).asChar();
+    EXPECT_EQ(root->getPropertyValue(L"P_path").wstr(), L"PLANT");
+    EXPECT_TRUE(root->setPath(zel_UcString(L"")));
+
+    ow_DocuGroup* g = group(L"G");
+    documentIn(g, L"on-disk.txt");
+    ASSERT_EQ(project->getRootProject(), root);
+    vc_Collection<zel_PropertyObject> docs;
+    project->getDocuments(docs);
+    ASSERT_EQ(docs.count(), 1u);
+    EXPECT_FALSE(root->setPath(zel_UcString(L"OTHER")));
+    zel_Property p("P_path", L"OTHER", root);
+    EXPECT_EQ(root->setProperty(&p, true), 3);
+    ow_KernelState::instance().setCalculationOff(true);
+    EXPECT_TRUE(root->setPath(zel_UcString(L"OTHER")));
+    ow_KernelState::instance().setCalculationOff(false);
+}
+
+// --- file utilities --------------------------------------------------------------------------------------
+
+TEST_F(DocumentFoldersTest, FileSizesNamesAndUniqueNames)
+{
+    const struct {
+        std::size_t size;
+        uint32_t blocks;
+    } sizes[] = {{0, 1}, {1048575, 1}, {1048576, 2}};
+    for (const auto& c : sizes) {
+        const std::wstring path = folder + L"\\s" + std::to_wstring(c.size);
+        dbtest::writeBytes(win::ToOsPath(path), std::string(c.size, 'x'));
+        uint32_t blocks = 99;
+        EXPECT_EQ(ow_FileUtil().fileSize(path.c_str(), blocks), int64_t(c.size));
+        EXPECT_EQ(blocks, c.blocks) << c.size;
+    }
+    uint32_t blocks = 99;
+    EXPECT_EQ(ow_FileUtil().fileSize((folder + L"\\none").c_str(), blocks), 0);
+    EXPECT_EQ(blocks, 0u);
+
+    const struct {
+        const wchar_t* name;
+        bool folderOk;
+        bool fileOk;
+    } names[] = {{L"", true, false},    {L"   ", false, false}, {L"a b", true, true}, {L"a ", false, true},
+                 {L"a:b", false, false}, {L"a\\b", false, false}, {L"a|b", false, false}, {L"a?b", false, false}};
+    for (const auto& c : names) {
+        EXPECT_EQ(ow_FileUtil::isValidFolderName(vc_String(c.name)), c.folderOk) << vc_String(c.name).asChar();
+        EXPECT_EQ(ow_FileUtil::isValidFileName(vc_String(c.name)), c.fileOk) << vc_String(c.name).asChar();
+    }
+    vc_String replaced(L"a<b>c");
+    ow_FileUtil::replaceInvalidChars(replaced);
+    EXPECT_EQ(replaced.wstr(), L"a_b_c");
+    vc_String suffix(L"name.RTF");
+    ow_FileUtil().appendSuffix(suffix, vc_String(L".rtf"));
+    EXPECT_EQ(suffix.wstr(), L"name.RTF");
+
+    for (const wchar_t* name : {L"report.txt", L"report_0.txt", L"a.b.c"})
+        dbtest::writeBytes(win::ToOsPath(folder + L"\\" + name), "x");
+    EXPECT_EQ(ow_FileUtil().uniqueFileName(vc_String(folder + L"\\free.txt")).wstr(), folder + L"\\free.txt");
+    EXPECT_EQ(ow_FileUtil().uniqueFileName(vc_String(folder + L"\\report.txt")).wstr(), folder + L"\\report_1.txt");
+    EXPECT_EQ(ow_FileUtil().uniqueFileName(vc_String(folder + L"\\a.b.c")).wstr(), folder + L"\\a_0");
+}
+
+TEST_F(DocumentFoldersTest, FoldersAreDeletedMovedAndSearchedWithoutFollowingLinks)
+{
+    const std::wstring tree = folder + L"\\tree";
+    const std::wstring outside = folder + L"\\outside";
+    win::CreateDirectories(tree + L"\\sub\\deeper");
+    win::CreateDirectories(outside);
+    dbtest::writeBytes(win::ToOsPath(tree + L"\\sub\\deeper\\find.me"), "1");
+    dbtest::writeBytes(win::ToOsPath(tree + L"\\FIND.ME"), "2");
+    dbtest::writeBytes(win::ToOsPath(outside + L"\\find.me"), "precious");
+    ASSERT_EQ(::symlink(win::ToOsPath(outside).c_str(), win::ToOsPath(tree + L"\\link").c_str()), 0);
+
+    char before[4096] = "";
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    vc_Collection<vc_String> found;
+    ow_FileUtil::findFiles(vc_String(tree), found, vc_String(L"find.me"));
+    char after[4096] = "";
+    ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+    EXPECT_EQ(std::string(before), std::string(after));
+    EXPECT_EQ(found.count(), 2u);  // the link's target is not searched
+    found.clearAndDestroy();
+    vc_Collection<vc_String> upper;
+    ow_FileUtil::findFiles(vc_String(tree), upper, vc_String(L"FIND.ME"));
+    EXPECT_EQ(upper.count(), 0u);
+
+    const std::wstring moved = folder + L"\\moved";
+    EXPECT_TRUE(ow_FileUtil::moveFolderContents(vc_String(tree), vc_String(moved), true));
+    EXPECT_TRUE(win::FileExists(moved + L"\\sub\\deeper\\find.me"));
+
+    EXPECT_TRUE(ow_FileUtil::deleteFolder(vc_String(moved)));
+    EXPECT_FALSE(win::PathExists(moved));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(outside + L"\\find.me")), "precious");
+}
+
+TEST_F(DocumentFoldersTest, AddOnDataKeepsItsNameAndNote)
+{
+    auto* record = new (PClassObject<zel_AddOnData>::Pointer()) zel_AddOnData(zel_String("notes"), zel_String("first"));
+    record->setPropertyText(vc_String(L"EXTRA"), vc_String(L"x"), false);
+    record->setDataNote(zel_String("second"));
+    auto* copy = new (PClassObject<zel_AddOnData>::Pointer()) zel_AddOnData;
+    copy->copyFrom(*record);
+    EXPECT_EQ(std::string(copy->dataName().asChar()), "notes");
+    EXPECT_EQ(std::string(copy->dataNote().asChar()), "second");
+    EXPECT_EQ(copy->getPropertyValue(L"EXTRA").wstr(), L"x");
+    copy->copyFrom(*copy);
+    EXPECT_EQ(std::string(copy->dataName().asChar()), "notes");
+}
+
+}  // namespace documentfolderstest
