@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kContentsUnit = "OCADDOC";
+constexpr const char* kDrawingContentsUnit = "OCADDOC";
 // The link kind under which the drawing gives its CAD-side objects themselves.
 constexpr int kCadObjectsKind = 0x10;
 
@@ -90,7 +90,7 @@ void reportContentsLine(const wchar_t* key, int32_t line)
 {
     vc_String text = zel_LangInterface::langStr(key);
     vc_String suffix;
-    suffix.format(L"  ( %hs / %d )", kContentsUnit, line);
+    suffix.format(L"  ( %hs / %d )", kDrawingContentsUnit, line);
     text += suffix;
     zel_ReportScope scope;
     scope->reportFormatted(L"%s", text.asWChar());
@@ -116,7 +116,7 @@ bool typeListed(zel_PropertyObject* object, const char* types, const char* separ
 
 void zel_CadDrawing::readXCadObjects()
 {
-    ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] { readLinkVector(pXCadObjects.links()); });
+    ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { readLinkVector(pXCadObjects.links()); });
 }
 
 // --- membership -------------------------------------------------------------------------------------------------
@@ -128,7 +128,7 @@ void zel_CadDrawing::addXCadObject(zel_XCadObject* object)
     if (!prepareChange() || !object->prepareChange())
         return;
     zel_CadDrawing* former = nullptr;
-    ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] { former = object->pDrawing.get(); });
+    ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { former = object->pDrawing.get(); });
     if (former)
         former->removeXCadObject(object);
     pXCadObjects.add(object);
@@ -172,7 +172,7 @@ int zel_CadDrawing::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     pXCadObjects.links().resident_objects(PClassObject<zel_XCadObject>::Pointer(), resident.data());
     for (PObject* object : resident)
         if (object)
-            ow_model::guardAccess(this, kContentsUnit, __LINE__,
+            ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__,
                                   [&] { static_cast<zel_XCadObject*>(object)->refresh(refreshed); });
     return result;
 }
@@ -184,7 +184,7 @@ void zel_CadDrawing::collectGraphics(vc_Collection<zel_PersistentObject>& object
     readXCadObjects();
     UniqueAppender<zel_PersistentObject> result(objects);
     for (std::size_t i = 0; i < pXCadObjects.size(); ++i)
-        ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] { result.append(pXCadObjects.relative(i)); });
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { result.append(pXCadObjects.relative(i)); });
 }
 
 bool zel_CadDrawing::hasDependents()
@@ -200,7 +200,7 @@ void zel_CadDrawing::collectSubObjects(vc_Collection<zel_PropertyObject>& result
         readXCadObjects();
     if (linkKinds & ow_LinkKind::STRUCTURE) {
         for (std::size_t i = 0; i < pXCadObjects.size(); ++i)
-            ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
                 zel_XCadObject* object = pXCadObjects.relative(i);
                 zel_ObjectWithGraphic* owner = object ? ownerOfCadObject(object) : nullptr;
                 if (!owner || owner == this || owner->type() == "VCS-REVI" || owner->type() == "VCS-DGRP")
@@ -211,7 +211,7 @@ void zel_CadDrawing::collectSubObjects(vc_Collection<zel_PropertyObject>& result
     }
     if (linkKinds & kCadObjectsKind) {
         for (std::size_t i = 0; i < pXCadObjects.size(); ++i)
-            ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
                 zel_XCadObject* object = pXCadObjects.relative(i);
                 if (object && zel_admitsType(listB, object))
                     out.append(object);
@@ -232,7 +232,7 @@ int zel_CadDrawing::addSubObject(zel_PropertyObject* object, int linkKind)
     if (object && (linkKind & ow_LinkKind::STRUCTURE)) {
         bool shown = false;
         for (std::size_t i = 0; !shown && i < pXCadObjects.size(); ++i)
-            ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
                 zel_XCadObject* entry = pXCadObjects.relative(i);
                 shown = entry && ownerOfCadObject(entry) == object;
             });
@@ -257,7 +257,7 @@ void zel_CadDrawing::collectPlacedObjects(vc_Collection<zel_PropertyObject>& obj
     readXCadObjects();
     UniqueAppender<zel_PropertyObject> out(objects);
     for (std::size_t i = 0; i < pXCadObjects.size(); ++i) {
-        ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
             zel_XCadObject* object = pXCadObjects.relative(i);
             if (!object || dynamic_cast<zel_XPropertyText*>(object))
                 return;
@@ -351,7 +351,7 @@ bool zel_CadDrawing::clean(bool repair, int mode)
             continue;
         }
         bool owned = false;
-        ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] { owned = ownerOfCadObject(object) != nullptr; });
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { owned = ownerOfCadObject(object) != nullptr; });
         if (!owned)
             ownerless.push_back(object);
         else if (!(object->pDrawing.link() == self))
@@ -361,7 +361,7 @@ bool zel_CadDrawing::clean(bool repair, int mode)
     // The plant objects that list an ownerless object among their graphics, found with one query for all.
     std::unordered_set<odb::Loid> listed;
     if (!ownerless.empty()) {
-        ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
             ow_DirtyHelper guard;
             const PAttribute graphics("zel_ObjectWithGraphic::pObjGraphics.PBiLinkVstr::uvstr");
             PPredicate holdsOne(graphics == PBuffer(ownerless.front()));
@@ -401,18 +401,18 @@ bool zel_CadDrawing::clean(bool repair, int mode)
     // Unreadable entries go by position (the last first, before any other entry moves); the entries of
     // objects in other drawings are dropped from the list only: those objects keep their drawing.
     for (std::size_t k = unreadable.size(); k-- > 0;)
-        ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] { pXCadObjects.shift_over_index(unreadable[k]); });
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { pXCadObjects.shift_over_index(unreadable[k]); });
     for (zel_XCadObject* object : elsewhere)
         pXCadObjects.remove(object);
     for (zel_XCadObject* object : orphans)
-        ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
             pXCadObjects.remove(object);
             if (object->prepareChange())
                 delete object;
         });
     if (mode == 2)
         for (zel_XCadObject* object : elsewhere)
-            ow_model::guardAccess(this, kContentsUnit, __LINE__, [&] {
+            ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] {
                 if (object->prepareChange())
                     pXCadObjects.add(object);
             });
