@@ -7,6 +7,9 @@
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "PError.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -91,6 +94,42 @@ ow_Document::ow_Document() : pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<ow_Document>::Pointer()->vppConstruct(this);
+}
+
+ow_Document::ow_Document(const ow_Document& source)
+    : zel_WorldObject(false), pDate(source.pDate), pSize(source.pSize)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_Document>::Pointer()->vppConstruct(this);
+    auto* from = const_cast<ow_Document*>(&source);
+    copyFileContentsFrom(from);
+    pUcFileName = source.pUcFileName;
+    copyFrom(source);
+
+    zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
+    if (!current || ow_KernelState::instance().checkMode() != 0 ||
+        !current->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+        pTypeMaster.clear();
+        return;
+    }
+    if (databaseName() != current->databaseName())
+        return;
+    auto* project = static_cast<zel_Project*>(current);
+    project->addWorldObject(this);
+    const vc_String unique = project->makeUniqueDocumentFileName(vc_String(source.pUcFileName.asWChar()), this);
+    if (!unique.isEmpty())
+        pUcFileName = zel_UcString(lastComponent(unique.asWChar()).c_str());
+}
+
+ow_Document* ow_Document::copyPersistent() const
+{
+    try {
+        return new (PClassObject<ow_Document>::Pointer()) ow_Document(*this);
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kDocumentUnit, __LINE__);
+    }
+    return nullptr;
 }
 
 ow_Document::ow_Document(_V_ACT* act)

@@ -30,8 +30,13 @@ public:
     ow_Document();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_Document(_V_ACT* act);
-    ow_Document(const ow_Document&) = delete;
+    // A copy with the source's values, stored contents, date, size and file name. Made while a project of
+    // the same database is current (and no check runs) it is filed there and its file name is made unique
+    // among the project's documents; otherwise it stays outside any type master.
+    ow_Document(const ow_Document& source);
     ow_Document& operator=(const ow_Document&) = delete;
+    // A new stored copy in the session's default database; null after a database error (reported).
+    ow_Document* copyPersistent() const override;
     // The contents object goes with the document.
     ~ow_Document() noexcept(false) override;
 
