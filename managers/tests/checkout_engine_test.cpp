@@ -19,6 +19,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
 #include "ow_OutSession.h"
 #include "zel_Article.h"
 #include "zel_GraphicEntry.h"

@@ -851,13 +851,6 @@ TEST_F(GraphicEntriesTest, HandlesAreDeletedFromTheLastAndANullCountsAsAFailure)
 
 // --- placing graphics through the CAD host -------------------------------------------------------------------
 
-// An object that counts its recalculations.
-class CountingObject : public zel_ObjectWithGraphic {
-public:
-    void recalculate(vc_SSPCollection<zel_PropertyObject>&, bool, bool, bool) override { ++recalculated; }
-    int recalculated = 0;
-};
-
 class PlacingGraphicsTest : public GraphicEntriesTest {
 protected:
     void TearDown() override
@@ -981,6 +974,8 @@ TEST_F(PlacingGraphicsTest, TheDefaultGraphicIsTheFirstActiveKeysEntryAtTheOrigi
     EXPECT_EQ(host.calls(), std::vector<std::string>{"insertBlock valve.sld " + blockPath() + " V-1 (0,0,0) 1 1 0"});
 }
 
+// A recalculated plant object empties its cached tree text; that shows whether adding a graphic recalculated
+// the object.
 TEST_F(PlacingGraphicsTest, AGraphicThatJoinsItsDrawingRecalculatesACountedObject)
 {
     const struct {
@@ -992,23 +987,24 @@ TEST_F(PlacingGraphicsTest, AGraphicThatJoinsItsDrawingRecalculatesACountedObjec
         bool pasting = false;
         bool checkRun = false;
         bool checkRunOverride = false;
-        int recalculated = 1;
+        bool recalculated = true;
     } cases[] = {
         {"joined, counted"},
-        {"no host: the graphic does not join", false, true, true, L"", false, false, false, 0},
-        {"a graphic without entity", true, false, true, L"", false, false, false, 0},
-        {"no current project", true, true, false, L"", false, false, false, 0},
-        {"an object that does not count", true, true, true, L"0", false, false, false, 0},
-        {"while the clipboard pastes", true, true, true, L"", true, false, false, 0},
-        {"during a check run", true, true, true, L"", false, true, false, 0},
-        {"during a check run with the switch on", true, true, true, L"", false, true, true, 1},
+        {"no host: the graphic does not join", false, true, true, L"", false, false, false, false},
+        {"a graphic without entity", true, false, true, L"", false, false, false, false},
+        {"no current project", true, true, false, L"", false, false, false, false},
+        {"an object that does not count", true, true, true, L"0", false, false, false, false},
+        {"while the clipboard pastes", true, true, true, L"", true, false, false, false},
+        {"during a check run", true, true, true, L"", false, true, false, false},
+        {"during a check run with the switch on", true, true, true, L"", false, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CountingObject counted;
-        counted.setType("ZEL-PIPE");
+        zel_WorldObject* counted = plant("ZEL-PIPE", 2);
         if (*c.countable)
-            counted.setPropertyText(vc_String(L"COUNTABLEFLAG"), vc_String(c.countable), false);
+            counted->setPropertyText(vc_String(L"COUNTABLEFLAG"), vc_String(c.countable), false);
+        counted->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"cached"), false);
+        ASSERT_EQ(counted->getPropertyValue(L"P_viewstring"), L"cached");
         auto* placed = makeIn<zel_XObjectGraphic>(project());
         if (c.handle)
             placed->appendHandle(zel_UcString(L"E7"));
@@ -1020,17 +1016,17 @@ TEST_F(PlacingGraphicsTest, AGraphicThatJoinsItsDrawingRecalculatesACountedObjec
         ow_KernelState::instance().setCheckRun(c.checkRun);
         ow_KernelState::instance().setCheckRunOverride(c.checkRunOverride);
         host.clearCalls();
-        counted.addObjectGraphic(placed);
+        counted->addObjectGraphic(placed);
         ow_KernelState::instance().setPasting(false);
         ow_KernelState::instance().setCheckRun(false);
         ow_KernelState::instance().setCheckRunOverride(false);
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
-        EXPECT_EQ(counted.recalculated, c.recalculated);
-        EXPECT_EQ(placed->graphicObject(), &counted);
-        if (c.host && c.handle)
+        EXPECT_EQ(counted->getPropertyValue(L"P_viewstring"), c.recalculated ? L"$empty$" : L"cached");
+        EXPECT_EQ(placed->graphicObject(), counted);
+        if (c.host && c.handle) {
             EXPECT_EQ(host.calls(), std::vector<std::string>{"setEntityObjectType E7 ZEL-PIPE"}) << host.transcript();
+        }
         host.detach();
-        counted.removeObjectGraphic(placed, nullptr);
     }
 }
 
