@@ -174,6 +174,11 @@ public:
     bool isCopyingLinks() const { return m_copyingLinks.load(); }
     bool setCopyingLinks(bool on) { return m_copyingLinks.exchange(on); }
     // Around one add of the connection utility: a refused cyclic add prints nothing.
+    // A switch read beside the check-run bit: during a check run, changes are
+    // processed further (an added object graphic recalculates its object) only
+    // while it is on. Off at start; nothing in the program sets it.
+    bool isCheckRunOverride() const { return m_checkRunOverride.load(); }
+    bool setCheckRunOverride(bool on) { return m_checkRunOverride.exchange(on); }
     bool isQuietAdd() const { return m_quietAdd.load(); }
     bool setQuietAdd(bool on) { return m_quietAdd.exchange(on); }
 
@@ -228,6 +233,7 @@ private:
     std::atomic<bool> m_linkCheckSwitch{false};
     std::atomic<bool> m_copyingLinks{false};
     std::atomic<bool> m_quietAdd{false};
+    std::atomic<bool> m_checkRunOverride{false};
     std::atomic<int32_t> m_copyOptions{0};
     std::atomic<int32_t> m_skipMadeByMode{0};
     vc_TokenString m_handledFiles;

@@ -12,10 +12,14 @@
 
 #include <cstdint>
 
+class zel_Angle;
 class zel_CadDrawing;
+class zel_GraphicEntry;
+class zel_ObjectWithGraphic;
 class zel_Point;
 class zel_UcString;
 class zel_XCadObject;
+class zel_XObjectGraphic;
 
 class zel_XCadEvent {
 public:
@@ -64,6 +68,17 @@ public:
     {
         return 0;
     }
+    // Inserts the block file of a graphic entry for object at point with the x and y scale and the
+    // rotation; the new object graphic, or null when nothing was inserted. The entry stays the caller's.
+    virtual zel_XObjectGraphic* insertBlock(zel_GraphicEntry* /*entry*/, const zel_UcString& /*filePath*/,
+                                            zel_ObjectWithGraphic* /*object*/, const zel_Point& /*point*/,
+                                            double /*scaleX*/, double /*scaleY*/, const zel_Angle& /*rotation*/)
+    {
+        return nullptr;
+    }
+    // Whether the host scales symbols itself, so that inserting a symbol must not apply the scale of the
+    // current drawing.
+    virtual bool suppressesDrawingScale() { return false; }
     virtual void deselectEntity(const zel_UcString& /*handle*/) {}
     virtual void selectEntity(const zel_UcString& /*handle*/) {}
     // A host variable ("IS_DRAWING_OPEN": "YES" or not); value comes in with

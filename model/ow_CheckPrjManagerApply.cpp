@@ -19,6 +19,11 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Article.h"
+#include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
+#include "zel_GraphicEntry.h"
+#include "zel_Project.h"
+#include "zel_XLayoutGraphic.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
@@ -35,6 +40,8 @@ using namespace ow_check;
 namespace {
 
 const char kApplyUnit[] = "owcheckprjmgr";
+// The link kind of a plant object's layout graphics.
+constexpr int kLayoutGraphicLink = 0x800;
 
 void flushCheckNotices()
 {
@@ -63,6 +70,72 @@ void applyArticleEntry(zel_WorldObject* target, zel_WorldObject* from, bool remo
     else
         target->removeArticle(false, false);
     zel_WorldObject::deleteArticle(article);
+}
+
+zel_ObjectWithGraphic* objectWithGraphic(zel_PropertyObject* object)
+{
+    return object && object->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer())
+               ? static_cast<zel_ObjectWithGraphic*>(object)
+               : nullptr;
+}
+
+ow_GraphicEntry* graphicEntryObject(zel_PropertyObject* object)
+{
+    return object && object->is_instance_of(PClassObject<ow_GraphicEntry>::Pointer())
+               ? static_cast<ow_GraphicEntry*>(object)
+               : nullptr;
+}
+
+// A graphic-entry entry applied: target links (or, for a removal, unlinks)
+// the shared entry of its own database equal to the entry the reference
+// names. An entry the reference does not find directly is looked for in the
+// project of lookIn, when one is given.
+void applyGraphicEntryEntry(zel_ObjectWithGraphic* target, Ref entryRef, zel_PropertyObject* lookIn, bool removed)
+{
+    if (!target)
+        return;
+    ow_GraphicEntry* entry = graphicEntryObject(objectOfRef(entryRef));
+    if (!entry && lookIn) {
+        zel_PropertyObject* project = lookIn->project();
+        if (project && project->is_instance_of(PClassObject<zel_Project>::Pointer()))
+            entry = graphicEntryObject(static_cast<zel_Project*>(project)->findObjectByLoid(
+                zel_String(""), int(firstWord(entryRef)), int(secondWord(entryRef))));
+    }
+    ow_GraphicEntryManager* manager = entry ? target->graphicEntryManager() : nullptr;
+    ow_GraphicEntry* shared = manager ? manager->graphicEntryFor(entry) : nullptr;
+    if (!shared)
+        return;
+    zel_GraphicEntry handle(shared, manager, target);
+    if (removed)
+        target->removeGraphicEntry(&handle);
+    else
+        target->addGraphicEntry(&handle);
+}
+
+// A link entry of kind between two objects applied: object graphics and
+// layout graphics go through their own operations (graphics of other
+// classes change nothing), every other kind is a sub-object link.
+void applyObjectLink(zel_PropertyObject* major, zel_PropertyObject* sub, int kind, bool removed)
+{
+    zel_ObjectWithGraphic* owner = objectWithGraphic(major);
+    if (kind == kLayoutGraphicLink) {
+        if (!owner || !sub->is_instance_of(PClassObject<zel_XLayoutGraphic>::Pointer()))
+            return;
+        auto* layout = static_cast<zel_XLayoutGraphic*>(sub);
+        if (removed)
+            owner->removeLayoutGraphic(layout);
+        else
+            owner->addLayoutGraphic(layout);
+        return;
+    }
+    if (removed) {
+        major->removeSubObject(sub, kind);
+    } else if (kind == ow_LinkKind::GRAPHIC) {
+        if (owner && sub->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
+            owner->addObjectGraphic(static_cast<zel_XObjectGraphic*>(sub));
+    } else {
+        major->addSubObject(sub, kind);
+    }
 }
 
 // The current moment as the object model's date-time text.
@@ -96,8 +169,7 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
 
 // Walks the link entries from the position on with the skip rule of the
 // check-in (position + 1 in skip: left out; -(position + 1): applied in
-// normal check mode, else check mode 2); graphic-entry links are passed
-// by. The check mode is set back afterwards; a failing entry is reported and
+// normal check mode, else check mode 2). The check mode is set back afterwards; a failing entry is reported and
 // the walk goes on.
 void ow_CheckPrjManager::forEachLinkEntry(
     int from, const SkipSet& skip, const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
@@ -111,10 +183,6 @@ void ow_CheckPrjManager::forEachLinkEntry(
         try {
             const o_2b value = pLinkTyp[i];
             const int kind = linkKindOf(value);
-            // Graphic entries are not applied: plant objects have no
-            // operations yet to link a shared graphic entry.
-            if (kind == ow_LinkKind::GRAPHICENTRYLINK)
-                continue;
             apply(isRemoval(value), kind, refFromField(pMajObj[i]), refFromField(pSubObj[i]));
         } catch (const PError& error) {
             reportCaughtDatabaseError(error, kApplyUnit, __LINE__);
@@ -181,6 +249,18 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
                               removed);
             return;
         }
+        if (kind == ow_LinkKind::GRAPHICENTRYLINK) {
+            // The source object takes (or gives up) the graphic entry its
+            // copy linked (or unlinked); only objects being checked in.
+            if (!session || firstWord(majorRef) == 0 || selected.count(majorRef) == 0)
+                return;
+            zel_ObjectWithGraphic* target = objectWithGraphic(objectOfRef(majorRef));
+            zel_PropertyObject* copy =
+                target ? session->findCheckObject(firstWord(majorRef), secondWord(majorRef)) : nullptr;
+            if (copy)
+                applyGraphicEntryEntry(target, subRef, copy, removed);
+            return;
+        }
         // (Connection points do not name their owner here, so a point
         // counts as selected only by its own reference.)
         const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
@@ -188,16 +268,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
         zel_PropertyObject* sub = linkedObjectOf(subRef, pairs);
         if (!chosen || !major || !sub)
             return;
-        if (removed) {
-            major->removeSubObject(sub, kind);
-        } else if (kind == ow_LinkKind::GRAPHIC) {
-            if (major->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()) &&
-                sub->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer()))
-                static_cast<zel_ObjectWithGraphic*>(major)->addObjectGraphic(static_cast<zel_XObjectGraphic*>(sub));
-        } else if (kind != 0x800) {
-            // (Layout graphics, 0x800, are linked by the CAD side only.)
-            major->addSubObject(sub, kind);
-        }
+        applyObjectLink(major, sub, kind, removed);
     });
     flushCheckNotices();
     if (sourceManager)
@@ -389,16 +460,23 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
             applyArticleEntry(plantObject(copy), plantObject(copy ? objectFromLoidWords(copy) : nullptr), removed);
             return;
         }
+        if (kind == ow_LinkKind::GRAPHICENTRYLINK) {
+            // The copy takes (or gives up) the graphic entry its source
+            // object linked (or unlinked).
+            if (firstWord(majorRef) == 0 || selected.count(majorRef) == 0 || !objectOfRef(majorRef))
+                return;
+            applyGraphicEntryEntry(
+                objectWithGraphic(workSession->findCheckObject(firstWord(majorRef), secondWord(majorRef))), subRef,
+                nullptr, removed);
+            return;
+        }
         if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
             return;
         zel_PropertyObject* major = inWorkCopy(majorRef);
         zel_PropertyObject* sub = inWorkCopy(subRef);
         if (!major || !sub)
             return;
-        if (removed)
-            major->removeSubObject(sub, kind);
-        else if (kind != ow_LinkKind::GRAPHIC)  // object graphics are not copied into work copies here
-            major->addSubObject(sub, kind);
+        applyObjectLink(major, sub, kind, removed);
     });
 }
 

@@ -571,17 +571,15 @@ ow_CheckSession* ow_CheckPrjManager::createClosedSession(zel_PropertyObject* fro
     const vc_String user = from->getPropertyValue(L"USERNAME");
     const vc_String db = from->getPropertyValue(L"LOCAL_DB");
     const vc_String project = from->getPropertyValue(L"LOCAL_PRJ");
+    // The record constructor writes the whole set of session texts, the
+    // host, date and time of the closing among them.
     ow_CheckSession* session = nullptr;
     {
         ow_model::DefaultDatabaseSwitch here(this);
-        session = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession();
+        session = new (PClassObject<ow_CheckSession>::Pointer())
+            ow_CheckSession(from->name(), zel_String("VCS-COSS"), zel_String(user.asChar()), zel_String(db.asChar()),
+                            zel_UcString(project.asWChar()));
     }
-    session->setName(from->name());
-    session->setType("VCS-COSS");
-    session->setPropertyText(vc_String(L"STATE"), vc_String(L"CLOSED"), false);
-    session->setPropertyText(vc_String(L"USERNAME"), user, false);
-    session->setPropertyText(vc_String(L"LOCAL_DB"), db, false);
-    session->setPropertyText(vc_String(L"LOCAL_PRJ"), project, false);
     if (session->prepareChange()) {
         session->dirty();
         session->pNewIndFrom = newFrom;

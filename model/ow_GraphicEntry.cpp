@@ -36,12 +36,6 @@ namespace {
 
 const char kGraphicEntryUnit[] = "owgraentry";
 
-struct EntryKeyFields : zel_GraphicKey {
-    static constexpr auto norm = &EntryKeyFields::pNorm;
-    static constexpr auto reality = &EntryKeyFields::pReal;
-    static constexpr auto viewType = &EntryKeyFields::pViewType;
-};
-
 struct EntryTextUnits : zel_UcString {
     static constexpr auto units = &EntryTextUnits::m_pStr;
 };
@@ -664,18 +658,18 @@ const wchar_t* ow_GraphicEntry::normName(const zel_GraphicKey& key)
 {
     static const wchar_t* const kNorms[] = {L"\u00D6NORM", L"DIN", L"ANSI", L"GOST", L"EN",
                                             L"ISO",        L"JIC", L"IEEE", L"NFPA", L"ISA"};
-    const int value = int(key.*EntryKeyFields::norm);
+    const int value = key.getNorm();
     return value >= 1 && value <= 10 ? kNorms[value - 1] : L"";
 }
 
 int ow_GraphicEntry::reality(const zel_GraphicKey& key)
 {
-    return int(key.*EntryKeyFields::reality);
+    return key.getReality();
 }
 
 const zel_String& ow_GraphicEntry::viewType(const zel_GraphicKey& key)
 {
-    return key.*EntryKeyFields::viewType;
+    return key.getViewType();
 }
 
 // The library path directly followed by the file name's stem (everything before its last ".", empty

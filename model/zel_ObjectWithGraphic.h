@@ -27,10 +27,12 @@ class ObjectPairMap;
 class ow_GraphicEntry;
 class vc_String;
 class vc_TokenString;
+class zel_Angle;
 class zel_CadDrawing;
 class zel_ConnectionPoint;
 class zel_GraphicEntry;
 class zel_GraphicKey;
+class zel_Point;
 class zel_TokenString;
 class zel_XLayoutGraphic;
 class zel_XObjectGraphic;
@@ -218,6 +220,17 @@ public:
     virtual bool canAddObjectGraphic(zel_XObjectGraphic* graphic);
     // The name of the drawing of the first object graphic; empty when there is none.
     virtual zel_UcString getDrawingName();
+    // Has the CAD host insert the entry's block for this object at point with the scales (a SYMBOL times
+    // the current drawing's scale unless the host scales symbols itself, each times the entry's default
+    // scale) and the rotation, applies the new graphic's properties and the assembly rules; the new graphic,
+    // or null (always without a host). The handle stays the caller's.
+    virtual zel_XObjectGraphic* insertGraphic(zel_GraphicEntry* entry, const zel_Point* point, double scaleX,
+                                              double scaleY, const zel_Angle* rotation);
+    // Has the CAD host insert the entry of the first active graphic key at the origin, unscaled and
+    // unrotated, and applies the assembly rules; the new graphic, or null.
+    zel_XObjectGraphic* placeDefaultGraphic();
+    // Every object graphic highlights its entities in the drawing (nothing without a CAD host).
+    void highlightObjectGraphics();
     // The drawing of each object graphic that lies in one, in order (a drawing once per graphic).
     void getDrawings(vc_Collection<zel_CadDrawing>& drawings);
     // Whether another graphic of the object carries an assignment of the same object property with a mode

@@ -10,7 +10,11 @@
 #include "owu_Constructor.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "ow_GraphicEntry.h"
+#include "zel_Angle.h"
 #include "zel_CadDrawing.h"
+#include "zel_GraphicEntry.h"
+#include "zel_Point.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_TokenString.h"
@@ -138,10 +142,22 @@ int zel_ObjectWithGraphic::applyAssemblyRules(zel_XObjectGraphic* graphic, doubl
     return answer;
 }
 
-zel_XObjectGraphic* zel_ObjectWithGraphic::placeMemberGraphic(zel_XObjectGraphic*, double, bool)
+zel_XObjectGraphic* zel_ObjectWithGraphic::placeMemberGraphic(zel_XObjectGraphic* assemblyGraphic, double scale,
+                                                              bool defaultGraphics)
 {
-    // STAND-IN: a member's graphic is placed through the CAD host's block insertion (the default graphic, or
-    // the member's entry for the key of the assembly's graphic). The host interface has no insertion yet and
-    // the system's host answers an insertion with none, so no member gets a graphic here.
-    return nullptr;
+    // A member's graphic: its default graphic, or the graphic of its entry for the key of the assembly's
+    // graphic at the origin, scaled alike in both axes and unrotated.
+    if (defaultGraphics)
+        return placeDefaultGraphic();
+    ow_GraphicEntry* assemblyEntry = assemblyGraphic ? assemblyGraphic->graphicEntry() : nullptr;
+    if (!assemblyEntry)
+        return nullptr;
+    zel_GraphicEntry* entry = findGraphicEntry(assemblyEntry->getGraphicKey(), true);
+    if (!entry)
+        return nullptr;
+    const zel_Point origin(0.0, 0.0, 0.0);
+    const zel_Angle unrotated(0.0);
+    zel_XObjectGraphic* placed = insertGraphic(entry, &origin, scale, scale, &unrotated);
+    zel_GraphicEntry::deleteEntry(&entry);
+    return placed;
 }

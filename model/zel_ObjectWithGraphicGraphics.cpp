@@ -4,7 +4,9 @@
 
 #include "zel_ObjectWithGraphic.h"
 
+#include "ObjectEvalUtil.h"
 #include "PError.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
 #include "ow_KernelState.h"
@@ -16,7 +18,11 @@
 #include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
+#include "zel_Angle.h"
 #include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_Point.h"
+#include "zel_XCadEvent.h"
 #include "zel_PlantLinkAccess.h"
 #include "win_codepage.h"
 #include "zel_TokenString.h"
@@ -47,6 +53,18 @@ bool isTextOrLayout(int reality)
     return reality == kText || reality == kLayout;
 }
 
+// Whether an object is recalculated when a graphic of it joined its drawing: not while the clipboard copies
+// or pastes, not during a check run (unless the check run's switch lets changes through), and only for an
+// object that counts for the part lists of the current project.
+bool recalculatesOnNewGraphic(zel_ObjectWithGraphic* object)
+{
+    const ow_KernelState& state = ow_KernelState::instance();
+    if (state.isPasting() || (state.isCheckRun() && !state.isCheckRunOverride()))
+        return false;
+    ObjectEvalUtil evaluation;
+    return evaluation.isCountable(ow_GlobalContext::instance().currentProject(), object);
+}
+
 }  // namespace
 
 // --- object graphics -----------------------------------------------------------------------------------------
@@ -75,6 +93,10 @@ void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
         pObjGraphics.add(graphic);
     if (!graphic->graphicEntry())
         chooseEntryForGraphic(graphic);
+    if (graphic->attachToDrawing() && recalculatesOnNewGraphic(this)) {
+        vc_SSPCollection<zel_PropertyObject> done;
+        recalculate(done, true, true, true);
+    }
     noteChangeDone();
     graphic->noteChangeDone();
 }
@@ -196,6 +218,60 @@ int zel_ObjectWithGraphic::updateObjectGraphics()
                 graphic->update();
         });
     return int(pObjGraphics.size());
+}
+
+void zel_ObjectWithGraphic::highlightObjectGraphics()
+{
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
+                graphic->highlightEntities();
+        });
+}
+
+zel_XObjectGraphic* zel_ObjectWithGraphic::insertGraphic(zel_GraphicEntry* entry, const zel_Point* point,
+                                                         double scaleX, double scaleY, const zel_Angle* rotation)
+{
+    if (!prepareChange())
+        return nullptr;
+    zel_XObjectGraphic* graphic = nullptr;
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host && entry && entry->entry()) {
+        double x = scaleX;
+        double y = scaleY;
+        zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+        if (entry->graphicKey().getReality() == zel_GraphicKey::Symbol && !host->suppressesDrawingScale() &&
+            drawing) {
+            x *= drawing->getCurrentScale();
+            y *= drawing->getCurrentScale();
+        }
+        graphic = host->insertBlock(entry, entry->blockFileName(), this, point ? *point : zel_Point(),
+                                    x * entry->scaleX(), y * entry->scaleY(), rotation ? *rotation : zel_Angle());
+        if (graphic)
+            graphic->applyGraphicProperties();
+    }
+    applyAssemblyRules(graphic, scaleX, false);
+    noteChangeDone();
+    return graphic;
+}
+
+zel_XObjectGraphic* zel_ObjectWithGraphic::placeDefaultGraphic()
+{
+    if (!prepareChange())
+        return nullptr;
+    zel_GraphicEntry* entry = findGraphicEntryForActiveKeys();
+    if (!entry) {
+        noteChangeDone();
+        return nullptr;
+    }
+    zel_XObjectGraphic* graphic = nullptr;
+    if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
+        graphic = host->insertBlock(entry, entry->blockFileName(), this, zel_Point(0.0, 0.0, 0.0), 1.0, 1.0,
+                                    zel_Angle(0.0));
+    applyAssemblyRules(graphic, 1.0, true);
+    zel_GraphicEntry::deleteEntry(&entry);
+    noteChangeDone();
+    return graphic;
 }
 
 int zel_ObjectWithGraphic::refreshObjectGraphics()

@@ -226,6 +226,11 @@ public:
     // taken over from it ("P_articlegraphicentries") are unlinked; that list is emptied either way and the
     // object graphics are marked for update. Nothing without an article, when 3-D locked or not changeable.
     void removeArticle(bool keepValues, bool deferGraphicUpdate);
+    // The base's take-over; from a plant object with an article this object also takes the article, the
+    // source's graphic entries beside its own remaining ones, the source's list of article graphic entries
+    // and (while the catalogue check runs) the source's catalogue-check status. True for itself, unchanged.
+    bool takeOverValues(zel_PropertyObject* other, bool takeNoOverwrite, bool takeCountable,
+                        bool takeCountAndFill) override;
     // The base marks the stored values; the cached calculated values get the same mark.
     void markPropertiesDeleted(bool mark) override;
     // Copies the article, the contents and the read-only list of source into this fresh copy; this object.

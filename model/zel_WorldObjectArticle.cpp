@@ -1,8 +1,9 @@
 // Source unit OWRLDOBJ: the catalogue article of a plant object: its handle, linking the shared article of
-// the object's database, and taking it away again with or without its values.
+// the object's database, taking it away again with or without its values, and taking over another
+// object's values with its article and graphic entries.
 //
-// Left out here: refreshing the object's graphics in their drawings and the catalogue-check status, which
-// need the CAD side and the catalogue check.
+// Left out here: the forced-redraw bit a new article gives the object's graphics before their update, which
+// belongs to the CAD side's drawing update.
 
 #include "zel_WorldObject.h"
 
@@ -17,6 +18,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
+#include "zel_GraphicEntry.h"
 #include "vc_Environment.h"
 #include "zel_Property.h"
 
@@ -83,6 +85,9 @@ void zel_WorldObject::setArticle(const zel_Article& article, bool copyProperties
     vc_SSPCollection<zel_PropertyObject> done;
     recalculate(done, true, true, true);
     takeOverArticleOptions();
+    // The graphics show the new article's values.
+    markObjectGraphicsForUpdate(true);
+    updateObjectGraphics();
 }
 
 void zel_WorldObject::takeOverArticleOptions()
@@ -124,7 +129,6 @@ void zel_WorldObject::markPropertiesDeleted(bool mark)
 
 void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
 {
-    (void)deferGraphicUpdate;  // the graphics are only marked for their next update here
     if (pArticle.is_null() || is3dLocked() || !prepareChange())
         return;
     ow_model::guardAccess(this, kWorldArticleUnit, __LINE__, [&] {
@@ -175,10 +179,50 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
                 deleteProperty(status);
             }
         markObjectGraphicsForUpdate(true);
+        if (!deferGraphicUpdate)
+            updateObjectGraphics();
         if (article)
             zel_ChangeNotices::current()->linkRemoved(this, article, ow_LinkKind::ARTICLELINK);
     });
     noteChangeDone();
+}
+
+bool zel_WorldObject::takeOverValues(zel_PropertyObject* other, bool takeNoOverwrite, bool takeCountable,
+                                     bool takeCountAndFill)
+{
+    if (other == this)
+        return true;
+    const vc_String ownEntries = getPropertyValue(L"P_articlegraphicentries");
+    if (!zel_PropertyObject::takeOverValues(other, takeNoOverwrite, takeCountable, takeCountAndFill))
+        return false;
+    if (!other || !other->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+        return true;
+    auto* source = static_cast<zel_WorldObject*>(other);
+    zel_Article* article = source->getArticle();
+    if (!article)
+        return true;
+    // The base copied the source's list of article graphic entries; this object's own list comes back first,
+    // so that removing this object's article unlinks its own entries and not the source's.
+    setPropertyValue(vc_String(L"P_articlegraphicentries"), ownEntries.asWChar());
+    if (!pArticle.is_null())
+        removeArticle(false, true);
+    vc_Collection<zel_GraphicEntry> entries;
+    source->getGraphicEntries(&entries);
+    for (std::uint32_t i = 0; i < entries.count(); ++i)
+        addGraphicEntry(entries.at(i));
+    zel_GraphicEntry::deleteAll(entries);
+    setPropertyValue(vc_String(L"P_articlegraphicentries"),
+                     source->getPropertyValue(L"P_articlegraphicentries").asWChar());
+    setArticle(*article, false);
+    deleteArticle(article);
+    // Linking the article may have written the catalogue check's status; the source's status is restored.
+    if (vc_Environment::CvcActive())
+        for (const char* name : {"OBJECT_STATUS", "OBJECT_CHK_NAME", "OBJECT_CHK_DATE"})
+            if (zel_Property* value = source->getStoredProperty(zel_String(name))) {
+                setPropertyText(vc_String(name), vc_String(value->value().asWChar()), false);
+                source->deleteProperty(value);
+            }
+    return true;
 }
 
 namespace {

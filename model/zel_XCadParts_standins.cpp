@@ -7,6 +7,8 @@
 #include "PError.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
+#include "CadEntityInterface.h"
+#include "ow_UtilityContext.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
@@ -209,4 +211,30 @@ void zel_XObjectGraphic::update()
 void zel_XObjectGraphic::refresh()
 {
     // The drawing through the CAD entity interface belongs to the CAD-side objects; nothing is drawn here.
+}
+
+// --- attaching an object graphic to its drawing --------------------------------------------------------------
+
+int zel_XObjectGraphic::attachToDrawing()
+{
+    // Of the registration only the object's type code for the graphic's entity is done here; the property
+    // texts, the layer data and the drawing's list of objects are the CAD-side objects' to register.
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!entities || !prepareChange())
+        return 0;
+    int attached = 0;
+    zel_ObjectWithGraphic* object = graphicObject();
+    zel_UcString handle;
+    if (object && getHandle(handle).length() != 0) {
+        entities->setEntityObjectType(getQualifiedHandle(), object->type());
+        attached = 1;
+    }
+    noteChangeDone();
+    return attached;
+}
+
+void zel_XObjectGraphic::applyGraphicProperties()
+{
+    // The layer and colour properties and the entry's property assignments are the CAD-side objects' to
+    // apply; nothing is applied here.
 }

@@ -43,6 +43,13 @@ public:
     void update();
     // Redraws the graphic and its property texts through the CAD entity interface; nothing without one.
     void refresh();
+    // Registers the graphic with the CAD host's entities (its object's type code for its entity) and its
+    // object with its drawing; 1 when done, 0 when the graphic may not change, shows no object, has no
+    // entity or no entity interface is attached.
+    virtual int attachToDrawing();
+    // Applies the graphic's layer and colour properties and its entry's property assignments between graphic
+    // and object.
+    virtual void applyGraphicProperties();
     // Appends the graphic's connection markers (unreadable ones reported and skipped).
     void getConnectionMarkers(vc_Collection<zel_XConnectionMarker>& markers);
 

@@ -18,14 +18,19 @@
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
 #include "ow_OutSession.h"
 #include "zel_Article.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
+#include "zel_XLayoutGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -1135,6 +1140,193 @@ TEST_F(CheckOutArticleTest, ArticleConflictsWithTheSourceProject)
     EXPECT_EQ(rows[0], wordsOf(articleRecordOf(copy(L"P-1"))->databaseLoid(), L">") + L">" +
                            wordsOf(articleRecordOf(source(L"P-1"))->databaseLoid(), L">") + L">" +
                            wordsOf(ref, L">") + L">" + std::to_wstring(own) + L">" + std::to_wstring(theirs));
+}
+
+// Graphic entries and layout graphics linked or unlinked in the work copy
+// arrive with the check-in: the source objects link the equal shared entries
+// of their own database, and take or give up the layout graphics.
+class CheckOutGraphicsTest : public CheckOutArticleTest {
+protected:
+    // Links to object the shared entry of its database for a 2D graphic of file.
+    static void link(zel_WorldObject* object, const wchar_t* file)
+    {
+        ASSERT_NE(object, nullptr);
+        zel_GraphicKey key;
+        key.setReality(1);
+        const vc_Collection<zel_TokenString> none;
+        ow_GraphicEntry local(key, zel_UcString(file), zel_String("ZEL-PUMP"), 1, zel_UcString(L""), 1.0, 1.0, 1.0,
+                              none, zel_String(""));
+        ow_GraphicEntry* shared = object->graphicEntryManager()->graphicEntryFor(&local);
+        ASSERT_NE(shared, nullptr);
+        object->linkGraphicEntry(shared);
+    }
+    static void unlinkAll(zel_WorldObject* object)
+    {
+        ASSERT_NE(object, nullptr);
+        for (const auto& [file, entry] : entriesOf(object))
+            object->unlinkGraphicEntry(entry);
+    }
+    // The file of each linked entry with the entry, in list order.
+    static std::vector<std::pair<std::wstring, ow_GraphicEntry*>> entriesOf(zel_WorldObject* object)
+    {
+        std::vector<std::pair<std::wstring, ow_GraphicEntry*>> out;
+        vc_Collection<zel_GraphicEntry> handles;
+        object->getGraphicEntries(&handles);
+        for (uint32_t i = 0; i < handles.count(); ++i)
+            out.emplace_back(handles.at(i)->graphicFileName().asWChar(), handles.at(i)->entry());
+        zel_GraphicEntry::deleteAll(handles);
+        return out;
+    }
+    static std::vector<std::wstring> filesOf(zel_WorldObject* object)
+    {
+        std::vector<std::wstring> files;
+        if (object)
+            for (const auto& [file, entry] : entriesOf(object))
+                files.push_back(file);
+        return files;
+    }
+    zel_XLayoutGraphic* layoutIn(const char* database)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(database));
+        auto* graphic = new (PClassObject<zel_XLayoutGraphic>::Pointer()) zel_XLayoutGraphic();
+        db->setDefaultDatabase(previous);
+        return graphic;
+    }
+    static std::vector<zel_XLayoutGraphic*> layoutsOf(zel_WorldObject* object)
+    {
+        vc_Collection<zel_XLayoutGraphic> found;
+        object->getLayoutGraphics(found);
+        std::vector<zel_XLayoutGraphic*> out;
+        for (uint32_t i = 0; i < found.count(); ++i)
+            out.push_back(found.at(i));
+        return out;
+    }
+    void inWorkCopy(const std::function<void()>& change)
+    {
+        ow_GlobalContext::instance().setCurrentProject(work, false);
+        change();
+        zel_UpdateManager::instance()->flush(false);
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    }
+};
+
+TEST_F(CheckOutGraphicsTest, GraphicEntryChangesAreCheckedIn)
+{
+    buildPlantAndRemember();
+    link(source(L"V-1"), L"valve-a");
+    link(source(L"V-2"), L"valve-a");
+    link(source(L"P-1"), L"pump-a");
+    zel_UpdateManager::instance()->flush(false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(filesOf(copy(L"V-1")), std::vector<std::wstring>{L"valve-a"}) << "copies keep their entries";
+
+    inWorkCopy([&] {
+        unlinkAll(copy(L"P-1"));
+        link(copy(L"P-1"), L"pump-b");
+        unlinkAll(copy(L"V-1"));
+        link(copy(L"M-1"), L"motor-b");
+        link(copy(L"M-1"), L"motor-c");
+    });
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    const struct {
+        const wchar_t* object;
+        std::vector<std::wstring> files;
+    } want[] = {{L"P-1", {L"pump-b"}},
+                {L"V-1", {}},
+                {L"M-1", {L"motor-b", L"motor-c"}},
+                {L"V-2", {L"valve-a"}},
+                {L"X-1", {}}};
+    for (const auto& w : want) {
+        SCOPED_TRACE(vc_String(w.object).asChar());
+        zel_WorldObject* object = source(w.object);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(filesOf(object), w.files);
+        for (const auto& [file, entry] : entriesOf(object))
+            EXPECT_EQ(std::string(entry->databaseName().asChar()).rfind(kMasterDb, 0), 0u)
+                << "the source links the shared entry of its own database";
+    }
+}
+
+// A graphic-entry entry of an object that is not being checked in stays
+// where it is.
+TEST_F(CheckOutGraphicsTest, OnlySelectedObjectsTakeTheirGraphicEntries)
+{
+    buildPlantAndRemember();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    inWorkCopy([&] {
+        link(copy(L"P-1"), L"pump-b");
+        link(copy(L"V-1"), L"valve-b");
+    });
+
+    ObjectPairMap pairs;
+    const ow_CheckPrjManager::SkipSet none;
+    work->getCheckPrjManager()->applyLinkChanges(false, 0, {refs.at(L"V-1")}, none, none, pairs, target);
+    work->getCheckPrjManager()->stopRecording();
+    EXPECT_EQ(filesOf(source(L"V-1")), std::vector<std::wstring>{L"valve-b"});
+    EXPECT_EQ(filesOf(source(L"P-1")), std::vector<std::wstring>{});
+}
+
+// Keep mode brings the source's graphic-entry changes into the work copy.
+TEST_F(CheckOutGraphicsTest, KeepModeBringsTheSourceGraphicEntryIntoTheWorkCopy)
+{
+    buildPlantAndRemember();
+    link(source(L"V-1"), L"valve-a");
+    zel_UpdateManager::instance()->flush(false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    link(source(L"P-1"), L"pump-c");
+    unlinkAll(source(L"V-1"));
+    zel_UpdateManager::instance()->flush(false);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+
+    ObjectPairMap pairs;
+    const ow_CheckPrjManager::SkipSet none;
+    work->getCheckPrjManager()->applyLinkChanges(false, 1, selection(), none, none, pairs, target);
+    work->getCheckPrjManager()->stopRecording();
+    EXPECT_EQ(filesOf(copy(L"P-1")), std::vector<std::wstring>{L"pump-c"});
+    EXPECT_EQ(filesOf(copy(L"V-1")), std::vector<std::wstring>{});
+    for (const auto& [file, entry] : entriesOf(copy(L"P-1")))
+        EXPECT_EQ(std::string(entry->databaseName().asChar()).rfind(kWorkDb, 0), 0u);
+    ow_CheckPrjManager::setLinkMark(0);
+}
+
+// A layout graphic given to a checked-out object and one taken from it: the
+// source object takes the one and gives up the other.
+TEST_F(CheckOutGraphicsTest, LayoutGraphicLinksAreCheckedIn)
+{
+    buildPlantAndRemember();
+    zel_XLayoutGraphic* shown = layoutIn(kMasterDb);
+    zel_XLayoutGraphic* added = layoutIn(kMasterDb);
+    source(L"P-1")->addLayoutGraphic(shown);
+    zel_UpdateManager::instance()->flush(false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    // The work copy's counterparts of the two graphics, by their source references.
+    zel_XLayoutGraphic* shownCopy = layoutIn(kWorkDb);
+    zel_XLayoutGraphic* addedCopy = layoutIn(kWorkDb);
+    for (auto [copyOfGraphic, original] : {std::pair{shownCopy, shown}, std::pair{addedCopy, added}}) {
+        const uint64_t ref = original->databaseLoid();
+        copyOfGraphic->setLoids(o_4b(uint32_t(ref)), o_4b(uint32_t(ref >> 32)));
+    }
+    copy(L"P-1")->addLayoutGraphic(shownCopy);
+    zel_UpdateManager::instance()->flush(false);
+    inWorkCopy([&] {
+        EXPECT_TRUE(copy(L"P-1")->removeLayoutGraphic(shownCopy));
+        copy(L"P-1")->addLayoutGraphic(addedCopy);
+    });
+
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(layoutsOf(source(L"P-1")), std::vector<zel_XLayoutGraphic*>{added});
+    EXPECT_EQ(shown->viewportObject(), nullptr);
+    EXPECT_EQ(added->viewportObject(), source(L"P-1"));
 }
 
 }  // namespace

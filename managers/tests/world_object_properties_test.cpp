@@ -17,11 +17,13 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TableLabel.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
@@ -419,6 +421,67 @@ TEST_F(WorldObjectPropertiesTest, OnlyARemovedArticleChangesTheCatalogueCheckSta
         EXPECT_FALSE(o->hasArticle());
         EXPECT_EQ(text(o, L"OBJECT_STATUS"), active ? "CATALOGENTRY_REMOVED" : "ASSIGNED");
     }
+    vc_Environment::CvcActive(before);
+}
+
+// Taking over the values of a plant object with an article: the article, the source's graphic entries beside
+// the ones this object keeps, the source's list of article graphic entries, and (while the catalogue check
+// runs) the source's check status. This object's own article entries go with its old article.
+TEST_F(WorldObjectPropertiesTest, TakingOverValuesBringsTheSourcesArticleAndGraphicEntries)
+{
+    const bool before = vc_Environment::CvcActive(true);
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    const vc_Collection<zel_TokenString> none;
+    auto entry = [&](const wchar_t* file) {
+        return new (PClassObject<ow_GraphicEntry>::Pointer())
+            ow_GraphicEntry(zel_GraphicKey(), zel_UcString(file), zel_String("ZEL-PUMP"), 0, zel_UcString(L""), 1.0,
+                            1.0, 1.0, none, zel_String(""));
+    };
+    auto files = [](zel_WorldObject* o) {
+        vc_Collection<zel_GraphicEntry> handles;
+        o->getGraphicEntries(&handles);
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < handles.count(); ++i)
+            out.push_back(vc_String(handles.at(i)->graphicFileName().asWChar()).asChar());
+        zel_GraphicEntry::deleteAll(handles);
+        return out;
+    };
+    const auto articleLink = SCHEMA_MEMBER(zel_WorldObject, pArticle);
+    auto withArticle = [&](const char* name, const wchar_t* own, const wchar_t* fromArticle, const wchar_t* status) {
+        auto* article = new (PClassObject<ow_Article>::Pointer())
+            ow_Article(zel_UcString(vc_String(name).asWChar()), zel_String("ZEL-PUMP"));
+        set(article, "DN", name[0] == 's' ? L"80" : L"50");
+        zel_WorldObject* o = make("ZEL-PUMP");
+        o->linkGraphicEntry(entry(own));
+        ow_GraphicEntry* articleEntry = entry(fromArticle);
+        o->linkGraphicEntry(articleEntry);
+        set(o, "P_articlegraphicentries", vc_String(db.loidText(articleEntry).asChar()).wstr().c_str());
+        set(o, "OBJECT_STATUS", status);
+        o->*articleLink = article;
+        return o;
+    };
+    zel_WorldObject* source = withArticle("source", L"s-own", L"s-article", L"CHECKED");
+    zel_WorldObject* target = withArticle("target", L"t-own", L"t-article", L"NEW");
+    const std::string sourceList = text(source, L"P_articlegraphicentries");
+
+    EXPECT_TRUE(target->takeOverValues(target, false, false, false));
+    EXPECT_EQ(files(target), (std::vector<std::string>{"t-own", "t-article"}));
+
+    EXPECT_TRUE(target->takeOverValues(source, false, false, false));
+    ASSERT_TRUE(target->hasArticle());
+    EXPECT_EQ(text(target, L"DN"), "80");
+    EXPECT_EQ(files(target), (std::vector<std::string>{"t-own", "s-own", "s-article"}));
+    EXPECT_EQ(text(target, L"P_articlegraphicentries"), sourceList);
+    EXPECT_EQ(text(target, L"OBJECT_STATUS"), "CHECKED");
+    EXPECT_EQ(files(source), (std::vector<std::string>{"s-own", "s-article"})) << "the source keeps its entries";
+
+    // From an object without article only the values come: the article and the entries stay.
+    zel_WorldObject* plain = make("ZEL-PUMP");
+    set(plain, "OBJECT_STATUS", L"PLAIN");
+    zel_WorldObject* other = withArticle("other", L"o-own", L"o-article", L"NEW");
+    EXPECT_TRUE(other->takeOverValues(plain, false, false, false));
+    EXPECT_TRUE(other->hasArticle());
+    EXPECT_EQ(files(other), (std::vector<std::string>{"o-own", "o-article"}));
     vc_Environment::CvcActive(before);
 }
 

@@ -367,6 +367,38 @@ TEST_F(CheckSessionRecordsTest, TheDateIsDayMonthYearWithoutLeadingZeros)
     EXPECT_FALSE(session->getPropertyValue(L"TIME").isEmpty());
 }
 
+// The record a check-in closes a session with carries the same texts as any
+// closed record: the host of the session's database, the day and the time of
+// the closing beside the session's user, database and project.
+TEST_F(CheckSessionRecordsTest, AClosedRecordOfACheckInCarriesHostDateAndTime)
+{
+    session->setPropertyText(vc_String(L"LOCAL_PRJ"), vc_String(L"Plant 4"), false);
+    ow_CheckSession* closed = manager->createClosedSession(session, 1, 2, 3, 4);
+    ASSERT_NE(closed, nullptr);
+    auto* made = new (PClassObject<ow_CheckSession>::Pointer())
+        ow_CheckSession(zel_UcString(L"c"), zel_String("VCS-COSS"), zel_String("anna"), zel_String("work@host7"),
+                        zel_UcString(L"Plant 4"));
+    struct Case {
+        const wchar_t* name;
+        const char* value;  // null: the same as a record made with the full constructor
+    };
+    const Case cases[] = {{L"STATE", "CLOSED"},    {L"USERNAME", "anna"}, {L"HOSTNAME", "host7"},
+                          {L"LOCAL_DB", "work@host7"}, {L"LOCAL_PRJ", "Plant 4"}, {L"DATE", nullptr}};
+    for (const Case& c : cases) {
+        const std::string value = closed->getPropertyValue(c.name).copyAsUTF8();
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        EXPECT_FALSE(value.empty());
+        EXPECT_EQ(value, c.value ? std::string(c.value) : made->getPropertyValue(c.name).copyAsUTF8());
+    }
+    // The time of day in the same form (the two may lie a tick apart).
+    const std::string time = closed->getPropertyValue(L"TIME").copyAsUTF8();
+    EXPECT_FALSE(time.empty());
+    EXPECT_EQ(time.size(), made->getPropertyValue(L"TIME").copyAsUTF8().size());
+    EXPECT_EQ(closed->name(), session->name());
+    EXPECT_STREQ(closed->type().asChar(), "VCS-COSS");
+    EXPECT_EQ(closed->checkPrjManager(), manager);
+}
+
 // --- leaving ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CheckSessionRecordsTest, ADeletedSessionLeavesItsManagerAndGivesItsObjectsTheirIdentitiesBack)

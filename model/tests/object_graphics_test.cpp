@@ -7,10 +7,14 @@
 #include "notice_recorder.h"
 
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_GraphicEntry.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "zel_Angle.h"
+#include "zel_Point.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
@@ -29,6 +33,8 @@
 #include "zel_XObjectGraphic.h"
 
 #include "win_test_support.h"
+
+#include "FakeCadHost.h"
 
 #include <gtest/gtest.h>
 
@@ -841,6 +847,204 @@ TEST_F(GraphicEntriesTest, HandlesAreDeletedFromTheLastAndANullCountsAsAFailure)
     o->removeAllGraphicEntries();
     EXPECT_TRUE(listed(o).empty());
     EXPECT_NE(shared({L"a"}), nullptr);
+}
+
+// --- placing graphics through the CAD host -------------------------------------------------------------------
+
+class PlacingGraphicsTest : public GraphicEntriesTest {
+protected:
+    void TearDown() override
+    {
+        host.detach();
+        ow_UtilityContext::instance().entryCollection()->clear();
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        ow_KernelState::instance().setPasting(false);
+        ow_KernelState::instance().setCheckRun(false);
+        ow_KernelState::instance().setCheckRunOverride(false);
+        GraphicEntriesTest::TearDown();
+    }
+    // A handle of o for the shared entry of the reality with the default scales.
+    zel_GraphicEntry* handleFor(zel_ObjectWithGraphic* o, int reality, double scaleX, double scaleY)
+    {
+        zel_GraphicKey key;
+        setKey(key, reality);
+        const vc_Collection<zel_TokenString> none;
+        ow_GraphicEntry local(key, zel_UcString(L"valve.sld"), zel_String("ZEL-VALV"), 0, zel_UcString(L""), scaleX,
+                              scaleY, 1.0, none, zel_String(""));
+        ow_GraphicEntry* entry = managerOfProject()->graphicEntryFor(&local);
+        EXPECT_NE(entry, nullptr);
+        return new zel_GraphicEntry(entry, managerOfProject(), o);
+    }
+    zel_CadDrawing* drawingOfScale(double scale)
+    {
+        auto* drawing = makeIn<zel_CadDrawing>(project());
+        drawing->setCurrentScale(scale);
+        return drawing;
+    }
+    // The block path the host is given for "valve.sld".
+    static std::string blockPath() { return std::string(vc_Environment::bibPath().asChar()) + "valve.dwg"; }
+
+    cadtest::FakeCadHost host;
+};
+
+TEST_F(PlacingGraphicsTest, AnInsertedSymbolTakesTheScaleOfTheCurrentDrawing)
+{
+    const struct {
+        const char* name;
+        int reality;
+        bool hostScalesSymbols;
+        bool withDrawing;
+        const char* scales;  // x and y as the host gets them
+    } cases[] = {
+        {"a symbol in a drawing of scale 50", 2, false, true, "100 150"},
+        {"a 2D graphic keeps the entry's scales", 1, false, true, "2 3"},
+        {"a host that scales symbols itself", 2, true, true, "2 3"},
+        {"no current drawing", 2, false, false, "2 3"},
+    };
+    zel_ObjectWithGraphic* valve = object("ZEL-VALV");
+    valve->setName(zel_UcString(L"V-1"));
+    auto* made = makeIn<zel_XObjectGraphic>(project());
+    host.insertedGraphic = made;
+    host.attach();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.scalesSymbols = c.hostScalesSymbols;
+        ow_GlobalContext::instance().setCurrentDrawing(c.withDrawing ? drawingOfScale(50.0) : nullptr);
+        zel_GraphicEntry* entry = handleFor(valve, c.reality, 2.0, 3.0);
+        host.clearCalls();
+        const zel_Point at(1.0, 2.0, 0.0);
+        const zel_Angle turned(0.5);
+        EXPECT_EQ(valve->insertGraphic(entry, &at, 1.0, 1.0, &turned), made);
+        const std::string inserted = "insertBlock valve.sld " + blockPath() + " V-1 (1,2,0) " + c.scales + " 0.5";
+        EXPECT_NE(std::find(host.calls().begin(), host.calls().end(), inserted), host.calls().end())
+            << host.transcript();
+        EXPECT_NE(entry->entry(), nullptr) << "the handle stays the caller's";
+        delete entry;
+    }
+}
+
+TEST_F(PlacingGraphicsTest, WithoutAHostOrAChangeNothingIsInserted)
+{
+    zel_ObjectWithGraphic* valve = object("ZEL-VALV");
+    zel_GraphicEntry* entry = handleFor(valve, 2, 1.0, 1.0);
+    const zel_Point at;
+    const zel_Angle none;
+    // No host attached: no graphic, and the assembly rules still run (answering for no graphic).
+    EXPECT_EQ(valve->insertGraphic(entry, &at, 1.0, 1.0, &none), nullptr);
+    EXPECT_EQ(valve->placeDefaultGraphic(), nullptr);
+    // An object that may not change asks no host.
+    host.insertedGraphic = makeIn<zel_XObjectGraphic>(project());
+    host.attach();
+    RefusingObject refusing;
+    EXPECT_EQ(refusing.insertGraphic(entry, &at, 1.0, 1.0, &none), nullptr);
+    EXPECT_EQ(refusing.placeDefaultGraphic(), nullptr);
+    EXPECT_TRUE(host.calls().empty()) << host.transcript();
+    // A host that inserts nothing answers null.
+    host.failing.insert("insertBlock");
+    EXPECT_EQ(valve->insertGraphic(entry, &at, 1.0, 1.0, &none), nullptr);
+    delete entry;
+}
+
+TEST_F(PlacingGraphicsTest, TheDefaultGraphicIsTheFirstActiveKeysEntryAtTheOriginUnscaled)
+{
+    struct Links : zel_ObjectWithGraphic {
+        using zel_ObjectWithGraphic::pGraphicEntry;
+    };
+    zel_ObjectWithGraphic* valve = object("ZEL-VALV");
+    valve->setName(zel_UcString(L"V-1"));
+    zel_GraphicEntry* entry = handleFor(valve, 2, 2.0, 3.0);
+    (valve->*(&Links::pGraphicEntry)).add(entry->entry());
+    delete entry;
+    zel_GraphicKey twoD;
+    setKey(twoD, 1);
+    zel_GraphicKey symbol;
+    setKey(symbol, 2);
+    host.insertedGraphic = makeIn<zel_XObjectGraphic>(project());
+    host.attach();
+    ow_GlobalContext::instance().setCurrentDrawing(drawingOfScale(50.0));
+
+    // No active key yields an entry: nothing is inserted.
+    ow_UtilityContext::instance().entryCollection()->append(&twoD);
+    EXPECT_EQ(valve->placeDefaultGraphic(), nullptr);
+    EXPECT_TRUE(host.calls().empty()) << host.transcript();
+
+    ow_UtilityContext::instance().entryCollection()->append(&symbol);
+    EXPECT_EQ(valve->placeDefaultGraphic(), host.insertedGraphic);
+    EXPECT_EQ(host.calls(), std::vector<std::string>{"insertBlock valve.sld " + blockPath() + " V-1 (0,0,0) 1 1 0"});
+}
+
+// A recalculated plant object empties its cached tree text; that shows whether adding a graphic recalculated
+// the object.
+TEST_F(PlacingGraphicsTest, AGraphicThatJoinsItsDrawingRecalculatesACountedObject)
+{
+    const struct {
+        const char* name;
+        bool host = true;
+        bool handle = true;
+        bool project = true;
+        const wchar_t* countable = L"";
+        bool pasting = false;
+        bool checkRun = false;
+        bool checkRunOverride = false;
+        bool recalculated = true;
+    } cases[] = {
+        {"joined, counted"},
+        {"no host: the graphic does not join", false, true, true, L"", false, false, false, false},
+        {"a graphic without entity", true, false, true, L"", false, false, false, false},
+        {"no current project", true, true, false, L"", false, false, false, false},
+        {"an object that does not count", true, true, true, L"0", false, false, false, false},
+        {"while the clipboard pastes", true, true, true, L"", true, false, false, false},
+        {"during a check run", true, true, true, L"", false, true, false, false},
+        {"during a check run with the switch on", true, true, true, L"", false, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zel_WorldObject* counted = plant("ZEL-PIPE", 2);
+        if (*c.countable)
+            counted->setPropertyText(vc_String(L"COUNTABLEFLAG"), vc_String(c.countable), false);
+        counted->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"cached"), false);
+        ASSERT_EQ(counted->getPropertyValue(L"P_viewstring"), L"cached");
+        auto* placed = makeIn<zel_XObjectGraphic>(project());
+        if (c.handle)
+            placed->appendHandle(zel_UcString(L"E7"));
+        if (c.host)
+            host.attach();
+        ow_GlobalContext::instance().setCurrentProject(c.project ? makeIn<zel_PropertyObject>(project()) : nullptr,
+                                                       false);
+        ow_KernelState::instance().setPasting(c.pasting);
+        ow_KernelState::instance().setCheckRun(c.checkRun);
+        ow_KernelState::instance().setCheckRunOverride(c.checkRunOverride);
+        host.clearCalls();
+        counted->addObjectGraphic(placed);
+        ow_KernelState::instance().setPasting(false);
+        ow_KernelState::instance().setCheckRun(false);
+        ow_KernelState::instance().setCheckRunOverride(false);
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        EXPECT_EQ(counted->getPropertyValue(L"P_viewstring"), c.recalculated ? L"$empty$" : L"cached");
+        EXPECT_EQ(placed->graphicObject(), counted);
+        if (c.host && c.handle) {
+            EXPECT_EQ(host.calls(), std::vector<std::string>{"setEntityObjectType E7 ZEL-PIPE"}) << host.transcript();
+        }
+        host.detach();
+    }
+}
+
+TEST_F(PlacingGraphicsTest, HighlightingReachesEveryGraphicsEntitiesOnlyWithAHost)
+{
+    zel_ObjectWithGraphic* valve = object("ZEL-VALV");
+    for (const wchar_t* handles : {L"E1", L"E2"}) {
+        zel_XObjectGraphic* placed = graphic(valve);
+        placed->appendHandle(zel_UcString(handles));
+    }
+    valve->highlightObjectGraphics();  // no host: nothing to reach
+    host.attach();
+    valve->highlightObjectGraphics();
+    std::vector<std::string> highlighted;
+    for (const std::string& line : host.calls())
+        if (line.rfind("highlightEntity", 0) == 0)
+            highlighted.push_back(line);
+    EXPECT_EQ(highlighted, (std::vector<std::string>{"highlightEntity E1", "highlightEntity E2"}));
 }
 
 }  // namespace

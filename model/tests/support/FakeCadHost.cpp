@@ -6,8 +6,11 @@
 #include "zel_BinData.h"
 #include "zel_Point.h"
 #include "zel_Property.h"
+#include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_Vector.h"
+#include "zel_GraphicEntry.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_XCadObject.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +162,22 @@ int FakeCadHost::insertBlock(const zel_UcString& blockName, const zel_UcString& 
         return 0;
     handle = addEntity(point.x(), point.y(), point.z()).c_str();
     return 1;
+}
+
+zel_XObjectGraphic* FakeCadHost::insertBlock(zel_GraphicEntry* entry, const zel_UcString& filePath,
+                                             zel_ObjectWithGraphic* object, const zel_Point& point, double scaleX,
+                                             double scaleY, const zel_Angle& rotation)
+{
+    record("insertBlock", narrow(entry ? entry->graphicFileName() : zel_UcString()) + " " + narrow(filePath) + " " +
+                              (object ? narrow(object->name()) : std::string("-")) + " " + pointText(point) + " " +
+                              number(scaleX) + " " + number(scaleY) + " " + number(double(rotation)));
+    return answer("insertBlock", 1) ? insertedGraphic : nullptr;
+}
+
+bool FakeCadHost::suppressesDrawingScale()
+{
+    record("suppressesDrawingScale", scalesSymbols ? "-> 1" : "-> 0");
+    return scalesSymbols;
 }
 
 void FakeCadHost::deselectEntity(const zel_UcString& handle)
@@ -394,6 +413,11 @@ int FakeCadHost::setEntityColour(const zel_UcString& handle, int colour)
 void FakeCadHost::highlightEntity(const zel_UcString& handle)
 {
     record("highlightEntity", narrow(handle));
+}
+
+void FakeCadHost::setEntityObjectType(const zel_UcString& qualifiedHandle, const zel_String& typeCode)
+{
+    record("setEntityObjectType", narrow(qualifiedHandle) + " " + typeCode.asChar());
 }
 
 int FakeCadHost::forwardPairForEntity(const zel_UcString& qualifiedHandle, int64_t a, int64_t b)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class zel_XCadObject;
+class zel_XObjectGraphic;
 
 namespace cadtest {
 
@@ -73,6 +74,9 @@ public:
     // The value of isObjectEntityValid.
     int entitiesValid = 1;
     void setKind(int kind) { setHostKind(kind); }
+    // What the graphic form of insertBlock answers, and whether the host scales symbols itself.
+    zel_XObjectGraphic* insertedGraphic = nullptr;
+    bool scalesSymbols = false;
 
     // --- application ------------------------------------------------------------------------
     double mapLength(double length) override { return length; }
@@ -84,6 +88,12 @@ public:
                              zel_UcString& y) override;
     int insertBlock(const zel_UcString& blockName, const zel_UcString& filePath, const zel_Point& point, double scale,
                     double rotation, zel_UcString& handle) override;
+    // The graphic form answers insertedGraphic (null unless a test sets one; also null while "insertBlock"
+    // fails); the object's name and the entry's file go into the transcript line.
+    zel_XObjectGraphic* insertBlock(zel_GraphicEntry* entry, const zel_UcString& filePath,
+                                    zel_ObjectWithGraphic* object, const zel_Point& point, double scaleX,
+                                    double scaleY, const zel_Angle& rotation) override;
+    bool suppressesDrawingScale() override;
     void deselectEntity(const zel_UcString& handle) override;
     void selectEntity(const zel_UcString& handle) override;
     void getVariable(int scope, const zel_UcString& name, zel_UcString& value) override;
@@ -112,6 +122,7 @@ public:
     int replaceObjectLoid(const wchar_t* savedLoid, const wchar_t* currentLoid) override;
     int setEntityColour(const zel_UcString& handle, int colour) override;
     void highlightEntity(const zel_UcString& handle) override;
+    void setEntityObjectType(const zel_UcString& qualifiedHandle, const zel_String& typeCode) override;
     int forwardPairForEntity(const zel_UcString& qualifiedHandle, int64_t a, int64_t b) override;
     int forwardPair(const zel_UcString& handle, int64_t a, int64_t b) override;
     int forwardSecondPair(const zel_UcString& handle, int64_t a, int64_t b) override;
