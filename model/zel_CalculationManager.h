@@ -106,6 +106,16 @@ public:
     // The value of the property named by a keyword ending in "_INT" in the
     // project's second language.
     zel_Property* calcLanguage2Value(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
+    // The special branches of the named calculations, tried in their fixed
+    // order before the keyword groups. taken tells whether a branch (or the
+    // roll import's calculations) decided the result, which may then be null;
+    // when it is false the keyword goes on to the groups.
+    zel_Property* calculateSpecialBranch(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value,
+                                         bool& taken);
+    // The letter of the keyword group a keyword is offered to: its first
+    // letter in upper case, "OJM_…" to A and "KQD_…" to G; '\0' for a keyword
+    // that does not begin with a letter.
+    static char keywordGroupLetter(const zel_String& keyword);
 
     // The IF chains: the condition of "&&" groups of "||" comparisons, and
     // one comparison, against the object; the property types the literals.
