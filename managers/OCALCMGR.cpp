@@ -290,10 +290,11 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
         return linkedValue(object, name, value);
     if (keyword == L"CONNECTED")
         return connectedValue(object, name, value);
-    // The path, polyline and table keywords are named calculations of the
+    if (keyword == L"FROMTABLE")
+        return fromTable(object, name, value);
+    // The path and polyline keywords are named calculations of the
     // connection utilities, which are not built yet: no value.
-    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO" ||
-        keyword == L"FROMTABLE")
+    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
         return nullptr;
     const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
     const bool calculated = access == ow_PropertyAccessType::CALCULATE ||

@@ -4,7 +4,8 @@
 // piping and isometric values (tags, pipe numbers, counts, nominal sizes,
 // pressure ratings, standards), of prices, layers and object counts, and of
 // power factors and specification texts, of currents and powers, of cable
-// tray fill and sub-object weight, and of reactive power compensation.
+// tray fill and sub-object weight, of reactive power compensation, of
+// cable and route lengths, and of pipe and beam end angles.
 
 #include "OCALCMGR_detail.h"
 
@@ -686,6 +687,124 @@ zel_Property* partsWeight(zel_PropertyObject* object, const std::wstring&, zel_P
     return value;
 }
 
+// --- lengths and end angles ----------------------------------------------------------------------------
+
+// The number of a property's value text ("%lf"), or nothing when the object
+// has no such property.
+bool numberOf(zel_PropertyObject* object, const wchar_t* name, double& number)
+{
+    zel_Property* property = fetch(object, name);
+    if (!property)
+        return false;
+    number = zel_Formula::readDouble(valueOf(property));
+    release(object, property);
+    return true;
+}
+
+// The calculated length, else the entered one, else the rectangular end
+// distance (each only above 0); then the addition, then the extra factor.
+zel_Property* cableLength(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+{
+    double length = 0.0;
+    double read = 0.0;
+    for (const wchar_t* name : {L"LENGTH_CAL", L"OJM_LENGTH", L"OJM_DXDYDZLENGTH"})
+        if (length == 0.0 && numberOf(object, name, read) && read > 0.0)
+            length = read;
+    if (numberOf(object, L"ADD_LENGTH", read))
+        length += read;
+    if (numberOf(object, L"L_FACTOR", read))
+        length += length * read;
+    value->setDoubleValue(length);
+    return value;
+}
+
+const double kTolerance = 1.1e-10;
+
+// The doubleValue of a property, or nothing when it is missing.
+bool doubleOf(zel_PropertyObject* object, const wchar_t* name, double& number)
+{
+    zel_Property* property = fetch(object, name);
+    if (!property)
+        return false;
+    number = property->doubleValue();
+    release(object, property);
+    return true;
+}
+
+// The angle between the X axis and the direction (1, tan -a, tan -b).
+zel_Property* endAngle(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const bool start = keyword == L"PARAMETER_WA";
+    double a = 0.0;
+    double b = 0.0;
+    if (!doubleOf(object, start ? L"PARAMETER_WXYA" : L"PARAMETER_WXYE", a) ||
+        !doubleOf(object, start ? L"PARAMETER_WXZA" : L"PARAMETER_WXZE", b))
+        return value;
+    if (std::fabs(std::cos(a)) < kTolerance || std::fabs(std::cos(b)) < kTolerance) {
+        value->setDoubleValue(0.0);
+        return value;
+    }
+    const double ty = std::sin(-a) / std::cos(-a);
+    const double tz = std::sin(-b) / std::cos(-b);
+    value->setDoubleValue(std::acos(1.0 / std::sqrt(1.0 + ty * ty + tz * tz)));
+    return value;
+}
+
+// The unit vector of the direction's projection onto the YZ plane; false
+// when it is degenerate (the angle is then 0).
+bool projectedDirection(double a, double b, double& y, double& z)
+{
+    if (std::fabs(std::cos(a)) < kTolerance || std::fabs(std::cos(b)) < kTolerance)
+        return false;
+    y = std::sin(-a) / std::cos(-a);
+    z = std::sin(-b) / std::cos(-b);
+    const double length = std::sqrt(y * y + z * z);
+    if (length < kTolerance)
+        return false;
+    y /= length;
+    z /= length;
+    return true;
+}
+
+// The angle between the start and the end direction, projected onto the
+// YZ plane; opposite directions count as parallel.
+zel_Property* rotationAngle(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+{
+    double a1 = 0.0, b1 = 0.0, a2 = 0.0, b2 = 0.0;
+    double y1 = 0.0, z1 = 0.0, y2 = 0.0, z2 = 0.0;
+    if (!doubleOf(object, L"PARAMETER_WXYA", a1) || !doubleOf(object, L"PARAMETER_WXZA", b1))
+        return value;
+    if (!projectedDirection(a1, b1, y1, z1)) {
+        value->setDoubleValue(0.0);
+        return value;
+    }
+    if (!doubleOf(object, L"PARAMETER_WXYE", a2) || !doubleOf(object, L"PARAMETER_WXZE", b2))
+        return value;
+    if (!projectedDirection(a2, b2, y2, z2)) {
+        value->setDoubleValue(0.0);
+        return value;
+    }
+    const double c = y1 * y2 + z1 * z2;
+    value->setDoubleValue(std::fabs(std::fabs(c) - 1.0) < kTolerance ? 0.0 : std::acos(c));
+    return value;
+}
+
+// Half the outer diameter times the tangent of the end angle.
+zel_Property* endLength(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    double diameter = 0.0;
+    double angle = 0.0;
+    if (!doubleOf(object, L"DIAMETER_O", diameter) ||
+        !doubleOf(object, keyword == L"PARAMETER_LA" ? L"PARAMETER_WA" : L"PARAMETER_WE", angle))
+        return value;
+    if (diameter < kTolerance || std::fabs(angle) < kTolerance) {
+        value->setDoubleValue(0.0);
+        return value;
+    }
+    value->setDoubleValue(std::fabs(diameter / 2.0 / std::tan(1.5707963267948966 - std::fabs(angle))));
+    return value;
+}
+
 // --- reactive power compensation -------------------------------------------------------------------------
 
 const char* const kConsumerTypes =
@@ -784,6 +903,7 @@ const Branch kBranches[] = {
     {L"", L"STANDARDCALC", standards},
     {L"", L"STANDARDCALC_INT", standards},
     // Rows of the further calculations, in their order.
+    {L"ZEL-ECAB;ZEL-ROUT", L"LENGTH", cableLength},
     {L"", L"MAT_PRICE", price},
     {L"", L"INSTE_COST", price},
     {L"", L"INSTM_COST", price},
@@ -809,6 +929,11 @@ const Branch kBranches[] = {
     {L"", L"CAPACITY_H", trayFill},
     {L"ZEL-COMP", L"COS_PHI", compensatedPowerFactor},
     {L"", L"COMP_REACT", compensationPower},
+    {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_WA", endAngle},
+    {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_WE", endAngle},
+    {L"ZEL-PIPE", L"PARAMETER_RW", rotationAngle},
+    {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_LA", endLength},
+    {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_LE", endLength},
 };
 
 }  // namespace

@@ -15,19 +15,26 @@
 
 #include "PClass.h"
 #include "ow_GlobalContext.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_accessData.h"
 #include "ow_PropertyDefinition.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ObjectTable.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_String.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -666,6 +673,181 @@ TEST_F(NamedCalcTest, TrayFillSplitsTheCablesByTheirCircuitsAndWeightsAddUp)
     set(k3, "SPECMASS", L"2.5", REAL);
     EXPECT_NEAR(number(keyword(tray, "WEIGHT_SP", REAL)), 4.0, 1e-12);
     EXPECT_EQ(keyword(empty, "WEIGHT_SP", REAL), L"0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NamedCalcTest, CableLengthsTakeTheFirstKnownLengthThenAdditionThenFactor)
+{
+    struct Case {
+        const char* type;
+        std::vector<std::pair<const char*, const wchar_t*>> values;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        // 0 + 12 entered, + 3 added = 15; then + 15 x 0.1 = 16.5.
+        {"ZEL-ECAB", {{"LENGTH_CAL", L"0"}, {"OJM_LENGTH", L"12"}, {"ADD_LENGTH", L"3"}}, L"15"},
+        {"ZEL-ECAB", {{"LENGTH_CAL", L"0"}, {"OJM_LENGTH", L"12"}, {"ADD_LENGTH", L"3"}, {"L_FACTOR", L"0.1"}}, L"16.5"},
+        {"ZEL-ROUT", {{"LENGTH_CAL", L"20"}, {"OJM_LENGTH", L"12"}}, L"20"},
+        // A negative calculated length is not taken; the end distance comes last.
+        {"ZEL-ECAB", {{"LENGTH_CAL", L"-4"}, {"OJM_DXDYDZLENGTH", L"7"}}, L"7"},
+        {"ZEL-ECAB", {{"ADD_LENGTH", L"-2"}}, L"-2"},
+        {"ZEL-ECAB", {}, L"0"},
+        // Another type: not this branch.
+        {"ZEL-PIPE", {{"OJM_LENGTH", L"12"}}, L"<null>:0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        // A value one cable lacks reads as empty where another cable defined it: 0 all the same.
+        zel_WorldObject* cable = make(c.type, (L"LEN" + std::to_wstring(++n)).c_str());
+        for (const auto& [name, text] : c.values)
+            set(cable, name, text);
+        const std::wstring got = keyword(cable, "LENGTH", REAL);
+        if (c.expected[0] == L'<')
+            EXPECT_EQ(got, c.expected) << "case " << n;
+        else
+            EXPECT_NEAR(number(got), number(c.expected), 1e-12) << "case " << n;
+    }
+}
+
+TEST_F(NamedCalcTest, EndAnglesOfPipesAndBeams)
+{
+    const double pi = 3.14159265358979323846;
+    struct Case {
+        const char* type;
+        const char* keyword;
+        std::vector<std::pair<const char*, double>> values;
+        double expected;  // NaN: not taken by the branch (no value, null)
+    };
+    const double none = std::nan("");
+    const std::vector<Case> cases = {
+        {"ZEL-PIPE", "PARAMETER_WA", {{"PARAMETER_WXYA", 0.0}, {"PARAMETER_WXZA", 0.0}}, 0.0},
+        // Direction (1, 0, tan -0.5): the angle to the X axis is 0.5.
+        {"ZEL-PIPE", "PARAMETER_WA", {{"PARAMETER_WXYA", 0.0}, {"PARAMETER_WXZA", 0.5}}, 0.5},
+        // (1, tan -0.3, tan -0.4): arccos(1 / sqrt(1 + 0.30934^2 + 0.42279^2)) = 0.48896.
+        {"ZEL-BEAM", "PARAMETER_WE", {{"PARAMETER_WXYE", 0.3}, {"PARAMETER_WXZE", 0.4}},
+         std::acos(1.0 / std::sqrt(1.0 + std::tan(0.3) * std::tan(0.3) + std::tan(0.4) * std::tan(0.4)))},
+        {"ZEL-PIPE", "PARAMETER_WA", {{"PARAMETER_WXYA", pi / 2}, {"PARAMETER_WXZA", 0.0}}, 0.0},
+        // Start (0.3, 0) against end (0.3, 0): parallel; (0, 0.3): a right
+        // angle; (-0.3, 0): opposite, which counts as parallel.
+        {"ZEL-PIPE", "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.3}, {"PARAMETER_WXZE", 0.0}}, 0.0},
+        {"ZEL-PIPE", "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}}, pi / 2},
+        {"ZEL-PIPE", "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", -0.3}, {"PARAMETER_WXZE", 0.0}}, 0.0},
+        {"ZEL-PIPE", "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.0}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}}, 0.0},
+        {"ZEL-BEAM", "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}}, none},
+        // D / 2 x tan(alpha): 100 / 2 x tan(pi / 4) = 50, for -pi / 4 as well.
+        {"ZEL-PIPE", "PARAMETER_LA", {{"DIAMETER_O", 100.0}, {"PARAMETER_WA", pi / 4}}, 50.0},
+        {"ZEL-BEAM", "PARAMETER_LE", {{"DIAMETER_O", 100.0}, {"PARAMETER_WE", -pi / 4}}, 50.0},
+        {"ZEL-PIPE", "PARAMETER_LA", {{"DIAMETER_O", -100.0}, {"PARAMETER_WA", pi / 4}}, 0.0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        zel_WorldObject* object = make(c.type, (L"ANG" + std::to_wstring(++n)).c_str());
+        for (const auto& [name, amount] : c.values)
+            set(object, name, twentyDecimals(amount).c_str(), REAL);
+        const std::wstring got = keyword(object, c.keyword, REAL);
+        if (std::isnan(c.expected))
+            EXPECT_EQ(got, L"<null>:0") << "case " << n;
+        else
+            EXPECT_NEAR(number(got), c.expected, 1e-9) << "case " << n << " " << c.keyword;
+    }
+    // A missing input ends the branch with the preset.
+    zel_WorldObject* bare = make("ZEL-PIPE", L"BARE");
+    set(bare, "PARAMETER_WXYA", L"0.3", REAL);
+    EXPECT_EQ(keyword(bare, "PARAMETER_WA", REAL), L"0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NamedCalcIntervals, IntervalCellsByTheirBrackets)
+{
+    const struct {
+        double value;
+        const wchar_t* cell;
+        int expected;  // 1 inside, 0 outside, -1 no interval
+    } cases[] = {
+        {10, L"[10:20]", 1},  {20, L"[10:20]", 1},  {10, L"]10:20]", 0}, {10.5, L"]10:20]", 1},
+        {20, L"[10:20[", 0},  {19.9, L"[10:20[", 1}, {20, L"]10:20[", 0}, {15, L"]10:20[", 1},
+        {9.9, L"[10:20]", 0}, {15, L"10:20", 0},    {15, L"x10:20]", 0}, {15, L"[10:20", -1},
+        {15, L"[10", -1},     {15, L"[1:2:3]", -1}, {15, L"[1[0:2]0]", -1}, {15, L"[10:2]0]", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zel_CalculationManager::matchInterval(c.value, c.cell), c.expected)
+            << c.value << " in " << std::string(c.cell, c.cell + std::wcslen(c.cell));
+}
+
+TEST_F(NamedCalcTest, TableLookUpsTakeTheFirstMatchingLine)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    ow_GlobalElements* elements = db->accessData(db->defaultDatabaseName())->globalElements;
+    ASSERT_NE(elements, nullptr);
+    auto* table = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable();
+    table->setName(zel_UcString(L"CABLES"));
+    table->setHeaderLine(zel_TokenString("TYPE;AREA;SIZE;RESULT", ";"));
+    for (const char* line : {"NYY;[0:2.5];*;small", "NYY;]2.5:10[;*;medium", "NYY;10:20;*;never", "NYCY;*;*;screened",
+                             "*;*;M16;gland"}) {
+        auto* stored = new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(line, ";");
+        table->addLine(stored);
+    }
+    ASSERT_TRUE(elements->addObjectTable(table, true));
+
+    const auto lookUp = [&](zel_WorldObject* object, const wchar_t* formula) {
+        define(object, "LOOKED_UP", TEXT, ow_PropertyAccessType::CALCULATE, formula);
+        auto* value = new zel_Property("LOOKED_UP", L"unset", object);
+        zel_Property* result = engine().calculate(object, zel_String("LOOKED_UP"), value);
+        std::wstring text = result ? L"" : L"<null>:";
+        text += value->value().asWChar() ? value->value().asWChar() : L"";
+        object->deleteProperty(value);
+        return text;
+    };
+    const struct {
+        const wchar_t* type;
+        const wchar_t* area;  // REAL; nullptr: absent
+        const wchar_t* size;
+        const wchar_t* formula;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"NYY", L"1.5", L"M20", L"FROMTABLE=CABLES,TYPE:AREA,RESULT", L"small"},
+        {L"NYY", L"2.5", L"M20", L"FROMTABLE=CABLES,TYPE:AREA,RESULT", L"small"},
+        {L"NYY", L"4", L"M20", L"FROMTABLE=CABLES,TYPE:AREA,RESULT", L"medium"},
+        // 15 lies between the numbers of "10:20", which is no bracketed
+        // interval: the line of stars after it.
+        {L"NYY", L"15", L"M20", L"FROMTABLE=CABLES,TYPE:AREA,RESULT", L"gland"},
+        {L"NYY", L"15", L"M20", L"FROMTABLE=CABLES,TYPE:AREA:SIZE,RESULT", L"<null>:"},
+        {L"NYY", L"15", L"M16", L"FROMTABLE=CABLES,AREA:SIZE:TYPE:AREA,RESULT", L"gland"},
+        {L"NYCY", L"15", L"M20", L"FROMTABLE=CABLES,TYPE:AREA,RESULT", L"screened"},
+        // No keys: the first line.
+        {L"XX", L"15", L"M20", L"FROMTABLE=CABLES,,RESULT", L"small"},
+        // A key the object lacks matches no line, "*" or not.
+        {L"NYCY", nullptr, L"M20", L"FROMTABLE=CABLES,TYPE:AREA,RESULT", L"<null>:"},
+        // A result column the table lacks, too few arguments, no such table.
+        {L"NYY", L"1.5", L"M20", L"FROMTABLE=CABLES,TYPE:AREA,PRICE", L"<null>:"},
+        {L"NYY", L"1.5", L"M20", L"FROMTABLE=CABLES", L"<null>:unset"},
+        {L"NYY", L"1.5", L"M20", L"FROMTABLE=NOTABLE,TYPE,RESULT", L"<null>:unset"},
+        // The table's name from a property of the object ("|" marks the reference).
+        {L"NYY", L"1.5", L"M20", L"FROMTABLE=|TABLE,TYPE:AREA,RESULT", L"small"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // Each object its own type, so that an absent value has no standard value.
+        const std::string type = "ZEL-TB" + std::to_string(++n);
+        zel_WorldObject* object = make(type.c_str(), (L"TB" + std::to_wstring(n)).c_str());
+        set(object, "TYPE", c.type);
+        if (c.area)
+            set(object, "AREA", c.area, REAL);
+        set(object, "SIZE", c.size);
+        set(object, "TABLE", L"CABLES");
+        EXPECT_EQ(lookUp(object, c.formula), c.expected) << "case " << n;
+    }
 }
 
 }  // namespace
