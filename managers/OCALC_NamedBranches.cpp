@@ -5,7 +5,8 @@
 // pressure ratings, standards), of prices, layers and object counts, and of
 // power factors and specification texts, of currents and powers, of cable
 // tray fill and sub-object weight, of reactive power compensation, of
-// cable and route lengths, and of pipe and beam end angles.
+// cable and route lengths, of equipment designations and drives, and of
+// pipe and beam end angles.
 
 #include "OCALCMGR_detail.h"
 
@@ -13,6 +14,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -309,6 +311,88 @@ zel_Property* objectCounter(zel_PropertyObject* object, const std::wstring&, zel
     if (!project)
         return nullptr;
     value->setIntValue(int(project->worldObjects().count()));
+    return value;
+}
+
+// --- equipment designations and drives ------------------------------------------------------------------
+
+// The vessel's full designation (or code), "-" and the part's own code;
+// without a vessel the part's own designation, or "-" and its code.
+zel_Property* fullDesignation(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const bool code = keyword == L"FULLCODE";
+    vc_Collection<zel_PropertyObject> vessels;
+    object->collectObjectsBySpec(vessels, zel_TokenString(" ;MAJOR;COMPOSITE,STRUCTURE;;;ZEL-TANK,ZEL-HEXC", ";"), 0);
+    zel_Property* own = fetch(object, code || vessels.count() ? L"CODE" : L"DIN_BMK");
+    if (vessels.count() && vessels.at(0)) {
+        zel_PropertyObject* vessel = vessels.at(0);
+        zel_Property* full = fetch(vessel, keyword);
+        if (full && own)
+            value->setValue((valueOf(full) + L"-" + valueOf(own)).c_str());
+        release(vessel, full);
+    } else if (own) {
+        value->setValue(((code ? L"-" : L"") + valueOf(own)).c_str());
+    }
+    release(object, own);
+    return value;
+}
+
+// The names of the drives that are parts of the object, sorted, each once.
+zel_Property* drives(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    vc_Collection<zel_PropertyObject> found;
+    directSubs(object, ow_LinkKind::COMPOSITE, zel_TokenString("ZEL-DRIV", ";"), found);
+    std::vector<std::wstring> names;
+    for (uint32_t i = 0; i < found.count(); ++i) {
+        zel_Property* name = found.at(i) ? fetch(found.at(i), keyword == L"DRIVE" ? L"P_name" : L"PNAME_INT") : nullptr;
+        if (!name)
+            continue;
+        names.push_back(valueOf(name));
+        release(found.at(i), name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    value->setValue(zel_Formula::join(names, L";").c_str());
+    return value;
+}
+
+// The equipment a pipe run comes from (DEV_FROM) or leads to (DEV_TO),
+// followed across a pair of cross references to the next sheet.
+zel_Property* pipeRunEquipment(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    const int side = keyword == L"DEV_FROM" ? ow_LinkKind::CON_IN : ow_LinkKind::CON_OUT;
+    const auto below = [](zel_PropertyObject* of, int kinds) {
+        std::vector<zel_PropertyObject*> list;
+        vc_Collection<zel_PropertyObject> found;
+        directSubs(of, kinds, zel_TokenString("", ";"), found);
+        for (uint32_t i = 0; i < found.count(); ++i)
+            if (found.at(i))
+                list.push_back(found.at(i));
+        return list;
+    };
+    const auto isReference = [](zel_PropertyObject* of) { return ws(of->type()) == L"ZEL-CREF"; };
+    std::vector<zel_PropertyObject*> first = below(object, side);
+    if (first.empty()) {
+        value->setValue(L"");
+        return value;
+    }
+    zel_PropertyObject* device = first[0];
+    if (isReference(device)) {
+        std::vector<zel_PropertyObject*> connected = below(device, ow_LinkKind::CONNECTED);
+        if (connected.size() > 1) {
+            device = isReference(connected[0]) ? connected[0] : connected[1];
+            connected = below(device, ow_LinkKind::CONNECTED);
+            if (connected.size() > 1) {
+                device = isReference(connected[0]) ? connected[1] : connected[0];
+                const std::vector<zel_PropertyObject*> beyond = below(device, side);
+                if (beyond.size() == 1)
+                    device = beyond[0];
+            }
+        }
+    }
+    zel_Property* designation = fetch(device, L"FULLDIN_BMK");
+    value->setValue(designation ? valueOf(designation).c_str() : L"");
+    release(device, designation);
     return value;
 }
 
@@ -911,6 +995,12 @@ const Branch kBranches[] = {
     {L"", L"ENG_COST", price},
     {L"", L"LAYER", layer},
     {L"", L"OBJECTCOUNTER", objectCounter},
+    {L"", L"FULLDIN_BMK", fullDesignation},
+    {L"", L"DRIVE", drives},
+    {L"", L"DRIVE_INT", drives},
+    {L"", L"FULLCODE", fullDesignation},
+    {L"ZEL-PRUN", L"DEV_FROM", pipeRunEquipment},
+    {L"ZEL-PRUN", L"DEV_TO", pipeRunEquipment},
     {L"ZEL-FICR;ZEL-PCIR;ZEL-MCIR;ZEL-GCIR;ZEL-SCIR", L"COS_PHI", powerFactor},
     {L"ZEL-ECAB", L"OJM_SPECTEXT", cableSpecificationOjm},
     {L"ZEL-ECAB;ZEL-COLL", L"SPECTEXT", specification},

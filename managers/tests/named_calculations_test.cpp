@@ -851,3 +851,58 @@ TEST_F(NamedCalcTest, TableLookUpsTakeTheFirstMatchingLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NamedCalcTest, EquipmentDesignationsAndDrives)
+{
+    zel_WorldObject* tank = make("ZEL-TANK", L"T1");
+    zel_WorldObject* nozzle = make("ZEL-NOZZ", L"N1");
+    zel_WorldObject* exchanger = make("ZEL-HEXC", L"E1");
+    zel_WorldObject* inner = make("ZEL-NOZZ", L"N2");
+    zel_WorldObject* loose = make("ZEL-NOZZ", L"N3");
+    link(tank, nozzle, ow_LinkKind::COMPOSITE);
+    link(tank, exchanger, ow_LinkKind::STRUCTURE);
+    link(exchanger, inner, ow_LinkKind::COMPOSITE);
+    set(exchanger, "FULLDIN_BMK", L"=A1+E1");
+    set(tank, "FULLDIN_BMK", L"=A1+T1");
+    set(tank, "FULLCODE", L"T1");
+    set(nozzle, "CODE", L"N1");
+    set(inner, "CODE", L"N2");
+    set(loose, "CODE", L"N3");
+    set(loose, "DIN_BMK", L"+N3");
+    const struct {
+        zel_WorldObject* object;
+        const char* keyword;
+        const wchar_t* expected;
+    } cases[] = {
+        {nozzle, "FULLDIN_BMK", L"=A1+T1-N1"},
+        {nozzle, "FULLCODE", L"T1-N1"},
+        // Inside a heat exchanger inside the tank: the vessels above come in
+        // the order of their identity, the tank (made first) before the
+        // exchanger.
+        {inner, "FULLDIN_BMK", L"=A1+T1-N2"},
+        {loose, "FULLDIN_BMK", L"+N3"},
+        {loose, "FULLCODE", L"-N3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.keyword;
+
+    zel_WorldObject* pump = make("ZEL-PUMP", L"P1");
+    EXPECT_EQ(keyword(pump, "DRIVE"), L"");
+    for (const wchar_t* name : {L"M2", L"M1", L"M2"}) {
+        zel_WorldObject* drive = make("ZEL-DRIV", name);
+        link(pump, drive, ow_LinkKind::COMPOSITE);
+        if (std::wstring(name) == L"M1")
+            set(drive, "PNAME_INT", L"Motor one");
+    }
+    EXPECT_EQ(keyword(pump, "DRIVE"), L"M1;M2");
+    EXPECT_EQ(keyword(pump, "DRIVE_INT"), L"Motor one");
+
+    // A pipe run with nothing on either side.
+    EXPECT_EQ(keyword(r1, "DEV_FROM"), L"");
+    EXPECT_EQ(keyword(r1, "DEV_TO"), L"");
+    EXPECT_EQ(keyword(nozzle, "DEV_FROM"), L"<null>:");
+}
+
+}  // namespace
