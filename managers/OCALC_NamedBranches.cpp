@@ -5,8 +5,8 @@
 // pressure ratings, standards), of prices, layers and object counts, and of
 // power factors and specification texts, of currents and powers, of cable
 // tray fill and sub-object weight, of reactive power compensation, of
-// cable and route lengths, of equipment designations and drives, and of
-// pipe and beam end angles.
+// cable and route lengths, of route and way end points, of equipment
+// designations and drives, and of pipe and beam end angles.
 
 #include "OCALCMGR_detail.h"
 
@@ -311,6 +311,82 @@ zel_Property* objectCounter(zel_PropertyObject* object, const std::wstring&, zel
     if (!project)
         return nullptr;
     value->setIntValue(int(project->worldObjects().count()));
+    return value;
+}
+
+// --- route and way end points ------------------------------------------------------------------------
+
+const int kStructureConnected = ow_LinkKind::STRUCTURE | ow_LinkKind::CONNECTED;
+
+std::vector<zel_PropertyObject*> subsOf(zel_PropertyObject* object, int kinds, const char* types)
+{
+    vc_Collection<zel_PropertyObject> found;
+    directSubs(object, kinds, zel_TokenString(types, ";"), found);
+    std::vector<zel_PropertyObject*> list;
+    for (uint32_t i = 0; i < found.count(); ++i)
+        if (found.at(i))
+            list.push_back(found.at(i));
+    return list;
+}
+
+// The point's plant number into the result, when the point has one.
+void takePlantNumber(zel_PropertyObject* point, zel_Property* value)
+{
+    if (zel_Property* number = fetch(point, L"OJM_PLANTNO")) {
+        value->setValue(number->value());
+        release(point, number);
+    }
+}
+
+zel_Property* routeEnd(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    std::vector<zel_PropertyObject*> points = subsOf(object, kStructureConnected, "ZEL-NPNT");
+    if (keyword == L"OJM_ROUT_FROM") {
+        if (!points.empty())
+            takePlantNumber(points[0], value);
+        return value;
+    }
+    std::vector<zel_PropertyObject*> distinct;
+    for (zel_PropertyObject* point : points)
+        if (std::find(distinct.begin(), distinct.end(), point) == distinct.end())
+            distinct.push_back(point);
+    if (distinct.size() == 2)
+        takePlantNumber(distinct[1], value);
+    return value;
+}
+
+zel_Property* usedNetworkPoints(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+{
+    std::vector<std::wstring> numbers;
+    for (zel_PropertyObject* route : subsOf(object, ow_LinkKind::STRUCTURE, "ZEL-ROUT"))
+        for (zel_PropertyObject* point : subsOf(route, ow_LinkKind::STRUCTURE, "ZEL-NPNT"))
+            if (zel_Property* number = fetch(point, L"OJM_PLANTNO")) {
+                numbers.push_back(valueOf(number));
+                release(point, number);
+            }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    value->setValue(zel_Formula::join(numbers, L"  ").c_str());
+    return value;
+}
+
+// The open ends of a way: the network points its routes use an odd number
+// of times, in the order they were last added.
+zel_Property* wayEnd(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
+{
+    std::vector<zel_PropertyObject*> ends;
+    for (zel_PropertyObject* route : subsOf(object, ow_LinkKind::STRUCTURE, "ZEL-ROUT"))
+        for (zel_PropertyObject* point : subsOf(route, kStructureConnected, "ZEL-NPNT")) {
+            const auto found = std::find(ends.begin(), ends.end(), point);
+            if (found != ends.end())
+                ends.erase(found);
+            else
+                ends.push_back(point);
+        }
+    if (keyword == L"WAY_FROM" && !ends.empty())
+        takePlantNumber(ends[0], value);
+    if (keyword == L"WAY_TO" && ends.size() == 2)
+        takePlantNumber(ends[1], value);
     return value;
 }
 
@@ -988,6 +1064,11 @@ const Branch kBranches[] = {
     {L"", L"STANDARDCALC_INT", standards},
     // Rows of the further calculations, in their order.
     {L"ZEL-ECAB;ZEL-ROUT", L"LENGTH", cableLength},
+    {L"", L"OJM_ROUT_FROM", routeEnd},
+    {L"", L"OJM_ROUT_TO", routeEnd},
+    {L"", L"USEDNPNT", usedNetworkPoints},
+    {L"", L"WAY_FROM", wayEnd},
+    {L"", L"WAY_TO", wayEnd},
     {L"", L"MAT_PRICE", price},
     {L"", L"INSTE_COST", price},
     {L"", L"INSTM_COST", price},

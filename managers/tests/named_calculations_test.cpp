@@ -906,3 +906,58 @@ TEST_F(NamedCalcTest, EquipmentDesignationsAndDrives)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NamedCalcTest, RouteAndWayEndPoints)
+{
+    std::vector<zel_WorldObject*> points;
+    for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
+        zel_WorldObject* point = make("ZEL-NPNT", name);
+        set(point, "OJM_PLANTNO", (std::wstring(L"NP-") + name).c_str());
+        points.push_back(point);
+    }
+    zel_WorldObject *a = points[0], *b = points[1], *c = points[2], *d = points[3];
+    const auto route = [&](const wchar_t* name, zel_WorldObject* from, zel_WorldObject* to) {
+        zel_WorldObject* made = make("ZEL-ROUT", name);
+        link(made, from, ow_LinkKind::STRUCTURE);
+        link(made, to, ow_LinkKind::STRUCTURE);
+        return made;
+    };
+    zel_WorldObject* ab = route(L"AB", a, b);
+    zel_WorldObject* bc = route(L"BC", b, c);
+    zel_WorldObject* cd = route(L"CD", c, d);
+    zel_WorldObject* da = route(L"DA", d, a);
+    zel_WorldObject* bd = route(L"BD", b, d);
+    const auto way = [&](const wchar_t* name, std::initializer_list<zel_WorldObject*> routes) {
+        zel_WorldObject* made = make("ZEL-WAY", name);
+        for (zel_WorldObject* r : routes)
+            link(made, r, ow_LinkKind::STRUCTURE);
+        return made;
+    };
+    zel_WorldObject* chain = way(L"W1", {ab, bc, cd});
+    zel_WorldObject* ring = way(L"W2", {ab, bc, cd, da});
+    zel_WorldObject* branched = way(L"W3", {ab, bc, bd});
+
+    const struct {
+        zel_WorldObject* object;
+        const char* keyword;
+        const wchar_t* expected;
+    } cases[] = {
+        {ab, "OJM_ROUT_FROM", L"NP-A"},  {ab, "OJM_ROUT_TO", L"NP-B"},     {bd, "OJM_ROUT_TO", L"NP-D"},
+        {chain, "WAY_FROM", L"NP-A"},    {chain, "WAY_TO", L"NP-D"},       {ring, "WAY_FROM", L""},
+        {ring, "WAY_TO", L""},           {branched, "WAY_FROM", L"NP-A"},  {branched, "WAY_TO", L""},
+        {chain, "USEDNPNT", L"NP-A  NP-B  NP-C  NP-D"}, {a, "OJM_ROUT_FROM", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.keyword;
+    // A point linked twice to a route (connected, then structure) counts
+    // once: the walk meets B, A, B, whose two distinct points end in A.
+    connect(ab, b);
+    EXPECT_EQ(keyword(ab, "OJM_ROUT_TO"), L"NP-A");
+    // Three points on one route: no far end.
+    link(ab, c, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(keyword(ab, "OJM_ROUT_TO"), L"");
+}
+
+}  // namespace
