@@ -222,6 +222,10 @@ TEST_F(NamedCalcTest, PipeValuesComeFromThePipelineOfTheFitting)
         EXPECT_EQ(keyword(fitting, "PIPE_NAME"), c.name) << "fitting F" << n;
         EXPECT_EQ(keyword(fitting, "PIPE_NAME_INT"), c.nameInt) << "fitting F" << n;
     }
+    // Read as a calculated property of the fitting, through the calculate entry.
+    define(f2, "PIPE_NO", TEXT, ow_PropertyAccessType::CALCULATE);
+    set(f2, "PIPE_NO", L"stale");
+    EXPECT_EQ(property(f2, L"PIPE_NO"), L"P-100");
 }
 
 TEST_F(NamedCalcTest, TagsDescriptionsCountsAndTheOrderNumber)
