@@ -290,10 +290,11 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
         return linkedValue(object, name, value);
     if (keyword == L"CONNECTED")
         return connectedValue(object, name, value);
-    // The path, polyline and table keywords are named calculations of the
+    if (keyword == L"FROMTABLE")
+        return fromTable(object, name, value);
+    // The path and polyline keywords are named calculations of the
     // connection utilities, which are not built yet: no value.
-    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO" ||
-        keyword == L"FROMTABLE")
+    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
         return nullptr;
     const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
     const bool calculated = access == ow_PropertyAccessType::CALCULATE ||
@@ -322,9 +323,11 @@ zel_Property* zel_CalculationManager::calculateByKeyword(zel_PropertyObject* obj
     if (ow_KernelState::instance().isCalculationOff() || !object || !value || keyword.asChar()[0] == '\0')
         return nullptr;
     resetValue(value);
-    const char first = keyword.asChar()[0];
-    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
-        const char letter = char(first >= 'a' ? first - 'a' + 'A' : first);
+    bool taken = false;
+    zel_Property* branch = calculateSpecialBranch(object, keyword, value, taken);
+    if (taken)
+        return branch;
+    if (const char letter = keywordGroupLetter(keyword)) {
         if (zel_Property* answer = keywordGroup(letter, object, keyword, value))
             return answer;
     }
@@ -1067,11 +1070,17 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
     case 'E':
         return keywordGroupE(object, name, value);
     case 'A':
-        return keywordGroupA(object, name, value);
+        // "OJM_…" keywords are offered to A; their calculations live with the O group.
+        if (zel_Property* answer = keywordGroupA(object, name, value))
+            return answer;
+        return name.rfind(L"OJM_", 0) == 0 ? keywordGroupO(object, name, value) : nullptr;
     case 'O':
         return keywordGroupO(object, name, value);
     case 'G':
-        return keywordGroupG(object, name, value);
+        // "KQD_…" keywords are offered to G; their calculations live with the K group.
+        if (zel_Property* answer = keywordGroupG(object, name, value))
+            return answer;
+        return name.rfind(L"KQD_", 0) == 0 ? keywordGroupK(object, name, value) : nullptr;
     case 'J':
         return keywordGroupJ(object, name, value);
     case 'I':

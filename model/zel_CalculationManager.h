@@ -21,6 +21,7 @@
 // kMaxCalculationDepth give "<RECURSIVE>".
 
 #include <cstddef>
+#include <string>
 
 class zel_Property;
 class zel_PropertyObject;
@@ -106,6 +107,28 @@ public:
     // The value of the property named by a keyword ending in "_INT" in the
     // project's second language.
     zel_Property* calcLanguage2Value(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
+    // The special branches of the named calculations, tried in their fixed
+    // order before the keyword groups. taken tells whether a branch (or the
+    // roll import's calculations) decided the result, which may then be null;
+    // when it is false the keyword goes on to the groups.
+    zel_Property* calculateSpecialBranch(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value,
+                                         bool& taken);
+    // The letter of the keyword group a keyword is offered to: its first
+    // letter in upper case, "OJM_…" to A and "KQD_…" to G; '\0' for a keyword
+    // that does not begin with a letter.
+    static char keywordGroupLetter(const zel_String& keyword);
+    // "FROMTABLE=table,keys,result": the result column of the first line of
+    // the object table whose key columns (":"-separated, each a property of
+    // the object) match; null without a match (the value then empty), with
+    // fewer than two arguments or without the table (the value unchanged).
+    zel_Property* fromTable(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+    // The table's name: the value (formatted after "#") of the property the
+    // word names after its first character, else the word itself.
+    std::wstring tableNameOf(zel_PropertyObject* object, const std::wstring& word);
+    // A cell "[lower:upper]" with "[" or "]" at either end: 1 when the value
+    // lies in it, 0 when not (or for a cell of another first character),
+    // -1 when the cell is no interval and is compared as a plain value.
+    static int matchInterval(double value, const std::wstring& cell);
 
     // The IF chains: the condition of "&&" groups of "||" comparisons, and
     // one comparison, against the object; the property types the literals.
