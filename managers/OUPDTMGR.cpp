@@ -370,8 +370,6 @@ void zel_UpdateManager::forgetEverywhere(zel_PropertyObject* object)
     forgetObject(m_removedProperties2, object);
 }
 
-void zel_UpdateManager::optimizeActions() {}
-
 // --- commands -------------------------------------------------------------------------------------------------
 
 void zel_UpdateManager::beginCommand(const wchar_t* name, zel_PropertyObject* object)

@@ -139,8 +139,12 @@ public:
     static void forgetObject(vc_Collection<vc_ChangeAction>& queue, const zel_PropertyObject* object);
     static void forgetObject(vc_Collection<vc_DeleteAction>& queue, const zel_PropertyObject* object);
     static void forgetObject(vc_Collection<vc_LinkAction>& queue, const zel_PropertyObject* object);
-    // Shrinks the first queue set before delivery. The merge of the queues
-    // is not built yet: every record reaches the observers.
+    // Shrinks the first queue set before delivery: a deletion drops its
+    // object's earlier changes and deletions, a creation every change of its
+    // object, the latest change of a property stands for the earlier ones,
+    // links added and removed again cancel out; links of objects deleted
+    // after them lose those objects (the keys stay). Records without an
+    // object are never merged. The survivors keep their order of queuing.
     void optimizeActions();
 
     // --- commands -------------------------------------------------------------------------------------

@@ -136,6 +136,8 @@ public:
     const vc_String& propertyName() const { return m_propertyName; }
     void setPropertyName(const vc_String& name) { m_propertyName = name; }
     const vc_String& oldValue() const { return m_oldValue; }
+    // The merge of repeated changes keeps the first change's old value.
+    void setOldValue(const vc_String& value) { m_oldValue = value; }
     const vc_String& newValue() const { return m_newValue; }
     int32_t index() const { return m_index; }
 

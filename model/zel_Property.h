@@ -192,6 +192,10 @@ public:
     zel_Property& operator/=(double divisor);
     void squareRoot();
 
+    // Points the value at the stored text as it is, parts included (the undo
+    // writes back a recorded text).
+    void storeText(const zel_UcString& text);
+
 private:
     friend zel_Property operator+(zel_Property& a, zel_Property& b);
 
@@ -199,7 +203,6 @@ private:
     void decodeValue(zel_UcString& value, zel_UcString& viewUnit, zel_UcString& formula, zel_String& viewFormat);
     void encodeValue(const zel_UcString& value, const zel_UcString& viewUnit, const zel_UcString& formula,
                      const zel_String& viewFormat);
-    void storeText(const zel_UcString& text);
     // A number or integer result as its stored text.
     void setNumber(double number);
     void setInteger(long long number);

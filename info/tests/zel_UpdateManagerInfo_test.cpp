@@ -82,7 +82,7 @@ TEST_F(UpdateManagerInfoTest, TenNoticesFiftyMillisecondsApartGiveOneFlush)
     EXPECT_EQ(observer.flushes, 0);
     core.advance(1ms);
     EXPECT_EQ(observer.flushes, 1) << "100 ms after the last notice";
-    EXPECT_EQ(observer.created, 10);
+    EXPECT_EQ(observer.created, 1) << "the ten creations of one object were merged";
     core.advance(1000ms);
     EXPECT_EQ(observer.flushes, 1) << "the notice timer fires once per start";
 

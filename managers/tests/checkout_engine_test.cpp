@@ -554,6 +554,9 @@ TEST_F(CheckOutEngineTest, ValueConflictsWithTheSourceProject)
     ow_GlobalContext::instance().setCurrentProject(work, false);
     zel_WorldObject* copy = copyOf(L"P-1");
     copy->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN70"), false);
+    // Flushed apart: the update manager merges changes of one property
+    // within one flush.
+    zel_UpdateManager::instance()->flush(false);
     copy->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN|80"), false);
     copy->setPropertyText(vc_String(L"COLOR"), vc_String(L"red"), false);
     zel_UpdateManager::instance()->flush(false);

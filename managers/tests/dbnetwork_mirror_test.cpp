@@ -525,10 +525,12 @@ TEST_F(DbNetworkTest, AStatusChangeIsAnnouncedOnceAndAnUnchangedOneNotAtAll)
     updates->flush(false);
     StatusNotices notices;
     updates->addObserver(&notices, &StatusNotices::update, nullptr, nullptr, nullptr, nullptr);
-    host->setStatus(2);
-    host->setStatus(2);
-    host->setStatus(0);
-    updates->flush(false);
+    // A flush after each: within one flush the update manager merges the
+    // changes of one property.
+    for (int status : {2, 2, 0}) {
+        host->setStatus(status);
+        updates->flush(false);
+    }
     updates->removeObserver(&notices);
     EXPECT_EQ(notices.seen, (std::vector<std::wstring>{L"0>2", L"2>0"}));
     EXPECT_EQ(host->status(), 0);

@@ -282,20 +282,22 @@ TEST_F(UpdateManagerTest, AScriptOfNoticesReplaysIntoTheExpectedTranscript)
 
 TEST_F(UpdateManagerTest, AFlushDeliversTheQueuedNoticesNewestObserverFirst)
 {
+    zel_PropertyObject* w = object("W");
+    manager->flush(false);
     watchAll("A");
     watchAll("B");
     const int queuedBefore = manager->queued;
     manager->objectCreated(x);
-    manager->propertyChanged(x, "P_name", L"old", L"new", 0);
+    manager->propertyChanged(y, "P_name", L"old", L"new", 0);
     manager->propertyChanged(y, "LEN", "1", "2", 3);
     manager->linkAdded(x, y, 8);
     manager->linkRemoved(x, y, 4);
-    manager->objectDeleted(y, false, false);
+    manager->objectDeleted(w, false, false);
     manager->propertyRemoved(y, "LEN");
     EXPECT_EQ(manager->queued - queuedBefore, 7);
     manager->flush(false);
 
-    const std::string update = "update +X X.P_name=old>new Y.LEN=1>2 X+Y:8 X-Y:4 xY";
+    const std::string update = "update +X Y.P_name=old>new Y.LEN=1>2 X+Y:8 X-Y:4 xW";
     EXPECT_EQ(take(), (Transcript{"B " + update, "A " + update, "A removed Y", "B removed Y"}));
     manager->flush(false);
     EXPECT_EQ(take(), (Transcript{"B update", "A update"})) << "the queues were emptied";
@@ -334,8 +336,9 @@ TEST_F(UpdateManagerTest, NoticesAnnouncedDuringAFlushWaitForTheNextOne)
     struct Reentry {
         CountingManager* manager;
         zel_PropertyObject* object;
+        zel_PropertyObject* made;
         bool done = false;
-    } reentry{manager, y};
+    } reentry{manager, y, x};
     // An observer that changes objects (and flushes) while it is told.
     auto changer = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&) {
@@ -345,7 +348,7 @@ TEST_F(UpdateManagerTest, NoticesAnnouncedDuringAFlushWaitForTheNextOne)
         r.done = true;
         r.manager->propertyChanged(r.object, "P_viewstring", L"a", L"b", 0);
         r.manager->propertyChanged(r.object, "COLOR", L"red", L"blue", 0);
-        r.manager->objectCreated(r.object);
+        r.manager->objectCreated(r.made);
         r.manager->beginCommand(L"OBJECT_LINK", r.object);
         r.manager->flush(false);  // returns at once
         return true;
@@ -358,7 +361,7 @@ TEST_F(UpdateManagerTest, NoticesAnnouncedDuringAFlushWaitForTheNextOne)
     EXPECT_EQ(manager->queued, queuedBefore + 1) << "only the hand-over of the second set";
 
     manager->flush(false);
-    EXPECT_EQ(take(), (Transcript{"A update +Y Y.COLOR=red>blue"}))
+    EXPECT_EQ(take(), (Transcript{"A update +X Y.COLOR=red>blue"}))
         << "the tree text and the command announced during the flush are lost";
     (void)a;
 }
@@ -417,9 +420,11 @@ TEST_F(UpdateManagerTest, AFailingObserverIsReportedAndTheNextOneFollows)
 TEST_F(UpdateManagerTest, OnceQueuesOneDeletionPerObjectBetweenFlushes)
 {
     watchAll("A");
-    manager->objectDeleted(x, false, true);
+    // A millisecond apart: the merge keeps a deletion that is newer than another.
     manager->objectDeleted(x, false, true);
     manager->objectDeleted(y, false, false);
+    setClock(1709629622, 1);
+    manager->objectDeleted(x, false, true);
     manager->objectDeleted(y, false, false);
     manager->flush(false);
     manager->objectDeleted(x, false, true);
@@ -780,6 +785,151 @@ TEST_F(CommittingFlush, TheWaitForTheBackgroundCommitIsBounded)
     zel_UpdateManager::setCommitWaitLimit(std::chrono::milliseconds(10000));
     EXPECT_EQ(take(), (Transcript{"A update +X"}));
     EXPECT_FALSE(pending());
+}
+
+// --- merging the queues ---------------------------------------------------------------------------------------
+
+// A queue written as notices, one a line: "<ms> <notice>" with the notices
+// "+X" created, "X.N=a>b" changed, "X+Y:8" / "X-Y:8" link added / removed,
+// "xX" deleted, "!X" deleted and purged. Objects X, Y and Z; the clock runs
+// at the given millisecond of one second.
+struct MergeCase {
+    const char* name;
+    std::vector<std::string> notices;
+    std::string delivered;
+};
+
+class QueueMerge : public UpdateManagerTest {
+protected:
+    zel_PropertyObject* named(char label) { return label == 'X' ? x : label == 'Y' ? y : z; }
+    void announce(const std::string& line)
+    {
+        const size_t space = line.find(' ');
+        setClock(1709629700, static_cast<uint16_t>(std::stoi(line.substr(0, space))));
+        const std::string notice = line.substr(space + 1);
+        if (notice[0] == '+') {
+            manager->objectCreated(named(notice[1]));
+        } else if (notice[0] == 'x' || notice[0] == '!') {
+            manager->objectDeleted(named(notice[1]), notice[0] == '!', false);
+        } else if (notice[1] == '.') {
+            const size_t eq = notice.find('='), gt = notice.find('>');
+            const std::string property = notice.substr(2, eq - 2);
+            const std::wstring oldValue(notice.begin() + eq + 1, notice.begin() + gt);
+            const std::wstring newValue(notice.begin() + gt + 1, notice.end());
+            manager->propertyChanged(named(notice[0]), property.c_str(), oldValue.c_str(), newValue.c_str(), 0);
+        } else {
+            const int kind = std::stoi(notice.substr(notice.find(':') + 1));
+            if (notice[1] == '+')
+                manager->linkAdded(named(notice[0]), named(notice[2]), kind);
+            else
+                manager->linkRemoved(named(notice[0]), named(notice[2]), kind);
+        }
+    }
+    void SetUp() override
+    {
+        UpdateManagerTest::SetUp();
+        z = object("Z");
+        manager->flush(false);
+    }
+    zel_PropertyObject* z = nullptr;
+};
+
+TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
+{
+    const std::vector<MergeCase> cases = {
+        {"created and changed three times", {"1 +X", "2 X.N=a>b", "3 X.N=b>c", "4 X.M=1>2"}, "update +X"},
+        {"a change of another object stays", {"1 +X", "2 Y.N=a>b", "3 X.N=b>c"}, "update +X Y.N=a>b"},
+        {"the latest change of a property stands for the earlier ones, from the first old value",
+         {"1 X.P_name=a>b", "2 X.Q=1>2", "3 X.P_name=b>c", "4 X.P_name=c>d"}, "update X.Q=1>2 X.P_name=a>d"},
+        {"changes of other objects keep their order", {"1 X.A=1>2", "2 Y.A=1>2", "3 X.B=1>2", "4 Z.A=5>6"},
+         "update X.A=1>2 Y.A=1>2 X.B=1>2 Z.A=5>6"},
+        {"one record alone is left", {"1 X.N=a>b"}, "update X.N=a>b"},
+        {"a link added and removed again reaches nobody", {"1 X+Y:8", "2 X-Y:8"}, "update"},
+        {"removed and added again reaches nobody", {"1 X-Y:8", "2 X+Y:8"}, "update"},
+        {"added, removed and added again is the last addition", {"1 X+Y:8", "2 X-Y:8", "3 X+Y:8", "4 Y+Z:4"},
+         "update X+Y:8 Y+Z:4"},
+        {"links of other kinds do not cancel", {"1 X+Y:8", "2 X-Y:4"}, "update X+Y:8 X-Y:4"},
+        {"links in other directions do not cancel", {"1 X+Y:8", "2 Y-X:8"}, "update X+Y:8 Y-X:8"},
+        {"only additions: duplicates are not merged", {"1 X+Y:8", "2 X+Y:8"}, "update X+Y:8 X+Y:8"},
+        {"only removals: duplicates are not merged", {"1 X-Y:8", "2 X-Y:8"}, "update X-Y:8 X-Y:8"},
+        {"with another link removed, duplicate additions merge", {"1 X+Y:8", "2 X+Y:8", "3 Y-Z:8"},
+         "update X+Y:8 Y-Z:8"},
+        {"a deletion drops the changes before it and keeps the later ones",
+         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"}, "update X.M=c>d xX"},
+        {"a change in the deletion's millisecond is not newer", {"5 X.N=a>b", "5 xX"}, "update xX"},
+        {"a deletion drops its object's creation", {"1 +X", "2 X.N=a>b", "3 xX"}, "update xX"},
+        {"a creation after the deletion stays", {"1 xX", "2 +X"}, "update +X xX"},
+        {"two deletions of one object in one millisecond give one record", {"1 xX", "1 xY", "1 xX"},
+         "update xX xY"},
+        {"a later deletion of the object stays", {"1 xX", "2 xX"}, "update xX xX"},
+        {"links lose an object deleted after them", {"1 X+Y:8", "2 Z+X:4", "3 xY"}, "update X+-:8 Z+X:4 xY"},
+        {"a link made after the deletion keeps its object", {"1 xY", "2 X+Y:8"}, "update X+Y:8 xY"},
+        {"purged deletions in one millisecond each stay",
+         {"7 X.N=a>b", "7 Y.N=c>d", "7 !X", "7 !Y"}, "update -.N=a>b -.N=c>d x- x-"},
+    };
+    watchAll("A");
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The deleted objects of a case come back as fresh ones for the next.
+        x = object("X");
+        y = object("Y");
+        z = object("Z");
+        manager->flush(false);
+        take();
+        for (const std::string& notice : c.notices)
+            announce(notice);
+        manager->flush(false);
+        EXPECT_EQ(take(), (Transcript{"A " + c.delivered}));
+    }
+}
+
+TEST_F(QueueMerge, LinksOfDeletedObjectsKeepTheirKeys)
+{
+    struct Seen {
+        int64_t objectKey = 0;
+        int64_t linkedKey = 0;
+        bool linkedGone = false;
+    } seen;
+    auto update = [](void* context, const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>&,
+                     const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&) {
+        auto& s = *static_cast<Seen*>(context);
+        s.objectKey = links.at(0)->objectKey();
+        s.linkedKey = links.at(0)->linkedKey();
+        s.linkedGone = links.at(0)->linkedObject() == nullptr;
+        return true;
+    };
+    manager->addObserver(&seen, update, nullptr, nullptr, nullptr, nullptr);
+    announce("1 X-Y:8");
+    announce("2 xY");
+    manager->flush(false);
+    EXPECT_TRUE(seen.linkedGone);
+    EXPECT_EQ(seen.linkedKey, vc_objectIdentity(y)) << "the undo finds the child through it";
+    EXPECT_EQ(seen.objectKey, vc_objectIdentity(x));
+}
+
+TEST_F(QueueMerge, PastTheThresholdTheQueuesAreMergedAtOnce)
+{
+    // The addition and removal cancel in the merge that the third change
+    // starts; at the flush only the two later additions are left, and
+    // additions alone are not merged. Without that early merge the group
+    // would end as its last addition.
+    const std::vector<std::pair<const char*, std::string>> thresholds = {
+        {"2", "update X.N=a>d X+Y:8 X+Y:8"},
+        {"0", "update X.N=a>d X+Y:8"},
+        {"", "update X.N=a>d X+Y:8"},
+    };
+    watchAll("A");
+    for (const auto& [threshold, delivered] : thresholds) {
+        SCOPED_TRACE(threshold);
+        ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string(threshold));
+        // The new manager reads the setting and takes over the observer.
+        manager = new CountingManager();
+        zel_UpdateManager::setCurrent(manager);
+        for (const char* notice : {"1 X+Y:8", "2 X-Y:8", "3 X.N=a>b", "4 X.N=b>c", "5 X.N=c>d", "6 X+Y:8", "7 X+Y:8"})
+            announce(notice);
+        manager->flush(false);
+        EXPECT_EQ(take(), (Transcript{"A " + delivered}));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+// zel_UpdateManager::optimizeActions: the merge of the first queue set before
+// the observers see it (source unit "OUPDTMGR" in error reports).
+//
+// Records that a later record makes pointless are dropped and deleted: the
+// changes and repeated deletions of an object deleted after them, every
+// change of an object created in the same batch, all but the latest change
+// of one property, and links added and removed again. The survivors keep
+// their order of queuing.
+//
+// A record whose object is none (its object was purged, or is gone) is never
+// merged with another: each delete record carries the snapshot of its own
+// object, and observers of deletions count on one record per deleted object.
+
+#include "zel_UpdateManager.h"
+
+#include <cstdint>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+enum Kind : int32_t { kDelete = 1, kCreated = 2, kChange = 3 };
+
+// One record in the work arrays: where it stood in its queue, its kind and
+// its object as it is now (read once: the test of a live object is not free).
+struct QueuedEntry {
+    vc_Action* record;
+    uint32_t position;
+    int32_t kind;
+    const zel_PropertyObject* object;
+    bool dropped;
+};
+
+struct LinkEntry {
+    vc_LinkAction* record;
+    uint32_t position;
+    const zel_PropertyObject* object;
+    const zel_PropertyObject* linked;
+    bool dropped;
+};
+
+int comparePointers(const void* a, const void* b)
+{
+    if (a == b)
+        return 0;
+    return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b) ? -1 : 1;
+}
+
+// Shell sort with halving gaps; an element moves back while the one before it
+// compares greater. Equal elements keep the order this sort leaves them in.
+template <class T, class Compare>
+void shellSort(std::vector<T>& items, Compare compare)
+{
+    const size_t n = items.size();
+    for (size_t gap = n / 2; gap > 0; gap /= 2) {
+        for (size_t i = gap; i < n; ++i) {
+            for (size_t j = i; j >= gap && compare(items[j - gap], items[j]) > 0; j -= gap)
+                std::swap(items[j - gap], items[j]);
+        }
+    }
+}
+
+template <class T>
+void restoreQueueOrder(std::vector<T>& items)
+{
+    shellSort(items, [](const T& a, const T& b) {
+        return a.position == b.position ? 0 : (a.position < b.position ? -1 : 1);
+    });
+}
+
+bool sameObject(const zel_PropertyObject* a, const zel_PropertyObject* b)
+{
+    return a != nullptr && a == b;
+}
+
+}  // namespace
+
+// Deletes, created and changes: object, then kind (delete, created, change);
+// changes of one object by property name, the latest of a name first.
+static int compareQueuedActions(const QueuedEntry& a, const QueuedEntry& b)
+{
+    if (const int byObject = comparePointers(a.object, b.object))
+        return byObject;
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    if (a.kind != kChange)
+        return 0;
+    const auto* ca = static_cast<const vc_ChangeAction*>(a.record);
+    const auto* cb = static_cast<const vc_ChangeAction*>(b.record);
+    if (const int byName = ca->propertyName().compare(cb->propertyName(), 1))
+        return byName < 0 ? -1 : 1;
+    return a.position == b.position ? 0 : (a.position > b.position ? -1 : 1);
+}
+
+// Links: object, linked object, link kind; the latest of equal keys first.
+static int compareLinkActions(const LinkEntry& a, const LinkEntry& b)
+{
+    if (const int byObject = comparePointers(a.object, b.object))
+        return byObject;
+    if (const int byLinked = comparePointers(a.linked, b.linked))
+        return byLinked;
+    if (a.record->linkKind() != b.record->linkKind())
+        return a.record->linkKind() < b.record->linkKind() ? -1 : 1;
+    return a.position == b.position ? 0 : (a.position > b.position ? -1 : 1);
+}
+
+namespace {
+
+void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_Action>& created,
+                        vc_Collection<vc_ChangeAction>& changes)
+{
+    const uint32_t n = deletes.count() + created.count() + changes.count();
+    if (n <= 1)
+        return;
+    std::vector<QueuedEntry> items;
+    items.reserve(n);
+    for (uint32_t i = 0; i < deletes.count(); ++i)
+        items.push_back({deletes.at(i), i, kDelete, deletes.at(i)->object(), false});
+    for (uint32_t i = 0; i < created.count(); ++i)
+        items.push_back({created.at(i), i, kCreated, created.at(i)->object(), false});
+    for (uint32_t i = 0; i < changes.count(); ++i)
+        items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
+
+    shellSort(items, compareQueuedActions);
+
+    // A deletion drops what happened to its object up to its own time.
+    if (deletes.count() != 0) {
+        for (size_t i = 0; i < items.size();) {
+            const QueuedEntry& d = items[i];
+            size_t end = i + 1;
+            while (end < items.size() && sameObject(items[end].object, d.object))
+                ++end;
+            if (d.kind == kDelete && !d.dropped) {
+                for (size_t k = i + 1; k < end; ++k)
+                    if (!items[k].dropped && d.record->time().compare(items[k].record->time()) >= 0)
+                        items[k].dropped = true;
+            }
+            i = end;
+        }
+    }
+    // A created object reaches the observers as created, whatever changed after.
+    if (created.count() != 0) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != kCreated || items[i].dropped || !items[i].object)
+                continue;
+            for (size_t k = i + 1; k < items.size() && sameObject(items[k].object, items[i].object); ++k)
+                items[k].dropped = true;
+        }
+    }
+    // Of the changes of one property, the latest stands for all, with the
+    // old value of the first: the undo writes that value back, and the
+    // observers see the change as a whole.
+    if (changes.count() != 0) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != kChange || items[i].dropped || !items[i].object)
+                continue;
+            auto* latest = static_cast<vc_ChangeAction*>(items[i].record);
+            const vc_ChangeAction* oldest = nullptr;
+            for (size_t k = i + 1; k < items.size() && sameObject(items[k].object, items[i].object); ++k) {
+                if (items[k].dropped || items[k].kind != kChange)
+                    continue;
+                const auto* older = static_cast<const vc_ChangeAction*>(items[k].record);
+                if (older->propertyName().compare(latest->propertyName(), 1) != 0)
+                    break;
+                items[k].dropped = true;
+                oldest = older;
+            }
+            if (oldest)
+                latest->setOldValue(oldest->oldValue());
+        }
+    }
+
+    restoreQueueOrder(items);
+    // The queues keep their room, so putting the survivors back never fails.
+    deletes.clear();
+    created.clear();
+    changes.clear();
+    for (const QueuedEntry& entry : items) {
+        switch (entry.kind) {
+        case kDelete: {
+            auto* record = static_cast<vc_DeleteAction*>(entry.record);
+            if (entry.dropped)
+                delete record;
+            else
+                deletes.append(record);
+            break;
+        }
+        case kCreated:
+            if (entry.dropped)
+                delete entry.record;
+            else
+                created.append(entry.record);
+            break;
+        default: {
+            auto* record = static_cast<vc_ChangeAction*>(entry.record);
+            if (entry.dropped)
+                delete record;
+            else
+                changes.append(record);
+            break;
+        }
+        }
+    }
+}
+
+void mergeLinks(vc_Collection<vc_LinkAction>& links)
+{
+    const uint32_t m = links.count();
+    if (m <= 1)
+        return;
+    uint32_t additions = 0;
+    uint32_t removals = 0;
+    for (uint32_t i = 0; i < m; ++i)
+        ++(links.at(i)->removed() == 0 ? additions : removals);
+    if (additions == 0 || removals == 0)
+        return;
+
+    std::vector<LinkEntry> items;
+    items.reserve(m);
+    for (uint32_t i = 0; i < m; ++i)
+        items.push_back({links.at(i), i, links.at(i)->object(), links.at(i)->linkedObject(), false});
+    shellSort(items, compareLinkActions);
+
+    for (size_t i = 0; i < items.size();) {
+        const LinkEntry& latest = items[i];
+        size_t end = i + 1;
+        // A record that lost its owner or child stands alone.
+        if (latest.object && latest.linked) {
+            while (end < items.size() && items[end].object == latest.object && items[end].linked == latest.linked &&
+                   items[end].record->linkKind() == latest.record->linkKind())
+                ++end;
+        }
+        int additionRuns = 0;
+        int removalRuns = 0;
+        for (size_t k = i; k < end; ++k) {
+            const bool added = items[k].record->removed() == 0;
+            if (k == i || (items[k].record->removed() == 0) != (items[k - 1].record->removed() == 0))
+                ++(added ? additionRuns : removalRuns);
+            if (k != i)
+                items[k].dropped = true;
+        }
+        if (additionRuns > 0 && additionRuns == removalRuns)
+            items[i].dropped = true;
+        i = end;
+    }
+
+    restoreQueueOrder(items);
+    links.clear();
+    for (const LinkEntry& entry : items) {
+        if (entry.dropped)
+            delete entry.record;
+        else
+            links.append(entry.record);
+    }
+}
+
+// A link record of an object deleted at or after the link's time loses that
+// object (its kept key stays). The newest deletion of each object decides.
+void forgetLinksOfDeletedObjects(const vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_LinkAction>& links)
+{
+    if (deletes.count() == 0 || links.count() == 0)
+        return;
+    std::unordered_map<const zel_PropertyObject*, vc_ActionTime> deletedAt;
+    for (uint32_t i = 0; i < deletes.count(); ++i) {
+        const vc_DeleteAction* d = deletes.at(i);
+        const zel_PropertyObject* object = d->object();
+        if (!object)
+            continue;
+        auto [it, inserted] = deletedAt.emplace(object, d->time());
+        if (!inserted && it->second.compare(d->time()) < 0)
+            it->second = d->time();
+    }
+    if (deletedAt.empty())
+        return;
+    const auto deletedSince = [&](const zel_PropertyObject* object, const vc_ActionTime& time) {
+        const auto found = object ? deletedAt.find(object) : deletedAt.end();
+        return found != deletedAt.end() && found->second.compare(time) >= 0;
+    };
+    for (uint32_t i = 0; i < links.count(); ++i) {
+        vc_LinkAction* k = links.at(i);
+        // Setting none keeps the kept keys: the undo reaches the objects through them.
+        if (deletedSince(k->object(), k->time()))
+            k->setObject(nullptr);
+        if (deletedSince(k->linkedObject(), k->time()))
+            k->setLinkedObject(nullptr);
+    }
+}
+
+}  // namespace
+
+void zel_UpdateManager::optimizeActions()
+{
+    // Without room for the work arrays the merge stops where it is: the
+    // phase it was in changes nothing, and the later ones do not run.
+    try {
+        mergeQueuedActions(m_deletes, m_created, m_changes);
+        mergeLinks(m_links);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    forgetLinksOfDeletedObjects(m_deletes, m_links);
+}

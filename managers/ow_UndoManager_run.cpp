@@ -1,0 +1,254 @@
+// ow_UndoManager::undoRedo: plays one recorded command backwards (source unit
+// "ow_UndoManager" in error reports). The order is fixed: objects come back
+// before the links to them are restored, links before property values, and
+// created objects are deleted last.
+//
+// Every step guards each record, so that one failure never ends the run: a
+// database error is reported with its text, any other failure with the call
+// stack, and the run goes on with the next record.
+
+#include "ow_UndoManager.h"
+
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Article.h"
+#include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "ow_WasteBasket.h"
+#include "zel_Article.h"
+#include "zel_ErrorReport.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kUndoUnit = "ow_UndoManager";
+
+// Runs one guarded piece of the run; a failure is reported at the line and
+// the run goes on.
+template <class F>
+void guarded(int32_t line, F&& work)
+{
+    try {
+        work();
+    } catch (const PError& error) {
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUndoUnit,
+                                  line);
+    } catch (...) {
+        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUndoUnit, line);
+    }
+}
+
+ow_Database* database()
+{
+    return getDatabaseMgr()->getDatabase();
+}
+
+// Whether the object is a readable object of the open database; with
+// checkDeleted also not marked deleted.
+bool isValid(zel_PropertyObject* object, bool checkDeleted)
+{
+    return object && database()->isValidObject(object, checkDeleted);
+}
+
+vc_String recordingName(const vc_CommandAction& command, bool undo)
+{
+    const std::wstring name(command.name().asWChar());
+    const size_t slash = name.rfind(L'/');
+    const std::wstring base = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    return vc_String((std::wstring(undo ? L"UNDO/" : L"REDO/") + base).c_str());
+}
+
+// The object manager's answer: the link kind the child may be linked with
+// under the owner, 0 for no (also without an object manager).
+int mayLink(zel_PropertyObject* owner, zel_PropertyObject* child)
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    return manager ? manager->mayLink(owner, child) : 0;
+}
+
+bool isDocumentKind(int kind)
+{
+    return kind == 5 || kind == 8 || kind == 9;
+}
+
+constexpr int kArticleLink = 256;
+
+}  // namespace
+
+void ow_UndoManager::undoRedo(vc_CommandAction* command, bool undo, bool record)
+{
+    std::unique_ptr<vc_CommandAction> played(command);
+    if (!command)
+        return;
+    // The run's own changes become the command that undoes (redoes) this one.
+    std::unique_ptr<zel_CommandActionScope> scope;
+    const vc_String name = recordingName(*command, undo);
+    if (!undo || record)
+        scope = std::make_unique<zel_CommandActionScope>(name.asWChar(), nullptr);
+
+    vc_Collection<zel_PropertyObject> restoredFiles;
+    restoreDeletedObjects(*command, restoredFiles);
+    reverseLinks(*command);
+    renewFilesAndFolders(restoredFiles);
+    writeOldValues(*command);
+    deleteCreatedObjects(*command);
+}
+
+void ow_UndoManager::restoreDeletedObjects(vc_CommandAction& command, vc_Collection<zel_PropertyObject>& restoredFiles)
+{
+    if (command.deleteCount() == 0)
+        return;
+    guarded(813, [&] {
+        vc_Collection<zel_PropertyObject> collected;
+        for (uint32_t i = command.deleteCount(); i > 0; --i) {
+            try {
+                zel_PropertyObject* object = command.deleteAt(i - 1)->rememberedObject();
+                if (isValid(object, false))
+                    collected.append(object);
+            } catch (...) {
+                // An object that cannot even be checked is not restored.
+            }
+        }
+        if (collected.count() == 0)
+            return;
+        ow_WasteBasket* basket = database()->wasteBasket(collected.at(0)->databaseName());
+        if (!basket)
+            return;
+        // Refused, the objects stay deleted and fail the checks below.
+        basket->dropDeletePools(collected, 0);
+        for (uint32_t i = 0; i < collected.count(); ++i) {
+            zel_PropertyObject* object = collected.at(i);
+            bool valid = false;
+            guarded(803, [&] { valid = isValid(object, true); });
+            if (!valid)
+                continue;
+            if (dynamic_cast<ow_Document*>(object))
+                restoredFiles.append(object);
+            else if (dynamic_cast<ow_DocuGroup*>(object))
+                restoredFiles.insertAt(0, object);
+        }
+    });
+}
+
+void ow_UndoManager::reverseLinks(vc_CommandAction& command)
+{
+    for (uint32_t i = command.linkCount(); i > 0; --i) {
+        const vc_LinkAction& link = *command.linkAt(i - 1);
+        guarded(899, [&] {
+            // The keys survive when the references were reset because owner
+            // or child went in the same batch.
+            zel_PropertyObject* owner = vc_Action::objectOfKey(link.objectKey());
+            zel_PropertyObject* child = vc_Action::objectOfKey(link.linkedKey());
+            if (!isValid(owner, true) || !isValid(child, true))
+                return;
+            int kind = link.linkKind();
+            if (isDocumentKind(child->kindCode())) {
+                const int first = mayLink(owner, child);
+                if (first == 0 || owner->kindCode() == 4)
+                    readInDocumentsOf(child);
+                kind = first;
+                if (first == 0) {
+                    kind = mayLink(owner, child);
+                    if (kind == 0)
+                        return;
+                }
+            }
+            auto* world = dynamic_cast<zel_WorldObject*>(owner);
+            if (link.removed() == 0) {
+                if (link.linkKind() == kArticleLink && world)
+                    world->removeArticle(false, false);
+                else
+                    owner->removeSubObject(child, link.linkKind());
+            } else if (link.removed() == 1) {
+                auto* article = dynamic_cast<ow_Article*>(child);
+                if (link.linkKind() == kArticleLink && world && article) {
+                    if (ow_ArticleManager* manager = world->getArticleManager())
+                        world->setArticle(zel_Article(article, manager), false);
+                } else {
+                    owner->addSubObject(child, kind);
+                }
+            }
+        });
+    }
+}
+
+void ow_UndoManager::renewFilesAndFolders(vc_Collection<zel_PropertyObject>& restoredFiles)
+{
+    for (uint32_t i = 0; i < restoredFiles.count(); ++i) {
+        zel_PropertyObject* object = restoredFiles.at(i);
+        guarded(941, [&] {
+            if (!isValid(object, true))
+                return;
+            auto* document = dynamic_cast<ow_Document*>(object);
+            if (!document)
+                return;  // A restored document group keeps the folder it has.
+            auto* project = dynamic_cast<zel_Project*>(document->project());
+            if (!project)
+                return;
+            zel_UcString path;
+            document->getFilePath(path);
+            const vc_String current(path.asWChar());
+            const vc_String unique = project->makeUniqueDocumentFileName(current, document);
+            if (unique.compare(current, 0) == 0)
+                return;
+            zel_Property* fileName = document->getProperty(zel_UcString(L"P_filename"));
+            if (!fileName)
+                return;
+            fileName->setValue(unique.asWChar());
+            document->setProperty(fileName, true);
+            document->deleteProperty(fileName);
+        });
+    }
+}
+
+void ow_UndoManager::writeOldValues(vc_CommandAction& command)
+{
+    // Last to first: of several changes of one property the oldest old
+    // value is written last.
+    for (uint32_t i = command.changeCount(); i > 0; --i) {
+        const vc_ChangeAction& change = *command.changeAt(i - 1);
+        guarded(974, [&] {
+            zel_PropertyObject* object = change.rememberedObject();
+            if (!isValid(object, true))
+                return;
+            if (change.propertyName().compare(vc_String(L"P_viewstring"), 1) == 0)
+                return;
+            const zel_UcString oldValue(change.oldValue().asWChar());
+            zel_Property* value = object->getProperty(zel_UcString(change.propertyName().asWChar()));
+            if (value)
+                value->storeText(oldValue);
+            else
+                value = new zel_Property(zel_String(change.propertyName().asWChar()), oldValue, object);
+            object->setProperty(value, true);
+            object->deleteProperty(value);
+        });
+    }
+}
+
+void ow_UndoManager::deleteCreatedObjects(vc_CommandAction& command)
+{
+    vc_Collection<zel_PropertyObject> collected;
+    for (uint32_t i = command.createdCount(); i > 0; --i) {
+        guarded(998, [&] {
+            zel_PropertyObject* object = command.createdAt(i - 1)->rememberedObject();
+            if (isValid(object, true))
+                collected.append(object);
+        });
+    }
+    if (collected.count() == 0)
+        return;
+    guarded(1007, [&] {
+        zel_ObjectDeleter deleter;
+        deleter.deleteObjects(collected, 0, false, false, false);
+    });
+}
