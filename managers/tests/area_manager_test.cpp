@@ -1,9 +1,11 @@
 // The area assignment of owu_AreaManager on real persistent drawings: symbols,
-// connection lines and assignment areas with outlines, a CAD host that only
-// has to be there, and link rules that admit every link, so what is linked
-// is what the geometry decided.
+// connection lines and assignment areas with outlines, the recording CAD host
+// (the assignment works on the stored geometry and asks the host nothing),
+// and link rules that admit every link, so what is linked is what the
+// geometry decided.
 
 #include "db_test_support.h"
+#include "FakeCadHost.h"
 #include "schema_fixture.h"
 
 #include "PClass.h"
@@ -24,6 +26,8 @@
 #include "zel_XCadEvent.h"
 #include "zel_XConnection.h"
 #include "zel_XObjectGraphic.h"
+#include "vc_Heap.h"
+#include "vskr_XRefData.h"
 
 #include "win_test_support.h"
 
@@ -41,10 +45,6 @@ namespace {
 using schematest::newPersistent;
 
 const auto kConnectionCourse = SCHEMA_MEMBER(zel_XConnection, pPolyline);
-
-struct Host : zel_XCadEvent {
-    double mapLength(double length) override { return length; }
-};
 
 class AdmitEveryLink : public zel_ObjectManagerRules {
 public:
@@ -71,13 +71,14 @@ protected:
         SessionTest::SetUp();
         m_previousRules = &zel_ObjectManagerRules::current();
         zel_ObjectManagerRules::install(&m_rules);
-        ow_UtilityContext::instance().setCadApplication(&m_host);
+        m_host.attach();
         m_drawing = newPersistent<zel_CadDrawing>();
     }
     void TearDown() override
     {
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
-        ow_UtilityContext::instance().setCadApplication(nullptr);
+        EXPECT_EQ(m_host.transcript(), "") << "the assignment asks the host nothing";
+        m_host.detach();
         zel_ObjectManagerRules::install(m_previousRules);
         zel_UpdateManager::instance()->flush(false);
         SessionTest::TearDown();
@@ -158,7 +159,7 @@ protected:
 
     owu_AreaManager m_manager;
     zel_CadDrawing* m_drawing = nullptr;
-    Host m_host;
+    cadtest::FakeCadHost m_host;
     AdmitEveryLink m_rules;
     zel_ObjectManagerRules* m_previousRules = nullptr;
     std::map<zel_PropertyObject*, std::set<zel_PropertyObject*>> m_filed;
@@ -289,6 +290,38 @@ TEST_F(AreaManagerTest, NothingIsAssignedInADrawingWithoutAreasOrWithoutObjects)
     m_drawing->addXCadObject(bare);
     EXPECT_EQ(run({bare}), 1);
     EXPECT_TRUE(majors(pump).empty());
+}
+
+TEST_F(AreaManagerTest, AnAreaOfAReferencedDrawingHoldsGraphicsOfTheCurrentOne)
+{
+    // The referenced drawing's room, with the boundary its reference record read.
+    auto* referenced = newPersistent<zel_CadDrawing>();
+    auto* room = newPersistent<zel_XAssignArea>();
+    zel_WorldObject* roomObject = plant("ZEL-ROOM");
+    roomObject->addObjectGraphic(room);
+    referenced->addXCadObject(room);
+    auto* boundary = new zel_PolyLine;
+    const double corners[5][2] = {{0, 0}, {50, 0}, {50, 50}, {0, 50}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+        boundary->append(new zel_Line(zel_Point(corners[i][0], corners[i][1], 0),
+                                      zel_Point(corners[i + 1][0], corners[i + 1][1], 0)));
+    auto* record = new vskr_XRefData;
+    record->m_graphic = newPersistent<zel_XObjectGraphic>();
+    record->m_drawing = referenced;
+    record->m_inUse = 1;
+    record->m_areas = static_cast<vskr_XRefArea*>(vc_detail::heapAlloc(sizeof(vskr_XRefArea)));
+    record->m_areas[0] = vskr_XRefArea{room, boundary, 2500, record};
+    record->m_areaCount = 1;
+    vskr_XRefList* references = ow_UtilityContext::instance().crossRefRecords();
+    references->append(record);
+
+    // The current drawing has no area of its own.
+    zel_XObjectGraphic* inside = symbol("ZEL-PUMP", 20, 20);
+    zel_XObjectGraphic* outside = symbol("ZEL-PUMP", 80, 20);
+    EXPECT_EQ(run({inside, outside}), 1);
+    EXPECT_EQ(majors(inside), std::set<zel_PropertyObject*>{roomObject});
+    EXPECT_TRUE(majors(outside).empty());
+    EXPECT_EQ(references->removeDrawing(referenced), 1);
 }
 
 // --- by type ("QUINTAR" "ON") -------------------------------------------------------------------------------
