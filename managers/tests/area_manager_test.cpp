@@ -278,6 +278,21 @@ TEST_F(AreaManagerTest, AChangedSymbolAloneIsEvaluatedAgainstAllAreas)
     EXPECT_TRUE(majors(room).empty());
 }
 
+TEST_F(AreaManagerTest, AnObjectAlreadyUnderItsAreaIsNotLinkedAgain)
+{
+    zel_XAssignArea* room = area("ZEL-ROOM", 10, 10, 40, 40);
+    zel_XObjectGraphic* pump = symbol("ZEL-PUMP", 20, 20);
+    EXPECT_EQ(run({room}), 1);
+    EXPECT_EQ(run({room}), 1);
+    EXPECT_EQ(run({pump}), 1);
+    vc_Collection<zel_PropertyObject> links;
+    objectOf(pump)->collectMajorObjects(links, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    int toRoom = 0;
+    for (std::uint32_t i = 0; i < links.count(); ++i)
+        toRoom += links.at(i) == objectOf(room) ? 1 : 0;
+    EXPECT_EQ(toRoom, 1);
+}
+
 TEST_F(AreaManagerTest, NothingIsAssignedInADrawingWithoutAreasOrWithoutObjects)
 {
     zel_XObjectGraphic* pump = symbol("ZEL-PUMP", 20, 20);
