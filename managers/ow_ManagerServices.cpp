@@ -403,7 +403,9 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
         if (user->findPropertyIndex("ADMINISTRATOR", position))
             user->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
         user->setName(zel_UcString(L"Administrator"));
-        user->setPassword(vc_Environment::getEnvironment(vc_String(L"ADMIN_INITIAL_PASSWORD")));
+        // The settings hold the hash of the initial password, never the password itself.
+        user->setPasswordHash(
+            vc_Environment::getEnvironment(vc_String(L"ADMIN_INITIAL_PASSWORD_HASH")).copyAsUTF8());
         user->newUid();
 
         ow_KernelState& state = odbase::kernelState();

@@ -16,7 +16,7 @@
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectManager.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
@@ -423,8 +423,25 @@ bool ow_ObjectManipulator::copyStep(bool flag)
     return true;
 }
 
+namespace {
+
+struct ManipulatorBlockProgress {
+    zel_XCadEvent* cad;
+    double share;
+    int block;
+};
+
+void reportManipulatorBlockProgress(void* context, std::uint32_t position, std::uint32_t count)
+{
+    auto* progress = static_cast<ManipulatorBlockProgress*>(context);
+    if (progress->cad && count > 0)
+        progress->cad->progressSet(static_cast<int>(progress->share * (progress->block + double(position + 1) / count)));
+}
+
+}  // namespace
+
 void ow_ObjectManipulator::copyBlock(int block, int length, double share,
-                                     vc_Collection<zel_PropertyObject>& objectsToCopy, const vc_String&,
+                                     vc_Collection<zel_PropertyObject>& objectsToCopy, const vc_String& options,
                                      vc_SSPCollection<zel_PersistentObject>& skipSet)
 {
     vc_Collection<zel_PersistentObject> blockSources;
@@ -433,20 +450,18 @@ void ow_ObjectManipulator::copyBlock(int block, int length, double share,
         blockSources.append(m_sources.at(std::uint32_t(i)));
         blockCopies.append(m_copies.at(std::uint32_t(i)));
     }
+    if (!options.isEmpty())
+        zel_ObjectCopier::removeRevisionObjects(objectsToCopy, options);
     // The plant objects chosen for the copy, once per block.
     for (std::uint32_t i = 0; i < objectsToCopy.count(); ++i) {
         zel_PropertyObject* object = objectsToCopy.at(i);
-        ow_model::guardAccess(object, kManipulatorUnit, __LINE__, [&] {
-            zel_PropertyObject* copy = nullptr;
-            if (auto* world = dynamic_cast<zel_WorldObject*>(object))
-                copy = zel_ObjectManager::copyPrototype(world);
-            else
-                copy = object->copyPersistent();
-            if (copy) {
-                blockSources.append(object);
-                blockCopies.append(copy);
-            }
-        });
+        if (zel_PersistentObject* copy = zel_ObjectCopier::storedCopy(object)) {
+            if (!options.isEmpty())
+                if (auto* target = dynamic_cast<zel_PropertyObject*>(copy))
+                    zel_ObjectCopier::applyResetOptions(target, options);
+            blockSources.append(object);
+            blockCopies.append(copy);
+        }
     }
     // Connection markers last: they re-link to the copies of their graphics.
     const std::uint32_t total = blockCopies.count();
@@ -460,16 +475,14 @@ void ow_ObjectManipulator::copyBlock(int block, int length, double share,
     }
     ObjectPairMap pairs(blockSources, blockCopies);
     pairs.setSkipSet(skipSet);
-    zel_XCadEvent* cad = host();
-    for (std::uint32_t t = 0; t < pairs.count(); ++t) {
-        if (cad)
-            cad->progressSet(static_cast<int>(share * (block + double(t + 1) / pairs.count())));
-        zel_PersistentObject* copy = pairs.secondAt(t);
-        if (!copy)
-            continue;
-        ow_model::guardAccess(copy, kManipulatorUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
+    ManipulatorBlockProgress progress{host(), share, block};
+    zel_ObjectCopier::relink(pairs, &reportManipulatorBlockProgress, &progress);
+    vc_Collection<zel_PersistentObject> made;
+    made.appendAll(pairs.seconds());
+    if (!options.isEmpty()) {
+        zel_ObjectCopier::deleteRevisionCopies(made, options);
+        purgeInvalid();
     }
-    const vc_Collection<zel_PersistentObject>& made = pairs.seconds();
     for (std::uint32_t i = 0; i < made.count(); ++i)
         if (auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(made.at(i)))
             ObjectListHolder::objectList().appendIfAbsent(withGraphic);

@@ -144,6 +144,14 @@ void ow_User::setPassword(const vc_String& password)
     pPasswd = "";
 }
 
+void ow_User::setPasswordHash(const std::string& stored)
+{
+    if (!prepareChange())
+        return;
+    pUcPasswd = vc_String((isStoredHash(stored) ? stored : std::string("!")).c_str()).asWChar();
+    pPasswd = "";
+}
+
 bool ow_User::checkPassword(const vc_String& password) const
 {
     std::string stored = vc_String(pUcPasswd.asWChar()).copyAsUTF8();

@@ -7,6 +7,7 @@
 #include "zel_WorldObject.h"
 
 #include <memory>
+#include <string>
 
 // The access-control server's client for users' Windows accounts. The server
 // lies outside this system: the client in use logs the moves it is asked
@@ -50,6 +51,9 @@ public:
     // one. An empty password locks the account. Nothing when the user may not
     // change.
     void setPassword(const vc_String& password);
+    // Takes the user's write lock first; then stores a hash the engine's hash
+    // function made, as it is. Anything else locks the account.
+    void setPasswordHash(const std::string& stored);
     // Whether the password matches the stored hash; false for a locked
     // account or a user without one.
     bool checkPassword(const vc_String& password) const;

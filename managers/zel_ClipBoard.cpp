@@ -17,6 +17,7 @@
 #include "zel_ClipBoardDetail.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
@@ -319,28 +320,31 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
     if (hasWord(options, L"enableAutoMerge"))
         autoMerge = !state.setAutoMergeCopy(true);
 
+    vc_Collection<zel_PropertyObject> toCopy;
+    toCopy.appendAll(objects);
+    if (!options.isEmpty())
+        zel_ObjectCopier::removeRevisionObjects(toCopy, options);
     vc_Collection<zel_PersistentObject> sources;
     vc_Collection<zel_PersistentObject> made;
     bool complete = true;
     const bool ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
-        for (std::uint32_t i = 0; i < objects.count() && complete; ++i) {
-            zel_PropertyObject* object = objects.at(i);
+        for (std::uint32_t i = 0; i < toCopy.count() && complete; ++i) {
+            zel_PropertyObject* object = toCopy.at(i);
             if (!object)
                 continue;
             // A part whose assembly is copied too comes along with the assembly.
             vc_Collection<zel_PropertyObject> majors;
             collectMajors(object, ow_LinkKind::COMPOSITE, majors);
-            if (majors.count() > 0 && inList(objects, majors.at(0)))
+            if (majors.count() > 0 && inList(toCopy, majors.at(0)))
                 continue;
-            zel_PropertyObject* copy = nullptr;
-            if (auto* world = dynamic_cast<zel_WorldObject*>(object))
-                copy = zel_ObjectManager::copyPrototype(world);
-            else
-                copy = object->copyPersistent();
+            zel_PersistentObject* madeCopy = zel_ObjectCopier::storedCopy(object);
+            auto* copy = dynamic_cast<zel_PropertyObject*>(madeCopy);
             if (!copy) {
                 complete = false;
                 break;
             }
+            if (!options.isEmpty())
+                zel_ObjectCopier::applyResetOptions(copy, options);
             sources.append(object);
             made.append(copy);
             // The parts copied along are paired in the order of the walk.
@@ -356,8 +360,9 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
         }
         if (complete) {
             ObjectPairMap pairs(sources, made);
-            for (std::uint32_t i = 0; i < made.count(); ++i)
-                made.at(i)->changeHook(pairs);
+            if (skipSet)
+                pairs.setSkipSet(*skipSet);
+            zel_ObjectCopier::relink(pairs);
             // The structure links among the copied objects are made among their copies.
             for (std::uint32_t i = 0; i < sources.count(); ++i) {
                 auto* source = dynamic_cast<zel_PropertyObject*>(sources.at(i));
@@ -370,10 +375,18 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
                     if (auto* subCopy = dynamic_cast<zel_PropertyObject*>(pairs.secondOf(subs.at(s))))
                         copy->addSubObject(subCopy, ow_LinkKind::STRUCTURE);
             }
+            // The copies made along by the hooks belong to the result too.
+            vc_Collection<zel_PersistentObject> all;
+            for (std::uint32_t i = 0; i < pairs.count(); ++i)
+                if (pairs.secondAt(i))
+                    all.append(pairs.secondAt(i));
+            made.clear();
+            made.appendAll(all);
         }
     });
     complete = complete && ran;
-    (void)skipSet;
+    if (!options.isEmpty())
+        zel_ObjectCopier::deleteRevisionCopies(made, options);
     if (autoMerge)
         state.setAutoMergeCopy(false);
     for (std::uint32_t i = 0; i < made.count(); ++i) {

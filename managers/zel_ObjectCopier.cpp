@@ -18,11 +18,14 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
+
+#include <typeinfo>
 
 namespace {
 
@@ -154,14 +157,7 @@ void zel_ObjectCopier::linkCopies(vc_Collection<zel_PersistentObject>& sources,
     ObjectPairMap pairs(sources, copies);
     if (skipped)
         pairs.setSkipSet(*skipped);
-    // The hooks may copy further objects along (parts that were not copied,
-    // objects filed under a dependent copy): their pairs are appended and
-    // their hooks run in turn.
-    for (std::uint32_t i = 0; i < pairs.count(); ++i) {
-        zel_PersistentObject* copy = pairs.secondAt(i);
-        if (copy)
-            ow_model::guardAccess(copy, kCopierUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
-    }
+    relink(pairs);
     sources.clear();
     copies.clear();
     copies.reserve(pairs.count());
@@ -171,6 +167,26 @@ void zel_ObjectCopier::linkCopies(vc_Collection<zel_PersistentObject>& sources,
             sources.append(pairs.firstAt(i));
             copies.append(pairs.secondAt(i));
         }
+}
+
+zel_PersistentObject* zel_ObjectCopier::storedCopy(zel_PersistentObject* object)
+{
+    return object ? storedCopyOf(object) : nullptr;
+}
+
+void zel_ObjectCopier::relink(ObjectPairMap& pairs, void (*beforeEach)(void*, std::uint32_t, std::uint32_t),
+                              void* context)
+{
+    // The hooks may copy further objects along (parts that were not copied,
+    // objects filed under a dependent copy): their pairs are appended and
+    // their hooks run in turn.
+    for (std::uint32_t i = 0; i < pairs.count(); ++i) {
+        if (beforeEach)
+            beforeEach(context, i, pairs.count());
+        zel_PersistentObject* copy = pairs.secondAt(i);
+        if (copy)
+            ow_model::guardAccess(copy, kCopierUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
+    }
 }
 
 void zel_ObjectCopier::copyObjects(const vc_Collection<zel_PropertyObject>& objects,
@@ -436,6 +452,43 @@ void zel_ObjectCopier::deleteCopies(vc_Collection<zel_PropertyObject>& copies, b
         }
     }
     copies.clear();
+}
+
+void zel_ObjectCopier::cutOutsideLinks(const vc_Collection<zel_PropertyObject>& objects,
+                                       const vc_Collection<zel_PropertyObject>& inside)
+{
+    const zel_TypeNumberList all;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        for (int kind : {ow_LinkKind::PROJECT, ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE}) {
+            vc_Collection<zel_PropertyObject> majors;
+            object->collectMajorObjects(majors, kind, all, all);
+            for (std::uint32_t m = 0; m < majors.count(); ++m)
+                if (zel_PropertyObject* major = majors.at(m); major && objects.indexOf(major) == -1)
+                    major->removeSubObject(object, kind);
+        }
+        for (int kind :
+             {ow_LinkKind::PROJECT, ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE, ow_LinkKind::CONNECTED}) {
+            vc_Collection<zel_PropertyObject> subs;
+            object->collectSubObjects(subs, kind, all, all);
+            for (std::uint32_t s = 0; s < subs.count(); ++s)
+                if (zel_PropertyObject* sub = subs.at(s); sub && objects.indexOf(sub) == -1)
+                    object->removeSubObject(sub, kind);
+        }
+    }
+    for (std::uint32_t i = 0; i < inside.count(); ++i) {
+        zel_PropertyObject* object = inside.at(i);
+        if (!object || typeid(*object) != typeid(zel_ConnectionPoint))
+            continue;
+        auto* point = static_cast<zel_ConnectionPoint*>(object);
+        vc_Collection<zel_ConnectionPoint> partners;
+        point->getConnectedPoints(partners);
+        for (std::uint32_t p = partners.count(); p-- > 0;)
+            if (zel_ConnectionPoint* partner = partners.at(p); partner && inside.indexOf(partner) == -1)
+                point->disconnect(partner);
+    }
 }
 
 void zel_ObjectCopier::deleteCopy(zel_PropertyObject* copy, bool releaseCounters, bool checkSap)

@@ -25,9 +25,12 @@
 //   enableAutoMerge              applyAutoMerge gives an automatic-merge id
 //   resetCounter                 recognised, the callers act on it
 
+#include <cstdint>
+
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
 
+class ObjectPairMap;
 class vc_String;
 class zel_PersistentObject;
 class zel_PropertyObject;
@@ -96,6 +99,27 @@ public:
     // move ran without error. Objects the database cannot move (stored ones
     // already) stay where they are.
     bool migrateObjects(const vc_Collection<zel_PropertyObject>& objects, const vc_String& from, const vc_String& to);
+
+    // Cuts a set loose from the rest: each object of objects leaves its
+    // project, structure and composite owners outside objects, and loses its
+    // sub objects of those kinds and connected ones outside objects; then
+    // each connection
+    // point of inside (exactly that class) is disconnected from the points
+    // outside inside, the last connection first.
+    void cutOutsideLinks(const vc_Collection<zel_PropertyObject>& objects,
+                         const vc_Collection<zel_PropertyObject>& inside);
+
+    // --- the copy steps the clipboard and the object manipulator share ---
+
+    // A stored copy of the object in its own class, without its links (the
+    // hooks copy what the copy needs); null when it cannot be made (reported).
+    static zel_PersistentObject* storedCopy(zel_PersistentObject* object);
+    // Lets every copy of the pairs re-point its links through them
+    // (changeHook); pairs the hooks add meanwhile get their turn too. When
+    // given, beforeEach(context, position, current number of pairs) is called
+    // before each pair. An error of one copy is reported and the next follows.
+    static void relink(ObjectPairMap& pairs, void (*beforeEach)(void*, std::uint32_t, std::uint32_t) = nullptr,
+                       void* context = nullptr);
 
     // --- copy options ---
 

@@ -18,6 +18,10 @@ public:
     // schematic graphics and answers false until they build it.
     bool containsGraphic(zel_XObjectGraphic* graphic);
 
+    // The area's outline.
+    const zel_PolyLine& outline() const { return pPolyline; }
+    zel_PolyLine& outline() { return pPolyline; }
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

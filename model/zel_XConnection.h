@@ -19,6 +19,9 @@ public:
     // (zel_XCadParts_standins.cpp until the schematic graphics' issue builds the class).
     int getFlowDefinition();
 
+    // The course of the line.
+    const zel_PolyLine& polyline() const { return pPolyline; }
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         AdminTest::SetUp();
-        setSettings("ADMIN_INITIAL_PASSWORD=firstlogin\n");
+        setSettings("ADMIN_INITIAL_PASSWORD_HASH=" + odb::hashPassword("firstlogin") + "\n");
         openSession();
         // The session connects the system database in the project manager only.
         ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
@@ -124,7 +124,7 @@ TEST_F(UserManagerTest, AMissingUserManagerIsMadeWithItsAdministrator)
     EXPECT_EQ(uid.size(), 38u);
     EXPECT_EQ(uid.front(), '{');
     EXPECT_EQ(uid.back(), '}');
-    // The initial password is stored as a salted hash only.
+    // The settings hold the initial password's hash, which the user takes as it is.
     const std::string stored =
         vc_String((static_cast<ow_User*>(admin)->*UserFields::password).asWChar()).copyAsUTF8();
     EXPECT_EQ(stored.find("firstlogin"), std::string::npos);
@@ -152,6 +152,22 @@ TEST_F(UserManagerTest, AUserManagerWithoutUsersGetsTheAdministrator)
     EXPECT_EQ(userManagers().size(), 1u);
     EXPECT_EQ(usersOf(empty).size(), 1u);
     EXPECT_TRUE(db->hasUserObjects());
+}
+
+TEST_F(UserManagerTest, APasswordInClearInTheSettingsLocksTheAdministrator)
+{
+    // Neither the hash setting holding a clear text nor a clear-text setting of the old name gives the first
+    // administrator a password.
+    setSettings("ADMIN_INITIAL_PASSWORD_HASH=firstlogin\nADMIN_INITIAL_PASSWORD=firstlogin\n");
+    makeObjectManager();
+    zel_WorldObject* manager = db->userManagerObject();
+    ASSERT_NE(manager, nullptr);
+    const std::vector<zel_PropertyObject*> users = usersOf(manager);
+    ASSERT_EQ(users.size(), 1u);
+    auto* admin = static_cast<ow_User*>(users[0]);
+    EXPECT_FALSE(admin->checkPassword(vc_String(L"firstlogin")));
+    EXPECT_FALSE(admin->checkPassword(vc_String(L"")));
+    EXPECT_EQ(vc_String((admin->*UserFields::password).asWChar()).copyAsUTF8(), "!");
 }
 
 TEST_F(UserManagerTest, WithoutObjectManagerNoUserCanBeMade)

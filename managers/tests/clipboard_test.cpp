@@ -414,6 +414,22 @@ TEST_F(ClipBoardTest, CopyAndPasteMakesTheCopiesInTheTargetDatabase)
     EXPECT_EQ(stored("plant.prj"), prjBefore);
 }
 
+TEST_F(ClipBoardTest, TheCopyOptionsActOnThePastedCopiesOnly)
+{
+    pump->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false);
+    vc_Collection<zel_PropertyObject> result;
+    ASSERT_TRUE(manager->copyAndPaste(anna, list({unitA, pump}), targetPlant, result,
+                                      vc_String(L"resetObjectRevision"), false, nullptr));
+    const std::vector<zel_PropertyObject*> pasted = below(targetPlant, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(pasted.size(), 1u);
+    const std::vector<zel_PropertyObject*> pumps = below(pasted[0], ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(pumps.size(), 1u);
+    EXPECT_NE(pumps[0], pump);
+    EXPECT_TRUE(pumps[0]->getPropertyValue(L"REVISION").isEmpty());
+    EXPECT_EQ(pump->getPropertyValue(L"REVISION"), vc_String(L"B"));
+    EXPECT_EQ(shape(pasted[0]), shape(unitA)) << "the motor part came along";
+}
+
 // A CAD host that records what it is asked; here it only needs to exist.
 class RecordingHost : public zel_XCadEvent {
 public:

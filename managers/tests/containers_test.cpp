@@ -14,6 +14,7 @@
 #include "zel_UcString.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 

@@ -74,9 +74,10 @@ public:
         return approve;
     }
     bool chooseCopyObjects(vc_Collection<zel_PropertyObject>& owners, vc_Collection<zel_PropertyObject>& objectsToCopy,
-                           vc_String&, bool, vc_SSPCollection<zel_PersistentObject>&) override
+                           vc_String& chosenOptions, bool, vc_SSPCollection<zel_PersistentObject>&) override
     {
         ++choices;
+        chosenOptions = options.c_str();
         offered = owners.count();
         for (zel_PropertyObject* object : choose)
             objectsToCopy.append(object);
@@ -90,6 +91,7 @@ public:
     std::uint32_t offered = 0;
     std::vector<zel_PropertyObject*> approved;
     std::vector<zel_PropertyObject*> choose;
+    std::wstring options;  // the copy options the user chose
     std::vector<std::wstring> messages;
 };
 
@@ -290,6 +292,34 @@ TEST_F(ManipulatorTest, ChosenPlantObjectsAreCopiedOncePerBlock)
     manipulator.reset();
     ASSERT_TRUE(manipulator.addCopyPair(first, copyOf(first)));
     EXPECT_TRUE(manipulator.processEvents(false));
+}
+
+TEST_F(ManipulatorTest, TheChosenCopyOptionsActOnTheCopiesAndLeaveRevisionObjectsOut)
+{
+    DrawingHooks hooks;
+    ASSERT_TRUE(manipulator.addCopyPair(first, copyOf(first)));
+    pump->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false);
+    auto* revision = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-OREV"), 2);
+    hooks.choose = {pump, revision};
+    hooks.options = L"resetObjectRevision";
+    auto storedObjects = [] {
+        std::vector<zel_WorldObject*> found;
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", 1, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            found.push_back(Link<zel_WorldObject>(links[i]).get());
+        return found;
+    };
+    const std::vector<zel_WorldObject*> before = storedObjects();
+
+    ASSERT_TRUE(manipulator.processEvents(true));
+    std::vector<zel_WorldObject*> made;
+    for (zel_WorldObject* object : storedObjects())
+        if (std::find(before.begin(), before.end(), object) == before.end())
+            made.push_back(object);
+    ASSERT_EQ(made.size(), 1u) << "the revision object is not copied";
+    EXPECT_EQ(std::string(made[0]->type().asChar()), "ZEL-PUMP");
+    EXPECT_TRUE(made[0]->getPropertyValue(L"REVISION").isEmpty());
+    EXPECT_EQ(pump->getPropertyValue(L"REVISION"), vc_String(L"B"));
 }
 
 TEST_F(ManipulatorTest, DeletingASourceDropsAllItsPairs)

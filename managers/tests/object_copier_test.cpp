@@ -11,6 +11,7 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_ObjectCopier.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -464,6 +465,38 @@ TEST_F(ObjectCopierTest, DeletedCopiesTakeTheirStructureSubObjectsAndEmptyTheLis
     vc_Collection<zel_PropertyObject> empty;
     copier.deleteCopies(empty, false, false);
     EXPECT_EQ(empty.count(), 0u);
+}
+
+TEST_F(ObjectCopierTest, CuttingOutsideLinksLeavesTheSetLinkedOnlyAmongItself)
+{
+    zel_WorldObject* area = world("ZEL-AREA", L"area");
+    zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
+    zel_WorldObject* motor = world("ZEL-MOTO", L"motor");
+    zel_WorldObject* valve = world("ZEL-VALV", L"valve");
+    zel_WorldObject* assembly = world("ZEL-ASSY", L"assembly");
+    under(area, pump, kStructure);      // owner outside the set
+    under(assembly, pump, kComposite);  // composite owner outside
+    under(pump, motor, kComposite);     // inside
+    under(pump, valve, kStructure);     // sub object outside
+
+    auto* own = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+    auto* partnerInside = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+    auto* partnerOutside = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+    own->connect(partnerInside);
+    own->connect(partnerOutside);
+    ASSERT_TRUE(own->isConnectedTo(partnerOutside));
+
+    zel_ObjectCopier copier;
+    copier.cutOutsideLinks(listOf({pump, motor}), listOf({own, partnerInside, pump}));
+
+    EXPECT_TRUE(subs(area, kStructure).empty());
+    EXPECT_TRUE(subs(assembly, kComposite).empty());
+    EXPECT_EQ(subs(pump, kComposite), List{motor});
+    EXPECT_TRUE(subs(pump, kStructure).empty());
+    EXPECT_TRUE(alive(valve)) << "cut loose, not deleted";
+    EXPECT_TRUE(own->isConnectedTo(partnerInside));
+    EXPECT_FALSE(own->isConnectedTo(partnerOutside));
+    EXPECT_FALSE(partnerOutside->isConnectedTo(own)) << "both sides of the connection go";
 }
 
 TEST_F(ObjectCopierTest, NewObjectsMoveToAnotherDatabase)

@@ -203,13 +203,12 @@ TEST_F(SchematicRecordsTest, EntryPointsWithAHost)
         {"graphic, no drawing", 0, [&] { return manager.assignGraphic(nullptr, graphic, 1); }},
         {"unusable graphic", 0, [&] { return manager.assignGraphic(withArea, gone, 1); }},
         {"graphic, no area anywhere", 1, [&] { return manager.assignGraphic(bare, graphic, 1); }},
-        // The area assignment itself is not there yet: it could do nothing.
-        {"graphic in a drawing with an area", 0, [&] { return manager.assignGraphic(withArea, graphic, 1); }},
+        {"graphic in a drawing with an area", 1, [&] { return manager.assignGraphic(withArea, graphic, 1); }},
         {"objects, no drawing", 0, [&] { return manager.assignObjects(nullptr, *list({graphic}), 1); }},
         {"no objects", 1, [&] { return manager.assignObjects(withArea, *list({}), 1); }},
         // No object graphic among them: the assignment gets an empty list.
         {"objects without graphics", 1, [&] { return manager.assignObjects(withArea, *list({plain, nullptr}), 1); }},
-        {"objects with a graphic", 0, [&] { return manager.assignObjects(withArea, *list({plain, graphic}), 1); }},
+        {"objects with a graphic", 1, [&] { return manager.assignObjects(withArea, *list({plain, graphic}), 1); }},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.run(), c.result) << c.name;

@@ -6,6 +6,8 @@
 
 #include "users_test_support.h"
 
+#include "db_test_support.h"
+
 #include "QBRDatabaseMgr.h"
 #include "engine/password.h"
 #include "ow_Database.h"
@@ -13,6 +15,9 @@
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "zel_WorldObject.h"
+#include "PClass.h"
+#include "PDOM.h"
+#include "odb_admin.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -175,6 +180,127 @@ TEST_F(LoginTest, TheWebGuestIsLookedUpLikeAnyUserOnceTheSystemDatabaseIsConnect
     ASSERT_FALSE(um().isWebGuestAllowed());
     EXPECT_EQ(::login(vc_String(L"WebGuest"), vc_String(L"guest-pw"), false), 1);
     EXPECT_FALSE(ow_KernelState::instance().isLockFree());
+}
+
+// Login without an open session: the login opens the process's session for
+// the check and closes it again. The world is the database layer's: a
+// definition database "plant.def" and a system database "net.sys" holding the
+// user directory, written in a session of the test's own that is closed
+// before the login.
+class SessionLoginTest : public dbtest::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        ow_OsAccount::install(&account);
+        ow_UserManagerTestAccess::reset();
+    }
+    void TearDown() override
+    {
+        ow_OsAccount::install(nullptr);
+        ow_UserManagerTestAccess::reset();
+        SessionTest::TearDown();
+    }
+    // The user directory in the system database: anna with her password and bob bound to an account.
+    void writeUsers()
+    {
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        db->setDefaultDatabase(db->systemDbName());
+        auto* directory = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+        directory->setType("VCS-UMGR");
+        directory->setName(zel_UcString(L"Users"));
+        auto* anna = new (PClassObject<ow_User>::Pointer()) ow_User();
+        anna->setName(zel_UcString(L"anna"));
+        anna->setPropertyText(vc_String(L"P_uid"), vc_String(L"u-anna"), false);
+        anna->setPassword(vc_String(L"Secret-1"));
+        directory->addSubObject(anna, ow_LinkKind::STRUCTURE);
+        auto* bob = new (PClassObject<ow_User>::Pointer()) ow_User();
+        bob->setName(zel_UcString(L"bob"));
+        bob->setPassword(vc_String(L"bobs-own"));
+        bob->setPropertyText(vc_String(L"NTSECURITY"), vc_String(L"1"), false);
+        directory->addSubObject(bob, ow_LinkKind::STRUCTURE);
+    }
+    void closeOwnSession()
+    {
+        db->commit();
+        db->closeSession(true);
+        ASSERT_FALSE(db->isSessionOpen());
+    }
+    std::string currentName()
+    {
+        return vc_String(ow_UserManager::instance()->currentUserName().asWChar()).asChar();
+    }
+
+    FakeAccount account;
+};
+
+TEST_F(SessionLoginTest, WithBothDatabasesTheLoginOpensAndClosesTheSession)
+{
+    writeUsers();
+    closeOwnSession();
+    account.name = L"carl";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* password;
+        int result;
+        const char* current;
+    } cases[] = {
+        {L"ANNA", L"Secret-1", 1, "anna"},
+        {L"anna", L"secret-1", 0, ""},
+        {L"nobody", L"Secret-1", 0, ""},
+        // Bound to another account than the process's: refused even with the right password.
+        {L"bob", L"bobs-own", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        ow_UserManagerTestAccess::reset();
+        EXPECT_EQ(::login(vc_String(c.name), vc_String(c.password), false), c.result);
+        EXPECT_EQ(currentName(), c.current);
+        EXPECT_FALSE(db->isSessionOpen()) << "the login closes the session it opened";
+    }
+    account.name = L"bob";
+    EXPECT_EQ(::login(vc_String(L"bob"), vc_String(L"bobs-own"), false), 1);
+    EXPECT_FALSE(db->isSessionOpen());
+}
+
+TEST_F(SessionLoginTest, WithoutAUserDirectoryTheInitialAdministratorKeepsTheSessionOpen)
+{
+    closeOwnSession();
+    ScopedEnv setting("ADMIN_INITIAL_PASSWORD_HASH", odb::hashPassword("first-login"));
+    EXPECT_EQ(::login(vc_String(L"Administrator"), vc_String(L"wrong"), false), 0);
+    EXPECT_TRUE(db->isSessionOpen());
+    db->closeSession(false);
+    EXPECT_EQ(::login(vc_String(L"Administrator"), vc_String(L"first-login"), false), 1);
+    EXPECT_EQ(ow_UserManager::instance()->isAdministrator(), 1);
+    EXPECT_TRUE(db->isSessionOpen()) << "the application goes on in this session";
+}
+
+TEST_F(SessionLoginTest, WithoutADefinitionDatabaseTheSessionRunsOnTheSystemDatabaseAlone)
+{
+    writeUsers();
+    closeOwnSession();
+    dom->utility(O_UTIL_REMOVEDB, "-rmdir", "plant.def");
+    db->databaseListCache.clear();
+    db->initDatabaseEnvironment();
+    ASSERT_FALSE(db->databaseExists(db->definitionDbName()));
+    account.name = L"carl";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* password;
+        int result;
+    } cases[] = {
+        {L"anna", L"Secret-1", 1},
+        {L"anna", L"Secret-2", 0},
+        {L"nobody", L"x", 0},
+        // The account binding is not consulted here: the password alone decides.
+        {L"bob", L"bobs-own", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        ow_UserManagerTestAccess::reset();
+        EXPECT_EQ(::login(vc_String(c.name), vc_String(c.password), false), c.result);
+        EXPECT_FALSE(db->isSessionOpen());
+    }
 }
 
 // The users' accounts in the global context, read from the system database
