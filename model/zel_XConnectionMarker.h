@@ -99,6 +99,10 @@ public:
 
     // --- entities ------------------------------------------------------------------------------------------
 
+    // The marker's connection-set keys on every entity (sub-graphics too): number, "ConnectionMarker", name,
+    // line end, position index, "ISSUB", then the graphic's LOID and key.
+    void writeConnectionSetData(int number) override;
+
     // Finds the marker's sub-entity in its graphic's entity and makes it the only handle: nonzero when
     // found; 1 for markers without an entity of their own; 0 without host or when not a sub-graphic.
     int attachSubEntity();

@@ -5,7 +5,11 @@
 
 #include "CadEntityInterface.h"
 #include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
+#include "zel_GraphicKey.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
@@ -339,4 +343,34 @@ int zel_XConnectionMarker::attachFlowSymbol(const zel_UcString& handle)
         result = 2;
     });
     return result;
+}
+
+void zel_XConnectionMarker::writeConnectionSetData(int number)
+{
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!entities)
+        return;
+    zel_XObjectGraphic* graphic = objectGraphic();
+    for (int i = 0; i < pHandles.wordNumber(); ++i) {
+        const zel_UcString handle(pHandles.word(i).asChar());
+        auto write = [&](const wchar_t* key, const zel_UcString& value) {
+            entities->setEntityData(handle, zel_UcString(key), value);
+        };
+        write(L"ZEL-CONSET-NR", zel_UcString(number));
+        write(L"ZEL-CONSET-ID", zel_UcString(L"ConnectionMarker"));
+        write(L"ZEL-CONSET-NAME", name());
+        write(L"ZEL-CONSET-TYPE", zel_UcString(getLineEnd()));
+        write(L"ZEL-CONSET-INDEX", zel_UcString(getPositionIndex()));
+        if (isSubGraphic())
+            write(L"ZEL-CONSET-ISSUB", zel_UcString(L"Y"));
+        if (!graphic)
+            continue;
+        ow_model::guardAccess(this, kLinksUnit, __LINE__, [&] {
+            write(L"ZEL-CONSET-LOID", zel_UcString(theDatabase().loidText(graphic).asChar()));
+            const zel_GraphicKey key = graphic->getGraphicKey();
+            write(L"ZEL-CONSET-NORM", key.getNormName());
+            write(L"ZEL-CONSET-REALITY", key.getRealityName());
+            write(L"ZEL-CONSET-VIEWTYPE", zel_UcString(key.getViewType().asChar()));
+        });
+    }
 }

@@ -112,6 +112,10 @@ public:
 
     // --- drawing ---------------------------------------------------------------------------------------------
 
+    // The connection-set keys on every entity (sub-graphics too): number, "ObjectGraphic", LOID, the entry's
+    // key, the block file and layer values, and the stored "VC3D_VARIANT_" values as "PROP_" keys.
+    void writeConnectionSetData(int number) override;
+
     // When the graphic lies in the current drawing and is marked for update, it is redrawn and the mark is
     // cleared.
     void update();

@@ -3,7 +3,12 @@
 
 #include "zel_XObjectGraphic.h"
 
+#include "CadEntityInterface.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_GraphicEntry.h"
+#include "ow_Property.h"
+#include "ow_UtilityContext.h"
 #include "PError.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
@@ -238,4 +243,46 @@ zel_String* zel_XObjectGraphic::typeCopy() const
         }
     });
     return new zel_String(text);
+}
+
+// --- connection-set data ------------------------------------------------------------------------------------------
+
+void zel_XObjectGraphic::writeConnectionSetData(int number)
+{
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!entities)
+        return;
+    const zel_UcString loid(theDatabase().loidText(this).asChar());
+    for (int i = 0; i < pHandles.wordNumber(); ++i) {
+        const zel_UcString handle(pHandles.word(i).asChar());
+        auto write = [&](const wchar_t* key, const zel_UcString& value) {
+            entities->setEntityData(handle, zel_UcString(key), value);
+        };
+        write(L"ZEL-CONSET-NR", zel_UcString(number));
+        write(L"ZEL-CONSET-ID", zel_UcString(L"ObjectGraphic"));
+        write(L"ZEL-CONSET-LOID", loid);
+        ow_model::guardAccess(this, kEntriesUnit, __LINE__, [&] {
+            ow_GraphicEntry* entry = pGraEntry.get();
+            if (!entry)
+                return;
+            const zel_GraphicKey& key = entry->getGraphicKey();
+            write(L"ZEL-CONSET-NORM", key.getNormName());
+            write(L"ZEL-CONSET-REALITY", key.getRealityName());
+            write(L"ZEL-CONSET-VIEWTYPE", zel_UcString(key.getViewType().asChar()));
+        });
+        for (const auto& [name, key] : {std::pair{L"P_blockfilename", L"ZEL-CONSET-BLOCKFILE"},
+                                        std::pair{L"PropTextLayer", L"ZEL-CONSET-PROPTXTLAYER"},
+                                        std::pair{L"UserLayer", L"ZEL-CONSET-USERLAYER"}}) {
+            if (zel_Property* value = getProperty(zel_UcString(name))) {
+                write(key, value->value());
+                deleteProperty(value);
+            }
+        }
+        for (std::size_t p = 0; p < pProperties.size(); ++p) {
+            ow_Property* stored = pProperties[p].get();
+            if (!stored || std::strncmp(stored->name().asChar(), "VC3D_VARIANT_", 13) != 0)
+                continue;
+            write(zel_UcString((std::string("PROP_") + stored->name().asChar()).c_str()).asWChar(), stored->ucValue());
+        }
+    }
 }

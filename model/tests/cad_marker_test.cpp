@@ -12,6 +12,8 @@
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
 #include "zel_ConnectionPoint.h"
+#include "ow_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_Line.h"
 #include "zel_Property.h"
 #include "zel_XConnection.h"
@@ -548,6 +550,48 @@ TEST_F(CadMarkerTest, AFlowSymbolTakesThePlaceOfALineEndMarker)
     EXPECT_EQ(flow->intValue(), 1);
     l->deleteProperty(flow);
     EXPECT_EQ(m->attachFlowSymbol(zel_UcString(block.c_str())), 1);  // no sub-graphic any more
+}
+
+// --- connection-set data ------------------------------------------------------------------------------------------
+
+struct EntryKeyFields : ow_GraphicEntry {
+    using ow_GraphicEntry::pGraphicKey;
+};
+struct KeyRealityFields : zel_GraphicKey {
+    using zel_GraphicKey::pReal;
+    using zel_GraphicKey::pViewType;
+};
+
+TEST_F(CadMarkerTest, TheConnectionSetDataOfMarkersAndGraphicsIsWrittenKeyByKey)
+{
+    auto* e = make<ow_GraphicEntry>();
+    zel_GraphicKey& key = e->*(&EntryKeyFields::pGraphicKey);
+    key.*(&KeyRealityFields::pReal) = 0;
+    key.*(&KeyRealityFields::pViewType) = zel_String("PID");
+    auto* g = make<zel_XObjectGraphic>(e);
+    g->getHandles().assign("G1;G2");
+    g->setPropertyText(vc_String("P_blockfilename"), vc_String("PUMP.dwg"), false);
+    g->setPropertyText(vc_String("VC3D_VARIANT_DN"), vc_String("100"), false);
+    g->setPropertyText(vc_String("VC3D_VARIANTX"), vc_String("no"), false);
+
+    zel_XConnectionMarker* sub = marker(g, "1");
+    sub->setSubGraphic(true);
+    sub->setLineEnd(2);
+    sub->setPositionIndex(3);
+    sub->getHandles().assign("M1;M2");
+    zel_XConnectionMarker* alone = marker(nullptr, "EXTERNAL_1");
+    alone->getHandles().assign("M3");
+
+    g->writeConnectionSetData(7);
+    sub->writeConnectionSetData(7);
+    alone->writeConnectionSetData(8);
+    EXPECT_TRUE(host.calls().empty());  // without the entity interface nothing is written
+
+    host.attach();
+    g->writeConnectionSetData(7);
+    sub->writeConnectionSetData(7);
+    alone->writeConnectionSetData(8);
+    cadtest::expectGolden("cad_connection_set_data.txt", host.transcript());
 }
 
 }  // namespace
