@@ -112,6 +112,18 @@ public:
 
     // --- drawing ---------------------------------------------------------------------------------------------
 
+    // Inserts the graphic's block ("P_blockfilename" in the library folder) under a new block name, makes
+    // the new entity the graphic's only one with the graphic's values as attributes, and lets the markers
+    // find their entities inside it. The host's answer; 0 without host, block file or a file outside the
+    // library folder.
+    int createEntities() override;
+    // "zel_", the time in seconds, the process and a process-wide counter, "_"-separated: names made in one
+    // second by two processes or two threads differ.
+    static zel_UcString newBlockName();
+    // The library folder followed by the stored block file name with "\" read as "/", or empty when the
+    // name is empty or would lead outside the folder ("..", a drive, a device).
+    static vc_String blockFilePath(const zel_UcString& storedName);
+
     // The connection-set keys on every entity (sub-graphics too): number, "ObjectGraphic", LOID, the entry's
     // key, the block file and layer values, and the stored "VC3D_VARIANT_" values as "PROP_" keys.
     void writeConnectionSetData(int number) override;

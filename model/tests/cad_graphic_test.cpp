@@ -10,6 +10,7 @@
 #include "ow_GraphicEntry.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -23,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -639,6 +644,84 @@ TEST_F(LayerTableTest, WithoutObjectOrEntryThereAreOnlyTheDefaults)
     }
     ::setenv("LAYER_TABLE", (m_table.string() + ".missing").c_str(), 1);
     EXPECT_EQ(settingsOf(graphic(world("ZEL-PIPE"), 0)).found, 0);
+}
+
+// --- blocks --------------------------------------------------------------------------------------------------------
+
+TEST_F(CadGraphicTest, BlockNamesNameTimeProcessAndCounterAndNeverRepeat)
+{
+    const std::regex format("zel_-?[0-9]+_" + std::to_string(::getpid()) + "_[0-9]+");
+    std::vector<std::string> names(400);
+    // Two threads at once, as the benchmark's worker beside the user interface.
+    std::thread other([&] {
+        for (int i = 0; i < 200; ++i)
+            names[std::size_t(i)] = cadtest::narrow(zel_XObjectGraphic::newBlockName());
+    });
+    for (int i = 200; i < 400; ++i)
+        names[std::size_t(i)] = cadtest::narrow(zel_XObjectGraphic::newBlockName());
+    other.join();
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::regex_match(name, format)) << name;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+TEST_F(CadGraphicTest, BlockFilesStayInTheLibraryFolder)
+{
+    ::setenv("BIB_PATH", "/lib/voskare", 1);
+    vc_Environment::reload();
+    struct Case {
+        const wchar_t* stored;
+        const char* path;  // "": refused
+    } cases[] = {
+        {L"\\SYM\\PUMP.dwg", "/lib/voskare/SYM/PUMP.dwg"},
+        {L"PUMP.dwg", "/lib/voskare/PUMP.dwg"},
+        {L"/SYM/./PUMP.dwg", "/lib/voskare/SYM/PUMP.dwg"},
+        {L"\\..\\..\\etc\\passwd", ""},
+        {L"SYM/../../secret.dwg", ""},
+        {L"SYM/../PUMP.dwg", ""},
+        {L"C:\\other\\PUMP.dwg", ""},
+        {L"", ""},
+        {L"\\", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(zel_XObjectGraphic::blockFilePath(zel_UcString(c.stored)).asChar(), c.path)
+            << cadtest::narrow(zel_UcString(c.stored));
+    ::unsetenv("BIB_PATH");
+    vc_Environment::reload();
+    EXPECT_STREQ(zel_XObjectGraphic::blockFilePath(zel_UcString(L"PUMP.dwg")).asChar(), "");
+}
+
+TEST_F(CadGraphicTest, TheBlockIsInsertedAndBecomesTheGraphicsOnlyEntity)
+{
+    ::setenv("BIB_PATH", "/lib/voskare", 1);
+    vc_Environment::reload();
+    zel_XObjectGraphic* g = graphic(world("ZEL-PUMP"), 2);
+    g->getHandles().assign("OLD");
+    EXPECT_EQ(g->createEntities(), 0);  // no host
+    host.attach();
+    EXPECT_EQ(g->createEntities(), 0);  // no block file
+    put(g, "P_blockfilename", "\\..\\outside.dwg");
+    EXPECT_EQ(g->createEntities(), 0);
+    EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos);
+
+    put(g, "P_blockfilename", "\\SYM\\PUMP.dwg");
+    host.clearCalls();
+    EXPECT_EQ(g->createEntities(), 1);
+    const std::string transcript = host.transcript();
+    EXPECT_NE(transcript.find(" /lib/voskare/SYM/PUMP.dwg (0,0,0) 1 0"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("insertBlock zel_"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("writeEntityAttributes"), std::string::npos) << transcript;
+    ASSERT_EQ(host.entityCount(), 1u);
+    EXPECT_STRNE(g->getHandles().asChar(), "OLD");
+    EXPECT_EQ(g->getHandles().wordNumber(), 1);
+
+    host.failing.insert("insertBlock");
+    const std::string before = g->getHandles().asChar();
+    EXPECT_EQ(g->createEntities(), 0);
+    EXPECT_EQ(before, g->getHandles().asChar());
+    ::unsetenv("BIB_PATH");
+    vc_Environment::reload();
 }
 
 }  // namespace
