@@ -8,6 +8,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -127,6 +128,8 @@ vc_String variantScaleText(double value)
 // address (after the first was released or deleted) is never taken for it.
 struct ExchangeCache {
     const zel_PropertyObject* object = nullptr;
+    // LOIDs count again in every new session's databases, so the session is part of the identity.
+    std::uint64_t session = 0;
     std::uint64_t identity = 0;
     std::wstring name;
     std::wstring value;
@@ -136,6 +139,11 @@ ExchangeCache& exchangeCache()
 {
     thread_local ExchangeCache cache;
     return cache;
+}
+
+std::uint64_t currentSession()
+{
+    return dom ? odb::fromUid(dom->gettransid()) : 0;
 }
 
 std::uint64_t identityOf(zel_PropertyObject* object)
@@ -719,12 +727,14 @@ int ow_GraphicEntry::matchesExchangeRule(zel_PropertyObject* object)
     }
     const std::wstring name = m_sAutoGraphicExchangePropName.asWChar();
     const std::uint64_t identity = identityOf(object);
-    if (object != cache.object || identity != cache.identity || name != cache.name) {
+    const std::uint64_t session = currentSession();
+    if (object != cache.object || identity != cache.identity || session != cache.session || name != cache.name) {
         zel_Property* value = object->getProperty(m_sAutoGraphicExchangePropName);
         if (!value)
             return 0;
         cache.object = object;
         cache.identity = identity;
+        cache.session = session;
         cache.name = name;
         cache.value = value->value().asWChar();
         object->deleteProperty(value);

@@ -18,6 +18,8 @@ public:
     // The integer value of "FLOWDEF" of the line's owner; 0 without owner or property
     // (zel_XCadParts_standins.cpp until the schematic graphics' issue builds the class).
     int getFlowDefinition();
+    // The course of the line.
+    const zel_PolyLine& getPolyline() const { return pPolyline; }
 
     // The course of the line.
     const zel_PolyLine& polyline() const { return pPolyline; }

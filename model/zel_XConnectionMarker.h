@@ -15,27 +15,100 @@ class zel_XObjectGraphic;
 
 class zel_XConnectionMarker : public zel_XCadObject {
 public:
+    // Line end 0 ("P_conntype" reported), no position index, a null vector, no links, the raster values
+    // present and empty, and its connections marked as changed.
     zel_XConnectionMarker();
+    // The same without report or mark, standing for the point (and named as it).
+    explicit zel_XConnectionMarker(zel_ConnectionPoint* point);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_XConnectionMarker(_V_ACT* act);
     zel_XConnectionMarker(const zel_XConnectionMarker&) = delete;
     zel_XConnectionMarker& operator=(const zel_XConnectionMarker&) = delete;
     ~zel_XConnectionMarker() noexcept(false) override;
 
-    // Operations the plant objects need of a marker (zel_XCadParts_standins.cpp until the CAD-side objects'
-    // own issue builds the class).
+    // --- overrides ---------------------------------------------------------------------------------------
+
+    // After a read-back also the pinned graphic and connection point.
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+    // With kind 0x400: the dependent, then the independent markers, each once (one group read per list
+    // when its first marker is not in the cache); listB filters by type number.
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    // Kind 0x20 with another marker: connected on both sides (taken apart on both sides, the dependent
+    // entries too); 1.
+    int addSubObject(zel_PropertyObject* object, int linkKind) override;
+    int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+    // "P_conntype": the line end, editable; every other value comes read-only.
+    zel_Property* getProperty(const zel_UcString& name) override;
+    // "P_conntype": 3 for the current line end, else the line end is set and 2.
+    int setProperty(zel_Property* value, bool recalculate) override;
+
+    // --- line end, position, direction -------------------------------------------------------------------
+
+    // 1 at the start of its connection line (bit 0x10 alone), 2 at its end (0x20 alone), 0 otherwise.
+    int getLineEnd();
+    // 1 start, 2 end, anything else neither; "P_conntype" is reported even when nothing changed.
+    void setLineEnd(int lineEnd);
+    // -1 (none) to 254.
+    int getPositionIndex() const { return int(pPositionIndex) - 1; }
+    // Stores index + 1 limited to 0..255.
+    void setPositionIndex(int index);
+    void setConnVector(const zel_Vector& vector);
+    const zel_Vector& connVector() const { return pConnVector; }
+    // The unit direction in drawing coordinates in which a connection leaves the marker; false when there
+    // is none (a direction shorter than 0.1 is none and never divided by).
+    bool getDirection(zel_Vector& direction);
+    zel_Vector getDirectionVector();
+    // The main axis of the direction in the drawing plane: 1 -x, 2 +x, 3 +y, 4 -y, 0 none.
+    int getDirectionCode();
+    // "XBasisVec", "YBasisVec", "ZBasisVec": the offset from the graphic's insertion point. Always 1.
+    int setBasisVector(double x, double y, double z);
+    // False at the first of the three that is missing.
+    bool getBasisVector(double& x, double& y, double& z);
+
+    // --- option bits ---------------------------------------------------------------------------------------
+
+    bool isConnectionChanged() const { return testOption(Moved); }
+    void setConnectionChanged(bool on) { setOption(Moved, on); }
+    bool isMplLineMarker() const { return testOption(InLineEntity); }
+    void setMplLineMarker(bool on) { setOption(InLineEntity, on); }
+    bool isParametricMarker() const { return testOption(NoOwnEntity); }
+    void setParametricMarker(bool on) { setOption(NoOwnEntity, on); }
+
+    // --- relations -----------------------------------------------------------------------------------------
+
     // The marker's connection point (pConPnt), or null.
     zel_ConnectionPoint* getConnectionPoint();
     // Leaves the old point's markers, joins the new point's and takes its name; nothing for null or when
     // the marker or the new point may not change (the old point refusing stops after that).
     void setConnectionPoint(zel_ConnectionPoint* point);
-    // 1 at the start of its connection line (bit 0x10), 2 at its end (bit 0x20), 0 otherwise.
-    int getLineEnd();
     // The graphic the marker belongs to (pObjectGraphic), or null.
     zel_XObjectGraphic* objectGraphic();
-    // Append the markers of pDepConMark / pIndepConMark (unreadable ones reported and skipped).
-    void getDependentMarkers(vc_Collection<zel_XConnectionMarker>& markers);
-    void getIndependentMarkers(vc_Collection<zel_XConnectionMarker>& markers);
+    // Append the markers of pDepConMark / pIndepConMark (unreadable ones reported and skipped); the number
+    // of entries, readable or not.
+    int getDependentMarkers(vc_Collection<zel_XConnectionMarker>& markers);
+    int getIndependentMarkers(vc_Collection<zel_XConnectionMarker>& markers);
+    int getIndependentMarkerCount() const { return int(pIndepConMark.size()); }
+    int getDependentMarkerCount() const { return int(pDepConMark.size()); }
+    // Adds a link once (reported as kind 0x20); the independent ones mark the connections as changed.
+    void addIndependentMarker(zel_XConnectionMarker* marker);
+    void addDependentMarker(zel_XConnectionMarker* marker);
+    // Removes every link to the marker, each reported.
+    void removeIndependentMarker(zel_XConnectionMarker* marker);
+    void removeDependentMarker(zel_XConnectionMarker* marker);
+
+    // --- entities ------------------------------------------------------------------------------------------
+
+    // The marker's connection-set keys on every entity (sub-graphics too): number, "ConnectionMarker", name,
+    // line end, position index, "ISSUB", then the graphic's LOID and key.
+    void writeConnectionSetData(int number) override;
+
+    // Finds the marker's sub-entity in its graphic's entity and makes it the only handle: nonzero when
+    // found; 1 for markers without an entity of their own; 0 without host or when not a sub-graphic.
+    int attachSubEntity();
+    // A block inserted at a line end takes the place of the line's sub-graphic marker: 2 taken over, 1
+    // nothing to do, 0 without entity interface or handle.
+    int attachFlowSymbol(const zel_UcString& handle);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

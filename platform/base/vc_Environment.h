@@ -109,6 +109,15 @@ public:
     // the global configuration folder, in name order.
     static std::vector<vc_String> getMapFiles();
 
+    // The suite's layer table: the first row for the object type, the kind ("3D", "2D", "SYMBOL", "TEXT",
+    // "LAYOUT", "LEADER", "CONNECTION") and the user layer gives layer, further text, colour and linetype
+    // (the outputs keep their values when no row fits). Nonzero when a row was found. The table is the
+    // text file LAYER_TABLE, else layers.tab in CONFIG_PATH: one row a line, seven ";"-separated fields
+    // "type;kind;user layer;layer;further;colour;linetype"; "*" or an empty field among the first three
+    // fits any value; lines beginning with "#" and empty lines are skipped.
+    static int layerData(const vc_String& objectType, const vc_String& kind, const vc_String& userLayer,
+                         vc_String& layer, vc_String& further, int& colour, vc_String& lineType);
+
     // Forgets everything read and reads the environment again, with no
     // section chosen (tests, and a changed INI file).
     static void reload();
