@@ -121,6 +121,31 @@ void clearStateOf(zel_PersistentObject* copy)
         ow_model::guardAccess(object, kCopierUnit, __LINE__, [&] { object->setObjectState(0); });
 }
 
+// Each object once, then the sub objects the walk of spec finds below it,
+// each of those once too, in the order found.
+template <class Element>
+void gatherWithSubObjects(const vc_Collection<zel_PropertyObject>& objects, const char* spec,
+                          vc_Collection<Element>& gathered)
+{
+    vc_SSPCollection<zel_PropertyObject> seen;
+    auto take = [&](zel_PropertyObject* object) {
+        if (object && !seen.contains(object)) {
+            seen.insert(object);
+            gathered.append(object);
+        }
+    };
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (!object)
+            continue;
+        take(object);
+        vc_Collection<zel_PropertyObject> subs;
+        collectBySpec(object, spec, subs);
+        for (std::uint32_t s = 0; s < subs.count(); ++s)
+            take(subs.at(s));
+    }
+}
+
 }  // namespace
 
 zel_ObjectCopier::zel_ObjectCopier() = default;
@@ -324,23 +349,7 @@ void zel_ObjectCopier::copyStructure(const vc_Collection<zel_PropertyObject>& ob
 {
     CopyRunScope scope(inDefinitionDatabase, true);
     vc_Collection<zel_PersistentObject> set;
-    vc_SSPCollection<zel_PersistentObject> seen;
-    auto take = [&](zel_PropertyObject* object) {
-        if (object && !seen.contains(object)) {
-            seen.insert(object);
-            set.append(object);
-        }
-    };
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* object = objects.at(i);
-        if (!object)
-            continue;
-        take(object);
-        vc_Collection<zel_PropertyObject> subs;
-        collectBySpec(object, kCopySpec, subs);
-        for (std::uint32_t s = 0; s < subs.count(); ++s)
-            take(subs.at(s));
-    }
+    gatherWithSubObjects(objects, kCopySpec, set);
     vc_Collection<zel_PersistentObject> others;
     copyObjectSet(set, result, others, options);
     if (inDefinitionDatabase)
@@ -420,23 +429,7 @@ void zel_ObjectCopier::copyForCheckTransfer(const vc_Collection<zel_PropertyObje
 void zel_ObjectCopier::deleteCopies(vc_Collection<zel_PropertyObject>& copies, bool releaseCounters, bool checkSap)
 {
     vc_Collection<zel_PropertyObject> working;
-    vc_SSPCollection<zel_PropertyObject> seen;
-    auto take = [&](zel_PropertyObject* object) {
-        if (object && !seen.contains(object)) {
-            seen.insert(object);
-            working.append(object);
-        }
-    };
-    for (std::uint32_t i = 0; i < copies.count(); ++i) {
-        zel_PropertyObject* copy = copies.at(i);
-        if (!copy)
-            continue;
-        take(copy);
-        vc_Collection<zel_PropertyObject> subs;
-        collectBySpec(copy, kDeleteSpec, subs);
-        for (std::uint32_t s = 0; s < subs.count(); ++s)
-            take(subs.at(s));
-    }
+    gatherWithSubObjects(copies, kDeleteSpec, working);
     zel_ObjectDeleter deleter;
     if (m_blockRecover)
         deleter.setBlockRecover(true);
