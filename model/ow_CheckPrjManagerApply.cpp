@@ -19,6 +19,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Article.h"
+#include "zel_ConnectionPoint.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
 #include "zel_GraphicEntry.h"
@@ -261,9 +262,22 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
                 applyGraphicEntryEntry(target, subRef, copy, removed);
             return;
         }
-        // (Connection points do not name their owner here, so a point
-        // counts as selected only by its own reference.)
-        const bool chosen = selected.count(majorRef) != 0 || selected.count(subRef) != 0;
+        // A connection point goes with the object that owns it: its links
+        // are checked in when the owner is.
+        auto ownerChosen = [&](Ref ref) {
+            if (firstWord(ref) == 0)
+                return false;
+            bool chosenByOwner = false;
+            ow_model::guardAccess(this, kApplyUnit, __LINE__, [&] {
+                auto* point = dynamic_cast<zel_ConnectionPoint*>(objectOfRef(ref));
+                zel_ObjectWithGraphic* owner = point ? point->getGraphicObject() : nullptr;
+                chosenByOwner = owner && selected.count(ownRefOf(*owner)) != 0;
+            });
+            return chosenByOwner;
+        };
+        bool chosen = selected.count(majorRef) != 0 || ownerChosen(majorRef);
+        if (!chosen)
+            chosen = selected.count(subRef) != 0 || ownerChosen(subRef);
         zel_PropertyObject* major = linkedObjectOf(majorRef, pairs);
         zel_PropertyObject* sub = linkedObjectOf(subRef, pairs);
         if (!chosen || !major || !sub)

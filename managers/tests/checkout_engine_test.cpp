@@ -4,6 +4,7 @@
 // compared with the expected result object by object. Also: a check-in
 // killed at any point can be run again and ends in the same result.
 
+#include "zel_ConnectionPoint.h"
 #include "project_test_support.h"
 
 #include "ObjectPairMap.h"
@@ -1196,6 +1197,17 @@ protected:
         db->setDefaultDatabase(previous);
         return graphic;
     }
+    // A connection point of object, made in database.
+    zel_ConnectionPoint* pointIn(const char* database, zel_WorldObject* object)
+    {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(database));
+        auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        db->setDefaultDatabase(previous);
+        if (object)
+            object->addConnectionPoint(point);
+        return point;
+    }
     static std::vector<zel_XLayoutGraphic*> layoutsOf(zel_WorldObject* object)
     {
         vc_Collection<zel_XLayoutGraphic> found;
@@ -1299,6 +1311,46 @@ TEST_F(CheckOutGraphicsTest, KeepModeBringsTheSourceGraphicEntryIntoTheWorkCopy)
         EXPECT_EQ(std::string(entry->databaseName().asChar()).rfind(kWorkDb, 0), 0u);
     ow_CheckPrjManager::setLinkMark(0);
 }
+
+// A connection made in the work copy between points of two objects goes to
+// the source with either object that owns one of the points, never on its own.
+struct PointCase {
+    const wchar_t* selectedObject;
+    bool connected;
+};
+class CheckOutPointTest : public CheckOutGraphicsTest, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(CheckOutPointTest, ConnectionsOfPointsGoWithTheObjectsThatOwnThem)
+{
+    buildPlantAndRemember();
+    zel_ConnectionPoint* pumpPoint = pointIn(kMasterDb, source(L"P-1"));
+    zel_ConnectionPoint* valvePoint = pointIn(kMasterDb, source(L"V-1"));
+    zel_UpdateManager::instance()->flush(false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    // The work copy's counterparts of the two points, by their source references.
+    zel_ConnectionPoint* pumpCopy = pointIn(kWorkDb, copy(L"P-1"));
+    zel_ConnectionPoint* valveCopy = pointIn(kWorkDb, copy(L"V-1"));
+    for (auto [counterpart, original] : {std::pair{pumpCopy, pumpPoint}, std::pair{valveCopy, valvePoint}}) {
+        const uint64_t ref = original->databaseLoid();
+        counterpart->setLoids(o_4b(uint32_t(ref)), o_4b(uint32_t(ref >> 32)));
+    }
+    zel_UpdateManager::instance()->flush(false);
+    inWorkCopy([&] { pumpCopy->connect(valveCopy); });
+    ASSERT_TRUE(pumpCopy->isConnectedTo(valveCopy));
+
+    ObjectPairMap pairs;
+    const ow_CheckPrjManager::SkipSet none;
+    work->getCheckPrjManager()->applyLinkChanges(false, 0, {refs.at(GetParam().selectedObject)}, none, none, pairs,
+                                                target);
+    work->getCheckPrjManager()->stopRecording();
+    EXPECT_EQ(pumpPoint->isConnectedTo(valvePoint), GetParam().connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, CheckOutPointTest,
+                         ::testing::Values(PointCase{L"P-1", true}, PointCase{L"V-1", true},
+                                           PointCase{L"V-2", false}));
 
 // A layout graphic given to a checked-out object and one taken from it: the
 // source object takes the one and gives up the other.
