@@ -14,6 +14,7 @@
 // Usage: bench_drawing [<count> ...]   (default: 10000 100000)
 
 #include "PClass.h"
+#include "bench_support.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -149,17 +150,8 @@ Figures run(PDOM& dom, long count)
 int main(int argc, char** argv)
 {
     std::vector<long> counts;
-    for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        const long value = std::strtol(argv[i], &end, 10);
-        if (end == argv[i] || *end != '\0' || value < 1 || value > 10000000) {
-            std::fprintf(stderr, "usage: bench_drawing [<count> ...] (each from 1 to 10000000)\n");
-            return 2;
-        }
-        counts.push_back(value);
-    }
-    if (counts.empty())
-        counts = {10000, 100000};
+    if (!bench::readCounts(argc, argv, "bench_drawing", {10000, 100000}, counts))
+        return 2;
 
     zel_startUp();
     const std::filesystem::path root =

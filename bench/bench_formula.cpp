@@ -17,6 +17,7 @@
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
+#include "bench_support.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -216,20 +217,9 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--formulas=", 11) == 0)
             formulas = std::atol(argv[i] + 11);
 
-    char folder[] = "/tmp/bench-formula-XXXXXX";
-    if (!::mkdtemp(folder))
+    const fs::path data = bench::makeWorkspace("bench-formula");
+    if (data.empty())
         return 1;
-    const fs::path data(folder);
-    fs::create_directories(data / "db");
-    fs::create_directories(data / "prj");
-    {
-        std::ofstream ini(data / "voskare.ini");
-        ini << "[GLOBAL]\nPRJ_PATH=" << (data / "prj").string() << "\n";
-    }
-    ::setenv("VOSKARE_INI", (data / "voskare.ini").c_str(), 1);
-    ::setenv("HOME", (data / "prj").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (data / "prj").c_str(), 1);
-    vc_Environment::reload();
     zel_startUp();
 
     const std::string root = (data / "db").string();
