@@ -13,6 +13,7 @@ std::atomic<zel_XCadEvent*> g_cadApplication{nullptr};
 std::atomic<CadGraphicsInterface*> g_cadGraphics{nullptr};
 std::atomic<CadEntityInterface*> g_cadEntities{nullptr};
 std::atomic<CadConnectionInterface*> g_cadConnections{nullptr};
+std::atomic<CadGeometryInterface*> g_cadGeometry{nullptr};
 std::atomic<CadUcsInterface*> g_ucs{nullptr};
 std::atomic<CadExplorerInterface*> g_explorer{nullptr};
 
@@ -51,6 +52,8 @@ void ow_UtilityContext::setCadConnectionInterface(CadConnectionInterface* connec
 {
     g_cadConnections.store(connections);
 }
+CadGeometryInterface* ow_UtilityContext::cadGeometryInterface() const { return g_cadGeometry.load(); }
+void ow_UtilityContext::setCadGeometryInterface(CadGeometryInterface* geometry) { g_cadGeometry.store(geometry); }
 int32_t ow_UtilityContext::copyEntitiesWithObjects() const { return g_copyEntitiesWithObjects.load(); }
 int32_t ow_UtilityContext::setCopyEntitiesWithObjects(int32_t value) { return g_copyEntitiesWithObjects.exchange(value); }
 CadUcsInterface* ow_UtilityContext::ucsInterface() const { return g_ucs.load(); }

@@ -15,6 +15,7 @@ class zel_UcString;
 class zel_XCadEvent;
 class CadEntityInterface;
 class CadConnectionInterface;
+class CadGeometryInterface;
 class CadGraphicsInterface;
 class CadUcsInterface;
 class CadExplorerInterface;
@@ -44,6 +45,8 @@ public:
     void setCadEntityInterface(CadEntityInterface* entities);
     CadConnectionInterface* cadConnectionInterface() const;
     void setCadConnectionInterface(CadConnectionInterface* connections);
+    CadGeometryInterface* cadGeometryInterface() const;
+    void setCadGeometryInterface(CadGeometryInterface* geometry);
     CadUcsInterface* ucsInterface() const;
     void setUcsInterface(CadUcsInterface* ucs);
     CadExplorerInterface* explorerInterface() const;

@@ -1,7 +1,8 @@
-// The entity interface's answers that are texts: a host that cannot give
+// The entity and geometry interfaces' answers that are texts: a host that cannot give
 // them answers the empty text.
 
 #include "CadEntityInterface.h"
+#include "CadGeometryInterface.h"
 
 #include "zel_UcString.h"
 
@@ -11,6 +12,16 @@ zel_UcString CadEntityInterface::entityTypeName(const zel_UcString& /*handle*/)
 }
 
 zel_UcString CadEntityInterface::copyEntity(const zel_UcString& /*handle*/)
+{
+    return zel_UcString();
+}
+
+zel_UcString CadEntityInterface::findSymbolEntity(const zel_UcString& /*text*/)
+{
+    return zel_UcString();
+}
+
+zel_UcString CadGeometryInterface::getEntityHandle()
 {
     return zel_UcString();
 }

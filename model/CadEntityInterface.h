@@ -176,4 +176,35 @@ public:
     virtual int isObjectEntityValid(zel_XCadObject* /*object*/) { return 0; }
     // Entities that carry the saved LOID of an object are given the current one.
     virtual int replaceObjectLoid(const wchar_t* /*savedLoid*/, const wchar_t* /*currentLoid*/) { return 0; }
+
+    // --- schematic entities: lines, markers and texts -----------------------------------------
+
+    virtual void redrawEntity(const zel_UcString& /*handle*/) {}
+    // Redraws every entity of the CAD-side object.
+    virtual void refreshObject(zel_XCadObject* /*object*/) {}
+    // The integer drawing attribute of the entity; false: none read.
+    virtual bool getDrawingAttribute(const zel_UcString& /*handle*/, int& /*value*/) { return false; }
+    virtual void setDrawingAttribute(const zel_UcString& /*handle*/, int /*value*/) {}
+    // A marker's direction, and its scale (the factor on all three axes).
+    virtual void setDirection(const zel_UcString& /*markerHandle*/, const zel_Vector& /*direction*/) {}
+    virtual void setScale(const zel_UcString& /*markerHandle*/, double /*factor*/) {}
+    // The arrow at the start or end of a multi-polyline line ("VCDB_MPL"): 1 on, 0 off.
+    virtual void setStartArrow(const zel_UcString& /*lineHandle*/, int /*on*/) {}
+    virtual void setEndArrow(const zel_UcString& /*lineHandle*/, int /*on*/) {}
+    // The handle of an existing symbol entity named by text; empty when none.
+    virtual zel_UcString findSymbolEntity(const zel_UcString& text);
+    // The drawing-file text of the marker's symbol block; false: none given.
+    virtual bool getSymbolFile(const zel_UcString& /*markerHandle*/, zel_UcString& /*file*/) { return false; }
+    // A text entity for the graphic showing the property; false: none made.
+    virtual bool insertPropertyText(const zel_UcString& /*graphicHandle*/, const zel_UcString& /*property*/,
+                                    zel_UcString& /*handle*/)
+    {
+        return false;
+    }
+    // The entity's text; false: none read.
+    virtual bool readText(const zel_UcString& /*handle*/, zel_UcString& /*text*/) { return false; }
+    // Writes the entity's text; the answer is passed on to the caller.
+    virtual int writeText(const zel_UcString& /*handle*/, const zel_UcString& /*text*/) { return 0; }
+    // Non-zero with isXRef set: the entity is an external reference.
+    virtual int queryXRef(const zel_UcString& /*handle*/, int& /*isXRef*/) { return 0; }
 };

@@ -5,6 +5,7 @@
 #include "zel_Angle.h"
 #include "zel_BinData.h"
 #include "zel_Point.h"
+#include "zel_PolyLine.h"
 #include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +65,7 @@ void FakeCadHost::attach()
     context.setCadApplication(this);
     context.setCadEntityInterface(this);
     context.setCadConnectionInterface(this);
+    context.setCadGeometryInterface(this);
     m_attached = true;
 }
 
@@ -73,6 +76,7 @@ void FakeCadHost::detach()
     ow_UtilityContext& context = ow_UtilityContext::instance();
     context.setCadApplication(nullptr);
     context.setCadEntityInterface(nullptr);
+    context.setCadGeometryInterface(nullptr);
     context.setCadConnectionInterface(nullptr);
     m_attached = false;
 }
@@ -471,6 +475,217 @@ int FakeCadHost::insertMarker(const zel_Point& position, zel_UcString& handle)
     m_entities[made].type = "MARKER";
     handle = made.c_str();
     return 1;
+}
+
+// --- schematic entities -------------------------------------------------------------------------------
+
+void FakeCadHost::redrawEntity(const zel_UcString& handle)
+{
+    record("redrawEntity", narrow(handle));
+}
+
+void FakeCadHost::refreshObject(zel_XCadObject*)
+{
+    record("refreshObject", "");
+}
+
+bool FakeCadHost::getDrawingAttribute(const zel_UcString& handle, int& value)
+{
+    record("getDrawingAttribute", narrow(handle));
+    Entity* e = find(handle);
+    if (!e || !e->hasDrawingAttribute || !answer("getDrawingAttribute", 1))
+        return false;
+    value = e->drawingAttribute;
+    return true;
+}
+
+void FakeCadHost::setDrawingAttribute(const zel_UcString& handle, int value)
+{
+    record("setDrawingAttribute", narrow(handle) + " " + std::to_string(value));
+    if (Entity* e = find(handle)) {
+        e->drawingAttribute = value;
+        e->hasDrawingAttribute = true;
+    }
+}
+
+void FakeCadHost::setDirection(const zel_UcString& markerHandle, const zel_Vector& direction)
+{
+    record("setDirection", narrow(markerHandle) + " " + pointText(direction.x(), direction.y(), direction.z()));
+    if (Entity* e = find(markerHandle)) {
+        e->direction[0] = direction.x();
+        e->direction[1] = direction.y();
+        e->direction[2] = direction.z();
+    }
+}
+
+void FakeCadHost::setScale(const zel_UcString& markerHandle, double factor)
+{
+    record("setScale", narrow(markerHandle) + " " + number(factor));
+    if (Entity* e = find(markerHandle))
+        e->scale = factor;
+}
+
+void FakeCadHost::setStartArrow(const zel_UcString& lineHandle, int on)
+{
+    record("setStartArrow", narrow(lineHandle) + " " + std::to_string(on));
+    if (Entity* e = find(lineHandle))
+        e->startArrow = on;
+}
+
+void FakeCadHost::setEndArrow(const zel_UcString& lineHandle, int on)
+{
+    record("setEndArrow", narrow(lineHandle) + " " + std::to_string(on));
+    if (Entity* e = find(lineHandle))
+        e->endArrow = on;
+}
+
+zel_UcString FakeCadHost::findSymbolEntity(const zel_UcString& text)
+{
+    record("findSymbolEntity", narrow(text));
+    auto it = symbolEntities.find(narrow(text));
+    if (it == symbolEntities.end() || !answer("findSymbolEntity", 1))
+        return zel_UcString();
+    return zel_UcString(it->second.c_str());
+}
+
+bool FakeCadHost::getSymbolFile(const zel_UcString& markerHandle, zel_UcString& file)
+{
+    record("getSymbolFile", narrow(markerHandle));
+    Entity* e = find(markerHandle);
+    if (!e || e->symbolFile.empty() || !answer("getSymbolFile", 1))
+        return false;
+    file = e->symbolFile.c_str();
+    return true;
+}
+
+bool FakeCadHost::insertPropertyText(const zel_UcString& graphicHandle, const zel_UcString& property,
+                                     zel_UcString& handle)
+{
+    record("insertPropertyText", narrow(graphicHandle) + " " + narrow(property));
+    if (!answer("insertPropertyText", 1))
+        return false;
+    const std::string made = newHandle();
+    Entity text;
+    text.type = "TEXT";
+    text.data["PROPERTY"] = narrow(property);
+    if (Entity* owner = find(graphicHandle))
+        std::copy(owner->point, owner->point + 3, text.point);
+    m_entities[made] = text;
+    handle = made.c_str();
+    return true;
+}
+
+bool FakeCadHost::readText(const zel_UcString& handle, zel_UcString& text)
+{
+    record("readText", narrow(handle));
+    Entity* e = find(handle);
+    if (!e || !answer("readText", 1))
+        return false;
+    text = e->text.c_str();
+    return true;
+}
+
+int FakeCadHost::writeText(const zel_UcString& handle, const zel_UcString& text)
+{
+    record("writeText", narrow(handle) + " \"" + narrow(text) + "\"");
+    Entity* e = find(handle);
+    if (!e || !answer("writeText", 1))
+        return 0;
+    e->text = narrow(text);
+    return 1;
+}
+
+int FakeCadHost::queryXRef(const zel_UcString& handle, int& isXRef)
+{
+    record("queryXRef", narrow(handle));
+    Entity* e = find(handle);
+    if (!e || !answer("queryXRef", 1))
+        return 0;
+    isXRef = e->xref ? 1 : 0;
+    return 1;
+}
+
+// --- geometry -------------------------------------------------------------------------------------------
+
+int FakeCadHost::drawPolyline(const zel_PolyLine& polyline, const zel_UcString& layer, zel_UcString& handle)
+{
+    record("drawPolyline", std::to_string(polyline.segmentCount()) + " segments on \"" + narrow(layer) + "\"");
+    if (!answer("drawPolyline", 1))
+        return 0;
+    const std::string made = newHandle();
+    Entity line;
+    line.type = "POLYLINE";
+    line.layer = narrow(layer);
+    line.polyline = std::make_shared<zel_PolyLine>(polyline);
+    m_entities[made] = line;
+    handle = made.c_str();
+    return 1;
+}
+
+int FakeCadHost::readPolyline(zel_PolyLine& polyline, const zel_UcString& lineHandle)
+{
+    record("readPolyline", narrow(lineHandle));
+    Entity* e = find(lineHandle);
+    if (!e || !e->polyline || !answer("readPolyline", 1))
+        return 0;
+    if (!e->geometryChanged)
+        return 1;
+    polyline = *e->polyline;
+    e->geometryChanged = false;
+    return 2;
+}
+
+void FakeCadHost::closePolyline(const zel_UcString& lineHandle)
+{
+    record("closePolyline", narrow(lineHandle));
+}
+
+int FakeCadHost::createPolyline(const zel_Point& start, const zel_Point& end, int a, int b)
+{
+    record("createPolyline",
+           pointText(start) + " " + pointText(end) + " " + std::to_string(a) + " " + std::to_string(b));
+    m_lastCreated.clear();
+    if (!answer("createPolyline", 1))
+        return 0;
+    m_lastCreated = addEntity(start.x(), start.y(), start.z());
+    m_entities[m_lastCreated].type = "POLYLINE";
+    return 1;
+}
+
+zel_UcString FakeCadHost::getEntityHandle()
+{
+    return zel_UcString(m_lastCreated.c_str());
+}
+
+int FakeCadHost::insertNamedMarker(const zel_UcString& lineHandle, const zel_Point& position, zel_UcString& handle,
+                                   const zel_UcString& name)
+{
+    record("insertNamedMarker", narrow(lineHandle) + " " + pointText(position) + " \"" + narrow(name) + "\"");
+    if (!answer("insertNamedMarker", 1))
+        return 0;
+    const std::string made = addEntity(position.x(), position.y(), position.z());
+    m_entities[made].type = "MARKER";
+    m_entities[made].name = narrow(name);
+    handle = made.c_str();
+    return 1;
+}
+
+int FakeCadHost::moveLineSection(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
+                                 const zel_Point& from, const zel_Point& to, bool flag)
+{
+    record("moveLineSection",
+           narrow(lineHandle) + " " + pointText(from) + " " + pointText(to) + " " + (flag ? "1" : "0"));
+    if (!find(lineHandle) || !answer("moveLineSection", 1))
+        return 0;
+    first = lineHandle;
+    second = zel_UcString();
+    return 1;
+}
+
+bool FakeCadHost::copyGraphicEntity(zel_XCadObject*, zel_XCadObject*, int64_t a, int64_t b)
+{
+    record("copyGraphicEntity", std::to_string(a) + " " + std::to_string(b));
+    return answer("copyGraphicEntity", 1) != 0;
 }
 
 // --- golden files -------------------------------------------------------------------------------------

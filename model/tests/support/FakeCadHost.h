@@ -1,6 +1,6 @@
 #pragma once
-// A CAD host for tests: the system has none. One object plays the three host
-// interfaces (application, entities, connections) over an in-memory drawing
+// A CAD host for tests: the system has none. One object plays the four host
+// interfaces (application, entities, connections, geometry) over an in-memory drawing
 // of entities, each with a handle, an insertion point, data keys, attribute
 // values, a colour and a layer. Every call is recorded as one line of a
 // transcript ("eraseEntity E1 -> 1"), which tests compare with golden files
@@ -11,13 +11,16 @@
 
 #include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
+#include "CadGeometryInterface.h"
 #include "zel_XCadEvent.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class zel_PolyLine;
 class zel_XCadObject;
 class zel_XObjectGraphic;
 
@@ -26,7 +29,10 @@ namespace cadtest {
 // The narrow (UTF-8) form of a wide text.
 std::string narrow(const zel_UcString& text);
 
-class FakeCadHost : public zel_XCadEvent, public CadEntityInterface, public CadConnectionInterface {
+class FakeCadHost : public zel_XCadEvent,
+                    public CadEntityInterface,
+                    public CadConnectionInterface,
+                    public CadGeometryInterface {
 public:
     struct Entity {
         double point[3] = {0, 0, 0};
@@ -36,6 +42,19 @@ public:
         std::string layer;
         std::string type = "INSERT";
         bool linked = false;
+        // Lines, markers and texts.
+        std::shared_ptr<zel_PolyLine> polyline;  // drawPolyline; readPolyline hands it back
+        bool geometryChanged = false;            // readPolyline answers 2 (and the polyline) when set
+        std::string name;                        // insertNamedMarker
+        std::string text;                        // readText / writeText
+        std::string symbolFile;                  // getSymbolFile; empty: none
+        int drawingAttribute = 0;
+        bool hasDrawingAttribute = false;
+        double direction[3] = {0, 0, 0};
+        double scale = 1;
+        int startArrow = 0;
+        int endArrow = 0;
+        bool xref = false;                       // queryXRef
     };
 
     // How restoreEntitiesFromBlock hands the new entities back.
@@ -77,6 +96,8 @@ public:
     // What the graphic form of insertBlock answers, and whether the host scales symbols itself.
     zel_XObjectGraphic* insertedGraphic = nullptr;
     bool scalesSymbols = false;
+    // Symbol entities findSymbolEntity answers, by text.
+    std::map<std::string, std::string> symbolEntities;
 
     // --- application ------------------------------------------------------------------------
     double mapLength(double length) override { return length; }
@@ -131,8 +152,34 @@ public:
     void forwardValue(const zel_UcString& handle, int64_t a) override;
     zel_UcString entityTypeName(const zel_UcString& handle) override;
 
-    // --- connections --------------------------------------------------------------------------
+    void redrawEntity(const zel_UcString& handle) override;
+    void refreshObject(zel_XCadObject* object) override;
+    bool getDrawingAttribute(const zel_UcString& handle, int& value) override;
+    void setDrawingAttribute(const zel_UcString& handle, int value) override;
+    void setDirection(const zel_UcString& markerHandle, const zel_Vector& direction) override;
+    void setScale(const zel_UcString& markerHandle, double factor) override;
+    void setStartArrow(const zel_UcString& lineHandle, int on) override;
+    void setEndArrow(const zel_UcString& lineHandle, int on) override;
+    zel_UcString findSymbolEntity(const zel_UcString& text) override;
+    bool getSymbolFile(const zel_UcString& markerHandle, zel_UcString& file) override;
+    bool insertPropertyText(const zel_UcString& graphicHandle, const zel_UcString& property,
+                            zel_UcString& handle) override;
+    bool readText(const zel_UcString& handle, zel_UcString& text) override;
+    int writeText(const zel_UcString& handle, const zel_UcString& text) override;
+    int queryXRef(const zel_UcString& handle, int& isXRef) override;
+
+    // --- connections and geometry (insertMarker serves both) ---------------------------------
     int insertMarker(const zel_Point& position, zel_UcString& handle) override;
+    int drawPolyline(const zel_PolyLine& polyline, const zel_UcString& layer, zel_UcString& handle) override;
+    int readPolyline(zel_PolyLine& polyline, const zel_UcString& lineHandle) override;
+    void closePolyline(const zel_UcString& lineHandle) override;
+    int createPolyline(const zel_Point& start, const zel_Point& end, int a, int b) override;
+    zel_UcString getEntityHandle() override;
+    int insertNamedMarker(const zel_UcString& lineHandle, const zel_Point& position, zel_UcString& handle,
+                          const zel_UcString& name) override;
+    int moveLineSection(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
+                        const zel_Point& from, const zel_Point& to, bool flag) override;
+    bool copyGraphicEntity(zel_XCadObject* object, zel_XCadObject* copy, int64_t a, int64_t b) override;
 
 private:
     // Records the line; throws when the operation is to throw.
@@ -145,6 +192,7 @@ private:
     std::map<std::string, Entity> m_entities;
     std::vector<std::string> m_calls;
     int m_next = 1;
+    std::string m_lastCreated;  // createPolyline, for getEntityHandle
     bool m_attached = false;
 };
 
