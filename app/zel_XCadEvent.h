@@ -92,6 +92,16 @@ public:
     }
     virtual void closeDrawing(void* /*context*/, int /*mode*/) {}
 
+    // --- connection lines and their flow symbols ---------------------------------------------------
+
+    // Names the entity the next runFunction works on.
+    virtual void takeEntity(const zel_UcString& /*handle*/) {}
+    // Runs the host function named by the keyword (the flow symbols of a host of kind 1); nonzero when it
+    // succeeded.
+    virtual int runFunction(const zel_UcString& /*keyword*/) { return 0; }
+    // Nonzero when the units of the host's current drawing are inches.
+    virtual int usesInches() { return 0; }
+
     // The kind number the CAD side stored in the application object; 0
     // unless the host sets another.
     int hostKind() const { return m_hostKind; }

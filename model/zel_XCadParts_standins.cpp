@@ -1,4 +1,4 @@
-// STAND-IN: the least of the connection lines, layout graphics, assignment areas and the redrawing of object
+// STAND-IN: the least of the layout graphics, assignment areas and the redrawing of object
 // graphics that the plant objects need for their connection points, graphics and assembly rules. The CAD-side
 // objects and the schematic graphics build these whole; when they do, these definitions move there and this
 // file goes.
@@ -17,21 +17,6 @@
 #include "zel_XConnection.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
-
-// --- connection lines ----------------------------------------------------------------------------------------
-
-int zel_XConnection::getFlowDefinition()
-{
-    zel_ObjectWithGraphic* owner = graphicObject();
-    if (!owner)
-        return 0;
-    zel_Property* value = owner->getProperty(zel_UcString("FLOWDEF"));
-    if (!value)
-        return 0;
-    const int definition = value->intValue();
-    owner->deleteProperty(value);
-    return definition;
-}
 
 // --- layout graphics -----------------------------------------------------------------------------------------
 

@@ -213,6 +213,48 @@ void FakeCadHost::closeDrawing(void*, int mode)
     record("closeDrawing", std::to_string(mode));
 }
 
+// --- connection lines ---------------------------------------------------------------------------------------
+
+void FakeCadHost::message(const zel_UcString& text)
+{
+    record("message", narrow(text));
+}
+
+void FakeCadHost::takeEntity(const zel_UcString& handle)
+{
+    record("takeEntity", narrow(handle));
+}
+
+int FakeCadHost::runFunction(const zel_UcString& keyword)
+{
+    record("runFunction", narrow(keyword));
+    return answer("runFunction", 1);
+}
+
+int FakeCadHost::usesInches()
+{
+    record("usesInches", "");
+    return inches ? 1 : 0;
+}
+
+int FakeCadHost::findLineEndEntity(const zel_UcString& lineHandle, int end, zel_UcString& handle)
+{
+    record("findLineEndEntity", narrow(lineHandle) + " " + std::to_string(end));
+    if (!find(lineHandle) || !answer("findLineEndEntity", 1))
+        return 0;
+    const std::string vertex = narrow(lineHandle) + ":" + std::to_string(end);
+    m_entities[vertex].type = "VERTEX";
+    handle = vertex.c_str();
+    return 1;
+}
+
+void FakeCadHost::placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first,
+                                        const zel_Point& second, double a, double b, double c)
+{
+    record("placeConnectionMarker", narrow(markerHandle) + " " + pointText(first) + " " + pointText(second) + " " +
+                                        number(a) + " " + number(b) + " " + number(c));
+}
+
 // --- entities ---------------------------------------------------------------------------------------------
 
 int FakeCadHost::getScaleFactors(const zel_UcString& handle, double& x, double& y, double& z)

@@ -120,6 +120,16 @@ public:
     void getVariable(int scope, const zel_UcString& name, zel_UcString& value) override;
     void* openDrawing(zel_CadDrawing* drawing, const zel_UcString* handle, int mode) override;
     void closeDrawing(void* context, int mode) override;
+    // Connection lines: the host functions of flow symbols (answers by name through failing), the inch switch,
+    // the entities at a line's ends ("<line>:1" and "<line>:-1", made on first use) and the placing of a marker.
+    bool inches = false;
+    void message(const zel_UcString& text) override;
+    void takeEntity(const zel_UcString& handle) override;
+    int runFunction(const zel_UcString& keyword) override;
+    int usesInches() override;
+    int findLineEndEntity(const zel_UcString& lineHandle, int end, zel_UcString& handle) override;
+    void placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first, const zel_Point& second,
+                               double a, double b, double c) override;
 
     // --- entities -----------------------------------------------------------------------------
     int getScaleFactors(const zel_UcString& handle, double& x, double& y, double& z) override;

@@ -1,0 +1,749 @@
+// Connection lines on real databases against the recording CAD host: the numbering of further markers, the
+// markers at the two ends and where they are made, further markers on the line, copies and the entity-copy
+// switch, the line's own properties, the flow symbols (arrow blocks, connection entities, host functions of a
+// host of kind 1), the scale of the marker symbols, the length read back from the drawing, the connection-set
+// keys and the connection-entity mark.
+
+#include "project_test_support.h"
+
+#include "FakeCadHost.h"
+
+#include "PClass.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "notice_recorder.h"
+#include "vc_Collection.h"
+#include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_Line.h"
+#include "zel_Magnitude.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
+#include "zel_WorldObject.h"
+#include "zel_XConnection.h"
+#include "zel_XConnectionMarker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace projecttest {
+namespace {
+
+struct LineFields : zel_XConnection {
+    using zel_XConnection::pConnectionMarker;
+    using zel_XConnection::pPolyline;
+};
+
+template <class T, class... Args>
+T* make(Args&&... args)
+{
+    return new (PClassObject<T>::Pointer()) T(std::forward<Args>(args)...);
+}
+
+std::string text(zel_PropertyObject* object, const wchar_t* name, bool* readOnly = nullptr)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (!value)
+        return "<none>";
+    const std::string result = cadtest::narrow(value->value());
+    if (readOnly)
+        *readOnly = value->isReadOnly();
+    object->deleteProperty(value);
+    return result;
+}
+
+// Sets a value through the object's own property (the symbol texts of a line are not stored values).
+void setValue(zel_PropertyObject* object, const wchar_t* name, const wchar_t* text)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    ASSERT_NE(value, nullptr);
+    value->setValue(text);
+    object->setProperty(value, true);
+    object->deleteProperty(value);
+}
+
+void put(zel_PropertyObject* object, const char* name, const char* value)
+{
+    object->setPropertyText(vc_String(name), vc_String(value), false);
+}
+
+// The property notices as "name: old -> new".
+class Notices : public modeltest::NoticeRecorder {
+public:
+    void propertyChanged(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
+                         int32_t index) override
+    {
+        NoticeRecorder::propertyChanged(object, name, oldValue, newValue, index);
+        texts.push_back(std::string(name) + ": " + oldValue + " -> " + newValue);
+    }
+    std::vector<std::string> texts;
+};
+
+class ConnectionLineTest : public ProjectTest {
+protected:
+    void TearDown() override
+    {
+        host.detach();
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        ProjectTest::TearDown();
+    }
+
+    // A line whose course runs through the points, shown for owner (none for null), with the entity handle
+    // (none for empty); the host is not attached while it is made.
+    static zel_XConnection* line(std::initializer_list<zel_Point> points, zel_ObjectWithGraphic* owner = nullptr,
+                                 const char* handle = "")
+    {
+        auto* l = make<zel_XConnection>();
+        zel_PolyLine& course = l->*(&LineFields::pPolyline);
+        const zel_Point* previous = nullptr;
+        for (const zel_Point& p : points) {
+            if (previous)
+                course.append(make<zel_Line>(*previous, p));
+            previous = &p;
+        }
+        if (owner)
+            owner->addObjectGraphic(l);
+        if (*handle)
+            l->appendHandle(zel_UcString(handle));
+        return l;
+    }
+    // A marker of the line at the line end (0: none) with a name, its origin and entity handle.
+    static zel_XConnectionMarker* marker(zel_XConnection* on, int lineEnd, const char* name = "",
+                                         const char* handle = "", bool subGraphic = true)
+    {
+        auto* m = make<zel_XConnectionMarker>();
+        if (*name)
+            m->setName(zel_UcString(name));
+        m->setLineEnd(lineEnd);
+        m->setSubGraphic(subGraphic);
+        if (*handle)
+            m->appendHandle(zel_UcString(handle));
+        (on->*(&LineFields::pConnectionMarker)).add(m);
+        return m;
+    }
+    // A pipe whose line runs from (0, 0) over (1000, 0) to (1000, 2000), drawn as entity "L" with vertex markers
+    // at both ends; the host attached.
+    zel_XConnection* drawnLine(const char* ownerType = "ZEL-PIPE")
+    {
+        owner = world(ownerType);
+        zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(1000, 0, 0), zel_Point(1000, 2000, 0)}, owner);
+        host.attach();
+        const std::string handle = host.addEntity(0, 0, 0);
+        l->getHandles().assign(handle.c_str());
+        start = marker(l, 1, "1", (handle + ":1").c_str());
+        end = marker(l, 2, "2", (handle + ":-1").c_str());
+        host.clearCalls();
+        return l;
+    }
+
+    cadtest::FakeCadHost host;
+    zel_WorldObject* owner = nullptr;
+    zel_XConnectionMarker* start = nullptr;
+    zel_XConnectionMarker* end = nullptr;
+};
+
+// --- numbering of further markers --------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, TheNextExternalNumberIsTheSmallestFreeOneFromTwo)
+{
+    struct Case {
+        std::vector<const char*> names;
+        int expected;
+    } cases[] = {
+        {{}, 2},
+        {{"EXTERNAL_2", "EXTERNAL_3"}, 4},
+        {{"EXTERNAL_3"}, 2},
+        {{"EXTERNAL_2", "EXTERNAL_2", "EXTERNAL_3"}, 4},
+        {{"EXTERNAL_3", "EXTERNAL_2"}, 4},
+        {{"EXTERNAL_2", "EXTERNAL_4"}, 3},
+        {{"external_2"}, 2},
+        {{"EXTERNAL_", "EXTERNAL_x", "EXTERNAL_0", "EXTERNAL_1"}, 2},
+        {{"P1", "EXTERNAL_2", "1"}, 3},
+    };
+    for (const Case& c : cases) {
+        zel_XConnection* l = line({});
+        std::string label;
+        for (const char* name : c.names) {
+            marker(l, 0, name);
+            label += std::string(name) + " ";
+        }
+        EXPECT_EQ(l->nextExternalNumber(), c.expected) << label;
+    }
+}
+
+// --- the markers at the two ends -------------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, TheEndsAreTheMarkersAtLineEndOneAndTwo)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 5, 0)});
+    marker(l, 0, "P1");
+    zel_XConnectionMarker* s = marker(l, 1, "1");
+    zel_XConnectionMarker* e = marker(l, 2, "2");
+    marker(l, 2, "2b");
+    s->setOrigin(zel_Point(0, 0, 0));
+    e->setOrigin(zel_Point(10, 5, 0));
+    EXPECT_EQ(l->getStartMarker(), s);
+    EXPECT_EQ(l->getEndMarker(), e);
+
+    struct Case {
+        zel_Point point;
+        int expected;
+    } cases[] = {
+        {zel_Point(0, 0, 0), 1},           // the start, though on the course as well
+        {zel_Point(10, 5, 0), 2},
+        {zel_Point(10, 5 + 5e-11, 0), 2},  // within the tolerance in every coordinate
+        {zel_Point(5, 0, 0), 3},
+        {zel_Point(10, 2, 0), 3},
+        {zel_Point(5, 1, 0), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(l->pointPosition(c.point), c.expected) << c.point.x() << " " << c.point.y();
+}
+
+TEST_F(ConnectionLineTest, AMissingEndGivesTheOriginAndTellsTheHost)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, nullptr, "L7");
+    zel_Point p = l->startPoint();
+    EXPECT_EQ(p, zel_Point(0, 0, 0));  // no host: nothing to tell
+    host.attach();
+    p = l->endPoint();
+    EXPECT_EQ(p, zel_Point(0, 0, 0));
+    l->startPoint();
+    EXPECT_EQ(host.transcript(), "message \nWARNING: Connection with handle \"L7\" without END ConnectionMarker!\n"
+                                 "message \nWARNING: Connection with handle \"L7\" without START ConnectionMarker!\n");
+}
+
+TEST_F(ConnectionLineTest, MissingMarkersAreMadeOnlyWithAHostAndBothWhereTheLineIs)
+{
+    // Without a host nothing is made; a line with both markers needs none.
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    zel_XConnection* bare = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, pipe);
+    EXPECT_EQ(bare->ensureMarkers(), 0);
+    EXPECT_EQ(bare->getStartMarker(), nullptr);
+    zel_XConnection* complete = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, pipe);
+    marker(complete, 1);
+    marker(complete, 2);
+    EXPECT_EQ(complete->ensureMarkers(), 1);
+
+    // The line lies in another database than the session's default one: both of its markers go there.
+    makeDatabase("lines.prj");
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"lines.prj")));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(vc_String(L"lines.prj"));
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, pipe);
+    db->setDefaultDatabase(previous);
+    host.attach();
+    const std::string handle = host.addEntity(0, 0, 0);
+    l->getHandles().assign(handle.c_str());
+    host.clearCalls();
+
+    EXPECT_EQ(l->ensureMarkers(), 1);
+    zel_XConnectionMarker* s = l->getStartMarker();
+    zel_XConnectionMarker* e = l->getEndMarker();
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(e, nullptr);
+    const std::string lineDatabase = l->databaseName().asChar();
+    EXPECT_EQ(lineDatabase.substr(0, 9), "lines.prj");
+    EXPECT_EQ(s->databaseName().asChar(), lineDatabase);
+    EXPECT_EQ(e->databaseName().asChar(), lineDatabase);
+    EXPECT_STREQ(db->defaultDatabaseName().asChar(), previous.asChar());
+    // Vertices of the line entity, with the position index stored plus one, on the owner's points "1" and "2".
+    EXPECT_TRUE(s->isSubGraphic());
+    EXPECT_TRUE(e->isSubGraphic());
+    zel_UcString vertex;
+    EXPECT_EQ(cadtest::narrow(s->getHandle(vertex)), handle + ":1");
+    EXPECT_EQ(s->getPositionIndex(), 0);
+    EXPECT_EQ(e->getPositionIndex(), 1);
+    ASSERT_NE(s->getConnectionPoint(), nullptr);
+    ASSERT_NE(e->getConnectionPoint(), nullptr);
+    EXPECT_EQ(cadtest::narrow(s->getConnectionPoint()->name()), "1");
+    EXPECT_EQ(cadtest::narrow(e->getConnectionPoint()->name()), "2");
+    EXPECT_EQ(l->ensureMarkers(), 1);  // nothing more is made
+    vc_Collection<zel_XConnectionMarker> all;
+    l->getConnectionMarkers(all);
+    EXPECT_EQ(all.count(), 2u);
+}
+
+TEST_F(ConnectionLineTest, AnEndThatTheHostCannotShowGetsNoMarker)
+{
+    zel_XConnection* l = drawnLine();
+    l->getHandles().assign("");  // the host knows no entity of the line
+    l->*(&LineFields::pConnectionMarker) = BiLinkVstr<zel_XConnectionMarker>();
+    EXPECT_EQ(l->ensureStartMarker(zel_UcString(L"")), nullptr);
+    EXPECT_EQ(l->getStartMarker(), nullptr);
+}
+
+// --- further markers ------------------------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, FurtherMarkersAreNamedByTheFreeExternalNumber)
+{
+    struct Case {
+        const char* name;
+        int hostKind;
+        const char* pointName;
+    } cases[] = {
+        {"VCS-CPLC", 0, "EXTERNAL_3"},
+        {"", 0, "EXTERNAL_3"},
+        {"P1", 0, "P1"},
+        {"VCS-CPLC", 1, "EXTERNAL_3"},
+    };
+    for (const Case& c : cases) {
+        zel_XConnection* l = drawnLine();
+        marker(l, 0, "EXTERNAL_2");
+        host.setKind(c.hostKind);
+        zel_XConnectionMarker* m = l->createConnectionMarker(zel_String(c.name), zel_Point(500, 0, 0),
+                                                             zel_Point(500, 10, 0), zel_Point(490, 0, 0), 1, 2, 3);
+        ASSERT_NE(m, nullptr) << c.name;
+        ASSERT_NE(m->getConnectionPoint(), nullptr) << c.name;
+        EXPECT_EQ(cadtest::narrow(m->getConnectionPoint()->name()), c.pointName) << c.name;
+        EXPECT_FALSE(m->isSubGraphic());
+        EXPECT_EQ(m->getPositionIndex(), 3);  // three markers before it
+        EXPECT_EQ(m->connVector().y(), 10.0);
+        if (c.hostKind == 1)
+            cadtest::expectGolden("connection_line_named_marker.txt", host.transcript());
+        else if (*c.name == 'V')
+            cadtest::expectGolden("connection_line_marker.txt", host.transcript());
+        host.setKind(0);
+    }
+}
+
+TEST_F(ConnectionLineTest, AFurtherMarkerNeedsBothInterfacesAndAnEntityTheHostAccepts)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, world("ZEL-PIPE"), "L1");
+    EXPECT_EQ(l->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0), 0,
+                                        0, 0),
+              nullptr);
+    zel_XConnection* drawn = drawnLine();
+    host.failing.insert("insertMarker");
+    EXPECT_EQ(drawn->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0),
+                                            zel_Point(4, 0, 0), 0, 0, 0),
+              nullptr);
+    vc_Collection<zel_XConnectionMarker> all;
+    drawn->getConnectionMarkers(all);
+    EXPECT_EQ(all.count(), 2u);
+}
+
+// --- copies ---------------------------------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, ACopyForTheSameEntryLeavesTheEntityCopySwitchAsItWas)
+{
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    struct Case {
+        bool withHost;
+        bool refuse;
+        int switchBefore;
+    } cases[] = {{false, false, 1}, {false, false, 0}, {true, false, 1}, {true, true, 0}, {true, true, 1}};
+    for (const Case& c : cases) {
+        zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, world("ZEL-PIPE"), "L1");
+        l->setStartSymbolText(zel_UcString(L"s.dwg"));
+        if (c.withHost)
+            host.attach();
+        if (c.refuse)
+            host.failing.insert("copyGraphicEntity");
+        const int32_t former = context.setCopyEntitiesWithObjects(c.switchBefore);
+        zel_XConnection* copy = l->copyGraphic(7, 8);
+        EXPECT_EQ(context.copyEntitiesWithObjects(), c.switchBefore) << c.withHost << c.refuse;
+        context.setCopyEntitiesWithObjects(former);
+        if (c.refuse) {
+            EXPECT_EQ(copy, nullptr);
+        } else {
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->getHandles().wordNumber(), 0);
+            EXPECT_STREQ(copy->startSymbolText().asChar(), "S.DWG");
+            EXPECT_EQ(copy->polyline().segmentCount(), 1);
+        }
+        host.failing.clear();
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, APersistentCopyTakesTheCourseAndTheSymbolTexts)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 10, 0)});
+    l->setEndSymbolText(zel_UcString(L"c:\\arrows\\a.dwg"));
+    Notices notices;
+    zel_XConnection* copy = l->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->polyline().segmentCount(), 2);
+    EXPECT_STREQ(copy->endSymbolText().asChar(), "C:\\ARROWS\\A.DWG");
+    EXPECT_NE(std::find(notices.texts.begin(), notices.texts.end(), "P_endsymbolhndl:  -> C:\\ARROWS\\A.DWG"),
+              notices.texts.end());
+}
+
+// --- properties -----------------------------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, TheLinesOwnPropertiesAndTheSymbolTexts)
+{
+    zel_XConnection* l = line({});
+    bool readOnly = false;
+    EXPECT_EQ(text(l, L"P_length", &readOnly).substr(0, 1), "0");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(text(l, L"P_startsymbolhndl", &readOnly), "");
+    EXPECT_FALSE(readOnly);
+    zel_String* type = l->typeCopy();
+    EXPECT_STREQ(type->asChar(), "CONNECTION");
+    delete type;
+
+    Notices notices;
+    zel_Property* value = l->getProperty(zel_UcString(L"P_startsymbolhndl"));
+    EXPECT_EQ(l->setProperty(value, true), 3);  // the current text: nothing to do
+    value->setValue(L"d:\\sym\\x.dwg");
+    EXPECT_EQ(l->setProperty(value, true), 2);
+    l->deleteProperty(value);
+    EXPECT_STREQ(l->startSymbolText().asChar(), "d:\\sym\\x.dwg");  // as given, not in capitals
+    EXPECT_TRUE(notices.texts.empty());
+    EXPECT_EQ(l->moveTo(zel_Point(1, 1, 1)), 0);
+    zel_Point origin(5, 5, 5);
+    EXPECT_EQ(l->getValidOrigin(origin), 0);
+    EXPECT_EQ(origin, zel_Point(0, 0, 0));
+}
+
+TEST_F(ConnectionLineTest, PointsAtADistanceAlongTheCourse)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 5, 0)});
+    EXPECT_DOUBLE_EQ(l->getLength(), 15.0);
+    struct Case {
+        double distance;
+        bool fromStart;
+        bool found;
+        zel_Point point;
+    } cases[] = {
+        {0.00005, true, false, zel_Point()},
+        {4, true, true, zel_Point(4, 0, 0)},
+        {12, true, true, zel_Point(10, 2, 0)},
+        {15, true, true, zel_Point(10, 5, 0)},
+        {15, false, true, zel_Point(0, 0, 0)},
+        {2, false, true, zel_Point(10, 3, 0)},
+        {15.5, true, false, zel_Point()},
+    };
+    for (const Case& c : cases) {
+        zel_Point p(-1, -1, -1);
+        EXPECT_EQ(l->pointAtDistance(c.distance, c.fromStart, p), c.found) << c.distance << " " << c.fromStart;
+        if (c.found)
+            EXPECT_TRUE(p.isNear(c.point, 1e-9)) << c.distance << " " << c.fromStart << ": " << p.x() << " " << p.y();
+    }
+}
+
+// --- flow symbols ---------------------------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, APipeShowsTheArrowOfItsFlowDefinitionAtTheEnd)
+{
+    zel_XConnection* l = drawnLine();
+    put(owner, "FLOWDEF", "1");
+    EXPECT_EQ(l->getFlowDefinition(), 1);
+    Notices notices;
+    EXPECT_EQ(l->updateFlowSymbols(), 2);
+    EXPECT_EQ(text(l, L"FLOWSYM"), "1");
+    const std::string endText = l->endSymbolText().asChar();
+    const std::string tail = "\\APP\\ZEL\\ARROWS\\ARROWODE.DWG";
+    ASSERT_GE(endText.size(), tail.size());
+    EXPECT_EQ(endText.substr(endText.size() - tail.size()), tail);
+    EXPECT_FALSE(end->isSubGraphic());
+    EXPECT_TRUE(start->isSubGraphic());
+    EXPECT_NE(std::find(notices.texts.begin(), notices.texts.end(), "P_endsymbolhndl:  -> " + endText),
+              notices.texts.end());
+    std::string transcript = host.transcript();
+    const std::size_t at = transcript.find(endText.substr(0, endText.size() - tail.size()));
+    if (at != std::string::npos)  // the installation folder differs between machines
+        transcript.replace(at, endText.size() - tail.size(), "<root>");
+    cadtest::expectGolden("connection_line_flow_symbol.txt", transcript);
+
+    // Once placed, the same update changes nothing.
+    host.clearCalls();
+    EXPECT_EQ(l->updateFlowSymbols(), 1);
+    EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos);
+}
+
+TEST_F(ConnectionLineTest, TheDefaultOfFlowSymbolsAndModesWithoutASymbol)
+{
+    struct Case {
+        const char* ownerType;
+        const char* flowDefinition;  // null: none
+        int flowSymbolsOff;
+        int signalFlowSymbolsOff;
+        int result;
+        const char* flowSymbol;
+        bool placed;
+    } cases[] = {
+        {"ZEL-PIPE", "1", 0, 0, 2, "1", true},
+        {"ZEL-PIPE", "1", 1, 0, 1, "0", false},
+        {"ZEL-SIGL", "0", 0, 1, 1, "0", false},
+        {"ZEL-SIGL", "2", 1, 0, 2, "1", true},
+        {"ZEL-PIPE", "3", 0, 0, 0, "1", false},
+        {"ZEL-PIPE", nullptr, 0, 0, 1, "<none>", false},
+    };
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    for (const Case& c : cases) {
+        zel_XConnection* l = drawnLine(c.ownerType);
+        if (c.flowDefinition)
+            put(owner, "FLOWDEF", c.flowDefinition);
+        context.setFlowSymbolsOff(c.flowSymbolsOff);
+        context.setSignalFlowSymbolsOff(c.signalFlowSymbolsOff);
+        EXPECT_EQ(l->updateFlowSymbols(), c.result) << c.ownerType << " " << c.flowDefinition;
+        EXPECT_EQ(text(l, L"FLOWSYM"), c.flowSymbol) << c.ownerType;
+        EXPECT_EQ(host.transcript().find("insertBlock") != std::string::npos, c.placed) << c.ownerType;
+        context.setFlowSymbolsOff(0);
+        context.setSignalFlowSymbolsOff(0);
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, SwitchingFlowSymbolsOffTurnsTheEndBackIntoAVertex)
+{
+    zel_XConnection* l = drawnLine();
+    EXPECT_EQ(l->switchFlowSymbolsOff(), 0);  // the owner states no flow
+    put(owner, "FLOWDEF", "2");
+    ASSERT_EQ(l->updateFlowSymbols(), 2);
+    zel_UcString symbol;
+    end->getHandle(symbol);
+    host.clearCalls();
+    EXPECT_EQ(l->switchFlowSymbolsOff(), 1);
+    EXPECT_EQ(text(l, L"FLOWSYM"), "0");
+    EXPECT_STREQ(l->endSymbolText().asChar(), "");
+    EXPECT_TRUE(end->isSubGraphic());
+    zel_UcString vertex;
+    EXPECT_EQ(cadtest::narrow(end->getHandle(vertex)), cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar())) + ":-1");
+    EXPECT_FALSE(host.exists(cadtest::narrow(symbol)));
+    EXPECT_EQ(l->switchFlowSymbolsOn(), 1);
+    EXPECT_FALSE(end->isSubGraphic());
+}
+
+TEST_F(ConnectionLineTest, PlacingAnEndSymbolByItsTextAndOnAConnectionEntity)
+{
+    struct Case {
+        const char* before;
+        bool connectionEntity;
+        int result;
+        const char* after;
+        bool reported;
+    } cases[] = {
+        {"ARROWNDE", false, 1, "D:\\ARROWS\\ARROWNDE.DWG", true},  // a block name: the path in capitals
+        {"D:\\OTHER\\arrownde.dwg", false, 1, "d:\\arrows\\ARROWNDE.dwg", false},  // same file: taken as given
+        {"d:\\arrows\\ARROWNDE.dwg", false, 1, "d:\\arrows\\ARROWNDE.dwg", false},
+        {"", true, 2, "", false},  // the connection entity draws its own arrow
+    };
+    for (const Case& c : cases) {
+        zel_XConnection* l = drawnLine();
+        setValue(l, L"P_endsymbolhndl", vc_String(c.before).asWChar());
+        if (c.connectionEntity)
+            l->setOption(zel_XCadObject::ConnectionEntity, true);
+        Notices notices;
+        EXPECT_EQ(l->setEndSymbol(zel_UcString(L"ARROWNDE"), zel_UcString(L"d:\\arrows\\ARROWNDE.dwg")), c.result)
+            << c.before;
+        EXPECT_STREQ(l->endSymbolText().asChar(), c.after) << c.before;
+        EXPECT_EQ(!notices.texts.empty(), c.reported) << c.before;
+        EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos) << c.before;
+        if (c.connectionEntity)
+            EXPECT_EQ(host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()))).endArrow, 1);
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, RemovingASymbolNeedsTheEntityInterfaceAndNothingIfAVertex)
+{
+    zel_XConnection* l = drawnLine();
+    EXPECT_EQ(l->removeEndSymbol(), 1);  // a vertex already
+    EXPECT_EQ(host.transcript(), "");
+    start->setSubGraphic(false);
+    setValue(l, L"P_startsymbolhndl", L"S.DWG");
+    host.detach();
+    EXPECT_EQ(l->removeStartSymbol(), 0);
+    EXPECT_STREQ(l->startSymbolText().asChar(), "S.DWG");
+    EXPECT_FALSE(start->isSubGraphic());
+}
+
+TEST_F(ConnectionLineTest, AHostOfKindOneChangesTheEndTextOnlyWhenItsFunctionSucceeds)
+{
+    struct Case {
+        bool fails;
+        int result;
+        const char* after;
+        const char* afterRemoval;
+    } cases[] = {
+        {false, 2, "FLOWSYMON_ONEDIR", ""},
+        {true, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        zel_XConnection* l = drawnLine();
+        host.setKind(1);
+        if (c.fails)
+            host.failing.insert("runFunction");
+        EXPECT_EQ(l->setHostFlowSymbol(1), c.result);
+        EXPECT_STREQ(l->endSymbolText().asChar(), c.after);
+        host.failing.clear();
+        host.clearCalls();
+        EXPECT_EQ(l->setHostFlowSymbol(1), c.fails ? 2 : 1);  // already so: no host call
+        if (!c.fails)
+            EXPECT_EQ(host.transcript(), "");
+        host.failing.insert("runFunction");
+        EXPECT_EQ(l->removeHostEndSymbol(), 0);
+        EXPECT_STREQ(l->endSymbolText().asChar(), "FLOWSYMON_ONEDIR");  // kept: the host still shows it
+        host.failing.clear();
+        EXPECT_EQ(l->removeHostEndSymbol(), 1);
+        EXPECT_STREQ(l->endSymbolText().asChar(), c.afterRemoval);
+        EXPECT_EQ(l->removeHostEndSymbol(), 1);  // nothing left to remove
+        host.setKind(0);
+        host.detach();
+    }
+}
+
+// --- the line in the drawing ----------------------------------------------------------------------------------
+
+TEST_F(ConnectionLineTest, MarkerSymbolsAreScaledByTheFactorAndTheDrawing)
+{
+    struct Case {
+        const char* factor;  // null: the host gives none
+        double drawingScale;  // 0: no current drawing
+        bool inches;
+        double expected;
+    } cases[] = {
+        {"2", 500, false, 1.0}, {"2", 500, true, 25.4}, {"2", 0, false, 2.0},  {nullptr, 0, false, 1.0},
+        {"abc", 0, false, 1.0}, {"2x", 0, false, 1.0},  {"", 1000, false, 1.0}, {" 0.5", 0, false, 0.5},
+    };
+    for (const Case& c : cases) {
+        zel_XConnection* l = drawnLine();
+        end->setSubGraphic(false);
+        end->getHandles().assign(host.addEntity(0, 0, 0).c_str());  // a symbol of its own
+        host.variables.clear();
+        if (c.factor)
+            host.variables["ZEL_SCALEFACTOR"] = c.factor;
+        host.inches = c.inches;
+        zel_CadDrawing* drawing = nullptr;
+        if (c.drawingScale > 0) {
+            drawing = make<zel_CadDrawing>();
+            drawing->setCurrentScale(c.drawingScale);
+        }
+        ow_GlobalContext::instance().setCurrentDrawing(drawing);
+        zel_UcString markerHandle;
+        end->getHandle(markerHandle);
+        EXPECT_EQ(l->placeMarkers(), 1);
+        EXPECT_DOUBLE_EQ(host.entity(cadtest::narrow(markerHandle)).scale, c.expected)
+            << (c.factor ? c.factor : "-") << " " << c.drawingScale << " " << c.inches;
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, PlacingMarkersThatAreBothVerticesCallsNothing)
+{
+    zel_XConnection* l = drawnLine();
+    EXPECT_EQ(l->placeMarkers(), 1);
+    EXPECT_EQ(host.transcript(), "");
+    host.detach();
+    EXPECT_EQ(l->placeMarkers(), 0);
+}
+
+TEST_F(ConnectionLineTest, TheEndMarkerSymbolIsTurnedAlongTheLastSegment)
+{
+    zel_XConnection* l = drawnLine();
+    put(owner, "FLOWDEF", "1");
+    ASSERT_EQ(l->updateFlowSymbols(), 2);
+    host.clearCalls();
+    EXPECT_EQ(l->placeMarkers(), 1);
+    cadtest::expectGolden("connection_line_place_markers.txt", host.transcript());
+}
+
+TEST_F(ConnectionLineTest, TheLengthReadBackIsStoredInMetres)
+{
+    struct Case {
+        bool changed;
+        bool inches;
+        int answer;
+        double metres;
+    } cases[] = {{false, false, 1, 0.0}, {true, false, 2, 3.5}, {true, true, 2, 3500 * 0.0254}};
+    for (const Case& c : cases) {
+        zel_XConnection* l = drawnLine();
+        ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
+        const std::string handle = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
+        cadtest::FakeCadHost::Entity& entity = host.entity(handle);
+        entity.polyline = std::make_shared<zel_PolyLine>();
+        entity.polyline->append(new zel_Line(zel_Point(0, 0, 0), zel_Point(1500, 0, 0)));
+        entity.polyline->append(new zel_Line(zel_Point(1500, 0, 0), zel_Point(1500, 2000, 0)));
+        entity.geometryChanged = c.changed;
+        host.inches = c.inches;
+        EXPECT_EQ(l->readGeometryFromCad(), c.answer);
+        EXPECT_DOUBLE_EQ(l->getLength(), c.changed ? 3500.0 : 3000.0);
+        zel_Property* length = l->getProperty(zel_UcString(L"P_length"));
+        ASSERT_NE(length, nullptr);
+        EXPECT_NEAR(length->magnitude().valueIn(zel_UcString(L"m")), c.metres, 1e-9) << c.changed << c.inches;
+        l->deleteProperty(length);
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, ConnectionSetKeysOnEveryEntityAndTheFlowSwitchOnlyWhenOn)
+{
+    for (const char* flow : {"0", "1"}) {
+        zel_XConnection* l = drawnLine();
+        const std::string second = host.addEntity(1, 1, 0);
+        l->getHandles().addWord(zel_String(second.c_str()));
+        put(l, "FLOWSYM", flow);
+        l->writeConnectionSetData(4);
+        const std::string first = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
+        EXPECT_EQ(host.entity(first).data["ZEL-CONSET-ID"], "Connection");
+        EXPECT_EQ(host.entity(second).data["ZEL-CONSET-ID"], "Connection");
+        EXPECT_EQ(host.entity(first).data.count("ZEL-CONSET-FLOWSYM"), *flow == '1' ? 1u : 0u) << flow;
+        EXPECT_EQ(host.entity(second).data.count("ZEL-CONSET-FLOWSYM"), 0u);
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, AConnectionEntityMarksTheLineUntilAnotherEntityFollows)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
+    host.attach();
+    const std::string mpl = host.addEntity(0, 0, 0);
+    host.entity(mpl).type = "VCDB_MPL";
+    const std::string plain = host.addEntity(0, 0, 0);
+    l->appendHandle(zel_UcString(mpl.c_str()));
+    EXPECT_TRUE(l->isMplConnection());
+    EXPECT_FALSE(l->hasVertexMarkers());
+    l->appendHandle(zel_UcString(plain.c_str()));
+    EXPECT_FALSE(l->isMplConnection());
+    host.detach();
+    l->setOption(zel_XCadObject::ConnectionEntity, true);
+    l->appendHandle(zel_UcString(L"X9"));  // no entity interface: the mark stays
+    EXPECT_TRUE(l->isMplConnection());
+}
+
+TEST_F(ConnectionLineTest, DrawingTheLineMakesItsMarkersVerticesOfTheNewEntity)
+{
+    zel_XConnection* l = drawnLine();
+    put(l, "Layer", "PIPES");
+    EXPECT_EQ(l->createEntities(), 1);
+    const std::string handle = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
+    EXPECT_EQ(host.entity(handle).layer, "PIPES");
+    zel_UcString first;
+    EXPECT_EQ(cadtest::narrow(start->getHandle(first)), handle + ":1");
+    EXPECT_EQ(cadtest::narrow(end->getHandle(first)), handle + ":-1");
+    cadtest::expectGolden("connection_line_draw.txt", host.transcript());
+    host.detach();
+    EXPECT_EQ(l->createEntities(), 0);
+}
+
+TEST_F(ConnectionLineTest, MovingAnEndDisconnectsItOnlyWhenTheHostChangedTheLine)
+{
+    for (bool refused : {true, false}) {
+        zel_XConnection* l = drawnLine();
+        auto* other = make<zel_XConnectionMarker>();
+        start->addSubObject(other, 0x20);
+        ASSERT_EQ(start->getIndependentMarkerCount(), 1);
+        if (refused)
+            host.failing.insert("moveLineSection");
+        EXPECT_EQ(l->moveStartPoint(zel_Point(-5, 0, 0)), refused ? 0 : 1);
+        EXPECT_EQ(start->getIndependentMarkerCount(), refused ? 1 : 0);
+        EXPECT_EQ(other->getIndependentMarkerCount() + other->getDependentMarkerCount(), refused ? 1 : 0);
+        host.failing.clear();
+        host.detach();
+    }
+}
+
+}  // namespace
+}  // namespace projecttest
