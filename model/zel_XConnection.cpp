@@ -21,6 +21,8 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+#include "zel_TokenString.h"
+#include "zel_Vector.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
 #include "zel_XConnectionMarker.h"
@@ -545,6 +547,49 @@ int zel_XConnection::disconnectEndMarker(bool full)
     return disconnectMarkerAtEnd(2, full);
 }
 
+int zel_XConnection::collectMarkersOnLine(zel_XObjectGraphic* graphic, vc_Collection<zel_XConnectionMarker>& markers,
+                                          int* codes)
+{
+    if (!graphic)
+        return 0;
+    const zel_Point first = startPoint();
+    const zel_Point last = endPoint();
+    vc_Collection<zel_XConnectionMarker> theirs;
+    graphic->getConnectionMarkers(theirs);
+    int appended = 0;
+    for (std::uint32_t i = 0; i < theirs.count(); ++i) {
+        zel_XConnectionMarker* marker = theirs.at(i);
+        zel_Point origin;
+        if (!marker || !marker->getValidOrigin(origin))
+            continue;
+        int code = 0;
+        if (lineSamePoint(origin, first))
+            code = 1;
+        else if (lineSamePoint(origin, last))
+            code = 2;
+        else if (pointPosition(origin) != 0)
+            code = 3;
+        if (!code)
+            continue;
+        markers.append(marker);
+        if (codes)
+            codes[appended] = code;
+        ++appended;
+    }
+    return appended;
+}
+
+int zel_XConnection::locateMarker(zel_XConnectionMarker* marker)
+{
+    if (!marker)
+        return 0;
+    const zel_Vector& vector = marker->connVector();
+    zel_Point origin;
+    if (vector.length() == 0.0 || !marker->getValidOrigin(origin))
+        return 0;
+    return pPolyline.connectionSense(origin, vector);
+}
+
 void zel_XConnection::changeSymbolText(int lineEnd, const zel_String& text, bool report)
 {
     zel_String& symbol = lineEnd == 1 ? pStartSymbolHndl : pEndSymbolHndl;
@@ -601,6 +646,35 @@ int zel_XConnection::getExtents(zel_Point& lower, zel_Point& upper) const
 {
     pPolyline.getExtents(lower, upper);
     return 1;
+}
+
+void zel_XConnection::setLengthProperty(zel_PropertyObject* object, double length)
+{
+    ow_GraphicEntry* entry = graphicEntry();
+    if (!object || !entry || !isParametric())
+        return;
+    vc_Collection<zel_TokenString> assignments;
+    ow_model::guardAccess(this, kLineUnit, __LINE__, [&] { entry->getPropertyAssignments(assignments); });
+    for (std::uint32_t i = 0; i < assignments.count(); ++i) {
+        zel_TokenString* assignment = assignments.at(i);
+        if (!assignment)
+            continue;
+        const std::string parameter(assignment->word(0).asChar());
+        if (parameter.size() < 2 || parameter.compare(parameter.size() - 2, 2, "_L") != 0)
+            continue;
+        zel_Property* value = object->getProperty(zel_UcString(assignment->word(1).asChar()));
+        if (value) {
+            zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+            value->setReadOnly(false);
+            if (host && host->usesInches())
+                value->setMagnitudeValue(length, zel_UcString(L"inch"));
+            else
+                value->setDoubleValue(length);
+            object->setProperty(value, true);
+            object->deleteProperty(value);
+        }
+        return;
+    }
 }
 
 bool zel_XConnection::setPolyline(const zel_PolyLine& polyline)

@@ -95,6 +95,13 @@ public:
     // Attaches the marker under text ("<point name>[;<point type>]"); a marker with an entity of its own at an
     // end whose symbol text is empty gives that end its symbol's drawing file (reported).
     void addConnectionMarker(zel_XConnectionMarker* marker, const zel_String& text);
+    // The markers of another graphic whose valid origin touches the line, appended, with their codes written
+    // from codes[0] on (1 start point, 2 end point, 3 on the course; room for every marker of the graphic); the
+    // number appended.
+    int collectMarkersOnLine(zel_XObjectGraphic* graphic, vc_Collection<zel_XConnectionMarker>& markers, int* codes);
+    // How the marker's connection vector at its origin meets the course (the course's connection sense); 0 for
+    // null, or without vector or valid origin.
+    int locateMarker(zel_XConnectionMarker* marker);
     // Takes the marker at that end off every marker it is connected to: 1, or 0 without marker.
     int disconnectStartMarker(bool full);
     int disconnectEndMarker(bool full);
@@ -110,6 +117,9 @@ public:
     bool pointAtDistance(double distance, bool fromStart, zel_Point& point) const;
     // The course's extents; always 1.
     int getExtents(zel_Point& lower, zel_Point& upper) const;
+    // A parametric 3D line hands its length to the object's property that the first assignment of a parameter
+    // ending in "_L" names (in inches when the host's drawing uses them).
+    void setLengthProperty(zel_PropertyObject* object, double length);
     // Takes over the course when the line may change.
     bool setPolyline(const zel_PolyLine& polyline);
     // Drawn as one connection entity ("VCDB_MPL"), which draws its own arrows and has no vertex entities.

@@ -14,8 +14,11 @@
 #include "ow_UtilityContext.h"
 #include "notice_recorder.h"
 #include "vc_Collection.h"
+#include "ow_GraphicEntry.h"
 #include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_LangInterface.h"
 #include "zel_Line.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectWithGraphic.h"
@@ -27,6 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -35,6 +42,13 @@
 namespace projecttest {
 namespace {
 
+struct EntryFields : ow_GraphicEntry {
+    using ow_GraphicEntry::pGraphicKey;
+};
+struct KeyFields : zel_GraphicKey {
+    using zel_GraphicKey::pReal;
+    using zel_GraphicKey::pViewType;
+};
 struct LineFields : zel_XConnection {
     using zel_XConnection::pConnectionMarker;
     using zel_XConnection::pPolyline;
@@ -743,6 +757,111 @@ TEST_F(ConnectionLineTest, MovingAnEndDisconnectsItOnlyWhenTheHostChangedTheLine
         host.failing.clear();
         host.detach();
     }
+}
+
+TEST_F(ConnectionLineTest, MarkersOfAnotherGraphicOnTheLineAndTheirSense)
+{
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 5, 0)});
+    marker(l, 1)->setOrigin(zel_Point(0, 0, 0));
+    marker(l, 2)->setOrigin(zel_Point(10, 5, 0));
+    zel_XConnection* other = line({});
+    struct Case {
+        zel_Point origin;
+        bool valid;
+        int code;  // 0: not collected
+    } cases[] = {
+        {zel_Point(10, 5, 0), true, 2}, {zel_Point(3, 3, 0), true, 0}, {zel_Point(0, 0, 0), true, 1},
+        {zel_Point(5, 0, 0), false, 0}, {zel_Point(10, 1, 0), true, 3},
+    };
+    std::vector<int> expected;
+    for (const Case& c : cases) {
+        zel_XConnectionMarker* m = marker(other, 0);
+        m->setOrigin(c.origin);
+        m->setOriginValid(c.valid);
+        if (c.code)
+            expected.push_back(c.code);
+    }
+    vc_Collection<zel_XConnectionMarker> found;
+    int codes[8] = {0};
+    ASSERT_EQ(l->collectMarkersOnLine(other, found, codes), int(expected.size()));
+    EXPECT_EQ(std::vector<int>(codes, codes + expected.size()), expected);
+
+    // The connection sense of a marker's vector at its origin; nothing without vector or origin.
+    zel_XConnectionMarker* along = marker(other, 0);
+    along->setOrigin(zel_Point(5, 0, 0));
+    EXPECT_EQ(l->locateMarker(along), 0);
+    along->setConnVector(zel_Vector(1, 0, 0));
+    EXPECT_EQ(l->locateMarker(along), l->getPolyline().connectionSense(zel_Point(5, 0, 0), zel_Vector(1, 0, 0)));
+    EXPECT_NE(l->locateMarker(along), 0);
+    along->setOriginValid(false);
+    EXPECT_EQ(l->locateMarker(along), 0);
+    EXPECT_EQ(l->locateMarker(nullptr), 0);
+}
+
+TEST_F(ConnectionLineTest, TheLayerComesFromTheTableUnlessTheLineNamesItsOwn)
+{
+    const std::filesystem::path table =
+        std::filesystem::temp_directory_path() / ("line-layers-" + std::to_string(::getpid()) + ".tab");
+    {
+        std::ofstream out(table);
+        out << "ZEL-PIPE;CONNECTION;U1;PIPE_U1;;4;DASHED\n"
+            << "ZEL-PIPE;CONNECTION;;PIPE_LINES;;2;DOT\n";
+    }
+    ::setenv("LAYER_TABLE", table.c_str(), 1);
+    struct Case {
+        const char* layer;      // null: none
+        const char* userLayer;  // null: the empty value of a new graphic
+        const char* layerOut;
+        int colour;
+        const char* lineType;
+        const char* userLayerAfter;
+    } cases[] = {
+        {"~~~", nullptr, "PIPE_U1", 4, "DASHED", "U1"},  // the entry's user layer, stored on the line
+        {"PIPES", nullptr, "PIPES", 4, "DASHED", "U1"},
+        {"", "OTHER", "PIPE_LINES", 2, "DOT", "OTHER"},
+    };
+    for (const Case& c : cases) {
+        zel_WorldObject* pipe = world("ZEL-PIPE");
+        auto* entry = make<ow_GraphicEntry>();
+        zel_GraphicKey& key = entry->*(&EntryFields::pGraphicKey);
+        key.*(&KeyFields::pReal) = 2;
+        key.*(&KeyFields::pViewType) = zel_String("PID");
+        entry->setUserLayer(zel_UcString(L"U1"));
+        pipe->linkGraphicEntry(entry);
+        auto* l = make<zel_XConnection>(entry);
+        pipe->addObjectGraphic(l);
+        put(l, "Layer", c.layer);
+        if (c.userLayer)
+            put(l, "UserLayer", c.userLayer);
+        zel_UcString layer;
+        int colour = 0;
+        zel_UcString lineType;
+        EXPECT_EQ(l->getLayerSettings(layer, colour, lineType), 1) << c.layer;
+        EXPECT_EQ(cadtest::narrow(layer), c.layerOut) << c.layer;
+        EXPECT_EQ(colour, c.colour) << c.layer;
+        EXPECT_EQ(cadtest::narrow(lineType), c.lineType) << c.layer;
+        EXPECT_EQ(text(l, L"UserLayer"), c.userLayerAfter) << c.layer;
+    }
+    // Without an owner only the preset values.
+    zel_XConnection* alone = line({});
+    zel_UcString layer;
+    int colour = 0;
+    zel_UcString lineType;
+    EXPECT_EQ(alone->getLayerSettings(layer, colour, lineType), 0);
+    EXPECT_EQ(cadtest::narrow(layer), "NOT_DEFINED");
+    EXPECT_EQ(colour, 256);
+    ::unsetenv("LAYER_TABLE");
+    std::filesystem::remove(table);
+}
+
+TEST_F(ConnectionLineTest, ANamedLineTakesItsNameFromTheReality)
+{
+    auto* entry = make<ow_GraphicEntry>();
+    zel_GraphicKey& key = entry->*(&EntryFields::pGraphicKey);
+    key.*(&KeyFields::pReal) = 1;
+    auto* l = make<zel_XConnection>(entry);
+    EXPECT_EQ(l->graphicEntry(), entry);
+    EXPECT_EQ(std::wstring(l->name().asWChar()), zel_LangInterface::langStr(vc_String("TEXT_2D_CONNECTION")).wstr());
 }
 
 }  // namespace
