@@ -16,6 +16,8 @@
 #include "vc_Collection.h"
 #include "ow_GraphicEntry.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
+#include "zel_TokenString.h"
 #include "zel_GraphicKey.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_LangInterface.h"
@@ -44,6 +46,14 @@ namespace {
 
 struct EntryFields : ow_GraphicEntry {
     using ow_GraphicEntry::pGraphicKey;
+    using ow_GraphicEntry::pGraphicType;
+};
+
+// The texts shown as warnings.
+class Warnings : public zel_ErrorManager {
+public:
+    void reportAndShow(const zel_UcString& text) override { shown.push_back(cadtest::narrow(text)); }
+    std::vector<std::string> shown;
 };
 struct KeyFields : zel_GraphicKey {
     using zel_GraphicKey::pReal;
@@ -862,6 +872,103 @@ TEST_F(ConnectionLineTest, ANamedLineTakesItsNameFromTheReality)
     auto* l = make<zel_XConnection>(entry);
     EXPECT_EQ(l->graphicEntry(), entry);
     EXPECT_EQ(std::wstring(l->name().asWChar()), zel_LangInterface::langStr(vc_String("TEXT_2D_CONNECTION")).wstr());
+}
+
+TEST_F(ConnectionLineTest, ALineWhoseMarkersCannotBeMadeWarns)
+{
+    Warnings warnings;
+    zel_ErrorManager* before = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&warnings);
+    zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, world("ZEL-PIPE"));
+    EXPECT_EQ(l->ensureMarkers(), 0);
+    EXPECT_EQ(l->moveEndPoint(zel_Point(1, 1, 0)), 0);  // no geometry interface: not even tried
+    host.attach();
+    EXPECT_EQ(l->moveEndPoint(zel_Point(1, 1, 0)), 0);  // no line entity: no markers, no move
+    ow_GlobalContext::instance().setErrorManager(before);
+    const std::string text = zel_String(zel_LangInterface::langStr(vc_String("WARNING_WRONGCONNECTION")).asWChar()).asChar();
+    EXPECT_EQ(warnings.shown, (std::vector<std::string>{text, text}));
+    EXPECT_EQ(host.transcript().find("moveLineSection"), std::string::npos);
+}
+
+TEST_F(ConnectionLineTest, WritingTheValuesNeedsTheDrawingLockedOrOpen)
+{
+    struct Case {
+        bool lockable;
+        bool current;
+        int result;
+    } cases[] = {{true, false, 1}, {false, true, 1}, {false, false, 0}};
+    for (const Case& c : cases) {
+        ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
+        zel_XConnection* l = drawnLine();  // lies in that drawing
+        ASSERT_NE(l->getDrawing(), nullptr);
+        if (!c.current)
+            ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        if (!c.lockable)
+            host.failing.insert("openDrawing");
+        EXPECT_EQ(l->writeProperties(), c.result) << c.lockable << c.current;
+        const std::string transcript = host.transcript();
+        EXPECT_EQ(transcript.find("writeEntityAttributes") != std::string::npos, c.result == 1);
+        EXPECT_EQ(transcript.find("closeDrawing") != std::string::npos, c.lockable);
+        if (c.lockable)
+            cadtest::expectGolden("connection_line_write.txt", transcript);
+        host.failing.clear();
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        host.detach();
+    }
+}
+
+TEST_F(ConnectionLineTest, MovingAnEndOfALineWithBendsResetsThatEndsAngles)
+{
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    for (const char* name : {"WXYA", "WXZA", "WXYE", "WXZE"})
+        put(pipe, name, "30");
+    auto* entry = make<ow_GraphicEntry>();
+    entry->*(&EntryFields::pGraphicType) = 100;
+    auto* l = make<zel_XConnection>(entry);
+    pipe->addObjectGraphic(l);
+    (l->*(&LineFields::pPolyline)).append(make<zel_Line>(zel_Point(0, 0, 0), zel_Point(10, 0, 0)));
+    host.attach();
+    l->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    marker(l, 1);
+    marker(l, 2);
+    EXPECT_EQ(l->moveEndPoint(zel_Point(12, 0, 0)), 1);
+    EXPECT_EQ(text(pipe, L"WXYA"), "30");
+    EXPECT_EQ(text(pipe, L"WXZA"), "30");
+    EXPECT_EQ(text(pipe, L"WXYE"), "0");
+    EXPECT_EQ(text(pipe, L"WXZE"), "0");
+}
+
+TEST_F(ConnectionLineTest, AParametricLineHandsItsLengthToTheAssignedProperty)
+{
+    struct Case {
+        int graphicType;
+        bool inches;
+        double expected;  // in the unit of the case; -1: unchanged
+    } cases[] = {{20, false, 2.5}, {20, true, 2.5}, {0, false, -1}};
+    for (const Case& c : cases) {
+        zel_WorldObject* pipe = world("ZEL-PIPE");
+        put(pipe, "LENGTH", "7");
+        auto* entry = make<ow_GraphicEntry>();
+        entry->*(&EntryFields::pGraphicType) = c.graphicType;
+        for (const char* assignment : {"L;WIDTH", "DN;NOMINAL", "PIPE_L;LENGTH", "OTHER_L;WIDTH"})
+            entry->addPropertyAssignment(make<zel_TokenString>(zel_String(assignment), zel_String(";")));
+        auto* l = make<zel_XConnection>(entry);
+        pipe->addObjectGraphic(l);
+        host.inches = c.inches;
+        host.attach();
+        l->setLengthProperty(pipe, 2.5);
+        zel_Property* value = pipe->getProperty(zel_UcString(L"LENGTH"));
+        ASSERT_NE(value, nullptr);
+        if (c.expected < 0)
+            EXPECT_EQ(value->doubleValue(), 7.0);
+        else if (c.inches)
+            EXPECT_NEAR(value->magnitude().valueIn(zel_UcString(L"inch")), c.expected, 1e-9);
+        else
+            EXPECT_DOUBLE_EQ(value->doubleValue(), c.expected);
+        pipe->deleteProperty(value);
+        EXPECT_EQ(text(pipe, L"WIDTH"), "<none>");
+        host.detach();
+    }
 }
 
 }  // namespace
