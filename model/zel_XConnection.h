@@ -205,6 +205,8 @@ private:
     int disconnectMarkerAtEnd(int lineEnd, bool full);
     int setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, const zel_UcString& blockFile);
     int removeSymbolAtEnd(int lineEnd);
+    // The arrow of a connection entity at that end, on (1) or off (0).
+    void switchArrow(int lineEnd, int on);
     void changeSymbolText(int lineEnd, const zel_String& text, bool report);
     int placeMarkerAtEnd(zel_XConnectionMarker* marker, int lineEnd, double scale);
     void syncVertexMarker(zel_XConnectionMarker* marker, int index);

@@ -79,13 +79,10 @@ int zel_XConnection::updateFlowSymbols()
     if (!owner || !getStartMarker() || !getEndMarker())
         return 1;
     int mode = 0;
-    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     if (!lineIntegerProperty(owner, L"FLOWDEF", mode)) {
-        if (isMplConnection() && entities) {
-            zel_UcString handle;
-            getHandle(handle);
-            entities->setStartArrow(handle, 0);
-            entities->setEndArrow(handle, 0);
+        if (isMplConnection()) {
+            switchArrow(1, 0);
+            switchArrow(2, 0);
         }
         return 1;
     }
@@ -183,18 +180,11 @@ int zel_XConnection::setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, 
     zel_XConnectionMarker* marker = lineEnd == 1 ? getStartMarker() : getEndMarker();
     if (!marker)
         return 0;
-    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
-    zel_UcString lineHandle;
-    getHandle(lineHandle);
     if (isMplConnection()) {
-        if (entities) {
-            if (lineEnd == 1)
-                entities->setStartArrow(lineHandle, 1);
-            else
-                entities->setEndArrow(lineHandle, 1);
-        }
+        switchArrow(lineEnd, 1);
         return 2;
     }
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
 
     zel_UcString oldHandle;
     marker->getHandle(oldHandle);
@@ -216,6 +206,19 @@ int zel_XConnection::setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, 
     return 2;
 }
 
+void zel_XConnection::switchArrow(int lineEnd, int on)
+{
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!entities)
+        return;
+    zel_UcString lineHandle;
+    getHandle(lineHandle);
+    if (lineEnd == 1)
+        entities->setStartArrow(lineHandle, on);
+    else
+        entities->setEndArrow(lineHandle, on);
+}
+
 int zel_XConnection::removeStartSymbol()
 {
     return removeSymbolAtEnd(1);
@@ -228,18 +231,13 @@ int zel_XConnection::removeEndSymbol()
 
 int zel_XConnection::removeSymbolAtEnd(int lineEnd)
 {
+    if (isMplConnection()) {
+        switchArrow(lineEnd, 0);
+        return 1;
+    }
     CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     zel_UcString lineHandle;
     getHandle(lineHandle);
-    if (isMplConnection()) {
-        if (entities) {
-            if (lineEnd == 1)
-                entities->setStartArrow(lineHandle, 0);
-            else
-                entities->setEndArrow(lineHandle, 0);
-        }
-        return 1;
-    }
     zel_XConnectionMarker* marker = lineEnd == 1 ? getStartMarker() : getEndMarker();
     if (!marker)
         return 0;

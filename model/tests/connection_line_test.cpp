@@ -971,5 +971,25 @@ TEST_F(ConnectionLineTest, AParametricLineHandsItsLengthToTheAssignedProperty)
     }
 }
 
+TEST_F(ConnectionLineTest, AConnectionEntitySwitchesItsOwnArrows)
+{
+    for (const char* flowDefinition : {"", "1"}) {
+        zel_XConnection* l = drawnLine();
+        l->setOption(zel_XCadObject::ConnectionEntity, true);
+        cadtest::FakeCadHost::Entity& entity =
+            host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar())));
+        entity.startArrow = 1;
+        entity.endArrow = 1;
+        if (*flowDefinition)
+            put(owner, "FLOWDEF", flowDefinition);
+        EXPECT_EQ(l->updateFlowSymbols(), *flowDefinition ? 2 : 1);
+        EXPECT_EQ(entity.startArrow, 0);
+        EXPECT_EQ(entity.endArrow, *flowDefinition ? 1 : 0);
+        EXPECT_STREQ(l->endSymbolText().asChar(), "");  // the entity draws it: no block, no text
+        EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos);
+        host.detach();
+    }
+}
+
 }  // namespace
 }  // namespace projecttest
