@@ -991,5 +991,33 @@ TEST_F(ConnectionLineTest, AConnectionEntitySwitchesItsOwnArrows)
     }
 }
 
+TEST_F(ConnectionLineTest, AFullRefreshReadsTheCourseAndPlacesTheArrowAlongIt)
+{
+    ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
+    ow_GlobalContext::instance().currentDrawing()->setCurrentScale(1000);
+    zel_XConnection* l = drawnLine();
+    put(owner, "FLOWDEF", "2");
+    cadtest::FakeCadHost::Entity& entity = host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar())));
+    entity.polyline = std::make_shared<zel_PolyLine>();
+    entity.polyline->append(new zel_Line(zel_Point(0, 0, 0), zel_Point(0, 4000, 0)));
+    entity.geometryChanged = true;
+    l->refreshAllFromDrawing(true);
+
+    EXPECT_DOUBLE_EQ(l->getLength(), 4000.0);
+    zel_Property* length = l->getProperty(zel_UcString(L"P_length"));
+    ASSERT_NE(length, nullptr);
+    EXPECT_NEAR(length->magnitude().valueIn(zel_UcString(L"m")), 4.0, 1e-9);
+    l->deleteProperty(length);
+    EXPECT_EQ(text(l, L"FLOWSYM"), "1");
+    const std::string endText = l->endSymbolText().asChar();
+    const std::string tail = "\\APP\\ZEL\\ARROWS\\ARROWBDE.DWG";
+    ASSERT_GT(endText.size(), tail.size());
+    std::string transcript = host.transcript();
+    const std::string root = endText.substr(0, endText.size() - tail.size());
+    for (std::size_t at = transcript.find(root); at != std::string::npos; at = transcript.find(root))
+        transcript.replace(at, root.size(), "<root>");
+    cadtest::expectGolden("connection_line_refresh.txt", transcript);
+}
+
 }  // namespace
 }  // namespace projecttest
