@@ -18,6 +18,7 @@
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_XAssignArea.h"
@@ -337,6 +338,31 @@ TEST_F(ManipulatorCadTest, TheOwnersOfADrawingsGraphicsAndAreas)
     manipulator.collectDrawingAreaOwners(owners);
     ASSERT_EQ(owners.count(), 1u);
     EXPECT_EQ(owners.at(0), room);
+}
+
+
+TEST_F(ManipulatorCadTest, AGraphicDeletedMeanwhileComesBackAtTheNextProcessing)
+{
+    ApprovingHooks hooks;
+    const vc_String project = db->projectDbName();
+    db->setProjectDbName(vc_String(L"plant.prj"));
+    for (bool kind : {false, true}) {
+        SCOPED_TRACE(kind ? "kind 1" : "kind 0");
+        zel_WorldObject* owner = plant("ZEL-PUMP");
+        zel_XObjectGraphic* graphic = graphicOf(owner);
+        zel_ObjectDeleter deleter;
+        ASSERT_EQ(deleter.deleteObject(graphic, 0, false, kind, false), 1);
+        ASSERT_FALSE(valid(graphic)) << "in a delete pool";
+        manipulator.reset();
+        EXPECT_TRUE(manipulator.entityReplaced(graphic, zel_UcString("N9"), kind));
+        EXPECT_EQ(manipulator.restoreList(kind).count(), 1u);
+        EXPECT_EQ(manipulator.restoreList(!kind).count(), 0u);
+        EXPECT_TRUE(manipulator.processEvents(true));
+        EXPECT_TRUE(valid(graphic)) << "taken back out of the waste basket";
+        EXPECT_EQ(graphic->graphicObject(), owner);
+        EXPECT_EQ(manipulator.restoreList(kind).count(), 0u);
+    }
+    db->setProjectDbName(project);
 }
 
 }  // namespace
