@@ -145,6 +145,22 @@ TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefinition)
         EXPECT_EQ(property(unit, L"PIPELEN"), L"7") << "read back from the new sub object";
         EXPECT_EQ(stored(prototype, "LENGTH"), L"0") << "the definition object keeps its values";
     }
+
+    // The owner's other linked values reach the new sub object too.
+    ow_GlobalContext::instance().setObjectManager(manager);
+    zel_WorldObject* unit = make("ZEL-MUNIT", L"U");
+    set(unit, "PIPELEN", L"old");
+    set(unit, "PIPEPOS", L"Q");
+    define(unit, "PIPELEN", -1, ow_PropertyAccessType::LINKSUBPROP, L"SUBPROPERTY(ZEL-MPIPE,0,LENGTH)");
+    define(unit, "PIPEPOS", -1, ow_PropertyAccessType::LINKSUBPROP, L"SUBPROPERTY(ZEL-MPIPE,0,POS)");
+    write(unit, L"PIPELEN", L"5", 2);
+    vc_Collection<zel_PropertyObject> pipes;
+    unit->collectSubObjects(pipes, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                            zel_TypeNumberList());
+    ASSERT_EQ(pipes.count(), 1u);
+    EXPECT_EQ(stored(pipes.at(0), "LENGTH"), L"5");
+    EXPECT_EQ(stored(pipes.at(0), "POS"), L"Q");
+
     ow_GlobalContext::instance().setObjectManager(nullptr);
     zel_ObjectManager::discardSessionTables();
 }
