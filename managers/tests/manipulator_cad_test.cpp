@@ -18,6 +18,7 @@
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
+#include "ow_GraphicEntry.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -363,6 +364,48 @@ TEST_F(ManipulatorCadTest, AGraphicDeletedMeanwhileComesBackAtTheNextProcessing)
         EXPECT_EQ(manipulator.restoreList(kind).count(), 0u);
     }
     db->setProjectDbName(project);
+}
+
+
+struct ReplacedEntryFields : ow_GraphicEntry {
+    using ow_GraphicEntry::pGraphicType;
+};
+
+struct ReplacedGraphicFields : zel_XObjectGraphic {
+    using zel_XObjectGraphic::pConnectionMarker;
+};
+
+TEST_F(ManipulatorCadTest, TheMarkersOfAReplacedEntityGoUnlessTheGraphicIsParametric)
+{
+    struct Case {
+        const char* what;
+        int graphicType;
+        bool markerKept;
+        const char* told;  // the host's line, after the old handle for a plain graphic
+    };
+    const Case cases[] = {
+        {"a plain graphic", 0, false, "graphicChanged "},
+        {"a parametric 3D graphic", 20, true, "graphicChanged3d"},
+    };
+    host.attach();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* entry = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry();
+        entry->*(&ReplacedEntryFields::pGraphicType) = c.graphicType;
+        auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(entry);
+        zel_WorldObject* owner = plant("ZEL-PUMP");
+        owner->addObjectGraphic(graphic);
+        graphic->appendHandle(zel_UcString(host.addEntity(0, 0, 0).c_str()));
+        auto* marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker();
+        (graphic->*(&ReplacedGraphicFields::pConnectionMarker)).add(marker);
+        const std::string old = handleOf(graphic);
+        manipulator.reset();
+        host.clearCalls();
+        EXPECT_TRUE(manipulator.entityReplaced(graphic, zel_UcString("R1"), false));
+        EXPECT_EQ(valid(marker), c.markerKept);
+        const std::string told = c.graphicType == 0 ? std::string(c.told) + old : c.told;
+        EXPECT_TRUE(hostWasTold(told)) << host.transcript();
+    }
 }
 
 }  // namespace
