@@ -38,16 +38,6 @@ struct GraphicFields : zel_XObjectGraphic {
 
 class FormulaCadTest : public FormulaTest {
 protected:
-    // The keyword calculated into a value that reads "unset" before; "<null>" when no value was given.
-    std::wstring keyword(zel_PropertyObject* object, const char* name, int type = TEXT)
-    {
-        define(object, name, type);
-        auto* value = new zel_Property(name, L"unset", object);
-        zel_Property* result = engine().calculateByKeyword(object, zel_String(name), value);
-        std::wstring text = result ? std::wstring(result->value().asWChar()) : L"<null>";
-        object->deleteProperty(value);
-        return text;
-    }
     // Connected through a connection point on each.
     void connect(zel_WorldObject* a, zel_WorldObject* b)
     {
