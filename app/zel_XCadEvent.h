@@ -102,6 +102,17 @@ public:
     // Nonzero when the units of the host's current drawing are inches.
     virtual int usesInches() { return 0; }
 
+    // --- entities that got a new handle (object manipulator) ----------------------------------------
+
+    // A 3D graphic of a plant object whose entity got a new handle.
+    virtual void graphicChanged3d(zel_XObjectGraphic* /*graphic*/) {}
+    // Any other graphic of a plant object whose entity got a new handle, after its connection markers were
+    // deleted; oldHandle is the handle the graphic had before.
+    virtual void graphicChanged(zel_ObjectWithGraphic* /*object*/, zel_XObjectGraphic* /*graphic*/,
+                                const zel_UcString& /*oldHandle*/)
+    {
+    }
+
     // The kind number the CAD side stored in the application object; 0
     // unless the host sets another.
     int hostKind() const { return m_hostKind; }

@@ -13,7 +13,14 @@
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
 #include "zel_PropertyFormat.h"
+#include "zel_GraphicKey.h"
+#include "zel_Line.h"
+#include "zel_Point.h"
 #include "zel_Project.h"
+#include "zel_Vector.h"
+#include "zel_WorldObject.h"
+#include "zel_XConnectionMarker.h"
+#include "zel_XObjectGraphic.h"
 
 #include <pthread.h>
 
@@ -23,6 +30,9 @@
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -825,6 +835,51 @@ void hostObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& 
     }
 }
 
+// One coordinate of the point as text: as short as the number allows, with
+// at least one decimal ("12.5", "3.0").
+std::wstring coordinateText(const zel_Point& point, wchar_t axis)
+{
+    const double coordinate = axis == L'X' ? double(point.x()) : axis == L'Y' ? double(point.y()) : double(point.z());
+    std::wostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::setprecision(15) << coordinate;
+    std::wstring result = text.str();
+    if (result.find_first_of(L".en") == std::wstring::npos)
+        result += L".0";
+    return result;
+}
+
+// Where the two end directions of an arc meet: the lines from the markers
+// "1" and "2" along their vectors, each taken on its segment or behind the
+// marker; "0.0" when a marker, position or vector is missing or the lines
+// do not meet so.
+std::wstring arcReferenceText(zel_WorldObject* arc, wchar_t axis)
+{
+    vc_Collection<zel_XObjectGraphic> graphics;
+    arc->getObjectGraphics(graphics);
+    zel_XObjectGraphic* graphic = nullptr;
+    for (uint32_t g = 0; g < graphics.count() && !graphic; ++g)
+        if (graphics.at(g) && graphics.at(g)->reality() == zel_GraphicKey::Real3D)
+            graphic = graphics.at(g);
+    if (!graphic)
+        return L"0.0";
+    zel_XConnectionMarker* first = graphic->findConnectionMarker(zel_String("1"));
+    zel_XConnectionMarker* second = graphic->findConnectionMarker(zel_String("2"));
+    zel_Point a, b;
+    if (!first || !second || !first->getValidOrigin(a) || !second->getValidOrigin(b))
+        return L"0.0";
+    const zel_Vector& va = first->connVector();
+    const zel_Vector& vb = second->connVector();
+    if (va.length() == 0.0 || vb.length() == 0.0)
+        return L"0.0";
+    const zel_Line lineA(a, a + va);
+    const zel_Line lineB(b, b + vb);
+    zel_Point meeting;
+    if (!lineA.intersect(lineB, meeting, TRIM_EXTEND_START, TRIM_EXTEND_START))
+        return L"0.0";
+    return coordinateText(meeting, axis);
+}
+
 bool startsWithNoCase(const std::wstring& text, const wchar_t* prefix)
 {
     const std::size_t n = std::wcslen(prefix);
@@ -863,20 +918,36 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
         if (suffix.size() < 2 || !axisOk || !zel_Formula::leadingInteger(suffix.substr(0, suffix.size() - 1), point) ||
             point <= 0)
             return nullptr;
-        // The connection markers of the hosts' 3D graphics are the CAD side's,
-        // which this system does not hold yet: no marker is found.
-        value->setValueText(L"0.0");
+        vc_Collection<zel_PropertyObject> hosts;
+        hostObjects(object, hosts);
+        const zel_String name(std::to_string(point).c_str());
+        zel_XConnectionMarker* marker = nullptr;
+        for (uint32_t i = 0; i < hosts.count() && !marker; ++i) {
+            auto* host = dynamic_cast<zel_WorldObject*>(hosts.at(i));
+            if (!host)
+                continue;
+            vc_Collection<zel_XObjectGraphic> graphics;
+            host->getObjectGraphics(graphics);
+            for (uint32_t g = 0; g < graphics.count() && !marker; ++g)
+                if (graphics.at(g) && graphics.at(g)->reality() == zel_GraphicKey::Real3D)
+                    marker = graphics.at(g)->findConnectionMarker(name);
+        }
+        zel_Point position(0, 0, 0);
+        if (marker)
+            marker->getValidOrigin(position);
+        value->setValueText(marker ? coordinateText(position, keyword.back()).c_str() : L"0.0");
         return value;
     }
     if (startsWithNoCase(keyword, L"PARAMETER_REF")) {
         vc_Collection<zel_PropertyObject> hosts;
         hostObjects(object, hosts);
-        bool arc = false;
-        for (uint32_t i = 0; i < hosts.count() && !arc; ++i)
-            arc = hosts.at(i) && ws(hosts.at(i)->type()) == L"ZEL-PARC";
-        if (!arc || keyword.size() != 14 || !axisOk)
+        zel_WorldObject* arcObject = nullptr;
+        for (uint32_t i = 0; i < hosts.count() && !arcObject; ++i)
+            if (hosts.at(i) && ws(hosts.at(i)->type()) == L"ZEL-PARC")
+                arcObject = dynamic_cast<zel_WorldObject*>(hosts.at(i));
+        if (!arcObject || keyword.size() != 14 || !axisOk)
             return nullptr;
-        value->setValueText(L"0.0");
+        value->setValueText(arcReferenceText(arcObject, keyword.back()).c_str());
         return value;
     }
     return nullptr;
@@ -959,8 +1030,10 @@ zel_Property* keywordGroupK(zel_PropertyObject* object, const std::wstring& keyw
 zel_Property* keywordGroupS(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
     if (keyword == L"SHORTFILE") {
-        const zel_Formula::Words parts = zel_Formula::split(object->getPropertyValue(L"P_filename").wstr(), L"\\");
-        value->setValueText(parts.empty() ? L"" : parts.back().c_str());
+        // The last folder separator of either kind: file paths here use "/", stored Windows paths "\\".
+        const std::wstring path = object->getPropertyValue(L"P_filename").wstr();
+        const std::size_t cut = path.find_last_of(L"\\/");
+        value->setValueText(cut == std::wstring::npos ? path.c_str() : path.substr(cut + 1).c_str());
         return value;
     }
     if (keyword == L"SUPP_CABI") {

@@ -4,6 +4,8 @@
 
 #include "OCALCMGR_detail.h"
 
+#include "zel_CadDrawing.h"
+
 #include "ObjectEvalUtil.h"
 #include "PClass.h"
 #include "ow_GlobalElements.h"
@@ -92,9 +94,15 @@ zel_PropertyObject* counterOwner(zel_PropertyObject* object, const std::wstring&
     directMajors(object, kStructureComposite, typeCodes(types, ":"), owners);
     if (owners.count())
         return owners.at(0);
-    // The drawing open in the CAD host would count here for "CadDrawing";
-    // no CAD host is attached to this system.
-    return dynamic_cast<zel_WorldObject*>(object) ? object->project() : nullptr;
+    if (!dynamic_cast<zel_WorldObject*>(object))
+        return nullptr;
+    zel_PropertyObject* project = object->project();
+    // A counter of the drawings: an object of the current project draws from the drawing open in the host.
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    if (zel_CadDrawing* drawing = context.currentDrawing();
+        drawing && types.find(L"CadDrawing") != std::wstring::npos && project && project == context.currentProject())
+        return drawing;
+    return project;
 }
 
 // A new counter shows on the sheet "PGR_COUNTER": it gets a display format

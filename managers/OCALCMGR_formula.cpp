@@ -4,13 +4,22 @@
 
 #include "OCALCMGR_detail.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
+#include "zel_WorldObject.h"
 #include "ow_TypeManager.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
 #include "zel_PropertyFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cwctype>
 
@@ -236,6 +245,84 @@ zel_Property* subPropertySort(zel_PropertyObject* object, const Formula& formula
     return value;
 }
 
+// One new sub object of the type from its default object, made in the
+// owner's database and linked under the owner as the link rules say; null
+// when none could be made.
+zel_PropertyObject* createLinkedSub(zel_PropertyObject* owner, const std::wstring& type)
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (!manager)
+        return nullptr;
+    zel_WorldObject* created = nullptr;
+    try {
+        ow_model::DefaultDatabaseSwitch here(owner);
+        created = manager->createObject(type.c_str());
+        if (created) {
+            created->setName(zel_UcString(zel_LangInterface::langStr(vc_String(type)).asWChar()));
+            const vc_String definitions = getDatabaseMgr()->getDatabase()->definitionDbName();
+            if (!definitions.isEmpty() && owner->databaseName() == definitions)
+                created->setObjectState(0);
+        }
+    } catch (const PError& error) {
+        ow_model::reportAccessFailure(error, owner, "OCALCMGR", __LINE__);
+    } catch (...) {
+        // Anything else leaves the sub object unmade.
+    }
+    if (created)
+        owner->addSubObject(created, manager->mayLink(owner, created));
+    return created;
+}
+
+zel_Property* createSubTarget(zel_Property* value, const std::wstring& type, int index, const std::wstring& keyName,
+                              const std::wstring& keyValue, const std::wstring& name, uint32_t found)
+{
+    zel_PropertyObject* owner = value->owner();
+    // A value that still is its definition's standard value asks for nothing.
+    if (ow_PropertyDefinition* definition = value->definition())
+        if (value->storedProperty() && value->storedProperty() == definition->standardProperty())
+            return value;
+    // The owner's other values that live in sub objects, to be written again once the new object is there.
+    vc_Collection<zel_Property> kept;
+    {
+        vc_Collection<zel_Property> stored;
+        owner->getProperties(stored, 8);
+        for (uint32_t i = 0; i < stored.count(); ++i) {
+            zel_Property* other = stored.at(i);
+            if (other->accessType() == ow_PropertyAccessType::LINKSUBPROP &&
+                std::strcmp(other->name().asChar(), value->name().asChar()) != 0)
+                if (zel_Property* again = owner->getProperty(zel_UcString(other->name().asChar())))
+                    kept.append(again);
+        }
+        owner->deletePropertyList(stored);
+    }
+    zel_PropertyObject* created = createLinkedSub(owner, type);
+    if (!created) {
+        owner->deletePropertyList(kept);
+        return value;
+    }
+    // With an index the owner ends with index + 1 such sub objects.
+    for (uint32_t made = 1; index != -1 && uint32_t(index) >= found + made; ++made) {
+        zel_PropertyObject* further = createLinkedSub(owner, type);
+        if (!further)
+            break;
+        created = further;
+    }
+    if (!keyName.empty())
+        if (zel_Property* key = fetch(created, keyName)) {
+            key->setValue(uc(keyValue));
+            created->setProperty(key, true);
+            release(created, key);
+        }
+    for (uint32_t i = 0; i < kept.count(); ++i)
+        owner->setProperty(kept.at(i), true);
+    owner->deletePropertyList(kept);
+    created->setName(zel_UcString(zel_LangInterface::langStr(vc_String(type)).asWChar()));
+    if (zel_Property* wanted = fetch(created, name))
+        return wanted;
+    value->setValueText(L"");
+    return value;
+}
+
 zel_Property* subProperty(zel_PropertyObject* object, const Formula& formula, zel_Property* value, bool write)
 {
     const Words& arguments = formula.arguments;
@@ -253,12 +340,14 @@ zel_Property* subProperty(zel_PropertyObject* object, const Formula& formula, ze
     } else if (index >= 0 && uint32_t(index) < subs.count()) {
         target = subs.at(uint32_t(index));
     }
-    // Without a target the value stays as it was; the creation of the
-    // missing sub object in write mode needs the object manager's creation
-    // from default objects, which is not built yet.
-    if (!target)
+    if (target)
+        return designated(target, word(arguments, 2), value, write);
+    // Without a target a read leaves the value as it was; a write makes the
+    // sub object it is meant for.
+    if (!write || !value->owner())
         return value;
-    return designated(target, word(arguments, 2), value, write);
+    return createSubTarget(value, word(arguments, 0), index, word(selector, 1), word(selector, 2),
+                           word(arguments, 2), subs.count());
 }
 
 zel_Property* majProperty(zel_PropertyObject* object, const Formula& formula, zel_Property* value, bool write)

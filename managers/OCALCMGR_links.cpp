@@ -5,6 +5,10 @@
 
 #include "OCALCMGR_detail.h"
 
+#include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
+#include "zel_XCadObject.h"
+
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
@@ -533,6 +537,20 @@ void zel_CalculationManager::registerLinkedValueText(zel_PropertyObject* object,
         c = wchar_t(std::towupper(wint_t(c)));
     zel_LangInterface::addStr(vc_String((language + L"_" + linkedKey).c_str()),
                               vc_String((language + L"_" + targetKey).c_str()));
+}
+
+zel_String zel_CalculationManager::drawingViewType(zel_XCadObject* object)
+{
+    zel_String viewType("");
+    zel_CadDrawing* drawing = object ? object->getDrawing() : nullptr;
+    if (!drawing)
+        return viewType;
+    vc_Collection<zel_GraphicKey> keys;
+    if (drawing->getGraphicKeys(keys) > 0 && keys.count() > 0 && keys.at(0))
+        viewType = keys.at(0)->getViewType();
+    for (uint32_t i = 0; i < keys.count(); ++i)
+        delete keys.at(i);
+    return viewType;
 }
 
 void zel_CalculationManager::sortByNumericName(vc_Collection<zel_PropertyObject>& objects)

@@ -13,8 +13,10 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 
+class zel_ObjectWithGraphic;
 class zel_PersistentObject;
 class zel_PropertyObject;
+class zel_UcString;
 class zel_XCadObject;
 class zel_XObjectGraphic;
 template <class T>
@@ -43,6 +45,15 @@ public:
 
     // --- recording ---------------------------------------------------------------------------------------
     bool addCopyPair(zel_PersistentObject* source, zel_PersistentObject* copy);
+    // The CAD-side copy the source makes for the host's new entities (null
+    // when none is made). Without attach, a graphic copy of a drawing's own
+    // graphic joins that drawing and no pair is recorded; otherwise the pair
+    // is recorded.
+    zel_XCadObject* objectCopied(zel_XCadObject* source, const vc_Collection<zel_UcString>& oldHandles,
+                                 const vc_Collection<zel_UcString>& newHandles, bool attach);
+    // The host gave the entity of a CAD-side object a new handle. A graphic
+    // that is no longer valid joins the restore list of its kind.
+    bool entityReplaced(zel_PropertyObject* graphic, const zel_UcString& newHandle, bool restoreKind);
     bool objectModified(zel_PropertyObject* object);
     bool objectErased(zel_PropertyObject* object);
     bool objectDeleted(zel_PropertyObject* object);
@@ -57,6 +68,11 @@ public:
     void purgeInvalid();
     bool checkErasedEntities();
     void updateTouchedConnections();
+    // The plant objects of the current drawing's 3D, 2D and symbol graphics,
+    // and the owners of its assignment areas (each once, the last found
+    // first); the list is emptied first.
+    void collectDrawingPlantObjects(vc_Collection<zel_ObjectWithGraphic>& objects);
+    void collectDrawingAreaOwners(vc_Collection<zel_ObjectWithGraphic>& objects);
 
     // --- what was recorded ------------------------------------------------------------------------------------
     const vc_Collection<zel_PersistentObject>& sources() const { return m_sources; }
@@ -66,6 +82,8 @@ public:
     const vc_Collection<zel_PropertyObject>& touchedGraphics() const { return m_touchedGraphics; }
     const vc_Collection<zel_PropertyObject>& propertyTexts() const { return m_propertyTexts; }
     bool isErasedCheckPending() const { return m_erasedCheckPending; }
+    const vc_Collection<zel_PropertyObject>& restoreList(int kind) const { return m_restoreList[kind ? 1 : 0]; }
+    const vc_Collection<zel_PropertyObject>& handledGraphics() const { return m_handledGraphics; }
 
     // The pairs of one block: the position of the second occurrence of the
     // first source, or the number of pairs when it occurs once.
@@ -76,6 +94,14 @@ private:
     bool copyStep(bool flag);
     void copyBlock(int block, int length, double share, vc_Collection<zel_PropertyObject>& objectsToCopy,
                    const vc_String& options, vc_SSPCollection<zel_PersistentObject>& skipSet);
+    // The self pairs of the reset-creator mode: the copies stay with the
+    // plant object of the block's first source.
+    void addSelfPairs(vc_Collection<zel_PersistentObject>& sources, vc_Collection<zel_PersistentObject>& copies);
+    // Steps after the copy: property texts, graphic properties, areas and
+    // connections, and the redrawing of what changed.
+    void refreshAfterEvents();
+    // The removal of a copy pair whose source went, with its warning.
+    void dropPairsOf(const zel_PersistentObject* source, const zel_PersistentObject* alsoSource);
 
     bool m_enabled = true;
     bool m_erasedCheckPending = false;

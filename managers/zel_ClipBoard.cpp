@@ -30,7 +30,9 @@
 #include "zel_XCadObject.h"
 #include "zel_XObjectGraphic.h"
 
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace zel_schema;
 
@@ -56,18 +58,26 @@ void reportKey(const wchar_t* key, const char* unit, int line)
                                vc_String(unit).asWChar(), line);
 }
 
-bool hasWord(const vc_String& options, const wchar_t* word)
+std::vector<std::wstring> optionWords(const vc_String& options)
 {
+    std::vector<std::wstring> words;
     const std::wstring& text = options.wstr();
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(L';', start);
         if (end == std::wstring::npos)
             end = text.size();
-        if (text.compare(start, end - start, word) == 0)
-            return true;
+        words.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    return words;
+}
+
+bool hasWord(const vc_String& options, const wchar_t* word)
+{
+    for (const std::wstring& candidate : optionWords(options))
+        if (candidate == word)
+            return true;
     return false;
 }
 
@@ -316,9 +326,21 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
     zel_PropertyObject* project = context.currentProject();
     state.setCheckMode(1);
     context.setCurrentProject(nullptr, false);
+    // The first object a drawing or a project: its CAD-side objects keep the entities they have.
+    zel_CopySwitchScope switches;
+    if (zel_PropertyObject* first = objects.at(0);
+        first && (typeid(*first) == typeid(zel_CadDrawing) || typeid(*first) == typeid(zel_Project)))
+        switches.entityCopyOff();
+    // The words in order: "enableAutoMerge" ends the reading.
     bool autoMerge = false;
-    if (hasWord(options, L"enableAutoMerge"))
-        autoMerge = !state.setAutoMergeCopy(true);
+    for (const std::wstring& word : optionWords(options)) {
+        if (word == L"enableAutoMerge") {
+            autoMerge = !state.setAutoMergeCopy(true);
+            break;
+        }
+        if (word == L"skipMadeByObjs")
+            switches.skipMadeByObjects();
+    }
 
     vc_Collection<zel_PropertyObject> toCopy;
     toCopy.appendAll(objects);
@@ -400,6 +422,13 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
     return complete;
 }
 
+void zel_ClipBoard::detachCadEntities(vc_Collection<zel_PropertyObject>& copies)
+{
+    for (std::uint32_t i = copies.count(); i-- > 0;)
+        if (auto* cad = dynamic_cast<zel_XCadObject*>(copies.at(i)))
+            ow_model::guardAccess(cad, kClipBoardUnit, __LINE__, [&] { cad->detachEntities(true); });
+}
+
 void zel_ClipBoard::detachCopies(vc_Collection<zel_PropertyObject>& copies)
 {
     static const int kKinds[] = {ow_LinkKind::PROJECT, ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE};
@@ -469,6 +498,8 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
         ok = makeCopies(list, copies, others, options, skipSet);
         if (ok) {
             detachCopies(copies);
+            if (!hasDrawingContent())
+                detachCadEntities(copies);
             if (!prepareChange()) {
                 ok = false;
             } else {

@@ -74,6 +74,9 @@ public:
                     vc_SSPCollection<zel_PersistentObject>* skipSet);
     // Cuts the copies loose from every major and sub object not copied.
     void detachCopies(vc_Collection<zel_PropertyObject>& copies);
+    // The CAD-side copies give up the entity handles they took over from the
+    // copied objects (with a CAD host; the last first).
+    static void detachCadEntities(vc_Collection<zel_PropertyObject>& copies);
     void removeAutoMergeKeysFrom(vc_Collection<zel_PropertyObject>& objects);
 
     // --- main operations ---------------------------------------------------------------------------------------
@@ -105,7 +108,9 @@ public:
                       vc_Collection<zel_PropertyObject>& result, const vc_String& options,
                       vc_SSPCollection<zel_PersistentObject>* skipSet);
     static void separateCadObjects(vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>& out);
-    // Without a CAD host the CAD-side objects of pasted plant objects are deleted.
+    // Unless they belong to a pasted drawing, the CAD-side objects of pasted
+    // plant objects get new entities from the CAD host; without a host they
+    // are deleted.
     bool placeCadObjects(vc_Collection<zel_PropertyObject>& cadObjects);
     // Pasted projects are set up as new projects; a pasted document whose
     // file name its project uses already gets a new one.

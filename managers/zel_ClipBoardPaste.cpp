@@ -13,6 +13,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoardDetail.h"
@@ -25,6 +26,8 @@
 #include "zel_WorldObject.h"
 #include "zel_XCadObject.h"
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +91,39 @@ public:
 
 private:
     bool m_wasPasting = false;
+};
+
+// While objects are linked into a project, its selections walk the type
+// masters rather than ask the database: "SELECT_ON_WOCOUNT" reads -1 for the
+// time (unless it is -1 already or "SELECT_ON_WOCOUNT_SKIP" is "YES"), and
+// the project decides again before and after.
+class SelectionModeScope {
+public:
+    explicit SelectionModeScope(zel_PropertyObject* target) : m_project(dynamic_cast<zel_Project*>(target))
+    {
+        if (!m_project)
+            return;
+        const vc_String current = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT"));
+        const bool skip = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT_SKIP")) == vc_String(L"YES");
+        if (current.asInt() == -1 || skip) {
+            m_project = nullptr;
+            return;
+        }
+        m_project->resetSelectionDecision();
+        m_value.emplace(vc_String(L"SELECT_ON_WOCOUNT"), vc_String(L"-1"));
+    }
+    ~SelectionModeScope()
+    {
+        m_value.reset();
+        if (m_project)
+            m_project->resetSelectionDecision();
+    }
+    SelectionModeScope(const SelectionModeScope&) = delete;
+    SelectionModeScope& operator=(const SelectionModeScope&) = delete;
+
+private:
+    zel_Project* m_project;
+    std::optional<vc_EnvironmentScope> m_value;
 };
 
 }  // namespace
@@ -200,8 +236,12 @@ bool zel_ClipBoard::placeCadObjects(vc_Collection<zel_PropertyObject>& cadObject
 {
     if (hasDrawingContent())
         return true;
-    if (ow_UtilityContext::instance().cadApplication())
-        return true;  // The host makes the entities again for the objects it shows.
+    if (ow_UtilityContext::instance().cadApplication()) {
+        for (std::uint32_t i = 0; i < cadObjects.count(); ++i)
+            if (auto* cad = dynamic_cast<zel_XCadObject*>(cadObjects.at(i)))
+                ow_model::guardAccess(cad, kClipBoardUnit, __LINE__, [&] { cad->recreateEntities(); });
+        return true;
+    }
     for (std::uint32_t i = cadObjects.count(); i-- > 0;)
         if (zel_PropertyObject* object = cadObjects.at(i); object && database().isValidObject(object, false))
             delete object;
@@ -256,6 +296,7 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
         result.appendAll(pasted);
         if (ok) {
             if (auto* targetProject = dynamic_cast<zel_Project*>(target)) {
+                SelectionModeScope selection(targetProject);
                 for (std::uint32_t i = 0; i < pasted.count(); ++i)
                     if (!targetProject->addSubObject(pasted.at(i), ow_LinkKind::STRUCTURE))
                         ok = false;
@@ -266,6 +307,7 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
                     collectMajors(target, ow_LinkKind::PROJECT, projects);
                     project = projects.count() > 0 ? projects.at(0) : nullptr;
                 }
+                SelectionModeScope selection(project);
                 for (std::uint32_t i = pasted.count(); i-- > 0;) {
                     zel_PropertyObject* object = pasted.at(i);
                     if (dynamic_cast<zel_Project*>(object) && dynamic_cast<zel_RootProject*>(target))
@@ -302,6 +344,20 @@ void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& paste
     for (std::uint32_t i = 0; i < pasted.count(); ++i)
         if (auto* project = dynamic_cast<zel_Project*>(pasted.at(i)))
             project->initNewProject();
+    // The top groups of the paste make their folders and those of their sub-groups.
+    for (std::uint32_t i = 0; i < pasted.count(); ++i) {
+        auto* group = dynamic_cast<ow_DocuGroup*>(pasted.at(i));
+        if (!group)
+            continue;
+        ow_model::guardAccess(group, kClipBoardUnit, __LINE__, [&] {
+            vc_Collection<zel_PropertyObject> majors;
+            collectMajors(group, ow_LinkKind::STRUCTURE, majors);
+            for (std::uint32_t m = 0; m < majors.count(); ++m)
+                if (std::strcmp(majors.at(m)->type().asChar(), "VCS-DGRP") == 0 && pasted.indexOf(majors.at(m)) >= 0)
+                    return;
+            group->createFolder(true, false);
+        });
+    }
     for (std::uint32_t i = 0; i < pasted.count(); ++i) {
         auto* document = dynamic_cast<ow_Document*>(pasted.at(i));
         auto* project = document ? dynamic_cast<zel_Project*>(document->project()) : nullptr;
@@ -318,6 +374,10 @@ void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& paste
             project->newDocumentFileName(vc_String(extension), vc_String(parts.name), 1, false, false, nullptr);
         setDocumentFileName(document, parts.drive + parts.dir + name.wstr());
     }
+    // A pasted drawing belongs to the open project database now.
+    for (std::uint32_t i = 0; i < pasted.count(); ++i)
+        if (auto* drawing = dynamic_cast<zel_CadDrawing*>(pasted.at(i)))
+            ow_model::guardAccess(drawing, kClipBoardUnit, __LINE__, [&] { drawing->takeProjectDbName(); });
 }
 
 bool zel_ClipBoard::paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)
@@ -354,6 +414,8 @@ bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& object
             ok = makeCopies(list, copies, others, options, skipSet);
             if (ok) {
                 detachCopies(copies);
+                if (!hasDrawingContent())
+                    detachCadEntities(copies);
                 if (!hasWord(options, L"enableAutoMerge"))
                     removeAutoMergeKeysFrom(copies);
             }

@@ -144,3 +144,23 @@ private:
     bool m_keepIdentity = false;
     bool m_blockRecover = false;
 };
+
+// The process-wide copy switches for the time of one copy, put back on every
+// way out: the utility context's entity-copy switch (set off when asked) and
+// the kernel state's made-by skip mode.
+class zel_CopySwitchScope {
+public:
+    zel_CopySwitchScope();
+    ~zel_CopySwitchScope();
+    zel_CopySwitchScope(const zel_CopySwitchScope&) = delete;
+    zel_CopySwitchScope& operator=(const zel_CopySwitchScope&) = delete;
+
+    // The CAD-side copies keep the entities they have: none is copied through the host.
+    void entityCopyOff();
+    // "skipMadeByObjs": 2 while the current drawing is a 3D drawing, else 1.
+    void skipMadeByObjects();
+
+private:
+    int32_t m_entityCopy;
+    int32_t m_skipMode;
+};

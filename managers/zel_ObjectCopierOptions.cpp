@@ -8,7 +8,10 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalElements.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
+#include "zel_CadDrawing.h"
 #include "ow_LockObject.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyDefinition.h"
@@ -267,4 +270,31 @@ void zel_ObjectCopier::deleteRevisionCopies(vc_Collection<zel_PersistentObject>&
             // The revision copy stays; it is out of the list all the same.
         }
     }
+}
+
+// --- the copy switches of one copy ----------------------------------------------------------------------------
+
+zel_CopySwitchScope::zel_CopySwitchScope()
+    : m_entityCopy(ow_UtilityContext::instance().copyEntitiesWithObjects()),
+      m_skipMode(ow_KernelState::instance().skipMadeByMode())
+{
+}
+
+zel_CopySwitchScope::~zel_CopySwitchScope()
+{
+    ow_UtilityContext::instance().setCopyEntitiesWithObjects(m_entityCopy);
+    ow_KernelState::instance().setSkipMadeByMode(m_skipMode);
+}
+
+void zel_CopySwitchScope::entityCopyOff()
+{
+    ow_UtilityContext::instance().setCopyEntitiesWithObjects(0);
+}
+
+void zel_CopySwitchScope::skipMadeByObjects()
+{
+    bool drawing3d = false;
+    if (zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing())
+        ow_model::guardAccess(drawing, "OBJCOPY", __LINE__, [&] { drawing3d = drawing->has3dGraphicKey(); });
+    ow_KernelState::instance().setSkipMadeByMode(drawing3d ? 2 : 1);
 }

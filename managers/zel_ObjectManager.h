@@ -22,6 +22,7 @@
 #include <vector>
 
 class zel_CadDrawing;
+class zel_GraphicKey;
 class zel_WorldObject;
 class zel_XConnectionMarker;
 template <class T>
@@ -171,6 +172,10 @@ public:
     void resetUseCounts(const char* type);
     int disciplinesOfDefinitions();
     void placeableDefinitionObjects(int discipline, vc_Collection<zel_WorldObject>& result);
+    // Appends the type codes of the default objects that have a graphic entry
+    // for the key (of that graphic type; any for -1): of each such object the
+    // first default object of its type code, each once, in the order found.
+    void typesWithGraphicKey(zel_GraphicKey key, int graphicType, vc_Collection<zel_String>& types);
 
     // The use count of a default object ("DEFAULTOBJECTCOUNT", 0 without) and
     // its library ("DEFAULTOBJBIB").

@@ -8,6 +8,8 @@
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManagerDetail.h"
 #include "zel_WorldObject.h"
@@ -372,6 +374,29 @@ int zel_ObjectManager::disciplinesOfDefinitions()
         if (zel_WorldObject* object = readEntry(pDefinitionObjects, i, __LINE__))
             disciplines |= objmgr::property(object, L"GEWERK").asInt();
     return disciplines;
+}
+
+void zel_ObjectManager::typesWithGraphicKey(zel_GraphicKey key, int graphicType, vc_Collection<zel_String>& types)
+{
+    vc_Collection<zel_WorldObject> found;
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object)
+            continue;
+        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
+            zel_GraphicEntry* entry = object->findGraphicEntry(key, true);
+            if (!entry)
+                return;
+            const bool matches = graphicType == -1 || entry->graphicType() == graphicType;
+            delete entry;
+            if (!matches)
+                return;
+            if (zel_WorldObject* first = defaultObjectOfType(object->type().asChar()))
+                found.appendIfAbsent(first);
+        });
+    }
+    for (std::uint32_t i = 0; i < found.count(); ++i)
+        types.append(new zel_String(found.at(i)->type().asChar()));
 }
 
 void zel_ObjectManager::placeableDefinitionObjects(int discipline, vc_Collection<zel_WorldObject>& result)

@@ -28,6 +28,7 @@ class zel_PropertyObject;
 class zel_String;
 class zel_UcString;
 class zel_UcTokenString;
+class zel_XCadObject;
 class vc_String;
 template <class T>
 class vc_Collection;
@@ -98,6 +99,9 @@ public:
     void registerLinkedValueText(zel_PropertyObject* object, zel_PropertyObject* linked, zel_Property* linkedValue,
                                  zel_Property* value);
     void sortByNumericName(vc_Collection<zel_PropertyObject>& objects);
+    // The view type of the first graphic key of the drawing the CAD-side
+    // object lies in; empty without drawing or keys.
+    zel_String drawingViewType(zel_XCadObject* object);
 
     // The named calculations: the dispatcher by keyword, and the keyword
     // group of the keyword's first letter.

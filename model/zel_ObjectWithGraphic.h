@@ -213,6 +213,9 @@ public:
     bool hasGraphicToUpdate();
     // The number of object graphics; each brings itself up to date (zel_XObjectGraphic::update).
     virtual int updateObjectGraphics();
+    // False when the graphic has reality TEXT or LAYOUT, or when the object has another graphic of a reality
+    // other than TEXT and LAYOUT; true otherwise.
+    virtual bool isLastMainGraphic(zel_XObjectGraphic* graphic);
     // 0 without a CAD host; otherwise the number of object graphics, each redrawn.
     int refreshObjectGraphics();
     // Whether the object may take the graphic: it takes one graphic of reality 3D, 2D or SYMBOL beside any

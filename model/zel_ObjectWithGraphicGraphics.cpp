@@ -220,6 +220,23 @@ int zel_ObjectWithGraphic::updateObjectGraphics()
     return int(pObjGraphics.size());
 }
 
+bool zel_ObjectWithGraphic::isLastMainGraphic(zel_XObjectGraphic* graphic)
+{
+    auto isMain = [](zel_XObjectGraphic* candidate) {
+        const int reality = candidate->reality();
+        return reality != zel_GraphicKey::Text && reality != zel_GraphicKey::Layout;
+    };
+    if (!graphic || !isMain(graphic))
+        return false;
+    bool other = false;
+    for (std::size_t i = 0; i < pObjGraphics.size() && !other; ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* candidate = pObjGraphics[i].as<zel_XObjectGraphic>();
+            other = candidate && candidate != graphic && isMain(candidate);
+        });
+    return !other;
+}
+
 void zel_ObjectWithGraphic::highlightObjectGraphics()
 {
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)

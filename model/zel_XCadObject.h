@@ -194,6 +194,12 @@ public:
     zel_TokenString& getHandles() { return pHandles; }
     // Empties the list ("P_handles" reported); no host call.
     void clearHandles();
+    // A copy gives up the entity handles it took over from its source ("P_handles" emptied and reported); the
+    // entities stay with the source. Nothing without a CAD entity interface or when the object may not change.
+    virtual void detachEntities(bool flag);
+    // Makes the object's entities anew in the host's drawing (createEntities): the host's answer; 0 without a
+    // CAD entity interface or when the object may not change.
+    virtual int recreateEntities();
     // Takes one handle out of the list (the host unlinks it); the entity stays.
     void dropHandle(const zel_UcString& handle);
     int highlightEntities();

@@ -549,6 +549,22 @@ void zel_XCadObject::clearHandles()
     noteChangeDone();
 }
 
+void zel_XCadObject::detachEntities(bool /*flag*/)
+{
+    if (!hostEntities() || pHandles.wordNumber() == 0)
+        return;
+    clearHandles();
+}
+
+int zel_XCadObject::recreateEntities()
+{
+    if (!hostEntities() || !prepareChange())
+        return 0;
+    const int answer = createEntities();
+    noteChangeDone();
+    return answer;
+}
+
 void zel_XCadObject::addHandle(const zel_UcString& handle)
 {
     if (!prepareChange())

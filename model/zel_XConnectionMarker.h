@@ -109,6 +109,11 @@ public:
     // A block inserted at a line end takes the place of the line's sub-graphic marker: 2 taken over, 1
     // nothing to do, 0 without entity interface or handle.
     int attachFlowSymbol(const zel_UcString& handle);
+    // A marker that is no sub-graphic, of a connection line whose plant object has "FLOWDEF": the line's
+    // "FLOWSYM" becomes 0 (made when missing) and its flow symbols are updated; true. False otherwise.
+    bool resetLineFlowSymbol();
+    // A sub-graphic marker takes the entity of the handle as its own; 1 done, 0 not.
+    int updateSubGraphic(const zel_UcString& handle);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

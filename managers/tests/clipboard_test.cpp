@@ -13,6 +13,8 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -28,8 +30,13 @@
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 #include "zel_XCadObject.h"
+#include "FakeCadHost.h"
+#include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
+#include "zel_CadDrawing.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -454,6 +461,104 @@ TEST_F(ClipBoardTest, CadSideObjectsOfPastedPlantObjectsNeedAHost)
     EXPECT_TRUE(clipBoard->placeCadObjects(withHost));
     EXPECT_EQ(withHost.count(), 1u);
     ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+
+TEST_F(ClipBoardTest, MadeByPartsStayBehindWhileTheSkipWordIsReadBeforeAutoMerge)
+{
+    motor->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"pump works"), false);
+    commit();
+    struct Case {
+        const wchar_t* options;
+        std::size_t copies;  // the pump, and the motor unless it stays behind
+    };
+    const Case cases[] = {
+        {L"", 2},
+        {L"skipMadeByObjs", 1},
+        {L"enableAutoMerge;skipMadeByObjs", 2},  // the reading ends at the auto-merge word
+        {L"skipMadeByObjs;enableAutoMerge", 1},
+    };
+    ow_UtilityContext& utility = ow_UtilityContext::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(vc_String(c.options).asChar()));
+        const std::size_t before = stored();
+        ASSERT_TRUE(manager->copy(anna, list({pump}), vc_String(c.options), nullptr));
+        EXPECT_EQ(stored(), before + c.copies);
+        EXPECT_EQ(ow_KernelState::instance().skipMadeByMode(), 0) << "the mode is put back";
+        EXPECT_EQ(utility.copyEntitiesWithObjects(), 1) << "the entity-copy switch is put back";
+        manager->clear(anna);
+    }
+    // A drawing first in the list: its CAD-side copies keep their entities while copying, and the switch
+    // is put back after it, never left off.
+    m_dom->set_default_db("plant.prj");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    source->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    ASSERT_TRUE(clipBoard->copyIn(list({drawing}), vc_String(), nullptr));
+    EXPECT_TRUE(clipBoard->hasDrawingContent());
+    EXPECT_EQ(utility.copyEntitiesWithObjects(), 1);
+}
+
+TEST_F(ClipBoardTest, CadSideCopiesGiveUpTheEntitiesOfTheirSources)
+{
+    cadtest::FakeCadHost host;
+    const std::string entity = host.addEntity(0, 0, 0);
+    m_dom->set_default_db("plant.prj");
+    auto* copy = new (PClassObject<zel_XCadObject>::Pointer()) zel_XCadObject();
+    copy->appendHandle(zel_UcString(entity.c_str()));
+    vc_Collection<zel_PropertyObject> copies = list({pump, copy});
+    auto handles = [&] {
+        zel_UcString handle;
+        return cadtest::narrow(copy->getHandle(handle));
+    };
+    // Without a host nothing is detached: the copies go at the paste anyway.
+    zel_ClipBoard::detachCadEntities(copies);
+    EXPECT_EQ(handles(), entity);
+    host.attach();
+    host.clearCalls();
+    zel_ClipBoard::detachCadEntities(copies);
+    EXPECT_EQ(handles(), "");
+    EXPECT_TRUE(host.exists(entity)) << "the entity stays with its source";
+    EXPECT_EQ(host.transcript(), "") << "the source's entity is neither erased nor unlinked";
+    host.detach();
+}
+
+TEST_F(ClipBoardTest, PastedDrawingsBelongToTheOpenProjectDatabase)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    drawing->setDbName(zel_String("elsewhere.prj"));
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    vc_Collection<zel_PropertyObject> pasted = list({pump, drawing});
+    clipBoard->adjustPastedObjects(pasted);
+    EXPECT_EQ(std::string(drawing->getDbName().asChar()), std::string(db->projectDbName().asChar()));
+    EXPECT_NE(std::string(drawing->getDbName().asChar()), "elsewhere.prj");
+}
+
+
+TEST_F(ClipBoardTest, TheSelectionSettingComesBackAfterLinkingIntoAProject)
+{
+    struct Case {
+        std::optional<std::string> selectOnCount;
+        std::optional<std::string> skip;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {std::string("500"), std::nullopt},
+        {std::string("-1"), std::nullopt},
+        {std::string("500"), std::string("YES")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selectOnCount.value_or("unset") + "/" + c.skip.value_or("unset"));
+        wintest::ScopedEnv selectOnCount("SELECT_ON_WOCOUNT", c.selectOnCount);
+        wintest::ScopedEnv skip("SELECT_ON_WOCOUNT_SKIP", c.skip);
+        const vc_String before = vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT"));
+        vc_Collection<zel_PropertyObject> result;
+        ASSERT_TRUE(manager->copyAndPaste(anna, list({unitB}), target, result, vc_String(), false, nullptr));
+        ASSERT_EQ(result.count(), 1u);
+        EXPECT_EQ(result.at(0)->project(), target);
+        EXPECT_EQ(vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT")), before);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 
 #include "formula_test_support.h"
 
+#include "PClass.h"
+#include "vc_ValueCollection.h"
+#include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
+#include "zel_ObjectManager.h"
+#include "zel_TokenString.h"
 #include "vc_String.h"
 #include "zel_Property.h"
 #include "zel_WorldObject.h"
@@ -88,6 +93,76 @@ TEST_F(LinkedWriteTest, LinkedPropertiesThatNameEachOtherEndTheirWrite)
     EXPECT_EQ(stored(unit, "LEN"), L"new");
     EXPECT_EQ(stored(pipe, "LEN"), L"new");
     EXPECT_EQ(property(unit, L"LEN"), L"<RECURSIVE>");
+}
+
+
+// Writing a value whose sub object is missing makes the sub objects from the
+// definition object of their type, as many as the index asks, and writes the
+// value into the last; without an object manager nothing is made.
+TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefinition)
+{
+    m_dom->set_default_db("plant.def");
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+    manager->addLinkType(zel_TokenString("ZEL-MUNIT;ZEL-MPIPE;1:n;STRUCTURE", ";"));
+    auto* prototype = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MPIPE"), 2);
+    set(prototype, "LENGTH", L"0");
+    set(prototype, "POS", L"A");
+    manager->addDefinitionObject(prototype);
+    m_dom->set_default_db("plant.prj");
+
+    struct Case {
+        const char* what;
+        bool withManager;
+        const wchar_t* formula;
+        std::size_t pipes;       // sub objects afterwards
+        const wchar_t* position; // POS of the last one
+    };
+    const Case cases[] = {
+        {"no object manager", false, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 0, nullptr},
+        {"the third by index", true, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 3, L"C"},
+        {"the one with the key", true, L"SUBPROPERTY(ZEL-MPIPE,-1:POS:B,LENGTH)", 1, L"B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ow_GlobalContext::instance().setObjectManager(c.withManager ? manager : nullptr);
+        zel_WorldObject* unit = make("ZEL-MUNIT", L"U");
+        set(unit, "PIPELEN", L"old");
+        define(unit, "PIPELEN", -1, ow_PropertyAccessType::LINKSUBPROP, c.formula);
+        write(unit, L"PIPELEN", L"7", 2);
+        vc_Collection<zel_PropertyObject> pipes;
+        // Linked as the link rules say (here as parts).
+        unit->collectSubObjects(pipes, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                zel_TypeNumberList());
+        ASSERT_EQ(std::size_t(pipes.count()), c.pipes);
+        if (c.pipes == 0) {
+            EXPECT_EQ(stored(unit, "PIPELEN"), L"7");
+            continue;
+        }
+        zel_PropertyObject* last = pipes.at(pipes.count() - 1);
+        EXPECT_EQ(std::string(last->type().asChar()), "ZEL-MPIPE");
+        EXPECT_EQ(stored(last, "POS"), c.position);
+        EXPECT_EQ(stored(last, "LENGTH"), L"7");
+        EXPECT_EQ(property(unit, L"PIPELEN"), L"7") << "read back from the new sub object";
+        EXPECT_EQ(stored(prototype, "LENGTH"), L"0") << "the definition object keeps its values";
+    }
+
+    // The owner's other linked values reach the new sub object too.
+    ow_GlobalContext::instance().setObjectManager(manager);
+    zel_WorldObject* unit = make("ZEL-MUNIT", L"U");
+    set(unit, "PIPELEN", L"old");
+    set(unit, "PIPEPOS", L"Q");
+    define(unit, "PIPELEN", -1, ow_PropertyAccessType::LINKSUBPROP, L"SUBPROPERTY(ZEL-MPIPE,0,LENGTH)");
+    define(unit, "PIPEPOS", -1, ow_PropertyAccessType::LINKSUBPROP, L"SUBPROPERTY(ZEL-MPIPE,0,POS)");
+    write(unit, L"PIPELEN", L"5", 2);
+    vc_Collection<zel_PropertyObject> pipes;
+    unit->collectSubObjects(pipes, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                            zel_TypeNumberList());
+    ASSERT_EQ(pipes.count(), 1u);
+    EXPECT_EQ(stored(pipes.at(0), "LENGTH"), L"5");
+    EXPECT_EQ(stored(pipes.at(0), "POS"), L"Q");
+
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_ObjectManager::discardSessionTables();
 }
 
 }  // namespace

@@ -477,14 +477,6 @@ TEST_F(FormulaPlantTest, CalculatedBuiltInProperties)
 
 TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
 {
-    const auto keyword = [&](zel_PropertyObject* object, const char* name, int type) {
-        define(object, name, type);
-        auto* value = new zel_Property(name, L"unset", object);
-        zel_Property* result = engine().calculateByKeyword(object, zel_String(name), value);
-        std::wstring text = result ? std::wstring(result->value().asWChar()) : L"<null>";
-        object->deleteProperty(value);
-        return text;
-    };
     zel_WorldObject* gas = make("ZEL-MEDI", L"AIR");
     set(gas, "STATE", L"GAS");
     set(gas, "NORMDENS", L"2", REAL);

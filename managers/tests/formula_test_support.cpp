@@ -83,6 +83,16 @@ std::wstring FormulaTest::property(zel_PropertyObject* object, const wchar_t* na
     return answer;
 }
 
+std::wstring FormulaTest::keyword(zel_PropertyObject* object, const char* name, int type)
+{
+    define(object, name, type);
+    auto* value = new zel_Property(name, L"unset", object);
+    zel_Property* result = engine().calculateByKeyword(object, zel_String(name), value);
+    std::wstring text = result ? std::wstring(result->value().asWChar()) : L"<null>";
+    object->deleteProperty(value);
+    return text;
+}
+
 double number(const std::wstring& text)
 {
     return std::wcstod(text.c_str(), nullptr);

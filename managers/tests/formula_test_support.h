@@ -43,6 +43,10 @@ protected:
                          const char* resultName = "RESULT");
     // The value of the property as getProperty answers it, "<none>" without.
     std::wstring property(zel_PropertyObject* object, const wchar_t* name);
+    // The named calculation of the keyword on the object into a value of the
+    // data type that reads "unset" before: the value's text, or "<null>" when
+    // no value was given.
+    std::wstring keyword(zel_PropertyObject* object, const char* name, int type = TEXT);
 
     zel_Project* project = nullptr;
 };

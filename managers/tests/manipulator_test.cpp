@@ -10,6 +10,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_ObjectManipulator.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
@@ -333,6 +334,36 @@ TEST_F(ManipulatorTest, DeletingASourceDropsAllItsPairs)
     EXPECT_EQ(manipulator.copies().count(), 1u);
     EXPECT_EQ(hooks.messages.size(), 3u);
     EXPECT_EQ(manipulator.erasedObjects().count(), 1u);
+}
+
+
+TEST_F(ManipulatorTest, MadeByPartsStayBehindWhenTheChosenOptionsSaySo)
+{
+    auto* motor = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MOTR"), 2);
+    ASSERT_EQ(pump->addSubObject(motor, ow_LinkKind::COMPOSITE), 1);
+    motor->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"motor works"), false);
+    struct Case {
+        const wchar_t* options;
+        std::size_t copies;  // the pump, and its motor unless it stays behind
+    };
+    const Case cases[] = {
+        {L"", 2},
+        {L"skipMadeByObjs", 1},
+        {L"resetVisibility;skipMadeByObjs", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(vc_String(c.options).asChar()));
+        DrawingHooks hooks;
+        hooks.choose = {pump};
+        hooks.options = c.options;
+        manipulator.reset();
+        ASSERT_TRUE(manipulator.addCopyPair(first, copyOf(first)));
+        const std::size_t before = PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", 1, PPredicate()).size();
+        ASSERT_TRUE(manipulator.processEvents(true));
+        EXPECT_EQ(PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", 1, PPredicate()).size(),
+                  before + c.copies);
+        EXPECT_EQ(ow_KernelState::instance().skipMadeByMode(), 0) << "the mode is put back";
+    }
 }
 
 }  // namespace

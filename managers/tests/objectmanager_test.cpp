@@ -18,6 +18,8 @@
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
+#include "ow_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
@@ -263,6 +265,42 @@ TEST_F(ObjectManagerTest, DestroyingTheManagerDeletesOnlyItsLinkDefinitions)
 }
 
 // --- creation ------------------------------------------------------------------------------------------------------
+
+TEST_F(ObjectManagerTest, TypesWithAGraphicForAKey)
+{
+    const zel_GraphicKey symbol(zel_UcString(L"DIN"), zel_UcString(L"SYMBOL"), zel_String("PID"));
+    const zel_GraphicKey solid(zel_UcString(L"DIN"), zel_UcString(L"3D"), zel_String("ISO"));
+    const vc_Collection<zel_TokenString> none;
+    auto withEntry = [&](zel_WorldObject* object, const zel_GraphicKey& key, int graphicType) {
+        object->linkGraphicEntry(new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry(
+            key, zel_UcString(L"sym.dwg"), object->type(), graphicType, zel_UcString(L""), 1.0, 1.0, 1.0, none,
+            zel_String("")));
+    };
+    zel_WorldObject* firstPump = defaultObject("ZEL-PUMP", L"Pump", L"Standard");
+    zel_WorldObject* secondPump = defaultObject("ZEL-PUMP", L"Big pump", L"Standard");
+    zel_WorldObject* valve = defaultObject("ZEL-VALV", L"Valve", L"Standard");
+    zel_WorldObject* motor = defaultObject("ZEL-MOTR", L"Motor", L"Standard");
+    defaultObject("ZEL-TANK", L"Tank", L"Standard");  // no graphic at all
+    withEntry(secondPump, symbol, 0);  // the type's first default object stands for it
+    withEntry(valve, symbol, 20);
+    withEntry(motor, solid, 0);
+    (void)firstPump;
+
+    auto types = [&](const zel_GraphicKey& key, int graphicType) {
+        vc_Collection<zel_String> found;
+        manager->typesWithGraphicKey(key, graphicType, found);
+        std::string text;
+        for (std::uint32_t i = 0; i < found.count(); ++i) {
+            text += std::string(found.at(i)->asChar()) + ";";
+            delete found.at(i);
+        }
+        return text;
+    };
+    EXPECT_EQ(types(symbol, -1), "ZEL-PUMP;ZEL-VALV;");
+    EXPECT_EQ(types(symbol, 20), "ZEL-VALV;");
+    EXPECT_EQ(types(symbol, 0), "ZEL-PUMP;");
+    EXPECT_EQ(types(solid, -1), "ZEL-MOTR;");
+}
 
 TEST_F(ObjectManagerTest, CreationPicksDefaultObjectsByNameThenDefinitionsByType)
 {

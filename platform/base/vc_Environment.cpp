@@ -1,4 +1,5 @@
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 
 #include "win_file.h"
 #include "win_path.h"
@@ -9,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <map>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -110,13 +113,23 @@ bool iniLookup(const State& s, const std::wstring& name, std::wstring& value)
     return s.ini.GetString(s.section, name, value) || s.ini.GetString(kGlobalSection, name, value);
 }
 
-// The order of every configuration lookup: chosen section, [GLOBAL], process
-// environment, built-in default.
+// Values set for the time of a scope (vc_EnvironmentScope), innermost last,
+// by name; guarded by g_lock.
+std::map<std::wstring, std::vector<std::wstring>>& scopedValues()
+{
+    static std::map<std::wstring, std::vector<std::wstring>> values;
+    return values;
+}
+
+// The order of every configuration lookup: a value set for a scope, chosen
+// section, [GLOBAL], process environment, built-in default.
 std::wstring lookup(const State& s, const std::wstring& name)
 {
     std::wstring value;
     if (name.empty())
         return value;
+    if (auto scoped = scopedValues().find(name); scoped != scopedValues().end() && !scoped->second.empty())
+        return scoped->second.back();
     if (iniLookup(s, name, value) || win::GetEnvironmentVariable(name, value))
         return value;
     for (const BuiltInDefault& d : kBuiltInDefaults)
@@ -496,4 +509,24 @@ void vc_Environment::reload()
     theState().requestedSection.clear();
     load(theState());
     g_catalogueCheck.store(-1);
+}
+
+// --- values for the time of a scope -------------------------------------------------------------------------
+
+vc_EnvironmentScope::vc_EnvironmentScope(const vc_String& name, const vc_String& value) : m_name(name.wstr())
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    scopedValues()[m_name].push_back(value.wstr());
+}
+
+vc_EnvironmentScope::~vc_EnvironmentScope()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto scoped = scopedValues().find(m_name);
+    if (scoped == scopedValues().end())
+        return;
+    if (!scoped->second.empty())
+        scoped->second.pop_back();
+    if (scoped->second.empty())
+        scopedValues().erase(scoped);
 }

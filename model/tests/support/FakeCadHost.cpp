@@ -732,6 +732,29 @@ bool FakeCadHost::copyGraphicEntity(zel_XCadObject*, zel_XCadObject*, int64_t a,
 
 // --- golden files -------------------------------------------------------------------------------------
 
+// --- object manipulator ------------------------------------------------------------------------------
+
+void FakeCadHost::refreshEntity(const zel_UcString& qualifiedHandle)
+{
+    record("refreshEntity", narrow(qualifiedHandle));
+}
+
+int FakeCadHost::finishUpdate()
+{
+    record("finishUpdate", "");
+    return answer("finishUpdate", 1);
+}
+
+void FakeCadHost::graphicChanged3d(zel_XObjectGraphic*)
+{
+    record("graphicChanged3d", "");
+}
+
+void FakeCadHost::graphicChanged(zel_ObjectWithGraphic*, zel_XObjectGraphic*, const zel_UcString& oldHandle)
+{
+    record("graphicChanged", narrow(oldHandle));
+}
+
 void expectGolden(const std::string& name, const std::string& text)
 {
     const std::string path = std::string(CAD_HOST_GOLDEN) + "/" + name;

@@ -178,6 +178,13 @@ public:
     int writeText(const zel_UcString& handle, const zel_UcString& text) override;
     int queryXRef(const zel_UcString& handle, int& isXRef) override;
 
+    // --- object manipulator: redrawing and the end of an update; entities with new handles ---------
+    void refreshEntity(const zel_UcString& qualifiedHandle) override;
+    int finishUpdate() override;
+    void graphicChanged3d(zel_XObjectGraphic* graphic) override;
+    void graphicChanged(zel_ObjectWithGraphic* object, zel_XObjectGraphic* graphic,
+                        const zel_UcString& oldHandle) override;
+
     // --- connections and geometry (insertMarker serves both) ---------------------------------
     int insertMarker(const zel_Point& position, zel_UcString& handle) override;
     int drawPolyline(const zel_PolyLine& polyline, const zel_UcString& layer, zel_UcString& handle) override;

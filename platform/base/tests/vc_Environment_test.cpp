@@ -1,4 +1,5 @@
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 
 #include "vc_StringPrint.h"
 #include "win_test_support.h"
@@ -332,3 +333,23 @@ TEST_F(Environment, ManyThreadsReadWhileTheSectionChanges)
 }
 
 } // namespace
+
+TEST_F(Environment, AValueSetForAScopeComesFirstAndGoesWithIt)
+{
+    useIni(kIni);
+    ScopedEnv process{"SCOPED_ONLY", std::string("from process")};
+    const auto get = [](const wchar_t* name) { return std::string(vc_Environment::getEnvironment(name).asChar()); };
+    {
+        vc_EnvironmentScope outer(vc_String(L"BOTH"), vc_String(L"-1"));
+        EXPECT_EQ(get(L"BOTH"), "-1") << "before the INI file";
+        {
+            vc_EnvironmentScope inner(vc_String(L"BOTH"), vc_String(L"inner"));
+            EXPECT_EQ(get(L"BOTH"), "inner");
+        }
+        EXPECT_EQ(get(L"BOTH"), "-1");
+        vc_EnvironmentScope process2(vc_String(L"SCOPED_ONLY"), vc_String(L""));
+        EXPECT_EQ(get(L"SCOPED_ONLY"), "") << "before the process environment, also when empty";
+    }
+    EXPECT_EQ(get(L"BOTH"), "plant value");
+    EXPECT_EQ(get(L"SCOPED_ONLY"), "from process");
+}
