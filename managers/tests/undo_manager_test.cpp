@@ -5,19 +5,27 @@
 
 #include "users_test_support.h"
 
+#include "PClass.h"
 #include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UndoManager.h"
 #include "QBRDatabaseMgr.h"
 #include "zel_LangInterface.h"
+#include "schema_fixture.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_ObjectDeleter.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -198,6 +206,14 @@ TEST_F(UndoTest, UndoRestoresTheStateBeforeAndRedoTheStateAfter)
              zel_ObjectDeleter deleter;
              EXPECT_EQ(deleter.deleteObject(b, 0, false, false, false), 1);
          }},
+        {"an object changed and deleted in one batch", [this] { set(b, "REMARK", L"kept"); },
+         [this] {
+             set(b, "DESCRIPTION", L"changed");
+             set(b, "REMARK", L"changed");
+             set(b, "REMARK", L"again");
+             zel_ObjectDeleter deleter;
+             EXPECT_EQ(deleter.deleteObject(b, 0, false, false, false), 1);
+         }},
         {"changes, links and a deletion in one command", [this] { hold(c, b); },
          [this] {
              set(a, "DESCRIPTION", L"second");
@@ -236,6 +252,50 @@ TEST_F(UndoTest, UndoRestoresTheStateBeforeAndRedoTheStateAfter)
         keys.clear();
         makeObjects();
     }
+}
+
+TEST_F(UndoTest, RestoredDocumentGroupsGetTheirFoldersAndDocumentsAFreeFileName)
+{
+    zel_Project* project = newProject("plant.prj");
+    project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    m_dom->set_default_db("plant.prj");
+    auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+    auto* drawing = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    auto* rival = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    m_dom->set_default_db("plant.sys");
+    group->setType("VCS-DGRP");
+    group->setKindCode(9);
+    project->addWorldObject(group);
+    group->setPropertyText(vc_String(L"FOLDER"), vc_String(L"drawings"), false);
+    ASSERT_TRUE(group->createFolder(false, true));
+    const std::string folder = win::ToOsPath(group->getFilePath().asWChar());
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (ow_Document* d : {drawing, rival}) {
+        d->setType("ZEL-RDOC");
+        project->addWorldObject(d);
+    }
+    drawing->setFileName(zel_UcString(L"plan.dwg"));
+    labelled("G", group);
+    labelled("D", drawing);
+    flush();
+
+    command(L"EDIT_PROP", [&] {
+        zel_ObjectDeleter deleter;
+        deleter.deleteObject(group, 0, false, false, false);
+        deleter.deleteObject(drawing, 0, false, false, false);
+    });
+    std::filesystem::remove_all(folder);
+    // Meanwhile another document took the file name.
+    rival->setFileName(zel_UcString(L"plan.dwg"));
+    flush();
+
+    undoLast();
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    ASSERT_TRUE(db->isValidObject(group, true));
+    ASSERT_TRUE(db->isValidObject(drawing, true));
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_NE(std::wstring(drawing->getFileName().asWChar()), L"plan.dwg") << "the name is another's now";
+    EXPECT_EQ(std::wstring(rival->getFileName().asWChar()), L"plan.dwg");
 }
 
 // --- the histories ----------------------------------------------------------------------------------------------

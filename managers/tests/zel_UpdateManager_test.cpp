@@ -91,8 +91,15 @@ struct Observer {
             line += " " + self.label(l->object()) + (l->removed() ? "-" : "+") + self.label(l->linkedObject()) +
                     ":" + std::to_string(l->linkKind());
         }
-        for (uint32_t i = 0; i < deletes.count(); ++i)
+        for (uint32_t i = 0; i < deletes.count(); ++i) {
             line += " x" + self.label(deletes.at(i)->object());
+            // The values from before the changes the deletion dropped.
+            std::string kept;
+            for (const vc_DeleteAction::EarlierValue& e : deletes.at(i)->earlierValues())
+                kept += (kept.empty() ? "" : ",") + e.propertyName.copyAsUTF8() + "=" + e.oldValue.copyAsUTF8();
+            if (!kept.empty())
+                line += "(" + kept + ")";
+        }
         self.write(line);
         return true;
     }
@@ -855,9 +862,11 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
         {"with another link removed, duplicate additions merge", {"1 X+Y:8", "2 X+Y:8", "3 Y-Z:8"},
          "update X+Y:8 Y-Z:8"},
         {"a deletion drops the changes before it and keeps the later ones",
-         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"}, "update X.M=c>d xX"},
-        {"a change in the deletion's millisecond is not newer", {"5 X.N=a>b", "5 xX"}, "update xX"},
-        {"a deletion drops its object's creation", {"1 +X", "2 X.N=a>b", "3 xX"}, "update xX"},
+         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"}, "update X.M=c>d xX(N=a)"},
+        {"a change in the deletion's millisecond is not newer", {"5 X.N=a>b", "5 xX"}, "update xX(N=a)"},
+        {"a deletion keeps the first old value of each property it dropped",
+         {"1 X.N=a>b", "2 X.M=1>2", "3 X.N=b>c", "4 Y.N=p>q", "5 xX"}, "update Y.N=p>q xX(N=a,M=1)"},
+        {"a deletion drops its object's creation", {"1 +X", "2 X.N=a>b", "3 xX"}, "update xX(N=a)"},
         {"a creation after the deletion stays", {"1 xX", "2 +X"}, "update +X xX"},
         {"two deletions of one object in one millisecond give one record", {"1 xX", "1 xY", "1 xX"},
          "update xX xY"},
