@@ -24,9 +24,13 @@
 #include "zel_Property.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
+#include "zel_ErrorManager.h"
+#include "ow_DatabaseAdmin.h"
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,9 +174,9 @@ void ow_UndoManager::renewFilesAndFolders(vc_Collection<zel_PropertyObject>& res
             if (!isValid(object, true))
                 return;
             if (auto* group = dynamic_cast<ow_DocuGroup*>(object)) {
-                // Under its old name: the files of its restored documents
-                // are looked for there.
-                group->createFolder(false, true);
+                // Its folder again, under a name no other group of the
+                // project took meanwhile.
+                group->createFolder(false, false);
                 return;
             }
             auto* document = dynamic_cast<ow_Document*>(object);
@@ -227,15 +231,38 @@ void ow_UndoManager::writeOldValues(vc_CommandAction& command)
         });
     }
     // Last to first: of several changes of one property the oldest old
-    // value is written last.
+    // value is written last. A value that is no longer the one the command
+    // left was changed by someone else since: it stays, and the user is told.
+    std::vector<std::pair<zel_PropertyObject*, vc_String>> overtaken;
     for (uint32_t i = command.changeCount(); i > 0; --i) {
         const vc_ChangeAction& change = *command.changeAt(i - 1);
         guarded(974, [&] {
             zel_PropertyObject* object = change.rememberedObject();
-            if (!isValid(object, true))
+            if (!isValid(object, true) || undorun::isNeverUndone(change.propertyName()))
                 return;
+            for (const auto& [o, name] : overtaken)
+                if (o == object && name.compare(change.propertyName(), 1) == 0)
+                    return;
+            if (zel_Property* now = object->getProperty(zel_UcString(change.propertyName().asWChar()))) {
+                const bool same = std::wstring(now->storedUcValue().asWChar()) == change.newValue().asWChar();
+                object->deleteProperty(now);
+                if (!same) {
+                    overtaken.emplace_back(object, change.propertyName());
+                    return;
+                }
+            }
             writeBack(object, change.propertyName(), change.oldValue());
         });
+    }
+    if (overtaken.empty())
+        return;
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    if (!errors)
+        return;
+    for (const auto& [object, name] : overtaken) {
+        const vc_String text = odbase::langTextWith("WARNING_UNDO_VALUE_CHANGED_SINCE", name,
+                                                    vc_String(object->name().asWChar()));
+        errors->showFormatted(L"%s", text.asWChar());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "ow_UndoManager.h"
 #include "QBRDatabaseMgr.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "schema_fixture.h"
 #include "win_file.h"
@@ -25,6 +26,7 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -275,6 +277,8 @@ TEST_F(UndoTest, RestoredDocumentGroupsGetTheirFoldersAndDocumentsAFreeFileName)
         project->addWorldObject(d);
     }
     drawing->setFileName(zel_UcString(L"plan.dwg"));
+    // The folder names are made unique within the current project.
+    ow_GlobalContext::instance().setCurrentProject(project, false);
     labelled("G", group);
     labelled("D", drawing);
     flush();
@@ -296,6 +300,45 @@ TEST_F(UndoTest, RestoredDocumentGroupsGetTheirFoldersAndDocumentsAFreeFileName)
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     EXPECT_NE(std::wstring(drawing->getFileName().asWChar()), L"plan.dwg") << "the name is another's now";
     EXPECT_EQ(std::wstring(rival->getFileName().asWChar()), L"plan.dwg");
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+// Keeps what is shown.
+class ShownTexts : public zel_ErrorManager {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown.push_back(zel_String(text.asWChar()).asChar());
+    }
+    std::vector<std::string> shown;
+};
+
+TEST_F(UndoTest, AValueChangedBySomeoneElseSinceKeepsItsPresentValue)
+{
+    set(b, "DESCRIPTION", L"before");
+    flush();
+    command(L"EDIT_PROP", [&] {
+        set(a, "DESCRIPTION", L"mine");
+        set(b, "DESCRIPTION", L"mine too");
+    });
+    set(a, "DESCRIPTION", L"theirs");
+    flush();
+
+    ShownTexts errors;
+    zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    undoLast();
+    ow_GlobalContext::instance().setErrorManager(previous);
+    EXPECT_EQ(value(a, L"DESCRIPTION"), "theirs") << "not overwritten";
+    EXPECT_EQ(value(b, L"DESCRIPTION"), "before") << "the rest of the command is undone";
+    ASSERT_EQ(errors.shown.size(), 1u);
+    // No language texts are loaded here: the key itself stands for the text.
+    EXPECT_EQ(errors.shown[0], "WARNING_UNDO_VALUE_CHANGED_SINCE");
 }
 
 // --- the histories ----------------------------------------------------------------------------------------------

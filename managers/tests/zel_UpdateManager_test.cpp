@@ -2,9 +2,11 @@
 
 #include "managers_test_support.h"
 
+#include "FakeCadHost.h"
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -648,6 +651,39 @@ TEST_F(UpdateManagerTest, DrawingAndTextNoticesGoOutAtOnce)
                                   "D2 drawing saved W", "D1 drawing saved W", "A notify renumbered 0"}));
 }
 
+TEST_F(UpdateManagerTest, ACadHostObservesFromItsConstructionToItsDestruction)
+{
+    zel_Project* p = project("P");
+    m_dom->set_default_db("plant.sys");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    manager->flush(false);
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(p, false);
+    context.setCurrentDrawing(drawing);
+    const std::vector<std::string> handled = {"beginBatch", "lockHostInterface", "unlockHostInterface", "endBatch"};
+    {
+        cadtest::FakeCadHost host;
+        host.attach();
+        manager->propertyChanged(x, "DESCRIPTION", L"a", L"b", 0);
+        manager->flush(false);
+        EXPECT_EQ(host.events, handled);
+
+        // A new current manager takes the host's registration over.
+        host.events.clear();
+        manager = new CountingManager();
+        zel_UpdateManager::setCurrent(manager);
+        manager->propertyChanged(x, "DESCRIPTION", L"b", L"c", 0);
+        manager->flush(false);
+        EXPECT_EQ(host.events, handled);
+        host.detach();
+    }
+    // Gone, the host is no observer any more.
+    manager->propertyChanged(x, "DESCRIPTION", L"c", L"d", 0);
+    manager->flush(false);
+    context.setCurrentDrawing(nullptr);
+    context.setCurrentProject(nullptr, false);
+}
+
 TEST_F(UpdateManagerTest, AProjectIsAnnouncedOnceUntilItsClosingIsAnnounced)
 {
     watchAll("A");
@@ -914,6 +950,42 @@ TEST_F(QueueMerge, LinksOfDeletedObjectsKeepTheirKeys)
     EXPECT_TRUE(seen.linkedGone);
     EXPECT_EQ(seen.linkedKey, vc_objectIdentity(y)) << "the undo finds the child through it";
     EXPECT_EQ(seen.objectKey, vc_objectIdentity(x));
+}
+
+TEST_F(QueueMerge, PastTheThresholdALongRunIsMergedAFewTimesNotOncePerChange)
+{
+    ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string("10"));
+    manager = new CountingManager();
+    zel_UpdateManager::setCurrent(manager);
+    Observer& a = watchAll("A");
+    (void)a;
+    struct Case {
+        const char* name;
+        bool sameProperty;
+        uint32_t mostMerges;
+        size_t delivered;
+    };
+    // Distinct properties never merge: the queue doubles between merges
+    // (at 11, 23, 47 ... 767 changes). Changes of one property merge into
+    // one, so a merge comes every ten changes, each over a short queue.
+    const std::vector<Case> cases = {
+        {"distinct properties", false, 7, 1000},
+        {"one property", true, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 1000; ++i) {
+            const std::string property = c.sameProperty ? "N" : "N" + std::to_string(i);
+            manager->propertyChanged(x, property.c_str(), L"a", L"b", 0);
+        }
+        EXPECT_LE(manager->earlyMerges(), c.mostMerges);
+        EXPECT_GE(manager->earlyMerges(), 1u);
+        manager->flush(false);
+        EXPECT_EQ(manager->earlyMerges(), 0u) << "counted per flush";
+        const Transcript seen = take();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(size_t(std::count(seen[0].begin(), seen[0].end(), '>')), c.delivered);
+    }
 }
 
 TEST_F(QueueMerge, PastTheThresholdTheQueuesAreMergedAtOnce)
