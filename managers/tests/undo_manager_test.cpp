@@ -5,7 +5,9 @@
 
 #include "users_test_support.h"
 
+#include "NameValueList.h"
 #include "PClass.h"
+#include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
@@ -301,6 +303,40 @@ TEST_F(UndoTest, RestoredDocumentGroupsGetTheirFoldersAndDocumentsAFreeFileName)
     EXPECT_NE(std::wstring(drawing->getFileName().asWChar()), L"plan.dwg") << "the name is another's now";
     EXPECT_EQ(std::wstring(rival->getFileName().asWChar()), L"plan.dwg");
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+TEST_F(UndoTest, AnUnlinkedDocumentIsReadInBeforeItsLinkIsRestored)
+{
+    zel_Project* project = newProject("plant.prj");
+    project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    m_dom->set_default_db("plant.prj");
+    auto* sheet = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    m_dom->set_default_db("plant.sys");
+    sheet->setType("ZEL-RDOC");
+    sheet->setKindCode(5);
+    project->addWorldObject(sheet);
+    sheet->setFileName(zel_UcString(L"sheet.pdf"));
+    const std::string file = win::ToOsPath(sheet->filePath().asWChar());
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    managerstest::writeBytes(file, "sheet");
+    labelled("S", sheet);
+    hold(c, sheet);
+    flush();
+    ASSERT_FALSE(sheet->hasNoFile());
+
+    command(L"OBJECT_LINK", [&] { c->removeSubObject(sheet, ow_LinkKind::STRUCTURE); });
+    // What one commit of the project database may carry.
+    NameValueList profile;
+    m_dom->readprofile(O_BACKEND_PROFILE, "plant.prj", &profile);
+    profile.add("max_page_buffs", "64");
+    m_dom->writeprofile(O_BACKEND_PROFILE, "plant.prj", &profile);
+    undoLast();
+    // Without an object manager the link is refused before and after the
+    // read-in: the document is in the database now, its local file gone,
+    // and the link stays removed.
+    EXPECT_TRUE(sheet->hasNoFile());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(snapshot()["C"].find(" 8:S"), std::string::npos);
 }
 
 // Keeps what is shown.
