@@ -1,7 +1,8 @@
 // zel_XCadEvent: the bodies the system gives the CAD event interface (source
 // unit "XCADEVN" in error reports): the change handler that brings the
 // graphics of changed objects up to date and erases the entities of deleted
-// ones, the 3D key test, the drawing file change, and the services on the
+// ones, the 3D key test, the drawing file change, the assignment of the
+// selected objects through the command system, and the services on the
 // host's selection. The object model installs them at start-up.
 
 #include "zel_XCadEvent.h"
@@ -10,7 +11,9 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
@@ -18,6 +21,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_GraphicKey.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
@@ -169,6 +173,36 @@ void drawingFileChanged(zel_XCadEvent& /*event*/, const zel_UcString& fileName)
     drawing->setDbName(zel_String(getDatabaseMgr()->getDatabase()->projectDbName().asWChar()));
 }
 
+void assignSelectedObjects(zel_XCadEvent& event, zel_PropertyObject* target)
+{
+    zel_XCadEvent* cad = host();
+    vc_Collection<zel_PropertyObject> selected;
+    if (cad && cad->selectObjects(zel_UcString(zel_LangInterface::langStr(vc_String(L"ASK_OBJECTS")).asWChar()))) {
+        zel_UcString worldObjects(L"zel_WorldObject");
+        vc_Collection<zel_UcString> names;
+        names.append(&worldObjects);
+        event.selectedObjectsOfTypes(names, selected);
+        names.clear();
+    }
+    if (selected.count() == 0)
+        return;
+    event.progressStart(zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_CMDS_0174")).asWChar()), 0,
+                        int(selected.count()));
+    const bool quintar =
+        std::wstring(vc_Environment::getEnvironment(vc_String(L"QUINTAR")).asWChar()) == L"ON";
+    ow_KernelState& kernel = ow_KernelState::instance();
+    for (uint32_t i = 0; i < selected.count(); ++i) {
+        if (quintar)
+            kernel.setInteractiveSelection(true);
+        if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+            commands->assignAll(target, selected.at(i));
+        kernel.setInteractiveSelection(false);
+        event.progressSet(int(i + 1));
+    }
+    cad->finishCommand();
+    event.progressEnd();
+}
+
 // Whether the object is an instance of the named persistent class; the
 // classes the callers name.
 bool isInstanceOf(zel_PersistentObject* object, const std::wstring& className)
@@ -213,6 +247,7 @@ struct InstallBodies {
         bodies.update = &changeHandler;
         bodies.is3dKeyActive = &threeDimensionalKeyActive;
         bodies.drawingFileChanged = &drawingFileChanged;
+        bodies.assignSelectedObjects = &assignSelectedObjects;
         zel_XCadEvent::setSystemBodies(bodies);
     }
 };

@@ -8,13 +8,16 @@
 
 #include "FakeCadHost.h"
 
+#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
@@ -307,6 +310,67 @@ TEST_F(CadEventTest, TheDialogScopeAndTheThreeDimensionalKey)
     keys->removeAt(keys->count() - 1);
     keys->removeAt(keys->count() - 1);
     EXPECT_EQ(keys->count(), before);
+}
+
+// Writes down each assignment and whether it ran with the interactive selection on.
+class RecordingCommands : public VirtualCmdSystem {
+public:
+    void assignAll(zel_PropertyObject* object, zel_PropertyObject* other) override
+    {
+        assigned.push_back({object, other, ow_KernelState::instance().isInteractiveSelection()});
+    }
+    struct Assignment {
+        zel_PropertyObject* target;
+        zel_PropertyObject* object;
+        bool interactive;
+        bool operator==(const Assignment&) const = default;
+    };
+    std::vector<Assignment> assigned;
+};
+
+TEST_F(CadEventTest, SelectedWorldObjectsAreAssignedOneByOneWithProgress)
+{
+    RecordingCommands commands;
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    zel_WorldObject* target = makeIn<zel_WorldObject>(PropertyStoreTest::project());
+    zel_ObjectWithGraphic* pipe = owner();  // an object with graphics, no world object
+    zel_WorldObject* first = makeIn<zel_WorldObject>(PropertyStoreTest::project());
+    zel_WorldObject* second = makeIn<zel_WorldObject>(PropertyStoreTest::project());
+    for (zel_PersistentObject* o : std::initializer_list<zel_PersistentObject*>{graphicOf(pipe), first, second})
+        host.selection.append(o);
+
+    struct Case {
+        const char* name;
+        const char* quintar;
+        int selectAnswer;
+        bool interactive;
+        size_t assigned;
+    };
+    const std::vector<Case> cases = {
+        {"QUINTAR off", "", 1, false, 2},
+        {"QUINTAR on", "ON", 1, true, 2},
+        {"QUINTAR anything else", "on", 1, false, 2},
+        {"nothing selected", "", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wintest::ScopedEnv quintar("QUINTAR", std::string(c.quintar));
+        host.selectAnswer = c.selectAnswer;
+        host.events.clear();
+        commands.assigned.clear();
+        host.assignSelectedObjects(target);
+        ASSERT_EQ(commands.assigned.size(), c.assigned);
+        if (c.assigned == 0) {
+            EXPECT_EQ(host.events, Events{"selectObjects ASK_OBJECTS"}) << "no progress display";
+            continue;
+        }
+        EXPECT_EQ(commands.assigned[0], (RecordingCommands::Assignment{target, first, c.interactive}));
+        EXPECT_EQ(commands.assigned[1], (RecordingCommands::Assignment{target, second, c.interactive}));
+        EXPECT_FALSE(ow_KernelState::instance().isInteractiveSelection()) << "always switched off";
+        EXPECT_EQ(host.events, (Events{"selectObjects ASK_OBJECTS", "selectedObjects", "progressStart ACAD_CMDS_0174 0 2",
+                                       "progressSet 1", "progressSet 2", "finishCommand", "progressEnd"}));
+    }
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
 }
 
 // --- drawing placeholders -------------------------------------------------------------------------------

@@ -237,6 +237,17 @@ void FakeCadHost::eraseDeletedGraphics(const zel_UcString& loidText, const zel_U
     events.push_back(line);
 }
 
+int FakeCadHost::selectObjects(const zel_UcString& prompt)
+{
+    events.push_back("selectObjects " + narrow(prompt));
+    return selectAnswer;
+}
+
+void FakeCadHost::progressStart(const zel_UcString& text, int low, int high)
+{
+    events.push_back("progressStart " + narrow(text) + " " + std::to_string(low) + " " + std::to_string(high));
+}
+
 int FakeCadHost::setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value)
 {
     events.push_back("setDrawingValue " + std::to_string(drawing) + " " + narrow(name) + " " + narrow(value));

@@ -138,6 +138,13 @@ public:
     void endDialogScope(void* token) override;
     void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override;
     void eraseDeletedGraphics(const zel_UcString& loidText, const zel_UcTokenString& handles) override;
+    // selectObjects answers selectAnswer.
+    int selectAnswer = 1;
+    int selectObjects(const zel_UcString& prompt) override;
+    void progressStart(const zel_UcString& text, int low, int high) override;
+    void progressSet(int position) override { events.push_back("progressSet " + std::to_string(position)); }
+    void progressEnd() override { events.push_back("progressEnd"); }
+    void finishCommand() override { events.push_back("finishCommand"); }
     // The drawing's two value stores (writes go to events too), its path and setDrawingName.
     std::map<std::wstring, std::wstring> drawingValues;
     std::map<std::wstring, std::wstring> drawingValues2;
