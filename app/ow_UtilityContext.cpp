@@ -102,4 +102,4 @@ ConnectionPointUtil* ow_UtilityContext::connectUtility() const { return nullptr;
 owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return nullptr; }
 owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
-vc_Collection<zel_PropertyObject>* ow_UtilityContext::graphicRefreshList() const { return nullptr; }
+// graphicRefreshList is defined with the CAD event interface's bodies (zel_XCadEventServices.cpp).

@@ -89,6 +89,8 @@ public:
     vskr_XRefMarkerList* crossRefMarkers() const;
     owu_AreaManager* assignAreaService() const;
     vc_Collection<zel_GraphicKey>* entryCollection() const;
+    // The objects and graphics whose drawing update is pending (the change
+    // handler of the CAD event interface fills it).
     vc_Collection<zel_PropertyObject>* graphicRefreshList() const;
 
 private:

@@ -9,24 +9,65 @@
 // each has a default that answers as a host that cannot do it would (0,
 // false, null, texts and points untouched), so a host implements what it
 // supports. Handles are entity handles as wide text.
+//
+// An event object observes the current update manager from its
+// construction to its destruction: every flush of changed, linked and
+// deleted objects reaches update, the change handler. The bodies the system
+// gives update and the other operations that need the object model (the
+// change handler, the 3D key test, the drawing file change and the
+// assignment of the selection) are installed by the object model at its
+// start-up (setSystemBodies); until then they answer as a host that cannot.
+
+#include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
 
 #include <cstdint>
+#include <vector>
 
+class vc_Action;
+class vc_ChangeAction;
+class vc_DeleteAction;
+class vc_LinkAction;
 class zel_Angle;
 class zel_CadDrawing;
 class zel_GraphicEntry;
 class zel_ObjectWithGraphic;
+class zel_PersistentObject;
 class zel_Point;
+class zel_PropertyObject;
+class zel_String;
 class zel_UcString;
 class zel_XCadObject;
 class zel_XObjectGraphic;
 
 class zel_XCadEvent {
 public:
-    zel_XCadEvent() = default;
+    // Registers with the current update manager, update callback only.
+    zel_XCadEvent() { registerObserver(); }
     zel_XCadEvent(const zel_XCadEvent&) = delete;
     zel_XCadEvent& operator=(const zel_XCadEvent&) = delete;
-    virtual ~zel_XCadEvent() = default;
+    // Unregisters from the current update manager.
+    virtual ~zel_XCadEvent() { zel_ChangeNotices::current()->removeObserver(this); }
+
+    // The system's bodies of the operations that need the object model.
+    struct SystemBodies {
+        bool (*update)(zel_XCadEvent& host, const vc_Collection<vc_LinkAction>& links,
+                       const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
+                       const vc_Collection<vc_DeleteAction>& deletes);
+        bool (*is3dKeyActive)(zel_XCadEvent& host);
+        void (*drawingFileChanged)(zel_XCadEvent& host, const zel_UcString& fileName);
+        void (*assignSelectedObjects)(zel_XCadEvent& host, zel_PropertyObject* target);
+    };
+    static void setSystemBodies(const SystemBodies& bodies) { s_bodies = bodies; }
+
+    // The update manager's callback: the context's update, false without one.
+    static bool updateTrampoline(void* context, const vc_Collection<vc_LinkAction>& links,
+                                 const vc_Collection<vc_ChangeAction>& changes,
+                                 const vc_Collection<vc_Action>& actions,
+                                 const vc_Collection<vc_DeleteAction>& deletes)
+    {
+        return context && static_cast<zel_XCadEvent*>(context)->update(links, changes, actions, deletes);
+    }
 
     // A length as the host measures it in its current drawing (units and
     // scale are the host's). The line's point location accepts a point only
@@ -113,13 +154,301 @@ public:
     {
     }
 
+    // --- the system's bodies -----------------------------------------------------------------------
+
+    // The change handler: with a current drawing and project, the changed
+    // objects' graphics are updated (their plant objects recalculated first)
+    // and put on the graphic update list, and the entities of deleted
+    // graphics erased. False without a current drawing or project.
+    virtual bool update(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+                        const vc_Collection<vc_Action>& actions, const vc_Collection<vc_DeleteAction>& deletes)
+    {
+        return s_bodies.update && s_bodies.update(*this, links, changes, actions, deletes);
+    }
+    // Whether a graphic key of the current drawing has the reality 3D.
+    virtual bool is3dKeyActive() { return s_bodies.is3dKeyActive && s_bodies.is3dKeyActive(*this); }
+    // The current drawing now has this file: its name, file date and size,
+    // graphic keys and database name follow.
+    virtual void drawingFileChanged(const zel_UcString& fileName)
+    {
+        if (s_bodies.drawingFileChanged)
+            s_bodies.drawingFileChanged(*this, fileName);
+    }
+    // Asks the user for objects and assigns each selected world object to
+    // the target through the command system, with progress.
+    virtual void assignSelectedObjects(zel_PropertyObject* target)
+    {
+        if (s_bodies.assignSelectedObjects)
+            s_bodies.assignSelectedObjects(*this, target);
+    }
+    // Keeps the objects (replacing what was kept) for takeStoredObjects.
+    virtual void storeObjects(const vc_Collection<zel_PropertyObject>& objects)
+    {
+        m_storedObjects.clear();
+        for (uint32_t i = 0; i < objects.count(); ++i)
+            m_storedObjects.push_back(objects.at(i));
+    }
+    // Hands the kept objects over (the list is emptied first) and keeps none.
+    virtual void takeStoredObjects(vc_Collection<zel_PropertyObject>& objects)
+    {
+        objects.clear();
+        for (zel_PropertyObject* object : m_storedObjects)
+            objects.append(object);
+        m_storedObjects.clear();
+    }
+
+    // --- messages and status ------------------------------------------------------------------------
+
+    // Information, warning and error messages about an object (or none).
+    virtual void showInfo(const zel_UcString& /*text*/, zel_PropertyObject* /*object*/) {}
+    virtual void showWarning(const zel_UcString& /*text*/, zel_PropertyObject* /*object*/) {}
+    virtual void showError(const zel_UcString& /*text*/, zel_PropertyObject* /*object*/) {}
+    // The status display of a long run: begin, text with a total, steps,
+    // a position in hundredths of an element, refresh.
+    virtual void beginStatus() {}
+    virtual void showStatus(const zel_UcString& /*text*/, uint32_t /*total*/) {}
+    virtual void stepStatus() {}
+    virtual void setStatusPosition(uint32_t /*position*/, int /*unused*/) {}
+    virtual void refreshStatus() {}
+    // The drawing check found nothing to repair.
+    virtual void drawingCheckClean() {}
+    // Lists the objects whose information was just shown.
+    virtual void showObjectInfo(const vc_Collection<zel_PropertyObject>& /*objects*/) {}
+
+    // --- the host's session ---------------------------------------------------------------------------
+
+    // Whether symbols (graphics of the reality SYMBOL) may be inserted.
+    virtual bool allowsSymbols() { return false; }
+    // A session that only views drawings: the kernel goes read-only.
+    virtual bool isViewerSession() { return false; }
+    // The information layer's update manager hands the host the function
+    // that flushes pending changes; the host runs its own timer alongside
+    // (startTimer) and drops it (stopTimer) before the pending changes are
+    // flushed.
+    virtual void registerUpdateCallback(void (*/*callback*/)()) {}
+    virtual void startTimer(int /*milliseconds*/) {}
+    virtual void stopTimer() {}
+    // Whether the current drawing may change; a host that cannot tell says no.
+    virtual bool isDrawingEditable() { return false; }
+    // Non-zero when the start-up file of the temporary folder holds data.
+    virtual int hasStartupData() { return 0; }
+    // The release number of the host (callers compare it with 15 and 18).
+    virtual double hostRelease() { return 0.0; }
+    // The host's current document, null without one.
+    virtual void* currentDocument() { return nullptr; }
+    virtual void* commandContext() { return nullptr; }
+    // Asked by the close command. 1: closed.
+    virtual int closeHost() { return 1; }
+    // Bulk changes of a table import (1 on, 0 off).
+    virtual void setBulkMode(int /*on*/) {}
+    // A scope around a dialog: the token goes back to endDialogScope.
+    virtual void* beginDialogScope() { return nullptr; }
+    virtual void endDialogScope(void* /*token*/) {}
+    // Around dialogs and view changes.
+    virtual void lockHostInterface() {}
+    virtual void unlockHostInterface() {}
+    // Disables (1) or enables (0) the host window beside a modal dialog.
+    virtual void enableHostWindow(void* /*window*/, int /*flag*/) {}
+    // The tree and table dialogs bring the host forward; true: go on.
+    virtual bool activateHost() { return false; }
+    virtual void activateDialog() {}
+    virtual void idle() {}
+    // The current project's "ATTEXCHANGE" changed.
+    virtual void attributeExchangeChanged() {}
+    // A series of CAD changes.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
+    // The end of a command sequence.
+    virtual void finishCommand() {}
+    // Hands a command line to the host; its answer.
+    virtual int runHostCommand(const zel_UcString& /*command*/) { return 0; }
+
+    // --- drawings ------------------------------------------------------------------------------------------
+
+    virtual void setRegenerate(int /*on*/) {}
+    virtual void regenerateDrawing() {}
+    virtual void checkDrawing() {}
+    virtual void generate3d() {}
+    // 0 ends the 3D generation at once.
+    virtual int refreshAll() { return 0; }
+    virtual void applyEntityChanges(int /*flag*/) {}
+    virtual void saveView(const zel_UcString& /*name*/) {}
+    virtual void restoreView(const zel_UcString& /*name*/, int /*flag*/) {}
+    virtual void setDrawingName(int /*drawing*/, const zel_UcString& /*name*/) {}
+    // A named value of a drawing (0: the current one); 1 when stored, found.
+    virtual int setDrawingValue(int /*drawing*/, const zel_UcString& /*name*/, const zel_UcString& /*value*/)
+    {
+        return 0;
+    }
+    virtual int getDrawingValue(int /*drawing*/, const zel_UcString& /*name*/, zel_UcString& /*value*/)
+    {
+        return 0;
+    }
+    // The second value store; 1 when stored, found.
+    virtual int setDrawingValue2(int /*drawing*/, const zel_UcString& /*name*/, const zel_UcString& /*value*/)
+    {
+        return 0;
+    }
+    virtual int getDrawingValue2(int /*drawing*/, const zel_UcString& /*name*/, zel_UcString& /*value*/)
+    {
+        return 0;
+    }
+    // Whether a drawing is being made new (false) or opened.
+    virtual bool queryDrawingState() { return false; }
+    // Opens a drawing file by name, the file of a title or revision
+    // document, a drawing at its start-up command (true: the host opens it
+    // itself), and loads a drawing (false: not loaded).
+    virtual void openDrawingOfFile(const zel_UcString& /*fileName*/) {}
+    virtual int openDrawingFile(const zel_UcString& /*path*/) { return 1; }
+    virtual void openDrawingByName(const zel_UcString& /*fileName*/) {}
+    virtual void openFileInHost(const zel_UcString& /*fileName*/) {}
+    virtual bool openDrawingWithStartup(zel_CadDrawing* /*drawing*/, const zel_UcString& /*command*/)
+    {
+        return false;
+    }
+    virtual bool loadDrawing(const zel_UcString& /*fileName*/, int /*mode*/) { return false; }
+    virtual void setCurrentDrawing(zel_CadDrawing* /*drawing*/) {}
+    // The drawing's name as the host knows it.
+    virtual void hostDrawingName(zel_UcString& /*name*/) {}
+    // Whether the drawing must be saved before the project is exported.
+    virtual bool mustSaveDrawing() { return false; }
+    // Lengths into and out of drawing units.
+    virtual double toDrawingUnits(double value) { return value; }
+    virtual double fromDrawingUnits(double value) { return value; }
+    // Sets a host system variable ("APERTURE").
+    virtual void setSystemVariable(const zel_UcString& /*name*/, int /*value*/) {}
+
+    // --- entities and objects ----------------------------------------------------------------------------
+
+    // Moves the entity of an object other than the current drawing.
+    virtual void moveObjectEntity(zel_PropertyObject* /*owner*/, const zel_Point& /*point*/) {}
+    // The start and end symbols of a line; 0: not replaced.
+    virtual int replaceSymbolHandle(const zel_UcString& /*handle*/, const zel_UcString& /*file*/,
+                                    zel_UcString& /*newHandle*/)
+    {
+        return 0;
+    }
+    virtual void setRasterPosition(const zel_UcString& /*handles*/, const zel_Point& /*position*/) {}
+    // A copied object graphic, in one of the copy service's two ways.
+    virtual void graphicCopied(zel_XObjectGraphic* /*graphic*/) {}
+    virtual void insertGraphicCopy(zel_PropertyObject* /*target*/, zel_XObjectGraphic* /*graphic*/,
+                                   const zel_UcString& /*handle*/) {}
+    virtual void copyCancelled() {}
+    // The two per-handle operations of a CAD-side object.
+    virtual void handleOperationA(const zel_UcString& /*handle*/) {}
+    virtual void handleOperationB(const zel_UcString& /*handle*/) {}
+    virtual void setPickedObjects(const vc_Collection<zel_UcString>& /*handles*/) {}
+    virtual void highlightObject(zel_PropertyObject* /*object*/) {}
+    virtual void highlightObjects(zel_PropertyObject* /*object*/, int /*flag*/) {}
+    virtual void showTableValue(zel_PropertyObject* /*object*/, const zel_UcString& /*text*/) {}
+    // Whether the object may be deleted; a host without a say does not refuse.
+    virtual bool mayDeleteObject(zel_PropertyObject* /*object*/) { return true; }
+    // Zooms; the answers are command states.
+    virtual int zoomToHandle(const zel_UcString& /*handle*/) { return 0; }
+    virtual int zoomToHandleList(const zel_UcString& /*handles*/) { return 0; }
+    virtual int zoomToObject(zel_PropertyObject* /*object*/) { return 0; }
+    virtual int zoomToObjectScaled(zel_PropertyObject* /*object*/, double /*factor*/) { return 0; }
+    virtual int zoomToCadObjects(const vc_Collection<zel_XCadObject>& /*objects*/) { return 0; }
+
+    // --- selection and input -------------------------------------------------------------------------
+
+    // Asks for one object or several; non-zero when the user picked (the
+    // caller then reads the selection).
+    virtual int selectObject(const zel_UcString& /*prompt*/) { return 1; }
+    virtual int selectObjects(const zel_UcString& /*prompt*/) { return 1; }
+    // The host's current selection: CAD-side objects or other persistent objects.
+    virtual void selectedObjects(vc_Collection<zel_PersistentObject>& /*objects*/) {}
+    // The picked CAD-side object, null for none.
+    virtual zel_XCadObject* pickCadObject(zel_Point& /*point*/) { return nullptr; }
+    virtual zel_PropertyObject* objectOfInput(const zel_UcString& /*input*/) { return nullptr; }
+    virtual int getSelectionPoint(zel_Point& /*point*/, int /*filter*/) { return 0; }
+    virtual void pickPoint(const zel_Point& /*point*/, int /*state*/) {}
+    virtual void clearPrompt() {}
+    virtual void showPrompt(const zel_UcString& /*text*/) {}
+    // The answers: 0 (or for texts, lists and objects anything but 1) when
+    // the user gave nothing.
+    virtual int getKeyword(const zel_UcString& /*prompt*/, int /*flags*/) { return 0; }
+    virtual int waitForInput(const zel_Point* /*point*/, const zel_UcString& /*text*/, int /*flag*/) { return 0; }
+    virtual int getPoint(zel_Point& /*point*/, int /*mode*/, int& /*state*/) { return 0; }
+    virtual int getCorner(zel_Point& /*point*/, int /*mode*/, int& /*state*/) { return 0; }
+    virtual int getText(zel_UcString& /*text*/, int /*mode*/, int& /*state*/) { return 0; }
+    virtual int getString(zel_UcString& /*text*/, int /*mode*/, int& /*state*/) { return 0; }
+    virtual void getKeywordList(vc_Collection<zel_UcString>& /*list*/, int /*mode*/, int& /*state*/) {}
+    virtual int getTextList(vc_Collection<zel_UcString>& /*list*/, int /*mode*/, int& /*state*/) { return 0; }
+    virtual int getObject(zel_PropertyObject*& /*object*/, int /*mode*/, int& /*state*/) { return 0; }
+    virtual int getReal(double& /*value*/, const zel_UcString& /*prompt*/) { return 0; }
+    virtual void getName(zel_UcString& /*text*/, const zel_UcString& /*prompt*/) {}
+    virtual int getAngle(double& /*value*/, double /*reference*/, const zel_UcString& /*prompt*/) { return 0; }
+    virtual int getPointWithPrompt(zel_Point& /*point*/, const zel_UcString& /*prompt*/, int /*flag*/) { return 0; }
+    virtual void getPointInput(zel_Point& /*point*/) {}
+    virtual uint32_t getDistance(double& /*value*/, const zel_UcString& /*key*/) { return 0; }
+    virtual void setDistance(double /*value*/) {}
+    virtual void setPoint(const zel_Point& /*point*/, int /*flag*/) {}
+
+    // --- services on the host's selection (model/zel_XCadEventServices.cpp) -----------------------
+
+    // Each selected object that is an instance of one of the persistent
+    // classes (tried in order; a CAD-side object stands for the plant object
+    // that owns it) is appended once. Nothing without a host's selection.
+    void selectedObjectsOfTypes(const vc_Collection<zel_UcString>& classNames,
+                                vc_Collection<zel_PropertyObject>& result);
+    // The owning plant objects of the selected CAD-side objects, each once.
+    void selectedPlantObjects(vc_Collection<zel_PropertyObject>& result);
+    // The selected CAD-side objects.
+    void selectedCadObjects(vc_Collection<zel_XCadObject>& result);
+    // The current project's drawing of that name (letter case ignored); null
+    // without a current project or such a drawing.
+    zel_CadDrawing* drawingByName(const zel_UcString& name);
+
+    // --- drawing placeholders (model/zel_XCadEventPlaceholders.cpp) -------------------------------
+
+    // Ties the drawing to the object of loidText in both value stores (with
+    // the application mark); the answer of the last write.
+    int writeDrawingPlaceholders(int drawing, const zel_String& loidText);
+    // The same for the current drawing object; 0 without a current project
+    // or drawing.
+    int tieCurrentDrawing(int drawing);
+    // The template values of a new drawing, and its name "NEW_DRAWING". 1.
+    int prepareNewDrawing(int drawing);
+    // Writes the project database name to both stores (with force also
+    // without a current project and drawing, else 0); 1 without a host.
+    int setProjectDbName(int drawing, const zel_UcString& name, bool force);
+    // The object id text of the drawing's object from its side file or its
+    // stores; empty for a drawing outside the project folder or without one.
+    // A drawing holding only the second store's value gets the first's too.
+    zel_String drawingLoid(int drawing);
+    // The drawing object of drawingLoid, or null.
+    zel_CadDrawing* drawingObject(int drawing);
+    // The project database name from the side file or the stores; empty
+    // without one.
+    zel_UcString drawingProjectDbName(int drawing);
+
     // The kind number the CAD side stored in the application object; 0
     // unless the host sets another.
     int hostKind() const { return m_hostKind; }
-
-protected:
     void setHostKind(int kind) { m_hostKind = kind; }
 
 private:
+    void registerObserver()
+    {
+        zel_ChangeNotices::current()->addObserver(this, &zel_XCadEvent::updateTrampoline, nullptr, nullptr, nullptr,
+                                                  nullptr);
+    }
+
+    static inline SystemBodies s_bodies{};
     int m_hostKind = 0;
+    std::vector<zel_PropertyObject*> m_storedObjects;
+};
+
+// A host dialog scope: opened at construction when a host is attached,
+// closed at destruction.
+class zel_CadHostDialogScope {
+public:
+    zel_CadHostDialogScope();
+    ~zel_CadHostDialogScope();
+    zel_CadHostDialogScope(const zel_CadHostDialogScope&) = delete;
+    zel_CadHostDialogScope& operator=(const zel_CadHostDialogScope&) = delete;
+
+private:
+    void* m_token = nullptr;
 };

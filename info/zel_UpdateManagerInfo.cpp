@@ -4,6 +4,14 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
+#include "giu_GuiContext.h"
+#include "vc_Environment.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_WaitCancelDialog.h"
+#include "zel_XCadEvent.h"
+
+#include <memory>
 
 V_CLASS_DEFINE_ABSTRACT(zel_UpdateManagerInfo, VObject)
 
@@ -14,6 +22,23 @@ zel_UpdateManagerInfo* g_instance = nullptr;
 constexpr int kNoticeDelayMs = 100;
 constexpr int kLateFlushDelayMs = 5000;
 constexpr int kPendingDelayMs = 500;
+// Above this many objects the tree-text rebuild shows its progress.
+constexpr size_t kQuietRebuild = 100;
+
+zel_XCadEvent* host()
+{
+    return ow_UtilityContext::instance().cadApplication();
+}
+
+// With a CAD host attached, the timers run only while the kit has a window
+// on its modal stack.
+bool timersMayRun()
+{
+    if (!host())
+        return true;
+    VNotifier& notifier = VNotifier::instance();
+    return notifier.hasModalStack() && !notifier.modalWindows().empty();
+}
 
 }  // namespace
 
@@ -36,6 +61,8 @@ zel_UpdateManagerInfo::zel_UpdateManagerInfo()
 {
     m_noticeTimer.setHandler([this] { notifyHandler(this); });
     m_pendingTimer.setHandler([this] { flushPending(); });
+    if (zel_XCadEvent* cad = host())
+        cad->registerUpdateCallback(&zel_UpdateManagerInfo::hostFlushCallback);
     VNotifier::instance().setMessageHandler(this, &zel_UpdateManagerInfo::notifyHandler, databaseEventMessage());
     m_pending = false;
 }
@@ -75,6 +102,8 @@ void zel_UpdateManagerInfo::flushPending()
 void zel_UpdateManagerInfo::flushPendingWithHost()
 {
     m_pendingTimer.stop();
+    if (zel_XCadEvent* cad = host())
+        cad->stopTimer();
     if (m_pending) {
         refreshMultiUserObjects();
         theDatabase().commitMultiUser();
@@ -85,12 +114,14 @@ void zel_UpdateManagerInfo::flushPendingWithHost()
 void zel_UpdateManagerInfo::actionQueued()
 {
     // A series of notices less than 100 ms apart ends in one flush.
-    m_noticeTimer.startOnce(kNoticeDelayMs);
+    if (timersMayRun())
+        m_noticeTimer.startOnce(kNoticeDelayMs);
 }
 
 void zel_UpdateManagerInfo::scheduleLateFlush()
 {
-    m_noticeTimer.startOnce(kLateFlushDelayMs);
+    if (timersMayRun())
+        m_noticeTimer.startOnce(kLateFlushDelayMs);
 }
 
 void zel_UpdateManagerInfo::lockWaitEnded()
@@ -103,6 +134,8 @@ void zel_UpdateManagerInfo::lockWaitStarting()
 {
     m_noticeTimer.stop();
     m_pendingTimer.stop();
+    if (zel_XCadEvent* cad = host())
+        cad->stopTimer();
 }
 
 void zel_UpdateManagerInfo::flush(bool)
@@ -117,6 +150,52 @@ bool zel_UpdateManagerInfo::changeStarting()
     if (isSuspended())
         return true;
     m_pendingTimer.startOnce(kPendingDelayMs);
+    if (zel_XCadEvent* cad = host())
+        cad->startTimer(kPendingDelayMs);
     m_pending = true;
     return false;
+}
+
+void zel_UpdateManagerInfo::refreshMultiUserObjects()
+{
+    m_rebuildSteps.clear();
+    if (vc_Environment::multiUser() != vc_MultiUserUpdate) {
+        clearMultiUserObjects();
+        return;
+    }
+    const std::vector<zel_PropertyObject*> objects = multiUserObjects();
+    const size_t n = objects.size();
+    const vc_String text = zel_LangInterface::langStr(vc_String(L"TEXT_WAITCREATEVIEWSTRINGS"));
+    std::unique_ptr<zel_WaitCancelDialog> dialog;
+    double factor = 0.0;
+    const auto show = [&](int step, const vc_String& shown) {
+        dialog->setProgress(step, shown);
+        m_rebuildSteps.push_back(step);
+    };
+    if (n > kQuietRebuild) {
+        dialog = std::make_unique<zel_WaitCancelDialog>(giu_GuiContext::instance().dialogParent());
+        dialog->open();
+        dialog->restorePlacement(true);
+        show(1, text);
+        factor = 15.0 / double(n);
+    }
+    ow_Database& db = theDatabase();
+    for (size_t i = 0; i < n; ++i) {
+        if (dialog && i % 10 == 0) {
+            show(int(factor * double(i)), text);
+            if (dialog->cancelRequested())
+                break;
+        }
+        try {
+            if (db.isValidObject(objects[i], true))
+                objects[i]->treeText();
+        } catch (...) {
+            // One object's text does not stop the others.
+        }
+    }
+    if (dialog) {
+        show(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
+        dialog.reset();
+    }
+    clearMultiUserObjects();
 }

@@ -8,6 +8,10 @@
 // marks changes pending: a flush then commits first, and 500 ms later (the
 // pending timer) the pending changes are flushed and committed.
 //
+// While a CAD host is attached, the host runs a timer alongside the pending
+// timer (startTimer, stopTimer) and flushes through the registered callback,
+// and the notice timer starts only while a window is on the modal stack.
+//
 // One instance exists; made on first use, it becomes the current update
 // manager and takes over the registrations and queued notices of the plain
 // manager that served until then. Everything runs on the user-interface
@@ -17,6 +21,7 @@
 #include "zel_UpdateManager.h"
 
 #include <cstdint>
+#include <vector>
 
 class zel_UpdateManagerInfo : public VObject, public zel_UpdateManager {
     V_CLASS(zel_UpdateManagerInfo)
@@ -49,6 +54,12 @@ public:
     // The base flush with commit when changes are pending; the argument is not used.
     void flush(bool commit) override;
     bool changeStarting() override;
+    // In multi-user type 2, rebuilds the tree texts of the collected objects;
+    // with more than 100 a progress dialog shows the run, and Escape ends it.
+    // The collection is emptied either way.
+    void refreshMultiUserObjects() override;
+    // The progress steps the last rebuild's dialog showed (none without one).
+    const std::vector<int>& rebuildSteps() const { return m_rebuildSteps; }
 
     bool isNoticeTimerRunning() const { return m_noticeTimer.isRunning(); }
     bool isPendingTimerRunning() const { return m_pendingTimer.isRunning(); }
@@ -57,4 +68,5 @@ private:
     VTimer m_noticeTimer;
     VTimer m_pendingTimer;
     bool m_pending = false;
+    std::vector<int> m_rebuildSteps;
 };

@@ -231,6 +231,20 @@ void zel_UpdateManager::linkRemoved(zel_PropertyObject* object, zel_PropertyObje
     queueRecord(m_links, m_links2, std::make_unique<vc_LinkAction>(object, linkedObject, linkKind, 1));
 }
 
+void zel_UpdateManager::mergeEarlyWhenLong()
+{
+    // Past the threshold the queues are merged at once, but again only when
+    // the changes have doubled since: a long run of changes that do not
+    // merge is then merged a few times, not once per change.
+    const uint32_t count = m_changes.count();
+    if (m_optimizeCount == 0 || count <= static_cast<uint32_t>(m_optimizeCount) ||
+        count <= 2 * m_changesAfterEarlyMerge)
+        return;
+    optimizeActions();
+    ++m_earlyMerges;
+    m_changesAfterEarlyMerge = m_changes.count();
+}
+
 void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
                                         const wchar_t* newValue, int32_t index)
 {
@@ -243,8 +257,7 @@ void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* 
         return;
     }
     enqueue(m_changes, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
-    if (m_optimizeCount != 0 && m_changes.count() > static_cast<uint32_t>(m_optimizeCount))
-        optimizeActions();
+    mergeEarlyWhenLong();
     actionQueued();
 }
 
@@ -474,6 +487,8 @@ void zel_UpdateManager::flush(bool commit)
     m_created.clearAndDestroy();
     m_deletes.clearAndDestroy();
     m_deletedOnce.clear();
+    m_changesAfterEarlyMerge = 0;
+    m_earlyMerges = 0;
     m_purgedObjects.clear();
     for (uint32_t i = m_commands.count(); i > 0; --i) {
         if (!m_commands.at(i - 1)->hasEnded())

@@ -2,7 +2,8 @@
 // the observers see it (source unit "OUPDTMGR" in error reports).
 //
 // Records that a later record makes pointless are dropped and deleted: the
-// changes and repeated deletions of an object deleted after them, every
+// changes and repeated deletions of an object deleted after them (the delete
+// record keeps the old values of those changes for the undo), every
 // change of an object created in the same batch, all but the latest change
 // of one property, and links added and removed again. The survivors keep
 // their order of queuing.
@@ -13,6 +14,7 @@
 
 #include "zel_UpdateManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <unordered_map>
@@ -132,9 +134,31 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
             while (end < items.size() && sameObject(items[end].object, d.object))
                 ++end;
             if (d.kind == kDelete && !d.dropped) {
-                for (size_t k = i + 1; k < end; ++k)
-                    if (!items[k].dropped && d.record->time().compare(items[k].record->time()) >= 0)
+                std::vector<const QueuedEntry*> earlier;
+                for (size_t k = i + 1; k < end; ++k) {
+                    if (!items[k].dropped && d.record->time().compare(items[k].record->time()) >= 0) {
                         items[k].dropped = true;
+                        if (items[k].kind != kCreated)
+                            earlier.push_back(&items[k]);
+                    }
+                }
+                // The deletion keeps the values from before the dropped
+                // changes, the oldest of each property: those a dropped
+                // deletion kept from an earlier merge first, then the
+                // changes in the order they were queued.
+                std::sort(earlier.begin(), earlier.end(), [](const QueuedEntry* a, const QueuedEntry* b) {
+                    return a->kind != b->kind ? a->kind == kDelete : a->position < b->position;
+                });
+                auto* deletion = static_cast<vc_DeleteAction*>(d.record);
+                for (const QueuedEntry* e : earlier) {
+                    if (e->kind == kDelete) {
+                        for (const auto& kept : static_cast<const vc_DeleteAction*>(e->record)->earlierValues())
+                            deletion->keepEarlierValue(kept.propertyName, kept.oldValue);
+                    } else if (e->kind == kChange) {
+                        const auto* change = static_cast<const vc_ChangeAction*>(e->record);
+                        deletion->keepEarlierValue(change->propertyName(), change->oldValue());
+                    }
+                }
             }
             i = end;
         }

@@ -269,6 +269,15 @@ void zel_UpdateManager::addMultiUserObject(zel_PropertyObject* object)
         m_viewStringObjects[object] = vc_objectIdentity(object);
 }
 
+std::vector<zel_PropertyObject*> zel_UpdateManager::multiUserObjects() const
+{
+    std::vector<zel_PropertyObject*> objects;
+    for (const auto& [object, identity] : m_viewStringObjects)
+        if (vc_stillThere(object, identity))
+            objects.push_back(object);
+    return objects;
+}
+
 void zel_UpdateManager::refreshMultiUserObjects()
 {
     if (vc_Environment::multiUser() == vc_MultiUserUpdate) {

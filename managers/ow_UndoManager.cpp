@@ -4,6 +4,7 @@
 // ow_UndoManager_readin.cpp.
 
 #include "ow_UndoManager.h"
+#include "ow_UndoManager_guard.h"
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -46,12 +47,6 @@ void copyInto(vc_CommandAction& command, const T& record, void (vc_CommandAction
 {
     if (command.covers(record))
         (command.*add)(new T(record));
-}
-
-bool isNeverUndone(const vc_ChangeAction& change)
-{
-    return change.propertyName().compare(vc_String(L"DEFAULTOBJECTCOUNT"), 1) == 0 ||
-           change.propertyName().compare(vc_String(L"P_viewstring"), 1) == 0;
 }
 
 }  // namespace
@@ -221,7 +216,7 @@ void ow_UndoManager::recordActions(const vc_Collection<vc_LinkAction>& links,
         for (uint32_t i = 0; i < deletes.count(); ++i)
             copyInto(command, *deletes.at(i), &vc_CommandAction::addDeleteAction);
         for (uint32_t i = 0; i < changes.count(); ++i)
-            if (!isNeverUndone(*changes.at(i)))
+            if (!undorun::isNeverUndone(changes.at(i)->propertyName()))
                 copyInto(command, *changes.at(i), &vc_CommandAction::addChangeAction);
         for (uint32_t i = 0; i < links.count(); ++i)
             copyInto(command, *links.at(i), &vc_CommandAction::addLinkAction);

@@ -79,8 +79,17 @@ public:
 
     // Reads the files of the object's documents into the database (a
     // document group's documents at any depth, or the document itself).
-    // Reads nothing in yet: see ow_UndoManager_readin.cpp.
     void readInDocumentsOf(zel_PropertyObject* object);
+    // Reads the documents' files (and those of their red-line documents,
+    // appended to the list) into the database, as far as the database's
+    // page buffers allow per commit, adding a volume to a database short of
+    // space. Stops at a document whose file is in use. The local files go
+    // only when nothing failed. Shows nothing.
+    void readInDocuments(vc_Collection<ow_Document>& documents);
+    // Deletes the local file of a document that is in the database (a
+    // backup copy is kept) with its side files; true when the file itself
+    // was deleted. Nothing for a document without project.
+    static bool deleteLocalFile(ow_Document* document);
 
     // What the histories hold, oldest first (for the menus and the tests).
     const vc_Collection<vc_CommandAction>& undoList(bool definitionHistory) const

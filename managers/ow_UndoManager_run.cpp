@@ -8,8 +8,8 @@
 // stack, and the run goes on with the next record.
 
 #include "ow_UndoManager.h"
+#include "ow_UndoManager_guard.h"
 
-#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
 #include "ow_Database.h"
@@ -18,40 +18,24 @@
 #include "ow_GlobalContext.h"
 #include "ow_WasteBasket.h"
 #include "zel_Article.h"
-#include "zel_ErrorReport.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
+#include "zel_ErrorManager.h"
+#include "ow_DatabaseAdmin.h"
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-const char* const kUndoUnit = "ow_UndoManager";
-
-// Runs one guarded piece of the run; a failure is reported at the line and
-// the run goes on.
-template <class F>
-void guarded(int32_t line, F&& work)
-{
-    try {
-        work();
-    } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUndoUnit,
-                                  line);
-    } catch (...) {
-        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUndoUnit, line);
-    }
-}
-
-ow_Database* database()
-{
-    return getDatabaseMgr()->getDatabase();
-}
+using undorun::database;
+using undorun::guarded;
 
 // Whether the object is a readable object of the open database; with
 // checkDeleted also not marked deleted.
@@ -189,9 +173,15 @@ void ow_UndoManager::renewFilesAndFolders(vc_Collection<zel_PropertyObject>& res
         guarded(941, [&] {
             if (!isValid(object, true))
                 return;
+            if (auto* group = dynamic_cast<ow_DocuGroup*>(object)) {
+                // Its folder again, under a name no other group of the
+                // project took meanwhile.
+                group->createFolder(false, false);
+                return;
+            }
             auto* document = dynamic_cast<ow_Document*>(object);
             if (!document)
-                return;  // A restored document group keeps the folder it has.
+                return;
             auto* project = dynamic_cast<zel_Project*>(document->project());
             if (!project)
                 return;
@@ -213,25 +203,66 @@ void ow_UndoManager::renewFilesAndFolders(vc_Collection<zel_PropertyObject>& res
 
 void ow_UndoManager::writeOldValues(vc_CommandAction& command)
 {
+    const auto writeBack = [](zel_PropertyObject* object, const vc_String& name, const vc_String& old) {
+        if (undorun::isNeverUndone(name))
+            return;
+        const zel_UcString oldValue(old.asWChar());
+        zel_Property* value = object->getProperty(zel_UcString(name.asWChar()));
+        if (value)
+            value->storeText(oldValue);
+        else
+            value = new zel_Property(zel_String(name.asWChar()), oldValue, object);
+        object->setProperty(value, true);
+        object->deleteProperty(value);
+    };
+    // A deleted object's changes of its last batch live on in its delete
+    // record; changes of earlier batches are older, so they are written
+    // after these.
+    for (uint32_t i = command.deleteCount(); i > 0; --i) {
+        const vc_DeleteAction& deletion = *command.deleteAt(i - 1);
+        if (deletion.earlierValues().empty())
+            continue;
+        guarded(974, [&] {
+            zel_PropertyObject* object = deletion.rememberedObject();
+            if (!isValid(object, true))
+                return;
+            for (const vc_DeleteAction::EarlierValue& kept : deletion.earlierValues())
+                writeBack(object, kept.propertyName, kept.oldValue);
+        });
+    }
     // Last to first: of several changes of one property the oldest old
-    // value is written last.
+    // value is written last. A value that is no longer the one the command
+    // left was changed by someone else since: it stays, and the user is told.
+    std::vector<std::pair<zel_PropertyObject*, vc_String>> overtaken;
     for (uint32_t i = command.changeCount(); i > 0; --i) {
         const vc_ChangeAction& change = *command.changeAt(i - 1);
         guarded(974, [&] {
             zel_PropertyObject* object = change.rememberedObject();
-            if (!isValid(object, true))
+            if (!isValid(object, true) || undorun::isNeverUndone(change.propertyName()))
                 return;
-            if (change.propertyName().compare(vc_String(L"P_viewstring"), 1) == 0)
-                return;
-            const zel_UcString oldValue(change.oldValue().asWChar());
-            zel_Property* value = object->getProperty(zel_UcString(change.propertyName().asWChar()));
-            if (value)
-                value->storeText(oldValue);
-            else
-                value = new zel_Property(zel_String(change.propertyName().asWChar()), oldValue, object);
-            object->setProperty(value, true);
-            object->deleteProperty(value);
+            for (const auto& [o, name] : overtaken)
+                if (o == object && name.compare(change.propertyName(), 1) == 0)
+                    return;
+            if (zel_Property* now = object->getProperty(zel_UcString(change.propertyName().asWChar()))) {
+                const bool same = std::wstring(now->storedUcValue().asWChar()) == change.newValue().asWChar();
+                object->deleteProperty(now);
+                if (!same) {
+                    overtaken.emplace_back(object, change.propertyName());
+                    return;
+                }
+            }
+            writeBack(object, change.propertyName(), change.oldValue());
         });
+    }
+    if (overtaken.empty())
+        return;
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    if (!errors)
+        return;
+    for (const auto& [object, name] : overtaken) {
+        const vc_String text = odbase::langTextWith("WARNING_UNDO_VALUE_CHANGED_SINCE", name,
+                                                    vc_String(object->name().asWChar()));
+        errors->showFormatted(L"%s", text.asWChar());
     }
 }
 

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "vc_Action.h"
@@ -146,6 +147,9 @@ public:
     // after them lose those objects (the keys stay). Records without an
     // object are never merged. The survivors keep their order of queuing.
     void optimizeActions();
+    // How often the queues were merged before the flush since the last one
+    // (past "CHGACTION_OPTIMIZE_COUNT").
+    uint32_t earlyMerges() const { return m_earlyMerges; }
 
     // --- commands -------------------------------------------------------------------------------------
 
@@ -182,6 +186,10 @@ public:
     // In multi-user type 2, collects the object for refreshMultiUserObjects.
     void addMultiUserObject(zel_PropertyObject* object);
     void rememberObject(zel_PropertyObject* object) override { addMultiUserObject(object); }
+    // The collected objects still there (in no particular order), and
+    // forgetting them: for managers that rebuild the texts their own way.
+    std::vector<zel_PropertyObject*> multiUserObjects() const;
+    void clearMultiUserObjects() { m_viewStringObjects.clear(); }
 
     // --- other ---------------------------------------------------------------------------------------------
 
@@ -201,6 +209,8 @@ private:
     // the next flush; otherwise it joins the queue and counts as queued.
     template <class T>
     void queueRecord(vc_Collection<T>& queue, vc_Collection<T>& duringFlush, std::unique_ptr<T> record);
+    // Past the merge threshold, merges the queues when the changes have doubled since the last such merge.
+    void mergeEarlyWhenLong();
     bool passesGate(zel_PropertyObject* object) const;
     zel_Project* rememberedProject() const;
     bool flushRunning() const;
@@ -222,6 +232,10 @@ private:
     int32_t m_holdCount = 0;
     ow_AppUpdateManager* m_appUpdateManager = nullptr;
     int32_t m_optimizeCount = 1000000;
+    // The number of changes after the last merge before a flush, and how
+    // many such merges there were.
+    uint32_t m_changesAfterEarlyMerge = 0;
+    uint32_t m_earlyMerges = 0;
     zel_Project* m_project = nullptr;
     int64_t m_projectIdentity = 0;
 

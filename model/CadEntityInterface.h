@@ -22,6 +22,7 @@ class zel_PolyLine;
 class zel_Property;
 class zel_String;
 class zel_UcString;
+class zel_UcTokenString;
 class zel_Vector;
 class zel_XAssignArea;
 class zel_XCadObject;
@@ -152,6 +153,9 @@ public:
 
     // 0: not erased.
     virtual int eraseEntity(const zel_UcString& /*handle*/) { return 0; }
+    // Erases the entities left of a deleted object graphic: the object's LOID
+    // text as it was and the graphic's entity handles.
+    virtual void eraseDeletedGraphics(const zel_UcString& /*loidText*/, const zel_UcTokenString& /*handles*/) {}
     // The handle of a new copy of the entity; empty when none was made.
     virtual zel_UcString copyEntity(const zel_UcString& handle);
     // Stores the entities of the handles in the block.

@@ -206,7 +206,8 @@ vc_DeleteAction::vc_DeleteAction(const vc_DeleteAction& other)
       m_propertyValues(other.m_propertyValues.count() + 1),
       m_name(other.m_name),
       m_sourceWords(other.m_sourceWords),
-      m_databaseName(other.m_databaseName)
+      m_databaseName(other.m_databaseName),
+      m_earlierValues(other.m_earlierValues)
 {
     try {
         for (uint32_t i = 0; i < other.m_propertyNames.count(); ++i)
@@ -242,6 +243,14 @@ void vc_DeleteAction::setPropertyLists(vc_Collection<vc_String>& names, vc_Colle
         m_propertyValues.clearAndDestroy();
         m_propertyValues = values;
     }
+}
+
+void vc_DeleteAction::keepEarlierValue(const vc_String& propertyName, const vc_String& oldValue)
+{
+    for (const EarlierValue& kept : m_earlierValues)
+        if (kept.propertyName.compare(propertyName, 1) == 0)
+            return;
+    m_earlierValues.push_back({propertyName, oldValue});
 }
 
 void vc_DeleteAction::capture(zel_PropertyObject* object)

@@ -15,6 +15,7 @@
 // its pointer is handed out as it is.
 
 #include <cstdint>
+#include <vector>
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -186,6 +187,19 @@ public:
     // the ones it held): the caller must not delete them.
     void setPropertyLists(vc_Collection<vc_String>& names, vc_Collection<vc_String>& values);
 
+    // The properties changed in the batch that ended with this deletion, each
+    // with its value from before the first of those changes. The merge drops
+    // the change records of a deleted object; the undo needs these values to
+    // give the object back as it was.
+    struct EarlierValue {
+        vc_String propertyName;
+        vc_String oldValue;
+    };
+    const std::vector<EarlierValue>& earlierValues() const { return m_earlierValues; }
+    // Keeps the value unless one of the property is kept already: give the
+    // changes oldest first.
+    void keepEarlierValue(const vc_String& propertyName, const vc_String& oldValue);
+
 private:
     void capture(zel_PropertyObject* object);
 
@@ -201,4 +215,5 @@ private:
     vc_String m_name;
     uint64_t m_sourceWords = 0;
     vc_String m_databaseName;
+    std::vector<EarlierValue> m_earlierValues;
 };

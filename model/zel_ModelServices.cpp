@@ -285,6 +285,8 @@ private:
 
 }  // namespace
 
+void zel_installCadEventBodies();  // zel_XCadEventServices.cpp
+
 void zel_startUpModel()
 {
     static DatabaseModel database;
@@ -299,4 +301,5 @@ void zel_startUpModel()
     ow_DatabaseModel::install(&database);
     zel_ObjectDescriptions::install(&descriptions);
     ow_ModelServices::install(&context);
+    zel_installCadEventBodies();
 }

@@ -7,12 +7,17 @@
 
 #include "ow_BackgroundJobs.h"
 #include "ow_KernelState.h"
+#include "ow_UtilityContext.h"
+#include "vc_Environment.h"
+#include "zel_XCadEvent.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,6 +166,120 @@ TEST_F(UpdateManagerInfoTest, AnEventAfterTheManagerIsGoneReachesNobody)
     EXPECT_EQ(core.processMessages(), 1);
     EXPECT_EQ(observer.flushes, 0);
     EXPECT_NE(zel_UpdateManagerInfo::instance(), nullptr) << "made again on the next use";
+}
+
+// A CAD host that writes down what the manager asks of it.
+class TimerHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+    void registerUpdateCallback(void (*callback)()) override
+    {
+        calls.push_back("registerUpdateCallback");
+        flushCallback = callback;
+    }
+    void startTimer(int milliseconds) override { calls.push_back("startTimer " + std::to_string(milliseconds)); }
+    void stopTimer() override { calls.push_back("stopTimer"); }
+
+    std::vector<std::string> calls;
+    void (*flushCallback)() = nullptr;
+};
+
+class UpdateManagerWithHostTest : public UpdateManagerInfoTest {
+protected:
+    void SetUp() override
+    {
+        UpdateManagerInfoTest::SetUp();
+        ow_UtilityContext::instance().setCadApplication(&cad);
+        // Made anew while the host is attached.
+        zel_UpdateManager::setCurrent(nullptr);
+        zel_UpdateManager::instance()->addObserver(&observer, &Observer::update, nullptr, nullptr, nullptr, nullptr);
+        manager = zel_UpdateManagerInfo::instance();
+        manager->flush(false);
+        observer = Observer{};
+    }
+    void TearDown() override
+    {
+        ow_UtilityContext::instance().setCadApplication(nullptr);
+        UpdateManagerInfoTest::TearDown();
+    }
+    TimerHost cad;
+};
+
+TEST_F(UpdateManagerWithHostTest, TheHostRunsItsTimerAlongsideAndFlushesThroughTheCallback)
+{
+    ASSERT_EQ(cad.calls, std::vector<std::string>{"registerUpdateCallback"});
+    ASSERT_NE(cad.flushCallback, nullptr);
+    cad.calls.clear();
+
+    manager->changeStarting();
+    manager->lockWaitStarting();
+    manager->lockWaitEnded();
+    manager->flushPendingWithHost();
+    EXPECT_EQ(cad.calls, (std::vector<std::string>{"startTimer 500", "stopTimer", "startTimer 500", "stopTimer"}));
+
+    manager->changeStarting();
+    manager->objectCreated(object);
+    cad.flushCallback();
+    EXPECT_FALSE(manager->isPending());
+    EXPECT_EQ(observer.flushes, 1) << "the host's callback flushes the pending changes";
+}
+
+TEST_F(UpdateManagerWithHostTest, WithAHostTheNoticeTimerWaitsForAWindow)
+{
+    ASSERT_FALSE(VNotifier::instance().hasModalStack());
+    manager->objectCreated(object);
+    EXPECT_FALSE(manager->isNoticeTimerRunning()) << "no window on the stack";
+    manager->scheduleLateFlush();
+    EXPECT_FALSE(manager->isNoticeTimerRunning());
+
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+    manager->objectCreated(object);
+    EXPECT_TRUE(manager->isNoticeTimerRunning()) << "without a host it always runs";
+}
+
+TEST_F(UpdateManagerInfoTest, TheTreeTextRebuildShowsItsProgressAboveAHundredObjects)
+{
+    const char* before = std::getenv("MULTIUSER");
+    const std::string saved = before ? before : "";
+    ::setenv("MULTIUSER", "2", 1);
+    vc_Environment::reload();
+    struct Case {
+        size_t objects;
+        std::vector<int> steps;
+    };
+    const std::vector<Case> cases = {
+        {0, {}},
+        {100, {}},
+        // Every tenth object moves the dialog: 15 / 101 steps each.
+        {101, {1, 0, 1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 100}},
+    };
+    std::vector<zel_WorldObject*> objects;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        while (objects.size() < c.objects)
+            objects.push_back(world("ZEL-PIPE"));
+        for (size_t i = 0; i < c.objects; ++i)
+            manager->addMultiUserObject(objects[i]);
+        EXPECT_EQ(manager->multiUserObjects().size(), c.objects);
+        manager->refreshMultiUserObjects();
+        EXPECT_EQ(manager->rebuildSteps(), c.steps);
+        EXPECT_TRUE(manager->multiUserObjects().empty());
+    }
+
+    // In another multi-user type nothing is rebuilt, and the set is emptied.
+    for (size_t i = 0; i < 101; ++i)
+        manager->addMultiUserObject(objects[i]);
+    ::setenv("MULTIUSER", "1", 1);
+    vc_Environment::reload();
+    manager->refreshMultiUserObjects();
+    EXPECT_TRUE(manager->rebuildSteps().empty());
+    EXPECT_TRUE(manager->multiUserObjects().empty());
+
+    if (before)
+        ::setenv("MULTIUSER", saved.c_str(), 1);
+    else
+        ::unsetenv("MULTIUSER");
+    vc_Environment::reload();
 }
 
 }  // namespace

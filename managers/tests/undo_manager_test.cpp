@@ -5,19 +5,31 @@
 
 #include "users_test_support.h"
 
+#include "NameValueList.h"
+#include "PClass.h"
+#include "odb_admin.h"
 #include "ow_Database.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UndoManager.h"
 #include "QBRDatabaseMgr.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "schema_fixture.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_ObjectDeleter.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -198,6 +210,14 @@ TEST_F(UndoTest, UndoRestoresTheStateBeforeAndRedoTheStateAfter)
              zel_ObjectDeleter deleter;
              EXPECT_EQ(deleter.deleteObject(b, 0, false, false, false), 1);
          }},
+        {"an object changed and deleted in one batch", [this] { set(b, "REMARK", L"kept"); },
+         [this] {
+             set(b, "DESCRIPTION", L"changed");
+             set(b, "REMARK", L"changed");
+             set(b, "REMARK", L"again");
+             zel_ObjectDeleter deleter;
+             EXPECT_EQ(deleter.deleteObject(b, 0, false, false, false), 1);
+         }},
         {"changes, links and a deletion in one command", [this] { hold(c, b); },
          [this] {
              set(a, "DESCRIPTION", L"second");
@@ -236,6 +256,125 @@ TEST_F(UndoTest, UndoRestoresTheStateBeforeAndRedoTheStateAfter)
         keys.clear();
         makeObjects();
     }
+}
+
+TEST_F(UndoTest, RestoredDocumentGroupsGetTheirFoldersAndDocumentsAFreeFileName)
+{
+    zel_Project* project = newProject("plant.prj");
+    project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    m_dom->set_default_db("plant.prj");
+    auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+    auto* drawing = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    auto* rival = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    m_dom->set_default_db("plant.sys");
+    group->setType("VCS-DGRP");
+    group->setKindCode(9);
+    project->addWorldObject(group);
+    group->setPropertyText(vc_String(L"FOLDER"), vc_String(L"drawings"), false);
+    ASSERT_TRUE(group->createFolder(false, true));
+    const std::string folder = win::ToOsPath(group->getFilePath().asWChar());
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    for (ow_Document* d : {drawing, rival}) {
+        d->setType("ZEL-RDOC");
+        project->addWorldObject(d);
+    }
+    drawing->setFileName(zel_UcString(L"plan.dwg"));
+    // The folder names are made unique within the current project.
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    labelled("G", group);
+    labelled("D", drawing);
+    flush();
+
+    command(L"EDIT_PROP", [&] {
+        zel_ObjectDeleter deleter;
+        deleter.deleteObject(group, 0, false, false, false);
+        deleter.deleteObject(drawing, 0, false, false, false);
+    });
+    std::filesystem::remove_all(folder);
+    // Meanwhile another document took the file name.
+    rival->setFileName(zel_UcString(L"plan.dwg"));
+    flush();
+
+    undoLast();
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    ASSERT_TRUE(db->isValidObject(group, true));
+    ASSERT_TRUE(db->isValidObject(drawing, true));
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_NE(std::wstring(drawing->getFileName().asWChar()), L"plan.dwg") << "the name is another's now";
+    EXPECT_EQ(std::wstring(rival->getFileName().asWChar()), L"plan.dwg");
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+TEST_F(UndoTest, AnUnlinkedDocumentIsReadInBeforeItsLinkIsRestored)
+{
+    zel_Project* project = newProject("plant.prj");
+    project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    m_dom->set_default_db("plant.prj");
+    auto* sheet = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    m_dom->set_default_db("plant.sys");
+    sheet->setType("ZEL-RDOC");
+    sheet->setKindCode(5);
+    project->addWorldObject(sheet);
+    sheet->setFileName(zel_UcString(L"sheet.pdf"));
+    const std::string file = win::ToOsPath(sheet->filePath().asWChar());
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    managerstest::writeBytes(file, "sheet");
+    labelled("S", sheet);
+    hold(c, sheet);
+    flush();
+    ASSERT_FALSE(sheet->hasNoFile());
+
+    command(L"OBJECT_LINK", [&] { c->removeSubObject(sheet, ow_LinkKind::STRUCTURE); });
+    // What one commit of the project database may carry.
+    NameValueList profile;
+    m_dom->readprofile(O_BACKEND_PROFILE, "plant.prj", &profile);
+    profile.add("max_page_buffs", "64");
+    m_dom->writeprofile(O_BACKEND_PROFILE, "plant.prj", &profile);
+    undoLast();
+    // Without an object manager the link is refused before and after the
+    // read-in: the document is in the database now, its local file gone,
+    // and the link stays removed.
+    EXPECT_TRUE(sheet->hasNoFile());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(snapshot()["C"].find(" 8:S"), std::string::npos);
+}
+
+// Keeps what is shown.
+class ShownTexts : public zel_ErrorManager {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown.push_back(zel_String(text.asWChar()).asChar());
+    }
+    std::vector<std::string> shown;
+};
+
+TEST_F(UndoTest, AValueChangedBySomeoneElseSinceKeepsItsPresentValue)
+{
+    set(b, "DESCRIPTION", L"before");
+    flush();
+    command(L"EDIT_PROP", [&] {
+        set(a, "DESCRIPTION", L"mine");
+        set(b, "DESCRIPTION", L"mine too");
+    });
+    set(a, "DESCRIPTION", L"theirs");
+    flush();
+
+    ShownTexts errors;
+    zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    undoLast();
+    ow_GlobalContext::instance().setErrorManager(previous);
+    EXPECT_EQ(value(a, L"DESCRIPTION"), "theirs") << "not overwritten";
+    EXPECT_EQ(value(b, L"DESCRIPTION"), "before") << "the rest of the command is undone";
+    ASSERT_EQ(errors.shown.size(), 1u);
+    // No language texts are loaded here: the key itself stands for the text.
+    EXPECT_EQ(errors.shown[0], "WARNING_UNDO_VALUE_CHANGED_SINCE");
 }
 
 // --- the histories ----------------------------------------------------------------------------------------------

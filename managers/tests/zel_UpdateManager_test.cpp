@@ -2,9 +2,11 @@
 
 #include "managers_test_support.h"
 
+#include "FakeCadHost.h"
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -91,8 +94,15 @@ struct Observer {
             line += " " + self.label(l->object()) + (l->removed() ? "-" : "+") + self.label(l->linkedObject()) +
                     ":" + std::to_string(l->linkKind());
         }
-        for (uint32_t i = 0; i < deletes.count(); ++i)
+        for (uint32_t i = 0; i < deletes.count(); ++i) {
             line += " x" + self.label(deletes.at(i)->object());
+            // The values from before the changes the deletion dropped.
+            std::string kept;
+            for (const vc_DeleteAction::EarlierValue& e : deletes.at(i)->earlierValues())
+                kept += (kept.empty() ? "" : ",") + e.propertyName.copyAsUTF8() + "=" + e.oldValue.copyAsUTF8();
+            if (!kept.empty())
+                line += "(" + kept + ")";
+        }
         self.write(line);
         return true;
     }
@@ -641,6 +651,39 @@ TEST_F(UpdateManagerTest, DrawingAndTextNoticesGoOutAtOnce)
                                   "D2 drawing saved W", "D1 drawing saved W", "A notify renumbered 0"}));
 }
 
+TEST_F(UpdateManagerTest, ACadHostObservesFromItsConstructionToItsDestruction)
+{
+    zel_Project* p = project("P");
+    m_dom->set_default_db("plant.sys");
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    manager->flush(false);
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(p, false);
+    context.setCurrentDrawing(drawing);
+    const std::vector<std::string> handled = {"beginBatch", "lockHostInterface", "unlockHostInterface", "endBatch"};
+    {
+        cadtest::FakeCadHost host;
+        host.attach();
+        manager->propertyChanged(x, "DESCRIPTION", L"a", L"b", 0);
+        manager->flush(false);
+        EXPECT_EQ(host.events, handled);
+
+        // A new current manager takes the host's registration over.
+        host.events.clear();
+        manager = new CountingManager();
+        zel_UpdateManager::setCurrent(manager);
+        manager->propertyChanged(x, "DESCRIPTION", L"b", L"c", 0);
+        manager->flush(false);
+        EXPECT_EQ(host.events, handled);
+        host.detach();
+    }
+    // Gone, the host is no observer any more.
+    manager->propertyChanged(x, "DESCRIPTION", L"c", L"d", 0);
+    manager->flush(false);
+    context.setCurrentDrawing(nullptr);
+    context.setCurrentProject(nullptr, false);
+}
+
 TEST_F(UpdateManagerTest, AProjectIsAnnouncedOnceUntilItsClosingIsAnnounced)
 {
     watchAll("A");
@@ -855,9 +898,11 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
         {"with another link removed, duplicate additions merge", {"1 X+Y:8", "2 X+Y:8", "3 Y-Z:8"},
          "update X+Y:8 Y-Z:8"},
         {"a deletion drops the changes before it and keeps the later ones",
-         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"}, "update X.M=c>d xX"},
-        {"a change in the deletion's millisecond is not newer", {"5 X.N=a>b", "5 xX"}, "update xX"},
-        {"a deletion drops its object's creation", {"1 +X", "2 X.N=a>b", "3 xX"}, "update xX"},
+         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"}, "update X.M=c>d xX(N=a)"},
+        {"a change in the deletion's millisecond is not newer", {"5 X.N=a>b", "5 xX"}, "update xX(N=a)"},
+        {"a deletion keeps the first old value of each property it dropped",
+         {"1 X.N=a>b", "2 X.M=1>2", "3 X.N=b>c", "4 Y.N=p>q", "5 xX"}, "update Y.N=p>q xX(N=a,M=1)"},
+        {"a deletion drops its object's creation", {"1 +X", "2 X.N=a>b", "3 xX"}, "update xX(N=a)"},
         {"a creation after the deletion stays", {"1 xX", "2 +X"}, "update +X xX"},
         {"two deletions of one object in one millisecond give one record", {"1 xX", "1 xY", "1 xX"},
          "update xX xY"},
@@ -905,6 +950,42 @@ TEST_F(QueueMerge, LinksOfDeletedObjectsKeepTheirKeys)
     EXPECT_TRUE(seen.linkedGone);
     EXPECT_EQ(seen.linkedKey, vc_objectIdentity(y)) << "the undo finds the child through it";
     EXPECT_EQ(seen.objectKey, vc_objectIdentity(x));
+}
+
+TEST_F(QueueMerge, PastTheThresholdALongRunIsMergedAFewTimesNotOncePerChange)
+{
+    ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string("10"));
+    manager = new CountingManager();
+    zel_UpdateManager::setCurrent(manager);
+    Observer& a = watchAll("A");
+    (void)a;
+    struct Case {
+        const char* name;
+        bool sameProperty;
+        uint32_t mostMerges;
+        size_t delivered;
+    };
+    // Distinct properties never merge: the queue doubles between merges
+    // (at 11, 23, 47 ... 767 changes). Changes of one property merge into
+    // one, so a merge comes every ten changes, each over a short queue.
+    const std::vector<Case> cases = {
+        {"distinct properties", false, 7, 1000},
+        {"one property", true, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 1000; ++i) {
+            const std::string property = c.sameProperty ? "N" : "N" + std::to_string(i);
+            manager->propertyChanged(x, property.c_str(), L"a", L"b", 0);
+        }
+        EXPECT_LE(manager->earlyMerges(), c.mostMerges);
+        EXPECT_GE(manager->earlyMerges(), 1u);
+        manager->flush(false);
+        EXPECT_EQ(manager->earlyMerges(), 0u) << "counted per flush";
+        const Transcript seen = take();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(size_t(std::count(seen[0].begin(), seen[0].end(), '>')), c.delivered);
+    }
 }
 
 TEST_F(QueueMerge, PastTheThresholdTheQueuesAreMergedAtOnce)

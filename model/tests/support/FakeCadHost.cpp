@@ -9,6 +9,7 @@
 #include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "zel_UcTokenString.h"
 #include "zel_Vector.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectWithGraphic.h"
@@ -200,6 +201,94 @@ void FakeCadHost::getVariable(int scope, const zel_UcString& name, zel_UcString&
     auto it = variables.find(narrow(name));
     if (it != variables.end())
         value = it->second.c_str();
+}
+
+// --- change notification and the host's session -----------------------------------------------------
+
+void FakeCadHost::registerUpdateCallback(void (*callback)())
+{
+    events.push_back("registerUpdateCallback");
+    updateCallback = callback;
+}
+
+void* FakeCadHost::beginDialogScope()
+{
+    events.push_back("beginDialogScope");
+    return this;
+}
+
+void FakeCadHost::endDialogScope(void* token)
+{
+    events.push_back(std::string("endDialogScope ") + (token == this ? "own" : "other"));
+}
+
+void FakeCadHost::selectedObjects(vc_Collection<zel_PersistentObject>& objects)
+{
+    events.push_back("selectedObjects");
+    for (uint32_t i = 0; i < selection.count(); ++i)
+        objects.append(selection.at(i));
+}
+
+void FakeCadHost::eraseDeletedGraphics(const zel_UcString& loidText, const zel_UcTokenString& handles)
+{
+    std::string line = "eraseDeletedGraphics " + narrow(loidText);
+    for (int i = 0; i < handles.wordNumber(); ++i)
+        line += " " + narrow(handles.word(i));
+    events.push_back(line);
+}
+
+int FakeCadHost::selectObjects(const zel_UcString& prompt)
+{
+    events.push_back("selectObjects " + narrow(prompt));
+    return selectAnswer;
+}
+
+void FakeCadHost::progressStart(const zel_UcString& text, int low, int high)
+{
+    events.push_back("progressStart " + narrow(text) + " " + std::to_string(low) + " " + std::to_string(high));
+}
+
+int FakeCadHost::setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value)
+{
+    events.push_back("setDrawingValue " + std::to_string(drawing) + " " + narrow(name) + " " + narrow(value));
+    drawingValues[name.asWChar()] = value.asWChar();
+    return 1;
+}
+
+int FakeCadHost::getDrawingValue(int, const zel_UcString& name, zel_UcString& value)
+{
+    auto it = drawingValues.find(name.asWChar());
+    if (it == drawingValues.end())
+        return 0;
+    value = zel_UcString(it->second.c_str());
+    return 1;
+}
+
+int FakeCadHost::setDrawingValue2(int drawing, const zel_UcString& name, const zel_UcString& value)
+{
+    events.push_back("setDrawingValue2 " + std::to_string(drawing) + " " + narrow(name) + " " + narrow(value));
+    drawingValues2[name.asWChar()] = value.asWChar();
+    return 1;
+}
+
+int FakeCadHost::getDrawingValue2(int, const zel_UcString& name, zel_UcString& value)
+{
+    auto it = drawingValues2.find(name.asWChar());
+    if (it == drawingValues2.end())
+        return 0;
+    value = zel_UcString(it->second.c_str());
+    return 1;
+}
+
+void FakeCadHost::activeDrawingPath(zel_UcString& path)
+{
+    if (!drawingFilePath.empty())
+        path = zel_UcString(drawingFilePath.c_str());
+}
+
+void FakeCadHost::setDrawingName(int drawing, const zel_UcString& name)
+{
+    events.push_back("setDrawingName " + std::to_string(drawing) + " " + narrow(name));
 }
 
 void* FakeCadHost::openDrawing(zel_CadDrawing*, const zel_UcString* handle, int mode)

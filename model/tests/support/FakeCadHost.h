@@ -131,6 +131,41 @@ public:
     void placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first, const zel_Point& second,
                                double a, double b, double c) override;
 
+    // Change notification and the host's session: the calls go to events, not to the transcript, one line
+    // each; selectedObjects answers selection.
+    std::vector<std::string> events;
+    vc_Collection<zel_PersistentObject> selection;
+    void (*updateCallback)() = nullptr;  // registerUpdateCallback
+    void beginBatch() override { events.push_back("beginBatch"); }
+    void endBatch() override { events.push_back("endBatch"); }
+    void lockHostInterface() override { events.push_back("lockHostInterface"); }
+    void unlockHostInterface() override { events.push_back("unlockHostInterface"); }
+    void attributeExchangeChanged() override { events.push_back("attributeExchangeChanged"); }
+    void registerUpdateCallback(void (*callback)()) override;
+    void startTimer(int milliseconds) override { events.push_back("startTimer " + std::to_string(milliseconds)); }
+    void stopTimer() override { events.push_back("stopTimer"); }
+    void* beginDialogScope() override;
+    void endDialogScope(void* token) override;
+    void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override;
+    void eraseDeletedGraphics(const zel_UcString& loidText, const zel_UcTokenString& handles) override;
+    // selectObjects answers selectAnswer.
+    int selectAnswer = 1;
+    int selectObjects(const zel_UcString& prompt) override;
+    void progressStart(const zel_UcString& text, int low, int high) override;
+    void progressSet(int position) override { events.push_back("progressSet " + std::to_string(position)); }
+    void progressEnd() override { events.push_back("progressEnd"); }
+    void finishCommand() override { events.push_back("finishCommand"); }
+    // The drawing's two value stores (writes go to events too), its path and setDrawingName.
+    std::map<std::wstring, std::wstring> drawingValues;
+    std::map<std::wstring, std::wstring> drawingValues2;
+    std::wstring drawingFilePath;  // activeDrawingPath; empty leaves the path as given
+    int setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value) override;
+    int getDrawingValue(int drawing, const zel_UcString& name, zel_UcString& value) override;
+    int setDrawingValue2(int drawing, const zel_UcString& name, const zel_UcString& value) override;
+    int getDrawingValue2(int drawing, const zel_UcString& name, zel_UcString& value) override;
+    void activeDrawingPath(zel_UcString& path) override;
+    void setDrawingName(int drawing, const zel_UcString& name) override;
+
     // --- entities -----------------------------------------------------------------------------
     int getScaleFactors(const zel_UcString& handle, double& x, double& y, double& z) override;
     int getRotation(const zel_UcString& handle, zel_Angle& angle) override;
