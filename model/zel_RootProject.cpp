@@ -16,6 +16,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+#include "zel_TableLine.h"
 
 #include <atomic>
 #include <cwctype>
@@ -38,7 +39,7 @@ void showInfo(const wchar_t* key)
 
 }  // namespace
 
-zel_RootProject::zel_RootProject()
+zel_RootProject::zel_RootProject() : zel_WorldObject(zel_String("RootProject"), 6)
 {
     if (vpp_o_during_scap_p())
         return;
@@ -58,6 +59,19 @@ void zel_RootProject::initFromDatabase()
     pDBName = zel_String(databaseName().asChar());
     const std::wstring name = vc_String(pDBName.asChar()).wstr();
     setName(zel_UcString(name.empty() ? L"rootprj1" : name.c_str()));
+    if (name.empty())
+        return;
+    // The database's information line (its id, kind, owner, creation time and version) as stored values.
+    zel_TableLine* line = getDatabaseMgr()->getDatabase()->databaseInfoLine(vc_String(name.c_str()));
+    if (!line)
+        return;
+    vc_Collection<zel_Property> values;
+    line->getProperties(values, 8);
+    for (std::uint32_t i = 0; i < values.count(); ++i)
+        if (zel_Property* value = values.at(i))
+            setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
+    line->deletePropertyList(values);
+    delete line;
 }
 
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
