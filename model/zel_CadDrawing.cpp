@@ -590,6 +590,12 @@ bool zel_CadDrawing::takeOverValues(zel_PropertyObject* other, bool takeNoOverwr
     return true;
 }
 
+bool zel_CadDrawing::canAddObjectGraphic(zel_XObjectGraphic* graphic)
+{
+    ow_Document::canAddObjectGraphic(graphic);
+    return false;
+}
+
 bool zel_CadDrawing::revisions(bool /*newRevision*/, bool /*force*/, const zel_UcTokenString& texts)
 {
     return zel_PropertyObject::revisions(false, true, texts);

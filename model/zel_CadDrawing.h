@@ -21,6 +21,7 @@
 
 class zel_GraphicKey;
 class zel_XCadObject;
+class zel_XObjectGraphic;
 template <class T>
 class vc_Collection;
 
@@ -128,6 +129,8 @@ public:
     // access types unless asked for); 1, or 0 for another object.
     bool takeOverValues(zel_PropertyObject* other, bool takeNoOverwrite, bool takeCountable,
                         bool takeCountAndFill) override;
+    // Never: a drawing has no object graphic of its own (the plant object's check still runs).
+    bool canAddObjectGraphic(zel_XObjectGraphic* graphic) override;
     // The property object's revision (never a new one, always counted); the world object's is not used.
     bool revisions(bool newRevision, bool force, const zel_UcTokenString& texts) override;
 

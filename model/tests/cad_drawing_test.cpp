@@ -429,6 +429,10 @@ TEST_F(CadDrawingTest, ACopyIsADrawingWithKeysOfItsOwnAndNoCadObjects)
         EXPECT_EQ((d->*kCadObjects).size(), 1u);
         EXPECT_EQ(copy->project(), c.current ? static_cast<zel_PropertyObject*>(project) : nullptr);
     }
+    // A drawing never takes an object graphic of its own.
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    EXPECT_FALSE(d->canAddObjectGraphic(graphic));
+    EXPECT_TRUE(world("ZEL-PUMP")->canAddObjectGraphic(graphic));
 }
 
 TEST_F(CadDrawingTest, StatusKeyFollowsTheFile)
