@@ -2,8 +2,10 @@
 
 #include "zel_RootProject.h"
 
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_DatabaseServices.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_KernelState.h"
@@ -246,6 +248,26 @@ void zel_RootProject::getProperties(vc_Collection<zel_Property>& values, int fla
         values.append(new zel_Property("P_path", stored->value(), this));
         deleteProperty(stored);
     }
+}
+
+zel_WorldObject* zel_RootProject::getDatabaseObject()
+{
+    if (zel_WorldObject* entry = zel_WorldObject::getDatabaseObject())
+        return entry;
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    const vc_String systemDb = db.systemDbName();
+    if (systemDb.isEmpty() || !db.isConnected(systemDb))
+        return nullptr;
+    zel_PersistentObject* found = nullptr;
+    try {
+        found = ow_DatabaseManagers::current().findDbNetworkByName(systemDb, databaseName());
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kRootProjectUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kRootProjectUnit, __LINE__);
+    }
+    return found && found->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) ? static_cast<zel_WorldObject*>(found)
+                                                                                     : nullptr;
 }
 
 void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,

@@ -35,6 +35,10 @@ public:
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
                            const zel_TypeNumberList& listB) override;
 
+    // The network entry of the root project (as any world object finds it), else the first entry of the
+    // system database named like the root project's database; null without a connected system database.
+    zel_WorldObject* getDatabaseObject() override;
+
     // The name of the object's database becomes pDBName and the object's name; without one the name is
     // "rootprj1".
     void initFromDatabase();

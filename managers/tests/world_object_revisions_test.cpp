@@ -19,6 +19,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_RootProject.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
@@ -359,6 +360,22 @@ TEST_F(WorldObjectRevisionsTest, TheNetworkEntryIsTheOneUnderTheObjectsDatabase)
     ow_DbNetwork* later = entryUnder(L"third.prj");
     (void)later;
     EXPECT_EQ(pipe->getDatabaseObject(), here);
+}
+
+TEST_F(WorldObjectRevisionsTest, ARootProjectFindsTheEntryNamedLikeItsDatabase)
+{
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    EXPECT_EQ(root->getDatabaseObject(), nullptr);
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(L"other.prj"));
+    EXPECT_EQ(root->getDatabaseObject(), nullptr);
+    ow_DbNetwork* named = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(root->databaseName().asWChar()));
+    ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(root->databaseName().asWChar()));
+    EXPECT_EQ(root->getDatabaseObject(), named);
+    // The entry that carries the root project's own LOID comes first.
+    ow_DbNetwork* own = ow_DbNetwork::createEntry(zel_String("RootProject"), zel_UcString(L"root"));
+    own->setLoid(theDatabase().loidText(root));
+    EXPECT_EQ(root->getDatabaseObject(), own);
 }
 
 }  // namespace
