@@ -76,6 +76,22 @@ void zel_RootProject::initFromDatabase()
     delete line;
 }
 
+zel_RootProject::zel_RootProject(const zel_RootProject& other) : zel_WorldObject(other)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
+}
+
+zel_RootProject* zel_RootProject::copyPersistent() const
+{
+    try {
+        return new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(*this);
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kRootProjectUnit, __LINE__);
+    }
+    return nullptr;
+}
+
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
 
 zel_RootProject::~zel_RootProject() noexcept(false) {}

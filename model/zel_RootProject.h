@@ -22,7 +22,10 @@ public:
     explicit zel_RootProject(const zel_String& databaseName);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_RootProject(_V_ACT* act);
-    zel_RootProject(const zel_RootProject&) = delete;
+    // What a plant object copies; the database name stays empty and nothing is taken from the database.
+    zel_RootProject(const zel_RootProject& other);
+    // A new stored copy; null after a database error (reported).
+    zel_RootProject* copyPersistent() const override;
     zel_RootProject& operator=(const zel_RootProject&) = delete;
     ~zel_RootProject() noexcept(false) override;
 

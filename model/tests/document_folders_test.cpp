@@ -335,6 +335,17 @@ TEST_F(DocumentFoldersTest, ARootProjectTakesOverItsDatabasesInformation)
     EXPECT_EQ(root->getPropertyValue(L"P_dbname").wstr(), root->databaseName().wstr());
     line->deletePropertyList(expected);
     delete line;
+
+    // A copy is a root project with the values, and without a database name of its own.
+    ASSERT_TRUE(root->setPath(zel_UcString(L"PLANT")));
+    zel_RootProject* copy = root->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->is_instance_of(PClassObject<zel_RootProject>::Pointer()));
+    EXPECT_EQ(std::string(copy->type().asChar()), "RootProject");
+    EXPECT_EQ(copy->kindCode(), 6);
+    EXPECT_EQ(std::string(copy->getDBName().asChar()), "");
+    EXPECT_EQ(copy->getPropertyValue(L"P_path").wstr(), L"PLANT");
+    EXPECT_EQ(copy->getPropertyValue(L"P_dbname").wstr(), root->databaseName().wstr());
 }
 
 TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk)
