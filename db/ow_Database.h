@@ -341,6 +341,9 @@ public:
     // A user with the role "DBA", preferring one other than DBA_ACCOUNT.
     bool findDbaUser(const vc_String& name, vc_String& user);
     bool hasDiskSpace(const zel_String& name);
+    // The space, in KiB, the database can still grow by (what its volumes leave beside its files); 0
+    // without a database client. A database error is raised to the caller.
+    int64_t freeSpace(const zel_String& name);
 
     // --- preparation (ow_Database_prepare.cpp) ---
     // Adds the administrator account and refuses a database older than the

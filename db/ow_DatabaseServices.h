@@ -156,6 +156,12 @@ public:
                                       std::vector<zel_PersistentObject*>& /*found*/)
     {
     }
+    // The first network entry of the system database with that name; null when none has it. A failed query
+    // reaches the caller.
+    virtual zel_PersistentObject* findDbNetworkByName(const vc_String& /*systemDatabase*/, const vc_String& /*name*/)
+    {
+        return nullptr;
+    }
     // Brings the network entries of the objects, network LOIDs and
     // containers the database object remembered up to date (the system
     // database is the default database while it runs).

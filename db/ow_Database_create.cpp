@@ -143,8 +143,15 @@ bool ow_Database::hasDiskSpace(const zel_String& name)
 {
     if (!odbase::hasClient())
         return false;
+    return freeSpace(name) > kMinFreeSpace;
+}
+
+int64_t ow_Database::freeSpace(const zel_String& name)
+{
+    if (!odbase::hasClient())
+        return 0;
     const std::string database = odbase::ascii(odbase::withAddressNode(*this, vc_String(name.asChar())));
-    o_8b freeSpace = 0;
-    dom->diskfree(database.c_str(), &freeSpace);
-    return freeSpace > kMinFreeSpace;
+    o_8b space = 0;
+    dom->diskfree(database.c_str(), &space);
+    return int64_t(space);
 }

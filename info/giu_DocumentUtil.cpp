@@ -27,6 +27,9 @@
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 
+#include "PError.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
@@ -91,6 +94,44 @@ bool storedPropertyIs(ow_Document* document, const wchar_t* name, const wchar_t*
     return document->getPropertyValue(name).wstr() == value;
 }
 
+constexpr const char* kDocumentUtilUnit = "giu_DocumentUtil";
+
+// The room the database has left, in KiB; 0 after a reported database error.
+int64_t freeSpaceOf(const vc_String& database)
+{
+    try {
+        return getDatabaseMgr()->getDatabase()->freeSpace(zel_String(database.asChar()));
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kDocumentUtilUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kDocumentUtilUnit, __LINE__);
+    }
+    return 0;
+}
+
+// A data volume added to the database, named "system" and the number of volumes it will have: two when
+// its profile lists no data volume yet. False when none was added (the error reported).
+bool addDataVolume(const vc_String& database)
+{
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    int count = 2;
+    try {
+        NameValueList profile;
+        db.readBackendProfile(database, &profile);
+        for (std::size_t i = 0; i < profile.size(); ++i)
+            if (win::EqualsNoCase(vc_String(profile.name_at(i).c_str()).wstr(), L"datavol"))
+                ++count;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kDocumentUtilUnit, __LINE__);
+        return false;
+    } catch (...) {
+        reportCaughtException(kDocumentUtilUnit, __LINE__);
+        return false;
+    }
+    const std::string volume = "system" + std::to_string(count);
+    return db.addVolume(zel_String(database.asChar()), zel_String(volume.c_str()));
+}
+
 }  // namespace
 
 // --- into the database --------------------------------------------------------------------------------------
@@ -108,18 +149,26 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
     bool failed = false;
     bool pageBuffersExceeded = false;
     std::wstring errors;
-    // What one commit may carry: the database's page buffers ("max_page_buffs" of its profile) of 16 KiB.
+    // What one commit may carry: the database's page buffers ("max_page_buffs" of its profile) of 16 KiB;
+    // and the room the first document's database has left, in KiB (0: not known, nothing is added).
     int64_t limit = 0;
     int64_t sinceCommit = 0;
+    int64_t freeKb = 0;
+    vc_String firstDatabase;
     if (single && switchOn(L"ADD_NEW_VOL_ON_READIN") && documents.at(0)) {
-        const vc_String database = documents.at(0)->databaseName();
-        if (!database.isEmpty()) {
+        firstDatabase = documents.at(0)->databaseName();
+        if (!firstDatabase.isEmpty()) {
+            freeKb = freeSpaceOf(firstDatabase);
             try {
                 NameValueList profile;
-                getDatabaseMgr()->getDatabase()->readBackendProfile(database, &profile);
+                getDatabaseMgr()->getDatabase()->readBackendProfile(firstDatabase, &profile);
                 if (const char* buffers = profile.find("max_page_buffs"))
                     limit = int64_t(std::atoll(buffers)) * 16384;
+            } catch (const PError& e) {
+                reportCaughtDatabaseError(e, kDocumentUtilUnit, __LINE__);
+                limit = 0;
             } catch (...) {
+                reportCaughtException(kDocumentUtilUnit, __LINE__);
                 limit = 0;
             }
         }
@@ -139,6 +188,12 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
             appendRedLines(document, documents);
             uint32_t blocks = 0;
             const int64_t size = ow_FileUtil().fileSize(path.c_str(), blocks);
+            // Room for twice the file's started MiB, else a data volume is added first.
+            if (freeKb > 0 && freeKb < int64_t(blocks) * 2048) {
+                freeKb = 0;
+                if (addDataVolume(document->databaseName()))
+                    freeKb = freeSpaceOf(firstDatabase);
+            }
             if (limit > 0 && !document->hasNoFile() && size + sinceCommit >= limit) {
                 failed = true;
                 pageBuffersExceeded = true;
@@ -148,6 +203,8 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
             if (document->storeFileInDatabase()) {
                 sinceCommit += size;
                 document->setInDatabase(true);
+                if (freeKb > 0)
+                    freeKb = std::max<int64_t>(0, freeKb - int64_t(blocks) * 1024);
                 if (single) {
                     commit();
                     sinceCommit = 0;

@@ -235,6 +235,18 @@ public:
                 found.push_back(entry);
     }
 
+    zel_PersistentObject* findDbNetworkByName(const vc_String& systemDatabase, const vc_String& name) override
+    {
+        ow_DirtyHelper guard;
+        const PLinkVstr selected =
+            PClassObject<ow_DbNetwork>::Pointer()->select(odbase::ascii(systemDatabase).c_str(), 0, PPredicate());
+        for (std::size_t i = 0; i < selected.size(); ++i)
+            if (auto* entry = static_cast<ow_DbNetwork*>(selected[i].get()))
+                if (vc_String(entry->name().asWChar()) == name)
+                    return entry;
+        return nullptr;
+    }
+
     void updateNetworkEntries(ow_Database& db) override;
 
     bool checkHosts(bool (*stopRequested)()) override

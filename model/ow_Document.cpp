@@ -96,30 +96,52 @@ ow_Document::ow_Document() : pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
         PClassObject<ow_Document>::Pointer()->vppConstruct(this);
 }
 
+ow_Document::ow_Document(bool registerInProject)
+    : zel_WorldObject(registerInProject), pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<ow_Document>::Pointer()->vppConstruct(this);
+}
+
 ow_Document::ow_Document(const ow_Document& source)
     : zel_WorldObject(false), pDate(source.pDate), pSize(source.pSize)
 {
     if (vpp_o_during_scap_p())
         return;
     PClassObject<ow_Document>::Pointer()->vppConstruct(this);
-    auto* from = const_cast<ow_Document*>(&source);
-    copyFileContentsFrom(from);
-    pUcFileName = source.pUcFileName;
-    copyFrom(source);
+    copyDocumentFrom(source);
+    zel_Project* project = joinCurrentProject();
+    if (!project)
+        return;
+    const vc_String unique = project->makeUniqueDocumentFileName(vc_String(source.pUcFileName.asWChar()), this);
+    if (!unique.isEmpty())
+        pUcFileName = zel_UcString(lastComponent(unique.asWChar()).c_str());
+}
 
+zel_Project* ow_Document::joinCurrentProject()
+{
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
     if (!current || ow_KernelState::instance().checkMode() != 0 ||
         !current->is_instance_of(PClassObject<zel_Project>::Pointer())) {
         pTypeMaster.clear();
-        return;
+        return nullptr;
     }
     if (databaseName() != current->databaseName())
-        return;
+        return nullptr;
     auto* project = static_cast<zel_Project*>(current);
     project->addWorldObject(this);
-    const vc_String unique = project->makeUniqueDocumentFileName(vc_String(source.pUcFileName.asWChar()), this);
-    if (!unique.isEmpty())
-        pUcFileName = zel_UcString(lastComponent(unique.asWChar()).c_str());
+    return project;
+}
+
+void ow_Document::copyDocumentFrom(const ow_Document& source)
+{
+    if (&source == this || !prepareChange())
+        return;
+    copyFileContentsFrom(const_cast<ow_Document*>(&source));
+    pDate = source.pDate;
+    pSize = source.pSize;
+    pUcFileName = source.pUcFileName;
+    copyFrom(source);
 }
 
 ow_Document* ow_Document::copyPersistent() const
@@ -282,10 +304,17 @@ bool ow_Document::renameFile(const zel_UcString& newPath)
     if (from.empty() || !win::FileExists(from) || !prepareChange())
         return false;
     std::wstring to = newPath.asWChar();
-    // The file stays inside the project's folder.
-    if (auto* project = dynamic_cast<zel_Project*>(this->project()))
-        if (win::ConfinePath(project->getProjectPath().asWChar(), to).empty())
+    // A bare file name is one in the document's own folder.
+    if (to.find_first_of(L"\\/:") == std::wstring::npos)
+        to = win::JoinPath(folderOf(from), to);
+    if (auto* project = dynamic_cast<zel_Project*>(this->project())) {
+        // The file stays inside the project's folder, and in the folder the document's path names: the
+        // document keeps only a file name, so a file moved elsewhere would be lost to it.
+        const std::wstring root = project->getProjectPath().asWChar();
+        to = win::ConfinePath(root, to);
+        if (to.empty() || !win::EqualsNoCase(folderOf(to), folderOf(win::ConfinePath(root, from))))
             return false;
+    }
     if (win::PathExists(to))
         return false;
     if (!win::MoveFile(from, to, false))

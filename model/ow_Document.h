@@ -21,6 +21,7 @@
 #include <string>
 
 class ow_DocuGroup;
+class zel_Project;
 class vc_TokenString;
 class zel_BinData;
 class zel_UcTokenString;
@@ -162,6 +163,14 @@ public:
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    // A new document, filed in the current project only with registerInProject (copies file themselves).
+    explicit ow_Document(bool registerInProject);
+    // The document part of a copy: the source's stored contents (a copy of them, or none), date, size, file
+    // name and plant-object values. Nothing when it is this document or it may not change.
+    void copyDocumentFrom(const ow_Document& source);
+    // A copy joins the current project when that is a project of its database and no check runs: that
+    // project, else null (the copy then stays outside any type master).
+    zel_Project* joinCurrentProject();
     bool isDrawingDocument() const;
     // The revisions ("VCS-REVI" composite sub objects), highest "REVISION" first, or oldest first.
     void collectRevisions(vc_Collection<zel_PropertyObject>& revisions, bool byCreation);

@@ -33,6 +33,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 using namespace zel_schema;
@@ -89,6 +91,46 @@ zel_CadDrawing::zel_CadDrawing()
     rename(hostPath);
 }
 
+zel_CadDrawing::zel_CadDrawing(const zel_CadDrawing& other) : ow_Document(false)
+{
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<zel_CadDrawing>::Pointer()->vppConstruct(this);
+    pCurrentUnitFactor = 1.0;
+    pCurrentScale = 1.0;
+    copyFrom(other);
+    joinCurrentProject();
+}
+
+zel_CadDrawing* zel_CadDrawing::copyPersistent() const
+{
+    try {
+        return new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing(*this);
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kUnit, __LINE__);
+    }
+    return nullptr;
+}
+
+void zel_CadDrawing::copyFrom(const zel_CadDrawing& other)
+{
+    if (&other == this || !prepareChange())
+        return;
+    pLOID = other.pLOID;
+    pWholeName = other.pWholeName;
+    pDbName = other.pDbName;
+    pCurrentUnitFactor = double(other.pCurrentUnitFactor);
+    pCurrentScale = double(other.pCurrentScale);
+    for (std::size_t i = pGraKeys.size(); i-- > 0;)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] { delete pGraKeys[i].get(); });
+    pGraKeys.set_size_bytes(0);
+    vc_Collection<zel_GraphicKey> keys;
+    const_cast<zel_CadDrawing&>(other).getGraphicKeys(keys);
+    setGraphicKeys(keys);
+    keys.clearAndDestroy();
+    copyDocumentFrom(other);
+}
+
 zel_CadDrawing::zel_CadDrawing(_V_ACT* act)
     : ow_Document(act), pGraKeys(act), pLOID(act), pDbName(act), pWholeName(act), pCurrentUnitFactor(act),
       pCurrentScale(act), pXCadObjects(act)
@@ -103,21 +145,6 @@ zel_UcString zel_CadDrawing::filePath() const
     zel_UcString path;
     const_cast<zel_CadDrawing*>(this)->getFilePath(path);
     return path;
-}
-
-// The document's rule for a new file name: the last "\"-separated word, refused when it holds a character
-// no file name may hold; a name equal but for case is kept.
-bool zel_CadDrawing::storeFileName(const zel_UcString& text)
-{
-    const std::wstring name = lastPathWord(text.asWChar());
-    if (win::EqualsNoCase(name, pUcFileName.asWChar()))
-        return true;
-    if (name.find_first_of(L"<>:\"/\\|*?") != std::wstring::npos || !prepareChange())
-        return false;
-    zel_ChangeNotices::current()->propertyChanged(this, "P_filename", pUcFileName.asWChar(), text.asWChar(), 0);
-    pUcFileName = name.c_str();
-    noteChangeDone();
-    return true;
 }
 
 const zel_UcString& zel_CadDrawing::name() const
@@ -137,19 +164,73 @@ void zel_CadDrawing::setName(const zel_UcString& name)
 
 bool zel_CadDrawing::rename(const zel_UcString& name)
 {
-    const zel_UcString previousFile = pUcFileName;
-    if (!storeFileName(name))
+    const std::wstring fileName = lastPathWord(name.asWChar());
+    if (fileName.find_first_of(L"<>:\"/\\|*?") != std::wstring::npos)
         return false;
-    if (std::wcscmp(zel_WorldObject::name().asWChar(), name.asWChar()) == 0)
+    const bool sameName = std::wcscmp(zel_WorldObject::name().asWChar(), name.asWChar()) == 0;
+    const bool sameFile = win::EqualsNoCase(fileName, pUcFileName.asWChar());
+    if (sameName && sameFile)
         return true;
-    if (!checkCadDrawingsWithSameName()) {
-        // The other drawing keeps its file: this one keeps its former file name and name.
-        if (std::wcscmp(pUcFileName.asWChar(), previousFile.asWChar()) != 0 && prepareChange())
-            pUcFileName = previousFile;
+    if (!prepareChange())
         return false;
-    }
-    zel_WorldObject::setName(name);
+    // Checked before anything changes: a refused name leaves the drawing, its file name and the side files
+    // of that name as they were.
+    if (!sameName && !mayTakeFileName(fileName))
+        return false;
+    if (!sameFile)
+        ow_Document::setFileName(name);
+    if (!sameName)
+        zel_WorldObject::setName(name);
     return true;
+}
+
+bool zel_CadDrawing::mayTakeFileName(const std::wstring& fileName)
+{
+    // The whole name with the new file name, for the moment of the check; the stored name is back before
+    // anything else runs.
+    const zel_UcString kept = pUcFileName;
+    pUcFileName = zel_UcString(fileName.c_str());
+    bool free = false;
+    try {
+        free = checkCadDrawingsWithSameName();
+    } catch (...) {
+        pUcFileName = kept;
+        throw;
+    }
+    pUcFileName = kept;
+    return free;
+}
+
+void zel_CadDrawing::setFileName(const zel_UcString& text)
+{
+    if (prepareChange())
+        rename(text);
+}
+
+bool zel_CadDrawing::renameFile(const zel_UcString& newPath)
+{
+    const std::wstring fileName = lastPathWord(newPath.asWChar());
+    if (std::wcscmp(zel_WorldObject::name().asWChar(), newPath.asWChar()) != 0 && prepareChange() &&
+        !mayTakeFileName(fileName))
+        return false;
+    if (!ow_Document::renameFile(newPath))
+        return false;
+    setName(newPath);
+    return true;
+}
+
+bool zel_CadDrawing::storeFileInDatabase()
+{
+    if (!ow_Document::storeFileInDatabase())
+        return false;
+    deleteDrawingDataFile();
+    return true;
+}
+
+bool zel_CadDrawing::restoreFileFromDatabase(bool readOnlyCopy)
+{
+    writeDrawingDataFile(true);
+    return ow_Document::restoreFileFromDatabase(readOnlyCopy);
 }
 
 zel_UcString zel_CadDrawing::getWholeName()
@@ -507,6 +588,12 @@ bool zel_CadDrawing::takeOverValues(zel_PropertyObject* other, bool takeNoOverwr
         });
     }
     return true;
+}
+
+bool zel_CadDrawing::canAddObjectGraphic(zel_XObjectGraphic* graphic)
+{
+    ow_Document::canAddObjectGraphic(graphic);
+    return false;
 }
 
 bool zel_CadDrawing::revisions(bool /*newRevision*/, bool /*force*/, const zel_UcTokenString& texts)

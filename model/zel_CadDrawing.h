@@ -17,8 +17,11 @@
 #include "zel_Float.h"
 #include "zel_String.h"
 
+#include <string>
+
 class zel_GraphicKey;
 class zel_XCadObject;
+class zel_XObjectGraphic;
 template <class T>
 class vc_Collection;
 
@@ -29,8 +32,16 @@ public:
     zel_CadDrawing();
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_CadDrawing(_V_ACT* act);
-    zel_CadDrawing(const zel_CadDrawing&) = delete;
+    // A copy of the other drawing (copyFrom), filed in the current project when both lie in one database
+    // and no check runs.
+    zel_CadDrawing(const zel_CadDrawing& other);
     zel_CadDrawing& operator=(const zel_CadDrawing&) = delete;
+    // A new stored drawing copied from this one; null after a database error (reported).
+    zel_CadDrawing* copyPersistent() const override;
+    // Identity, database name, unit factor, scale, stored copies of the other's graphic keys (this drawing's
+    // own keys are deleted), then the document part. The CAD-side objects stay behind. Nothing for itself
+    // or when this drawing may not change.
+    void copyFrom(const zel_CadDrawing& other);
     // Releases only the drawing's own members: keys and CAD-side objects are objects of their own.
     ~zel_CadDrawing() noexcept(false) override;
 
@@ -45,6 +56,16 @@ public:
     void setName(const zel_UcString& name) override;
     // setName's answer: false when the name was refused or the drawing may not change.
     bool rename(const zel_UcString& name);
+    // The file name goes with the name (the document's rule, the side files of the old name included):
+    // nothing when the drawing may not change.
+    void setFileName(const zel_UcString& text) override;
+    // The document's move of the file, then the name follows; refused before anything moves when the new
+    // name belongs to another drawing's file.
+    bool renameFile(const zel_UcString& newPath) override;
+    // The document's read-in; the link file beside the drawing file goes once the file is in the database.
+    bool storeFileInDatabase() override;
+    // The link file is written first (whatever its result), then the document's restore.
+    bool restoreFileFromDatabase(bool readOnlyCopy) override;
     // The machine-independent name of the file: the computer's name, "\" and the file path.
     zel_UcString getWholeName();
     // The other drawings of the project with the same whole name (compared in capitals); 0 without
@@ -108,6 +129,8 @@ public:
     // access types unless asked for); 1, or 0 for another object.
     bool takeOverValues(zel_PropertyObject* other, bool takeNoOverwrite, bool takeCountable,
                         bool takeCountAndFill) override;
+    // Never: a drawing has no object graphic of its own (the plant object's check still runs).
+    bool canAddObjectGraphic(zel_XObjectGraphic* graphic) override;
     // The property object's revision (never a new one, always counted); the world object's is not used.
     bool revisions(bool newRevision, bool force, const zel_UcTokenString& texts) override;
 
@@ -164,8 +187,9 @@ private:
     void readXCadObjects();
     // The file path as getFilePath gives it.
     zel_UcString filePath() const;
-    // Stores the last "\"-separated part of the text as the file name; false when refused.
-    bool storeFileName(const zel_UcString& text);
+    // Whether the drawing may take the file name without sharing its whole name with another drawing of
+    // the project that has its file on disk (the clash is reported).
+    bool mayTakeFileName(const std::wstring& fileName);
     void autoAssign(vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>* excluded,
                     const char* types, const char* separator);
     void setScaleValue(zel_Float& field, const char* name, double value);

@@ -82,8 +82,17 @@ bool zel_PropertyObject::setType(const char* type)
     if (!prepareChange())
         return false;
     if (pType.length() == 0) {
+        // An object made while a project is current is filed before its type is known, under the project's
+        // type master of no type: it moves to the master of its type now, or walks by type and the project's
+        // document queries would never meet it.
+        zel_PropertyObject* owner = project();
+        const bool refile = owner && owner != this;
+        if (refile)
+            owner->removeSubObject(this, ow_LinkKind::STRUCTURE);
         pType = type;
         pTypeNr = 0;
+        if (refile)
+            owner->addSubObject(this, ow_LinkKind::STRUCTURE);
         noteChangeDone();
         return true;
     }

@@ -2,8 +2,10 @@
 
 #include "zel_RootProject.h"
 
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_DatabaseServices.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_KernelState.h"
@@ -16,6 +18,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
+#include "zel_TableLine.h"
 
 #include <atomic>
 #include <cwctype>
@@ -38,7 +41,7 @@ void showInfo(const wchar_t* key)
 
 }  // namespace
 
-zel_RootProject::zel_RootProject()
+zel_RootProject::zel_RootProject() : zel_WorldObject(zel_String("RootProject"), 6)
 {
     if (vpp_o_during_scap_p())
         return;
@@ -58,6 +61,35 @@ void zel_RootProject::initFromDatabase()
     pDBName = zel_String(databaseName().asChar());
     const std::wstring name = vc_String(pDBName.asChar()).wstr();
     setName(zel_UcString(name.empty() ? L"rootprj1" : name.c_str()));
+    if (name.empty())
+        return;
+    // The database's information line (its id, kind, owner, creation time and version) as stored values.
+    zel_TableLine* line = getDatabaseMgr()->getDatabase()->databaseInfoLine(vc_String(name.c_str()));
+    if (!line)
+        return;
+    vc_Collection<zel_Property> values;
+    line->getProperties(values, 8);
+    for (std::uint32_t i = 0; i < values.count(); ++i)
+        if (zel_Property* value = values.at(i))
+            setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
+    line->deletePropertyList(values);
+    delete line;
+}
+
+zel_RootProject::zel_RootProject(const zel_RootProject& other) : zel_WorldObject(other)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_RootProject>::Pointer()->vppConstruct(this);
+}
+
+zel_RootProject* zel_RootProject::copyPersistent() const
+{
+    try {
+        return new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(*this);
+    } catch (const PError& error) {
+        ow_model::reportDatabaseException(error, kRootProjectUnit, __LINE__);
+    }
+    return nullptr;
 }
 
 zel_RootProject::zel_RootProject(_V_ACT* act) : zel_WorldObject(act), pDBName(act) {}
@@ -232,6 +264,26 @@ void zel_RootProject::getProperties(vc_Collection<zel_Property>& values, int fla
         values.append(new zel_Property("P_path", stored->value(), this));
         deleteProperty(stored);
     }
+}
+
+zel_WorldObject* zel_RootProject::getDatabaseObject()
+{
+    if (zel_WorldObject* entry = zel_WorldObject::getDatabaseObject())
+        return entry;
+    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    const vc_String systemDb = db.systemDbName();
+    if (systemDb.isEmpty() || !db.isConnected(systemDb))
+        return nullptr;
+    zel_PersistentObject* found = nullptr;
+    try {
+        found = ow_DatabaseManagers::current().findDbNetworkByName(systemDb, databaseName());
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, kRootProjectUnit, __LINE__);
+    } catch (...) {
+        reportCaughtException(kRootProjectUnit, __LINE__);
+    }
+    return found && found->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) ? static_cast<zel_WorldObject*>(found)
+                                                                                     : nullptr;
 }
 
 void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,

@@ -22,7 +22,10 @@ public:
     explicit zel_RootProject(const zel_String& databaseName);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_RootProject(_V_ACT* act);
-    zel_RootProject(const zel_RootProject&) = delete;
+    // What a plant object copies; the database name stays empty and nothing is taken from the database.
+    zel_RootProject(const zel_RootProject& other);
+    // A new stored copy; null after a database error (reported).
+    zel_RootProject* copyPersistent() const override;
     zel_RootProject& operator=(const zel_RootProject&) = delete;
     ~zel_RootProject() noexcept(false) override;
 
@@ -34,6 +37,10 @@ public:
     // link kinds as any world object.
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
                            const zel_TypeNumberList& listB) override;
+
+    // The network entry of the root project (as any world object finds it), else the first entry of the
+    // system database named like the root project's database; null without a connected system database.
+    zel_WorldObject* getDatabaseObject() override;
 
     // The name of the object's database becomes pDBName and the object's name; without one the name is
     // "rootprj1".

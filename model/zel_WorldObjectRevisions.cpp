@@ -10,6 +10,7 @@
 
 #include "PClass.h"
 #include "ow_Document.h"
+#include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyDefinition.h"
@@ -80,6 +81,34 @@ std::wstring withArgument(const std::wstring& text, const std::wstring& argument
     }
     // A translation without a place for the argument still names it.
     return text + L" " + argument;
+}
+
+void writeRevisionIntoFile(zel_WorldObject& document, const std::wstring& file, zel_WorldObject* revision)
+{
+    // The revision's values named by "PROP_DOCUPDATE" (separated by ":"), else its sign alone, go into the
+    // file as user-defined document properties. A file that cannot take them (no compound document, say)
+    // is frozen as it is.
+    vc_Collection<vc_String> names;
+    vc_Collection<vc_String> values;
+    if (zel_Property* update = document.getProperty(zel_UcString(L"PROP_DOCUPDATE"))) {
+        const zel_UcTokenString words(update->value().asWChar(), L":");
+        document.deleteProperty(update);
+        for (int i = 0; i < words.wordNumber(); ++i) {
+            const std::wstring name = words.word(i).asWChar();
+            if (name.empty())
+                continue;
+            names.append(new vc_String(name.c_str()));
+            values.append(new vc_String(revision->getPropertyValue(name.c_str())));
+        }
+    } else if (zel_Property* sign = revision->getProperty(zel_UcString(L"REVISION"))) {
+        names.append(new vc_String(L"REVISION"));
+        values.append(new vc_String(sign->value().asWChar()));
+        revision->deleteProperty(sign);
+    }
+    if (names.count() != 0)
+        ow_FileUtil().writeCustomProperties(win::ToNativePath(file).c_str(), names, values);
+    names.clearAndDestroy();
+    values.clearAndDestroy();
 }
 
 }  // namespace
@@ -206,6 +235,8 @@ zel_WorldObject* zel_WorldObject::makeRevisionDocument(const zel_UcTokenString* 
         return nullptr;
 
     if (mode != 2 && source != L"L") {
+        if (revision)
+            writeRevisionIntoFile(*this, source, revision);
         if (!win::CopyFile(win::ToNativePath(source), win::ToNativePath(target), true))
             return nullptr;
         win::SetFileReadOnly(win::ToNativePath(target));

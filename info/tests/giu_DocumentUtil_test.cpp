@@ -22,10 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace documentutiltest {
 
@@ -317,6 +320,78 @@ TEST_F(DocumentUtilTest, AFileBeyondWhatOneCommitCarriesStaysOnDisk)
     EXPECT_TRUE(onDisk(small));  // the run failed: no disk file goes
     EXPECT_TRUE(onDisk(large));
     EXPECT_NE(errors.shown.find(L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS"), std::wstring::npos);
+}
+
+TEST_F(DocumentUtilTest, ADataVolumeIsAddedWhenTheDatabaseRunsShortOfRoom)
+{
+    rewriteIni("VERSANT_VOLSIZE=1024\n");
+    const vc_String database = project->databaseName();
+    const zel_String name(database.asChar());
+    // Leaves the database between extra - 1 and extra MiB of room: its data volumes of 1 MB each, its system
+    // volume the rest.
+    const auto leaveRoom = [&](int extra) {
+        NameValueList profile;
+        db->readBackendProfile(database, &profile);
+        int64_t capacity = 0;
+        for (std::size_t i = 0; i < profile.size(); ++i)
+            if (profile.name_at(i) == "sysvol" || profile.name_at(i) == "datavol")
+                capacity += int64_t(std::atoll(profile.value_at(i))) * 1024;
+        const int64_t used = capacity - db->freeSpace(name);
+        NameValueList smaller;
+        int datavols = 0;
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            if (profile.name_at(i) == "sysvol")
+                smaller.add("sysvol", (std::to_string(used / 1024 + extra - datavols) + "M\tsystem").c_str());
+            else if (profile.name_at(i) == "datavol")
+                ++datavols, smaller.add("datavol", ("1M" + std::string(std::strchr(profile.value_at(i), '\t'))).c_str());
+            else
+                smaller.add(profile.name_at(i).c_str(), profile.value_at(i));
+        }
+        ASSERT_TRUE(db->writeBackendProfile(database, &smaller));
+    };
+    const auto volumes = [&] {
+        std::vector<std::string> names;
+        NameValueList profile;
+        db->readBackendProfile(database, &profile);
+        for (std::size_t i = 0; i < profile.size(); ++i)
+            if (profile.name_at(i) == "datavol") {
+                const std::string value = profile.value_at(i);
+                names.push_back(value.substr(value.find('\t') + 1));
+            }
+        return names;
+    };
+
+    // Room for twice the started MiB of the file: nothing is added.
+    leaveRoom(3);
+    ASSERT_GE(db->freeSpace(name), 2048);
+    ASSERT_LT(db->freeSpace(name), 4096);
+    ow_Document* fits = document(L"fits.bin", std::string(200000, 'f'));
+    EXPECT_TRUE(util.readInDocument(fits, false));
+    EXPECT_TRUE(volumes().empty());
+
+    // A file of 1.5 MiB (2 started) needs 4 MiB of room: a volume is added first, named after the volumes
+    // the database will have.
+    const struct {
+        const wchar_t* file;
+        std::vector<std::string> after;
+    } cases[] = {{L"large1.bin", {"system2"}}, {L"large2.bin", {"system2", "system3"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vc_String(c.file).asChar());
+        leaveRoom(2);
+        ASSERT_LT(db->freeSpace(name), 4096);
+        ow_Document* large = document(c.file, std::string(1536 * 1024, 'l'));
+        EXPECT_TRUE(util.readInDocument(large, false));
+        EXPECT_TRUE(large->hasNoFile());
+        EXPECT_EQ(volumes(), c.after);
+        EXPECT_GT(db->freeSpace(name), 1024 * 1000);
+    }
+
+    // Switched off, the room is not looked at.
+    rewriteIni("VERSANT_VOLSIZE=1024\nADD_NEW_VOL_ON_READIN=OFF\n");
+    leaveRoom(2);
+    ow_Document* unchecked = document(L"unchecked.bin", std::string(1536 * 1024, 'u'));
+    EXPECT_TRUE(util.readInDocument(unchecked, false));
+    EXPECT_EQ(volumes().size(), 2u);
 }
 
 }  // namespace documentutiltest

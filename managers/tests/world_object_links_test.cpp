@@ -486,8 +486,9 @@ TEST_F(CopiedLinksTest, TheSkipModeDecidesWhichPartsStayBehind)
 TEST_F(CopiedLinksTest, ADependentCopyOfADocumentTakesAFreeFileName)
 {
     zel_Project* project = newProject();
-    m_dom->set_default_db("plant.prj");
     zel_WorldObject* owner = world("ZEL-TANK", L"T", "plant.prj");
+    // The document lies in the project's database, as the copies will.
+    m_dom->set_default_db("plant.prj");
     auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
     document->setType("ZEL-RDOC");
     project->addWorldObject(owner);
@@ -501,10 +502,6 @@ TEST_F(CopiedLinksTest, ADependentCopyOfADocumentTakesAFreeFileName)
     m_dom->set_default_db("plant.sys");
     ASSERT_NE(copyOf(document), nullptr);
     ASSERT_TRUE(copyOf(document)->is_instance_of(PClassObject<ow_Document>::Pointer()));
-    // A document made while a project is current is filed before it has its type code, and the project's
-    // document query does not find it: the free name cannot be told until documents are filed by their
-    // type when it is set.
-    GTEST_SKIP() << "the project's document query does not find a document filed before its type was set";
     auto* copied = static_cast<ow_Document*>(static_cast<zel_PropertyObject*>(copyOf(document)));
     EXPECT_EQ(std::wstring(document->getFileName().asWChar()), L"plan.pdf");
     const std::wstring name = copied->getFileName().asWChar();

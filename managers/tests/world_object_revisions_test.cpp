@@ -2,6 +2,7 @@
 // read-only revision file beside the document's file; report languages; and the object's read-only list,
 // its entry in the database network and its leaving the type master.
 
+#include "compound_file.h"
 #include "console_catcher.h"
 #include "formula_test_support.h"
 
@@ -18,11 +19,13 @@
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_RootProject.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,48 @@ TEST_F(WorldObjectRevisionsTest, ARevisionKeepsTheDocumentsValuesAndFreezesItsFi
     EXPECT_EQ(revise(doc, L"again|B"), 1);
     EXPECT_EQ(revisionsOf(doc).size(), 2u);
     EXPECT_EQ(readBytes(frozen), "drawing");
+}
+
+TEST_F(WorldObjectRevisionsTest, TheRevisionsValuesGoIntoACompoundDocumentBeforeItIsFrozen)
+{
+    struct Case {
+        const char* file;
+        const wchar_t* update;  // "PROP_DOCUPDATE", none when null
+        std::map<std::string, std::string> written;
+    } cases[] = {
+        // Without a list only the sign goes in.
+        {"sheet.doc", nullptr, {{"REVISION", "B"}, {"P_revisioncomment", "<none>"}}},
+        // The listed names with the revision object's values; a name it lacks gets an empty value, and an
+        // empty word between separators is no name.
+        {"list.doc", L"P_revisioncomment::NOT_THERE:P_comment",
+         {{"REVISION", "<none>"}, {"P_revisioncomment", "issued"}, {"NOT_THERE", ""}, {"P_comment", "shown"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder + "/" + c.file;
+        compoundfile::makeCompoundFile(path);
+        zel_WorldObject* sheet = make("ZEL-RDOC", L"sheet");
+        set(sheet, "P_filename", wide(path).c_str());
+        set(sheet, "REVISION", L"A");
+        set(sheet, "P_revisioncomment", L"");
+        set(sheet, "P_comment", L"shown");
+        if (c.update)
+            set(sheet, "PROP_DOCUPDATE", c.update);
+        ASSERT_EQ(revise(sheet, L"issued|B"), 1);
+
+        // The document's file and its frozen copy both carry the values; every stream keeps its bytes.
+        std::string frozen = path;
+        frozen.insert(frozen.size() - 4, "_REVISION_B");
+        for (const std::string& file : {path, frozen}) {
+            SCOPED_TRACE(file);
+            const compoundfile::Read read = compoundfile::readBack(file);
+            for (const auto& [name, value] : c.written)
+                EXPECT_EQ(read.property(name.c_str()), value) << name;
+            EXPECT_EQ(read.wordDocument, compoundfile::body());
+            EXPECT_EQ(read.inner, "inner");
+        }
+        EXPECT_TRUE(win::IsFileReadOnly(wide(frozen)));
+    }
 }
 
 TEST_F(WorldObjectRevisionsTest, CopyingAllValuesIsASetting)
@@ -315,6 +360,22 @@ TEST_F(WorldObjectRevisionsTest, TheNetworkEntryIsTheOneUnderTheObjectsDatabase)
     ow_DbNetwork* later = entryUnder(L"third.prj");
     (void)later;
     EXPECT_EQ(pipe->getDatabaseObject(), here);
+}
+
+TEST_F(WorldObjectRevisionsTest, ARootProjectFindsTheEntryNamedLikeItsDatabase)
+{
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    EXPECT_EQ(root->getDatabaseObject(), nullptr);
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(L"other.prj"));
+    EXPECT_EQ(root->getDatabaseObject(), nullptr);
+    ow_DbNetwork* named = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(root->databaseName().asWChar()));
+    ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(root->databaseName().asWChar()));
+    EXPECT_EQ(root->getDatabaseObject(), named);
+    // The entry that carries the root project's own LOID comes first.
+    ow_DbNetwork* own = ow_DbNetwork::createEntry(zel_String("RootProject"), zel_UcString(L"root"));
+    own->setLoid(theDatabase().loidText(root));
+    EXPECT_EQ(root->getDatabaseObject(), own);
 }
 
 }  // namespace

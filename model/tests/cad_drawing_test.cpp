@@ -9,6 +9,7 @@
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -33,6 +34,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -306,6 +308,131 @@ TEST_F(CadDrawingTest, ANameOfAnotherDrawingsFileIsRefusedAndThatDrawingKeepsIts
     zel_CadDrawing* loose = drawing(nullptr, reinterpret_cast<zel_Project*>(-1));
     EXPECT_EQ(loose->collectDrawingsWithSameName(same), 0);
     EXPECT_TRUE(loose->rename(zel_UcString(L"C:\\plans\\A.dwg")));
+}
+
+TEST_F(CadDrawingTest, NamingThroughTheDocumentKeepsNameAndFileTogether)
+{
+    const auto exists = [&](const wchar_t* name) { return win::FileExists(win::FromOsPath(nativeFile(name))); };
+    const auto touch = [&](const wchar_t* name) { wintest::writeBytes(nativeFile(name), "x"); };
+    zel_CadDrawing* first = drawing(L"A.dwg");
+    zel_CadDrawing* second = drawing(L"B.dwg");
+    ow_Document* asDocument = second;
+
+    // A name another drawing's file has is refused before anything changes: the side files of the
+    // drawing's own name stay with it.
+    for (const wchar_t* side : {L"B.dwg.ddf", L"B.bak"})
+        touch(side);
+    asDocument->setFileName(zel_UcString(L"a.DWG"));
+    EXPECT_EQ(drawingText(second->*kFileName), L"B.dwg");
+    EXPECT_EQ(drawingText(second->name()), folder + L"\\B.dwg");
+    EXPECT_EQ(drawingText(first->name()), folder + L"\\A.dwg");
+    EXPECT_TRUE(exists(L"B.dwg.ddf"));
+    EXPECT_TRUE(exists(L"B.bak"));
+
+    // Taken: the name follows the file name, and the old name's side files go, except those of a base
+    // name another document of the project keeps a file of.
+    auto* sheet = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    sheet->setType("ZEL-RDOC");
+    project->addWorldObject(sheet);
+    sheet->setFileName(zel_UcString(L"B.xls"));
+    touch(L"B.xls");
+    asDocument->setFileName(zel_UcString(L"C:\\plans\\C.dwg"));
+    EXPECT_EQ(drawingText(second->*kFileName), L"C.dwg");
+    EXPECT_EQ(drawingText(second->name()), folder + L"\\C.dwg");
+    EXPECT_FALSE(exists(L"B.dwg.ddf"));
+    EXPECT_TRUE(exists(L"B.bak"));
+    // "P_filename" goes the same way.
+    zel_Property file("P_filename", L"D.dwg", second);
+    second->setProperty(&file, true);
+    EXPECT_EQ(drawingText(second->name()), folder + L"\\D.dwg");
+}
+
+TEST_F(CadDrawingTest, RenamingTheFileMovesItAndTheNameFollows)
+{
+    zel_CadDrawing* d = drawing(L"r.dwg");
+    wintest::writeBytes(nativeFile(L"r.dwg"), "plan");
+    ASSERT_TRUE(d->renameFile(zel_UcString((folder + L"\\s.dwg").c_str())));
+    EXPECT_EQ(wintest::readBytes(nativeFile(L"s.dwg")), "plan");
+    EXPECT_EQ(drawingText(d->zel_WorldObject::name()), folder + L"\\s.dwg");
+    EXPECT_EQ(drawingText(d->*kFileName), L"s.dwg");
+
+    // Another drawing names a file that is not on disk: the move is refused before the file moves, so the
+    // drawing never loses its file.
+    drawing(L"t.dwg");
+    EXPECT_FALSE(d->renameFile(zel_UcString((folder + L"\\t.dwg").c_str())));
+    EXPECT_EQ(wintest::readBytes(nativeFile(L"s.dwg")), "plan");
+    EXPECT_FALSE(win::FileExists(win::FromOsPath(nativeFile(L"t.dwg"))));
+    EXPECT_EQ(drawingText(d->name()), folder + L"\\s.dwg");
+}
+
+TEST_F(CadDrawingTest, TheLinkFileGoesWithTheFileIntoTheDatabaseAndComesBackFirst)
+{
+    zel_CadDrawing* d = drawing(L"f.dwg");
+    const std::string file = nativeFile(L"f.dwg");
+    const std::string ddf = nativeFile(L"f.dwg.ddf");
+    wintest::writeBytes(file, "drawing bytes");
+    wintest::writeBytes(ddf, "[VSKR]\r\nLOID=old\r\n");
+    ASSERT_TRUE(d->storeFileInDatabase());
+    EXPECT_TRUE(d->hasNoFile());
+    EXPECT_FALSE(win::FileExists(win::FromOsPath(ddf)));
+
+    ASSERT_TRUE(win::DeleteFile(win::FromOsPath(file)));
+    ASSERT_TRUE(d->restoreFileFromDatabase(false));
+    EXPECT_EQ(wintest::readBytes(file), "drawing bytes");
+    EXPECT_EQ(wintest::readBytes(ddf), "[VSKR]\r\nLOID=" + std::string(db->loidText(d).asChar()) +
+                                           "\r\nDB=" + d->databaseName().asChar() + "\r\n");
+    // A file that cannot be read in leaves the link file where it is.
+    zel_CadDrawing* missing = drawing(L"m.dwg");
+    wintest::writeBytes(nativeFile(L"m.dwg.ddf"), "[VSKR]\r\n");
+    EXPECT_FALSE(missing->storeFileInDatabase());
+    EXPECT_TRUE(win::FileExists(win::FromOsPath(nativeFile(L"m.dwg.ddf"))));
+}
+
+TEST_F(CadDrawingTest, ACopyIsADrawingWithKeysOfItsOwnAndNoCadObjects)
+{
+    zel_CadDrawing* d = drawing(L"c.dwg");
+    std::unique_ptr<zel_GraphicKey> pid(key(2, 2, "PID"));
+    vc_Collection<zel_GraphicKey> keys;
+    keys.append(pid.get());
+    d->setGraphicKeys(keys);
+    d->saveIdentity(false);
+    d->setCurrentScale(2.5);
+    d->setCurrentUnitFactor(1000.0);
+    storeContents(d, "stored drawing");
+    graphicOf(world("ZEL-PUMP"), d);
+
+    const struct {
+        const char* what;
+        bool current;
+    } cases[] = {{"no project current", false}, {"the project current", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ow_GlobalContext::instance().setCurrentProject(c.current ? project : nullptr, false);
+        zel_CadDrawing* copy = d->copyPersistent();
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(copy->is_instance_of(PClassObject<zel_CadDrawing>::Pointer()));
+        EXPECT_EQ(std::string(copy->type().asChar()), "CadDrawing");
+        EXPECT_EQ(std::string(copy->getLOID().asChar()), std::string(d->getLOID().asChar()));
+        EXPECT_EQ(std::string(copy->getDbName().asChar()), std::string(d->getDbName().asChar()));
+        EXPECT_EQ(copy->getCurrentScale(), 2.5);
+        EXPECT_EQ(copy->getCurrentUnitFactor(), 1000.0);
+        EXPECT_EQ(drawingText(copy->*kFileName), L"c.dwg");
+        EXPECT_FALSE(copy->hasNoStoredContents());
+        EXPECT_NE((copy->*kContents).loid(), (d->*kContents).loid());
+        // Keys equal to the source's, stored apart from them; the source keeps its own.
+        ASSERT_EQ((copy->*kKeys).size(), 1u);
+        EXPECT_NE((copy->*kKeys)[0].loid(), (d->*kKeys)[0].loid());
+        EXPECT_TRUE(copy->hasGraphicKey(*pid));
+        EXPECT_NE(alive<zel_GraphicKey>((d->*kKeys)[0].loid()), nullptr);
+        EXPECT_EQ((copy->*kCadObjects).size(), 0u);
+        EXPECT_EQ((d->*kCadObjects).size(), 1u);
+        EXPECT_EQ(copy->project(), c.current ? static_cast<zel_PropertyObject*>(project) : nullptr);
+    }
+    // A drawing never takes an object graphic of its own.
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    EXPECT_FALSE(d->canAddObjectGraphic(graphic));
+    EXPECT_TRUE(world("ZEL-PUMP")->canAddObjectGraphic(graphic));
 }
 
 TEST_F(CadDrawingTest, StatusKeyFollowsTheFile)

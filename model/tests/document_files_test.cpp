@@ -202,6 +202,16 @@ TEST_F(DocumentFilesTest, RenameMovesTheFileWithoutOverwritingAndStaysInTheProje
     EXPECT_EQ(text(doc->getFileName()), L"second.txt");
     EXPECT_EQ(read(folder + L"\\second.txt"), "one");
     EXPECT_FALSE(exists(folder + L"\\first.txt"));
+
+    // The document keeps only a file name: a move into another folder would lose the file to it, so none
+    // is made; a bare name is taken in the document's own folder, never in the process's working folder.
+    win::CreateDirectories(folder + L"\\sub");
+    EXPECT_FALSE(doc->renameFile(zel_UcString((folder + L"\\sub\\third.txt").c_str())));
+    EXPECT_FALSE(exists(folder + L"\\sub\\third.txt"));
+    EXPECT_EQ(read(doc->filePath().asWChar()), "one");
+    EXPECT_TRUE(doc->renameFile(zel_UcString(L"third.txt")));
+    EXPECT_EQ(read(folder + L"\\third.txt"), "one");
+    EXPECT_EQ(read(doc->filePath().asWChar()), "one");
 }
 
 // --- stored contents ---------------------------------------------------------------------------------------

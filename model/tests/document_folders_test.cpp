@@ -4,6 +4,8 @@
 #include "project_test_support.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
@@ -19,6 +21,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
+#include "zel_TableLine.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +309,43 @@ TEST_F(DocumentFoldersTest, RootPathsAreNumberedAgainstTheNetwork)
     EXPECT_EQ(text(root->getPath()), base + L"_1");
     EXPECT_EQ(root->getPropertyValue(L"P_path").wstr(), base + L"_1");
     zel_RootProject::installUsedRootPaths(nullptr);
+}
+
+TEST_F(DocumentFoldersTest, ARootProjectTakesOverItsDatabasesInformation)
+{
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    EXPECT_EQ(std::string(root->type().asChar()), "RootProject");
+    EXPECT_EQ(root->kindCode(), 6);
+    // The values of the database's information line, as the database layer describes the database, are
+    // stored values of the root project.
+    zel_TableLine* line = getDatabaseMgr()->getDatabase()->databaseInfoLine(root->databaseName());
+    ASSERT_NE(line, nullptr);
+    vc_Collection<zel_Property> expected;
+    line->getProperties(expected, 8);
+    ASSERT_GE(expected.count(), 5u);
+    for (std::uint32_t i = 0; i < expected.count(); ++i) {
+        const std::string name = expected.at(i)->name().asChar();
+        zel_Property* stored = root->zel_PropertyObject::getProperty(zel_UcString(vc_String(name.c_str()).asWChar()));
+        ASSERT_NE(stored, nullptr) << name;
+        EXPECT_EQ(std::wstring(stored->value().asWChar()), std::wstring(expected.at(i)->value().asWChar())) << name;
+        EXPECT_NE(stored->storedProperty(), nullptr) << name;
+        root->deleteProperty(stored);
+    }
+    EXPECT_EQ(root->getPropertyValue(L"P_dbname").wstr(), root->databaseName().wstr());
+    line->deletePropertyList(expected);
+    delete line;
+
+    // A copy is a root project with the values, and without a database name of its own.
+    ASSERT_TRUE(root->setPath(zel_UcString(L"PLANT")));
+    zel_RootProject* copy = root->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->is_instance_of(PClassObject<zel_RootProject>::Pointer()));
+    EXPECT_EQ(std::string(copy->type().asChar()), "RootProject");
+    EXPECT_EQ(copy->kindCode(), 6);
+    EXPECT_EQ(std::string(copy->getDBName().asChar()), "");
+    EXPECT_EQ(copy->getPropertyValue(L"P_path").wstr(), L"PLANT");
+    EXPECT_EQ(copy->getPropertyValue(L"P_dbname").wstr(), root->databaseName().wstr());
 }
 
 TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk)

@@ -514,6 +514,40 @@ TEST_F(ProjectServicesTest, ObjectsOfTypeCodesComeCodeByCode)
     EXPECT_THAT(objectsOf(listed), ElementsAre(pipe1, pipe2, cabinet));
 }
 
+TEST_F(ProjectServicesTest, ObjectsMadeBeforeTheirTypeAreFiledUnderItWhenItIsSet)
+{
+    // Made while the project is current, the objects join it before they have a type code.
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    auto* doc = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    auto* pump = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject;
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    ASSERT_EQ(doc->project(), project);
+    ASSERT_EQ(pump->project(), project);
+    doc->setType("ZEL-RDOC");
+    pump->setType("ZEL-PUMP");
+
+    EXPECT_EQ(doc->project(), project);
+    EXPECT_EQ(pump->project(), project);
+    vc_Collection<zel_PropertyObject> documents;
+    EXPECT_TRUE(project->getDocuments(documents));
+    EXPECT_THAT(objectsOf(documents), ElementsAre(doc));
+    vc_Collection<zel_PropertyObject> pumps;
+    project->collectObjectsOfTypes(zel_TokenString("ZEL-PUMP", ""), pumps);
+    EXPECT_THAT(objectsOf(pumps), ElementsAre(pump));
+    // Each is held once, by the master of its own type.
+    vc_Collection<zel_PropertyObject> all;
+    project->getWorldObjects(all);
+    EXPECT_THAT(objectsOf(all), ::testing::UnorderedElementsAre(doc, pump));
+    for (ow_TypeMaster* master : mastersOf(project))
+        if (master->type().length() == 0)
+            EXPECT_EQ(master->worldObjectCount(), 0);
+    // A type set again goes on by the ordinary type change.
+    pump->setType("ZEL-VALV");
+    vc_Collection<zel_PropertyObject> valves;
+    project->collectObjectsOfTypes(zel_TokenString("ZEL-VALV", ""), valves);
+    EXPECT_THAT(objectsOf(valves), ElementsAre(pump));
+}
+
 TEST_F(ProjectServicesTest, ObjectsByPropertyValueAndPattern)
 {
     zel_WorldObject* top = world("ZEL-AREA");
