@@ -91,6 +91,11 @@ zel_XConnectionMarker* zel_XConnectionMarker::copyPersistent()
     return nullptr;
 }
 
+zel_PersistentObject* zel_XConnectionMarker::copyPersistent() const
+{
+    return const_cast<zel_XConnectionMarker*>(this)->copyPersistent();
+}
+
 void zel_XConnectionMarker::changeHook(ObjectPairMap& pairs)
 {
     zel_XCadObject::changeHook(pairs);

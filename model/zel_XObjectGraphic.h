@@ -170,6 +170,8 @@ public:
     zel_XObjectGraphic& copyFrom(const zel_XObjectGraphic& source);
     // A new persistent copy, or null after a reported database error.
     zel_XObjectGraphic* copyPersistent() override;
+    // The same for the copier of object trees, which asks every object through the persistent base.
+    zel_PersistentObject* copyPersistent() const override;
     // After a copy of objects: the copy joins the copied plant object (or the source's, or a new copy of it)
     // and gets copies of the source's texts and markers that were not copied.
     void changeHook(ObjectPairMap& pairs) override;
@@ -185,6 +187,10 @@ public:
     // Markers of a parametric graphic take the positions and directions the host reports: 0 without host or
     // entry, 1 not parametric, else the host's answer.
     int placeMarkersAtConnectionPoints();
+    // Kind 0x400 with a connection marker: the marker is linked to (taken from) this graphic, as the delete
+    // pool's restore of a cut marker link needs it. 1 when done.
+    int addSubObject(zel_PropertyObject* object, int linkKind) override;
+    int removeSubObject(zel_PropertyObject* object, int linkKind) override;
     // Markers no longer at the place of a partner marker are disconnected from it. 1.
     int disconnectMovedMarkers();
     // Writes the properties, tells the host the graphic changed and hands it the texts' values. 1.

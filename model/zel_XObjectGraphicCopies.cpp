@@ -93,6 +93,25 @@ bool checkSubList(zel_XObjectGraphic* graphic, BiLinkVstr<T>& list, bool repair,
     return found;
 }
 
+// A stored copy of the text in its own class, or null: a copy of another class (a text class that cannot copy
+// itself as a text) is deleted again rather than left behind unlinked.
+zel_PersistentObject* copyOfText(zel_XPropertyText* text)
+{
+    zel_PersistentObject* copies[] = {static_cast<const zel_PersistentObject*>(text)->copyPersistent(), nullptr};
+    if (!dynamic_cast<zel_XPropertyText*>(copies[0])) {
+        if (copies[0])
+            copies[0]->deleteObject();
+        copies[1] = text->copyPersistent();
+        if (!dynamic_cast<zel_XPropertyText*>(copies[1])) {
+            if (copies[1])
+                copies[1]->deleteObject();
+            return nullptr;
+        }
+        return copies[1];
+    }
+    return copies[0];
+}
+
 }  // namespace
 
 // --- copies ------------------------------------------------------------------------------------------------------
@@ -132,6 +151,11 @@ zel_XObjectGraphic* zel_XObjectGraphic::copyPersistent()
         ow_model::reportDatabaseException(error, kCopiesUnit, __LINE__);
     }
     return nullptr;
+}
+
+zel_PersistentObject* zel_XObjectGraphic::copyPersistent() const
+{
+    return const_cast<zel_XObjectGraphic*>(this)->copyPersistent();
 }
 
 void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
@@ -183,7 +207,8 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
                         const vc_String theirs = sourceOwner->databaseName();
                         if (!mine.isEmpty() && !theirs.isEmpty() && mine != theirs)
                             return;
-                        target = dynamic_cast<zel_ObjectWithGraphic*>(sourceOwner->copyPersistent());
+                        target = dynamic_cast<zel_ObjectWithGraphic*>(
+                            static_cast<const zel_PersistentObject*>(sourceOwner)->copyPersistent());
                     }
                     if (!target)
                         return;
@@ -223,13 +248,7 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
                         newHandles.append(&newHandle);
                     copy = text->copyForHandles(0, newHandles);
                 } else {
-                    copy = text->copyPersistent();
-                }
-                // A text that cannot copy itself as a text yet gives no copy (a plain property object would
-                // stay behind unlinked).
-                if (copy && !dynamic_cast<zel_XPropertyText*>(copy)) {
-                    copy->deleteObject();
-                    copy = nullptr;
+                    copy = copyOfText(text);
                 }
                 if (copy)
                     pairs.add(text, copy, false);
@@ -260,7 +279,7 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
                     }
                     return;
                 }
-                copy = marker->copyPersistent();
+                copy = static_cast<const zel_PersistentObject*>(marker)->copyPersistent();
             }
             if (copy)
                 pairs.add(marker, copy, false);
@@ -346,8 +365,9 @@ zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false)
         if (i >= pConnectionMarker.size())
             continue;
         ow_model::guardAccess(this, kCopiesUnit, __LINE__, [&] {
+            // A delete runs the marker's own destructor, which takes it out of this list.
             if (auto* marker = pConnectionMarker[i].as<zel_XConnectionMarker>())
-                marker->deleteObject();
+                delete marker;
             else
                 pConnectionMarker.shift_over_index(i);
         });
@@ -357,7 +377,7 @@ zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false)
             continue;
         try {
             if (auto* text = pPropertyTexts[i].as<zel_XPropertyText>())
-                text->deleteObject();
+                delete text;
             else
                 pPropertyTexts.shift_over_index(i);
         } catch (...) {

@@ -15,6 +15,7 @@
 #include "vc_Array.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Point.h"
 #include "zel_UcString.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr const char* kSubObjectsUnit = "XOBJGRA";
 constexpr int kGraphicsKind = 0x10;
 constexpr int kGraphicLink = 16;
+constexpr int kMarkerLink = 0x400;
 // A right angle less the tolerance: directions closer than this to an axis belong to it.
 constexpr double kRightAngle = 1.5707963267948966;
 constexpr double kAngleTolerance = 1.1e-10;
@@ -109,6 +111,34 @@ void zel_XObjectGraphic::collectGraphics(vc_Collection<zel_PersistentObject>& de
 
     for (std::uint32_t i = 0; i < markers.count(); ++i)
         ow_model::guardAccess(this, kSubObjectsUnit, __LINE__, [&] { markers.at(i)->setDeleted(false); });
+}
+
+int zel_XObjectGraphic::addSubObject(zel_PropertyObject* object, int linkKind)
+{
+    auto* marker = dynamic_cast<zel_XConnectionMarker*>(object);
+    if (linkKind != kMarkerLink || !marker)
+        return zel_XCadObject::addSubObject(object, linkKind);
+    if (!prepareChange())
+        return 0;
+    if (!pConnectionMarker.contains(marker)) {
+        pConnectionMarker.add(marker);
+        zel_ChangeNotices::current()->linkAdded(this, marker, kMarkerLink);
+    }
+    noteChangeDone();
+    return 1;
+}
+
+int zel_XObjectGraphic::removeSubObject(zel_PropertyObject* object, int linkKind)
+{
+    auto* marker = dynamic_cast<zel_XConnectionMarker*>(object);
+    if (linkKind != kMarkerLink || !marker)
+        return zel_XCadObject::removeSubObject(object, linkKind);
+    if (!prepareChange())
+        return 0;
+    if (pConnectionMarker.remove(marker))
+        zel_ChangeNotices::current()->linkRemoved(this, marker, kMarkerLink);
+    noteChangeDone();
+    return 1;
 }
 
 int zel_XObjectGraphic::placeMarkersAtConnectionPoints()

@@ -181,6 +181,26 @@ public:
                         const zel_Point& from, const zel_Point& to, bool flag) override;
     bool copyGraphicEntity(zel_XCadObject* object, zel_XCadObject* copy, int64_t a, int64_t b) override;
 
+    // --- object graphics and connection markers (markers in the drawing, property transfer) ----------
+    int insertReferenceMarker(const zel_UcString& graphicHandle, const zel_Point& position, zel_UcString& handle,
+                              const zel_UcString& name) override;
+    int updateEntity(const zel_UcString& handle, int mode) override;
+    // Offsets and directions stay as they are (the graphic's coordinates are the drawing's).
+    int toEntityCoordinates(const zel_UcString& graphicHandle, zel_Vector& offset) override;
+    void toEntityDirection(const zel_UcString& graphicHandle, zel_Vector& vector) override;
+    void placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first, const zel_Point& second,
+                               double a, double b, double c) override;
+    void setEntityLayerData(const zel_UcString& handle, const zel_UcString& layer, int colour,
+                            const zel_UcString& lineType) override;
+    void graphicChanged(zel_XObjectGraphic* graphic) override;
+    void refreshEntity(const zel_UcString& qualifiedHandle) override;
+    void refreshGraphicEntities(zel_XObjectGraphic* graphic) override;
+    int copyGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* copy, long long a, long long b) override;
+    // Values readEntityAttributes hands back for every entity, in this order (name, value).
+    std::vector<std::pair<std::string, std::string>> entityAttributes;
+    void readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
+                              zel_XObjectGraphic* graphic) override;
+
 private:
     // Records the line; throws when the operation is to throw.
     void record(const std::string& operation, const std::string& rest);
