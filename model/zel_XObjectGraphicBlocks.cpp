@@ -136,8 +136,13 @@ void zel_XObjectGraphic::appendHandle(const zel_UcString& handle)
         entities->readEntityAttributes(handle, values, this);
         // Last first: of two values of one name the first in the list is stored last and wins.
         for (std::uint32_t i = values.count(); i-- > 0;)
-            if (zel_Property* value = values.at(i))
-                setPropertyFrom(value);
+            if (zel_Property* value = values.at(i)) {
+                // A value the host made has no stored text behind it: its own text is stored.
+                if (value->storedProperty())
+                    setPropertyFrom(value);
+                else
+                    setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
+            }
         deletePropertyList(values);
     });
     zel_XCadObject::appendHandle(handle);

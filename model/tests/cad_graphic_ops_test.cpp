@@ -9,6 +9,8 @@
 
 #include "ObjectPairMap.h"
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_DeletedSet.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -18,6 +20,7 @@
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
+#include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
@@ -704,6 +707,219 @@ TEST_F(GraphicOpsTest, MarkersGoToTheListsOfTheAxesTheyLieWithin)
         add(minusY, "-Y");
         EXPECT_EQ(lists, cases[i].lists) << i;
     }
+}
+
+// --- the graphic's CAD operations ---------------------------------------------------------------------------------
+
+TEST_F(GraphicOpsTest, MovingAGraphicCarriesOnlyMarkersThatKnowWhereTheyAre)
+{
+    host.attach();
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    zel_XConnectionMarker* placed = marker(g, "IN");
+    const std::string placedEntity = host.addEntity(12, 20, 0);
+    placed->appendHandle(zel_UcString(placedEntity.c_str()));
+    placed->setOrigin(zel_Point(12, 20, 0));
+    zel_XConnectionMarker* lost = marker(g, "OUT");
+    const std::string lostEntity = host.addEntity(50, 50, 0);
+    lost->appendHandle(zel_UcString(lostEntity.c_str()));
+    lost->setOriginValid(false);
+
+    EXPECT_EQ(g->moveTo(zel_Point(100, 100, 0)), 1);
+    const auto& moved = host.entity(placedEntity).point;
+    EXPECT_EQ(std::vector<double>(moved, moved + 3), std::vector<double>({102, 100, 0}));
+    // The marker without a valid origin stays where it is (it does not take the offset of the one before).
+    const auto& kept = host.entity(lostEntity).point;
+    EXPECT_EQ(std::vector<double>(kept, kept + 3), std::vector<double>({50, 50, 0}));
+
+    host.detach();
+    EXPECT_EQ(g->moveTo(zel_Point(0, 0, 0)), 0);
+}
+
+TEST_F(GraphicOpsTest, TheCopyForNewEntitiesGivesTheSwitchBackAsItFoundIt)
+{
+    host.attach();
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    g->setPropertyText(vc_String("Layer"), vc_String("PUMPS"), false);
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    vc_Collection<zel_UcString> handles;
+    for (int before : {0, 1}) {
+        context.setCopyEntitiesWithObjects(before);
+        auto* copy = dynamic_cast<zel_XObjectGraphic*>(g->copyForHandles(7, handles));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(context.copyEntitiesWithObjects(), before);
+        EXPECT_EQ(copy->getHandles().wordNumber(), 0);
+        EXPECT_EQ(valueOf(copy, L"Layer"), "PUMPS");
+        EXPECT_EQ(copy->graphicObject(), nullptr);
+    }
+    context.setCopyEntitiesWithObjects(1);
+    // Refused by the host: no copy is left.
+    host.failing = {"copyGraphic"};
+    EXPECT_EQ(g->copyForHandles(7, handles), nullptr);
+}
+
+TEST_F(GraphicOpsTest, AMarkersCopyForNewEntitiesTakesItsDataAndTheFirstHandle)
+{
+    host.attach();
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    zel_XConnectionMarker* m = marker(g, "IN");
+    m->setPositionIndex(3);
+    m->setConnVector(zel_Vector(0, -1, 0));
+    vc_Collection<zel_UcString> none;
+    auto* bare = dynamic_cast<zel_XConnectionMarker*>(m->copyForHandles(0, none));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getHandles().wordNumber(), 0);
+    EXPECT_EQ(bare->getPositionIndex(), 3);
+    EXPECT_EQ(bare->connVector().y(), -1.0);
+    EXPECT_TRUE(bare->isConnectionChanged());
+    EXPECT_EQ(bare->objectGraphic(), nullptr);
+
+    zel_UcString handle(host.addEntity(1, 1, 0).c_str());
+    vc_Collection<zel_UcString> one;
+    one.append(&handle);
+    auto* withHandle = dynamic_cast<zel_XConnectionMarker*>(m->copyForHandles(0, one));
+    ASSERT_NE(withHandle, nullptr);
+    EXPECT_EQ(std::string(withHandle->getHandles().asChar()), cadtest::narrow(handle));
+    // The first handle resets the vector (the host gives no direction here).
+    EXPECT_EQ(withHandle->connVector().x(), 1.0);
+    EXPECT_EQ(withHandle->connVector().y(), 0.0);
+}
+
+TEST_F(GraphicOpsTest, AMarkersLayerSettingsFallBackToTheDefaults)
+{
+    zel_XConnectionMarker* loose = make<zel_XConnectionMarker>();
+    zel_UcString layer;
+    int colour = 0;
+    zel_UcString lineType;
+    EXPECT_EQ(loose->getLayerSettings(layer, colour, lineType), 0);
+    EXPECT_EQ(cadtest::narrow(layer), "NOT_DEFINED");
+    EXPECT_EQ(colour, 256);
+    EXPECT_EQ(cadtest::narrow(lineType), "CONTINUOUS");
+    EXPECT_EQ(loose->applyLayerSettings(), 0);
+    EXPECT_EQ(loose->getGraphicObject(), nullptr);
+
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    zel_XConnectionMarker* m = marker(placedGraphic(pump), "IN");
+    EXPECT_EQ(m->getGraphicObject(), pump);
+    // Without an entity interface nothing is applied.
+    EXPECT_EQ(m->applyLayerSettings(), 0);
+}
+
+TEST_F(GraphicOpsTest, ParameterStepsGoToTheHostOnlyForRealStepsOfAParametricGraphic)
+{
+    host.attach();
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    auto* g = make<zel_XObjectGraphic>(entry(zel_GraphicKey::Real3D, 20));
+    pump->addObjectGraphic(g);
+    g->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    // Graphic values exist, the object's values are texts (no step): nothing to tell.
+    g->graphicEntry()->addPropertyAssignment(new zel_TokenString(zel_String("GLEN;OLEN;1"), ";"));
+    g->setPropertyText(vc_String("GLEN"), vc_String("1"), false);
+    pump->setPropertyText(vc_String("OLEN"), vc_String("abc"), false);
+    host.clearCalls();
+    EXPECT_EQ(g->setParameterSteps(), 1);
+    EXPECT_TRUE(host.calls().empty());
+    // Not parametric: 1 at once; no entity interface: 0.
+    zel_XObjectGraphic* symbol = placedGraphic(pump);
+    EXPECT_EQ(symbol->setParameterSteps(), 1);
+    host.detach();
+    EXPECT_EQ(g->setParameterSteps(), 0);
+}
+
+TEST_F(GraphicOpsTest, AnUpdateInTheDrawingClearsThePendingMarkOnlyWhenDone)
+{
+    zel_CadDrawing* drawing = make<zel_CadDrawing>();
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    drawing->addXCadObject(g);
+    struct Case {
+        const char* what;
+        bool current;  // the graphic's drawing is the current one
+        bool pending;
+        bool entitiesInOrder;
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {"not pending", true, false, true, false},
+        {"pending in the current drawing", true, true, true, false},
+        {"pending, entities not in order", true, true, false, true},
+        {"another drawing without host", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.attach();
+        host.entitiesValid = c.entitiesInOrder ? 1 : 0;
+        if (!c.entitiesInOrder)
+            host.failing = {"entityExists"};
+        ow_GlobalContext::instance().setCurrentDrawing(c.current ? drawing : make<zel_CadDrawing>());
+        if (!c.current)
+            host.detach();
+        g->setUpdatePending(c.pending);
+        host.clearCalls();
+        g->updateInDrawing();
+        EXPECT_EQ(g->isUpdatePending(), c.pendingAfter);
+        host.failing.clear();
+        host.detach();
+    }
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+}
+
+TEST_F(GraphicOpsTest, TakingOverAnEntityStoresItsAttributesFirstOneWinning)
+{
+    host.attach();
+    host.entityAttributes = {{"TAG", "P-1"}, {"TAG", "P-2"}, {"DN", "50"}};
+    struct Case {
+        int reality;  // -1: no entry
+        bool imported;
+    };
+    for (const Case& c : {Case{-1, true}, Case{zel_GraphicKey::Symbol, true}, Case{zel_GraphicKey::Text, false},
+                          Case{zel_GraphicKey::Layout, false}}) {
+        SCOPED_TRACE(c.reality);
+        auto* g = make<zel_XObjectGraphic>(c.reality >= 0 ? entry(c.reality) : nullptr);
+        g->appendHandle(zel_UcString(host.addEntity(0, 0, 0).c_str()));
+        EXPECT_EQ(g->getHandles().wordNumber(), 1);
+        EXPECT_EQ(valueOf(g, L"TAG"), c.imported ? "P-1" : "<none>");
+        EXPECT_EQ(valueOf(g, L"DN"), c.imported ? "50" : "<none>");
+    }
+}
+
+// --- the entry's property assignments -----------------------------------------------------------------------------
+
+TEST_F(GraphicOpsTest, ANewAssignmentListRelinksOnlyThisGraphicAndItsLoidWords)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    zel_XObjectGraphic* g = placedGraphic(pump);
+    zel_XObjectGraphic* other = placedGraphic(world("ZEL-PUMP"));
+    ow_GraphicEntry* shared = g->graphicEntryManager()->graphicEntryFor(g->graphicEntry());
+    ASSERT_NE(shared, nullptr);
+    for (zel_XObjectGraphic* graphic : {g, other}) {
+        graphic->setGraphicEntry(shared);
+    }
+    const std::string oldLoid = theDatabase().loidText(shared).asChar();
+    // The old LOID, and a longer one that begins with it.
+    const std::string entries = oldLoid + ";" + oldLoid + "9;" + oldLoid;
+    pump->setPropertyText(vc_String("P_articlegraphicentries"), vc_String(entries.c_str()), false);
+
+    vc_Collection<zel_TokenString> assignments;
+    zel_TokenString one(zel_String("GTAG;OTAG;1"), ";");
+    assignments.append(&one);
+    g->setPropertyAssignment(assignments);
+
+    ow_GraphicEntry* now = g->graphicEntry();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, shared);
+    EXPECT_EQ(other->graphicEntry(), shared);
+    vc_Collection<zel_TokenString> got;
+    now->getPropertyAssignments(got);
+    ASSERT_EQ(got.count(), 1u);
+    EXPECT_STREQ(got.at(0)->asChar(), "GTAG;OTAG;1");
+    const std::string newLoid = theDatabase().loidText(now).asChar();
+    EXPECT_EQ(valueOf(pump, L"P_articlegraphicentries"), newLoid + ";" + oldLoid + "9;" + newLoid);
+
+    zel_TokenString added(zel_String("GDN;ODN;2"), ";");
+    g->addPropertyAssignment(added);
+    got.clear();
+    g->graphicEntry()->getPropertyAssignments(got);
+    EXPECT_EQ(got.count(), 2u);
+    EXPECT_EQ(other->graphicEntry(), shared);
 }
 
 }  // namespace
