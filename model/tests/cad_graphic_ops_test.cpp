@@ -51,6 +51,7 @@ struct KeyFields : zel_GraphicKey {
 };
 struct MarkerLists : zel_XConnectionMarker {
     using zel_XConnectionMarker::pIndepConMark;
+    static constexpr auto options = &MarkerLists::pOptions;
 };
 
 template <class T, class... Args>
@@ -554,6 +555,35 @@ TEST_F(GraphicOpsTest, DeletingAGraphicThenRestoringFromTheLinkActionsGivesBackI
         action->object()->addSubObject(action->linkedObject(), action->linkKind());
     }
     EXPECT_EQ(linksOf(pump, g, in, out, partner), before);
+    actions.clearAndDestroy();
+}
+
+TEST_F(GraphicOpsTest, AMarkerThatMayNotChangeStillLeavesWhatStays)
+{
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    zel_XObjectGraphic* h = placedGraphic(world("ZEL-VALV"));
+    zel_XConnectionMarker* out = marker(g, "OUT");
+    zel_XConnectionMarker* partner = marker(h, "IN");
+    connect(out, partner);
+    zel_ConnectionPoint* point = out->getConnectionPoint();
+    // An access list that names nobody the current user is.
+    out->setPropertyText(vc_String("P_access"), vc_String("somebody-else"), false);
+    out->*MarkerLists::options |= 0x100000;
+    if (out->prepareChange()) {
+        out->noteChangeDone();
+        GTEST_SKIP() << "no access check without a user manager";
+    }
+    vc_Collection<zel_PersistentObject> work;
+    work.append(out);
+    vc_Collection<vc_LinkAction> actions;
+    takeIntoPool(work, actions);
+    // The objects that stay no longer name the marker the pool will delete.
+    EXPECT_TRUE(partnersOf(partner).empty());
+    vc_Collection<zel_PropertyObject> held;
+    point->collectSubObjects(held, 0x400, zel_TypeNumberList(), zel_TypeNumberList());
+    EXPECT_EQ(held.count(), 0u);
+    EXPECT_TRUE(markersOf(g).empty());
+    EXPECT_GE(actions.count(), 3u);
     actions.clearAndDestroy();
 }
 
