@@ -558,6 +558,42 @@ TEST_F(GraphicOpsTest, DeletingAGraphicThenRestoringFromTheLinkActionsGivesBackI
     actions.clearAndDestroy();
 }
 
+TEST_F(GraphicOpsTest, WhatIsDeletedTogetherKeepsItsLinks)
+{
+    struct Case {
+        const char* what;
+        bool withObject;
+        std::vector<int> kinds;
+        bool markerKeepsPoint;
+    };
+    const Case cases[] = {
+        {"the graphic alone", false, {0x400, 16}, false},
+        {"the graphic with its object", true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* pump = world("ZEL-PUMP");
+        zel_XObjectGraphic* g = placedGraphic(pump);
+        zel_XConnectionMarker* in = marker(g, "IN");
+        vc_Collection<zel_PersistentObject> work;
+        work.append(g);
+        if (c.withObject)
+            work.append(pump);
+        vc_Collection<vc_LinkAction> actions;
+        takeIntoPool(work, actions);
+        std::vector<int> kinds;
+        for (std::uint32_t i = 0; i < actions.count(); ++i)
+            if (actions.at(i)->linkKind() != 8)
+                kinds.push_back(actions.at(i)->linkKind());
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(in->getConnectionPoint() != nullptr, c.markerKeepsPoint);
+        // The marker is deleted with its graphic: it keeps it.
+        EXPECT_EQ(in->objectGraphic(), g);
+        EXPECT_TRUE(ow_model::inDeletedSet(work, in));
+        actions.clearAndDestroy();
+    }
+}
+
 TEST_F(GraphicOpsTest, AMarkerThatMayNotChangeStillLeavesWhatStays)
 {
     zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
