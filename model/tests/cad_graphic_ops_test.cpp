@@ -947,6 +947,94 @@ TEST_F(GraphicOpsTest, TakingOverAnEntityStoresItsAttributesFirstOneWinning)
     }
 }
 
+TEST_F(GraphicOpsTest, MarkersOfAParametricGraphicTakeTheReportedPoints)
+{
+    host.attach();
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    auto* g = make<zel_XObjectGraphic>(entry(zel_GraphicKey::Real3D, 100));
+    pump->addObjectGraphic(g);
+    g->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    host.connectionPoints = {{{1, 0, 0}}, {{0, 2, 0}}};
+    host.connectionDirections = {{{1, 0, 0}}, {{0, 1, 0}}};
+    struct Case {
+        const char* name;
+        int index;
+        bool originValid;
+        double origin[3];
+        double expectedOrigin[3];
+        double expectedVector[3];
+        bool changed;
+    };
+    const Case cases[] = {
+        {"NONE", -1, true, {5, 5, 0}, {5, 5, 0}, {7, 7, 0}, false},
+        {"PAST", 2, true, {5, 5, 0}, {5, 5, 0}, {7, 7, 0}, false},
+        {"MOVED", 0, true, {5, 5, 0}, {1, 0, 0}, {1, 0, 0}, true},
+        {"THERE", 1, true, {0, 2, 0}, {0, 2, 0}, {0, 1, 0}, false},
+        {"UNKNOWN", 1, false, {0, 2, 0}, {0, 2, 0}, {0, 1, 0}, true},
+    };
+    std::vector<zel_XConnectionMarker*> markers;
+    for (const Case& c : cases) {
+        zel_XConnectionMarker* m = marker(g, c.name);
+        m->setPositionIndex(c.index);
+        m->setConnVector(zel_Vector(7, 7, 0));
+        m->setOrigin(zel_Point(c.origin[0], c.origin[1], c.origin[2]));
+        m->setOriginValid(c.originValid);
+        m->setConnectionChanged(false);
+        markers.push_back(m);
+    }
+    EXPECT_EQ(g->placeMarkersAtConnectionPoints(), 1);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const zel_Point& o = markers[i]->storedOrigin();
+        EXPECT_EQ(std::vector<double>({o.x(), o.y(), o.z()}),
+                  std::vector<double>(c.expectedOrigin, c.expectedOrigin + 3));
+        const zel_Vector& v = markers[i]->connVector();
+        EXPECT_EQ(std::vector<double>({v.x(), v.y(), v.z()}),
+                  std::vector<double>(c.expectedVector, c.expectedVector + 3));
+        EXPECT_EQ(markers[i]->isConnectionChanged(), c.changed);
+    }
+    // A graphic that is not parametric: 1 without asking; no reported points: 0.
+    EXPECT_EQ(placedGraphic(pump)->placeMarkersAtConnectionPoints(), 1);
+    host.connectionPoints.clear();
+    EXPECT_EQ(g->placeMarkersAtConnectionPoints(), 0);
+}
+
+TEST_F(GraphicOpsTest, SwappingEntitiesKeepsTheMarkersOfASharedPointInPlace)
+{
+    host.attach();
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    zel_XObjectGraphic* g = placedGraphic(pump);
+    zel_XObjectGraphic* h = placedGraphic(pump, zel_GraphicKey::Real2D);
+    const std::string gHandles = g->getHandles().asChar();
+    const std::string hHandles = h->getHandles().asChar();
+    zel_XConnectionMarker* a = marker(g, "IN");
+    zel_XConnectionMarker* b = marker(h, "IN");
+    ASSERT_EQ(a->getConnectionPoint(), b->getConnectionPoint());
+    const std::string aEntity = host.addEntity(1, 1, 0);
+    const std::string bEntity = host.addEntity(9, 9, 0);
+    a->appendHandle(zel_UcString(aEntity.c_str()));
+    b->appendHandle(zel_UcString(bEntity.c_str()));
+    a->setOrigin(zel_Point(1, 1, 0));
+    b->setOrigin(zel_Point(9, 9, 0));
+
+    EXPECT_EQ(g->swapHandles(h), 1);
+    EXPECT_EQ(std::string(g->getHandles().asChar()), hHandles);
+    EXPECT_EQ(std::string(h->getHandles().asChar()), gHandles);
+    const auto& pa = host.entity(aEntity).point;
+    const auto& pb = host.entity(bEntity).point;
+    EXPECT_EQ(std::vector<double>(pa, pa + 3), std::vector<double>({9, 9, 0}));
+    EXPECT_EQ(std::vector<double>(pb, pb + 3), std::vector<double>({1, 1, 0}));
+
+    // Not an object graphic: the base exchange alone.
+    zel_XConnectionMarker* loose = make<zel_XConnectionMarker>();
+    loose->appendHandle(zel_UcString(host.addEntity(3, 3, 0).c_str()));
+    host.clearCalls();
+    g->swapHandles(loose);
+    for (const std::string& line : host.calls())
+        EXPECT_EQ(line.rfind("setInsertionPoint", 0), std::string::npos) << line;
+}
+
 // --- the entry's property assignments -----------------------------------------------------------------------------
 
 TEST_F(GraphicOpsTest, ANewAssignmentListRelinksOnlyThisGraphicAndItsLoidWords)

@@ -1,6 +1,7 @@
 #include "FakeCadHost.h"
 
 #include "ow_UtilityContext.h"
+#include "vc_Array.h"
 #include "vc_Collection.h"
 #include "zel_Angle.h"
 #include "zel_BinData.h"
@@ -757,6 +758,17 @@ int FakeCadHost::copyGraphic(zel_XObjectGraphic*, zel_XObjectGraphic*, long long
 {
     record("copyGraphic", std::to_string(a) + " " + std::to_string(b));
     return answer("copyGraphic", 1);
+}
+
+int FakeCadHost::getConnectionPoints(const zel_UcString& qualifiedHandle, vc_Array<zel_Point>& points,
+                                     vc_Array<zel_Vector>& directions)
+{
+    record("getConnectionPoints", narrow(qualifiedHandle));
+    for (const auto& p : connectionPoints)
+        points.append(zel_Point(p[0], p[1], p[2]));
+    for (const auto& d : connectionDirections)
+        directions.append(zel_Vector(d[0], d[1], d[2]));
+    return answer("getConnectionPoints", connectionPoints.empty() ? 0 : 1);
 }
 
 void FakeCadHost::readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,

@@ -14,6 +14,7 @@
 #include "CadGeometryInterface.h"
 #include "zel_XCadEvent.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -196,6 +197,11 @@ public:
     void refreshEntity(const zel_UcString& qualifiedHandle) override;
     void refreshGraphicEntities(zel_XObjectGraphic* graphic) override;
     int copyGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* copy, long long a, long long b) override;
+    // The connection points (and their directions) getConnectionPoints reports for every entity; 0 when empty.
+    std::vector<std::array<double, 3>> connectionPoints;
+    std::vector<std::array<double, 3>> connectionDirections;
+    int getConnectionPoints(const zel_UcString& qualifiedHandle, vc_Array<zel_Point>& points,
+                            vc_Array<zel_Vector>& directions) override;
     // Values readEntityAttributes hands back for every entity, in this order (name, value).
     std::vector<std::pair<std::string, std::string>> entityAttributes;
     void readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
