@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -199,6 +200,16 @@ zel_XCadObject* zel_XObjectGraphic::copyForHandles(int64_t callerValue, const vc
 
 void zel_XObjectGraphic::updateInDrawing()
 {
+    // Writing the properties calls this again when the entity refuses them outside the current drawing; the
+    // graphic being updated already is not updated a second time (that would open its drawing without end).
+    static thread_local std::vector<const zel_XObjectGraphic*> updating;
+    if (std::find(updating.begin(), updating.end(), this) != updating.end())
+        return;
+    updating.push_back(this);
+    struct Leave {
+        std::vector<const zel_XObjectGraphic*>& list;
+        ~Leave() { list.pop_back(); }
+    } leave{updating};
     ow_UtilityContext& context = ow_UtilityContext::instance();
     zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
     zel_XCadEvent* application = context.cadApplication();

@@ -928,6 +928,29 @@ TEST_F(GraphicOpsTest, AnUpdateInTheDrawingClearsThePendingMarkOnlyWhenDone)
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
 }
 
+TEST_F(GraphicOpsTest, AnEntityThatRefusesItsValuesOpensItsDrawingOnce)
+{
+    host.attach();
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    zel_XObjectGraphic* g = placedGraphic(pump);
+    make<zel_CadDrawing>()->addXCadObject(g);
+    g->graphicEntry()->addPropertyAssignment(new zel_TokenString(zel_String("GTAG;OTAG;1"), ";"));
+    pump->setPropertyText(vc_String("OTAG"), vc_String("object"), false);
+    g->setPropertyText(vc_String("GTAG"), vc_String("graphic"), false);
+    g->setUpdatePending(true);
+    // Entities to be written again: every write tries the entity, which refuses every time.
+    g->setEntityUpdateNeeded(true);
+    ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
+    host.failing = {"writeEntityAttributes"};
+    host.clearCalls();
+    g->updateInDrawing();
+    int opened = 0;
+    for (const std::string& line : host.calls())
+        opened += line.rfind("openDrawing", 0) == 0;
+    EXPECT_EQ(opened, 1) << host.transcript();
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+}
+
 TEST_F(GraphicOpsTest, TakingOverAnEntityStoresItsAttributesFirstOneWinning)
 {
     host.attach();
