@@ -466,6 +466,31 @@ TEST_F(GraphicOpsTest, AGraphicCopiedWithoutItsObjectJoinsTheRightObject)
     }
 }
 
+TEST_F(GraphicOpsTest, ACopyInAnotherDatabaseLeavesNoOrphanCopyOfItsObject)
+{
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    zel_XObjectGraphic* g = placedGraphic(pump);
+    ow_Database& database = theDatabase();
+    const vc_String system = database.systemDbName();
+    ASSERT_TRUE(database.connectDatabase(system));
+    zel_PersistentObject* copy = nullptr;
+    {
+        const vc_String previous = database.defaultDatabaseName();
+        ASSERT_TRUE(database.setDefaultDatabase(system));
+        copy = static_cast<const zel_PersistentObject*>(g)->copyPersistent();
+        database.setDefaultDatabase(previous);
+    }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(database.databaseNameOf(copy), database.databaseNameOf(pump));
+    ObjectPairMap pairs;
+    pairs.add(g, copy, false);
+    relink(pairs);
+    // The graphic could not join a copy of its object in the other database: no copy is made for nothing.
+    EXPECT_EQ(static_cast<zel_XObjectGraphic*>(copy)->graphicObject(), nullptr);
+    EXPECT_EQ(pairs.count(), 1u);
+    EXPECT_EQ(graphicsOf(pump), std::vector<zel_XObjectGraphic*>({g}));
+}
+
 TEST_F(GraphicOpsTest, ACopyStartsWithoutTextsMarkersAndObject)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");
