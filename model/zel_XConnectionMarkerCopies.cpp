@@ -226,6 +226,9 @@ zel_XConnectionMarker::~zel_XConnectionMarker() noexcept(false)
 bool zel_XConnectionMarker::clean(bool repair, int mode)
 {
     bool found = zel_XCadObject::clean(repair, mode);
+    // Repairs are changes like any other: made under the marker's lock, or not at all (then only checked).
+    const bool changing = repair && prepareChange();
+    repair = changing;
     // A check without repair writes nothing: missing back links and partner entries are reported as findings
     // and completed only when repair is asked for.
     try {
@@ -236,9 +239,9 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
                 if (repair) {
                     dirty();
                     pConPnt.clear();
-                    if (mode == 2 && point) {
-                        point->dirty();
+                    if (mode == 2 && point && point->prepareChange()) {
                         marksOf(point).add(this);
+                        point->noteChangeDone();
                     }
                 }
             }
@@ -258,9 +261,9 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
                 if (repair) {
                     dirty();
                     pObjectGraphic.clear();
-                    if (mode == 2 && graphic) {
-                        graphic->dirty();
+                    if (mode == 2 && graphic && graphic->prepareChange()) {
                         markersOf(graphic).add(this);
+                        graphic->noteChangeDone();
                     }
                 }
             }
@@ -310,10 +313,10 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
         }
         if (!listsBack) {
             found = true;
-            if (repair) {
-                partner->dirty();
+            if (repair && partner->prepareChange()) {
                 partner->pIndepConMark.add(this);
                 partner->setConnectionChanged(true);
+                partner->noteChangeDone();
             }
         }
     }
@@ -333,10 +336,9 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
                 zel_ConnectionPoint* point = owner->findConnectionPoint(pointName);
                 if (point && !marksOf(point).contains(this)) {
                     found = true;
-                    if (mode == 2) {
-                        dirty();
-                        point->dirty();
+                    if (mode == 2 && point->prepareChange()) {
                         marksOf(point).add(this);
+                        point->noteChangeDone();
                     }
                 }
             }
@@ -344,5 +346,7 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
             found = true;
         }
     }
+    if (changing)
+        noteChangeDone();
     return found;
 }

@@ -87,8 +87,10 @@ bool checkSubList(zel_XObjectGraphic* graphic, BiLinkVstr<T>& list, bool repair,
     }
     for (std::uint32_t i = 0; i < remembered.count(); ++i) {
         T* object = remembered.at(i);
-        object->dirty();
+        if (!object->prepareChange())
+            continue;
         list.add(object);
+        object->noteChangeDone();
     }
     return found;
 }
@@ -292,6 +294,9 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
 bool zel_XObjectGraphic::clean(bool repair, int mode)
 {
     bool found = zel_XCadObject::clean(repair, mode);
+    // Repairs are changes like any other: made under the graphic's lock, or not at all (then only checked).
+    const bool changing = repair && prepareChange();
+    repair = changing;
     found = checkSubList(this, pPropertyTexts, repair, mode,
                          [](zel_XPropertyText* text) -> zel_XObjectGraphic* {
                              return (text->*(&TextBackLink::pObjGra)).get();
@@ -312,9 +317,9 @@ bool zel_XObjectGraphic::clean(bool repair, int mode)
                 if (repair) {
                     dirty();
                     pGraphicObj.clear();
-                    if (mode == 2) {
-                        owner->dirty();
+                    if (mode == 2 && owner->prepareChange()) {
                         pGraphicObj = owner;  // the two-way link lists the graphic at its object again
+                        owner->noteChangeDone();
                     }
                 }
             }
@@ -338,6 +343,8 @@ bool zel_XObjectGraphic::clean(bool repair, int mode)
             }
         }
     }
+    if (changing)
+        noteChangeDone();
     return found;
 }
 
