@@ -1116,8 +1116,15 @@ TEST_F(GraphicOpsTest, ANewAssignmentListRelinksOnlyThisGraphicAndItsLoidWords)
     const std::string newLoid = theDatabase().loidText(now).asChar();
     EXPECT_EQ(valueOf(pump, L"P_articlegraphicentries"), newLoid + ";" + oldLoid + "9;" + newLoid);
 
+    // The added assignment is made in the graphic's database; the session's default comes back.
+    ASSERT_TRUE(theDatabase().connectDatabase(theDatabase().systemDbName()));
+    const vc_String previous = theDatabase().defaultDatabaseName();
+    ASSERT_TRUE(theDatabase().setDefaultDatabase(theDatabase().systemDbName()));
+    const std::string systemDefault = theDatabase().defaultDatabaseName().asChar();
     zel_TokenString added(zel_String("GDN;ODN;2"), ";");
     g->addPropertyAssignment(added);
+    EXPECT_EQ(std::string(theDatabase().defaultDatabaseName().asChar()), systemDefault);
+    theDatabase().setDefaultDatabase(previous);
     got.clear();
     g->graphicEntry()->getPropertyAssignments(got);
     EXPECT_EQ(got.count(), 2u);
