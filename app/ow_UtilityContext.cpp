@@ -26,6 +26,7 @@ std::atomic<int32_t> g_flowSymbolsOff{0};
 std::atomic<int32_t> g_signalFlowSymbolsOff{0};
 std::atomic<bool> g_graphicRefreshOnChange{false};
 std::atomic<int32_t> g_copyEntitiesWithObjects{1};
+std::atomic<int32_t> g_subObjectCopy{1};
 
 zel_UcString& hostCommandValue()
 {
@@ -67,6 +68,8 @@ int32_t ow_UtilityContext::graphicUpdateMode() const { return g_graphicUpdateMod
 int32_t ow_UtilityContext::exchangeGraphicUpdateMode(int32_t mode) { return g_graphicUpdateMode.exchange(mode); }
 int32_t ow_UtilityContext::copyGraphicsMode() const { return g_copyGraphicsMode.load(); }
 void ow_UtilityContext::setCopyGraphicsMode(int32_t mode) { g_copyGraphicsMode.store(mode); }
+int32_t ow_UtilityContext::isSubObjectCopyEnabled() const { return g_subObjectCopy.load(); }
+int32_t ow_UtilityContext::setSubObjectCopyEnabled(int32_t value) { return g_subObjectCopy.exchange(value); }
 int32_t ow_UtilityContext::operationMode() const { return g_operationMode.load(); }
 void ow_UtilityContext::setOperationMode(int32_t mode) { g_operationMode.store(mode); }
 int32_t ow_UtilityContext::popupPending() const { return g_popupPending.load(); }
@@ -93,12 +96,12 @@ bool ow_UtilityContext::setGraphicRefreshOnChange(bool on)
     return on;
 }
 
-// The utility singletons belong to the plant utilities (connection points,
+// The utility singletons belong to the plant utilities (the connection-point
+// utility is defined with the object model;
 // piping connections, centre-line overlays) and the schematic layer (graphic
 // keys); until those layers exist the registry has none of them to hand out.
 // The cross-reference records and markers and the area manager are defined
 // with their own classes.
-ConnectionPointUtil* ow_UtilityContext::connectUtility() const { return nullptr; }
 owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return nullptr; }
 owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).

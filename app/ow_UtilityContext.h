@@ -75,6 +75,10 @@ public:
     // copy themselves set 0 around the copy and restore the former value.
     int32_t copyEntitiesWithObjects() const;
     int32_t setCopyEntitiesWithObjects(int32_t value);  // returns the former value
+    // While on (1 at start) the relinking of a copied object graphic copies the property texts and markers
+    // that the copy of objects left out; a paste turns it off around its relinking.
+    int32_t isSubObjectCopyEnabled() const;
+    int32_t setSubObjectCopyEnabled(int32_t value);  // returns the former value
     bool graphicRefreshOnChange() const;
     bool setGraphicRefreshOnChange(bool on);           // returns the stored value
 

@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
+#include "ow_DeletedSet.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -19,6 +20,8 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_XCadObject.h"
+
+#include <unordered_set>
 
 using namespace zel_schema;
 
@@ -96,6 +99,9 @@ void ow_DeletePool::takeObjects(vc_Collection<zel_PropertyObject>& objects)
         work.append(objects.at(i));
     const uint32_t given = work.count();
 
+    // The objects' steps ask the growing list whether it holds an object; the index answers that without a
+    // walk over the list, so that a large deletion costs in step with its size.
+    ow_model::DeletedSetIndex index(work);
     for (uint32_t i = 0; i < work.count(); ++i) {
         zel_PropertyObject* object = asPropertyObject(work.at(i));
         // Not live by the strict check: gone, or already in a pool.
@@ -117,9 +123,12 @@ void ow_DeletePool::takeObjects(vc_Collection<zel_PropertyObject>& objects)
             reportObjectDatabaseError(vc_String(kDeletePoolAccessFailure), e, this, 0, kDeletePoolUnit, __LINE__);
         }
     }
+    std::unordered_set<const zel_PropertyObject*> handedOver;
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        handedOver.insert(objects.at(i));
     for (uint32_t i = given; i < work.count(); ++i)
-        if (zel_PropertyObject* added = asPropertyObject(work.at(i)))
-            objects.appendIfAbsent(added);
+        if (zel_PropertyObject* added = asPropertyObject(work.at(i)); added && handedOver.insert(added).second)
+            objects.append(added);
 
     for (uint32_t i = 0; i < actions.count(); ++i) {
         const vc_LinkAction* action = actions.at(i);

@@ -489,13 +489,13 @@ void ow_ObjectManipulator::refreshAfterEvents()
             if (areas)
                 ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
                                       [&] { areas->assignList(drawing, graphics, 0); });
-            ConnectionPointUtil::updateConnections(drawing, graphics, false, true);
+            ow_UtilityContext::instance().connectUtility()->updateConnections(drawing, graphics, 0, true);
         } else {
             graphicsAmong(m_copies, graphics);
             if (areas)
                 ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
                                       [&] { areas->assignList(drawing, graphics, 1); });
-            ConnectionPointUtil::updateConnections(drawing, graphics, true, true);
+            ow_UtilityContext::instance().connectUtility()->updateConnections(drawing, graphics, 1, true);
         }
     }
 
@@ -609,7 +609,6 @@ bool ow_ObjectManipulator::checkErasedEntities()
         return true;
     vc_Collection<zel_XCadObject> objects;
     ow_model::guardAccess(drawing, kManipulatorUnit, __LINE__, [&] { drawing->getXCadObjects(objects); });
-    const ConnectOptions options;
     vc_Collection<zel_XCadObject> gone;
     vc_Collection<zel_PropertyObject> noted;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
@@ -624,7 +623,7 @@ bool ow_ObjectManipulator::checkErasedEntities()
                 zel_ObjectWithGraphic* owner = graphic->graphicObject();
                 if (!owner || !isValid(owner) || m_handledGraphics.indexOf(graphic) >= 0)
                     return;
-                ConnectionPointUtil::disconnectGraphicMarkers(options, graphic);
+                ow_UtilityContext::instance().connectUtility()->disconnectGraphicMarkers(graphic);
                 if (owner->isLastMainGraphic(graphic))
                     noted.appendIfAbsent(owner);
                 else
@@ -686,7 +685,7 @@ void ow_ObjectManipulator::updateTouchedConnections()
         });
     }
     try {
-        ConnectionPointUtil::updateConnections(drawing, graphics, false, true);
+        ow_UtilityContext::instance().connectUtility()->updateConnections(drawing, graphics, 0, true);
     } catch (...) {
         s_connectionUpdateRunning = false;
         throw;

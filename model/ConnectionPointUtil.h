@@ -1,31 +1,45 @@
 #pragma once
-// ConnectionPointUtil: the connection utilities the CAD-side objects and the
-// object manipulator call after graphics were erased, copied or moved in a
-// drawing. Only the operations they call are here; the connecting of markers
-// at common points (which needs the CAD host's geometry) is done by
-// updateConnections.
+// ConnectionPointUtil: connects and disconnects plant objects through the
+// markers of their graphics. One process-wide instance is reached through
+// ow_UtilityContext::connectUtility; callers also make local instances for
+// one operation. Its only state is whether two objects are asked first if
+// they are connected already ("CHECK_IF_ALREADY_CONNECTED" not "OFF").
 
 #include "vc_Collection.h"
 
 class zel_CadDrawing;
+class zel_XConnectionMarker;
 class zel_XObjectGraphic;
-
-// The options of one connection run.
-struct ConnectOptions {
-    // True unless the setting "CHECK_IF_ALREADY_CONNECTED" is "OFF".
-    ConnectOptions();
-    bool checkIfAlreadyConnected = true;
-};
 
 class ConnectionPointUtil {
 public:
-    // Disconnects each connection marker of the graphic from the markers it
-    // is connected to (both sides); an unreadable marker is reported and
-    // skipped. The number of markers disconnected.
-    static int disconnectGraphicMarkers(const ConnectOptions& options, zel_XObjectGraphic* graphic);
-    // Updates the connections of the graphics in the drawing: with a current
-    // project, a CAD host and a CAD entity interface only; fresh clear
-    // revisits the graphics' existing connections first. Nothing without them.
-    static void updateConnections(zel_CadDrawing* drawing, vc_Collection<zel_XObjectGraphic>& graphics, bool fresh,
-                                  bool last);
+    ConnectionPointUtil();
+    ~ConnectionPointUtil() = default;
+    ConnectionPointUtil(const ConnectionPointUtil&) = delete;
+    ConnectionPointUtil& operator=(const ConnectionPointUtil&) = delete;
+
+    bool checksIfAlreadyConnected() const { return m_checkIfAlreadyConnected; }
+
+    // Re-routes the connection lines that end at the graphic's markers. 0 without a current drawing, project
+    // or CAD host, or for an unreadable graphic; 1 otherwise.
+    int checkGraphic(zel_XObjectGraphic* graphic, int flag, bool variant);
+    // Separates the marker from every marker it is connected with; the two connection points are
+    // disconnected when no other pair of their markers joins them. 1; 0 for an unreadable marker.
+    int disconnectMarker(zel_XConnectionMarker* marker);
+    // disconnectMarker for each connection marker of the graphic; an unreadable marker is reported and
+    // skipped. The number of markers that had partners.
+    int disconnectGraphicMarkers(zel_XObjectGraphic* graphic);
+    // Separates the two markers: 1 also when they were not connected; 0 for an unreadable one.
+    int disconnectMarkers(zel_XConnectionMarker* first, zel_XConnectionMarker* second, bool alsoObjects);
+    // The graphics of the markers connected to the graphic's markers, once each: 1, 0 without the entity
+    // and connection interfaces.
+    int collectConnectedGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>& graphics);
+    // The connections of the graphics on the drawing: markers that left their partners are disconnected
+    // from them. Nothing without a current project and the entity and connection interfaces.
+    void updateConnections(zel_CadDrawing* drawing, vc_Collection<zel_XObjectGraphic>& graphics, int mode, bool flag);
+    // updateConnections for one graphic: 0 without drawing, 1 otherwise.
+    int updateGraphicConnections(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag);
+
+private:
+    bool m_checkIfAlreadyConnected = true;
 };

@@ -1,9 +1,7 @@
-// STAND-IN: the least of the connection utilities and of the connection lines' flow symbols that the object
-// manipulator calls. The connection utilities (connecting markers at common points through the CAD host)
-// and the flow symbols of connection lines build these whole; when they do, these definitions move there and
-// this file goes.
+// STAND-IN: the least of the connection lines' flow symbols and of the markers' sub-graphic upkeep that the
+// object manipulator calls. The flow symbols of connection lines build these whole; when they do, these
+// definitions move there and this file goes.
 
-#include "ConnectionPointUtil.h"
 #include "ow_ModelGuards.h"
 #include "vc_String.h"
 #include "zel_ObjectWithGraphic.h"
@@ -11,13 +9,6 @@
 #include "zel_UcString.h"
 #include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
-
-void ConnectionPointUtil::updateConnections(zel_CadDrawing* /*drawing*/, vc_Collection<zel_XObjectGraphic>& /*graphics*/,
-                                            bool /*fresh*/, bool /*last*/)
-{
-    // Connecting markers at common points needs the CAD host's geometry and the connection utilities; without
-    // them the connections stay as they are (which is what every run without a host gets anyway).
-}
 
 bool zel_XConnectionMarker::resetLineFlowSymbol()
 {

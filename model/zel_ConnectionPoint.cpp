@@ -4,6 +4,7 @@
 
 #include "ObjectPairMap.h"
 #include "PError.h"
+#include "ow_DeletedSet.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Action.h"
@@ -290,7 +291,7 @@ void zel_ConnectionPoint::collectGraphics(vc_Collection<zel_PersistentObject>& o
             continue;
         ow_model::guardAccess(this, kConnPointUnit, __LINE__, [&] {
             auto* partner = pConPoints[i].as<zel_ConnectionPoint>();
-            if (!partner || objects.indexOf(partner) != -1)
+            if (!partner || ow_model::inDeletedSet(objects, partner))
                 return;
             disconnect(partner);
             actions.append(new vc_LinkAction(this, partner, ow_LinkKind::CONNECTED, 1));

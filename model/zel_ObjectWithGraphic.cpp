@@ -7,6 +7,7 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_DeletedSet.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_GlobalContext.h"
@@ -608,7 +609,7 @@ void zel_ObjectWithGraphic::collectGraphics(vc_Collection<zel_PersistentObject>&
         for (std::size_t i = 0; i < links->size(); ++i)
             ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
                 if (auto* object = (*links)[i].as<zel_PersistentObject>())
-                    objects.appendIfAbsent(object);
+                    ow_model::appendToDeletedSet(objects, object);
             });
     }
 }

@@ -93,7 +93,7 @@ void zel_ObjectWithGraphic::addObjectGraphic(zel_XObjectGraphic* graphic)
         pObjGraphics.add(graphic);
     if (!graphic->graphicEntry())
         chooseEntryForGraphic(graphic);
-    if (graphic->attachToDrawing() && recalculatesOnNewGraphic(this)) {
+    if (graphic->applyLayerSettings() && recalculatesOnNewGraphic(this)) {
         vc_SSPCollection<zel_PropertyObject> done;
         recalculate(done, true, true, true);
     }
@@ -215,7 +215,7 @@ int zel_ObjectWithGraphic::updateObjectGraphics()
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
-                graphic->update();
+                graphic->updateInDrawing();
         });
     return int(pObjGraphics.size());
 }
@@ -265,7 +265,7 @@ zel_XObjectGraphic* zel_ObjectWithGraphic::insertGraphic(zel_GraphicEntry* entry
         graphic = host->insertBlock(entry, entry->blockFileName(), this, point ? *point : zel_Point(),
                                     x * entry->scaleX(), y * entry->scaleY(), rotation ? *rotation : zel_Angle());
         if (graphic)
-            graphic->applyGraphicProperties();
+            graphic->writeProperties();
     }
     applyAssemblyRules(graphic, scaleX, false);
     noteChangeDone();
@@ -298,7 +298,7 @@ int zel_ObjectWithGraphic::refreshObjectGraphics()
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>())
-                graphic->refresh();
+                graphic->updatePropertyTexts();
         });
     return int(pObjGraphics.size());
 }

@@ -6,6 +6,7 @@
 #include "ObjectPairMap.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_DeletedSet.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
@@ -212,7 +213,7 @@ void zel_XCadObject::collectGraphics(vc_Collection<zel_PersistentObject>& object
 {
     ow_model::guardAccess(this, kCadObjectUnit, __LINE__, [&] {
         zel_CadDrawing* drawing = pDrawing.get();
-        if (!drawing || objects.indexOf(drawing) >= 0)
+        if (!drawing || ow_model::inDeletedSet(objects, drawing))
             return;
         CadEntityInterface* entities = cadEntities();
         if (!isSubGraphic() && entities && checkEntities()) {

@@ -63,8 +63,6 @@ zel_XConnectionMarker::zel_XConnectionMarker(_V_ACT* act)
     : zel_XCadObject(act), pDepConMark(act), pIndepConMark(act), pConnVector(act), pObjectGraphic(act), pConPnt(act)
 {}
 
-zel_XConnectionMarker::~zel_XConnectionMarker() noexcept(false) {}
-
 int zel_XConnectionMarker::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
 {
     const int result = zel_XCadObject::refresh(refreshed);

@@ -10,6 +10,8 @@
 template <class T>
 class vc_Collection;
 
+class ObjectPairMap;
+class vc_LinkAction;
 class zel_ConnectionPoint;
 class zel_XObjectGraphic;
 
@@ -22,9 +24,27 @@ public:
     explicit zel_XConnectionMarker(zel_ConnectionPoint* point);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_XConnectionMarker(_V_ACT* act);
-    zel_XConnectionMarker(const zel_XConnectionMarker&) = delete;
+    // A copy of the marker's data (vector, position index) without its links; bit 0x200 set.
+    zel_XConnectionMarker(const zel_XConnectionMarker& source);
     zel_XConnectionMarker& operator=(const zel_XConnectionMarker&) = delete;
+    // Leaves its connection point, its graphic and the lists of its partner markers.
     ~zel_XConnectionMarker() noexcept(false) override;
+
+    // --- copies, delete pool, consistency ------------------------------------------------------------------
+
+    zel_XConnectionMarker& copyFrom(const zel_XConnectionMarker& source);
+    // A new persistent copy, or null after a reported database error.
+    zel_XConnectionMarker* copyPersistent() override;
+    // The same for the copier of object trees, which asks every object through the persistent base.
+    zel_PersistentObject* copyPersistent() const override;
+    // After a copy of objects: the copy joins the copy of its source's graphic and connection point and the
+    // copies of its source's partner markers.
+    void changeHook(ObjectPairMap& pairs) override;
+    // Broken or one-sided links: true when found. Without repair nothing is written; with repair broken links
+    // go, and mode 2 restores missing back links.
+    bool clean(bool repair, int mode) override;
+    // The delete-pool step: every link to an object that stays is cut and recorded as a link action.
+    void collectGraphics(vc_Collection<zel_PersistentObject>& deleted, vc_Collection<vc_LinkAction>& actions) override;
 
     // --- overrides ---------------------------------------------------------------------------------------
 
@@ -114,6 +134,26 @@ public:
     bool resetLineFlowSymbol();
     // A sub-graphic marker takes the entity of the handle as its own; 1 done, 0 not.
     int updateSubGraphic(const zel_UcString& handle);
+
+    // --- CAD operations ------------------------------------------------------------------------------------
+
+    // Nothing is created from stored data: 0.
+    int createEntities() override;
+    // Line-end and MPL-line markers take their origin from the line; 2 marks the connections as changed.
+    int updateOrigin() override;
+    // The line entity's layer and colour for a line end, else the layer table for kind "CONNECTION"/"TEXT".
+    int getLayerSettings(zel_UcString& layer, int& colour, zel_UcString& lineType) override;
+    int applyLayerSettings() override;
+    // A sub-graphic marker attaches its sub-entity again instead.
+    int restoreEntities() override;
+    // A new marker with this one's data for the first of the handles (none for an empty list).
+    zel_XCadObject* copyForHandles(int64_t callerValue, const vc_Collection<zel_UcString>& handles) override;
+    // Parametric and MPL-line markers ask about their graphic's entity.
+    bool checkEntities() override;
+    // The first handle also resets the vector to (1, 0, 0) and asks the host for the entity's direction.
+    void appendHandle(const zel_UcString& handle) override;
+    // The plant object of the marker's graphic, or null.
+    zel_PropertyObject* getGraphicObject() override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

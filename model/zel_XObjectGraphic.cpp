@@ -80,8 +80,6 @@ zel_XObjectGraphic::zel_XObjectGraphic(_V_ACT* act)
     : zel_XCadObject(act), pGraEntry(act), pPropertyTexts(act), pConnectionMarker(act), pGraphicObj(act)
 {}
 
-zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false) {}
-
 void zel_XObjectGraphic::initialize()
 {
     setType("ObjectGraphic");

@@ -12,6 +12,8 @@ class zel_GraphicKey;
 class zel_ObjectWithGraphic;
 class zel_XConnectionMarker;
 class zel_XPropertyText;
+class zel_TokenString;
+class vc_LinkAction;
 template <class T>
 class vc_Collection;
 
@@ -25,8 +27,9 @@ public:
     explicit zel_XObjectGraphic(zel_GraphicEntry& handle);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit zel_XObjectGraphic(_V_ACT* act);
-    zel_XObjectGraphic(const zel_XObjectGraphic&) = delete;
     zel_XObjectGraphic& operator=(const zel_XObjectGraphic&) = delete;
+    // Deletes the markers and texts, leaves the plant object (reported) and separates the markers from their
+    // partners unless the operation mode is 0.
     ~zel_XObjectGraphic() noexcept(false) override;
 
     // The plant object the graphic shows (pGraphicObj), or null; a link that
@@ -128,18 +131,114 @@ public:
     // key, the block file and layer values, and the stored "VC3D_VARIANT_" values as "PROP_" keys.
     void writeConnectionSetData(int number) override;
 
-    // When the graphic lies in the current drawing and is marked for update, it is redrawn and the mark is
-    // cleared.
-    void update();
-    // Redraws the graphic and its property texts through the CAD entity interface; nothing without one.
-    void refresh();
-    // Registers the graphic with the CAD host's entities (its object's type code for its entity) and its
-    // object with its drawing; 1 when done, 0 when the graphic may not change, shows no object, has no
-    // entity or no entity interface is attached.
-    virtual int attachToDrawing();
-    // Applies the graphic's layer and colour properties and its entry's property assignments between graphic
-    // and object.
-    virtual void applyGraphicProperties();
+    // When the graphic lies in another drawing than the current one and is marked for update, the host opens
+    // that drawing for the update; in the graphic's drawing the properties and texts are written and the mark
+    // cleared (the mark stays while its entities are not in order).
+    void updateInDrawing();
+    // Reads the stored values and the sub-objects back from the drawing; with alsoAreas and a host, areas and
+    // connections of a graphic that is not a text are re-evaluated too.
+    virtual void refreshAllFromDrawing(bool alsoAreas);
+    // Takes over an entity: the entity's attributes become the graphic's values (not for TEXT or LAYOUT), then
+    // the handle is appended.
+    void appendHandle(const zel_UcString& handle) override;
+    // A new graphic of the same entry for the new entities when the host accepts it (the source's "Layer"
+    // taken over); null when refused or without the connection interface.
+    zel_XCadObject* copyForHandles(int64_t callerValue, const vc_Collection<zel_UcString>& handles) override;
+
+    // --- property transfer ---------------------------------------------------------------------------------
+
+    // Layer values and the entry's assignments object to drawing ("1", "3") or back ("2"), stored; then written
+    // to the entity. 1 done or nothing to write, 0 without object, entry, handle or entity interface.
+    int writeProperties() override;
+    // The same in the reading direction ("1" object to drawing, "2" and "3" drawing to object; calculated
+    // object values are left alone). 1 done, 0 without object or entry.
+    int readProperties() override;
+    // The entry's assignment list becomes the given one, on this graphic's own copy of the entry (shared
+    // with equal entries of the database); the object's "P_articlegraphicentries" follows the new entry.
+    void setPropertyAssignment(const vc_Collection<zel_TokenString>& assignments);
+    // One assignment more, the same way.
+    void addPropertyAssignment(const zel_TokenString& assignment);
+    // Tells the host the object's type code, writes the texts, hands the layer settings to every entity and
+    // assigns the object to the drawing's area and plant: 1 when done, 0 without object, entity, drawing or
+    // entity interface.
+    int applyLayerSettings() override;
+
+    // --- sub-objects, copies, deletion ------------------------------------------------------------------------
+
+    // A copy without texts, markers and plant object (the entry is the target database's shared one).
+    zel_XObjectGraphic(const zel_XObjectGraphic& source);
+    zel_XObjectGraphic& copyFrom(const zel_XObjectGraphic& source);
+    // A new persistent copy, or null after a reported database error.
+    zel_XObjectGraphic* copyPersistent() override;
+    // The same for the copier of object trees, which asks every object through the persistent base.
+    zel_PersistentObject* copyPersistent() const override;
+    // After a copy of objects: the copy joins the copied plant object (or the source's, or a new copy of it)
+    // and gets copies of the source's texts and markers that were not copied.
+    void changeHook(ObjectPairMap& pairs) override;
+    // Broken links of texts, markers, plant object and entry: true when found. Without repair nothing is
+    // written; with repair broken links go, and mode 2 restores missing back links.
+    bool clean(bool repair, int mode) override;
+    // With kind 0x10: the markers, then the texts (one group read per list; listB filters by type number).
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
+    // The delete-pool step: markers and texts join the deleted set, the plant object lets the graphic go unless
+    // it is deleted too (recorded as a link action), markers are separated from their partners (modes 1, 2).
+    void collectGraphics(vc_Collection<zel_PersistentObject>& deleted, vc_Collection<vc_LinkAction>& actions) override;
+    // Markers of a parametric graphic take the positions and directions the host reports: 0 without host or
+    // entry, 1 not parametric, else the host's answer.
+    int placeMarkersAtConnectionPoints();
+    // Kind 0x400 with a connection marker: the marker is linked to (taken from) this graphic, as the delete
+    // pool's restore of a cut marker link needs it. 1 when done.
+    int addSubObject(zel_PropertyObject* object, int linkKind) override;
+    int removeSubObject(zel_PropertyObject* object, int linkKind) override;
+    // Markers no longer at the place of a partner marker are disconnected from it. 1.
+    int disconnectMovedMarkers();
+    // Writes the properties, tells the host the graphic changed and hands it the texts' values. 1.
+    int updatePropertyTexts();
+    // Markers whose direction lies within a right angle of +X / -X / +Y / -Y go into the list of that axis. 1.
+    int sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX, vc_Collection<zel_XConnectionMarker>& plusX,
+                               vc_Collection<zel_XConnectionMarker>& plusY, vc_Collection<zel_XConnectionMarker>& minusY);
+
+    // --- CAD operations with the sub-objects ------------------------------------------------------------------
+
+    // The parameter steps of a parametric graphic's assignments to the host: 0 without object, entry or host,
+    // 1 when nothing to tell, else the host's answer.
+    virtual int setParameterSteps();
+    // The markers' basis vectors from their origins: 1 done, 0 without host or valid origin.
+    virtual int updateMarkerBasisVectors();
+    // A new marker with its entity at the position (drawing coordinates), attached to this graphic and to the
+    // connection point named (or a free "EXTERNAL_" point when the name is empty); null when a host step fails.
+    virtual zel_XConnectionMarker* createConnectionMarker(const zel_String& name, const zel_Point& position,
+                                                          const zel_Point& firstDirection,
+                                                          const zel_Point& secondDirection, bool updateConnections,
+                                                          double a, double b, double c);
+    // Sub-objects read their values back from their entities; markers of a parametric graphic are re-placed.
+    virtual void refreshSubObjectsFromDrawing();
+    // Links the marker to this graphic and, when it has none yet, to the plant object's connection point of
+    // word 0 of the text (made with the type of word 1 when missing).
+    virtual void addConnectionMarker(zel_XConnectionMarker* marker, const zel_String& pointText);
+    // Places the marker named by word 0 (created when missing): 1 placed or created, else 0.
+    int placeNamedConnectionMarker(const zel_String& text, zel_Point& position, const zel_Point& firstDirection,
+                                   const zel_Point& secondDirection, double a, double b, double c);
+    // Drops connections to partner markers whose entities are gone: 1, 0 without host.
+    int removeConnectionsToErasedMarkers();
+    // The number of an unnamed marker: the marker count, or the next number after it that "EXTERNAL_"
+    // names neither a marker of this graphic nor a connection point of its plant object with.
+    int freeExternalNumber();
+
+    int moveTo(const zel_Point& target) override;
+    void deselectEntities() override;
+    void selectEntities() override;
+    int eraseEntities() override;
+    int saveEntities(bool erase) override;
+    int restoreEntities() override;
+    int updateEntityLoid() override;
+    int forwardPointAndValuesToEntities(int64_t a, double& x, double& y, double& z) override;
+    int swapHandles(zel_XCadObject* other) override;
+    zel_PropertyObject* getGraphicObject() override;
+    void forwardValueToEntities(int64_t a) override;
+    int extensionHook(int64_t value) override;
+
     // Appends the graphic's connection markers (unreadable ones reported and skipped).
     void getConnectionMarkers(vc_Collection<zel_XConnectionMarker>& markers);
 

@@ -1,9 +1,16 @@
 // Source unit XOBJGRA: the block of an object graphic in its drawing, under a name no other process or
-// thread makes, from a file inside the library folder.
+// thread makes, from a file inside the library folder; the take-over of entities, the copy for new entities
+// and the updates of the graphic in its drawing.
 
 #include "zel_XObjectGraphic.h"
 
+#include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
+#include "ConnectionPointUtil.h"
+#include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
+#include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
 #include "PError.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
@@ -16,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -99,6 +107,7 @@ int zel_XObjectGraphic::createEntities()
             entities->writeEntityAttributes(handle, values);
         deletePropertyList(values);
         appendHandle(handle);
+        updatePropertyTexts();
     }
     for (std::size_t i = 0; i < pConnectionMarker.size(); ++i)
         ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
@@ -106,4 +115,131 @@ int zel_XObjectGraphic::createEntities()
                 marker->attachSubEntity();
         });
     return result;
+}
+
+void zel_XObjectGraphic::appendHandle(const zel_UcString& handle)
+{
+    if (!prepareChange())
+        return;
+    ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
+        CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+        if (!entities)
+            return;
+        if (!pGraEntry.is_null()) {
+            ow_GraphicEntry* entry = pGraEntry.get();
+            if (!entry)
+                return;
+            const int reality = entry->getGraphicKey().getReality();
+            if (reality == zel_GraphicKey::Text || reality == zel_GraphicKey::Layout)
+                return;
+        }
+        vc_Collection<zel_Property> values;
+        entities->readEntityAttributes(handle, values, this);
+        // Last first: of two values of one name the first in the list is stored last and wins.
+        for (std::uint32_t i = values.count(); i-- > 0;)
+            if (zel_Property* value = values.at(i)) {
+                // A value the host made has no stored text behind it: its own text is stored.
+                if (value->storedProperty())
+                    setPropertyFrom(value);
+                else
+                    setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
+            }
+        deletePropertyList(values);
+    });
+    zel_XCadObject::appendHandle(handle);
+    noteChangeDone();
+}
+
+void zel_XObjectGraphic::refreshAllFromDrawing(bool alsoAreas)
+{
+    readProperties();
+    refreshSubObjectsFromDrawing();
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
+        if (!context.cadApplication() || !alsoAreas || isNoAreaUpdate())
+            return;
+        ow_GraphicEntry* entry = pGraEntry.is_null() ? nullptr : pGraEntry.get();
+        if (!entry || entry->getGraphicKey().getReality() == zel_GraphicKey::Text)
+            return;
+        // The areas are re-evaluated by the area manager of the object operations when the host reports the
+        // graphic changed; the connections here.
+        if (ConnectionPointUtil* utility = context.connectUtility())
+            utility->updateGraphicConnections(ow_GlobalContext::instance().currentDrawing(), this, 1);
+    });
+    if (CadEntityInterface* entities = context.cadEntityInterface())
+        entities->graphicChanged(this);
+}
+
+zel_XCadObject* zel_XObjectGraphic::copyForHandles(int64_t callerValue, const vc_Collection<zel_UcString>& handles)
+{
+    zel_XObjectGraphic* copy = nullptr;
+    const bool fromEntry = ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
+        if (ow_GraphicEntry* entry = pGraEntry.is_null() ? nullptr : pGraEntry.get())
+            copy = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(entry);
+    });
+    if (!fromEntry || !copy)
+        copy = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    // The switch is given back as it was found: a caller that had it off keeps it off.
+    const int32_t before = context.setCopyEntitiesWithObjects(0);
+    copy->copyFrom(*this);
+    copy->clearHandles();
+    context.setCopyEntitiesWithObjects(before);
+    CadConnectionInterface* connections = context.cadConnectionInterface();
+    if (connections && connections->copyGraphic(this, copy, callerValue, (long long)handles.count())) {
+        if (zel_Property* layer = getProperty(zel_UcString(L"Layer"))) {
+            copy->setPropertyFrom(layer);
+            deleteProperty(layer);
+        }
+        return copy;
+    }
+    // Without the connection interface nobody accepts the copy: it goes again.
+    copy->deleteObject();
+    return nullptr;
+}
+
+void zel_XObjectGraphic::updateInDrawing()
+{
+    // Writing the properties calls this again when the entity refuses them outside the current drawing; the
+    // graphic being updated already is not updated a second time (that would open its drawing without end).
+    static thread_local std::vector<const zel_XObjectGraphic*> updating;
+    if (std::find(updating.begin(), updating.end(), this) != updating.end())
+        return;
+    updating.push_back(this);
+    struct Leave {
+        std::vector<const zel_XObjectGraphic*>& list;
+        ~Leave() { list.pop_back(); }
+    } leave{updating};
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
+    zel_XCadEvent* application = context.cadApplication();
+    void* opened = nullptr;
+    bool stop = false;
+    ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
+        zel_CadDrawing* own = getDrawing();
+        if (!current || own == current || !isUpdatePending())
+            return;
+        if (!application) {
+            stop = true;
+            return;
+        }
+        zel_UcString handle;
+        getHandle(handle);
+        opened = application->openDrawing(own, &handle, 0);
+        if (!opened)
+            stop = true;
+    });
+    if (stop)
+        return;
+    ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
+        const bool here = current && getDrawing() == current && isUpdatePending();
+        if (!here && !opened)
+            return;
+        if (pHandles.wordNumber() > 0 && !checkEntities())
+            return;
+        updatePropertyTexts();
+        setUpdatePending(false);
+    });
+    if (opened)
+        ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] { application->closeDrawing(opened, 0); });
 }

@@ -286,3 +286,74 @@ void zel_XObjectGraphic::writeConnectionSetData(int number)
         }
     }
 }
+
+// --- property assignments of the entry --------------------------------------------------------------------------
+
+namespace {
+
+// The ";"-separated LOID texts with every word equal to the old one replaced by the new one. Only whole words
+// are replaced: an old LOID that is part of a longer one stays as it is.
+std::wstring replaceLoidWord(const std::wstring& text, const std::wstring& oldLoid, const std::wstring& newLoid)
+{
+    std::wstring result;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(L';', start);
+        const std::wstring word = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        result += word == oldLoid ? newLoid : word;
+        if (end == std::wstring::npos)
+            break;
+        result += L';';
+        start = end + 1;
+    }
+    return result;
+}
+
+}  // namespace
+
+void zel_XObjectGraphic::setPropertyAssignment(const vc_Collection<zel_TokenString>& assignments)
+{
+    ow_model::guardAccess(this, kEntriesUnit, __LINE__, [&] {
+        ow_GraphicEntry* entry = pGraEntry.get();
+        if (!entry)
+            return;
+        zel_ObjectWithGraphic* owner = graphicObject();
+        zel_Property* entries = owner ? owner->getProperty(zel_UcString(L"P_articlegraphicentries")) : nullptr;
+        const std::wstring oldLoid = entries ? zel_UcString(theDatabase().loidText(entry).asChar()).asWChar() : L"";
+        zel_GraphicEntry handle(entry, graphicEntryManager(), owner);
+        handle.setPropertyAssignments(assignments, false);
+        // The graphic relinks under its own change protocol, as every other change of its entry does.
+        if (handle.entry() != entry && prepareChange()) {
+            pGraEntry = handle.entry();
+            noteChangeDone();
+        }
+        if (!entries)
+            return;
+        const std::wstring newLoid = zel_UcString(theDatabase().loidText(pGraEntry.get()).asChar()).asWChar();
+        if (newLoid != oldLoid) {
+            entries->setValue(zel_UcString(replaceLoidWord(entries->value().asWChar(), oldLoid, newLoid).c_str()));
+            owner->setProperty(entries, true);
+        }
+        owner->deleteProperty(entries);
+    });
+}
+
+void zel_XObjectGraphic::addPropertyAssignment(const zel_TokenString& assignment)
+{
+    ow_model::guardAccess(this, kEntriesUnit, __LINE__, [&] {
+        ow_GraphicEntry* entry = pGraEntry.get();
+        if (!entry)
+            return;
+        zel_GraphicEntry handle(entry, graphicEntryManager(), graphicObject());
+        {
+            // The copy lands in the graphic's database; the former default comes back also after a failure.
+            ow_model::DefaultDatabaseSwitch here(this);
+            auto* copy = new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(assignment);
+            handle.addPropertyAssignment(copy, false);
+        }
+        if (handle.entry() != entry && prepareChange()) {
+            pGraEntry = handle.entry();
+            noteChangeDone();
+        }
+    });
+}

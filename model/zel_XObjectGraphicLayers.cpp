@@ -4,6 +4,8 @@
 #include "zel_XObjectGraphic.h"
 
 #include "CadEntityInterface.h"
+#include "ObjectListHolder.h"
+#include "zel_CadDrawing.h"
 #include "ow_GraphicEntry.h"
 #include "PError.h"
 #include "ow_ModelGuards.h"
@@ -291,4 +293,36 @@ int zel_XObjectGraphic::getLayerSettings(zel_UcString& layer, int& colour, zel_U
     if (!overrideLayer.length() == 0)
         layer = overrideLayer;
     return found;
+}
+
+int zel_XObjectGraphic::applyLayerSettings()
+{
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!zel_XCadObject::applyLayerSettings() || !entities)
+        return 0;
+    zel_CadDrawing* drawing = getDrawing();
+    if (!drawing)
+        return 0;
+    zel_ObjectWithGraphic* owner = graphicObject();
+    const zel_UcString handle = getQualifiedHandle();
+    if (owner)
+        entities->setEntityObjectType(handle, owner->type());
+    updatePropertyTexts();
+    zel_UcString layer;
+    int colour = 256;
+    zel_UcString lineType;
+    const int found = getLayerSettings(layer, colour, lineType);
+    zel_XCadEvent* application = ow_UtilityContext::instance().cadApplication();
+    if (found || (application && application->hostKind() == 1)) {
+        for (int i = 0; i < pHandles.wordNumber(); ++i)
+            entities->setEntityLayerData(zel_UcString(pHandles.word(i).asChar()), layer, colour, lineType);
+    }
+    if (owner) {
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(owner);
+        drawing->autoAssignToArea(objects, nullptr);
+        drawing->autoAssignToPlant(objects, nullptr);
+        ObjectListHolder::objectList().appendIfAbsent(owner);
+    }
+    return 1;
 }

@@ -1006,6 +1006,8 @@ TEST_F(PlacingGraphicsTest, AGraphicThatJoinsItsDrawingRecalculatesACountedObjec
         counted->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"cached"), false);
         ASSERT_EQ(counted->getPropertyValue(L"P_viewstring"), L"cached");
         auto* placed = makeIn<zel_XObjectGraphic>(project());
+        // A graphic joins its object's drawing only when it lies in a drawing.
+        makeIn<zel_CadDrawing>(project())->addXCadObject(placed);
         if (c.handle)
             placed->appendHandle(zel_UcString(L"E7"));
         if (c.host)
@@ -1024,7 +1026,9 @@ TEST_F(PlacingGraphicsTest, AGraphicThatJoinsItsDrawingRecalculatesACountedObjec
         EXPECT_EQ(counted->getPropertyValue(L"P_viewstring"), c.recalculated ? L"$empty$" : L"cached");
         EXPECT_EQ(placed->graphicObject(), counted);
         if (c.host && c.handle) {
-            EXPECT_EQ(host.calls(), std::vector<std::string>{"setEntityObjectType E7 ZEL-PIPE"}) << host.transcript();
+            // The object's type goes to the entity first; the layer settings and texts follow.
+            ASSERT_FALSE(host.calls().empty());
+            EXPECT_EQ(host.calls().front(), "setEntityObjectType E7 ZEL-PIPE") << host.transcript();
         }
         host.detach();
     }

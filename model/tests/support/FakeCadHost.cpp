@@ -1,6 +1,7 @@
 #include "FakeCadHost.h"
 
 #include "ow_UtilityContext.h"
+#include "vc_Array.h"
 #include "vc_Collection.h"
 #include "zel_Angle.h"
 #include "zel_BinData.h"
@@ -817,6 +818,96 @@ bool FakeCadHost::copyGraphicEntity(zel_XCadObject*, zel_XCadObject*, int64_t a,
 {
     record("copyGraphicEntity", std::to_string(a) + " " + std::to_string(b));
     return answer("copyGraphicEntity", 1) != 0;
+}
+
+// --- object graphics and connection markers (markers in the drawing, property transfer) ---------------
+
+int FakeCadHost::insertReferenceMarker(const zel_UcString& graphicHandle, const zel_Point& position,
+                                       zel_UcString& handle, const zel_UcString& name)
+{
+    record("insertReferenceMarker", narrow(graphicHandle) + " " + pointText(position) + " '" + narrow(name) + "'");
+    if (!answer("insertReferenceMarker", 1))
+        return 0;
+    const std::string made = addEntity(position.x(), position.y(), position.z());
+    m_entities[made].type = "MARKER";
+    m_entities[made].name = narrow(name);
+    handle = made.c_str();
+    return 1;
+}
+
+int FakeCadHost::updateEntity(const zel_UcString& handle, int mode)
+{
+    record("updateEntity", narrow(handle) + " " + std::to_string(mode));
+    return answer("updateEntity", find(handle) ? 1 : 0);
+}
+
+int FakeCadHost::toEntityCoordinates(const zel_UcString& graphicHandle, zel_Vector& offset)
+{
+    record("toEntityCoordinates", narrow(graphicHandle) + " " + pointText(offset));
+    return answer("toEntityCoordinates", 1);
+}
+
+void FakeCadHost::toEntityDirection(const zel_UcString& graphicHandle, zel_Vector& vector)
+{
+    record("toEntityDirection", narrow(graphicHandle) + " " + pointText(vector));
+}
+
+void FakeCadHost::placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first,
+                                        const zel_Point& second, double a, double b, double c)
+{
+    record("placeConnectionMarker",
+           narrow(markerHandle) + " " + pointText(first) + " " + pointText(second) + " " + pointText(a, b, c));
+}
+
+void FakeCadHost::setEntityLayerData(const zel_UcString& handle, const zel_UcString& layer, int colour,
+                                     const zel_UcString& lineType)
+{
+    record("setEntityLayerData", narrow(handle) + " " + narrow(layer) + " " + std::to_string(colour) + " " +
+                                     narrow(lineType));
+    if (Entity* e = find(handle)) {
+        e->layer = narrow(layer);
+        e->colour = colour;
+    }
+}
+
+void FakeCadHost::graphicChanged(zel_XObjectGraphic*)
+{
+    record("graphicChanged", "");
+}
+
+void FakeCadHost::refreshEntity(const zel_UcString& qualifiedHandle)
+{
+    record("refreshEntity", narrow(qualifiedHandle));
+}
+
+void FakeCadHost::refreshGraphicEntities(zel_XObjectGraphic*)
+{
+    record("refreshGraphicEntities", "");
+}
+
+int FakeCadHost::copyGraphic(zel_XObjectGraphic*, zel_XObjectGraphic*, long long a, long long b)
+{
+    record("copyGraphic", std::to_string(a) + " " + std::to_string(b));
+    return answer("copyGraphic", 1);
+}
+
+int FakeCadHost::getConnectionPoints(const zel_UcString& qualifiedHandle, vc_Array<zel_Point>& points,
+                                     vc_Array<zel_Vector>& directions)
+{
+    record("getConnectionPoints", narrow(qualifiedHandle));
+    for (const auto& p : connectionPoints)
+        points.append(zel_Point(p[0], p[1], p[2]));
+    for (const auto& d : connectionDirections)
+        directions.append(zel_Vector(d[0], d[1], d[2]));
+    return answer("getConnectionPoints", connectionPoints.empty() ? 0 : 1);
+}
+
+void FakeCadHost::readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
+                                       zel_XObjectGraphic*)
+{
+    record("readEntityAttributes", narrow(handle));
+    for (const auto& [name, value] : entityAttributes)
+        values.append(new zel_Property(name.c_str(), zel_UcString(value.c_str()), nullptr));
 }
 
 // --- golden files -------------------------------------------------------------------------------------

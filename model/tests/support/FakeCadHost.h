@@ -14,6 +14,7 @@
 #include "CadGeometryInterface.h"
 #include "zel_XCadEvent.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -232,6 +233,31 @@ public:
     int moveLineSection(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
                         const zel_Point& from, const zel_Point& to, bool flag) override;
     bool copyGraphicEntity(zel_XCadObject* object, zel_XCadObject* copy, int64_t a, int64_t b) override;
+
+    // --- object graphics and connection markers (markers in the drawing, property transfer) ----------
+    int insertReferenceMarker(const zel_UcString& graphicHandle, const zel_Point& position, zel_UcString& handle,
+                              const zel_UcString& name) override;
+    int updateEntity(const zel_UcString& handle, int mode) override;
+    // Offsets and directions stay as they are (the graphic's coordinates are the drawing's).
+    int toEntityCoordinates(const zel_UcString& graphicHandle, zel_Vector& offset) override;
+    void toEntityDirection(const zel_UcString& graphicHandle, zel_Vector& vector) override;
+    void placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first, const zel_Point& second,
+                               double a, double b, double c) override;
+    void setEntityLayerData(const zel_UcString& handle, const zel_UcString& layer, int colour,
+                            const zel_UcString& lineType) override;
+    void graphicChanged(zel_XObjectGraphic* graphic) override;
+    void refreshEntity(const zel_UcString& qualifiedHandle) override;
+    void refreshGraphicEntities(zel_XObjectGraphic* graphic) override;
+    int copyGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* copy, long long a, long long b) override;
+    // The connection points (and their directions) getConnectionPoints reports for every entity; 0 when empty.
+    std::vector<std::array<double, 3>> connectionPoints;
+    std::vector<std::array<double, 3>> connectionDirections;
+    int getConnectionPoints(const zel_UcString& qualifiedHandle, vc_Array<zel_Point>& points,
+                            vc_Array<zel_Vector>& directions) override;
+    // Values readEntityAttributes hands back for every entity, in this order (name, value).
+    std::vector<std::pair<std::string, std::string>> entityAttributes;
+    void readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
+                              zel_XObjectGraphic* graphic) override;
 
 private:
     // Records the line; throws when the operation is to throw.
