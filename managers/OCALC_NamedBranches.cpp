@@ -9,6 +9,7 @@
 // designations and drives, and of pipe and beam end angles.
 
 #include "OCALCMGR_detail.h"
+#include "OCALC_named.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_Project.h"
@@ -1058,10 +1059,29 @@ const Branch kBranches[] = {
     {L"ZEL-PFIT", L"PIPE_NAME", pipeValue},
     {L"ZEL-PFIT", L"PIPE_NAME_INT", pipeValue},
     {L"Project", L"ORDER_NO", orderNumber},
+    {L"ZEL-ECAB", L"DEVICE", named::cableDevice},
+    {L"ZEL-ECAB", L"OJM_COORD", named::cableEndValue},
+    {L"ZEL-ECAB", L"OJM_ROOM_NO", named::cableEndValue},
+    {L"ZEL-ECAB", L"OJM_MEDUSE", named::cableEndValue},
+    {L"ZEL-ECAB", L"MAXCABAREA", named::cableRoomValue},
+    {L"ZEL-ECAB", L"MAXVOLTAGE", named::cableRoomValue},
+    {L"ZEL-ECAB", L"SCREENPARAMETER", named::cableScreen},
+    {L"ZEL-ROOM;ZEL-REGI", L"SCREENPARAMETER", named::roomScreen},
+    {L"", L"OJM_BM_VS", named::deviceAndSupply},
+    {L"", L"OJM_TEXT1", named::plantNumberHalf},
+    {L"", L"OJM_TEXT2", named::plantNumberHalf},
+    {L"", L"OJM_CALCCABLENO", named::cableNumber},
+    {L"ZEL-RLAY", L"OJM_CALCPLANTNO", named::relayPlantNumber},
+    {L"", L"OJM_CALCPLANTNO", named::plantNumber},
     {L"", L"DNCALC", nominalSizes},
     {L"", L"PNCALC", pressureRatings},
     {L"", L"STANDARDCALC", standards},
     {L"", L"STANDARDCALC_INT", standards},
+    {L"ZEL-AREA", L"KLL_FROM_TO", named::areaTerminalRanges},
+    {L"", L"KLL_FROM_TO", named::terminalRange},
+    {L"ZEL-AREA", L"USEDCABI", named::areaUsedCabinets},
+    {L"ZEL-PCIR;ZEL-LCIR", L"USEDCABI", named::circuitUsedCabinets},
+    {L"ZEL-AREA", L"SUPPLY", named::areaSupplies},
     // Rows of the further calculations, in their order.
     {L"ZEL-ECAB;ZEL-ROUT", L"LENGTH", cableLength},
     {L"", L"OJM_ROUT_FROM", routeEnd},

@@ -176,8 +176,9 @@ TEST_F(NamedCalcTest, TheDispatcherPresetsTriesItsBranchesAndFallsThroughToTheGr
         // Without QUINTAR, a room's SCREENPARAMETER passes the branches and
         // the S group does not take it.
         {&NamedCalcTest::f1, "SCREENPARAMETER", TEXT, L"<null>:"},
-        // A relay without a plant-number function: the A group does not take it.
-        {&NamedCalcTest::f1, "OJM_CALCPLANTNO", TEXT, L"<null>:"},
+        // Any other object takes the general plant-number rule: without a
+        // circuit its (empty) function plant number.
+        {&NamedCalcTest::f1, "OJM_CALCPLANTNO", TEXT, L""},
         // "KQD_" keywords are offered to G, which has their calculation.
         {&NamedCalcTest::f1, "KQD_SAP_ORDERTEXT", TEXT, L"first\nsecond\nthird"},
     };

@@ -1,0 +1,42 @@
+#pragma once
+// The named calculations kept in their own sources, listed in the order
+// table of OCALC_NamedBranches.cpp. Each writes its result into value and
+// returns it, or returns null when the keyword goes on to the later rows.
+
+#include "OCALCMGR_detail.h"
+
+#include <string>
+
+namespace calcmgr::named {
+
+using Signature = zel_Property*(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value);
+
+// Whether the configuration switch QUINTAR is on.
+bool quintarOn();
+
+// The first property of that name on the source copied into value; false
+// (value untouched) when the source lacks it.
+bool copyFrom(zel_PropertyObject* source, const wchar_t* name, zel_Property* value);
+
+// Cable location values.
+Signature cableDevice;
+Signature cableEndValue;
+Signature cableRoomValue;
+Signature cableScreen;
+Signature roomScreen;
+
+// Plant-number and list texts.
+Signature deviceAndSupply;
+Signature plantNumberHalf;
+Signature relayPlantNumber;
+Signature plantNumber;
+Signature areaTerminalRanges;
+Signature terminalRange;
+Signature areaUsedCabinets;
+Signature circuitUsedCabinets;
+Signature areaSupplies;
+
+// The calculated cable number.
+Signature cableNumber;
+
+}  // namespace calcmgr::named

@@ -1,0 +1,155 @@
+// Stand-in: the least of the electrical engineering utilities that the named
+// calculations need, until the utilities are built in full (the cabinets and
+// areas above a found end do not yet complete an open side).
+
+#include "owu_WiringUtility.h"
+
+#include "zel_ConnectionPoint.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_TokenString.h"
+#include "vc_String.h"
+#include "zel_UcString.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+bool typeIs(zel_PropertyObject* object, const char* code)
+{
+    return object && object->type() == zel_String(code);
+}
+
+std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
+{
+    std::vector<zel_PropertyObject*> list;
+    for (uint32_t i = 0; i < found.count(); ++i)
+        if (found.at(i))
+            list.push_back(found.at(i));
+    return list;
+}
+
+// The owners of the points connected to the object's points of that name
+// (every point for an empty name), in order.
+std::vector<zel_PropertyObject*> connectedOwners(zel_PropertyObject* object, const wchar_t* pointName)
+{
+    std::vector<zel_PropertyObject*> owners;
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return owners;
+    vc_Collection<zel_ConnectionPoint> points;
+    graphic->getConnectionPoints(points);
+    for (uint32_t i = 0; i < points.count(); ++i) {
+        zel_ConnectionPoint* point = points.at(i);
+        if (!point || (pointName && point->name() != zel_UcString(pointName)))
+            continue;
+        vc_Collection<zel_ConnectionPoint> partners;
+        point->getConnectedPoints(partners);
+        for (uint32_t j = 0; j < partners.count(); ++j)
+            if (partners.at(j))
+                if (zel_PropertyObject* owner = partners.at(j)->getGraphicObject())
+                    owners.push_back(owner);
+    }
+    return owners;
+}
+
+std::vector<zel_PropertyObject*> directOf(zel_PropertyObject* object, bool majors, int kinds, const char* types)
+{
+    vc_Collection<zel_PropertyObject> found;
+    const zel_TokenString codes(types, ";");
+    if (majors)
+        object->collectMajorObjectsBySpec(found, kinds, codes, codes);
+    else
+        object->collectSubObjectsBySpec(found, kinds, codes, codes);
+    return listOf(found);
+}
+
+// The object at one side of the cable.
+zel_PropertyObject* cableEnd(zel_PropertyObject* cable, const wchar_t* side)
+{
+    zel_PropertyObject* wireEnd = nullptr;
+    for (zel_PropertyObject* wire : directOf(cable, false, ow_LinkKind::COMPOSITE, "ZEL-WIRE")) {
+        if (wire->getPropertyValue(L"P_name").wstr() == L"SCREEN")
+            continue;
+        for (zel_PropertyObject* owner : connectedOwners(wire, side)) {
+            if (owner == cable)
+                continue;
+            if (typeIs(owner, "ZEL-WIRE")) {
+                if (!wireEnd)
+                    wireEnd = owner;
+                continue;
+            }
+            if (typeIs(owner, "ZEL-TERM")) {
+                const std::vector<zel_PropertyObject*> rows =
+                    directOf(owner, true, ow_LinkKind::STRUCTURE, "ZEL-TROW;ZEL-RNOD");
+                if (!rows.empty())
+                    return rows.front();
+            }
+            return owner;
+        }
+    }
+    for (zel_PropertyObject* owner : connectedOwners(cable, side))
+        if (owner != cable)
+            return owner;
+    return wireEnd;
+}
+
+}  // namespace
+
+void owu_WiringUtility::cableEnds(zel_PropertyObject* cable, zel_PropertyObject*& end1, zel_PropertyObject*& end2)
+{
+    end1 = cable ? cableEnd(cable, L"1") : nullptr;
+    end2 = cable ? cableEnd(cable, L"2") : nullptr;
+}
+
+void owu_WiringUtility::collectWiredObjects(zel_PropertyObject* start, vc_Collection<zel_PropertyObject>& cables,
+                                            vc_Collection<zel_PropertyObject>& reached)
+{
+    if (!start)
+        return;
+    // Everything already in either collection counts as seen; the walk keeps
+    // its own stack, so a long chain of cables cannot exhaust the call stack.
+    std::unordered_set<zel_PropertyObject*> seen;
+    for (uint32_t i = 0; i < cables.count(); ++i)
+        seen.insert(cables.at(i));
+    for (uint32_t i = 0; i < reached.count(); ++i)
+        seen.insert(reached.at(i));
+    std::vector<zel_PropertyObject*> pending{start};
+    while (!pending.empty()) {
+        zel_PropertyObject* object = pending.back();
+        pending.pop_back();
+        if (!object || !seen.insert(object).second)
+            continue;
+        if (typeIs(object, "ZEL-TROW") || typeIs(object, "ZEL-CABI")) {
+            reached.append(object);
+            continue;
+        }
+        std::vector<zel_PropertyObject*> next;
+        if (typeIs(object, "ZEL-ECAB")) {
+            cables.append(object);
+            zel_PropertyObject* end1 = nullptr;
+            zel_PropertyObject* end2 = nullptr;
+            cableEnds(object, end1, end2);
+            next = {end1, end2};
+        } else {
+            reached.append(object);
+            for (zel_PropertyObject* owner : connectedOwners(object, nullptr)) {
+                if (typeIs(owner, "ZEL-ECAB")) {
+                    next.push_back(owner);
+                } else if (typeIs(owner, "ZEL-WIRE")) {
+                    const std::vector<zel_PropertyObject*> above =
+                        directOf(owner, true, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
+                    if (above.size() == 1)
+                        next.push_back(above.front());
+                }
+            }
+        }
+        // Pushed in reverse, so the walk takes them in their order.
+        for (auto it = next.rbegin(); it != next.rend(); ++it)
+            if (*it && !seen.count(*it))
+                pending.push_back(*it);
+    }
+}

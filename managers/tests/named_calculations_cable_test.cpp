@@ -1,0 +1,423 @@
+// The named calculations of a small stored electrical network: the location
+// values and the calculated number of cables, the plant-number and list
+// texts, and the wiring walk they use.
+//
+//   AREA A1 ─structure─ T1 ZEL-TROW (terminals X1 TERM_ID 07, X2 TERM_ID 10)
+//   K1 ZEL-CABI =A9      K2 ZEL-CABI =A10      M1 ZEL-MOTR (device)
+//   cables are ZEL-ECAB with one wire each; the wire's point "1" is joined to
+//   the object at end 1, its point "2" to the object at end 2.
+
+#include "formula_test_support.h"
+
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "owu_WiringUtility.h"
+#include "zel_CalculationManager.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace formulatest;
+
+namespace {
+
+class NamedCableTest : public FormulaTest {
+protected:
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        FormulaTest::TearDown();
+    }
+
+    zel_ConnectionPoint* point(zel_WorldObject* owner, const wchar_t* name)
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* made = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        m_dom->set_default_db("plant.sys");
+        made->setName(zel_UcString(name));
+        owner->addConnectionPoint(made);
+        return made;
+    }
+
+    void link(zel_WorldObject* major, zel_WorldObject* sub, int kind = ow_LinkKind::STRUCTURE)
+    {
+        ASSERT_NE(major->addSubObject(sub, kind), 0) << "link " << kind;
+    }
+
+    // A cable with one wire from end1 to end2 (either may be null).
+    zel_WorldObject* cable(const wchar_t* name, zel_WorldObject* end1, zel_WorldObject* end2)
+    {
+        zel_WorldObject* made = make("ZEL-ECAB", name);
+        zel_WorldObject* wire = make("ZEL-WIRE", (std::wstring(name) + L".1").c_str());
+        link(made, wire, ow_LinkKind::COMPOSITE);
+        if (end1)
+            point(wire, L"1")->connect(point(end1, L"A"));
+        if (end2)
+            point(wire, L"2")->connect(point(end2, L"A"));
+        return made;
+    }
+
+    // "<null>:" and the value when the dispatcher gave nothing, else the value.
+    std::wstring keyword(zel_PropertyObject* object, const char* name)
+    {
+        define(object, name, TEXT);
+        auto* value = new zel_Property(name, L"unset", object);
+        zel_Property* result = engine().calculateByKeyword(object, zel_String(name), value);
+        std::wstring text = result ? L"" : L"<null>:";
+        text += value->value().asWChar() ? value->value().asWChar() : L"";
+        object->deleteProperty(value);
+        return text;
+    }
+};
+
+struct Case {
+    const char* what;
+    zel_PropertyObject* object;
+    const char* keyword;
+    std::wstring expected;
+};
+
+
+TEST_F(NamedCableTest, CableLocationValuesComeFromTheDeviceEndAndTheRooms)
+{
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K1");
+    zel_WorldObject* rowA = make("ZEL-TROW", L"T1");
+    zel_WorldObject* rowB = make("ZEL-TROW", L"T2");
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
+    zel_WorldObject* pump = make("ZEL-MOTR", L"M2");
+    zel_WorldObject* room = make("ZEL-ROOM", L"R1");
+    zel_WorldObject* bare = make("ZEL-REGI", L"R2");
+    zel_WorldObject* other = make("ZEL-ROOM", L"R3");
+    set(motor, "OJM_COORD", L"B12");
+    set(motor, "OJM_ROOM_NO", L"R-101");
+    set(motor, "OJM_MEDUSE", L"Water");
+    set(pump, "OJM_COORD", L"C4");
+    set(room, "MAXCABAREA", L"240");
+    set(room, "MAXVOLTAGE", L"690");
+    set(room, "SCREENPARAMETER", L"S1");
+    set(other, "MAXCABAREA", L"95");
+    link(room, motor);
+    link(bare, pump);
+    link(other, pump);
+
+    zel_WorldObject* toMotor = cable(L"W1", cabinet, motor);   // device end is end 2
+    zel_WorldObject* fromMotor = cable(L"W2", motor, rowA);    // device end is end 1
+    zel_WorldObject* rows = cable(L"W3", rowA, rowB);          // no device end
+    zel_WorldObject* inRoom = cable(L"W4", cabinet, pump);     // under a room without MAXCABAREA
+    zel_WorldObject* numbered = cable(L"W5", cabinet, motor);
+    link(bare, inRoom);
+    zel_WorldObject* inRegion = cable(L"W6", cabinet, motor);  // region without MAXCABAREA
+    link(bare, inRegion);
+    set(toMotor, "OJM_USERCABLENO", L"U-1");
+    set(numbered, "OJM_USERCABLENO", L"");
+    set(numbered, "OJM_CALCCABLENO", L"=A9.3");
+    commit();
+
+    const std::vector<Case> cases = {
+        {"a user number wins", toMotor, "DEVICE", L"U-1"},
+        {"an empty user number gives the calculated one", numbered, "DEVICE", L"=A9.3"},
+        {"coordinates from end 2 when end 1 is a cabinet", toMotor, "OJM_COORD", L"B12"},
+        {"coordinates from end 1", fromMotor, "OJM_COORD", L"B12"},
+        {"both ends terminal rows: the preset", rows, "OJM_COORD", L""},
+        {"room number of the device", toMotor, "OJM_ROOM_NO", L"R-101"},
+        {"medium of the device", fromMotor, "OJM_MEDUSE", L"Water"},
+        {"area from the device's one room", toMotor, "MAXCABAREA", L"240"},
+        {"voltage from the device's one room", fromMotor, "MAXVOLTAGE", L"690"},
+        {"own region lacks it: from the device's one room", inRegion, "MAXCABAREA", L"240"},
+        {"own region lacks it, device held by two rooms", inRoom, "MAXCABAREA", L""},
+        {"screen from the device's room", toMotor, "SCREENPARAMETER", L"S1"},
+        {"a room without QUINTAR goes on to the groups", room, "SCREENPARAMETER", L"<null>:"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, ScreenParametersUnderQuintar)
+{
+    managerstest::ScopedEnv quintar("QUINTAR", std::string("ON"));
+    zel_WorldObject* screen = make("VCS-SCRN", L"S");
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K1");
+    zel_WorldObject* shielded = make("ZEL-MOTR", L"M1");
+    zel_WorldObject* open = make("ZEL-MOTR", L"M2");
+    zel_WorldObject* screenedRoom = make("ZEL-ROOM", L"R1");
+    zel_WorldObject* holder = make("ZEL-ROOM", L"R2");
+    zel_WorldObject* plain = make("ZEL-REGI", L"R3");
+    zel_WorldObject* inside = make("ZEL-MOTR", L"M3");
+    link(screen, shielded);
+    link(screen, screenedRoom);
+    link(holder, inside);
+    link(screen, inside);
+
+    zel_WorldObject* own = cable(L"W1", cabinet, open);
+    set(own, "CABLE_SCREENPARAMETER", L"L5");
+    set(own, "AUXILARYSCREEN", L"1");
+    zel_WorldObject* auxOff = cable(L"W2", cabinet, open);
+    set(auxOff, "CABLE_SCREENPARAMETER", L"L5");
+    set(auxOff, "AUXILARYSCREEN", L"0");
+    zel_WorldObject* underScreen = cable(L"W3", cabinet, open);
+    link(screen, underScreen);
+    zel_WorldObject* toShielded = cable(L"W4", cabinet, shielded);
+    zel_WorldObject* noDevice = cable(L"W5", cabinet, nullptr);
+    commit();
+
+    const std::vector<Case> cases = {
+        {"own screen parameter with an auxiliary screen", own, "SCREENPARAMETER", L"L5"},
+        {"auxiliary screen 0 ignores the own value", auxOff, "SCREENPARAMETER", L"2"},
+        {"under a screen object", underScreen, "SCREENPARAMETER", L"L0"},
+        {"device under a screen", toShielded, "SCREENPARAMETER", L"0"},
+        {"no device end keeps the empty number", noDevice, "SCREENPARAMETER", L"999999999"},
+        {"a room under a screen", screenedRoom, "SCREENPARAMETER", L"0"},
+        {"a room holding a screened object", holder, "SCREENPARAMETER", L"1"},
+        {"a region with neither", plain, "SCREENPARAMETER", L"2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, PlantNumberTextsAndTerminalRanges)
+{
+    zel_WorldObject* long7 = make("ZEL-MOTR", L"M1");
+    zel_WorldObject* short3 = make("ZEL-MOTR", L"M2");
+    set(long7, "OJM_PLANTNO", L"ABCDEFG");
+    set(short3, "OJM_PLANTNO", L"ABC");
+    set(long7, "OJM_CIRCDEVICE", L"D1");
+    set(long7, "SUPPLY", L"L2");
+    set(short3, "OJM_CIRCDEVICE", L"D2");
+    set(short3, "SUPPLY", L"EVU");
+    zel_WorldObject* emptySupply = make("ZEL-MOTR", L"M3");
+    set(emptySupply, "OJM_CIRCDEVICE", L"D3");
+
+    zel_WorldObject* area = make("ZEL-AREA", L"A1");
+    zel_WorldObject* rising = make("ZEL-TROW", L"T1");
+    zel_WorldObject* falling = make("ZEL-TROW", L"T2");
+    zel_WorldObject* empty = make("ZEL-TROW", L"T3");
+    zel_WorldObject* firstWithout = make("ZEL-TROW", L"T4");
+    const auto terminal = [&](zel_WorldObject* row, const wchar_t* name, const wchar_t* id) {
+        zel_WorldObject* made = make("ZEL-TERM", name);
+        if (id)
+            set(made, "TERM_ID", id);
+        link(row, made);
+    };
+    terminal(rising, L"X1", L"07");
+    terminal(rising, L"X2", L"10");
+    terminal(falling, L"X3", L"10");
+    terminal(falling, L"X4", L"7");
+    terminal(firstWithout, L"X5", nullptr);
+    terminal(firstWithout, L"X6", L"12");
+    link(area, rising);
+    link(area, falling);
+    set(rising, "DEVICE", L"X");
+    set(falling, "DEVICE", L"Y");
+    set(rising, "USEDCABI", L"=K1");
+    set(falling, "USEDCABI", L"=K1");
+    set(rising, "SUPPLY", L"L2");
+    set(falling, "SUPPLY", L"L1");
+    commit();
+    // The area's range list reads the rows' stored ranges.
+    set(rising, "KLL_FROM_TO", L"07 - 10");
+    set(falling, "KLL_FROM_TO", L"7 - 10");
+    commit();
+
+    const std::vector<Case> cases = {
+        {"first half of a long plant number", long7, "OJM_TEXT1", L"+ABCDE"},
+        {"second half of a long plant number", long7, "OJM_TEXT2", L"FG"},
+        {"first half of a short one: the preset", short3, "OJM_TEXT1", L""},
+        {"second half of a short one", short3, "OJM_TEXT2", L"+ABC"},
+        {"device and supply", long7, "OJM_BM_VS", L"D1-L2"},
+        {"a public supply leaves the device alone", short3, "OJM_BM_VS", L"D2"},
+        {"an empty supply still gets the dash", emptySupply, "OJM_BM_VS", L"D3-"},
+        {"rising identifiers take the last width", rising, "KLL_FROM_TO", L"07 - 10"},
+        {"falling identifiers take the last width", falling, "KLL_FROM_TO", L"7 - 10"},
+        {"no terminals", empty, "KLL_FROM_TO", L"000 - 000"},
+        {"a first terminal without identifier keeps 0", firstWithout, "KLL_FROM_TO", L"00 - 12"},
+        {"the area lists its rows' ranges", area, "KLL_FROM_TO", L"X 07 - 10,Y 7 - 10"},
+        {"used cabinets once", area, "USEDCABI", L"=K1"},
+        {"supplies sorted", area, "SUPPLY", L"L1  L2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, CalculatedPlantNumbersByTheirRules)
+{
+    zel_WorldObject* circuit = make("ZEL-PCIR", L"C1");
+    set(circuit, "CIRCUIT", L"C7");
+    set(circuit, "GROUP", L"G2");
+    zel_WorldObject* own = make("ZEL-MOTR", L"M1");
+    set(own, "OJM_PLANTNO", L"=P1");
+    set(own, "OJM_CALCPLANTNOCIR", L"never");
+    link(circuit, own);
+    zel_WorldObject* withCircuit = make("ZEL-ILLU", L"M2");
+    set(withCircuit, "DEVICE", L"M2");
+    link(circuit, withCircuit);
+    zel_WorldObject* circuitText = make("ZEL-MOTR", L"M3");
+    set(circuitText, "OJM_CALCPLANTNOCIR", L"=CIR");
+    link(circuit, circuitText);
+    zel_WorldObject* row = make("ZEL-TROW", L"T1");
+    set(row, "DEVICE", L"X1");
+    set(row, "AREA_NO", L"+A");
+    link(circuit, row);
+    zel_WorldObject* priorityOff = make("ZEL-TROW", L"T2");
+    set(priorityOff, "DEVICE", L"X2");
+    set(priorityOff, "AREA_NO", L"+B");
+    set(priorityOff, "OJM_AKS_PRIORITY", L"0");
+    link(circuit, priorityOff);
+    zel_WorldObject* loose = make("ZEL-MOTR", L"M4");
+    set(loose, "OJM_CALCPLANTNOFUNC", L"=F4");
+    zel_WorldObject* bareRelay = make("ZEL-RLAY", L"K2");
+    set(bareRelay, "DEVICE", L"K2");
+    link(circuit, bareRelay);
+    commit();
+
+    const std::vector<Case> cases = {
+        {"own plant number wins over every rule", own, "OJM_CALCPLANTNO", L"=P1"},
+        {"circuit and device", withCircuit, "OJM_CALCPLANTNO", L"C7-M2"},
+        {"the circuit text of the object", circuitText, "OJM_CALCPLANTNO", L"=CIR"},
+        {"terminal row: circuit, group and device", row, "OJM_CALCPLANTNO", L"C7G2X1"},
+        {"priority off: area and device", priorityOff, "OJM_CALCPLANTNO", L"+BX2"},
+        {"no circuit: the function plant number", loose, "OJM_CALCPLANTNO", L"=F4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+    // A relay without a function plant number skips the general rule (which
+    // would give "C7-K2") and reaches the group of its letter, which does
+    // not take it; with one, that is its number.
+    EXPECT_EQ(keyword(bareRelay, "OJM_CALCPLANTNO"), L"<null>:");
+    set(bareRelay, "OJM_CALCPLANTNOFUNC", L"=R1");
+    EXPECT_EQ(keyword(bareRelay, "OJM_CALCPLANTNO"), L"=R1");
+}
+
+TEST_F(NamedCableTest, UsedCabinetsOfACircuitAreThePlantNumbersAbove)
+{
+    zel_WorldObject* k9 = make("ZEL-CABI", L"K9");
+    zel_WorldObject* k1 = make("ZEL-CABI", L"K1");
+    zel_WorldObject* field = make("VCS-AKSF", L"F");
+    zel_WorldObject* unnumbered = make("ZEL-LDST", L"D");
+    zel_WorldObject* circuit = make("ZEL-LCIR", L"C");
+    set(k9, "OJM_PLANTNO", L"=K9");
+    set(k1, "OJM_PLANTNO", L"=K1");
+    set(field, "OJM_PLANTNO", L"=F");
+    link(k9, field);
+    link(field, circuit);
+    link(k1, circuit, ow_LinkKind::COMPOSITE);
+    link(unnumbered, circuit);
+    commit();
+    EXPECT_EQ(keyword(circuit, "USEDCABI"), L"=K1  =K9");
+}
+
+TEST_F(NamedCableTest, CableNumbersFromTheirEndsAndSuperiors)
+{
+    zel_WorldObject* k9 = make("ZEL-CABI", L"K9");
+    zel_WorldObject* k10 = make("ZEL-CABI", L"K10");
+    zel_WorldObject* counted = make("ZEL-CABI", L"KC");
+    set(k9, "OJM_PLANTNO", L"=A9");
+    set(k10, "OJM_PLANTNO", L"=A10");
+    set(counted, "OJM_PLANTNO", L"=C");
+    set(counted, "OJM_ISCVC", L"N");
+    set(k9, "OJM_ISCVC", L"Y");
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
+    set(motor, "CIRCUIT_NO", L"3");
+    set(motor, "GROUP", L"G");
+    set(motor, "DEVICE", L"M1");
+    set(motor, "USEDCABI", L"=A9");
+    zel_WorldObject* point = make("VCE-EPNT", L"E1");
+    set(point, "CIRCUIT_NO", L"4");
+    set(point, "GROUP", L"H");
+    set(point, "DEVICE", L"E1");
+    set(point, "USEDCABI", L"=X");
+
+    zel_WorldObject* between = cable(L"W1", k10, k9);
+    set(between, "CIRCUIT_NO", L"7");
+    set(between, "OJM_PCIRCCOUNTER", L"2");
+    zel_WorldObject* fromCounted = cable(L"W2", counted, motor);
+    set(fromCounted, "OJM_PCIRCCOUNTER", L"5");
+    zel_WorldObject* swapped = cable(L"W3", motor, counted);
+    set(swapped, "OJM_PCIRCCOUNTER", L"6");
+    zel_WorldObject* fromPlain = cable(L"W4", k9, motor);
+    zel_WorldObject* toPoint = cable(L"W5", counted, point);
+    zel_WorldObject* oneEnd = cable(L"W6", k9, nullptr);
+
+    zel_WorldObject* group = make("VCE-AKSG", L"G");
+    zel_WorldObject* rcab = make("VCE-RCAB", L"R");
+    zel_WorldObject* rcab2 = make("VCE-RCAB", L"R2");
+    set(rcab, "SUPP_CABI", L"=S");
+    zel_WorldObject* underGroup = cable(L"W7", k9, motor);
+    set(underGroup, "OJM_CALCPLANTNOFUNC", L"=GRP");
+    link(group, underGroup);
+    link(rcab, underGroup);
+    zel_WorldObject* underRcab = cable(L"W8", nullptr, nullptr);
+    set(underRcab, "OJM_RCABCOUNTER", L"12");
+    set(underRcab, "SUPP_CIRC", L"L1");
+    set(underRcab, "OJM_PCIRCCOUNTER", L"9");
+    link(rcab, underRcab);
+    zel_WorldObject* underTwo = cable(L"W9", k9, k10);
+    link(rcab, underTwo);
+    link(rcab2, underTwo);
+    commit();
+
+    const std::vector<Case> cases = {
+        {"between cabinets: the smaller plant number, circuit and counter", between, "OJM_CALCCABLENO",
+         L"=A97.2"},
+        {"counted cabinet to a device", fromCounted, "OJM_CALCCABLENO", L"=C3.5-=A9"},
+        {"the same with the ends swapped", swapped, "OJM_CALCCABLENO", L"=C3.6-=A9"},
+        {"plain cabinet: group and device; the number begins with the used cabinet", fromPlain,
+         "OJM_CALCCABLENO", L"=A93GM1"},
+        {"an end point always takes group and device", toPoint, "OJM_CALCCABLENO", L"=C4HE1-=X"},
+        {"one end only keeps the preset", oneEnd, "OJM_CALCCABLENO", L""},
+        {"under a group: its own function number", underGroup, "OJM_CALCCABLENO", L"=GRP"},
+        {"under one room cabinet", underRcab, "OJM_CALCCABLENO", L"=SINT.12-L1"},
+        {"under two room cabinets: from its ends", underTwo, "OJM_CALCCABLENO", L"=A9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+    // The counter of a cable under one room cabinet is kept at 0.
+    EXPECT_EQ(property(underRcab, L"OJM_PCIRCCOUNTER"), L"0");
+}
+
+TEST_F(NamedCableTest, CableNumbersFromTheNetworkBeyondTheEnds)
+{
+    // M1 -W1- J1 ; J1 -W2- T1 (terminal row of cabinet K) ; and a ring
+    // J1 -W3- J2 -W4- J1 that the walk must leave.
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K");
+    set(cabinet, "OJM_PLANTNO", L"=K");
+    zel_WorldObject* row = make("ZEL-TROW", L"T1");
+    link(cabinet, row);
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
+    set(motor, "CIRCUIT_NO", L"5");
+    set(motor, "DEVICE", L"M1");
+    zel_WorldObject* j1 = make("ZEL-JBOX", L"J1");
+    zel_WorldObject* j2 = make("ZEL-JBOX", L"J2");
+    zel_WorldObject* w1 = cable(L"W1", motor, j1);
+    cable(L"W2", j1, row);
+    cable(L"W3", j1, j2);
+    cable(L"W4", j2, j1);
+    zel_WorldObject* lonely = cable(L"W5", motor, j2);
+    commit();
+
+    // Found beyond end 2, so end 1 is the device end; no GROUP property.
+    EXPECT_EQ(keyword(w1, "OJM_CALCCABLENO"), L"=K5M1");
+    // J2 reaches the cabinet through the ring as well.
+    EXPECT_EQ(keyword(lonely, "OJM_CALCCABLENO"), L"=K5M1");
+
+    vc_Collection<zel_PropertyObject> cables;
+    vc_Collection<zel_PropertyObject> reached;
+    owu_WiringUtility::collectWiredObjects(j1, cables, reached);
+    EXPECT_EQ(cables.count(), 5u) << "every cable once, the ring included";
+    std::vector<std::wstring> names;
+    for (uint32_t i = 0; i < reached.count(); ++i)
+        names.push_back(reached.at(i)->getPropertyValue(L"P_name").wstr());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"J1", L"J2", L"M1", L"T1"}));
+}
+
+}  // namespace
