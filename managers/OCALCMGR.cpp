@@ -3,6 +3,7 @@
 // calculations' dispatcher by keyword and the second-language values.
 
 #include "OCALCMGR_detail.h"
+#include "zel_Point.h"
 
 #include "VSession.h"
 #include "ow_GlobalContext.h"
@@ -401,17 +402,10 @@ struct Point {
 bool readPoint(zel_PropertyObject* object, const std::wstring& x, const std::wstring& y, const std::wstring& z,
                Point& point)
 {
-    double coordinates[3] = {0, 0, 0};
-    const std::wstring* names[3] = {&x, &y, &z};
-    for (int i = 0; i < 3; ++i) {
-        zel_Property* value = fetch(object, *names[i]);
-        if (!value)
-            return false;
-        zel_Magnitude magnitude = value->magnitude();
-        coordinates[i] = magnitude.valueIn(zel_UcString(L"m"));
-        release(object, value);
-    }
-    point = {coordinates[0], coordinates[1], coordinates[2]};
+    zel_Point read;
+    if (!zel_CalculationManager::readPointInMetres(read, object, x.c_str(), y.c_str(), z.c_str()))
+        return false;
+    point = {read.x(), read.y(), read.z()};
     return true;
 }
 

@@ -16,6 +16,10 @@
 #include "owu_WiringUtility.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_Point.h"
+#include "zel_UcTokenString.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_String.h"
@@ -23,6 +27,7 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -418,6 +423,160 @@ TEST_F(NamedCableTest, CableNumbersFromTheNetworkBeyondTheEnds)
         names.push_back(reached.at(i)->getPropertyValue(L"P_name").wstr());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"J1", L"J2", L"M1", L"T1"}));
+}
+
+// The names of the objects of a collection, in order.
+std::vector<std::wstring> namesOf(vc_Collection<zel_PropertyObject>& objects)
+{
+    std::vector<std::wstring> names;
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        names.push_back(objects.at(i)->getPropertyValue(L"P_name").wstr());
+    return names;
+}
+
+TEST_F(NamedCableTest, ObjectsAtAPointAndTheNetOfWiresEndOnCycles)
+{
+    // Terminal X with wires A (point 1 there), B and C; C's point 2 comes back
+    // to X. A ring of wires D -> E -> F -> D through junctions J1..J3 hangs on
+    // B's far end at J1.
+    zel_WorldObject* x = make("ZEL-TERM", L"X");
+    zel_WorldObject* j1 = make("ZEL-JBOX", L"J1");
+    zel_WorldObject* j2 = make("ZEL-JBOX", L"J2");
+    zel_WorldObject* j3 = make("ZEL-JBOX", L"J3");
+    const auto wire = [&](const wchar_t* name, zel_WorldObject* end1, zel_WorldObject* end2) {
+        zel_WorldObject* made = make("ZEL-WIRE", name);
+        if (end1)
+            point(made, L"1")->connect(point(end1, L"P"));
+        if (end2)
+            point(made, L"2")->connect(point(end2, L"P"));
+        return made;
+    };
+    zel_WorldObject* a = wire(L"A", x, nullptr);
+    wire(L"B", x, j1);
+    wire(L"C", x, x);
+    wire(L"D", j1, j2);
+    wire(L"E", j2, j3);
+    wire(L"F", j3, j1);
+    zel_WorldObject* lonely = wire(L"G", nullptr, nullptr);
+    // Two points of one device joined to two points of the terminal row.
+    zel_WorldObject* device = make("ZEL-MOTR", L"M");
+    zel_WorldObject* row = make("ZEL-TROW", L"T");
+    point(device, L"1")->connect(point(row, L"a"));
+    point(device, L"2")->connect(point(row, L"b"));
+    commit();
+
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        const char* point;
+        std::vector<std::wstring> expected;
+    } atPoint[] = {
+        {"the wire's end 1", a, "1", {L"X"}},
+        {"a name no point bears", a, "9", {}},
+        {"all points, the row once", device, "", {L"T"}},
+        {"the first point of that name", x, "P", {L"A"}},
+        {"not an object with points", project, "", {}},
+    };
+    for (const auto& c : atPoint) {
+        vc_Collection<zel_PropertyObject> found;
+        zel_CalculationManager::collectObjectsAtPoint(c.object, zel_String(c.point), found);
+        EXPECT_EQ(namesOf(found), c.expected) << c.what;
+    }
+
+    vc_Collection<zel_PropertyObject> net;
+    zel_CalculationManager::collectWireNet(a, net);
+    // B is entered from X before B's far end is looked at, so C (met at X
+    // from B) comes before the ring behind B.
+    EXPECT_EQ(namesOf(net), (std::vector<std::wstring>{L"A", L"B", L"C", L"D", L"F", L"E"}))
+        << "depth first, each wire once, the ring and the wire back to X included";
+    vc_Collection<zel_PropertyObject> alone;
+    zel_CalculationManager::collectWireNet(lonely, alone);
+    EXPECT_EQ(namesOf(alone), (std::vector<std::wstring>{L"G"}));
+}
+
+TEST_F(NamedCableTest, ConnectedValuesAreJoinedAndCounted)
+{
+    zel_WorldObject* hub = make("ZEL-JBOX", L"H");
+    zel_WorldObject* bare = make("ZEL-JBOX", L"B");
+    const wchar_t* values[] = {L"L1", L"", L"L3"};
+    int n = 0;
+    for (const wchar_t* v : values) {
+        zel_WorldObject* other = make("ZEL-MOTR", (L"M" + std::to_wstring(++n)).c_str());
+        set(other, "SUPPLY", v);
+        point(hub, L"P")->connect(point(other, L"P"));
+    }
+    zel_WorldObject* noSupply = make("ZEL-CABI", L"K");
+    point(hub, L"Q")->connect(point(noSupply, L"P"));
+    commit();
+
+    zel_UcTokenString list(L"", L"  ");
+    EXPECT_EQ(zel_CalculationManager::collectConnectedValues(hub, zel_String("SUPPLY"), list), 4);
+    EXPECT_EQ(std::wstring(list.asWChar()), L"L1  L3");
+    zel_UcTokenString none(L"", L"  ");
+    EXPECT_EQ(zel_CalculationManager::collectConnectedValues(bare, zel_String("SUPPLY"), none), 0);
+    EXPECT_EQ(std::wstring(none.asWChar() ? none.asWChar() : L""), L"");
+    EXPECT_EQ(zel_CalculationManager::collectConnectedValues(nullptr, zel_String("SUPPLY"), none), -1);
+    // The guard is clear after every owning walk: the same walk again counts.
+    EXPECT_EQ(zel_CalculationManager::collectConnectedValues(hub, zel_String("SUPPLY"), none), 4);
+}
+
+TEST(NamedCalcTerms, TermsEndAtTheFirstOperatorOutsideBackquotes)
+{
+    const struct {
+        const wchar_t* text;
+        wchar_t op;
+        int capacity;
+        bool copied;
+        const wchar_t* term;
+    } cases[] = {
+        {L"A+B", L'+', 8, true, L"A"},
+        {L"`A+B`+C", L'+', 16, true, L"`A+B`"},
+        {L"ABC", L'+', 8, true, L"ABC"},
+        {L"", L'+', 1, true, L""},
+        {L"ABCDEFGHIJKLMNOPQRST+1", L'+', 16, false, L"Term too long"},
+        // Too small even for the message: as much of it as fits, never more.
+        {L"ABCDEFGHIJKLMNOPQRST", L'+', 5, false, L"Term"},
+        {L"AB", L'+', 2, false, L"T"},
+        {L"A", L'+', 0, false, L"untouched"},
+    };
+    for (const auto& c : cases) {
+        // The buffer is larger than the capacity given, so a write past the
+        // capacity shows as a changed guard character.
+        wchar_t buffer[40];
+        std::wcscpy(buffer, L"untouched");
+        buffer[30] = L'#';
+        buffer[std::max(c.capacity, 10)] = L'#';
+        const bool copied = zel_CalculationManager::copyTerm(c.text, c.op, buffer, c.capacity);
+        EXPECT_EQ(copied, c.copied) << c.text << " / " << c.capacity;
+        EXPECT_EQ(std::wstring(buffer), c.term) << c.text << " / " << c.capacity;
+        EXPECT_EQ(buffer[std::max(c.capacity, 10)], L'#') << c.text << " / " << c.capacity;
+    }
+    const wchar_t* text = L"`a*b`*c";
+    EXPECT_EQ(zel_CalculationManager::findOutsideBackquotes(text, L'*'), text + 5);
+    EXPECT_EQ(zel_CalculationManager::findOutsideBackquotes(L"`a*b", L'*'), nullptr);
+    EXPECT_EQ(zel_CalculationManager::findOutsideBackquotes(L"ab", L'*'), nullptr);
+}
+
+TEST_F(NamedCableTest, PointsAreReadInMetres)
+{
+    zel_WorldObject* line = make("ZEL-PIPE", L"P");
+    const std::pair<const char*, const wchar_t*> coordinates[] = {{"PX", L"1.5"}, {"PY", L"-0.25"}, {"PZ", L"0"},
+                                                                  {"QX", L"1"}, {"QY", L"2"}};
+    for (const auto& [name, text] : coordinates) {
+        define(line, name, MAGNITUDE);
+        line->propertyManager()->definition(name, line->type())->setUcUnit(zel_UcString(L"m"));
+        set(line, name, text);
+    }
+    commit();
+    zel_Point point(9, 9, 9);
+    ASSERT_TRUE(zel_CalculationManager::readPointInMetres(point, line, L"PX", L"PY", L"PZ"));
+    EXPECT_NEAR(point.x(), 1.5, 1e-12);
+    EXPECT_NEAR(point.y(), -0.25, 1e-12);
+    EXPECT_NEAR(point.z(), 0.0, 1e-12);
+    zel_Point unchanged(9, 9, 9);
+    EXPECT_FALSE(zel_CalculationManager::readPointInMetres(unchanged, line, L"QX", L"QY", L"QZ"));
+    EXPECT_EQ(unchanged.x(), 9.0);
+    EXPECT_EQ(unchanged.z(), 9.0);
 }
 
 }  // namespace
