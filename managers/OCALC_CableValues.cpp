@@ -5,8 +5,16 @@
 #include "OCALC_named.h"
 
 #include "owu_WiringUtility.h"
+#include "vc_String.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_GraphicKey.h"
+#include "zel_Magnitude.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_XObjectGraphic.h"
 #include "vc_Environment.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -404,6 +412,111 @@ zel_Property* cableNumber(zel_PropertyObject* object, const std::wstring&, zel_P
     const std::wstring number =
         !cabinet1 && !node1 ? composed(object, end1, end2, plant) : composed(object, end2, end1, plant);
     value->setValue(number.c_str());
+    return value;
+}
+
+// --- lengths from positions and inner lengths ------------------------------------------------------
+
+namespace {
+
+struct Position {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// The position of the object's last 3-D graphic; a coordinate it lacks keeps
+// the value it had.
+void readPosition(zel_PropertyObject* object, Position& at)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return;
+    vc_Collection<zel_XObjectGraphic> graphics;
+    graphic->getObjectGraphics(graphics);
+    for (uint32_t i = 0; i < graphics.count(); ++i) {
+        zel_XObjectGraphic* shown = graphics.at(i);
+        if (!shown || shown->getGraphicKey().getViewType() != zel_String("ZODIDOZO"))
+            continue;
+        const std::pair<const wchar_t*, double*> coordinates[] = {{L"XPos", &at.x}, {L"YPos", &at.y}, {L"ZPos", &at.z}};
+        for (const auto& [name, coordinate] : coordinates)
+            if (zel_Property* read = fetch(shown, name)) {
+                *coordinate = zel_Formula::readDouble(valueOf(read));
+                release(shown, read);
+            }
+    }
+}
+
+}  // namespace
+
+zel_Property* endDistance(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+{
+    std::vector<zel_PropertyObject*> ends;
+    if (typeIs(object, "ZEL-ECAB")) {
+        zel_PropertyObject* end1 = nullptr;
+        zel_PropertyObject* end2 = nullptr;
+        owu_WiringUtility::cableEnds(object, end1, end2);
+        for (zel_PropertyObject* end : {end1, end2})
+            if (end)
+                ends.push_back(end);
+    } else {
+        vc_Collection<zel_PropertyObject> connected;
+        directSubs(object, ow_LinkKind::CONNECTED, zel_TokenString("", ";"), connected);
+        for (uint32_t i = 0; i < connected.count(); ++i)
+            if (connected.at(i))
+                ends.push_back(connected.at(i));
+    }
+    Position a;
+    Position b;
+    int taken = 0;
+    for (zel_PropertyObject* end : ends) {
+        if (typeIs(end, "ZEL-ECAB") || typeIs(end, "ZEL-ROUT"))
+            continue;
+        readPosition(end, taken == 0 ? a : b);
+        ++taken;
+    }
+    // A distance needs two ends: with one, the distance from the origin
+    // would pass for a length (and LENGTH would take it).
+    const double distance =
+        taken < 2 ? 0.0 : std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + std::fabs(b.z - a.z);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.20lf", distance);
+    value->setValue(vc_String(text).wstr().c_str());
+    return value;
+}
+
+zel_Property* innerLengths(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return value;
+    const zel_UcString metres(L"m");
+    zel_Magnitude total(0.0, metres);
+    vc_Collection<zel_ConnectionPoint> points;
+    graphic->getConnectionPoints(points);
+    for (uint32_t i = 0; i < points.count(); ++i) {
+        if (!points.at(i))
+            continue;
+        vc_Collection<zel_ConnectionPoint> partners;
+        points.at(i)->getConnectedPoints(partners);
+        for (uint32_t j = 0; j < partners.count(); ++j) {
+            zel_ConnectionPoint* partner = partners.at(j);
+            zel_PropertyObject* owner = partner ? partner->getGraphicObject() : nullptr;
+            if (!owner || typeIs(owner, "ZEL-PRUN") || typeIs(owner, "ZEL-3DCL"))
+                continue;
+            for (int n = 1; n <= 10; ++n) {
+                zel_Property* inner = fetch(partner, L"IN_LENGTH" + std::to_wstring(n));
+                if (!inner)
+                    continue;
+                // Each length brought into metres before it is added: lengths
+                // recorded in other units would otherwise add as plain numbers.
+                zel_Magnitude length = inner->magnitude();
+                release(partner, inner);
+                const zel_Magnitude inMetres =
+                    length.isEmpty() ? length : zel_Magnitude(length.valueIn(metres), metres);
+                total = total + inMetres;
+            }
+        }
+    }
+    value->setMagnitudeValue(total);
     return value;
 }
 

@@ -39,4 +39,17 @@ Signature areaSupplies;
 // The calculated cable number.
 Signature cableNumber;
 
+// Lengths from end positions and inner lengths.
+Signature endDistance;
+Signature innerLengths;
+
+// Cabinet usage texts.
+Signature rowUsedCabinet;
+Signature terminalUsedCabinet;
+Signature wireUsedCabinet;
+Signature cabinetOverCables;
+Signature areaNumber;
+Signature feedingCabinets;
+Signature switchedCircuits;
+
 }  // namespace calcmgr::named

@@ -6,6 +6,8 @@
 
 #include "vc_Collection.h"
 
+#include <unordered_set>
+
 class zel_PropertyObject;
 
 class owu_WiringUtility {
@@ -25,4 +27,11 @@ public:
     // walked again, so the walk ends on cycles and visits each object once.
     static void collectWiredObjects(zel_PropertyObject* start, vc_Collection<zel_PropertyObject>& cables,
                                     vc_Collection<zel_PropertyObject>& reached);
+
+    // The cabinet reached from the object over its cables: a cabinet at a
+    // cable's far end, or the first cabinet directly above a terminal row
+    // there, else on from the far ends not yet visited, depth first; null
+    // when none. The object and every end walked are marked visited.
+    static zel_PropertyObject* cabinetOverCables(zel_PropertyObject* object,
+                                                 std::unordered_set<zel_PropertyObject*>& visited);
 };

@@ -12,6 +12,7 @@
 #include "vc_String.h"
 #include "zel_UcString.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -152,4 +153,75 @@ void owu_WiringUtility::collectWiredObjects(zel_PropertyObject* start, vc_Collec
             if (*it && !seen.count(*it))
                 pending.push_back(*it);
     }
+}
+
+namespace {
+
+// The cables attached to the object: those connected to its points directly
+// and the one cable above each connected wire, in order.
+std::vector<zel_PropertyObject*> attachedCables(zel_PropertyObject* object)
+{
+    std::vector<zel_PropertyObject*> cables;
+    for (zel_PropertyObject* owner : connectedOwners(object, nullptr)) {
+        zel_PropertyObject* cable = nullptr;
+        if (typeIs(owner, "ZEL-ECAB")) {
+            cable = owner;
+        } else if (typeIs(owner, "ZEL-WIRE")) {
+            const std::vector<zel_PropertyObject*> above = directOf(owner, true, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
+            if (above.size() == 1)
+                cable = above.front();
+        }
+        if (cable && std::find(cables.begin(), cables.end(), cable) == cables.end())
+            cables.push_back(cable);
+    }
+    return cables;
+}
+
+}  // namespace
+
+zel_PropertyObject* owu_WiringUtility::cabinetOverCables(zel_PropertyObject* object,
+                                                         std::unordered_set<zel_PropertyObject*>& visited)
+{
+    if (!object)
+        return nullptr;
+    // Depth first with a stack of its own: a frame holds an object and the far
+    // ends of its cables still to look at.
+    struct Frame {
+        std::vector<zel_PropertyObject*> ends;
+        std::size_t next = 0;
+    };
+    const auto frameOf = [](zel_PropertyObject* at) {
+        Frame frame;
+        for (zel_PropertyObject* cable : attachedCables(at)) {
+            zel_PropertyObject* end1 = nullptr;
+            zel_PropertyObject* end2 = nullptr;
+            cableEnds(cable, end1, end2);
+            for (zel_PropertyObject* end : {end1, end2})
+                if (end && end != at)
+                    frame.ends.push_back(end);
+        }
+        return frame;
+    };
+    visited.insert(object);
+    std::vector<Frame> stack{frameOf(object)};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.ends.size()) {
+            stack.pop_back();
+            continue;
+        }
+        zel_PropertyObject* end = frame.ends[frame.next++];
+        if (typeIs(end, "ZEL-CABI"))
+            return end;
+        if (typeIs(end, "ZEL-TROW")) {
+            const std::vector<zel_PropertyObject*> above =
+                directOf(end, true, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, "ZEL-CABI");
+            if (!above.empty())
+                return above.front();
+            continue;
+        }
+        if (visited.insert(end).second)
+            stack.push_back(frameOf(end));
+    }
+    return nullptr;
 }

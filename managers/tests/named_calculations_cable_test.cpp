@@ -17,6 +17,9 @@
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_Point.h"
+#include "ow_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_XObjectGraphic.h"
 #include "zel_UcTokenString.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -577,6 +580,183 @@ TEST_F(NamedCableTest, PointsAreReadInMetres)
     EXPECT_FALSE(zel_CalculationManager::readPointInMetres(unchanged, line, L"QX", L"QY", L"QZ"));
     EXPECT_EQ(unchanged.x(), 9.0);
     EXPECT_EQ(unchanged.z(), 9.0);
+}
+
+TEST_F(NamedCableTest, CabinetUsageOfRowsTerminalsWiresAndCabinets)
+{
+    zel_WorldObject* k1 = make("ZEL-CABI", L"K1");
+    zel_WorldObject* k2 = make("ZEL-CABI", L"K2");
+    set(k1, "OJM_PLANTNO", L"K1");
+    set(k1, "OJM_LOCANO", L"Hall 1");
+    set(k2, "OJM_PLANTNO", L"K2");
+    set(k2, "OJM_LOCANO", L"Hall 2");
+    zel_WorldObject* area = make("ZEL-AREA", L"A");
+    link(k1, area);
+
+    // A row in a circuit takes the circuit's SUPP_CABI, even empty.
+    zel_WorldObject* circuit = make("ZEL-PCIR", L"C");
+    set(circuit, "SUPP_CABI", L"");
+    zel_WorldObject* inCircuit = make("ZEL-TROW", L"T0");
+    link(circuit, inCircuit);
+    // Rows of the area: T1's terminals use K2 and K1; T2 has none that use one.
+    zel_WorldObject* t1 = make("ZEL-TROW", L"T1");
+    zel_WorldObject* t2 = make("ZEL-TROW", L"T2");
+    link(area, t1);
+    link(area, t2);
+    const auto terminal = [&](zel_WorldObject* row, const wchar_t* name, const wchar_t* used) {
+        zel_WorldObject* made = make("ZEL-TERM", name);
+        if (used)
+            set(made, "USEDCABI", used);
+        link(row, made);
+        return made;
+    };
+    terminal(t1, L"X1", L"K2");
+    terminal(t1, L"X2", L"K1");
+    terminal(t1, L"X3", L"K2");
+    zel_WorldObject* plain = terminal(t2, L"X4", nullptr);
+    set(t1, "USEDCABI", L"K2");
+    set(t2, "USEDCABI", L"K1  K2");
+    // A row of its own with an identifier only.
+    zel_WorldObject* own = make("ZEL-TROW", L"T3");
+    set(own, "OJM_ID3", L"K9");
+
+    // Wires: W1 in cable C1 (which uses K1); W2 in cable C2, which uses
+    // none, joined to W1 at terminal X4.
+    zel_WorldObject* c1 = make("ZEL-ECAB", L"C1");
+    zel_WorldObject* c2 = make("ZEL-ECAB", L"C2");
+    set(c1, "USEDCABI", L"K1");
+    set(c2, "USEDCABI", L"");
+    zel_WorldObject* w1 = make("ZEL-WIRE", L"W1");
+    zel_WorldObject* w2 = make("ZEL-WIRE", L"W2");
+    link(c1, w1, ow_LinkKind::COMPOSITE);
+    link(c2, w2, ow_LinkKind::COMPOSITE);
+    point(w1, L"1")->connect(point(plain, L"P"));
+    point(w2, L"1")->connect(point(plain, L"P"));
+    set(w1, "USEDCABI", L"K7");
+
+    zel_WorldObject* node = make("ZEL-RNOD", L"N");
+    commit();
+
+    const std::vector<Case> cases = {
+        {"a row in a circuit: its SUPP_CABI even empty", inCircuit, "USEDCABI", L""},
+        {"a row: its terminals' cabinets, sorted, once", t1, "USEDCABI", L"K1  K2"},
+        {"a row without: the area's other rows", t2, "USEDCABI", L"K1  K2"},
+        {"a row alone: its identifier", own, "USEDCABI", L"K9"},
+        {"a terminal: its first wire that has one", plain, "USEDCABI", L"K7"},
+        {"a wire in one cable", w1, "USEDCABI", L"K1"},
+        {"a wire whose cable uses none: its wire net", w2, "USEDCABI", L"K1"},
+        {"a cabinet's area number", k1, "OJM_AREANO", L"+K1"},
+        {"a room node without a plant number", node, "OJM_AREANO", L"+"},
+        // T1 uses K2; T2 uses "K1  K2", of which only "=K1" names a cabinet.
+        {"the cabinets that feed a cabinet", k1, "OJM_CABIFROM", L"\t=K1\t\t\tHall 1\t\t\t=K2\t\t\tHall 2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, CabinetsOverCablesAndRelaysThatSwitchTogether)
+{
+    // M1 -W1- J -W2- T (terminal row in cabinet K); a ring J -W3- J2 -W4- J.
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K");
+    set(cabinet, "OJM_PLANTNO", L"=K");
+    zel_WorldObject* row = make("ZEL-TROW", L"T");
+    link(cabinet, row);
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
+    zel_WorldObject* j = make("ZEL-JBOX", L"J");
+    zel_WorldObject* j2 = make("ZEL-JBOX", L"J2");
+    zel_WorldObject* alone = make("ZEL-MOTR", L"M2");
+    cable(L"W1", motor, j);
+    cable(L"W3", j, j2);
+    cable(L"W4", j2, j);
+    cable(L"W2", j, row);
+    cable(L"W5", alone, nullptr);
+
+    zel_WorldObject* group = make("VCE-SGRP", L"S");
+    zel_WorldObject* relays = make("ZEL-GSGP", L"G");
+    const auto relay = [&](const wchar_t* name, const wchar_t* circGroup, zel_WorldObject* above) {
+        zel_WorldObject* made = make("ZEL-RLAY", name);
+        set(made, "CIRCGROUP", circGroup);
+        link(above, made);
+        return made;
+    };
+    zel_WorldObject* first = relay(L"R1", L"5B", group);
+    relay(L"R2", L"3A", group);
+    link(relays, first);
+    relay(L"R3", L"7C", relays);
+    relay(L"R4", L"3A", relays);
+    zel_WorldObject* asking = make("ZEL-MOTR", L"Q");
+    set(asking, "CIRCUIT_NO", L"5");
+    set(asking, "GROUP", L"B");
+    link(group, asking);
+    commit();
+
+    const std::vector<Case> cases = {
+        {"over two cables and a ring to the row's cabinet", motor, "USEDRV", L"=K"},
+        {"no cabinet reachable", alone, "USEDRV", L""},
+        {"the other relays' groups, once, without its own", asking, "SWIT_CIRC", L"3A 7C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, EndDistancesAndInnerLengths)
+{
+    const auto placed = [&](const wchar_t* name, double x, double y, double z) {
+        zel_WorldObject* made = make("ZEL-MOTR", name);
+        m_dom->set_default_db("plant.prj");
+        auto* entry = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry;
+        entry->setGraphicKey(zel_GraphicKey(zel_UcString(L"n"), zel_UcString(L"r"), zel_String("ZODIDOZO")));
+        auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(entry);
+        m_dom->set_default_db("plant.sys");
+        made->addObjectGraphic(graphic);
+        set(graphic, "XPos", std::to_wstring(x).c_str());
+        set(graphic, "YPos", std::to_wstring(y).c_str());
+        set(graphic, "ZPos", std::to_wstring(z).c_str());
+        return made;
+    };
+    zel_WorldObject* origin = placed(L"A", 0, 0, 0);
+    zel_WorldObject* far = placed(L"B", 3, 4, -12);
+    zel_WorldObject* lonely = placed(L"C", 1, 2, 3);
+    zel_WorldObject* both = cable(L"W1", origin, far);
+    zel_WorldObject* one = cable(L"W2", lonely, nullptr);
+    set(one, "OJM_LENGTH", L"0");
+    commit();
+
+    EXPECT_EQ(keyword(both, "OJM_DXDYDZLENGTH"), L"19.00000000000000000000") << "rectangular, not straight (13)";
+    // One end is no distance: the origin's would pass for a length of 6.
+    EXPECT_EQ(keyword(one, "OJM_DXDYDZLENGTH"), L"0.00000000000000000000");
+
+    // Inner lengths of the points that meet a fitting; pipe runs' are left out.
+    zel_WorldObject* fitting = make("ZEL-PFIT", L"F");
+    zel_WorldObject* pipe = make("ZEL-PIPE", L"P");
+    zel_WorldObject* run = make("ZEL-PRUN", L"R");
+    zel_ConnectionPoint* atPipe = point(pipe, L"1");
+    zel_ConnectionPoint* atRun = point(run, L"1");
+    point(fitting, L"1")->connect(atPipe);
+    point(fitting, L"2")->connect(atRun);
+    for (zel_ConnectionPoint* p : {atPipe, atRun}) {
+        define(p, "IN_LENGTH1", MAGNITUDE);
+        define(p, "IN_LENGTH3", MAGNITUDE);
+        p->propertyManager()->definition("IN_LENGTH1", p->type())->setUcUnit(zel_UcString(L"m"));
+        p->propertyManager()->definition("IN_LENGTH3", p->type())->setUcUnit(zel_UcString(L"m"));
+    }
+    set(atPipe, "IN_LENGTH1", L"0.25");
+    set(atPipe, "IN_LENGTH3", L"0.5");
+    set(atRun, "IN_LENGTH1", L"9");
+    commit();
+    define(fitting, "Z_LENGTH", MAGNITUDE);
+    fitting->propertyManager()->definition("Z_LENGTH", fitting->type())->setUcUnit(zel_UcString(L"m"));
+    auto* value = new zel_Property("Z_LENGTH", L"", fitting);
+    ASSERT_NE(engine().calculateByKeyword(fitting, zel_String("Z_LENGTH"), value), nullptr);
+    EXPECT_NEAR(number(value->value().asWChar()), 0.75, 1e-9);
+    fitting->deleteProperty(value);
+    // An empty inner length makes the total empty.
+    set(atPipe, "IN_LENGTH3", L"999999999");
+    commit();
+    value = new zel_Property("Z_LENGTH", L"", fitting);
+    engine().calculateByKeyword(fitting, zel_String("Z_LENGTH"), value);
+    EXPECT_EQ(number(value->value().asWChar()), 999999999.0);
+    fitting->deleteProperty(value);
 }
 
 }  // namespace
