@@ -293,9 +293,11 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
         return connectedValue(object, name, value);
     if (keyword == L"FROMTABLE")
         return fromTable(object, name, value);
-    // The path and polyline keywords are named calculations of the
-    // connection utilities, which are not built yet: no value.
-    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
+    if (keyword == L"CONNECTEDPATH")
+        return connectedPath(object, name, value);
+    // The pipe-line keywords need the nominal-size mapping of the connection
+    // utilities, which is not built yet: no value.
+    if (keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
         return nullptr;
     const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
     const bool calculated = access == ow_PropertyAccessType::CALCULATE ||

@@ -11,6 +11,10 @@ namespace calcmgr::named {
 
 using Signature = zel_Property*(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value);
 
+// The argument words of a calculation text: the text after "keyword=" when
+// it begins so, else the whole text, split at ",".
+zel_Formula::Words argumentsOf(const std::wstring& formula, const wchar_t* keyword);
+
 // Whether the configuration switch QUINTAR is on.
 bool quintarOn();
 

@@ -141,6 +141,13 @@ public:
     static vc_String nextLetterIndex(const vc_String& index);
     static double sizeInMillimetres(const wchar_t* size);
 
+    // "CONNECTEDPATH=types.property,view type,point[,stop types[,conditions...]]":
+    // the property of the first object of a target type reached from the
+    // object's point ("*": each point in turn) over connections shown in
+    // drawings of the view type; empty when none is found; null with fewer
+    // than three arguments or, for "*", without connection points.
+    zel_Property* connectedPath(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+
     // --- connection walks of the wire calculations ----------------------------------------------------
 
     // Appends, once each and in stored order, the owners of the points

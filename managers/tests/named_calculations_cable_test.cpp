@@ -18,7 +18,9 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_Point.h"
 #include "ow_GraphicEntry.h"
+#include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
+#include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_UcTokenString.h"
 #include "ow_PropertyDefinition.h"
@@ -757,6 +759,140 @@ TEST_F(NamedCableTest, EndDistancesAndInnerLengths)
     engine().calculateByKeyword(fitting, zel_String("Z_LENGTH"), value);
     EXPECT_EQ(number(value->value().asWChar()), 999999999.0);
     fitting->deleteProperty(value);
+}
+
+TEST_F(NamedCableTest, ConnectedPathsFindTheFirstTargetShownInTheViewType)
+{
+    // Drawings of two view types; a connection counts when the point it
+    // reaches has a marker in a drawing of the asked view type.
+    const auto drawingOf = [&](const char* viewType) {
+        m_dom->set_default_db("plant.prj");
+        auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        m_dom->set_default_db("plant.sys");
+        project->addWorldObject(made);
+        zel_GraphicKey key(zel_UcString(L"n"), zel_UcString(L"r"), zel_String(viewType));
+        vc_Collection<zel_GraphicKey> keys;
+        keys.append(&key);
+        made->setGraphicKeys(keys);
+        return made;
+    };
+    zel_CadDrawing* scheme = drawingOf("ZELEPID");
+    zel_CadDrawing* model = drawingOf("ZODIDOZO");
+    const auto shown = [&](zel_ConnectionPoint* at, zel_CadDrawing* in) {
+        m_dom->set_default_db("plant.prj");
+        auto* marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker;
+        m_dom->set_default_db("plant.sys");
+        in->addXCadObject(marker);
+        ASSERT_NE(at->addSubObject(marker, 0x400), 0);
+    };
+    // Joins a's point pa to b's point pb, both shown in the drawing.
+    const auto join = [&](zel_WorldObject* a, const wchar_t* pa, zel_WorldObject* b, const wchar_t* pb,
+                          zel_CadDrawing* in) {
+        zel_ConnectionPoint* from = point(a, pa);
+        zel_ConnectionPoint* to = point(b, pb);
+        from->connect(to);
+        shown(from, in);
+        shown(to, in);
+    };
+    int n = 0;
+    const auto pump = [&](const wchar_t* tag) {
+        zel_WorldObject* made = make("ZEL-PUMP", (L"P" + std::to_wstring(++n)).c_str());
+        set(made, "TAG", tag);
+        return made;
+    };
+    const auto line = [&]() { return make("ZEL-LINE", (L"L" + std::to_wstring(++n)).c_str()); };
+
+    // S1 -> L -> L -> P-1
+    zel_WorldObject* s1 = make("ZEL-ST1", L"S1");
+    zel_WorldObject* l1 = line();
+    zel_WorldObject* l2 = line();
+    join(s1, L"1", l1, L"a", scheme);
+    join(l1, L"b", l2, L"a", scheme);
+    join(l2, L"b", pump(L"P-1"), L"x", scheme);
+    // S2 -> loop of two lines, no target; shown in the model only beyond.
+    zel_WorldObject* s2 = make("ZEL-ST2", L"S2");
+    zel_WorldObject* l3 = line();
+    zel_WorldObject* l4 = line();
+    join(s2, L"1", l3, L"a", scheme);
+    join(l3, L"b", l4, L"a", scheme);
+    join(l4, L"b", l3, L"c", scheme);
+    join(l4, L"d", pump(L"P-model"), L"x", model);
+    // S3 -> branch point J: one way to a pump that fails the condition and
+    // on to P-3, the other through a cross reference to P-4.
+    zel_WorldObject* s3 = make("ZEL-ST3", L"S3");
+    zel_WorldObject* j = line();
+    join(s3, L"1", j, L"a", scheme);
+    zel_WorldObject* small = pump(L"P-small");
+    set(small, "SIZE", L"10");
+    join(j, L"b", small, L"x", scheme);
+    zel_WorldObject* big = pump(L"P-3");
+    set(big, "SIZE", L"50");
+    join(small, L"y", big, L"x", scheme);
+    zel_WorldObject* reference = make("ZEL-CREF", L"R");
+    zel_WorldObject* p4 = pump(L"P-4");
+    // The cross reference has one point; the walk goes on from that same point.
+    zel_ConnectionPoint* crefPoint = point(reference, L"r");
+    zel_ConnectionPoint* atJ = point(j, L"c");
+    atJ->connect(crefPoint);
+    shown(atJ, scheme);
+    shown(crefPoint, scheme);
+    zel_ConnectionPoint* atP4 = point(p4, L"x");
+    crefPoint->connect(atP4);
+    shown(atP4, scheme);
+    zel_WorldObject* bare = make("ZEL-ST4", L"S4");
+    // S5's point is a branch: joined to two lines, one of which leads to P-5.
+    zel_WorldObject* s5 = make("ZEL-ST5", L"S5");
+    zel_ConnectionPoint* fork = point(s5, L"1");
+    zel_WorldObject* l5 = line();
+    zel_WorldObject* l6 = line();
+    for (zel_WorldObject* branch : {l5, l6}) {
+        zel_ConnectionPoint* end = point(branch, L"a");
+        fork->connect(end);
+        shown(end, scheme);
+    }
+    shown(fork, scheme);
+    join(l5, L"b", pump(L"P-5"), L"x", scheme);
+    commit();
+
+    const auto path = [&](zel_WorldObject* object, const wchar_t* formula) {
+        define(object, "FOUND", TEXT, ow_PropertyAccessType::CALCULATE, formula);
+        auto* value = new zel_Property("FOUND", L"unset", object);
+        zel_Property* result = engine().calculate(object, zel_String("FOUND"), value);
+        std::wstring text = result ? L"" : L"<null>:";
+        text += value->value().asWChar() ? value->value().asWChar() : L"";
+        object->deleteProperty(value);
+        return text;
+    };
+    const struct {
+        const char* what;
+        zel_WorldObject* object;
+        const wchar_t* formula;
+        std::wstring expected;
+    } cases[] = {
+        {"along two lines", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1", L"P-1"},
+        {"every point", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,*", L"P-1"},
+        {"two arguments: nothing, unchanged", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID", L"<null>:unset"},
+        {"a point the object lacks", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,9", L""},
+        {"no points at all under *", bare, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,*", L"<null>:unset"},
+        {"lines stop the walk", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,ZEL-LINE", L""},
+        {"a type both target and stop", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,ZEL-PUMP", L""},
+        {"another view type", s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZODIDOZO,1", L""},
+        {"a loop ends; the pump beyond is in the model", s2, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1", L""},
+        {"the first target depth first", s3, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1", L"P-small"},
+        {"a target failing its condition is walked through", s3,
+         L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,,SIZE:GREATER:20", L"P-3"},
+        {"through the cross reference's own point", s3,
+         L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,,TAG:EQUAL:value.P-4", L"P-4"},
+        {"a property the target lacks", s1, L"CONNECTEDPATH=ZEL-PUMP.NOPE,ZELEPID,1", L""},
+        {"a branch without a limit", s5, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1", L"P-5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(path(c.object, c.formula), c.expected) << c.what;
+
+    // With a limit of one every branch point ends its part of the walk.
+    managerstest::ScopedEnv limit("WAYSEARCH_MAX_ITERATIONS", std::string("1"));
+    EXPECT_EQ(path(s5, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1"), L"");
+    EXPECT_EQ(path(s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1"), L"P-1");
 }
 
 }  // namespace
