@@ -305,8 +305,11 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
                             (access == ow_PropertyAccessType::CALCONDEMAND && onDemand);
     if (!formula.empty() && (ownFormula || calculated))
         return evaluateFormula(object, uc(formula), value, false);
-    if (calculated)
-        return calculateByKeyword(object, name, value);
+    if (calculated) {
+        if (zel_Property* answer = calculateByKeyword(object, name, value))
+            return answer;
+        return calculateByObjectType(object, name, value);
+    }
     if (access == ow_PropertyAccessType::LINKSUBPROP && zel_Formula::contains(formula, L"SUBPROPERTY("))
         return evaluateFormula(object, uc(formula), value, false);
     if (access == ow_PropertyAccessType::LINKMAJPROP && zel_Formula::contains(formula, L"MAJPROPERTY("))

@@ -148,6 +148,13 @@ public:
     // than three arguments or, for "*", without connection points.
     zel_Property* connectedPath(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
 
+    // The keywords whose meaning depends on the object's type ("OFFSET" of a
+    // reducer, "MIN_DIAM" of a pipe line or run, "DN" and "DNMAX" of a pipe
+    // line), after the value is preset as calculateByKeyword presets it;
+    // returns the value whether or not a keyword matched (unchanged for a
+    // null object or an empty keyword).
+    zel_Property* calculateByObjectType(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
+
     // --- connection walks of the wire calculations ----------------------------------------------------
 
     // Appends, once each and in stored order, the owners of the points

@@ -895,4 +895,82 @@ TEST_F(NamedCableTest, ConnectedPathsFindTheFirstTargetShownInTheViewType)
     EXPECT_EQ(path(s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1"), L"P-1");
 }
 
+TEST_F(NamedCableTest, ObjectTypeCalculationsOfReducersAndPipeLines)
+{
+    const auto reducer = [&](const wchar_t* name, const wchar_t* symmetry, const wchar_t* o1, const wchar_t* o2) {
+        zel_WorldObject* made = make("ZEL-PRED", name);
+        set(made, "SYMMETRY", symmetry);
+        set(made, "DIAMETER_O1", o1, REAL);
+        set(made, "DIAMETER_O2", o2, REAL);
+        return made;
+    };
+    zel_WorldObject* wide = reducer(L"R1", L"ASYMMETRICAL", L"100", L"60");
+    zel_WorldObject* narrow = reducer(L"R2", L"ASYMMETRICAL", L"60", L"100");
+    zel_WorldObject* lower = reducer(L"R3", L"asymmetrical", L"100", L"60");
+    zel_WorldObject* notReducer = make("ZEL-PFIT", L"F");
+    set(notReducer, "SYMMETRY", L"ASYMMETRICAL");
+
+    const auto pipeLine = [&](const wchar_t* name, std::vector<const wchar_t*> sizes) {
+        zel_WorldObject* made = make("ZEL-PLIN", name);
+        int n = 0;
+        for (const wchar_t* size : sizes) {
+            zel_WorldObject* run = make("ZEL-PRUN", (std::wstring(name) + L"." + std::to_wstring(++n)).c_str());
+            set(run, "DN", size);
+            link(made, run);
+        }
+        return made;
+    };
+    zel_WorldObject* mixed = pipeLine(L"L1", {L"100", L"50", L"999999999", L"50"});
+    zel_WorldObject* named = pipeLine(L"L2", {L"DN50", L"DN80", L"DN80"});
+    zel_WorldObject* inches = pipeLine(L"L3", {L"1/2", L"20"});
+    zel_WorldObject* empty = pipeLine(L"L4", {});
+    zel_WorldObject* flowing = make("ZEL-PRUN", L"RUN");
+    set(flowing, "FLOWRATE", L"1", REAL);
+    set(flowing, "MAX_SPEED", L"1", REAL);
+    zel_WorldObject* still = make("ZEL-PLIN", L"L5");
+    set(still, "FLOWRATE", L"0", REAL);
+    set(still, "MAX_SPEED", L"2", REAL);
+    commit();
+    // "999999999" is the stored empty number of DN on L1's third run.
+    define(mixed, "DN", TEXT);
+
+    const auto byType = [&](zel_PropertyObject* object, const char* keyword, int type) {
+        define(object, keyword, type, ow_PropertyAccessType::CALCULATE);
+        auto* value = new zel_Property(keyword, L"unset", object);
+        zel_Property* result = engine().calculate(object, zel_String(keyword), value);
+        std::wstring text = result ? L"" : L"<null>:";
+        text += value->value().asWChar() ? value->value().asWChar() : L"";
+        object->deleteProperty(value);
+        return text;
+    };
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        const char* keyword;
+        int type;
+        std::wstring expected;
+    } cases[] = {
+        {"offset of an asymmetrical reducer", wide, "OFFSET", TEXT, L"20.00000000000000000000"},
+        {"the same the other way round", narrow, "OFFSET", TEXT, L"20.00000000000000000000"},
+        {"only the exact word counts", lower, "OFFSET", TEXT, L""},
+        {"not a reducer: the numeric preset", notReducer, "OFFSET", REAL, L"0"},
+        {"minimum diameter sqrt(4/pi)", flowing, "MIN_DIAM", TEXT, L"1.12837916709551255856"},
+        {"no flow: 0", still, "MIN_DIAM", TEXT, L"0"},
+        {"run sizes sorted naturally, once, empty as ---", mixed, "DN", TEXT, L"--- / 50 / 100"},
+        {"no runs: empty", empty, "DN", TEXT, L""},
+        {"the largest size, the first of equals", named, "DNMAX", TEXT, L"DN80"},
+        {"inches against millimetres", inches, "DNMAX", TEXT, L"20"},
+        {"a run has no line sizes", flowing, "DN", TEXT, L""},
+        {"an unknown keyword: the text preset", wide, "NO_SUCH_KEYWORD", TEXT, L""},
+        {"an unknown keyword: the numeric preset", wide, "NO_SUCH_NUMBER", INTEGER, L"0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(byType(c.object, c.keyword, c.type), c.expected) << c.what;
+    // Called on its own with an empty keyword it leaves the value alone.
+    auto* value = new zel_Property("ANY", L"unset", wide);
+    EXPECT_EQ(engine().calculateByObjectType(wide, zel_String(""), value), value);
+    EXPECT_EQ(std::wstring(value->value().asWChar()), L"unset");
+    wide->deleteProperty(value);
+}
+
 }  // namespace
