@@ -575,21 +575,7 @@ zel_Property* specification(zel_PropertyObject* object, const std::wstring&, zel
 // Built with the value arithmetic of the result property, so the result
 // keeps the data type and unit of its own definition; no unit is converted.
 
-// A property that is present and whose number is not the stored empty one.
-class Given {
-public:
-    Given(zel_PropertyObject* object, const wchar_t* name) : m_object(object), m_value(fetch(object, name)) {}
-    ~Given() { release(m_object, m_value); }
-    Given(const Given&) = delete;
-    Given& operator=(const Given&) = delete;
-    bool given() const { return m_value && m_value->doubleValue() != kEmptyNumber; }
-    zel_Property& operator*() const { return *m_value; }
-    zel_Property* operator->() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_object;
-    zel_Property* m_value;
-};
+using named::Given;
 
 bool threePhase(const std::wstring& kind)
 {
@@ -1123,6 +1109,22 @@ const Branch kBranches[] = {
     {L"", L"FICT_PWR", apparentPower},
     {L"ZEL-SCIR;ZEL-DIST;ZEL-COLL;ZEL-UPSB", L"FICT_PWR2", secondApparentPower},
     {L"", L"REACT_PWR", reactivePower},
+    {L"", L"ADMITTANCE", named::cableSizing},
+    {L"", L"ATTENUATION", named::cableSizing},
+    {L"", L"EQUIPMENT", named::cableSizing},
+    {L"", L"MIN_AREA1", named::cableSizing},
+    {L"", L"MINAREA2", named::cableSizing},
+    {L"", L"MINAREA3", named::cableSizing},
+    {L"", L"TEMPFACT", named::cableSizing},
+    {L"", L"CABMAXCURR", named::cableSizing},
+    {L"", L"CURRMAX", named::cableSizing},
+    {L"", L"ACCUFACT", named::cableSizing},
+    {L"", L"FROM", named::cableEndDesignation},
+    {L"", L"TO", named::cableEndDesignation},
+    {L"", L"CABLE_LOC_FROM", named::cableEndDesignation},
+    {L"", L"CABLE_LOC_TO", named::cableEndDesignation},
+    {L"", L"OJM_FROM", named::wiringEndPlantNumber},
+    {L"", L"OJM_TO", named::wiringEndPlantNumber},
     {L"", L"WEIGHT_SP", partsWeight},
     {L"", L"CAPACITY_L", trayFill},
     {L"", L"OJM_CAPACITY", trayFill},

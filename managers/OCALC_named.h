@@ -15,6 +15,26 @@ using Signature = zel_Property*(zel_PropertyObject* object, const std::wstring& 
 // it begins so, else the whole text, split at ",".
 zel_Formula::Words argumentsOf(const std::wstring& formula, const wchar_t* keyword);
 
+// A property of the object, released with the holder. present(): the object
+// has it; given(): present and its number is not the stored empty one
+// (999999999, shown as "---").
+class Given {
+public:
+    Given(zel_PropertyObject* object, const wchar_t* name) : m_object(object), m_value(fetch(object, name)) {}
+    ~Given() { release(m_object, m_value); }
+    Given(const Given&) = delete;
+    Given& operator=(const Given&) = delete;
+    bool present() const { return m_value != nullptr; }
+    bool given() const { return m_value && m_value->doubleValue() != 999999999.0; }
+    zel_Property& operator*() const { return *m_value; }
+    zel_Property* operator->() const { return m_value; }
+    std::wstring text() const { return m_value ? valueOf(m_value) : std::wstring(); }
+
+private:
+    zel_PropertyObject* m_object;
+    zel_Property* m_value;
+};
+
 // Whether the configuration switch QUINTAR is on.
 bool quintarOn();
 
@@ -46,6 +66,11 @@ Signature cableNumber;
 // Lengths from end positions and inner lengths.
 Signature endDistance;
 Signature innerLengths;
+
+// Cable sizing and protection texts; cable end designations.
+Signature cableSizing;
+Signature cableEndDesignation;
+Signature wiringEndPlantNumber;
 
 // Cabinet usage texts.
 Signature rowUsedCabinet;

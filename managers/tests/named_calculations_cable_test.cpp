@@ -18,6 +18,10 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_Point.h"
 #include "ow_GraphicEntry.h"
+#include "ow_GlobalElements.h"
+#include "ow_accessData.h"
+#include "zel_ObjectTable.h"
+#include "zel_TokenString.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_XConnectionMarker.h"
@@ -78,9 +82,9 @@ protected:
     }
 
     // "<null>:" and the value when the dispatcher gave nothing, else the value.
-    std::wstring keyword(zel_PropertyObject* object, const char* name)
+    std::wstring keyword(zel_PropertyObject* object, const char* name, int type = TEXT)
     {
-        define(object, name, TEXT);
+        define(object, name, type);
         auto* value = new zel_Property(name, L"unset", object);
         zel_Property* result = engine().calculateByKeyword(object, zel_String(name), value);
         std::wstring text = result ? L"" : L"<null>:";
@@ -971,6 +975,161 @@ TEST_F(NamedCableTest, ObjectTypeCalculationsOfReducersAndPipeLines)
     EXPECT_EQ(engine().calculateByObjectType(wide, zel_String(""), value), value);
     EXPECT_EQ(std::wstring(value->value().asWChar()), L"unset");
     wide->deleteProperty(value);
+}
+
+TEST_F(NamedCableTest, CableSizingByDropCapacityAndStrength)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    ow_GlobalElements* elements = db->accessData(db->defaultDatabaseName())->globalElements;
+    ASSERT_NE(elements, nullptr);
+    const auto table = [&](const wchar_t* name, const char* header, std::vector<const char*> lines) {
+        auto* made = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable();
+        made->setName(zel_UcString(name));
+        made->setHeaderLine(zel_TokenString(header, ";"));
+        for (const char* line : lines)
+            made->addLine(new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(line, ";"));
+        ASSERT_TRUE(elements->addObjectTable(made, true));
+    };
+    table(L"MINAREA2", "CAB_INST;COUNT;AREA;CURRENT",
+          {"E;3;1.5;18", "E;3;2.50;25", "E;3;4;50", "E;3;6;52", "E;3;10;70", "E;2;1.5;20"});
+    table(L"ACUFACT", "ACC;FACTOR", {"1;1.0", "3.0;0.7", "3;0.6"});
+
+    zel_WorldObject* circuit = make("ZEL-PCIR", L"C");
+    set(circuit, "COS_PHI", L"0.8", REAL);
+    // Each cable its own type, so that a property it lacks has no standard value.
+    int n = 0;
+    const auto cableOf = [&](std::vector<std::pair<const char*, const wchar_t*>> values, bool inCircuit = false) {
+        const std::string type = "ZEL-CS" + std::to_string(++n);
+        zel_WorldObject* made = make(type.c_str(), (L"CS" + std::to_wstring(n)).c_str());
+        for (const auto& [name, text] : values) {
+            const bool number = std::wstring(text).find_first_not_of(L"0123456789.-") == std::wstring::npos;
+            set(made, name, text, number ? REAL : TEXT);
+        }
+        if (inCircuit)
+            link(circuit, made);
+        return made;
+    };
+    zel_WorldObject* threePhase = cableOf(
+        {{"AC_DC", L"DS4"}, {"CURRENT", L"100"}, {"LENGTH", L"200"}, {"ADMITTANCE", L"56"}, {"ABS_LOSS", L"12"}}, true);
+    zel_WorldObject* direct = cableOf(
+        {{"AC_DC", L"GS"}, {"CURRENT", L"100"}, {"LENGTH", L"200"}, {"ADMITTANCE", L"56"}, {"ABS_LOSS", L"12"}}, true);
+    zel_WorldObject* noCircuit = cableOf({{"AC_DC", L"DS4"}, {"CURRENT", L"100"}});
+    zel_WorldObject* loaded = cableOf(
+        {{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"CURRENT", L"40"}, {"ACCUFACT", L"0.8"}, {"TEMPFACT", L"1"}});
+    zel_WorldObject* noFactor = cableOf(
+        {{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"CURRENT", L"40"}, {"ACCUFACT", L"0"}, {"TEMPFACT", L"1"}});
+    zel_WorldObject* twoWire = cableOf(
+        {{"CAB_INST", L"E"}, {"AC_DC", L"2WS"}, {"CURRENT", L"40"}, {"ACCUFACT", L"1"}, {"TEMPFACT", L"1"}});
+    zel_WorldObject* dropWins = cableOf({{"MIN_AREA1", L"4"}, {"MINAREA2", L"4"}, {"AREA_MECH", L"2.5"}});
+    zel_WorldObject* mechWins = cableOf({{"MIN_AREA1", L"6"}, {"MINAREA2", L"4"}, {"AREA_MECH", L"6"}});
+    zel_WorldObject* warm = cableOf({{"CAB_TEMP", L"70"}, {"AMBIENTTEMP", L"40"}});
+    zel_WorldObject* atThirty = cableOf({{"CAB_TEMP", L"30"}, {"AMBIENTTEMP", L"20"}});
+    zel_WorldObject* sized = cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"MINAREA2", L"2.5"}});
+    zel_WorldObject* ten = cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"WIRE_AREA", L"10"}, {"TEMPFACT", L"0.5"},
+                                    {"ACCUFACT", L"0.8"}});
+    zel_WorldObject* stacked = cableOf({{"ACCUMULATION", L"3"}});
+    zel_WorldObject* copper = cableOf({{"MATERIAL", L"CU"}});
+    zel_WorldObject* aluminium = cableOf({{"MATERIAL", L"AL"}});
+    zel_WorldObject* steel = cableOf({{"MATERIAL", L"FE"}});
+    zel_WorldObject* coax = cableOf({{"COAX_ATTE", L"0.25"}, {"LENGTH", L"40"}});
+    zel_WorldObject* protectedOne = make("ZEL-DIST", L"D");
+    for (int i = 0; i < 3; ++i) {
+        zel_WorldObject* fuse = make("ZEL-FUSE", (L"F" + std::to_wstring(i)).c_str());
+        set(fuse, "FUSE_TYPE", i == 0 ? L"gG" : L"aM");
+        set(fuse, "NOMCURR", i == 0 ? L"16" : L"63");
+        link(protectedOne, fuse, ow_LinkKind::COMPOSITE);
+    }
+    commit();
+
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        const char* keyword;
+        int type;
+        double expected;  // the number the result reads as
+    } numbers[] = {
+        // 1.73205 * 100 A * 0.8 * 200 m / (56 * 12)
+        {"voltage drop, three phases", threePhase, "MIN_AREA1", REAL, 1.73205 * 100 * 0.8 * 200 / (56.0 * 12.0)},
+        // 2 * 100 A * 200 m / (56 * 12); the power factor is left out
+        {"voltage drop, direct current", direct, "MIN_AREA1", REAL, 2.0 * 100 * 200 / (56.0 * 12.0)},
+        {"temperature factor sqrt(30/40)", warm, "TEMPFACT", REAL, 0.8660254037844386},
+        // 70 A * 0.5 * 0.8: the section 10 is found as 10, not as 1
+        {"derated current of the own section", ten, "CURRMAX", REAL, 28.0},
+        {"conductivity of copper", copper, "ADMITTANCE", REAL, 56000000.0},
+        {"conductivity of aluminium", aluminium, "ADMITTANCE", REAL, 35000000.0},
+        {"attenuation times length", coax, "ATTENUATION", REAL, 10.0},
+    };
+    for (const auto& c : numbers)
+        EXPECT_NEAR(number(keyword(c.object, c.keyword, c.type)), c.expected, 1e-9) << c.what;
+
+    const std::vector<Case> texts = {
+        {"not in one circuit: taken with the preset", noCircuit, "MIN_AREA1", L""},
+        // 40 A / 0.8 = 50 A: the 50 A line does not exceed it.
+        {"capacity: the first line above the load", loaded, "MINAREA2", L"6"},
+        {"a factor of 0 leaves the current undivided", noFactor, "MINAREA2", L"4"},
+        {"two loaded conductors: no line carries it", twoWire, "MINAREA2", L"<null>:1.5"},
+        {"the largest: capacity before drop on a tie", dropWins, "MINAREA3", L"4"},
+        {"the largest: strength on a tie", mechWins, "MINAREA3", L"6"},
+        {"a cable temperature of 30 has no factor", atThirty, "TEMPFACT", L"<null>:"},
+        {"the section 2.5 finds the line written 2.50", sized, "CABMAXCURR", L"25"},
+        {"accumulation 3 finds the line written 3.0 first", stacked, "ACCUFACT", L"0.7"},
+        {"another material: taken with the preset", steel, "ADMITTANCE", L""},
+        {"three fuses, the first described", protectedOne, "EQUIPMENT", L"3 x gG 16"},
+    };
+    for (const Case& c : texts)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, CableEndDesignationsFromConnectionsWiresAndWiring)
+{
+    zel_WorldObject* room = make("ZEL-ROOM", L"R");
+    set(room, "AREA_BMK", L"+R1");
+    set(room, "AREA_NO", L"R-1");
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K");
+    set(cabinet, "DEVICE", L"K1");
+    set(cabinet, "OJM_PLANTNO", L"=K1");
+    zel_WorldObject* outlet = make("ZEL-OUTL", L"O");
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M");
+    set(motor, "OJM_CALCPLANTNO", L"=M1");
+
+    // Connected through the cable's own points.
+    zel_WorldObject* both = make("ZEL-ECAB", L"C1");
+    point(both, L"1")->connect(point(room, L"P"));
+    point(both, L"2")->connect(point(cabinet, L"P"));
+    // One connection and a wire with its own end texts.
+    zel_WorldObject* single = make("ZEL-ECAB", L"C2");
+    point(single, L"1")->connect(point(room, L"Q"));
+    zel_WorldObject* wire = make("ZEL-WIRE", L"C2.1");
+    link(single, wire, ow_LinkKind::COMPOSITE);
+    set(wire, "DEV_FROM", L"W-from");
+    set(wire, "DEV_TO", L"W-to");
+    set(wire, "LOC_TO", L"W-loc");
+    // First connected to an outlet without DEVICE; its wire has DEV_FROM.
+    zel_WorldObject* toOutlet = make("ZEL-ECAB", L"C3");
+    point(toOutlet, L"1")->connect(point(outlet, L"P"));
+    zel_WorldObject* wire3 = make("ZEL-WIRE", L"C3.1");
+    link(toOutlet, wire3, ow_LinkKind::COMPOSITE);
+    set(wire3, "DEV_FROM", L"never");
+    // Wired from the motor to the cabinet.
+    zel_WorldObject* wired = cable(L"C4", motor, cabinet);
+    zel_WorldObject* bare = make("ZEL-ECAB", L"C5");
+    commit();
+
+    const std::vector<Case> cases = {
+        {"from: the room's area designation", both, "FROM", L"+R1"},
+        {"location from: the room's area number", both, "CABLE_LOC_FROM", L"R-1"},
+        {"to: the cabinet's device", both, "TO", L"K1"},
+        {"location to: the cabinet's device", both, "CABLE_LOC_TO", L"K1"},
+        {"to with one connection: the wire's", single, "TO", L"W-to"},
+        {"location to with one connection", single, "CABLE_LOC_TO", L"W-loc"},
+        {"from with one connection: the room", single, "FROM", L"+R1"},
+        {"an outlet without device is not taken", toOutlet, "FROM", L"<null>:"},
+        {"wiring side 1: the calculated plant number", wired, "OJM_FROM", L"=M1"},
+        {"wiring side 2: the cabinet's plant number", wired, "OJM_TO", L"=K1"},
+        {"no wiring: taken with the preset", bare, "OJM_FROM", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
 }
 
 }  // namespace
