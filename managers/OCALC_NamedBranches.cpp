@@ -1125,6 +1125,12 @@ const Branch kBranches[] = {
     {L"", L"CABLE_LOC_TO", named::cableEndDesignation},
     {L"", L"OJM_FROM", named::wiringEndPlantNumber},
     {L"", L"OJM_TO", named::wiringEndPlantNumber},
+    {L"ZEL-ECAB", L"OJM_CABIFROM", named::cableEndCabinet},
+    {L"", L"OJM_CABITO", named::cableEndCabinet},
+    {L"ZEL-TERM", L"SUPP_CIRC", named::terminalSupplyCircuits},
+    {L"ZEL-TERM", L"CIRCUIT_NO", named::terminalConnectedValues},
+    {L"ZEL-TERM", L"SUPPLY", named::terminalConnectedValues},
+    {L"ZEL-TROW", L"SUPP_CIRC", named::rowSupplyCircuits},
     {L"", L"WEIGHT_SP", partsWeight},
     {L"", L"CAPACITY_L", trayFill},
     {L"", L"OJM_CAPACITY", trayFill},
@@ -1136,6 +1142,9 @@ const Branch kBranches[] = {
     {L"ZEL-PIPE", L"PARAMETER_RW", rotationAngle},
     {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_LA", endLength},
     {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_LE", endLength},
+    {L"ZEL-TERM", L"BRIDGE_INFO", named::bridgeInfo},
+    {L"", L"USED_CONTACTS", named::contacts},
+    {L"", L"FREE_CONTACTS", named::contacts},
 };
 
 }  // namespace

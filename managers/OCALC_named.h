@@ -72,6 +72,14 @@ Signature cableSizing;
 Signature cableEndDesignation;
 Signature wiringEndPlantNumber;
 
+// Cable end cabinets, terminal circuit lists, bridges and contacts.
+Signature cableEndCabinet;
+Signature terminalSupplyCircuits;
+Signature terminalConnectedValues;
+Signature rowSupplyCircuits;
+Signature bridgeInfo;
+Signature contacts;
+
 // Cabinet usage texts.
 Signature rowUsedCabinet;
 Signature terminalUsedCabinet;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 class zel_PropertyObject;
+class zel_UcTokenString;
 
 class owu_WiringUtility {
 public:
@@ -34,4 +35,19 @@ public:
     // when none. The object and every end walked are marked visited.
     static zel_PropertyObject* cabinetOverCables(zel_PropertyObject* object,
                                                  std::unordered_set<zel_PropertyObject*>& visited);
+
+    // The terminals bridged to the terminal (same non-empty "BRIDGE_ID" in
+    // its one terminal row, the row's terminals in "TERM_ID" order): those
+    // before it, nearest first, then those after it, nearest first, each run
+    // ending at the first terminal of another bridge.
+    static void collectBridgedTerminals(zel_PropertyObject* terminal, vc_Collection<zel_PropertyObject>& result);
+    // The owners of the points connected to the object's point of that name
+    // (every point for an empty name), each once; for each connected point
+    // its designation ("CONNECTION_" + point name of its owner, else the
+    // point's name) is added to texts.
+    static void collectObjectsAtPointWithTexts(zel_PropertyObject* object, const wchar_t* pointName,
+                                               vc_Collection<zel_PropertyObject>& result, zel_UcTokenString& texts);
+    // The contact's "P_name" followed by its "CONNECTION_A", "CONNECTION_B"
+    // ... values up to the first letter it lacks, joined with ",".
+    static void contactDescription(zel_PropertyObject* contact, zel_UcTokenString& description);
 };

@@ -6,11 +6,13 @@
 
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "vc_String.h"
 #include "zel_UcString.h"
+#include "zel_UcTokenString.h"
 
 #include <algorithm>
 #include <string>
@@ -224,4 +226,102 @@ zel_PropertyObject* owu_WiringUtility::cabinetOverCables(zel_PropertyObject* obj
             stack.push_back(frameOf(end));
     }
     return nullptr;
+}
+
+namespace {
+
+std::wstring textOf(zel_PropertyObject* object, const wchar_t* name, bool& present)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    present = value != nullptr;
+    if (!value)
+        return std::wstring();
+    const std::wstring text = value->value().asWChar() ? value->value().asWChar() : L"";
+    object->deleteProperty(value);
+    return text;
+}
+
+}  // namespace
+
+void owu_WiringUtility::collectBridgedTerminals(zel_PropertyObject* terminal, vc_Collection<zel_PropertyObject>& result)
+{
+    if (!terminal)
+        return;
+    bool present = false;
+    const std::wstring bridge = textOf(terminal, L"BRIDGE_ID", present);
+    if (bridge.empty())
+        return;
+    const std::vector<zel_PropertyObject*> rows = directOf(terminal, true, ow_LinkKind::STRUCTURE, "ZEL-TROW");
+    if (rows.size() != 1)
+        return;
+    std::vector<std::pair<std::wstring, zel_PropertyObject*>> terminals;
+    for (zel_PropertyObject* other : directOf(rows.front(), false, ow_LinkKind::STRUCTURE, "ZEL-TERM"))
+        terminals.emplace_back(textOf(other, L"TERM_ID", present), other);
+    std::stable_sort(terminals.begin(), terminals.end(), [](const auto& a, const auto& b) {
+        return zel_UcString(a.first.c_str()) < zel_UcString(b.first.c_str());
+    });
+    std::size_t at = 0;
+    while (at < terminals.size() && terminals[at].second != terminal)
+        ++at;
+    if (at == terminals.size())
+        return;
+    const auto bridged = [&](zel_PropertyObject* other) {
+        bool has = false;
+        const std::wstring id = textOf(other, L"BRIDGE_ID", has);
+        return has && id == bridge;
+    };
+    for (std::size_t i = at; i-- > 0;) {
+        if (!bridged(terminals[i].second))
+            break;
+        result.append(terminals[i].second);
+    }
+    for (std::size_t i = at + 1; i < terminals.size(); ++i) {
+        if (!bridged(terminals[i].second))
+            break;
+        result.append(terminals[i].second);
+    }
+}
+
+void owu_WiringUtility::collectObjectsAtPointWithTexts(zel_PropertyObject* object, const wchar_t* pointName,
+                                                       vc_Collection<zel_PropertyObject>& result,
+                                                       zel_UcTokenString& texts)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return;
+    vc_Collection<zel_ConnectionPoint> points;
+    graphic->getConnectionPoints(points);
+    for (uint32_t i = 0; i < points.count(); ++i) {
+        zel_ConnectionPoint* point = points.at(i);
+        if (!point || (pointName && *pointName && point->name() != zel_UcString(pointName)))
+            continue;
+        vc_Collection<zel_ConnectionPoint> partners;
+        point->getConnectedPoints(partners);
+        for (uint32_t j = 0; j < partners.count(); ++j) {
+            zel_ConnectionPoint* partner = partners.at(j);
+            zel_PropertyObject* owner = partner ? partner->getGraphicObject() : nullptr;
+            if (!owner)
+                continue;
+            result.appendIfAbsent(owner);
+            const std::wstring name = partner->name().asWChar() ? partner->name().asWChar() : L"";
+            bool present = false;
+            const std::wstring designation = textOf(owner, (L"CONNECTION_" + name).c_str(), present);
+            texts.addWord(zel_UcString((designation.empty() ? name : designation).c_str()));
+        }
+    }
+}
+
+void owu_WiringUtility::contactDescription(zel_PropertyObject* contact, zel_UcTokenString& description)
+{
+    if (!contact)
+        return;
+    bool present = false;
+    std::wstring text = textOf(contact, L"P_name", present);
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        const std::wstring value = textOf(contact, (std::wstring(L"CONNECTION_") + letter).c_str(), present);
+        if (!present)
+            break;
+        text += L"," + value;
+    }
+    description = zel_UcTokenString(text.c_str(), L",");
 }

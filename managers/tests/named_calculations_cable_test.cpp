@@ -1132,4 +1132,144 @@ TEST_F(NamedCableTest, CableEndDesignationsFromConnectionsWiresAndWiring)
         EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
 }
 
+TEST_F(NamedCableTest, CableEndCabinetsAndTerminalCircuitLists)
+{
+    zel_WorldObject* row = make("ZEL-TROW", L"T");
+    set(row, "CABIPLANT", L"=K7");
+    zel_WorldObject* emptyRow = make("ZEL-TROW", L"TE");
+    set(emptyRow, "CABIPLANT", L"");
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K");
+    set(cabinet, "OJM_PLANTNO", L"");
+    zel_WorldObject* named = make("ZEL-CABI", L"KN");
+    set(named, "OJM_PLANTNO", L"=KN");
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M");
+
+    zel_WorldObject* viaWire = cable(L"C1", row, nullptr);
+    zel_WorldObject* emptyEverywhere = cable(L"C2", emptyRow, nullptr);
+    point(emptyEverywhere, L"1")->connect(point(cabinet, L"P"));
+    zel_WorldObject* motorFirst = make("ZEL-ECAB", L"C3");
+    zel_ConnectionPoint* own = point(motorFirst, L"1");
+    own->connect(point(motor, L"P"));
+    own->connect(point(named, L"P"));
+    zel_WorldObject* notACable = make("ZEL-JBOX", L"J");
+    point(notACable, L"2")->connect(point(named, L"Q"));
+
+    // Terminal X1: two wires (B, then A, then B again) and its terminal row.
+    zel_WorldObject* x1 = make("ZEL-TERM", L"X1");
+    for (const wchar_t* circuit : {L"B", L"A", L"B"}) {
+        zel_WorldObject* wire = make("ZEL-WIRE", (std::wstring(L"W") + circuit).c_str());
+        set(wire, "SUPP_CIRC", circuit);
+        point(x1, L"1")->connect(point(wire, L"1"));
+    }
+    point(x1, L"2")->connect(point(row, L"X"));
+    zel_WorldObject* onlyTerminals = make("ZEL-TERM", L"X2");
+    point(onlyTerminals, L"1")->connect(point(x1, L"9"));
+    // A row whose first terminal has no circuit and whose second has one.
+    zel_WorldObject* circuits = make("ZEL-TROW", L"TC");
+    zel_WorldObject* t1 = make("ZEL-TERM", L"Y1");
+    zel_WorldObject* t2 = make("ZEL-TERM", L"Y2");
+    set(t1, "SUPP_CIRC", L"");
+    set(t2, "SUPP_CIRC", L"C9");
+    link(circuits, t1);
+    link(circuits, t2);
+    commit();
+
+    const std::vector<Case> cases = {
+        {"the terminal row at a wire's end", viaWire, "OJM_CABIFROM", L"=K7"},
+        {"empty everywhere: the cabinet's empty plant number", emptyEverywhere, "OJM_CABIFROM", L""},
+        {"a first object that is no cabinet", motorFirst, "OJM_CABIFROM", L""},
+        {"OJM_CABITO of any object: its own point 2", notACable, "OJM_CABITO", L"=KN"},
+        {"the wires' circuits sorted, once; the row left out", x1, "SUPP_CIRC", L"A  B"},
+        {"only terminals connected", onlyTerminals, "SUPP_CIRC", L""},
+        {"a row: its terminals' circuits", circuits, "SUPP_CIRC", L"C9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, CircuitNumbersOfTerminalsFollowBridgesAndEndOnCycles)
+{
+    // P1 and P2 are terminals connected to each other, each with a motor;
+    // their CIRCUIT_NO is calculated, so each reading of the other's runs
+    // the other's calculation, which comes back to the first.
+    zel_WorldObject* p1 = make("ZEL-TERM", L"P1");
+    zel_WorldObject* p2 = make("ZEL-TERM", L"P2");
+    set(p1, "CIRCUIT_NO", L"", TEXT, ow_PropertyAccessType::CALCULATE);
+    set(p2, "CIRCUIT_NO", L"", TEXT, ow_PropertyAccessType::CALCULATE);
+    const auto motor = [&](const wchar_t* name, const wchar_t* circuit, const wchar_t* supply) {
+        zel_WorldObject* made = make("ZEL-MOTR", name);
+        set(made, "CIRCUIT_NO", circuit);
+        set(made, "SUPPLY", supply);
+        return made;
+    };
+    point(p1, L"1")->connect(point(motor(L"M7", L"7", L"L1"), L"P"));
+    point(p1, L"2")->connect(point(p2, L"2"));
+    point(p2, L"1")->connect(point(motor(L"M9", L"9", L"L1"), L"P"));
+    // A bridge in row R: B1 and B2 have no connections, B3 has one.
+    zel_WorldObject* row = make("ZEL-TROW", L"R");
+    std::vector<zel_WorldObject*> bridged;
+    for (int i = 1; i <= 3; ++i) {
+        zel_WorldObject* terminal = make("ZEL-TERM", (L"B" + std::to_wstring(i)).c_str());
+        set(terminal, "TERM_ID", std::to_wstring(i).c_str());
+        set(terminal, "BRIDGE_ID", L"BR");
+        link(row, terminal);
+        bridged.push_back(terminal);
+    }
+    point(bridged[2], L"1")->connect(point(motor(L"M5", L"5", L"L3"), L"P"));
+    zel_WorldObject* alone = make("ZEL-TERM", L"A");
+    commit();
+
+    EXPECT_EQ(keyword(p1, "CIRCUIT_NO"), L"7  9") << "the walk back to P1 gives nothing";
+    EXPECT_EQ(keyword(p1, "SUPPLY"), L"L1") << "equal supplies once";
+    EXPECT_EQ(keyword(bridged[0], "CIRCUIT_NO"), L"5") << "the first bridged terminal with connections";
+    EXPECT_EQ(keyword(bridged[0], "SUPPLY"), L"L3");
+    EXPECT_EQ(keyword(alone, "CIRCUIT_NO"), L"");
+    // Every walk cleared its guard: a second reading gives the same.
+    EXPECT_EQ(keyword(p1, "CIRCUIT_NO"), L"7  9");
+}
+
+TEST_F(NamedCableTest, BridgePartnersAndDeviceContacts)
+{
+    zel_WorldObject* terminal = make("ZEL-TERM", L"T");
+    zel_WorldObject* far1 = make("ZEL-TERM", L"F1");
+    zel_WorldObject* far2 = make("ZEL-TERM", L"F2");
+    zel_WorldObject* far3 = make("ZEL-TERM", L"F3");
+    set(far1, "TERM_ID", L"12");
+    set(far2, "TERM_ID", L"3");
+    set(far3, "TERM_ID", L"12");
+    const auto wire = [&](const wchar_t* name, const wchar_t* at, zel_WorldObject* end) {
+        zel_WorldObject* made = make("ZEL-WIRE", name);
+        point(made, L"1")->connect(point(terminal, at));
+        point(made, L"2")->connect(point(end, L"P"));
+    };
+    wire(L"W1", L"C", far1);
+    wire(L"W2", L"G", far2);
+    wire(L"W3", L"C", far1);
+    wire(L"W4", L"G", far3);
+    wire(L"W5", L"C", terminal);
+    zel_WorldObject* bare = make("ZEL-TERM", L"B");
+
+    zel_WorldObject* device = make("ZEL-RLAY", L"D");
+    set(device, "ALL_CONTACTS", L"K1,13,14:K2,21,22:K1,13,14:");
+    zel_WorldObject* contact = make("ZEL-CONT", L"K1");
+    set(contact, "CONNECTION_A", L"13");
+    set(contact, "CONNECTION_B", L"14");
+    link(device, contact, ow_LinkKind::COMPOSITE);
+    zel_WorldObject* open = make("ZEL-RLAY", L"E");
+    set(open, "ALL_CONTACTS", L"K1,13,14:K2,21,22");
+    zel_WorldObject* none = make("ZEL-DEVC", L"N");
+    commit();
+
+    const std::vector<Case> cases = {
+        {"partners' identifiers sorted, once", terminal, "BRIDGE_INFO", L"12;3"},
+        {"no wires at C and G", bare, "BRIDGE_INFO", L""},
+        {"used, listed as often as listed", device, "USED_CONTACTS", L"K1,13,14:K1,13,14:"},
+        {"free", device, "FREE_CONTACTS", L"K2,21,22:"},
+        {"without the closing colon the last is no contact", open, "FREE_CONTACTS", L"K1,13,14:"},
+        {"no contact list", none, "USED_CONTACTS", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
 }  // namespace
