@@ -1155,10 +1155,9 @@ zel_Property* zel_CalculationManager::calculateSpecialBranch(zel_PropertyObject*
     taken = false;
     const std::wstring type = ws(object->type());
     if (type.find(L"WUB-") != std::wstring::npos) {
-        // Objects of the roll import have calculations of their own, which
-        // this system does not have yet: taken, without a value.
+        // Objects of a roll plan have calculations of their own only.
         taken = true;
-        return nullptr;
+        return named::calculateRollProperty(object, value);
     }
     const std::wstring name = ws(keyword);
     for (const Branch& branch : kBranches) {

@@ -80,6 +80,10 @@ Signature rowSupplyCircuits;
 Signature bridgeInfo;
 Signature contacts;
 
+// The calculations of roll plans, chosen by the object's type and the
+// result's name; returns the result in every case.
+zel_Property* calculateRollProperty(zel_PropertyObject* object, zel_Property* value);
+
 // Cabinet usage texts.
 Signature rowUsedCabinet;
 Signature terminalUsedCabinet;

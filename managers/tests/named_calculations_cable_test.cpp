@@ -36,6 +36,7 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <optional>
 #include <string>
@@ -1270,6 +1271,181 @@ TEST_F(NamedCableTest, BridgePartnersAndDeviceContacts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+class RollPlanTest : public NamedCableTest {
+protected:
+    // A calculated property of the object's type, present on the object.
+    void calculated(zel_WorldObject* object, const char* name, int type)
+    {
+        set(object, name, L"", type, ow_PropertyAccessType::CALCULATE);
+    }
+    zel_WorldObject* in(zel_WorldObject* container, const char* type, const wchar_t* name)
+    {
+        zel_WorldObject* made = make(type, name);
+        if (container)
+            link(container, made);
+        return made;
+    }
+    zel_WorldObject* roll(zel_WorldObject* container, const wchar_t* side, int place)
+    {
+        zel_WorldObject* made = in(container, "WUB-ROLL", (L"roll" + std::to_wstring(++m_rolls)).c_str());
+        set(made, "ROLLTYPE", side);
+        set(made, "ROLLSEGNR", std::to_wstring(place).c_str(), INTEGER);
+        calculated(made, "ROLLNR", INTEGER);
+        return made;
+    }
+    int m_rolls = 0;
+};
+
+TEST_F(RollPlanTest, RollNumbersCountTheRollsOfTheSameSideBefore)
+{
+    zel_WorldObject* plan = in(nullptr, "WUB-RPLN", L"plan");
+    zel_WorldObject* kokr = in(plan, "WUB-KOKR", L"kokr");
+    zel_WorldObject* kokg = in(plan, "WUB-KOKG", L"kokg");
+    zel_WorldObject* vrak = in(plan, "WUB-VRAK", L"vrak");
+    zel_WorldObject* bend = in(plan, "WUB-BEND", L"bend");
+    zel_WorldObject* seg1 = in(bend, "WUB-SEGM", L"seg1");
+    zel_WorldObject* seg2 = in(bend, "WUB-SEGM", L"seg2");
+    set(seg1, "SEGNR", L"1", INTEGER);
+    set(seg2, "SEGNR", L"2", INTEGER);
+    for (zel_WorldObject* counted : {kokr, kokg, vrak, seg1, seg2}) {
+        calculated(counted, "ROLLCOUNTIN", INTEGER);
+        calculated(counted, "ROLLCOUNTOUT", INTEGER);
+    }
+    for (int i = 1; i <= 6; ++i)
+        roll(kokr, L"O", i);
+    for (int i = 1; i <= 2; ++i)
+        roll(kokg, L"O", i);
+    for (int i = 1; i <= 10; ++i)
+        roll(vrak, L"O", i);
+    for (int i = 1; i <= 4; ++i)
+        roll(seg1, L"O", i);
+    roll(seg1, L"I", 1);
+    roll(seg2, L"O", 1);
+    zel_WorldObject* inner = roll(seg2, L"I", 1);
+    roll(seg2, L"O", 2);
+    zel_WorldObject* third = roll(seg2, L"O", 3);
+    zel_WorldObject* lower = roll(seg2, L"i", 4);
+    zel_WorldObject* kokgRoll = in(kokg, "WUB-SEGM", L"kseg");
+    zel_WorldObject* inKokg = roll(kokgRoll, L"O", 1);
+    zel_WorldObject* direct = roll(vrak, L"O", 11);
+    commit();
+
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        const char* keyword;
+        std::wstring expected;
+    } cases[] = {
+        // 3 in its segment + 4 in segment 1 + 11 (VRAK) + 6 (KOKR) + 3 (KOKG)
+        {"third outer roll of the second segment", third, "ROLLNR", L"27"},
+        // 1 + 1 in segment 1; no inner rolls before
+        {"the inner side counts on its own", inner, "ROLLNR", L"2"},
+        {"a KOKG roll does not count the KOKR rolls", inKokg, "ROLLNR", L"1"},
+        {"a roll directly in a section", direct, "ROLLNR", L"0"},
+        {"outer rolls of the plan", plan, "ROLLCOUNTOUT", L"27"},
+        {"inner rolls of the bend", bend, "ROLLCOUNTIN", L"2"},
+        {"a lower-case side counts on neither", lower, "ROLLCOUNTIN", L"0"},
+        {"a roll counts itself", third, "ROLLCOUNTOUT", L"1"},
+        {"another name keeps the preset", third, "PIPE_NO", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyword(c.object, c.keyword, c.keyword == std::string("PIPE_NO") ? TEXT : INTEGER), c.expected)
+            << c.what;
+}
+
+TEST_F(RollPlanTest, RollCentresFollowTheirNeighbours)
+{
+    zel_WorldObject* plan = in(nullptr, "WUB-RPLN", L"plan");
+    set(plan, "BOGRAD", L"1000", REAL);
+    set(plan, "NEUT_GD", L"100", REAL);
+    zel_WorldObject* dirc = in(plan, "WUB-DIRC", L"dirc");
+    zel_WorldObject* hori = in(plan, "WUB-HORI", L"hori");
+    zel_WorldObject* garc = in(plan, "WUB-GARC", L"garc");
+    zel_WorldObject* bend = in(plan, "WUB-BEND", L"bend");
+    // Rolls with their numbers given, so each finds its neighbour directly.
+    const auto placed = [&](zel_WorldObject* section, const wchar_t* side, int number, double diameter) {
+        zel_WorldObject* made = in(section, "WUB-ROLL", (L"r" + std::to_wstring(++m_rolls)).c_str());
+        set(made, "ROLLTYPE", side);
+        set(made, "ROLLNR", std::to_wstring(number).c_str(), INTEGER);
+        set(made, "DIAMETER", std::to_wstring(diameter).c_str(), REAL);
+        set(made, "PITCH", L"50", REAL);
+        set(made, "DELTAARC", L"-0.1", REAL);
+        calculated(made, "CALCPOSITION_X", REAL);
+        calculated(made, "CALCPOSITION_Y", REAL);
+        return made;
+    };
+    zel_WorldObject* anchorOuter = placed(dirc, L"O", 6, 220);
+    set(anchorOuter, "POSITION_X", L"100", REAL);
+    set(anchorOuter, "POSITION_Y", L"300", REAL);
+    zel_WorldObject* anchorInner = placed(dirc, L"I", 6, 220);
+    set(anchorInner, "POSITION_X", L"100", REAL);
+    set(anchorInner, "POSITION_Y", L"300", REAL);
+    zel_WorldObject* outer7 = placed(hori, L"O", 7, 200);
+    zel_WorldObject* inner7 = placed(hori, L"I", 7, 200);
+    // On the arc: roll 5 follows roll 6 by the angle step (PITCH 0).
+    zel_WorldObject* arc = placed(garc, L"O", 5, 200);
+    set(arc, "PITCH", L"0", REAL);
+    zel_WorldObject* anchorArc = placed(dirc, L"O", 6, 200);
+    set(anchorArc, "ROLLTYPE", L"O");
+    zel_WorldObject* unplaced = placed(bend, L"X", 1, 100);
+    commit();
+    // The arc's neighbour: outer roll 6 of the DIRC section at x = 0.
+    set(anchorOuter, "ROLLTYPE", L"Q");
+    set(anchorArc, "POSITION_X", L"0", REAL);
+    set(anchorArc, "POSITION_Y", L"-1100", REAL);
+    set(anchorOuter, "ROLLTYPE", L"O");
+    commit();
+
+    const auto at = [&](zel_PropertyObject* object, const char* name) { return number(keyword(object, name, REAL)); };
+    EXPECT_EQ(keyword(anchorOuter, "CALCPOSITION_X", REAL), L"100.00000000000000000000");
+    // X: 100 + 50 + 200/2; Y: 300 + 220/2 - 200/2 outside, 300 - 110 + 100 inside
+    EXPECT_NEAR(at(outer7, "CALCPOSITION_X"), 250.0, 1e-9);
+    EXPECT_NEAR(at(outer7, "CALCPOSITION_Y"), 310.0, 1e-9);
+    EXPECT_NEAR(at(inner7, "CALCPOSITION_Y"), 290.0, 1e-9);
+    EXPECT_NEAR(at(unplaced, "CALCPOSITION_X"), 0.0, 1e-12) << "a bend without a given position";
+    (void)arc;
+}
+
+TEST_F(RollPlanTest, SegmentAnglesAndArcCentres)
+{
+    zel_WorldObject* plan = in(nullptr, "WUB-RPLN", L"plan");
+    set(plan, "BOGRAD", L"1000", REAL);
+    set(plan, "NEUT_GD", L"100", REAL);
+    zel_WorldObject* garc = in(plan, "WUB-GARC", L"garc");
+    zel_WorldObject* dirc = in(plan, "WUB-DIRC", L"dirc");
+    zel_WorldObject* segment = in(garc, "WUB-SEGM", L"seg");
+    zel_WorldObject* one = in(segment, "WUB-ROLL", L"r1");
+    set(one, "POSITION_X", L"100", REAL);
+    set(one, "POSITION_Y", L"-1000", REAL);
+    set(one, "DIAMETER", L"200", REAL);
+    zel_WorldObject* empty = in(garc, "WUB-SEGM", L"empty");
+
+    // Roll 5 on the arc follows roll 6, given at x = 0 below the origin.
+    const auto arcRoll = [&](zel_WorldObject* section, const wchar_t* name, int number) {
+        zel_WorldObject* made = in(section, "WUB-ROLL", name);
+        set(made, "ROLLTYPE", L"O");
+        set(made, "ROLLNR", std::to_wstring(number).c_str(), INTEGER);
+        set(made, "DIAMETER", L"200", REAL);
+        set(made, "PITCH", L"0", REAL);
+        set(made, "DELTAARC", L"-0.1", REAL);
+        calculated(made, "CALCPOSITION_X", REAL);
+        calculated(made, "CALCPOSITION_Y", REAL);
+        return made;
+    };
+    zel_WorldObject* anchor = arcRoll(dirc, L"a6", 6);
+    set(anchor, "POSITION_X", L"0", REAL);
+    set(anchor, "POSITION_Y", L"-1100", REAL);
+    zel_WorldObject* next = arcRoll(garc, L"a5", 5);
+    commit();
+
+    // One roll is first and last: only the two half angles, 2 atan(100/1100).
+    EXPECT_NEAR(number(keyword(segment, "ANGLE_ABS", REAL)), 2 * std::atan(100.0 / 1100.0), 1e-12);
+    EXPECT_EQ(keyword(empty, "ANGLE_ABS", REAL), L"0") << "no rolls: the preset";
+    // r = 1000 + 100; the step 0.1 (its sign ignored) from the angle 0.
+    EXPECT_NEAR(number(keyword(next, "CALCPOSITION_X", REAL)), -1100 * std::sin(0.1), 1e-9);
+    EXPECT_NEAR(number(keyword(next, "CALCPOSITION_Y", REAL)), -1100 * std::cos(0.1), 1e-9);
 }
 
 }  // namespace

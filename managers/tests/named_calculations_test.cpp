@@ -186,9 +186,10 @@ TEST_F(NamedCalcTest, TheDispatcherPresetsTriesItsBranchesAndFallsThroughToTheGr
         EXPECT_EQ(keyword(this->*c.object, c.keyword, c.type), c.expected) << c.keyword << " type " << c.type;
     EXPECT_EQ(keyword(room, "SCREENPARAMETER"), L"<null>:");
     EXPECT_EQ(keyword(relay, "OJM_CALCPLANTNO"), L"<null>:");
-    // Objects of the roll import never reach a keyword branch.
-    EXPECT_EQ(keyword(roll, "PIPE_NO"), L"<null>:");
-    EXPECT_EQ(keyword(roll, "SUB_COUNT", INTEGER), L"<null>:0");
+    // Objects of a roll plan never reach a keyword branch: their own
+    // calculations keep the preset for names they do not know.
+    EXPECT_EQ(keyword(roll, "PIPE_NO"), L"");
+    EXPECT_EQ(keyword(roll, "SUB_COUNT", INTEGER), L"0");
 
     // With calculation off nothing is computed and the value is untouched.
     ow_KernelState& kernel = ow_KernelState::instance();
