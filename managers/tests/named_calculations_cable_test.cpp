@@ -1362,7 +1362,6 @@ TEST_F(RollPlanTest, RollCentresFollowTheirNeighbours)
     set(plan, "NEUT_GD", L"100", REAL);
     zel_WorldObject* dirc = in(plan, "WUB-DIRC", L"dirc");
     zel_WorldObject* hori = in(plan, "WUB-HORI", L"hori");
-    zel_WorldObject* garc = in(plan, "WUB-GARC", L"garc");
     zel_WorldObject* bend = in(plan, "WUB-BEND", L"bend");
     // Rolls with their numbers given, so each finds its neighbour directly.
     const auto placed = [&](zel_WorldObject* section, const wchar_t* side, int number, double diameter) {
@@ -1384,18 +1383,7 @@ TEST_F(RollPlanTest, RollCentresFollowTheirNeighbours)
     set(anchorInner, "POSITION_Y", L"300", REAL);
     zel_WorldObject* outer7 = placed(hori, L"O", 7, 200);
     zel_WorldObject* inner7 = placed(hori, L"I", 7, 200);
-    // On the arc: roll 5 follows roll 6 by the angle step (PITCH 0).
-    zel_WorldObject* arc = placed(garc, L"O", 5, 200);
-    set(arc, "PITCH", L"0", REAL);
-    zel_WorldObject* anchorArc = placed(dirc, L"O", 6, 200);
-    set(anchorArc, "ROLLTYPE", L"O");
     zel_WorldObject* unplaced = placed(bend, L"X", 1, 100);
-    commit();
-    // The arc's neighbour: outer roll 6 of the DIRC section at x = 0.
-    set(anchorOuter, "ROLLTYPE", L"Q");
-    set(anchorArc, "POSITION_X", L"0", REAL);
-    set(anchorArc, "POSITION_Y", L"-1100", REAL);
-    set(anchorOuter, "ROLLTYPE", L"O");
     commit();
 
     const auto at = [&](zel_PropertyObject* object, const char* name) { return number(keyword(object, name, REAL)); };
@@ -1405,7 +1393,6 @@ TEST_F(RollPlanTest, RollCentresFollowTheirNeighbours)
     EXPECT_NEAR(at(outer7, "CALCPOSITION_Y"), 310.0, 1e-9);
     EXPECT_NEAR(at(inner7, "CALCPOSITION_Y"), 290.0, 1e-9);
     EXPECT_NEAR(at(unplaced, "CALCPOSITION_X"), 0.0, 1e-12) << "a bend without a given position";
-    (void)arc;
 }
 
 TEST_F(RollPlanTest, SegmentAnglesAndArcCentres)
