@@ -18,34 +18,6 @@ namespace calcmgr::named {
 
 namespace {
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
-
-std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
-{
-    std::vector<zel_PropertyObject*> list;
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            list.push_back(found.at(i));
-    return list;
-}
-
-std::vector<zel_PropertyObject*> subsOf(zel_PropertyObject* object, int kinds, const char* types)
-{
-    vc_Collection<zel_PropertyObject> found;
-    directSubs(object, kinds, zel_TokenString(types, ";"), found);
-    return listOf(found);
-}
-
-std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds, const char* types)
-{
-    vc_Collection<zel_PropertyObject> found;
-    directMajors(object, kinds, zel_TokenString(types, ";"), found);
-    return listOf(found);
-}
-
 // The value of a property the object has, non-empty; empty otherwise.
 std::wstring presentText(zel_PropertyObject* object, const wchar_t* name)
 {
@@ -63,14 +35,6 @@ bool has(zel_PropertyObject* object, const wchar_t* name)
     const bool present = found != nullptr;
     release(object, found);
     return present;
-}
-
-// Words ordered by character codes, each once.
-std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words)
-{
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return words;
 }
 
 // The words of a text joined with separator, split again at it.

@@ -22,11 +22,6 @@ namespace calcmgr::named {
 
 namespace {
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
-
 zel_ObjectTable* tableNamed(const char* name)
 {
     ow_Database& db = theDatabase();

@@ -13,6 +13,7 @@
 #include "zel_XObjectGraphic.h"
 #include "vc_Environment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -37,23 +38,37 @@ bool copyFrom(zel_PropertyObject* source, const wchar_t* name, zel_Property* val
     return true;
 }
 
-namespace {
-
-bool typeIs(zel_PropertyObject* object, const char* code)
+std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
 {
-    return object && object->type() == zel_String(code);
-}
-
-std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds, const char* types)
-{
-    vc_Collection<zel_PropertyObject> found;
-    directMajors(object, kinds, zel_TokenString(types, ";"), found);
     std::vector<zel_PropertyObject*> list;
     for (uint32_t i = 0; i < found.count(); ++i)
         if (found.at(i))
             list.push_back(found.at(i));
     return list;
 }
+
+std::vector<zel_PropertyObject*> subsOf(zel_PropertyObject* object, int kinds, const char* types)
+{
+    vc_Collection<zel_PropertyObject> found;
+    directSubs(object, kinds, zel_TokenString(types, ";"), found);
+    return listOf(found);
+}
+
+std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds, const char* types)
+{
+    vc_Collection<zel_PropertyObject> found;
+    directMajors(object, kinds, zel_TokenString(types, ";"), found);
+    return listOf(found);
+}
+
+std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words)
+{
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return words;
+}
+
+namespace {
 
 std::vector<zel_PropertyObject*> roomsOf(zel_PropertyObject* object)
 {
@@ -210,11 +225,7 @@ std::vector<zel_PropertyObject*> above(zel_PropertyObject* object, const char* s
 {
     vc_Collection<zel_PropertyObject> found;
     object->collectObjectsBySpec(found, zel_TokenString(spec, ";"), 0);
-    std::vector<zel_PropertyObject*> list;
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            list.push_back(found.at(i));
-    return list;
+    return listOf(found);
 }
 
 bool atCabinet(zel_PropertyObject* end)

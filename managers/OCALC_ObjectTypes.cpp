@@ -3,7 +3,7 @@
 // nominal sizes of pipe lines). The calculation entry asks it for a
 // calculated property without formula that no keyword calculation took.
 
-#include "OCALCMGR_detail.h"
+#include "OCALC_named.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,13 +11,9 @@
 #include <vector>
 
 using namespace calcmgr;
+using calcmgr::named::typeIs;
 
 namespace {
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
 
 std::wstring twentyDecimals(double number)
 {

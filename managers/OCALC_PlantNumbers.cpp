@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace calcmgr;
@@ -15,45 +16,25 @@ namespace calcmgr::named {
 
 namespace {
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
-
 std::wstring plainText(zel_PropertyObject* object, const wchar_t* name)
 {
     return object->getPropertyValue(name).wstr();
 }
 
-std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
-{
-    std::vector<zel_PropertyObject*> list;
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            list.push_back(found.at(i));
-    return list;
-}
-
 std::vector<zel_PropertyObject*> subsOf(zel_PropertyObject* object, const char* types)
 {
-    vc_Collection<zel_PropertyObject> found;
-    directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString(types, ";"), found);
-    return listOf(found);
+    return named::subsOf(object, ow_LinkKind::STRUCTURE, types);
 }
 
 std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, const char* types)
 {
-    vc_Collection<zel_PropertyObject> found;
-    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString(types, ";"), found);
-    return listOf(found);
+    return named::majorsOf(object, ow_LinkKind::STRUCTURE, types);
 }
 
 // A summary list: sorted by character codes, each entry once, joined.
 std::wstring summary(std::vector<std::wstring> entries, const wchar_t* separator)
 {
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    return zel_Formula::join(entries, separator);
+    return zel_Formula::join(sortedOnce(std::move(entries)), separator);
 }
 
 // The non-empty values of that name of the area's terminal rows.

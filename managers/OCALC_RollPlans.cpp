@@ -18,32 +18,14 @@ namespace {
 
 const char* const kSections = "WUB-HORI;WUB-DIRC;WUB-GARC;WUB-SEG0;WUB-BEND;WUB-VRAK;WUB-KOKR;WUB-KOKG";
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
-
-std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
-{
-    std::vector<zel_PropertyObject*> list;
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            list.push_back(found.at(i));
-    return list;
-}
-
 std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, const std::string& types)
 {
-    vc_Collection<zel_PropertyObject> found;
-    directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString(types.c_str(), ";"), found);
-    return listOf(found);
+    return named::majorsOf(object, ow_LinkKind::STRUCTURE, types.c_str());
 }
 
 std::vector<zel_PropertyObject*> contentsOf(zel_PropertyObject* object)
 {
-    vc_Collection<zel_PropertyObject> found;
-    directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString("", ";"), found);
-    return listOf(found);
+    return subsOf(object, ow_LinkKind::STRUCTURE, "");
 }
 
 struct Containers {

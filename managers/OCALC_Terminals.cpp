@@ -21,20 +21,6 @@ namespace {
 
 const char* const kTerminalsUnit = "OCALCMGR";
 
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
-
-std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
-{
-    std::vector<zel_PropertyObject*> list;
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            list.push_back(found.at(i));
-    return list;
-}
-
 std::vector<zel_PropertyObject*> atPoint(zel_PropertyObject* object, const char* point)
 {
     vc_Collection<zel_PropertyObject> found;

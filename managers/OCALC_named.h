@@ -6,6 +6,7 @@
 #include "OCALCMGR_detail.h"
 
 #include <string>
+#include <vector>
 
 namespace calcmgr::named {
 
@@ -34,6 +35,19 @@ private:
     zel_PropertyObject* m_object;
     zel_Property* m_value;
 };
+
+inline bool typeIs(zel_PropertyObject* object, const char* code)
+{
+    return object && object->type() == zel_String(code);
+}
+// The objects of a collection in order, without nulls.
+std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found);
+// The direct sub / major objects through the link kinds of the ";"-separated
+// types (empty: every type).
+std::vector<zel_PropertyObject*> subsOf(zel_PropertyObject* object, int kinds, const char* types);
+std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds, const char* types);
+// Words ordered by character codes, each once.
+std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words);
 
 // Whether the configuration switch QUINTAR is on.
 bool quintarOn();

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cwchar>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -528,6 +529,38 @@ TEST_F(NamedCableTest, ConnectedValuesAreJoinedAndCounted)
     EXPECT_EQ(zel_CalculationManager::collectConnectedValues(nullptr, zel_String("SUPPLY"), none), -1);
     // The guard is clear after every owning walk: the same walk again counts.
     EXPECT_EQ(zel_CalculationManager::collectConnectedValues(hub, zel_String("SUPPLY"), none), 4);
+}
+
+// A property object whose connected objects cannot be read the first time;
+// later it answers the one object it was given.
+class FailingHub : public zel_PropertyObject {
+public:
+    explicit FailingHub(zel_PropertyObject* connected) : m_connected(connected) {}
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int, const zel_TypeNumberList&,
+                           const zel_TypeNumberList&) override
+    {
+        if (m_failures++ == 0)
+            throw std::runtime_error("unreadable");
+        result.append(m_connected);
+    }
+
+private:
+    zel_PropertyObject* m_connected;
+    int m_failures = 0;
+};
+
+TEST_F(NamedCableTest, AnErrorInAWalkLeavesTheGuardOfConnectedValuesClear)
+{
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M");
+    set(motor, "SUPPLY", L"L1");
+    commit();
+    FailingHub hub(motor);
+    zel_UcTokenString list(L"", L"  ");
+    EXPECT_THROW(zel_CalculationManager::collectConnectedValues(&hub, zel_String("SUPPLY"), list),
+                 std::runtime_error);
+    // Left in the guard, the hub would count as walked for good and answer 0.
+    EXPECT_EQ(zel_CalculationManager::collectConnectedValues(&hub, zel_String("SUPPLY"), list), 1);
+    EXPECT_EQ(std::wstring(list.asWChar()), L"L1");
 }
 
 TEST(NamedCalcTerms, TermsEndAtTheFirstOperatorOutsideBackquotes)
