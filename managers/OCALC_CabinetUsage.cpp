@@ -37,20 +37,6 @@ bool has(zel_PropertyObject* object, const wchar_t* name)
     return present;
 }
 
-// The words of a text joined with separator, split again at it.
-std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& separator)
-{
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + separator.size();
-    }
-}
-
 // The used cabinet of the wire's one cable, when it has one.
 std::wstring cableUsedCabinet(zel_PropertyObject* wire)
 {

@@ -61,6 +61,19 @@ std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds,
     return listOf(found);
 }
 
+std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& separator)
+{
+    std::vector<std::wstring> words;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+        if (end == std::wstring::npos)
+            return words;
+        start = end + separator.size();
+    }
+}
+
 std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words)
 {
     std::sort(words.begin(), words.end());

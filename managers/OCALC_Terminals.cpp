@@ -34,18 +34,7 @@ std::wstring sortedList(const std::wstring& text, const std::wstring& separator)
 {
     if (text.empty())
         return text;
-    std::vector<std::wstring> words;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        words.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            break;
-        start = end + separator.size();
-    }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return zel_Formula::join(words, separator.c_str());
+    return zel_Formula::join(sortedOnce(splitAt(text, separator)), separator.c_str());
 }
 
 // The joining rule: non-empty values in order, "  " between them.

@@ -4,6 +4,8 @@
 
 #include "owu_WiringUtility.h"
 
+#include "OCALC_named.h"
+
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
@@ -19,21 +21,9 @@
 #include <unordered_set>
 #include <vector>
 
+using calcmgr::named::typeIs;
+
 namespace {
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && object->type() == zel_String(code);
-}
-
-std::vector<zel_PropertyObject*> listOf(vc_Collection<zel_PropertyObject>& found)
-{
-    std::vector<zel_PropertyObject*> list;
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            list.push_back(found.at(i));
-    return list;
-}
 
 // The owners of the points connected to the object's points of that name
 // (every point for an empty name), in order.
@@ -61,13 +51,7 @@ std::vector<zel_PropertyObject*> connectedOwners(zel_PropertyObject* object, con
 
 std::vector<zel_PropertyObject*> directOf(zel_PropertyObject* object, bool majors, int kinds, const char* types)
 {
-    vc_Collection<zel_PropertyObject> found;
-    const zel_TokenString codes(types, ";");
-    if (majors)
-        object->collectMajorObjectsBySpec(found, kinds, codes, codes);
-    else
-        object->collectSubObjectsBySpec(found, kinds, codes, codes);
-    return listOf(found);
+    return majors ? calcmgr::named::majorsOf(object, kinds, types) : calcmgr::named::subsOf(object, kinds, types);
 }
 
 // The object at one side of the cable.
