@@ -76,19 +76,28 @@ zel_Property* cableEndCabinet(zel_PropertyObject* object, const std::wstring& ke
     return value;
 }
 
-zel_Property* terminalSupplyCircuits(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+namespace {
+
+// The supply circuits of the objects (terminal rows and terminals left out
+// when asked), joined, sorted and each once, into the result.
+zel_Property* supplyCircuits(const std::vector<zel_PropertyObject*>& objects, bool skipTerminals, zel_Property* value)
 {
-    vc_Collection<zel_PropertyObject> connected;
-    directSubs(object, ow_LinkKind::CONNECTED, zel_TokenString("", ";"), connected);
     std::wstring list;
-    for (zel_PropertyObject* other : listOf(connected)) {
-        if (typeIs(other, "ZEL-TROW") || typeIs(other, "ZEL-TERM"))
+    for (zel_PropertyObject* other : objects) {
+        if (skipTerminals && (typeIs(other, "ZEL-TROW") || typeIs(other, "ZEL-TERM")))
             continue;
         Given circuit(other, L"SUPP_CIRC");
         joinValue(list, circuit.text());
     }
     value->setValueText(sortedList(list, L"  ").c_str());
     return value;
+}
+
+}  // namespace
+
+zel_Property* terminalSupplyCircuits(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
+{
+    return supplyCircuits(subsOf(object, ow_LinkKind::CONNECTED, ""), true, value);
 }
 
 zel_Property* terminalConnectedValues(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
@@ -112,15 +121,7 @@ zel_Property* terminalConnectedValues(zel_PropertyObject* object, const std::wst
 
 zel_Property* rowSupplyCircuits(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
 {
-    vc_Collection<zel_PropertyObject> terminals;
-    directSubs(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-TERM", ";"), terminals);
-    std::wstring list;
-    for (zel_PropertyObject* terminal : listOf(terminals)) {
-        Given circuit(terminal, L"SUPP_CIRC");
-        joinValue(list, circuit.text());
-    }
-    value->setValueText(sortedList(list, L"  ").c_str());
-    return value;
+    return supplyCircuits(subsOf(object, ow_LinkKind::STRUCTURE, "ZEL-TERM"), false, value);
 }
 
 zel_Property* bridgeInfo(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
