@@ -22,6 +22,7 @@
 #include "ow_accessData.h"
 #include "zel_ObjectTable.h"
 #include "zel_TokenString.h"
+#include "zel_UnitElement.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_XConnectionMarker.h"
@@ -1466,6 +1467,58 @@ TEST_F(RollPlanTest, SegmentAnglesAndArcCentres)
     // r = 1000 + 100; the step 0.1 (its sign ignored) from the angle 0.
     EXPECT_NEAR(number(keyword(next, "CALCPOSITION_X", REAL)), -1100 * std::sin(0.1), 1e-9);
     EXPECT_NEAR(number(keyword(next, "CALCPOSITION_Y", REAL)), -1100 * std::cos(0.1), 1e-9);
+}
+
+TEST_F(NamedCableTest, InnerLengthsAndPointsAreBroughtIntoMetres)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    ow_GlobalElements* elements = db->accessData(db->projectDbName())->globalElements;
+    ASSERT_NE(elements, nullptr);
+    for (const auto& [calc, factor] : {std::pair<const wchar_t*, double>{L"m", 1.0}, {L"mm", 0.001}}) {
+        m_dom->set_default_db("plant.prj");
+        auto* unit = new (PClassObject<zel_UnitElement>::Pointer())
+            zel_UnitElement(zel_UcString(L"m"), zel_UcString(calc), factor, 0.0);
+        m_dom->set_default_db("plant.sys");
+        ASSERT_TRUE(elements->addUnitElement(unit));
+    }
+    zel_WorldObject* fitting = make("ZEL-PFIT", L"F");
+    zel_WorldObject* pipe = make("ZEL-PIPE", L"P");
+    zel_WorldObject* valve = make("ZEL-VALV", L"V");
+    zel_ConnectionPoint* inMillimetres = point(pipe, L"1");
+    zel_ConnectionPoint* inMetres = point(valve, L"1");
+    point(fitting, L"1")->connect(inMillimetres);
+    point(fitting, L"2")->connect(inMetres);
+    const auto length = [&](zel_ConnectionPoint* p, const wchar_t* unit, const wchar_t* text) {
+        define(p, "IN_LENGTH2", MAGNITUDE);
+        p->propertyManager()->definition("IN_LENGTH2", p->type())->setUcUnit(zel_UcString(unit));
+        set(p, "IN_LENGTH2", text);
+    };
+    length(inMillimetres, L"mm", L"250");
+    // Both points share one definition; the metre value is written in its unit.
+    define(fitting, "PX", MAGNITUDE);
+    fitting->propertyManager()->definition("PX", fitting->type())->setUcUnit(zel_UcString(L"mm"));
+    define(fitting, "PY", MAGNITUDE);
+    fitting->propertyManager()->definition("PY", fitting->type())->setUcUnit(zel_UcString(L"mm"));
+    define(fitting, "PZ", MAGNITUDE);
+    fitting->propertyManager()->definition("PZ", fitting->type())->setUcUnit(zel_UcString(L"mm"));
+    set(fitting, "PX", L"1500");
+    set(fitting, "PY", L"-250");
+    set(fitting, "PZ", L"0");
+    set(inMetres, "IN_LENGTH2", L"500");
+    commit();
+
+    // 250 mm and 500 mm: 0.75 m, not the 750 of the plain numbers.
+    define(fitting, "Z_LENGTH", MAGNITUDE);
+    fitting->propertyManager()->definition("Z_LENGTH", fitting->type())->setUcUnit(zel_UcString(L"m"));
+    auto* value = new zel_Property("Z_LENGTH", L"", fitting);
+    ASSERT_NE(engine().calculateByKeyword(fitting, zel_String("Z_LENGTH"), value), nullptr);
+    EXPECT_NEAR(number(value->value().asWChar()), 0.75, 1e-9);
+    fitting->deleteProperty(value);
+
+    zel_Point at(9, 9, 9);
+    ASSERT_TRUE(zel_CalculationManager::readPointInMetres(at, fitting, L"PX", L"PY", L"PZ"));
+    EXPECT_NEAR(at.x(), 1.5, 1e-12);
+    EXPECT_NEAR(at.y(), -0.25, 1e-12);
 }
 
 }  // namespace
