@@ -7,6 +7,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,58 @@ std::vector<zel_PropertyObject*> contentsOf(zel_PropertyObject* object)
 {
     return subsOf(object, ow_LinkKind::STRUCTURE, "");
 }
+
+// The numbers read during one request. Every roll's centre reads its
+// neighbour's, and finding a neighbour reads the number of every roll of the
+// plan; read afresh each time, a chain of n rolls would read the plan's
+// numbers n times over. Nothing changes while a request runs, so each
+// number (and each count) is read once per outermost request; the values are
+// forgotten when it ends.
+class RequestValues {
+public:
+    RequestValues() { ++depth(); }
+    ~RequestValues()
+    {
+        if (--depth() == 0)
+            values().clear();
+    }
+    RequestValues(const RequestValues&) = delete;
+    RequestValues& operator=(const RequestValues&) = delete;
+
+    // The integer of the object's property, or nothing when it lacks it.
+    static std::optional<int> integer(zel_PropertyObject* object, const wchar_t* name)
+    {
+        const auto key = std::make_pair(object, std::wstring(name));
+        const auto found = values().find(key);
+        if (found != values().end())
+            return found->second;
+        Given read(object, name);
+        std::optional<int> number;
+        if (read.present())
+            number = read->intValue();
+        values()[key] = number;
+        return number;
+    }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const std::pair<zel_PropertyObject*, std::wstring>& key) const
+        {
+            return std::hash<zel_PropertyObject*>()(key.first) ^ std::hash<std::wstring>()(key.second);
+        }
+    };
+    using Values = std::unordered_map<std::pair<zel_PropertyObject*, std::wstring>, std::optional<int>, KeyHash>;
+    static int& depth()
+    {
+        thread_local int nesting = 0;
+        return nesting;
+    }
+    static Values& values()
+    {
+        thread_local Values cached;
+        return cached;
+    }
+};
 
 struct Containers {
     zel_PropertyObject* segment = nullptr;
@@ -65,19 +121,19 @@ int sectionPlace(zel_PropertyObject* section)
 zel_PropertyObject* findNeighbourRoll(zel_PropertyObject* roll)
 {
     const Containers at = locateRollContainers(roll);
-    Given number(roll, L"ROLLNR");
+    const std::optional<int> number = RequestValues::integer(roll, L"ROLLNR");
     Given side(roll, L"ROLLTYPE");
-    if (!number.present() || !at.plan || !at.section || !side.present())
+    if (!number || !at.plan || !at.section || !side.present())
         return nullptr;
-    const int target = typeIs(at.section, "WUB-HORI") ? number->intValue() - 1 : number->intValue() + 1;
+    const int target = typeIs(at.section, "WUB-HORI") ? *number - 1 : *number + 1;
     const std::wstring rollSide = side.text();
     vc_Collection<zel_PropertyObject> all;
     at.plan->collectObjectsBySpec(all, zel_TokenString("xy;SUB;STRUCTURE;;", ";"), 0);
     for (zel_PropertyObject* other : listOf(all)) {
         if (!typeIs(other, "WUB-ROLL"))
             continue;
-        Given otherNumber(other, L"ROLLNR");
-        if (!otherNumber.present() || otherNumber->intValue() != target)
+        const std::optional<int> otherNumber = RequestValues::integer(other, L"ROLLNR");
+        if (!otherNumber || *otherNumber != target)
             continue;
         Given otherSide(other, L"ROLLTYPE");
         if (otherSide.present() && otherSide.text() == rollSide)
@@ -143,18 +199,16 @@ int countRollsBeforeSegment(zel_PropertyObject* roll, const Containers& at)
         Given otherPlace(other, L"SEGNR");
         if (!otherPlace.present() || !segmentPlace.present() || otherPlace->intValue() >= segmentPlace->intValue())
             continue;
-        Given rolls(other, count);
-        if (rolls.present())
-            sum += rolls->intValue();
+        if (const std::optional<int> rolls = RequestValues::integer(other, count))
+            sum += *rolls;
     }
     const int place = sectionPlace(at.section);
     for (zel_PropertyObject* other : contentsOf(at.plan)) {
         const int otherPlace = sectionPlace(other);
         if (otherPlace < 0 || otherPlace >= place)
             continue;
-        Given rolls(other, count);
-        if (rolls.present())
-            sum += rolls->intValue();
+        if (const std::optional<int> rolls = RequestValues::integer(other, count))
+            sum += *rolls;
     }
     return sum;
 }
@@ -271,6 +325,7 @@ zel_Property* calculateRollProperty(zel_PropertyObject* object, zel_Property* va
 {
     if (!object || !value)
         return value;
+    const RequestValues request;
     const std::wstring name = ws(value->name());
     const bool roll = typeIs(object, "WUB-ROLL");
     if (roll && (name == L"CALCPOSITION_X" || name == L"CALCPOSITION_Y")) {

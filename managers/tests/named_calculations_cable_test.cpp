@@ -1429,6 +1429,44 @@ TEST_F(RollPlanTest, RollCentresFollowTheirNeighbours)
     EXPECT_NEAR(at(unplaced, "CALCPOSITION_X"), 0.0, 1e-12) << "a bend without a given position";
 }
 
+TEST_F(RollPlanTest, ALongChainOfRollsIsPlacedFromItsAnchor)
+{
+    // One outer roll given at the origin in a DIRC section, then 40 outer
+    // rolls of diameter 100 and pitch 50 in a HORI section: each follows the
+    // roll numbered one lower, the first the anchor, so roll j lies at 100 j.
+    zel_WorldObject* plan = in(nullptr, "WUB-RPLN", L"plan");
+    set(plan, "BOGRAD", L"1000", REAL);
+    set(plan, "NEUT_GD", L"100", REAL);
+    zel_WorldObject* dirc = in(plan, "WUB-DIRC", L"dirc");
+    zel_WorldObject* hori = in(plan, "WUB-HORI", L"hori");
+    calculated(dirc, "ROLLCOUNTOUT", INTEGER);
+    zel_WorldObject* anchorSegment = in(dirc, "WUB-SEGM", L"s0");
+    zel_WorldObject* chain = in(hori, "WUB-SEGM", L"s1");
+    set(anchorSegment, "SEGNR", L"1", INTEGER);
+    set(chain, "SEGNR", L"1", INTEGER);
+    const auto chained = [&](zel_WorldObject* segment, int place) {
+        zel_WorldObject* made = roll(segment, L"O", place);
+        set(made, "DIAMETER", L"100", REAL);
+        set(made, "PITCH", L"50", REAL);
+        set(made, "DELTAARC", L"0", REAL);
+        calculated(made, "CALCPOSITION_X", REAL);
+        calculated(made, "CALCPOSITION_Y", REAL);
+        return made;
+    };
+    zel_WorldObject* anchor = chained(anchorSegment, 1);
+    set(anchor, "POSITION_X", L"0", REAL);
+    set(anchor, "POSITION_Y", L"0", REAL);
+    std::vector<zel_WorldObject*> rolls;
+    for (int j = 1; j <= 40; ++j)
+        rolls.push_back(chained(chain, j));
+    commit();
+
+    EXPECT_EQ(keyword(rolls.back(), "ROLLNR", INTEGER), L"41");
+    EXPECT_NEAR(number(keyword(rolls.back(), "CALCPOSITION_X", REAL)), 4000.0, 1e-9);
+    EXPECT_NEAR(number(keyword(rolls[9], "CALCPOSITION_X", REAL)), 1000.0, 1e-9);
+    EXPECT_NEAR(number(keyword(rolls.back(), "CALCPOSITION_Y", REAL)), 0.0, 1e-9);
+}
+
 TEST_F(RollPlanTest, SegmentAnglesAndArcCentres)
 {
     zel_WorldObject* plan = in(nullptr, "WUB-RPLN", L"plan");
