@@ -3,6 +3,7 @@
 // calculations' dispatcher by keyword and the second-language values.
 
 #include "OCALCMGR_detail.h"
+#include "zel_Point.h"
 
 #include "VSession.h"
 #include "ow_GlobalContext.h"
@@ -302,9 +303,11 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
         return connectedValue(object, name, value);
     if (keyword == L"FROMTABLE")
         return fromTable(object, name, value);
-    // The path and polyline keywords are named calculations of the
-    // connection utilities, which are not built yet: no value.
-    if (keyword == L"CONNECTEDPATH" || keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
+    if (keyword == L"CONNECTEDPATH")
+        return connectedPath(object, name, value);
+    // The pipe-line keywords need the nominal-size mapping of the connection
+    // utilities, which is not built yet: no value.
+    if (keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
         return nullptr;
     const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
     const bool calculated = access == ow_PropertyAccessType::CALCULATE ||
@@ -312,8 +315,11 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
                             (access == ow_PropertyAccessType::CALCONDEMAND && onDemand);
     if (!formula.empty() && (ownFormula || calculated))
         return evaluateFormula(object, uc(formula), value, false);
-    if (calculated)
-        return calculateByKeyword(object, name, value);
+    if (calculated) {
+        if (zel_Property* answer = calculateByKeyword(object, name, value))
+            return answer;
+        return calculateByObjectType(object, name, value);
+    }
     if (access == ow_PropertyAccessType::LINKSUBPROP && zel_Formula::contains(formula, L"SUBPROPERTY("))
         return evaluateFormula(object, uc(formula), value, false);
     if (access == ow_PropertyAccessType::LINKMAJPROP && zel_Formula::contains(formula, L"MAJPROPERTY("))
@@ -411,17 +417,10 @@ struct Point {
 bool readPoint(zel_PropertyObject* object, const std::wstring& x, const std::wstring& y, const std::wstring& z,
                Point& point)
 {
-    double coordinates[3] = {0, 0, 0};
-    const std::wstring* names[3] = {&x, &y, &z};
-    for (int i = 0; i < 3; ++i) {
-        zel_Property* value = fetch(object, *names[i]);
-        if (!value)
-            return false;
-        zel_Magnitude magnitude = value->magnitude();
-        coordinates[i] = magnitude.valueIn(zel_UcString(L"m"));
-        release(object, value);
-    }
-    point = {coordinates[0], coordinates[1], coordinates[2]};
+    zel_Point read;
+    if (!zel_CalculationManager::readPointInMetres(read, object, x.c_str(), y.c_str(), z.c_str()))
+        return false;
+    point = {read.x(), read.y(), read.z()};
     return true;
 }
 

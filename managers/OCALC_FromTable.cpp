@@ -3,6 +3,7 @@
 // the object gives the value of its result column.
 
 #include "OCALCMGR_detail.h"
+#include "OCALC_named.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -16,20 +17,6 @@
 #include <vector>
 
 using namespace calcmgr;
-
-namespace {
-
-// The arguments of a calculation text with arguments: the text after its
-// own keyword and "=", split at ","; words are kept as they are.
-zel_Formula::Words argumentsOf(const std::wstring& formula, const wchar_t* keyword)
-{
-    const zel_Formula::Words parts = zel_Formula::split(formula, L"=");
-    if (parts.size() > 1 && parts[0] == keyword)
-        return zel_Formula::split(formula.substr(parts[0].size() + 1), L",");
-    return zel_Formula::split(formula, L",");
-}
-
-}  // namespace
 
 std::wstring zel_CalculationManager::tableNameOf(zel_PropertyObject* object, const std::wstring& word)
 {
@@ -73,7 +60,7 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
 {
     if (!object || !value)
         return nullptr;
-    const zel_Formula::Words arguments = argumentsOf(ws(value->resolvedFormula(nullptr)), L"FROMTABLE");
+    const zel_Formula::Words arguments = named::argumentsOf(ws(value->resolvedFormula(nullptr)), L"FROMTABLE");
     if (arguments.size() < 2)
         return nullptr;
     const std::wstring tableName = tableNameOf(object, arguments[0]);
@@ -150,3 +137,15 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
     value->setValue(cellOf(matched, resultColumn).c_str());
     return value;
 }
+
+namespace calcmgr::named {
+
+zel_Formula::Words argumentsOf(const std::wstring& formula, const wchar_t* keyword)
+{
+    const zel_Formula::Words parts = zel_Formula::split(formula, L"=");
+    if (parts.size() > 1 && parts[0] == keyword)
+        return zel_Formula::split(formula.substr(parts[0].size() + 1), L",");
+    return zel_Formula::split(formula, L",");
+}
+
+}  // namespace calcmgr::named

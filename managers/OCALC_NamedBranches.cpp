@@ -9,6 +9,7 @@
 // designations and drives, and of pipe and beam end angles.
 
 #include "OCALCMGR_detail.h"
+#include "OCALC_named.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_Project.h"
@@ -574,21 +575,7 @@ zel_Property* specification(zel_PropertyObject* object, const std::wstring&, zel
 // Built with the value arithmetic of the result property, so the result
 // keeps the data type and unit of its own definition; no unit is converted.
 
-// A property that is present and whose number is not the stored empty one.
-class Given {
-public:
-    Given(zel_PropertyObject* object, const wchar_t* name) : m_object(object), m_value(fetch(object, name)) {}
-    ~Given() { release(m_object, m_value); }
-    Given(const Given&) = delete;
-    Given& operator=(const Given&) = delete;
-    bool given() const { return m_value && m_value->doubleValue() != kEmptyNumber; }
-    zel_Property& operator*() const { return *m_value; }
-    zel_Property* operator->() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_object;
-    zel_Property* m_value;
-};
+using named::Given;
 
 bool threePhase(const std::wstring& kind)
 {
@@ -1058,23 +1045,51 @@ const Branch kBranches[] = {
     {L"ZEL-PFIT", L"PIPE_NAME", pipeValue},
     {L"ZEL-PFIT", L"PIPE_NAME_INT", pipeValue},
     {L"Project", L"ORDER_NO", orderNumber},
+    {L"ZEL-ECAB", L"DEVICE", named::cableDevice},
+    {L"ZEL-ECAB", L"OJM_COORD", named::cableEndValue},
+    {L"ZEL-ECAB", L"OJM_ROOM_NO", named::cableEndValue},
+    {L"ZEL-ECAB", L"OJM_MEDUSE", named::cableEndValue},
+    {L"ZEL-ECAB", L"MAXCABAREA", named::cableRoomValue},
+    {L"ZEL-ECAB", L"MAXVOLTAGE", named::cableRoomValue},
+    {L"ZEL-ECAB", L"SCREENPARAMETER", named::cableScreen},
+    {L"ZEL-ROOM;ZEL-REGI", L"SCREENPARAMETER", named::roomScreen},
+    {L"", L"OJM_BM_VS", named::deviceAndSupply},
+    {L"", L"OJM_TEXT1", named::plantNumberHalf},
+    {L"", L"OJM_TEXT2", named::plantNumberHalf},
+    {L"", L"OJM_CALCCABLENO", named::cableNumber},
+    {L"ZEL-RLAY", L"OJM_CALCPLANTNO", named::relayPlantNumber},
+    {L"", L"OJM_CALCPLANTNO", named::plantNumber},
     {L"", L"DNCALC", nominalSizes},
     {L"", L"PNCALC", pressureRatings},
     {L"", L"STANDARDCALC", standards},
     {L"", L"STANDARDCALC_INT", standards},
+    {L"ZEL-AREA", L"KLL_FROM_TO", named::areaTerminalRanges},
+    {L"", L"KLL_FROM_TO", named::terminalRange},
+    {L"ZEL-AREA", L"USEDCABI", named::areaUsedCabinets},
+    {L"ZEL-PCIR;ZEL-LCIR", L"USEDCABI", named::circuitUsedCabinets},
+    {L"ZEL-AREA", L"SUPPLY", named::areaSupplies},
     // Rows of the further calculations, in their order.
+    {L"ZEL-TROW", L"USEDCABI", named::rowUsedCabinet},
+    {L"ZEL-TERM", L"USEDCABI", named::terminalUsedCabinet},
     {L"ZEL-ECAB;ZEL-ROUT", L"LENGTH", cableLength},
+    {L"ZEL-WIRE", L"USEDCABI", named::wireUsedCabinet},
+    {L"", L"OJM_DXDYDZLENGTH", named::endDistance},
     {L"", L"OJM_ROUT_FROM", routeEnd},
     {L"", L"OJM_ROUT_TO", routeEnd},
+    {L"", L"SWIT_CIRC", named::switchedCircuits},
+    {L"", L"USEDRV", named::cabinetOverCables},
     {L"", L"USEDNPNT", usedNetworkPoints},
     {L"", L"WAY_FROM", wayEnd},
     {L"", L"WAY_TO", wayEnd},
+    {L"ZEL-CABI;ZEL-RNOD", L"OJM_AREANO", named::areaNumber},
+    {L"ZEL-CABI", L"OJM_CABIFROM", named::feedingCabinets},
     {L"", L"MAT_PRICE", price},
     {L"", L"INSTE_COST", price},
     {L"", L"INSTM_COST", price},
     {L"", L"COMM_COST", price},
     {L"", L"ENG_COST", price},
     {L"", L"LAYER", layer},
+    {L"", L"Z_LENGTH", named::innerLengths},
     {L"", L"OBJECTCOUNTER", objectCounter},
     {L"", L"FULLDIN_BMK", fullDesignation},
     {L"", L"DRIVE", drives},
@@ -1094,6 +1109,28 @@ const Branch kBranches[] = {
     {L"", L"FICT_PWR", apparentPower},
     {L"ZEL-SCIR;ZEL-DIST;ZEL-COLL;ZEL-UPSB", L"FICT_PWR2", secondApparentPower},
     {L"", L"REACT_PWR", reactivePower},
+    {L"", L"ADMITTANCE", named::cableSizing},
+    {L"", L"ATTENUATION", named::cableSizing},
+    {L"", L"EQUIPMENT", named::cableSizing},
+    {L"", L"MIN_AREA1", named::cableSizing},
+    {L"", L"MINAREA2", named::cableSizing},
+    {L"", L"MINAREA3", named::cableSizing},
+    {L"", L"TEMPFACT", named::cableSizing},
+    {L"", L"CABMAXCURR", named::cableSizing},
+    {L"", L"CURRMAX", named::cableSizing},
+    {L"", L"ACCUFACT", named::cableSizing},
+    {L"", L"FROM", named::cableEndDesignation},
+    {L"", L"TO", named::cableEndDesignation},
+    {L"", L"CABLE_LOC_FROM", named::cableEndDesignation},
+    {L"", L"CABLE_LOC_TO", named::cableEndDesignation},
+    {L"", L"OJM_FROM", named::wiringEndPlantNumber},
+    {L"", L"OJM_TO", named::wiringEndPlantNumber},
+    {L"ZEL-ECAB", L"OJM_CABIFROM", named::cableEndCabinet},
+    {L"", L"OJM_CABITO", named::cableEndCabinet},
+    {L"ZEL-TERM", L"SUPP_CIRC", named::terminalSupplyCircuits},
+    {L"ZEL-TERM", L"CIRCUIT_NO", named::terminalConnectedValues},
+    {L"ZEL-TERM", L"SUPPLY", named::terminalConnectedValues},
+    {L"ZEL-TROW", L"SUPP_CIRC", named::rowSupplyCircuits},
     {L"", L"WEIGHT_SP", partsWeight},
     {L"", L"CAPACITY_L", trayFill},
     {L"", L"OJM_CAPACITY", trayFill},
@@ -1105,6 +1142,9 @@ const Branch kBranches[] = {
     {L"ZEL-PIPE", L"PARAMETER_RW", rotationAngle},
     {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_LA", endLength},
     {L"ZEL-PIPE;ZEL-BEAM", L"PARAMETER_LE", endLength},
+    {L"ZEL-TERM", L"BRIDGE_INFO", named::bridgeInfo},
+    {L"", L"USED_CONTACTS", named::contacts},
+    {L"", L"FREE_CONTACTS", named::contacts},
 };
 
 }  // namespace
@@ -1115,10 +1155,9 @@ zel_Property* zel_CalculationManager::calculateSpecialBranch(zel_PropertyObject*
     taken = false;
     const std::wstring type = ws(object->type());
     if (type.find(L"WUB-") != std::wstring::npos) {
-        // Objects of the roll import have calculations of their own, which
-        // this system does not have yet: taken, without a value.
+        // Objects of a roll plan have calculations of their own only.
         taken = true;
-        return nullptr;
+        return named::calculateRollProperty(object, value);
     }
     const std::wstring name = ws(keyword);
     for (const Branch& branch : kBranches) {

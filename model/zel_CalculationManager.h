@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string>
 
+class zel_Point;
 class zel_Property;
 class zel_PropertyObject;
 class zel_String;
@@ -143,6 +144,49 @@ public:
     // or inches with a fraction) in millimetres.
     static vc_String nextLetterIndex(const vc_String& index);
     static double sizeInMillimetres(const wchar_t* size);
+
+    // "CONNECTEDPATH=types.property,view type,point[,stop types[,conditions...]]":
+    // the property of the first object of a target type reached from the
+    // object's point ("*": each point in turn) over connections shown in
+    // drawings of the view type; empty when none is found; null with fewer
+    // than three arguments or, for "*", without connection points.
+    zel_Property* connectedPath(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+
+    // The keywords whose meaning depends on the object's type ("OFFSET" of a
+    // reducer, "MIN_DIAM" of a pipe line or run, "DN" and "DNMAX" of a pipe
+    // line), after the value is preset as calculateByKeyword presets it;
+    // returns the value whether or not a keyword matched (unchanged for a
+    // null object or an empty keyword).
+    zel_Property* calculateByObjectType(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
+
+    // --- connection walks of the wire calculations ----------------------------------------------------
+
+    // Appends, once each and in stored order, the owners of the points
+    // connected to the object's point of that name (every point for an empty
+    // name); nothing for an object without connection points.
+    static void collectObjectsAtPoint(zel_PropertyObject* object, const zel_String& pointName,
+                                      vc_Collection<zel_PropertyObject>& result);
+    // Appends the object and every wire reached from it through the objects
+    // at its points "1" and "2", and on from those wires, each once, in
+    // depth-first order of discovery.
+    static void collectWireNet(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& result);
+    // The non-empty values of the property on the objects connected to the
+    // object, joined with "  " into list; the number of connected objects,
+    // 0 when an enclosing walk already walks the object, -1 for null.
+    static int collectConnectedValues(zel_PropertyObject* object, const zel_String& name, zel_UcTokenString& list);
+
+    // --- term splitting and point reading ------------------------------------------------------------
+
+    // The first c of the zero-ended text outside backquotes; null for none.
+    static const wchar_t* findOutsideBackquotes(const wchar_t* text, wchar_t c);
+    // Copies the term before the first c outside backquotes (the whole text
+    // without one) into the buffer of capacity characters, zero-ended; false
+    // when it does not fit ("Term too long" written, as far as it fits).
+    static bool copyTerm(const wchar_t* text, wchar_t c, wchar_t* buffer, int capacity);
+    // The point from three magnitude properties of the object, in metres;
+    // false, the point unchanged, when one of them is missing.
+    static bool readPointInMetres(zel_Point& point, zel_PropertyObject* object, const wchar_t* xName,
+                                  const wchar_t* yName, const wchar_t* zName);
 
     bool stackCheck() const { return m_stackCheck; }
 

@@ -379,8 +379,9 @@ TEST_F(FormulaPlantTest, DispatchByKeywordAndAccessType)
     EXPECT_EQ(calculate(ow_PropertyAccessType::EDITABLE, nullptr, L"LINKABLE=ZEL-PLIN.P_name"), L"L1");
     EXPECT_EQ(calculate(ow_PropertyAccessType::LINKSUBPROP, nullptr, L"POS"), L"<null>");
     EXPECT_EQ(calculate(ow_PropertyAccessType::LINKMAJPROP, nullptr, L"MAJPROPERTY(ZEL-PLIN.P_name)"), L"L1");
-    // An empty formula goes to the named calculations, which know no keyword PROBE.
-    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCULATE, nullptr, L""), L"<null>");
+    // An empty formula goes to the named calculations, which know no keyword
+    // PROBE: the object-type stage still answers, with the preset value.
+    EXPECT_EQ(calculate(ow_PropertyAccessType::CALCULATE, nullptr, L""), L"");
     EXPECT_FALSE(ow_KernelState::instance().isCalculating());
 }
 
@@ -576,7 +577,8 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     EXPECT_EQ(keyword(device, "USEDCABI", TEXT), L"=K1");
     set(device, "USERUSEDCABI", L"=K9");
     EXPECT_EQ(keyword(device, "USEDCABI", TEXT), L"=K9");
-    EXPECT_EQ(keyword(area, "USEDCABI", TEXT), L"<null>");
+    // An area lists the cabinets its terminal rows use: none here.
+    EXPECT_EQ(keyword(area, "USEDCABI", TEXT), L"");
     EXPECT_EQ(keyword(r1, "SUPP_CABI", TEXT), L"");
     EXPECT_EQ(keyword(device, "SAP_ORDERTEXT", TEXT), L"one\n\t\t\ttwo");
     set(device, "ORDER_TEXTALT", L"alt");

@@ -176,8 +176,9 @@ TEST_F(NamedCalcTest, TheDispatcherPresetsTriesItsBranchesAndFallsThroughToTheGr
         // Without QUINTAR, a room's SCREENPARAMETER passes the branches and
         // the S group does not take it.
         {&NamedCalcTest::f1, "SCREENPARAMETER", TEXT, L"<null>:"},
-        // A relay without a plant-number function: the A group does not take it.
-        {&NamedCalcTest::f1, "OJM_CALCPLANTNO", TEXT, L"<null>:"},
+        // Any other object takes the general plant-number rule: without a
+        // circuit its (empty) function plant number.
+        {&NamedCalcTest::f1, "OJM_CALCPLANTNO", TEXT, L""},
         // "KQD_" keywords are offered to G, which has their calculation.
         {&NamedCalcTest::f1, "KQD_SAP_ORDERTEXT", TEXT, L"first\nsecond\nthird"},
     };
@@ -185,9 +186,10 @@ TEST_F(NamedCalcTest, TheDispatcherPresetsTriesItsBranchesAndFallsThroughToTheGr
         EXPECT_EQ(keyword(this->*c.object, c.keyword, c.type), c.expected) << c.keyword << " type " << c.type;
     EXPECT_EQ(keyword(room, "SCREENPARAMETER"), L"<null>:");
     EXPECT_EQ(keyword(relay, "OJM_CALCPLANTNO"), L"<null>:");
-    // Objects of the roll import never reach a keyword branch.
-    EXPECT_EQ(keyword(roll, "PIPE_NO"), L"<null>:");
-    EXPECT_EQ(keyword(roll, "SUB_COUNT", INTEGER), L"<null>:0");
+    // Objects of a roll plan never reach a keyword branch: their own
+    // calculations keep the preset for names they do not know.
+    EXPECT_EQ(keyword(roll, "PIPE_NO"), L"");
+    EXPECT_EQ(keyword(roll, "SUB_COUNT", INTEGER), L"0");
 
     // With calculation off nothing is computed and the value is untouched.
     ow_KernelState& kernel = ow_KernelState::instance();

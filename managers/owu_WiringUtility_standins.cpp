@@ -1,0 +1,311 @@
+// Stand-in: the least of the electrical engineering utilities that the named
+// calculations need, until the utilities are built in full (the cabinets and
+// areas above a found end do not yet complete an open side).
+
+#include "owu_WiringUtility.h"
+
+#include "OCALC_named.h"
+
+#include "zel_ConnectionPoint.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_TokenString.h"
+#include "vc_String.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+using calcmgr::named::typeIs;
+
+namespace {
+
+// The owners of the points connected to the object's points of that name
+// (every point for an empty name), in order.
+std::vector<zel_PropertyObject*> connectedOwners(zel_PropertyObject* object, const wchar_t* pointName)
+{
+    std::vector<zel_PropertyObject*> owners;
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return owners;
+    vc_Collection<zel_ConnectionPoint> points;
+    graphic->getConnectionPoints(points);
+    for (uint32_t i = 0; i < points.count(); ++i) {
+        zel_ConnectionPoint* point = points.at(i);
+        if (!point || (pointName && point->name() != zel_UcString(pointName)))
+            continue;
+        vc_Collection<zel_ConnectionPoint> partners;
+        point->getConnectedPoints(partners);
+        for (uint32_t j = 0; j < partners.count(); ++j)
+            if (partners.at(j))
+                if (zel_PropertyObject* owner = partners.at(j)->getGraphicObject())
+                    owners.push_back(owner);
+    }
+    return owners;
+}
+
+std::vector<zel_PropertyObject*> directOf(zel_PropertyObject* object, bool majors, int kinds, const char* types)
+{
+    return majors ? calcmgr::named::majorsOf(object, kinds, types) : calcmgr::named::subsOf(object, kinds, types);
+}
+
+// The object at one side of the cable.
+zel_PropertyObject* cableEnd(zel_PropertyObject* cable, const wchar_t* side)
+{
+    zel_PropertyObject* wireEnd = nullptr;
+    for (zel_PropertyObject* wire : directOf(cable, false, ow_LinkKind::COMPOSITE, "ZEL-WIRE")) {
+        if (wire->getPropertyValue(L"P_name").wstr() == L"SCREEN")
+            continue;
+        for (zel_PropertyObject* owner : connectedOwners(wire, side)) {
+            if (owner == cable)
+                continue;
+            if (typeIs(owner, "ZEL-WIRE")) {
+                if (!wireEnd)
+                    wireEnd = owner;
+                continue;
+            }
+            if (typeIs(owner, "ZEL-TERM")) {
+                const std::vector<zel_PropertyObject*> rows =
+                    directOf(owner, true, ow_LinkKind::STRUCTURE, "ZEL-TROW;ZEL-RNOD");
+                if (!rows.empty())
+                    return rows.front();
+            }
+            return owner;
+        }
+    }
+    for (zel_PropertyObject* owner : connectedOwners(cable, side))
+        if (owner != cable)
+            return owner;
+    return wireEnd;
+}
+
+}  // namespace
+
+void owu_WiringUtility::cableEnds(zel_PropertyObject* cable, zel_PropertyObject*& end1, zel_PropertyObject*& end2)
+{
+    end1 = cable ? cableEnd(cable, L"1") : nullptr;
+    end2 = cable ? cableEnd(cable, L"2") : nullptr;
+}
+
+void owu_WiringUtility::collectWiredObjects(zel_PropertyObject* start, vc_Collection<zel_PropertyObject>& cables,
+                                            vc_Collection<zel_PropertyObject>& reached)
+{
+    if (!start)
+        return;
+    // Everything already in either collection counts as seen; the walk keeps
+    // its own stack, so a long chain of cables cannot exhaust the call stack.
+    std::unordered_set<zel_PropertyObject*> seen;
+    for (uint32_t i = 0; i < cables.count(); ++i)
+        seen.insert(cables.at(i));
+    for (uint32_t i = 0; i < reached.count(); ++i)
+        seen.insert(reached.at(i));
+    std::vector<zel_PropertyObject*> pending{start};
+    while (!pending.empty()) {
+        zel_PropertyObject* object = pending.back();
+        pending.pop_back();
+        if (!object || !seen.insert(object).second)
+            continue;
+        if (typeIs(object, "ZEL-TROW") || typeIs(object, "ZEL-CABI")) {
+            reached.append(object);
+            continue;
+        }
+        std::vector<zel_PropertyObject*> next;
+        if (typeIs(object, "ZEL-ECAB")) {
+            cables.append(object);
+            zel_PropertyObject* end1 = nullptr;
+            zel_PropertyObject* end2 = nullptr;
+            cableEnds(object, end1, end2);
+            next = {end1, end2};
+        } else {
+            reached.append(object);
+            for (zel_PropertyObject* owner : connectedOwners(object, nullptr)) {
+                if (typeIs(owner, "ZEL-ECAB")) {
+                    next.push_back(owner);
+                } else if (typeIs(owner, "ZEL-WIRE")) {
+                    const std::vector<zel_PropertyObject*> above =
+                        directOf(owner, true, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
+                    if (above.size() == 1)
+                        next.push_back(above.front());
+                }
+            }
+        }
+        // Pushed in reverse, so the walk takes them in their order.
+        for (auto it = next.rbegin(); it != next.rend(); ++it)
+            if (*it && !seen.count(*it))
+                pending.push_back(*it);
+    }
+}
+
+namespace {
+
+// The cables attached to the object: those connected to its points directly
+// and the one cable above each connected wire, in order.
+std::vector<zel_PropertyObject*> attachedCables(zel_PropertyObject* object)
+{
+    std::vector<zel_PropertyObject*> cables;
+    for (zel_PropertyObject* owner : connectedOwners(object, nullptr)) {
+        zel_PropertyObject* cable = nullptr;
+        if (typeIs(owner, "ZEL-ECAB")) {
+            cable = owner;
+        } else if (typeIs(owner, "ZEL-WIRE")) {
+            const std::vector<zel_PropertyObject*> above = directOf(owner, true, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
+            if (above.size() == 1)
+                cable = above.front();
+        }
+        if (cable && std::find(cables.begin(), cables.end(), cable) == cables.end())
+            cables.push_back(cable);
+    }
+    return cables;
+}
+
+}  // namespace
+
+zel_PropertyObject* owu_WiringUtility::cabinetOverCables(zel_PropertyObject* object,
+                                                         std::unordered_set<zel_PropertyObject*>& visited)
+{
+    if (!object)
+        return nullptr;
+    // Depth first with a stack of its own: a frame holds an object and the far
+    // ends of its cables still to look at.
+    struct Frame {
+        std::vector<zel_PropertyObject*> ends;
+        std::size_t next = 0;
+    };
+    const auto frameOf = [](zel_PropertyObject* at) {
+        Frame frame;
+        for (zel_PropertyObject* cable : attachedCables(at)) {
+            zel_PropertyObject* end1 = nullptr;
+            zel_PropertyObject* end2 = nullptr;
+            cableEnds(cable, end1, end2);
+            for (zel_PropertyObject* end : {end1, end2})
+                if (end && end != at)
+                    frame.ends.push_back(end);
+        }
+        return frame;
+    };
+    visited.insert(object);
+    std::vector<Frame> stack{frameOf(object)};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.ends.size()) {
+            stack.pop_back();
+            continue;
+        }
+        zel_PropertyObject* end = frame.ends[frame.next++];
+        if (typeIs(end, "ZEL-CABI"))
+            return end;
+        if (typeIs(end, "ZEL-TROW")) {
+            const std::vector<zel_PropertyObject*> above =
+                directOf(end, true, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, "ZEL-CABI");
+            if (!above.empty())
+                return above.front();
+            continue;
+        }
+        if (visited.insert(end).second)
+            stack.push_back(frameOf(end));
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::wstring textOf(zel_PropertyObject* object, const wchar_t* name, bool& present)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    present = value != nullptr;
+    if (!value)
+        return std::wstring();
+    const std::wstring text = value->value().asWChar() ? value->value().asWChar() : L"";
+    object->deleteProperty(value);
+    return text;
+}
+
+}  // namespace
+
+void owu_WiringUtility::collectBridgedTerminals(zel_PropertyObject* terminal, vc_Collection<zel_PropertyObject>& result)
+{
+    if (!terminal)
+        return;
+    bool present = false;
+    const std::wstring bridge = textOf(terminal, L"BRIDGE_ID", present);
+    if (bridge.empty())
+        return;
+    const std::vector<zel_PropertyObject*> rows = directOf(terminal, true, ow_LinkKind::STRUCTURE, "ZEL-TROW");
+    if (rows.size() != 1)
+        return;
+    std::vector<std::pair<std::wstring, zel_PropertyObject*>> terminals;
+    for (zel_PropertyObject* other : directOf(rows.front(), false, ow_LinkKind::STRUCTURE, "ZEL-TERM"))
+        terminals.emplace_back(textOf(other, L"TERM_ID", present), other);
+    std::stable_sort(terminals.begin(), terminals.end(), [](const auto& a, const auto& b) {
+        return zel_UcString(a.first.c_str()) < zel_UcString(b.first.c_str());
+    });
+    std::size_t at = 0;
+    while (at < terminals.size() && terminals[at].second != terminal)
+        ++at;
+    if (at == terminals.size())
+        return;
+    const auto bridged = [&](zel_PropertyObject* other) {
+        bool has = false;
+        const std::wstring id = textOf(other, L"BRIDGE_ID", has);
+        return has && id == bridge;
+    };
+    for (std::size_t i = at; i-- > 0;) {
+        if (!bridged(terminals[i].second))
+            break;
+        result.append(terminals[i].second);
+    }
+    for (std::size_t i = at + 1; i < terminals.size(); ++i) {
+        if (!bridged(terminals[i].second))
+            break;
+        result.append(terminals[i].second);
+    }
+}
+
+void owu_WiringUtility::collectObjectsAtPointWithTexts(zel_PropertyObject* object, const wchar_t* pointName,
+                                                       vc_Collection<zel_PropertyObject>& result,
+                                                       zel_UcTokenString& texts)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return;
+    vc_Collection<zel_ConnectionPoint> points;
+    graphic->getConnectionPoints(points);
+    for (uint32_t i = 0; i < points.count(); ++i) {
+        zel_ConnectionPoint* point = points.at(i);
+        if (!point || (pointName && *pointName && point->name() != zel_UcString(pointName)))
+            continue;
+        vc_Collection<zel_ConnectionPoint> partners;
+        point->getConnectedPoints(partners);
+        for (uint32_t j = 0; j < partners.count(); ++j) {
+            zel_ConnectionPoint* partner = partners.at(j);
+            zel_PropertyObject* owner = partner ? partner->getGraphicObject() : nullptr;
+            if (!owner)
+                continue;
+            result.appendIfAbsent(owner);
+            const std::wstring name = partner->name().asWChar() ? partner->name().asWChar() : L"";
+            bool present = false;
+            const std::wstring designation = textOf(owner, (L"CONNECTION_" + name).c_str(), present);
+            texts.addWord(zel_UcString((designation.empty() ? name : designation).c_str()));
+        }
+    }
+}
+
+void owu_WiringUtility::contactDescription(zel_PropertyObject* contact, zel_UcTokenString& description)
+{
+    if (!contact)
+        return;
+    bool present = false;
+    std::wstring text = textOf(contact, L"P_name", present);
+    for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
+        const std::wstring value = textOf(contact, (std::wstring(L"CONNECTION_") + letter).c_str(), present);
+        if (!present)
+            break;
+        text += L"," + value;
+    }
+    description = zel_UcTokenString(text.c_str(), L",");
+}
