@@ -123,7 +123,7 @@ bool changeHandler(zel_XCadEvent& /*event*/, const vc_Collection<vc_LinkAction>&
                 } else if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(object)) {
                     zel_ObjectWithGraphic* owner = graphic->graphicObject();
                     if (changed.indexOf(owner) < 0)
-                        graphic->update();
+                        graphic->updateInDrawing();
                     putOnUpdateList(graphic);
                 }
             });

@@ -852,13 +852,6 @@ void FakeCadHost::toEntityDirection(const zel_UcString& graphicHandle, zel_Vecto
     record("toEntityDirection", narrow(graphicHandle) + " " + pointText(vector));
 }
 
-void FakeCadHost::placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first,
-                                        const zel_Point& second, double a, double b, double c)
-{
-    record("placeConnectionMarker",
-           narrow(markerHandle) + " " + pointText(first) + " " + pointText(second) + " " + pointText(a, b, c));
-}
-
 void FakeCadHost::setEntityLayerData(const zel_UcString& handle, const zel_UcString& layer, int colour,
                                      const zel_UcString& lineType)
 {
@@ -913,11 +906,6 @@ void FakeCadHost::readEntityAttributes(const zel_UcString& handle, vc_Collection
 // --- golden files -------------------------------------------------------------------------------------
 
 // --- object manipulator ------------------------------------------------------------------------------
-
-void FakeCadHost::refreshEntity(const zel_UcString& qualifiedHandle)
-{
-    record("refreshEntity", narrow(qualifiedHandle));
-}
 
 int FakeCadHost::finishUpdate()
 {

@@ -214,8 +214,7 @@ public:
     int writeText(const zel_UcString& handle, const zel_UcString& text) override;
     int queryXRef(const zel_UcString& handle, int& isXRef) override;
 
-    // --- object manipulator: redrawing and the end of an update; entities with new handles ---------
-    void refreshEntity(const zel_UcString& qualifiedHandle) override;
+    // --- object manipulator: the end of an update; entities with new handles (refreshEntity: below) ---
     int finishUpdate() override;
     void graphicChanged3d(zel_XObjectGraphic* graphic) override;
     void graphicChanged(zel_ObjectWithGraphic* object, zel_XObjectGraphic* graphic,
@@ -241,8 +240,6 @@ public:
     // Offsets and directions stay as they are (the graphic's coordinates are the drawing's).
     int toEntityCoordinates(const zel_UcString& graphicHandle, zel_Vector& offset) override;
     void toEntityDirection(const zel_UcString& graphicHandle, zel_Vector& vector) override;
-    void placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first, const zel_Point& second,
-                               double a, double b, double c) override;
     void setEntityLayerData(const zel_UcString& handle, const zel_UcString& layer, int colour,
                             const zel_UcString& lineType) override;
     void graphicChanged(zel_XObjectGraphic* graphic) override;
