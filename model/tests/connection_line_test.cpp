@@ -907,7 +907,7 @@ TEST_F(ConnectionLineTest, WritingTheValuesNeedsTheDrawingLockedOrOpen)
             host.failing.insert("openDrawing");
         EXPECT_EQ(l->writeProperties(), c.result) << c.lockable << c.current;
         const std::string transcript = host.transcript();
-        EXPECT_EQ(transcript.find("writeEntityAttributes") != std::string::npos, c.result == 1);
+        EXPECT_EQ(transcript.find("refreshObject") != std::string::npos, c.result == 1);
         EXPECT_EQ(transcript.find("closeDrawing") != std::string::npos, c.lockable);
         if (c.lockable)
             cadtest::expectGolden("connection_line_write.txt", transcript);
