@@ -91,6 +91,9 @@ public:
         return nullptr;
     }
     virtual void closeDrawing(void* /*context*/, int /*mode*/) {}
+    // Non-zero when the current drawing's units are inches; 0: the drawing
+    // measures in metres.
+    virtual int usesInches() { return 0; }
 
     // The kind number the CAD side stored in the application object; 0
     // unless the host sets another.

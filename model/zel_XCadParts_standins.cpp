@@ -1,4 +1,4 @@
-// STAND-IN: the least of the connection lines, layout graphics, assignment areas and the redrawing of object
+// STAND-IN: the least of the connection lines and the redrawing of object
 // graphics that the plant objects need for their connection points, graphics and assembly rules. The CAD-side
 // objects and the schematic graphics build these whole; when they do, these definitions move there and this
 // file goes.
@@ -13,9 +13,7 @@
 #include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
-#include "zel_XAssignArea.h"
 #include "zel_XConnection.h"
-#include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
 // --- connection lines ----------------------------------------------------------------------------------------
@@ -31,22 +29,6 @@ int zel_XConnection::getFlowDefinition()
     const int definition = value->intValue();
     owner->deleteProperty(value);
     return definition;
-}
-
-// --- layout graphics -----------------------------------------------------------------------------------------
-
-zel_ObjectWithGraphic* zel_XLayoutGraphic::viewportObject()
-{
-    zel_ObjectWithGraphic* viewport = nullptr;
-    ow_model::guardAccess(this, "XOBJGRA", __LINE__, [&] { viewport = pViewportObj.get(); });
-    return viewport;
-}
-
-// --- assignment areas ----------------------------------------------------------------------------------------
-
-bool zel_XAssignArea::containsGraphic(zel_XObjectGraphic*)
-{
-    return false;
 }
 
 // --- redrawing object graphics -------------------------------------------------------------------------------
