@@ -16,6 +16,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vskr_XRefData.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_Line.h"
@@ -627,6 +628,76 @@ TEST_F(SchematicGraphicsTest, LayoutGraphicsFollowTheirViewport)
     copy->changeHook(pairs);
     EXPECT_EQ(copy->getViewportObject(), viewport);
 
+}
+
+// --- the external-reference list ------------------------------------------------------------------------------
+
+// A host that describes every reference (with no areas).
+class ReferenceHost : public cadtest::FakeCadHost {
+public:
+    int getAssignAreas(const zel_UcString& handle, vc_Collection<zel_PolyLine>& boundaries,
+                       vc_Collection<zel_XAssignArea>& areas) override
+    {
+        FakeCadHost::getAssignAreas(handle, boundaries, areas);
+        return describes ? 1 : 0;
+    }
+    bool describes = true;
+};
+
+TEST_F(SchematicGraphicsTest, TheReferenceListHoldsTheInsertedDrawingsOfTheCurrentDrawing)
+{
+    ReferenceHost cad;
+    cad.attach();
+    zel_CadDrawing* current = makeIn<zel_CadDrawing>(project());
+    zel_CadDrawing* inserted = makeIn<zel_CadDrawing>(project());
+    zel_CadDrawing* another = makeIn<zel_CadDrawing>(project());
+    ow_GlobalContext::instance().setCurrentDrawing(current);
+    auto reference = [&](zel_CadDrawing* shown, bool xref, bool withHandle = true) {
+        zel_XObjectGraphic* graphic = graphicOf(shown);
+        current->addXCadObject(graphic);
+        if (withHandle) {
+            const std::string handle = cad.addEntity(0, 0, 0);
+            cad.entity(handle).xref = xref;
+            graphic->getHandles().assign(handle.c_str());
+        }
+        return graphic;
+    };
+    zel_XObjectGraphic* first = reference(inserted, true);
+    zel_XObjectGraphic* second = reference(inserted, true);
+    reference(another, false);                      // not reported as a reference
+    reference(another, true, false);                // no entity
+    zel_XObjectGraphic* symbol = reference(nullptr, true);  // shows no drawing
+    auto* area = makeIn<zel_XAssignArea>(project());        // not exactly an object graphic
+    inserted->addObjectGraphic(area);
+    area->getHandles().assign(cad.addEntity(0, 0, 0).c_str());
+
+    vskr_XRefList list;
+    ASSERT_TRUE(list.rebuild());
+    ASSERT_EQ(list.count(), 2u);
+    EXPECT_TRUE((list.at(0)->m_graphic == first && list.at(1)->m_graphic == second) ||
+                (list.at(0)->m_graphic == second && list.at(1)->m_graphic == first));
+    EXPECT_EQ(list.at(0)->m_drawing, inserted);
+    EXPECT_EQ(list.at(1)->m_drawing, inserted);
+    EXPECT_EQ(list.at(0)->m_inUse, 1);
+
+    // Removing through either graphic takes out the first record of that drawing only.
+    zel_XObjectGraphic* kept = list.at(1)->m_graphic;
+    EXPECT_TRUE(list.removeXRefsOf(second));
+    ASSERT_EQ(list.count(), 1u);
+    EXPECT_EQ(list.at(0)->m_graphic, kept);
+    EXPECT_FALSE(list.removeXRefsOf(symbol));
+    EXPECT_FALSE(list.addXRef(symbol));
+
+    // A reference the host cannot describe leaves no record.
+    cad.describes = false;
+    EXPECT_FALSE(list.addXRef(first));
+    EXPECT_EQ(list.count(), 1u);
+
+    // Without a current drawing the list stays as it was.
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    EXPECT_FALSE(list.rebuild());
+    EXPECT_EQ(list.count(), 1u);
+    cad.detach();
 }
 
 }  // namespace
