@@ -222,6 +222,29 @@ TEST_F(SchematicGraphicsTest, TheEntityShowsTheValueATermOrNotAvailable)
     EXPECT_EQ(length->updateTextInDrawing(), 0);
 }
 
+// What a sub-graphic text asks of the host from its insertion to an edit the user made, as a transcript.
+TEST_F(SchematicGraphicsTest, TheHostCallsOfASubGraphicText)
+{
+    zel_ObjectWithGraphic* object = pipe();
+    zel_XObjectGraphic* graphic = graphicOf(object);
+    auto* text = makeIn<zel_XPropertyText>(project(), graphic, zel_String("LENGTH"));
+    text->setSubGraphic(true);
+    text->setUserFormat(zel_String("mm"), 1, 1);
+    host.attach();
+    graphic->getHandles().assign(host.addEntity(10, 20, 0).c_str());
+    host.clearCalls();
+
+    ASSERT_EQ(text->insertText(), 1);
+    const std::string handle = text->getHandles().asChar();
+    ASSERT_TRUE(host.exists(handle));
+    EXPECT_EQ(text->applyLayerSettings(), 1);
+    host.entity(handle).text = "1200";
+    text->takeOverEditedText();
+    EXPECT_EQ(text->restoreEntities(), 1);
+    cadtest::expectGolden("property_text_host_calls.txt", host.transcript());
+    EXPECT_DOUBLE_EQ(zel_UcString(object->getPropertyValue(L"LENGTH").asWChar()).asDouble(), 1.2);
+}
+
 TEST_F(SchematicGraphicsTest, NumbersTypedInTheUserUnitBecomeMetres)
 {
     zel_XPropertyText* text = textOf(graphicOf(pipe()), "LENGTH");
