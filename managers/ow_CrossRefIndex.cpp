@@ -277,8 +277,11 @@ bool ow_CrossRefIndex::load()
         return true;
     auto* project = dynamic_cast<zel_Project*>(current);
     if (!project) {
-        if (isLoaded())
-            reset();
+        // Nothing to index; an attached index stays attached.
+        clear();
+        keys().clearAndDestroy();
+        setLoaded(false);
+        setSorted(false);
         m_project = nullptr;
         m_projectIdentity = 0;
         return false;
@@ -718,11 +721,18 @@ bool ow_CrossRefIndex::handleUpdate(const vc_Collection<vc_LinkAction>& links,
         zel_ObjectWithGraphic* marker = graphic->graphicObject();
         if (!isMarkerType(marker))
             continue;
+        const bool filledBefore = isLoaded();
+        if (!load())
+            continue;
         const vc_String key = markerKey(marker);
-        if (key.length() != 0 && positionOf(marker) < 0 && load()) {
+        if (key.length() == 0)
+            continue;
+        // A marker the filling just found is indexed already; its group is reconnected all the same.
+        if (positionOf(marker) < 0)
             addEntry(marker, key);
-            gathered.append(new vc_String(key));
-        }
+        else if (filledBefore)
+            continue;
+        gathered.append(new vc_String(key));
     }
     for (std::uint32_t i = changes.count(); i-- > 0;) {
         const vc_ChangeAction* action = changes.at(i);

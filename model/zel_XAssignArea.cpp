@@ -10,6 +10,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
+#include "ow_OwnValue.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -38,28 +39,6 @@ bool areaQuintarOn()
 {
     return vc_Environment::getEnvironment(vc_String("QUINTAR")) == vc_String("ON");
 }
-
-// A value the area reads from itself, released at the end of the scope.
-class areaOwnValue {
-public:
-    areaOwnValue(zel_PropertyObject* owner, const wchar_t* name)
-        : m_owner(owner), m_value(owner->getProperty(zel_UcString(name)))
-    {}
-    areaOwnValue(const areaOwnValue&) = delete;
-    areaOwnValue& operator=(const areaOwnValue&) = delete;
-    ~areaOwnValue()
-    {
-        if (m_value)
-            m_owner->deleteProperty(m_value);
-    }
-    explicit operator bool() const { return m_value != nullptr; }
-    zel_Property* operator->() const { return m_value; }
-    zel_Property* get() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_owner;
-    zel_Property* m_value;
-};
 
 // Stores a magnitude value on the area through a transient value.
 void areaStoreMagnitude(zel_PropertyObject* area, const char* name, double value, const wchar_t* unit)
@@ -160,7 +139,7 @@ int zel_XAssignArea::createEntities()
     int result = 0;
     if (geometry) {
         zel_UcString layer(L"0");
-        if (areaOwnValue own(this, L"Layer"); own)
+        if (ow_OwnValue own(this, L"Layer"); own)
             layer = own->value();
         zel_UcString handle;
         result = geometry->drawPolyline(pPolyline, layer, handle);
@@ -235,10 +214,10 @@ int zel_XAssignArea::getLayerSettings(zel_UcString& layer, int& colour, zel_UcSt
         return 0;
 
     zel_UcString explicitLayer;
-    if (areaOwnValue own(this, L"Layer"); own && own->value().length() != 0 && !(own->value() == zel_UcString(L"~~~")))
+    if (ow_OwnValue own(this, L"Layer"); own && own->value().length() != 0 && !(own->value() == zel_UcString(L"~~~")))
         explicitLayer = own->value();
     zel_UcString userLayer;
-    if (areaOwnValue own(this, L"UserLayer"); own && own->value().length() != 0) {
+    if (ow_OwnValue own(this, L"UserLayer"); own && own->value().length() != 0) {
         userLayer = own->value();
     } else {
         userLayer = entry->userLayer();
@@ -342,10 +321,10 @@ int zel_XAssignArea::readOutlineFromDrawing()
         geometry->readPolyline(pPolyline, handle);
     }
     if (quintar) {
-        areaOwnValue data(this, L"AREAMGR_DATA");
+        ow_OwnValue data(this, L"AREAMGR_DATA");
         if (!data)
             setPropertyText(vc_String("AREAMGR_DATA"), vc_String(""), false);
-        areaOwnValue present(this, L"AREAMGR_DATA");
+        ow_OwnValue present(this, L"AREAMGR_DATA");
         if (present && present->value().length() == 0) {
             char text[256];
             std::snprintf(text, sizeof text, "%.6lf,%.6lf,%.6lf,%.6lf", double(lower.x()), double(lower.y()),
@@ -355,11 +334,11 @@ int zel_XAssignArea::readOutlineFromDrawing()
         }
     }
     const double unit = drawingUnitInMetres();
-    if (areaOwnValue area(this, L"P_assignarea"); area && !pDrawing.is_null()) {
+    if (ow_OwnValue area(this, L"P_assignarea"); area && !pDrawing.is_null()) {
         area->setMagnitudeValue(zel_Magnitude(double(pPolyline.getArea()) * unit * unit, zel_UcString(L"m2")));
         setProperty(area.get(), true);
     }
-    if (areaOwnValue circumference(this, L"P_circumference"); circumference) {
+    if (ow_OwnValue circumference(this, L"P_circumference"); circumference) {
         circumference->setMagnitudeValue(zel_Magnitude(double(pPolyline.getLength()) * unit, zel_UcString(L"m")));
         setProperty(circumference.get(), true);
     }

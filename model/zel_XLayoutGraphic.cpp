@@ -2,8 +2,6 @@
 
 #include "zel_XLayoutGraphic.h"
 
-#include <cstring>
-
 #include "CadEntityInterface.h"
 #include "CadGeometryInterface.h"
 #include "ObjectPairMap.h"
@@ -13,7 +11,6 @@
 #include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
-#include "ow_Property.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -235,40 +232,15 @@ void zel_XLayoutGraphic::writeConnectionSetData(int number)
     CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     if (!entities)
         return;
-    const zel_UcString loid(theDatabase().loidText(this).asChar());
+    // The object graphic's record, named as a layout graphic's and with the viewport's number.
+    zel_XObjectGraphic::writeConnectionSetData(number);
+    zel_ObjectWithGraphic* viewport = getViewportObject();
     for (int i = 0; i < pHandles.wordNumber(); ++i) {
         const zel_UcString handle(pHandles.word(i).asChar());
-        auto write = [&](const wchar_t* key, const zel_UcString& value) {
-            entities->setEntityData(handle, zel_UcString(key), value);
-        };
-        write(L"ZEL-CONSET-NR", zel_UcString(number));
-        write(L"ZEL-CONSET-ID", zel_UcString(L"LayoutGraphic"));
-        write(L"ZEL-CONSET-LOID", loid);
-        if (zel_ObjectWithGraphic* viewport = getViewportObject())
-            write(L"ZEL-CONSET-VIEWPORT-NR", zel_UcString(viewport->connectionSetObjectNumber()));
-        ow_model::guardAccess(this, kLayoutUnit, __LINE__, [&] {
-            ow_GraphicEntry* entry = pGraEntry.get();
-            if (!entry)
-                return;
-            const zel_GraphicKey& key = entry->getGraphicKey();
-            write(L"ZEL-CONSET-NORM", key.getNormName());
-            write(L"ZEL-CONSET-REALITY", key.getRealityName());
-            write(L"ZEL-CONSET-VIEWTYPE", zel_UcString(key.getViewType().asChar()));
-        });
-        for (const auto& [name, key] : {std::pair{L"P_blockfilename", L"ZEL-CONSET-BLOCKFILE"},
-                                        std::pair{L"PropTextLayer", L"ZEL-CONSET-PROPTXTLAYER"},
-                                        std::pair{L"UserLayer", L"ZEL-CONSET-USERLAYER"}}) {
-            if (zel_Property* value = getProperty(zel_UcString(name))) {
-                write(key, value->value());
-                deleteProperty(value);
-            }
-        }
-        for (std::size_t p = 0; p < pProperties.size(); ++p) {
-            ow_Property* stored = pProperties[p].get();
-            if (!stored || std::strncmp(stored->name().asChar(), "VC3D_VARIANT_", 13) != 0)
-                continue;
-            write(zel_UcString((std::string("PROP_") + stored->name().asChar()).c_str()).asWChar(), stored->ucValue());
-        }
+        entities->setEntityData(handle, zel_UcString(L"ZEL-CONSET-ID"), zel_UcString(L"LayoutGraphic"));
+        if (viewport)
+            entities->setEntityData(handle, zel_UcString(L"ZEL-CONSET-VIEWPORT-NR"),
+                                    zel_UcString(viewport->connectionSetObjectNumber()));
     }
 }
 

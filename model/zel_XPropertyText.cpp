@@ -15,6 +15,7 @@
 #include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
+#include "ow_OwnValue.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -54,26 +55,6 @@ CadEntityInterface* textEntityInterface()
 {
     return ow_UtilityContext::instance().cadEntityInterface();
 }
-
-// A property value the text reads from itself, released at the end of the scope.
-class textOwnValue {
-public:
-    textOwnValue(zel_PropertyObject* owner, const wchar_t* name) : m_owner(owner), m_value(owner->getProperty(zel_UcString(name))) {}
-    textOwnValue(const textOwnValue&) = delete;
-    textOwnValue& operator=(const textOwnValue&) = delete;
-    ~textOwnValue()
-    {
-        if (m_value)
-            m_owner->deleteProperty(m_value);
-    }
-    explicit operator bool() const { return m_value != nullptr; }
-    zel_Property* operator->() const { return m_value; }
-    zel_Property* get() const { return m_value; }
-
-private:
-    zel_PropertyObject* m_owner;
-    zel_Property* m_value;
-};
 
 zel_UcString textPrinted(double number, int decimals)
 {
@@ -263,7 +244,7 @@ int zel_XPropertyText::getLayerSettings(zel_UcString& layer, int& colour, zel_Uc
         }
     });
     {
-        textOwnValue own(graphic, L"UserLayer");
+        ow_OwnValue own(graphic, L"UserLayer");
         if (own && own->value().length() != 0) {
             userLayer = own->value();
         } else if (own) {
@@ -406,19 +387,19 @@ bool zel_XPropertyText::formatWithUserUnit(zel_Property& property, zel_UcString&
     int decimals = 0;
     int showUnit = 0;
     {
-        textOwnValue value(this, L"USER_UNIT");
+        ow_OwnValue value(this, L"USER_UNIT");
         if (!value || value->value().length() == 0)
             return false;
         unit = value->value();
     }
     {
-        textOwnValue value(this, L"USER_POSTCOMMA");
+        ow_OwnValue value(this, L"USER_POSTCOMMA");
         if (!value)
             return false;
         decimals = value->intValue();
     }
     {
-        textOwnValue value(this, L"USER_SHOWUNIT");
+        ow_OwnValue value(this, L"USER_SHOWUNIT");
         if (!value)
             return false;
         showUnit = value->intValue();
@@ -436,7 +417,7 @@ bool zel_XPropertyText::convertUserTextToMetres(zel_UcString& text)
 {
     if (text.length() == 0)
         return false;
-    textOwnValue value(this, L"USER_UNIT");
+    ow_OwnValue value(this, L"USER_UNIT");
     if (!value || value->value().length() == 0)
         return false;
     // The shown text carries the unit when the text shows it; typed back unchanged it must not read as 0.
@@ -466,7 +447,7 @@ void zel_XPropertyText::setUserFormat(const zel_String& unit, int decimals, int 
         {"USER_POSTCOMMA", vc_String(std::to_string(decimals).c_str())},
         {"USER_SHOWUNIT", vc_String(std::to_string(showUnit).c_str())}};
     for (const auto& [name, text] : values) {
-        textOwnValue value(this, zel_UcString(name).asWChar());
+        ow_OwnValue value(this, zel_UcString(name).asWChar());
         if (value) {
             value->setValue(zel_UcString(text.asWChar()));
             setProperty(value.get(), true);
@@ -478,7 +459,7 @@ void zel_XPropertyText::setUserFormat(const zel_String& unit, int decimals, int 
 
 void zel_XPropertyText::clearUserUnit()
 {
-    textOwnValue value(this, L"USER_UNIT");
+    ow_OwnValue value(this, L"USER_UNIT");
     if (!value)
         return;
     value->setValue(zel_UcString(L""));

@@ -227,6 +227,7 @@ TEST_F(CrossReferenceTest, TheUpdateCallbackNeverReadsADeletedMarker)
     vc_Collection<vc_DeleteAction> deletes;
     deletes.append(new vc_DeleteAction(gone));
     gone->deleteObject();
+    commit();  // the deleted marker's memory is given back: reading it now would be caught
 
     const vc_Collection<vc_LinkAction> links;
     const vc_Collection<vc_ChangeAction> changes;
@@ -267,6 +268,59 @@ TEST_F(CrossReferenceTest, ReconnectingAllPassesOverUnnamedAndUngroupableMarkers
 
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
     EXPECT_FALSE(index.refresh());
+}
+
+// Notices of the update manager: a renamed marker moves to its new group, a new graphic of a marker enters
+// it into the index.
+TEST_F(CrossReferenceTest, NoticesMoveMarkersBetweenGroups)
+{
+    zel_WorldObject* out = marker(L"out", L"A", "OUT", sheet(1));
+    zel_WorldObject* in = marker(L"in", L"A", "IN", sheet(2));
+    zel_WorldObject* other = marker(L"other", L"B", "IN", sheet(2));
+    connectGroupOf(L"A");
+    ASSERT_EQ(pairs({out, in, other}), Pairs{"out-in"});
+
+    out->setPropertyText(vc_String("MARKERNAME"), vc_String("B"), false);
+    vc_Collection<vc_ChangeAction> changes;
+    changes.append(new vc_ChangeAction(out, "MARKERNAME", L"A", L"B", 0));
+    const vc_Collection<vc_LinkAction> links;
+    const vc_Collection<vc_Action> none;
+    const vc_Collection<vc_DeleteAction> deletes;
+    EXPECT_TRUE(index.handleUpdate(links, changes, none, deletes));
+    changes.clearAndDestroy();
+    EXPECT_EQ(pairs({out, in, other}), Pairs{"out-other"});
+
+    // A marker placed after the index was filled comes in with its graphic.
+    zel_WorldObject* late = marker(L"late", L"C", "OUT", nullptr);
+    EXPECT_EQ(index.positionOf(late), -1);
+    m_dom->set_default_db("plant.prj");
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic();
+    m_dom->set_default_db("plant.sys");
+    late->addObjectGraphic(graphic);
+    vc_Collection<vc_Action> created;
+    created.append(new vc_Action(graphic));
+    EXPECT_TRUE(index.handleUpdate(links, vc_Collection<vc_ChangeAction>(), created, deletes));
+    created.clearAndDestroy();
+    EXPECT_GE(index.positionOf(late), 0);
+}
+
+TEST_F(CrossReferenceTest, MarkersTurnBetweenIncomingAndOutgoing)
+{
+    zel_WorldObject* m = marker(L"m", L"A", "OUT", nullptr);
+    int direction = 0;
+    ASSERT_TRUE(ow_CrossRefIndex::hasDirection(m, direction));
+    EXPECT_EQ(direction, 1);
+    ow_CrossRefIndex::makeIncoming(m);
+    ASSERT_TRUE(ow_CrossRefIndex::hasDirection(m, direction));
+    EXPECT_EQ(direction, -1);
+    EXPECT_EQ(m->findConnectionPoint(zel_String("OUT")), nullptr);
+    ow_CrossRefIndex::makeOutgoing(m);
+    ASSERT_TRUE(ow_CrossRefIndex::hasDirection(m, direction));
+    EXPECT_EQ(direction, 1);
+    EXPECT_EQ(m->findConnectionPoint(zel_String("IN")), nullptr);
+
+    ow_CrossRefIndex::clearMarkerName(m, zel_String("ZEL-CREF"));
+    EXPECT_EQ(m->getPropertyValue(L"MARKERNAME").length(), 0);
 }
 
 TEST_F(CrossReferenceTest, TheUtilityContextHandsOutTheIndex)

@@ -15,6 +15,7 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
+#include "vc_Action.h"
 #include "vc_Environment.h"
 #include "vskr_XRefData.h"
 #include "zel_CadDrawing.h"
@@ -645,12 +646,107 @@ TEST_F(SchematicGraphicsTest, LayoutGraphicsFollowTheirViewport)
     EXPECT_EQ(linked.at("ZEL-CONSET-VIEWPORT-NR"), "0");
     EXPECT_EQ(host.entity(copy->getHandles().asChar()).data.count("ZEL-CONSET-VIEWPORT-NR"), 0u);
 
+    // A copy for an entity the host copies takes the values; the entity-copy switch stays as it was.
+    for (int32_t before : {1, 0}) {
+        ow_UtilityContext::instance().setCopyEntitiesWithObjects(before);
+        auto* entityCopy = static_cast<zel_XLayoutGraphic*>(layout->copyForHandles(2, vc_Collection<zel_UcString>()));
+        ASSERT_NE(entityCopy, nullptr);
+        EXPECT_EQ(ow_UtilityContext::instance().copyEntitiesWithObjects(), before);
+        EXPECT_EQ(entityCopy->getLayoutType(), 3);
+        EXPECT_EQ(std::string(entityCopy->getHandles().asChar()), "");
+    }
+    host.failing.insert("copyGraphicEntity");
+    EXPECT_EQ(layout->copyForHandles(2, vc_Collection<zel_UcString>()), nullptr);
+
     // A copy within one database joins the source's viewport after the copy run.
     ObjectPairMap pairs;
     pairs.add(layout, copy, false);
     copy->changeHook(pairs);
     EXPECT_EQ(copy->getViewportObject(), viewport);
 
+}
+
+TEST_F(SchematicGraphicsTest, ALayoutGraphicGoingToTheDeletePoolLeavesItsViewportRestorably)
+{
+    zel_ObjectWithGraphic* viewport = pipe();
+    auto* layout = makeIn<zel_XLayoutGraphic>(project());
+    viewport->addLayoutGraphic(layout);
+    notices();
+
+    // With the viewport object going too, the link stays for the pool.
+    vc_Collection<zel_PersistentObject> both;
+    both.append(layout);
+    both.append(viewport);
+    vc_Collection<vc_LinkAction> kept;
+    layout->collectGraphics(both, kept);
+    EXPECT_EQ(layout->getViewportObject(), viewport);
+    EXPECT_EQ(kept.count(), 0u);
+
+    vc_Collection<zel_PersistentObject> alone;
+    alone.append(layout);
+    vc_Collection<vc_LinkAction> actions;
+    layout->collectGraphics(alone, actions);
+    EXPECT_EQ(layout->getViewportObject(), nullptr);
+    ASSERT_EQ(actions.count(), 1u);
+    EXPECT_EQ(actions.at(0)->object(), viewport);
+    EXPECT_EQ(actions.at(0)->linkedObject(), layout);
+    EXPECT_EQ(actions.at(0)->linkKind(), 0x800);
+    EXPECT_EQ(actions.at(0)->removed(), 1);
+    actions.clearAndDestroy();
+    const std::vector<std::string> cut = notices();
+    EXPECT_NE(std::find(cut.begin(), cut.end(), "link- 2048"), cut.end());
+
+    // A layout graphic that is deleted leaves its viewport object's list.
+    auto* second = makeIn<zel_XLayoutGraphic>(project());
+    viewport->addLayoutGraphic(second);
+    vc_Collection<zel_XLayoutGraphic> listed;
+    EXPECT_EQ(viewport->getLayoutGraphics(listed), 1);
+    notices();
+    delete second;
+    const std::vector<std::string> left = notices();
+    EXPECT_NE(std::find(left.begin(), left.end(), "link- 2048"), left.end());
+    listed.clear();
+    EXPECT_EQ(viewport->getLayoutGraphics(listed), 0);
+}
+
+TEST_F(SchematicGraphicsTest, ADeletedTextLeavesItsGraphic)
+{
+    zel_XObjectGraphic* graphic = graphicOf(pipe());
+    auto* text = makeIn<zel_XPropertyText>(project(), graphic, zel_String("TAG"));
+    auto* kept = makeIn<zel_XPropertyText>(project(), graphic, zel_String("LENGTH"));
+    notices();
+    delete text;  // the destructor runs with the links in place
+    const std::vector<std::string> cut = notices();
+    EXPECT_NE(std::find(cut.begin(), cut.end(), "link- 16"), cut.end());
+    EXPECT_EQ(kept->objectGraphic(), graphic);
+    EXPECT_FALSE(kept->clean(false, 0));
+}
+
+TEST_F(AssignAreaTest, CopiesForCopiedEntitiesAndTheRecord)
+{
+    auto* area = makeIn<zel_XAssignArea>(project());
+    vc_Collection<zel_UcString> handles;
+    // Without a host no copy is made.
+    EXPECT_EQ(area->copyForHandles(5, handles), nullptr);
+
+    host.attach();
+    area->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    for (int32_t before : {1, 0}) {
+        ow_UtilityContext::instance().setCopyEntitiesWithObjects(before);
+        host.clearCalls();
+        auto* copy = static_cast<zel_XAssignArea*>(area->copyForHandles(5, handles));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(ow_UtilityContext::instance().copyEntitiesWithObjects(), before);
+        EXPECT_EQ(std::string(copy->getHandles().asChar()), "");
+        EXPECT_EQ(host.calls().back().rfind("copyGraphicEntity 5", 0), 0u) << host.calls().back();
+    }
+    host.failing.insert("copyGraphicEntity");
+    EXPECT_EQ(area->copyForHandles(5, handles), nullptr);
+
+    area->writeConnectionSetData(3);
+    const auto& data = host.entity(area->getHandles().asChar()).data;
+    EXPECT_EQ(data.at("ZEL-CONSET-ID"), "AssignArea");
+    EXPECT_EQ(data.at("ZEL-CONSET-NR"), "3");
 }
 
 // --- the external-reference list ------------------------------------------------------------------------------
