@@ -9,6 +9,7 @@
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
 #include "ow_ModelGuards.h"
 #include "ow_OwnValue.h"
 #include "ow_UtilityContext.h"
@@ -280,7 +281,17 @@ void zel_XAssignArea::setGraphicEntry(ow_GraphicEntry* entry)
 {
     if (!prepareChange())
         return;
-    zel_XObjectGraphic::setGraphicEntry(entry);
+    // The area links the shared entry of its own database's manager that equals the given one (made there
+    // when it has none), not an entry of another database.
+    ow_GraphicEntry* shared = entry;
+    if (ow_GraphicEntryManager* manager = entry ? graphicEntryManager() : nullptr)
+        ow_model::guardAccess(this, kAreaUnit, __LINE__, [&] {
+            zel_GraphicEntry handle(entry, manager, nullptr);
+            handle.setGraphicKey(entry->getGraphicKey());
+            if (handle.entry())
+                shared = handle.entry();
+        });
+    zel_XObjectGraphic::setGraphicEntry(shared);
     setName(zel_UcString(zel_LangInterface::langStr(vc_String("TEXT_ASSIGNAREA")).asWChar()));
     noteChangeDone();
 }

@@ -722,6 +722,21 @@ TEST_F(SchematicGraphicsTest, ADeletedTextLeavesItsGraphic)
     EXPECT_FALSE(kept->clean(false, 0));
 }
 
+// An area links the entry of its own database's shared pool that equals the one it is given, and is named
+// as an assignment area.
+TEST_F(AssignAreaTest, TheEntryIsTheSharedOneOfTheAreasDatabase)
+{
+    auto* foreign = makeIn<ow_GraphicEntry>(definitions());
+    auto* area = makeIn<zel_XAssignArea>(project());
+    area->setGraphicEntry(foreign);
+    ow_GraphicEntry* linked = area->graphicEntry();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(theDatabase().databaseNameOf(linked), theDatabase().databaseNameOf(area));
+    EXPECT_FALSE(theDatabase().databaseNameOf(linked) == theDatabase().databaseNameOf(foreign));
+    EXPECT_EQ(linked->getGraphicKey(), foreign->getGraphicKey());
+    EXPECT_EQ(wide(area->name()), std::wstring(zel_LangInterface::langStr(vc_String("TEXT_ASSIGNAREA")).asWChar()));
+}
+
 TEST_F(AssignAreaTest, CopiesForCopiedEntitiesAndTheRecord)
 {
     auto* area = makeIn<zel_XAssignArea>(project());
