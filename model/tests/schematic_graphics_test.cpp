@@ -737,6 +737,54 @@ TEST_F(AssignAreaTest, TheEntryIsTheSharedOneOfTheAreasDatabase)
     EXPECT_EQ(wide(area->name()), std::wstring(zel_LangInterface::langStr(vc_String("TEXT_ASSIGNAREA")).asWChar()));
 }
 
+// The layer of an area: the layer table's row for the object's type and "ASSIGNAREA", unless the area's own
+// "Layer" names another; the placeholder "~~~" names none. Texts look up "TEXT" the same way.
+TEST_F(AssignAreaTest, LayersComeFromTheTableUnlessTheAreaNamesOne)
+{
+    const std::string table = dir.file("layers.tab");
+    wintest::writeBytes(table, "ZEL-PIPE;ASSIGNAREA;;AREAS;;3;DASHED\nZEL-PIPE;TEXT;;TEXTS;;5;CONTINUOUS\n");
+    wintest::ScopedEnv layers("LAYER_TABLE", table);
+    vc_Environment::reload();
+    struct Case {
+        const char* label;
+        const char* layer;  // null: none
+        const wchar_t* expected;
+    };
+    const Case cases[] = {{"the table's layer", nullptr, L"AREAS"},
+                          {"the area's own layer", "MINE", L"MINE"},
+                          {"the placeholder names none", "~~~", L"AREAS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        zel_ObjectWithGraphic* owner = pipe();
+        auto* area = makeIn<zel_XAssignArea>(project());
+        area->setGraphicEntry(entry(2));
+        owner->linkGraphicEntry(area->graphicEntry());
+        owner->addObjectGraphic(area);
+        if (c.layer)
+            area->setPropertyText(vc_String("Layer"), vc_String(c.layer), false);
+        zel_UcString layer;
+        zel_UcString lineType;
+        int colour = 0;
+        EXPECT_NE(area->getLayerSettings(layer, colour, lineType), 0);
+        EXPECT_EQ(wide(layer), c.expected);
+        EXPECT_EQ(colour, 3);
+        EXPECT_EQ(wide(lineType), L"DASHED");
+    }
+    // A text of the area's object takes the row of "TEXT".
+    zel_ObjectWithGraphic* owner = pipe();
+    zel_XObjectGraphic* graphic = graphicOf(owner);
+    graphic->setGraphicEntry(entry(2));
+    owner->linkGraphicEntry(graphic->graphicEntry());
+    zel_XPropertyText* text = textOf(graphic, "TAG");
+    zel_UcString layer;
+    zel_UcString lineType;
+    int colour = 0;
+    EXPECT_NE(text->getLayerSettings(layer, colour, lineType), 0);
+    EXPECT_EQ(wide(layer), L"TEXTS");
+    EXPECT_EQ(colour, 5);
+    vc_Environment::reload();
+}
+
 TEST_F(AssignAreaTest, CopiesForCopiedEntitiesAndTheRecord)
 {
     auto* area = makeIn<zel_XAssignArea>(project());
