@@ -323,6 +323,19 @@ TEST_F(CrossReferenceTest, MarkersTurnBetweenIncomingAndOutgoing)
     EXPECT_EQ(m->getPropertyValue(L"MARKERNAME").length(), 0);
 }
 
+// The drawing command reconnects the groups of the markers shown in the current drawing.
+TEST_F(CrossReferenceTest, TheMarkersOfTheCurrentDrawingAreReconnected)
+{
+    zel_CadDrawing* first = sheet(1);
+    zel_WorldObject* out = marker(L"out", L"A", "OUT", first);
+    zel_WorldObject* in = marker(L"in", L"A", "IN", sheet(2));
+    EXPECT_FALSE(index.reconnectDrawing());
+    EXPECT_EQ(pairs({out, in}), Pairs{});
+    ow_GlobalContext::instance().setCurrentDrawing(first);
+    EXPECT_TRUE(index.reconnectDrawing());
+    EXPECT_EQ(pairs({out, in}), Pairs{"out-in"});
+}
+
 TEST_F(CrossReferenceTest, TheUtilityContextHandsOutTheIndex)
 {
     EXPECT_EQ(static_cast<vskr_XRefMarkerList*>(ow_CrossRefIndex::instance()),

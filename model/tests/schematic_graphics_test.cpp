@@ -381,6 +381,37 @@ TEST_F(SchematicGraphicsTest, CopiesForCopiedEntitiesLeaveTheCopySwitchAsItWas)
     }
 }
 
+// After a copy run a pasted text hangs on the copy of its source's graphic, or on the source's graphic when
+// that was not copied.
+TEST_F(SchematicGraphicsTest, APastedTextFindsItsGraphic)
+{
+    zel_XObjectGraphic* graphic = graphicOf(pipe());
+    zel_XObjectGraphic* copiedGraphic = graphicOf(pipe());
+    zel_XPropertyText* source = textOf(graphic, "TAG");
+    struct Case {
+        const char* label;
+        bool graphicCopied;
+        zel_XObjectGraphic* expected;
+    };
+    const Case cases[] = {{"the graphic copied along", true, copiedGraphic},
+                          {"the graphic not copied", false, graphic}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        db->setDefaultDatabase(project());
+        zel_XPropertyText* copy = source->copyPersistent();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->objectGraphic(), nullptr);
+        EXPECT_EQ(wide(copy->name()), L"TAG");
+        ObjectPairMap pairs;
+        pairs.add(source, copy, false);
+        if (c.graphicCopied)
+            pairs.add(graphic, copiedGraphic, false);
+        copy->changeHook(pairs);
+        EXPECT_EQ(copy->objectGraphic(), c.expected);
+        EXPECT_EQ(wide(copy->name()), L"TAG");
+    }
+}
+
 TEST_F(SchematicGraphicsTest, OldDatabasesGetTheWideName)
 {
     struct OldText : zel_XPropertyText {
