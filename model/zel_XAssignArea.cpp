@@ -12,6 +12,7 @@
 #include "ow_GraphicEntryManager.h"
 #include "ow_ModelGuards.h"
 #include "ow_OwnValue.h"
+#include "ow_SchematicLayers.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -81,7 +82,7 @@ zel_XAssignArea::zel_XAssignArea(zel_GraphicEntry& handle) : zel_XObjectGraphic(
     setGraphicEntry(handle.entry());
 }
 
-zel_XAssignArea::zel_XAssignArea(const zel_XAssignArea& other)
+zel_XAssignArea::zel_XAssignArea(const zel_XAssignArea& other) : zel_XObjectGraphic()
 {
     if (vpp_o_during_scap_p())
         return;
@@ -217,24 +218,10 @@ int zel_XAssignArea::getLayerSettings(zel_UcString& layer, int& colour, zel_UcSt
     zel_UcString explicitLayer;
     if (ow_OwnValue own(this, L"Layer"); own && own->value().length() != 0 && !(own->value() == zel_UcString(L"~~~")))
         explicitLayer = own->value();
-    zel_UcString userLayer;
-    if (ow_OwnValue own(this, L"UserLayer"); own && own->value().length() != 0) {
-        userLayer = own->value();
-    } else {
-        userLayer = entry->userLayer();
-        if (own) {
-            own->setValue(userLayer);
-            setProperty(own.get(), true);
-        }
-    }
-    vc_String tableLayer(layer.asWChar());
-    vc_String further;
-    vc_String tableLineType(lineType.asWChar());
-    const int found = vc_Environment::layerData(vc_String(object->type().asChar()), vc_String("ASSIGNAREA"),
-                                                vc_String(userLayer.asWChar()), tableLayer, further, colour,
-                                                tableLineType);
-    layer = explicitLayer.length() != 0 ? explicitLayer : zel_UcString(tableLayer.asWChar());
-    lineType = zel_UcString(tableLineType.asWChar());
+    const int found =
+        ow_schematic::tableLayer(this, entry->userLayer(), object->type(), "ASSIGNAREA", layer, colour, lineType);
+    if (explicitLayer.length() != 0)
+        layer = explicitLayer;
     zel_GraphicEntry::deleteEntry(&entry);
     return found;
 }

@@ -16,6 +16,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_OwnValue.h"
+#include "ow_SchematicLayers.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -243,24 +244,7 @@ int zel_XPropertyText::getLayerSettings(zel_UcString& layer, int& colour, zel_Uc
             zel_GraphicEntry::deleteEntry(&entry);
         }
     });
-    {
-        ow_OwnValue own(graphic, L"UserLayer");
-        if (own && own->value().length() != 0) {
-            userLayer = own->value();
-        } else if (own) {
-            own->setValue(userLayer);
-            graphic->setProperty(own.get(), true);
-        }
-    }
-    vc_String tableLayer(layer.asWChar());
-    vc_String further;
-    vc_String tableLineType(lineType.asWChar());
-    const int found = vc_Environment::layerData(vc_String(object->type().asChar()), vc_String("TEXT"),
-                                                vc_String(userLayer.asWChar()), tableLayer, further, colour,
-                                                tableLineType);
-    layer = zel_UcString(tableLayer.asWChar());
-    lineType = zel_UcString(tableLineType.asWChar());
-    return found;
+    return ow_schematic::tableLayer(graphic, userLayer, object->type(), "TEXT", layer, colour, lineType);
 }
 
 int zel_XPropertyText::applyLayerSettings()
