@@ -132,6 +132,9 @@ public:
         return nullptr;
     }
     virtual void closeDrawing(void* /*context*/, int /*mode*/) {}
+    // Non-zero when the current drawing's units are inches; 0: the drawing
+    // measures in metres.
+    virtual int usesInches() { return 0; }
 
     // --- connection lines and their flow symbols ---------------------------------------------------
 

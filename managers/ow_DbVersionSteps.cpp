@@ -180,7 +180,7 @@ const Phase kDefinitions{classOf<ow_PropertyDefinition>, L"UPD_SEL_PROPDEFS", L"
                          L"UPD_PROPDEFS", convert<ow_PropertyDefinition, &ow_PropertyDefinition::upgradeToWide>,
                          0, true, false};
 const Phase kPropertyTexts{classOf<zel_XPropertyText>, L"UPD_SEL_PROPTEXTS", L"UPD_ZEL_XPROPERTYTEXT",
-                           L"UPD_PROPTEXTS", convert<zel_XPropertyText, &zel_XPropertyText::convertToWide>, 0, false,
+                           L"UPD_PROPTEXTS", convert<zel_XPropertyText, &zel_XPropertyText::convertPropertyName>, 0, false,
                            false};
 const Phase kObjectTables{classOf<zel_ObjectTable>, L"UPD_SEL_OBJTABLES", L"UPD_ZEL_OBJECTTABLE", L"UPD_OBJTABLES",
                           convert<zel_ObjectTable, &zel_ObjectTable::convertNameToUnicode>, 0, false, false};

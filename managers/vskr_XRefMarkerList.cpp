@@ -1,6 +1,5 @@
 #include "vskr_XRefMarkerList.h"
 
-#include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_String.h"
 #include "zel_ObjectWithGraphic.h"
@@ -55,13 +54,8 @@ bool vskr_XRefMarkerList::onUpdate(void* context, const vc_Collection<vc_LinkAct
     return static_cast<vskr_XRefMarkerList*>(context)->handleUpdate(links, changes, created, deletes);
 }
 
-// --- the module-level list ---------------------------------------------------------------------------------
-
-namespace {
-vskr_XRefMarkerList g_crossRefMarkers;
-}  // namespace
-
-vskr_XRefMarkerList* ow_UtilityContext::crossRefMarkers() const
+bool vskr_XRefMarkerList::handleUpdate(const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
+                                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
 {
-    return &g_crossRefMarkers;
+    return true;
 }

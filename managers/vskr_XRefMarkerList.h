@@ -11,7 +11,8 @@
 // are deleted by it (destruction, detach, reset).
 //
 // There is one, built before the application starts and destroyed at exit,
-// handed out by ow_UtilityContext::crossRefMarkers. The cross-reference
+// handed out by ow_UtilityContext::crossRefMarkers: the cross-reference index
+// (ow_CrossRefIndex), which keeps its markers, keys and connections. The cross-reference
 // services fill it (loaded) and sort it by key (sorted); the list itself only
 // attaches to and detaches from the update manager's notices.
 
@@ -50,8 +51,9 @@ public:
     static bool onUpdate(void* context, const vc_Collection<vc_LinkAction>& links,
                          const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                          const vc_Collection<vc_DeleteAction>& deletes);
-    // Brings the list and the markers in line with one notice; true.
-    bool handleUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
+    // Brings the list and the markers in line with one notice; true. A bare list keeps nothing up to date:
+    // the cross-reference index (ow_CrossRefIndex) does.
+    virtual bool handleUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
                       const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
 
     // The keys, at the markers' positions.

@@ -3,6 +3,8 @@
 #include "CadEntityInterface.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "zel_ObjectWithGraphic.h"
 #include "ow_UtilityContext.h"
 #include "vc_Exception.h"
 #include "vc_Heap.h"
@@ -16,6 +18,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -318,4 +321,65 @@ vskr_XRefList g_crossRefRecords;
 vskr_XRefList* ow_UtilityContext::crossRefRecords() const
 {
     return &g_crossRefRecords;
+}
+
+// --- the list of the current drawing ---------------------------------------------------------------------
+
+namespace {
+
+// The CAD drawing a graphic shows, or null when it shows anything else.
+zel_PropertyObject* xrefShownDrawing(zel_XObjectGraphic* graphic)
+{
+    zel_ObjectWithGraphic* object = graphic ? graphic->graphicObject() : nullptr;
+    return object && std::string(object->type().asChar()) == "CadDrawing" ? object : nullptr;
+}
+
+}  // namespace
+
+bool vskr_XRefList::rebuild()
+{
+    zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+    if (!drawing)
+        return false;
+    deleteAll();
+    vc_Collection<zel_XCadObject> objects;
+    drawing->getXCadObjects(objects);
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    for (std::uint32_t i = 0; entities && i < objects.count(); ++i) {
+        zel_XCadObject* object = objects.at(i);
+        if (!object || !object->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 0))
+            continue;
+        auto* graphic = static_cast<zel_XObjectGraphic*>(object);
+        zel_UcString handle;
+        if (graphic->getHandle(handle).length() == 0 || !xrefShownDrawing(graphic))
+            continue;
+        int isXRef = 0;
+        if (entities->queryXRef(handle, isXRef) != 0 && isXRef != 0)
+            addXRef(graphic);
+    }
+    return true;
+}
+
+bool vskr_XRefList::addXRef(zel_XObjectGraphic* graphic)
+{
+    zel_PropertyObject* drawing = xrefShownDrawing(graphic);
+    if (!drawing)
+        return false;
+    auto* record = new vskr_XRefData();
+    record->m_graphic = graphic;
+    record->m_drawing = drawing;
+    record->m_inUse = 1;
+    record->m_untransformed = 1;
+    if (record->compute() == 0) {
+        delete record;
+        return false;
+    }
+    append(record);
+    return true;
+}
+
+bool vskr_XRefList::removeXRefsOf(zel_XObjectGraphic* graphic)
+{
+    zel_PropertyObject* drawing = xrefShownDrawing(graphic);
+    return drawing && removeDrawing(drawing) != 0;
 }

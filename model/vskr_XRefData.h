@@ -111,4 +111,14 @@ public:
     vskr_XRefData* findValid(const zel_PropertyObject* drawing) const;
     // Deletes every record.
     void deleteAll();
+
+    // Refills the list from the current drawing: every object graphic (of exactly that class) with an entity
+    // that shows a CAD drawing and that the host reports as an external reference gets a record. False,
+    // the list untouched, without a current drawing.
+    bool rebuild();
+    // Appends a record for the graphic when it shows a CAD drawing and the host can describe the reference:
+    // true when one was appended.
+    bool addXRef(zel_XObjectGraphic* graphic);
+    // Removes and deletes the first record of the drawing the graphic shows: true when one was removed.
+    bool removeXRefsOf(zel_XObjectGraphic* graphic);
 };

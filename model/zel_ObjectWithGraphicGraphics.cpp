@@ -376,7 +376,7 @@ int zel_ObjectWithGraphic::getLayoutGraphicsOfType(vc_Collection<zel_XLayoutGrap
     for (std::size_t i = 0; i < pLayoutGraphics.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XLayoutGraphic* graphic = pLayoutGraphics[i].as<zel_XLayoutGraphic>();
-            if (graphic && (layoutType == -1 || graphic->layoutType() == layoutType))
+            if (graphic && (layoutType == -1 || graphic->getLayoutType() == layoutType))
                 graphics.append(graphic);
         });
     return int(pLayoutGraphics.size());
@@ -384,9 +384,9 @@ int zel_ObjectWithGraphic::getLayoutGraphicsOfType(vc_Collection<zel_XLayoutGrap
 
 void zel_ObjectWithGraphic::addLayoutGraphic(zel_XLayoutGraphic* graphic)
 {
-    if (!graphic || graphic->viewportObject() == this || !prepareChange() || !graphic->prepareChange())
+    if (!graphic || graphic->getViewportObject() == this || !prepareChange() || !graphic->prepareChange())
         return;
-    if (zel_ObjectWithGraphic* previous = graphic->viewportObject(); previous && previous->prepareChange()) {
+    if (zel_ObjectWithGraphic* previous = graphic->getViewportObject(); previous && previous->prepareChange()) {
         zel_ChangeNotices::current()->linkRemoved(previous, graphic, kLayoutLink);
         previous->pLayoutGraphics.remove(graphic);
         previous->noteChangeDone();
@@ -399,7 +399,7 @@ void zel_ObjectWithGraphic::addLayoutGraphic(zel_XLayoutGraphic* graphic)
 
 bool zel_ObjectWithGraphic::removeLayoutGraphic(zel_XLayoutGraphic* graphic)
 {
-    if (!graphic || !prepareChange() || !graphic->prepareChange() || graphic->viewportObject() != this)
+    if (!graphic || !prepareChange() || !graphic->prepareChange() || graphic->getViewportObject() != this)
         return false;
     zel_ChangeNotices::current()->linkRemoved(this, graphic, kLayoutLink);
     pLayoutGraphics.remove(graphic);

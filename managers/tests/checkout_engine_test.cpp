@@ -1380,8 +1380,8 @@ TEST_F(CheckOutGraphicsTest, LayoutGraphicLinksAreCheckedIn)
 
     ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
     EXPECT_EQ(layoutsOf(source(L"P-1")), std::vector<zel_XLayoutGraphic*>{added});
-    EXPECT_EQ(shown->viewportObject(), nullptr);
-    EXPECT_EQ(added->viewportObject(), source(L"P-1"));
+    EXPECT_EQ(shown->getViewportObject(), nullptr);
+    EXPECT_EQ(added->getViewportObject(), source(L"P-1"));
 }
 
 }  // namespace

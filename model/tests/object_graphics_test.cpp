@@ -458,7 +458,7 @@ TEST_F(ObjectGraphicsTest, LayoutGraphicsMoveBetweenViewportObjects)
 
     second->addLayoutGraphic(l1);
     EXPECT_EQ(notices(), (std::vector<Notice>{{first, l1, 0x800, false}, {second, l1, 0x800, true}}));
-    EXPECT_EQ(l1->viewportObject(), second);
+    EXPECT_EQ(l1->getViewportObject(), second);
     vc_Collection<zel_XLayoutGraphic> found;
     EXPECT_EQ(first->getLayoutGraphicsOfType(found, 5), 1);
     ASSERT_EQ(found.count(), 1u);
@@ -468,9 +468,9 @@ TEST_F(ObjectGraphicsTest, LayoutGraphicsMoveBetweenViewportObjects)
     EXPECT_EQ(found.count(), 0u);
 
     EXPECT_FALSE(first->removeLayoutGraphic(l1));
-    EXPECT_EQ(l1->viewportObject(), second);
+    EXPECT_EQ(l1->getViewportObject(), second);
     EXPECT_TRUE(first->removeLayoutGraphic(l2));
-    EXPECT_EQ(l2->viewportObject(), nullptr);
+    EXPECT_EQ(l2->getViewportObject(), nullptr);
     // Layout graphics are not graphics of the object.
     EXPECT_TRUE(graphicsOf(second).empty());
 }
