@@ -132,9 +132,6 @@ public:
         return nullptr;
     }
     virtual void closeDrawing(void* /*context*/, int /*mode*/) {}
-    // Non-zero when the current drawing's units are inches; 0: the drawing
-    // measures in metres.
-    virtual int usesInches() { return 0; }
 
     // --- connection lines and their flow symbols ---------------------------------------------------
 
@@ -143,7 +140,8 @@ public:
     // Runs the host function named by the keyword (the flow symbols of a host of kind 1); nonzero when it
     // succeeded.
     virtual int runFunction(const zel_UcString& /*keyword*/) { return 0; }
-    // Nonzero when the units of the host's current drawing are inches.
+    // Nonzero when the units of the host's current drawing are inches; 0:
+    // millimetres.
     virtual int usesInches() { return 0; }
 
     // --- entities that got a new handle (object manipulator) ----------------------------------------

@@ -36,6 +36,7 @@ namespace {
 
 constexpr const char* kAreaUnit = "XASSAREA";
 constexpr double kAreaInch = 0.0254;
+constexpr double kAreaMillimetre = 0.001;
 
 bool areaQuintarOn()
 {
@@ -288,7 +289,7 @@ void zel_XAssignArea::setGraphicEntry(ow_GraphicEntry* entry)
 double zel_XAssignArea::drawingUnitInMetres()
 {
     zel_XCadEvent* application = ow_UtilityContext::instance().cadApplication();
-    return application && application->usesInches() ? kAreaInch : 1.0;
+    return application && application->usesInches() ? kAreaInch : kAreaMillimetre;
 }
 
 void zel_XAssignArea::getBoundingBox(zel_Point& lower, zel_Point& upper) const

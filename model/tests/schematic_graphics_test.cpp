@@ -474,6 +474,7 @@ protected:
 
 TEST_F(AssignAreaTest, ASquareOutlineGivesItsAreaAndCircumferenceInMetres)
 {
+    // Drawings measure in millimetres: a square of 2000 by 2000 is 4 m2 with 8 m around it.
     host.attach();
     struct Case {
         const char* label;
@@ -490,7 +491,7 @@ TEST_F(AssignAreaTest, ASquareOutlineGivesItsAreaAndCircumferenceInMetres)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        zel_XAssignArea* area = areaIn(host, square(2, c.clockwise, c.closed), c.inDrawing);
+        zel_XAssignArea* area = areaIn(host, square(2000, c.clockwise, c.closed), c.inDrawing);
         EXPECT_DOUBLE_EQ(magnitudeOf(area, L"P_assignarea"), 0.0);
         EXPECT_EQ(area->readOutlineFromDrawing(), 2);
         EXPECT_NEAR(magnitudeOf(area, L"P_assignarea"), c.area, 1e-9);
@@ -501,7 +502,7 @@ TEST_F(AssignAreaTest, ASquareOutlineGivesItsAreaAndCircumferenceInMetres)
 
     // An open outline is closed by the host and read again before the values are taken.
     host.clearCalls();
-    zel_XAssignArea* open = areaIn(host, square(2, false, false));
+    zel_XAssignArea* open = areaIn(host, square(2000, false, false));
     const std::string handle = open->getHandles().asChar();
     EXPECT_EQ(open->readOutlineFromDrawing(), 2);
     const std::vector<std::string> expected = {"readPolyline " + handle, "closePolyline " + handle,
@@ -514,7 +515,7 @@ TEST_F(AssignAreaTest, ASquareOutlineGivesItsAreaAndCircumferenceInMetres)
 
     // Without a current drawing nothing is read.
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
-    EXPECT_EQ(areaIn(host, square(2, false))->readOutlineFromDrawing(), 0);
+    EXPECT_EQ(areaIn(host, square(2000, false))->readOutlineFromDrawing(), 0);
 }
 
 // Drawings in inches: the stored area and circumference are still in square metres and metres.
@@ -533,11 +534,11 @@ TEST_F(AssignAreaTest, TheAreaManagersRectangleIsTheOneBeforeTheFirstChange)
 {
     wintest::ScopedEnv quintar("QUINTAR", std::string("ON"));
     host.attach();
-    zel_XAssignArea* area = areaIn(host, square(2, false));
+    zel_XAssignArea* area = areaIn(host, square(2000, false));
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "");
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "0.000000,0.000000,0.000000,0.000000");
-    host.entity(area->getHandles().asChar()).polyline = square(5, false);
+    host.entity(area->getHandles().asChar()).polyline = square(5000, false);
     host.entity(area->getHandles().asChar()).geometryChanged = true;
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "0.000000,0.000000,0.000000,0.000000");
@@ -548,15 +549,15 @@ TEST_F(AssignAreaTest, TheAreaManagersRectangleIsTheOneBeforeTheFirstChange)
 TEST_F(AssignAreaTest, ACopyKeepsTheOutlineOfItsValues)
 {
     host.attach();
-    zel_XAssignArea* area = areaIn(host, square(2, false));
+    zel_XAssignArea* area = areaIn(host, square(2000, false));
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     host.detach();
     zel_XAssignArea* copy = area->copyPersistent();
     ASSERT_NE(copy, nullptr);
     EXPECT_NEAR(magnitudeOf(copy, L"P_assignarea"), 4.0, 1e-9);
     EXPECT_EQ(copy->getPolyline().segmentCount(), 4);
-    EXPECT_NEAR(double(copy->getPolyline().getArea()), 4.0, 1e-9);
-    EXPECT_TRUE(copy->containsPoint(zel_Point(1, 1, 0)));
+    EXPECT_NEAR(double(copy->getPolyline().getArea()), 4.0e6, 1e-3);
+    EXPECT_TRUE(copy->containsPoint(zel_Point(1000, 1000, 0)));
     zel_String* kind = copy->typeCopy();
     EXPECT_EQ(std::string(kind->asChar()), "ASSIGNAREA");
     delete kind;
