@@ -14,6 +14,7 @@
 // Usage: bench_graphics [<count> ...]   (default: 1000 10000 100000)
 
 #include "PClass.h"
+#include "bench_database.h"
 #include "bench_support.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
@@ -44,12 +45,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::msSince;
 
 struct Figures {
     long count = 0;
@@ -116,25 +113,11 @@ int main(int argc, char** argv)
     if (!bench::readCounts(argc, argv, "bench_graphics", {1000, 10000, 100000}, counts))
         return 2;
 
-    zel_startUp();
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("bench_graphics." + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    odb::Store::create(root.string(), "graphics.prj", 511);
     std::vector<Figures> figures;
-    {
-        PDOM dom(0, nullptr);
-        dom.setdbpath(root.string().c_str());
-        VSession session("bench_graphics", "graphics.prj", "VOSKARE", 0, 0, nullptr);
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        db->setProjectDbName(vc_String(L"graphics"));
-        db->accessData(db->projectDbName());
+    bench::inProjectDatabase("bench_graphics", "graphics", [&](PDOM& dom) {
         for (long count : counts)
             figures.push_back(run(dom, count));
-        db->clearAccessData();
-        db->setProjectDbName(vc_String());
-    }
-    std::filesystem::remove_all(root);
+    });
 
     std::printf("bench_graphics (%s build): a delete pool taking in a drawing's object graphics\n", BENCH_BUILD_TYPE);
     std::printf("%10s %10s %12s %14s\n", "graphics", "walk ms", "delete ms", "delete/walk");

@@ -19,6 +19,7 @@
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_database.h"
 #include "bench_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
@@ -47,12 +48,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::msSince;
 
 struct Figures {
     long count = 0;
@@ -164,25 +161,11 @@ int main(int argc, char** argv)
     if (!bench::readCounts(argc, argv, "bench_wirewalk", {1000, 10000}, counts))
         return 2;
 
-    zel_startUp();
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("bench_wirewalk." + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    odb::Store::create(root.string(), "wires.prj", 511);
     std::vector<Figures> figures;
-    {
-        PDOM dom(0, nullptr);
-        dom.setdbpath(root.string().c_str());
-        VSession session("bench_wirewalk", "wires.prj", "VOSKARE", 0, 0, nullptr);
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        db->setProjectDbName(vc_String(L"wires"));
-        db->accessData(db->projectDbName());
+    bench::inProjectDatabase("bench_wirewalk", "wires", [&](PDOM& dom) {
         for (long count : counts)
             figures.push_back(run(dom, count));
-        db->clearAccessData();
-        db->setProjectDbName(vc_String());
-    }
-    std::filesystem::remove_all(root);
+    });
 
     std::printf("bench_wirewalk (%s build): connection walks over a ring of cables with one wire each\n",
                 BENCH_BUILD_TYPE);
