@@ -20,6 +20,7 @@
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -243,8 +244,12 @@ void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* 
         return;
     }
     enqueue(m_changes, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
-    if (m_optimizeCount != 0 && m_changes.count() > static_cast<uint32_t>(m_optimizeCount))
+    const uint32_t queued = m_changes.count();
+    const uint32_t threshold = static_cast<uint32_t>(m_optimizeCount);
+    if (threshold != 0 && queued > threshold && queued - std::min(queued, m_changesAfterMerge) >= threshold) {
         optimizeActions();
+        m_changesAfterMerge = m_changes.count();
+    }
     actionQueued();
 }
 
@@ -471,6 +476,7 @@ void zel_UpdateManager::flush(bool commit)
 
     m_links.clearAndDestroy();
     m_changes.clearAndDestroy();
+    m_changesAfterMerge = 0;
     m_created.clearAndDestroy();
     m_deletes.clearAndDestroy();
     m_deletedOnce.clear();
