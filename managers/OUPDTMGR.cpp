@@ -246,7 +246,12 @@ void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* 
     enqueue(m_changes, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
     const uint32_t queued = m_changes.count();
     const uint32_t threshold = static_cast<uint32_t>(m_optimizeCount);
-    if (threshold != 0 && queued > threshold && queued - std::min(queued, m_changesAfterMerge) >= threshold) {
+    // Past the threshold the next merge waits until the queue has grown by
+    // the threshold or by what the last merge left, whichever is more: a
+    // queue the merges cannot shrink costs n log n in all, not n at every
+    // threshold's worth of changes.
+    const uint32_t growth = std::max(threshold, m_changesAfterMerge);
+    if (threshold != 0 && queued > threshold && queued - std::min(queued, m_changesAfterMerge) >= growth) {
         optimizeActions();
         m_changesAfterMerge = m_changes.count();
     }

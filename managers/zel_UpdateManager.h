@@ -223,8 +223,9 @@ private:
     ow_AppUpdateManager* m_appUpdateManager = nullptr;
     int32_t m_optimizeCount = 1000000;
     // The changes left by the last merge that the threshold started: past the
-    // threshold the next merge waits until as many again were queued, so a
-    // queue the merge cannot shrink is not sorted again at every change.
+    // threshold the next merge waits until the queue has grown by the
+    // threshold or by as many again, so a queue the merge cannot shrink is
+    // not sorted again at every change.
     uint32_t m_changesAfterMerge = 0;
     zel_Project* m_project = nullptr;
     int64_t m_projectIdentity = 0;
