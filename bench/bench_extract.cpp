@@ -17,8 +17,9 @@
 //     session, every object in memory;
 //   - memory per cached object: resident set growth during the cold
 //     extraction divided by the objects extracted;
-//   - the demo generator's creation rate (measured when the demo is made:
-//     --rebuild makes it again in this run).
+//   - the demo generator's creation rate, the disconnection that delivers
+//     the change notices of the making included (measured when the demo is
+//     made: --rebuild makes it again in this run).
 // Then the ratios the engine aims at, each with its verdict.
 //
 // The demo databases are made once per N (in a child process, so the
@@ -198,16 +199,18 @@ bool buildDemo(const fs::path& data, long n, bool rebuild, const std::string& na
             // The demo goes into its own database or nowhere.
             if (!database.connectDatabase(wide) || !database.setDefaultDatabase(wide))
                 throw PError(PError::NotConnected, "the new database " + name + " cannot be connected");
-            // Timed: the whole making, every commit included.
+            // Timed: the whole making, every commit included, and the
+            // disconnection, which delivers the change notices the making
+            // queued.
             const auto t0 = Clock::now();
             demo::ProjectShape shape;
             shape.objects = n;
             const demo::BuildResult made = demo::buildProject("Demo", shape, {});
+            database.disconnectDatabase(wide);
             const double seconds = secondsSince(t0);
             std::printf("N=%ld: demo database %s made in %.1f s (%lld world objects, %lld to extract)\n", n,
                         name.c_str(), seconds, static_cast<long long>(made.objects),
                         static_cast<long long>(made.extracted));
-            database.disconnectDatabase(wide);
             database.closeSession(true);
             std::ofstream(data / (name + ".expected")) << made.extracted << "\n";
             std::ofstream(data / (name + ".made")) << seconds << " " << made.objects << " " << std::time(nullptr) << "\n";

@@ -20,6 +20,7 @@
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -233,12 +234,14 @@ void zel_UpdateManager::linkRemoved(zel_PropertyObject* object, zel_PropertyObje
 
 void zel_UpdateManager::mergeEarlyWhenLong()
 {
-    // Past the threshold the queues are merged at once, but again only when
-    // the changes have doubled since: a long run of changes that do not
-    // merge is then merged a few times, not once per change.
+    // Past the threshold the queues are merged at once, but the next merge
+    // waits until the queue has grown by the threshold or by what the last
+    // merge left, whichever is more: a long run of changes that do not merge
+    // is then merged a few times (n log n in all), not once per change.
     const uint32_t count = m_changes.count();
-    if (m_optimizeCount == 0 || count <= static_cast<uint32_t>(m_optimizeCount) ||
-        count <= 2 * m_changesAfterEarlyMerge)
+    const uint32_t threshold = static_cast<uint32_t>(m_optimizeCount);
+    const uint32_t growth = std::max(threshold, m_changesAfterEarlyMerge);
+    if (threshold == 0 || count <= threshold || count - std::min(count, m_changesAfterEarlyMerge) < growth)
         return;
     optimizeActions();
     ++m_earlyMerges;

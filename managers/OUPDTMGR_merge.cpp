@@ -63,12 +63,13 @@ void shellSort(std::vector<T>& items, Compare compare)
     }
 }
 
+// Back in queue order. Positions are unique within a queue; entries of
+// different queues (equal positions) go back each to its own queue, so their
+// order among each other does not matter.
 template <class T>
 void restoreQueueOrder(std::vector<T>& items)
 {
-    shellSort(items, [](const T& a, const T& b) {
-        return a.position == b.position ? 0 : (a.position < b.position ? -1 : 1);
-    });
+    std::sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.position < b.position; });
 }
 
 bool sameObject(const zel_PropertyObject* a, const zel_PropertyObject* b)
@@ -109,6 +110,24 @@ static int compareLinkActions(const LinkEntry& a, const LinkEntry& b)
 
 namespace {
 
+// The order the shell sort gives, found in n log n: when no two entries
+// compare equal the sorted order is the only one; only equal entries (two
+// deletions or two creations of one object) leave their order to the shell
+// sort itself.
+void sortQueuedEntries(std::vector<QueuedEntry>& items)
+{
+    std::vector<QueuedEntry> sorted = items;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QueuedEntry& a, const QueuedEntry& b) { return compareQueuedActions(a, b) < 0; });
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        if (compareQueuedActions(sorted[i - 1], sorted[i]) == 0) {
+            shellSort(items, compareQueuedActions);
+            return;
+        }
+    }
+    items.swap(sorted);
+}
+
 void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_Action>& created,
                         vc_Collection<vc_ChangeAction>& changes)
 {
@@ -124,7 +143,7 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
     for (uint32_t i = 0; i < changes.count(); ++i)
         items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
 
-    shellSort(items, compareQueuedActions);
+    sortQueuedEntries(items);
 
     // A deletion drops what happened to its object up to its own time.
     if (deletes.count() != 0) {
@@ -244,7 +263,10 @@ void mergeLinks(vc_Collection<vc_LinkAction>& links)
     items.reserve(m);
     for (uint32_t i = 0; i < m; ++i)
         items.push_back({links.at(i), i, links.at(i)->object(), links.at(i)->linkedObject(), false});
-    shellSort(items, compareLinkActions);
+    // A total order (the latest of equal keys first, positions unique): the
+    // only sorted order, whatever sort finds it.
+    std::sort(items.begin(), items.end(),
+              [](const LinkEntry& a, const LinkEntry& b) { return compareLinkActions(a, b) < 0; });
 
     for (size_t i = 0; i < items.size();) {
         const LinkEntry& latest = items[i];

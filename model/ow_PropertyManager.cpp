@@ -327,6 +327,17 @@ void ow_PropertyManager::definitionNames(const vc_String& objectType, vc_Collect
     });
 }
 
+bool ow_PropertyManager::hasCounterDefinition(const zel_String& objectType, bool withFill)
+{
+    bool found = false;
+    walkObjectType(objectType, __LINE__, __LINE__, [&](ow_PropertyDefinition* d, bool) {
+        const int access = d->accessType();
+        if (access == ow_PropertyAccessType::COUNTABLE || (withFill && access == ow_PropertyAccessType::COUNTANDFILL))
+            found = true;
+    });
+    return found;
+}
+
 void ow_PropertyManager::collectValuesOf(const char* objectType, const vc_String& name,
                                          vc_Collection<ow_Property>& values)
 {

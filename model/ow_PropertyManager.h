@@ -54,6 +54,9 @@ public:
     // New texts (the caller's) with the names of the type's definitions, in name order.
     void definitionNames(const vc_String& objectType, vc_Collection<vc_String>& names);
     void collectValuesOf(const char* objectType, const vc_String& name, vc_Collection<ow_Property>& values);
+    // Whether one of the type's definitions numbers its values by a counter
+    // (COUNTABLE, or COUNTANDFILL too with withFill).
+    bool hasCounterDefinition(const zel_String& objectType, bool withFill);
     // Appends every readable definition in list order; the number of entries.
     int32_t collectDefinitions(vc_Collection<ow_PropertyDefinition>& definitions);
 

@@ -8,12 +8,14 @@
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
+#include "zel_WorldObject.h"
 
 namespace {
 
@@ -48,8 +50,26 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
     zel_CalculationManager* calculations = context.calculationManager();
     if (!calculations || !prepareChange())
         return;
+    // Most objects have no value a counter numbers: then the full list of
+    // values, each made on its own, is not needed. A value may be numbered
+    // when its definition counts: a stored value's, or one of the type's
+    // definitions (standard values and built-ins), or the article's.
+    bool mayCount = true;
+    ow_model::guardAccess(this, kCountersUnit, __LINE__, [&] {
+        ow_PropertyManager* manager = propertyManager();
+        auto* world = dynamic_cast<zel_WorldObject*>(this);
+        bool counts = !manager || (world && world->hasArticle()) || manager->hasCounterDefinition(pType, !skipFill);
+        for (std::size_t i = 0; i < pProperties.size() && !counts; ++i)
+            if (const ow_Property* stored = pProperties[i].get()) {
+                const int access = stored->accessType();
+                counts = access == ow_PropertyAccessType::COUNTABLE ||
+                         (!skipFill && access == ow_PropertyAccessType::COUNTANDFILL);
+            }
+        mayCount = counts;
+    });
     vc_Collection<zel_Property> values;
-    getProperties(values, 0xff);
+    if (mayCount)
+        getProperties(values, 0xff);
     for (std::uint32_t i = 0; i < values.count(); ++i) {
         zel_Property* value = values.at(i);
         ow_model::guardAccess(this, kCountersUnit, __LINE__, [&] {

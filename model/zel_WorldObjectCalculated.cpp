@@ -29,6 +29,33 @@ namespace {
 
 constexpr const char* kCalculatedUnit = "OWRLDOBJ";
 constexpr uint32_t kCalculationStaleBit = 0x04;
+
+// The project's update mode as one recalculation (the object and, through
+// them, its relatives) sees it: asked once for the whole pass, since nothing
+// in the pass changes it, instead of once for every major of the chain.
+class UpdateModeOfPass {
+public:
+    UpdateModeOfPass() { ++t_depth; }
+    ~UpdateModeOfPass()
+    {
+        if (--t_depth == 0)
+            t_mode = -1;
+    }
+    UpdateModeOfPass(const UpdateModeOfPass&) = delete;
+    UpdateModeOfPass& operator=(const UpdateModeOfPass&) = delete;
+    bool on(ow_GlobalContext& context)
+    {
+        if (t_mode == -1)
+            t_mode = context.isUpdateMode() ? 1 : 0;
+        return t_mode == 1;
+    }
+
+private:
+    static thread_local int t_depth;
+    static thread_local int t_mode;  // -1 not asked yet in this pass
+};
+thread_local int UpdateModeOfPass::t_depth = 0;
+thread_local int UpdateModeOfPass::t_mode = -1;
 const wchar_t* const kEmptyTreeText = L"$empty$";
 
 bool isLinkedAccess(int access)
@@ -180,6 +207,7 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     if (done.contains(this))
         return;
     done.insert(this);
+    UpdateModeOfPass pass;
     ow_KernelState& state = ow_KernelState::instance();
     long position = 0;
     const bool hasTreeText = findPropertyIndex("P_viewstring", position);
@@ -220,7 +248,7 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
     }
     ow_GlobalContext& context = ow_GlobalContext::instance();
-    if (withSubObjects && project() && project() == context.currentProject() && context.isUpdateMode()) {
+    if (withSubObjects && project() && project() == context.currentProject() && pass.on(context)) {
         collectSubObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         collectSubObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
         subFlag = false;

@@ -166,6 +166,38 @@ TEST_F(WorldObjectCalculatedTest, TheRecalculationClimbsThroughEveryMajorObjectO
     EXPECT_EQ(stored(part, "P_viewstring"), L"again");
 }
 
+// In update mode a recalculation with sub objects visits the object's own sub objects, and its majors
+// without theirs; out of update mode no sub objects at all. The mode is the one of each pass: switched
+// between two passes, the second follows it.
+TEST_F(WorldObjectCalculatedTest, UpdateModeDecidesForEachPassWhichSubObjectsAreVisited)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(project, false);
+    zel_WorldObject* line = make("ZEL-PLIN", L"L1");
+    zel_WorldObject* part = make("ZEL-PFIT", L"F1");
+    zel_WorldObject* beside = make("ZEL-PUMP", L"X1");
+    ASSERT_TRUE(line->addSubObject(pipe, ow_LinkKind::STRUCTURE));
+    ASSERT_TRUE(line->addSubObject(beside, ow_LinkKind::STRUCTURE));
+    ASSERT_TRUE(pipe->addSubObject(part, ow_LinkKind::COMPOSITE));
+    ASSERT_EQ(pipe->project(), project);
+
+    struct Case {
+        bool updateMode;
+        bool partVisited;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.updateMode ? "update mode" : "no update mode");
+        context.setUpdateMode(c.updateMode);
+        vc_SSPCollection<zel_PropertyObject> done;
+        pipe->recalculate(done, true, false, true);
+        EXPECT_TRUE(done.contains(pipe));
+        EXPECT_TRUE(done.contains(line));
+        EXPECT_EQ(done.contains(part) != nullptr, c.partVisited);
+        EXPECT_FALSE(done.contains(beside)) << "the majors' other sub objects are never visited";
+    }
+    context.setCurrentProject(nullptr, false);
+}
+
 // A reader never waits for another session's lock and never takes the object from it: the calculated value
 // is answered without being stored, and a recalculation of the held object stops before its majors.
 TEST_F(WorldObjectCalculatedTest, AnObjectHeldByAnotherSessionIsCalculatedButNotChanged)
@@ -263,6 +295,41 @@ TEST_F(WorldObjectCalculatedTest, AnObjectPutUnderItsCountingScopeDrawsItsNumber
     EXPECT_TRUE(cabinet->addSubObject(loose, ow_LinkKind::STRUCTURE));
     ow_KernelState::instance().setCountersFrozen(false);
     EXPECT_EQ(stored(loose, "NUMBER"), L"");
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+// Whatever kind of counter numbers a value, the object draws its number when it is put under its scope;
+// a type without counters draws none, and its values stay as they were.
+TEST_F(WorldObjectCalculatedTest, EveryKindOfCounterNumbersAnObjectPutUnderItsScope)
+{
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    struct Case {
+        const char* type;
+        int accessType;  // -1: no counter, a plain value
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"ZEL-TERM", ow_PropertyAccessType::COUNTABLE, L"1"},
+        {"ZEL-PUMP", ow_PropertyAccessType::COUNTANDFILL, L"1"},
+        {"ZEL-VALV", -1, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        zel_WorldObject* cabinet = make("ZEL-CABI", L"C1");
+        zel_WorldObject* object = make(c.type, L"T1");
+        if (c.accessType >= 0)
+            define(object, "NUMBER", INTEGER, c.accessType, L"ZEL-CABI,CNT");
+        set(object, "NUMBER", L"");
+        ASSERT_TRUE(cabinet->addSubObject(object, ow_LinkKind::STRUCTURE));
+        EXPECT_EQ(stored(object, "NUMBER"), c.expected);
+        // The next one under the same scope draws the next number.
+        if (c.accessType >= 0) {
+            zel_WorldObject* second = make(c.type, L"T2");
+            set(second, "NUMBER", L"");
+            ASSERT_TRUE(cabinet->addSubObject(second, ow_LinkKind::STRUCTURE));
+            EXPECT_EQ(stored(second, "NUMBER"), L"2");
+        }
+    }
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
 }
 

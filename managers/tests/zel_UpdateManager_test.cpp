@@ -1013,4 +1013,33 @@ TEST_F(QueueMerge, PastTheThresholdTheQueuesAreMergedAtOnce)
     }
 }
 
+// A long run of changes past a small threshold, the merges it starts spaced out as the queue grows,
+// reaches the observers as the same merged changes as without any merge before the flush.
+TEST_F(QueueMerge, MergesPastTheThresholdLeaveTheDeliveredChangesAsTheyWere)
+{
+    std::vector<std::string> notices;
+    for (int i = 0; i < 60; ++i) {
+        const char object = "XYZ"[i % 3];
+        const std::string property = "N" + std::to_string(i % 11);
+        notices.push_back(std::to_string(i + 1) + " " + object + "." + property + "=" + std::to_string(i) + ">" +
+                          std::to_string(i + 1));
+    }
+    watchAll("A");
+    std::vector<Transcript> delivered;
+    for (const char* threshold : {"0", "3", "7"}) {
+        SCOPED_TRACE(threshold);
+        ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string(threshold));
+        manager = new CountingManager();
+        zel_UpdateManager::setCurrent(manager);
+        // Twice: the second run starts from a delivered queue.
+        for (int run = 0; run < 2; ++run) {
+            for (const std::string& notice : notices)
+                announce(notice);
+            manager->flush(false);
+            delivered.push_back(take());
+            EXPECT_EQ(delivered.back(), delivered.front());
+        }
+    }
+}
+
 }  // namespace
