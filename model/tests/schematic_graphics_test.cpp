@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -497,6 +498,10 @@ TEST_F(SchematicGraphicsTest, AGraphicHandsTheHostItsTextsValuesInOneCall)
         EXPECT_LT(changed, values);
     }
     host.entitiesValid = 1;
+    // A host that fails while taking the values: the failure reaches the caller and the list is freed.
+    host.throwing.insert("setPropertyTextValues");
+    EXPECT_THROW(graphic->updatePropertyTexts(), std::runtime_error);
+    host.throwing.clear();
 }
 
 // Adding a text to a graphic moves it there under the new name (both links reported) and gives its entity the
