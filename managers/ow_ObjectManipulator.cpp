@@ -249,8 +249,11 @@ bool ow_ObjectManipulator::objectModified(zel_PropertyObject* object)
             if (zel_ObjectWithGraphic* owner = ownerOf(object))
                 ObjectListHolder::objectList().appendIfAbsent(owner);
         }
-        if (typeid(*object) == typeid(zel_XPropertyText))
+        if (typeid(*object) == typeid(zel_XPropertyText)) {
+            // The user's edit of the text goes into the shown property (or is undone where it may not).
+            static_cast<zel_XPropertyText*>(object)->takeOverEditedText();
             m_propertyTexts.appendIfAbsent(object);
+        }
     });
     return true;
 }
@@ -510,6 +513,10 @@ void ow_ObjectManipulator::refreshAfterEvents()
         if (typeid(*copy) == typeid(zel_XObjectGraphic)) {
             auto* graphic = static_cast<zel_XObjectGraphic*>(copy);
             ow_model::guardAccess(graphic, kManipulatorUnit, __LINE__, [&] { refreshInDrawing(graphic, cad); });
+        } else if (typeid(*copy) == typeid(zel_XPropertyText)) {
+            // A copied text entity shows its source's value until it is written for its own object.
+            auto* text = static_cast<zel_XPropertyText*>(copy);
+            ow_model::guardAccess(text, kManipulatorUnit, __LINE__, [&] { text->updateTextInDrawing(); });
         }
     }
     for (std::uint32_t i = 0; i < toRefresh.count(); ++i)

@@ -156,24 +156,7 @@ int zel_XAssignArea::createEntities()
             }
             appendHandle(handle);
             // The texts of the area get their handles and values from the host.
-            CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
-            vc_Collection<zel_UcString> texts;
-            for (std::size_t i = 0; entities && i < pPropertyTexts.size(); ++i)
-                ow_model::guardAccess(this, kAreaUnit, __LINE__, [&] {
-                    zel_XPropertyText* text = pPropertyTexts[i].as<zel_XPropertyText>();
-                    zel_UcString textHandle;
-                    zel_UcString shown;
-                    if (text && text->getTextAndHandle(textHandle, shown) == 1) {
-                        zel_UcString line = textHandle;
-                        line += zel_UcString(L";");
-                        line += shown;
-                        texts.append(new zel_UcString(line));
-                    }
-                });
-            if (entities && texts.count() != 0)
-                entities->setPropertyTextValues(texts);
-            for (uint32_t i = 0; i < texts.count(); ++i)
-                delete texts.at(i);
+            sendPropertyTextValues();
         }
     }
     for (std::size_t i = 0; i < pPropertyTexts.size(); ++i)

@@ -130,8 +130,13 @@ public:
     // nothing to do, 0 without entity interface or handle.
     int attachFlowSymbol(const zel_UcString& handle);
     // A marker that is no sub-graphic, of a connection line whose plant object has "FLOWDEF": the line's
-    // "FLOWSYM" becomes 0 (made when missing) and its flow symbols are updated; true. False otherwise.
+    // "FLOWSYM" becomes 0 (made when missing) and its flow symbols are updated, which makes both ends vertices
+    // of the line again; true. False otherwise.
     bool resetLineFlowSymbol();
+    // A flow-symbol marker about to be deleted goes back to its line: its handles are given up and the line
+    // resets its flow symbol. 1 when the line took it back (the caller keeps the marker), else 0; 0 for
+    // sub-graphics and markers without graphic.
+    int detachFlowSymbol();
     // A sub-graphic marker takes the entity of the handle as its own; 1 done, 0 not.
     int updateSubGraphic(const zel_UcString& handle);
 

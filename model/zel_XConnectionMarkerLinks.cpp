@@ -13,6 +13,8 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ObjectWithGraphic.h"
+#include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
@@ -343,6 +345,55 @@ int zel_XConnectionMarker::attachFlowSymbol(const zel_UcString& handle)
         result = 2;
     });
     return result;
+}
+
+bool zel_XConnectionMarker::resetLineFlowSymbol()
+{
+    if (isSubGraphic())
+        return false;
+    auto* line = dynamic_cast<zel_XConnection*>(objectGraphic());
+    zel_ObjectWithGraphic* owner = line ? line->graphicObject() : nullptr;
+    if (!owner)
+        return false;
+    zel_Property* definition = owner->getProperty(zel_UcString(L"FLOWDEF"));
+    if (!definition)
+        return false;
+    owner->deleteProperty(definition);
+    // Flow symbols off: the line takes its end markers back as vertices of its own entity.
+    line->setPropertyText(vc_String(L"FLOWSYM"), vc_String(L"0"), false);
+    line->updateFlowSymbols();
+    return true;
+}
+
+int zel_XConnectionMarker::detachFlowSymbol()
+{
+    if (isSubGraphic())
+        return 0;
+    zel_XObjectGraphic* graphic = objectGraphic();
+    if (!graphic)
+        return 0;
+    int result = 0;
+    ow_model::guardAccess(this, kLinksUnit, __LINE__, [&] {
+        if (!dynamic_cast<zel_XConnection*>(graphic))
+            return;
+        // The symbol's entity goes with the caller's delete; the line finds the vertex for the marker.
+        if (prepareChange()) {
+            pHandles.assign("");
+            noteChangeDone();
+        }
+        result = resetLineFlowSymbol() ? 1 : 0;
+    });
+    return result;
+}
+
+int zel_XConnectionMarker::updateSubGraphic(const zel_UcString& handle)
+{
+    if (!isSubGraphic() || handle.length() == 0 || !prepareChange())
+        return 0;
+    clearHandles();
+    appendHandle(handle);
+    noteChangeDone();
+    return 1;
 }
 
 void zel_XConnectionMarker::writeConnectionSetData(int number)

@@ -195,6 +195,12 @@ public:
     int disconnectMovedMarkers();
     // Writes the properties, tells the host the graphic changed and hands it the texts' values. 1.
     int updatePropertyTexts();
+    // The texts' values as "<text handle>;<shown text>", all in one call to the entity interface; nothing
+    // without it or when no text has an entity in order. The number handed over.
+    int sendPropertyTextValues();
+    // The text joins this graphic for the property name (leaving a former graphic) and takes its layer; nothing
+    // when this graphic may not change.
+    void addPropertyText(zel_XPropertyText* text, const zel_String& name);
     // Markers whose direction lies within a right angle of +X / -X / +Y / -Y go into the list of that axis. 1.
     int sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX, vc_Collection<zel_XConnectionMarker>& plusX,
                                vc_Collection<zel_XConnectionMarker>& plusY, vc_Collection<zel_XConnectionMarker>& minusY);

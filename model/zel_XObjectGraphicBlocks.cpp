@@ -20,6 +20,7 @@
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
 #include "zel_XConnectionMarker.h"
+#include "zel_XPropertyText.h"
 
 #include <unistd.h>
 
@@ -113,6 +114,12 @@ int zel_XObjectGraphic::createEntities()
         ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
             if (zel_XConnectionMarker* marker = pConnectionMarker[i].as<zel_XConnectionMarker>())
                 marker->attachSubEntity();
+        });
+    // Texts drawn inside the block take their entities there too.
+    for (std::size_t i = 0; i < pPropertyTexts.size(); ++i)
+        ow_model::guardAccess(this, kBlocksUnit, __LINE__, [&] {
+            if (zel_XPropertyText* text = pPropertyTexts[i].as<zel_XPropertyText>())
+                text->attachToBlockEntity();
         });
     return result;
 }

@@ -200,9 +200,50 @@ int zel_XObjectGraphic::updatePropertyTexts()
     CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     if (entities)
         entities->graphicChanged(this);
-    // The values the texts show are handed to the host by the property texts themselves, which read their
-    // display data; without the entity interface a text has none to give.
+    sendPropertyTextValues();
     return 1;
+}
+
+int zel_XObjectGraphic::sendPropertyTextValues()
+{
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!entities)
+        return 0;
+    vc_Collection<zel_UcString> values;
+    for (std::size_t i = 0; i < pPropertyTexts.size(); ++i)
+        ow_model::guardAccess(this, kSubObjectsUnit, __LINE__, [&] {
+            zel_XPropertyText* text = pPropertyTexts[i].as<zel_XPropertyText>();
+            zel_UcString handle;
+            zel_UcString shown;
+            if (!text || text->getTextAndHandle(handle, shown) != 1)
+                return;
+            zel_UcString line = handle;
+            line += zel_UcString(L";");
+            line += shown;
+            values.append(new zel_UcString(line));
+        });
+    const int sent = static_cast<int>(values.count());
+    // The list goes out even when the host throws: the texts are the caller's to free either way.
+    try {
+        if (sent != 0)
+            entities->setPropertyTextValues(values);
+    } catch (...) {
+        for (std::uint32_t i = 0; i < values.count(); ++i)
+            delete values.at(i);
+        throw;
+    }
+    for (std::uint32_t i = 0; i < values.count(); ++i)
+        delete values.at(i);
+    return sent;
+}
+
+void zel_XObjectGraphic::addPropertyText(zel_XPropertyText* text, const zel_String& name)
+{
+    if (!text || !prepareChange())
+        return;
+    text->attachTo(this, name);
+    text->applyLayerSettings();
+    noteChangeDone();
 }
 
 int zel_XObjectGraphic::sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX,

@@ -149,8 +149,7 @@ void zel_XPropertyText::changeHook(ObjectPairMap& pairs)
         auto* target = dynamic_cast<zel_XObjectGraphic*>(pairs.secondOf(sourceGraphic));
         if (!target)
             target = sourceGraphic;
-        attachTo(target, zel_String(vc_String(source->pUcPropertyName.asWChar()).asChar()));
-        applyLayerSettings();
+        target->addPropertyText(this, zel_String(vc_String(source->pUcPropertyName.asWChar()).asChar()));
         if (isSubGraphic())
             insertText();
     });
@@ -544,6 +543,28 @@ int zel_XPropertyText::insertText()
         }
     });
     return result;
+}
+
+int zel_XPropertyText::attachToBlockEntity()
+{
+    CadEntityInterface* entities = textEntityInterface();
+    if (!ow_UtilityContext::instance().cadApplication() || !entities || !isSubGraphic())
+        return 0;
+    zel_XObjectGraphic* graphic = objectGraphic();
+    if (!graphic)
+        return 0;
+    int found = 0;
+    ow_model::guardAccess(this, kTextUnit, __LINE__, [&] {
+        zel_UcString handle;
+        found = entities->findSubEntityByName(graphic->getQualifiedHandle(), pUcPropertyName, handle);
+        if (found && handle.length() == 0)
+            found = 0;
+        if (found) {
+            clearHandles();
+            appendHandle(handle);
+        }
+    });
+    return found;
 }
 
 bool zel_XPropertyText::convertPropertyName()

@@ -90,6 +90,9 @@ public:
     void takeOverEditedText();
     // The host makes the entity of a sub-graphic text: its answer, 0 when it was not asked.
     int insertText();
+    // A sub-graphic text takes the entity of its name inside its graphic's block as its only handle: nonzero
+    // when found; 0 without host or graphic, or when the text is not a sub-graphic.
+    int attachToBlockEntity();
     // Databases written before the wide texts: an empty wide name takes the narrow one, which is emptied.
     // False when the text may not change.
     bool convertPropertyName();

@@ -25,6 +25,7 @@
 #include "zel_XAssignArea.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
+#include "zel_XPropertyText.h"
 
 #include <algorithm>
 #include <string>
@@ -265,6 +266,61 @@ TEST_F(ManipulatorCadTest, TheProcessingRedrawsCopiesAndChangedGraphicsThenFinis
     ASSERT_FALSE(host.calls().empty());
     EXPECT_EQ(host.calls().back(), "finishUpdate");
     EXPECT_EQ(ObjectListHolder::objectList().count(), 0u);
+}
+
+// A text the user edited in the drawing: with the host the edit reaches the shown property; the text is listed
+// once however often it is reported. Without a host nothing is read and the property stays.
+TEST_F(ManipulatorCadTest, AnEditedTextReachesItsPropertyAndIsListedOnce)
+{
+    pump->setPropertyText(vc_String("TAG"), vc_String("P-101"), false);
+    for (bool withHost : {false, true}) {
+        SCOPED_TRACE(withHost ? "with host" : "without host");
+        manipulator.reset();
+        auto* text = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(graphicOf(pump),
+                                                                                         zel_String("TAG"));
+        const std::string entity = host.addEntity(0, 0, 0);
+        text->getHandles().assign(entity.c_str());
+        host.entity(entity).text = "P-202";
+        if (withHost)
+            host.attach();
+        host.clearCalls();
+        EXPECT_TRUE(manipulator.objectModified(text));
+        EXPECT_TRUE(manipulator.objectModified(text));
+        EXPECT_EQ(manipulator.propertyTexts().count(), 1u);
+        EXPECT_EQ(std::wstring(pump->getPropertyValue(L"TAG").asWChar()), withHost ? L"P-202" : L"P-101");
+        const bool read = std::any_of(host.calls().begin(), host.calls().end(),
+                                      [](const std::string& call) { return call.rfind("readText", 0) == 0; });
+        EXPECT_EQ(read, withHost);
+        host.detach();
+        pump->setPropertyText(vc_String("TAG"), vc_String("P-101"), false);
+    }
+}
+
+// The entity the host copied for a text still shows what the source showed when it was copied; the processing
+// writes the copy's own text into it (only with a host).
+TEST_F(ManipulatorCadTest, CopiedTextsWriteTheirTextIntoTheirEntities)
+{
+    ApprovingHooks hooks;
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    pump->setPropertyText(vc_String("TAG"), vc_String("P-101"), false);
+    zel_XObjectGraphic* source = graphicOf(pump);
+    auto* sourceText = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(source, zel_String("TAG"));
+    for (bool withHost : {false, true}) {
+        SCOPED_TRACE(withHost ? "with host" : "without host");
+        manipulator.reset();
+        auto* copy = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(source, zel_String("TAG"));
+        const std::string entity = host.addEntity(5, 0, 0);
+        copy->getHandles().assign(entity.c_str());
+        host.entity(entity).text = "stale";
+        if (withHost)
+            host.attach();
+        host.clearCalls();
+        ASSERT_TRUE(manipulator.addCopyPair(sourceText, copy));
+        EXPECT_TRUE(manipulator.processEvents(true));
+        EXPECT_EQ(host.entity(entity).text, withHost ? "P-101" : "stale");
+        EXPECT_EQ(hostWasTold("writeText " + entity + " \"P-101\""), withHost);
+        host.detach();
+    }
 }
 
 TEST_F(ManipulatorCadTest, TouchedConnectionsAreUpdatedOnlyInADrawingWithAHost)

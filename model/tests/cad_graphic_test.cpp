@@ -21,6 +21,7 @@
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
+#include "zel_XPropertyText.h"
 
 #include <gtest/gtest.h>
 
@@ -720,6 +721,62 @@ TEST_F(CadGraphicTest, TheBlockIsInsertedAndBecomesTheGraphicsOnlyEntity)
     const std::string before = g->getHandles().asChar();
     EXPECT_EQ(g->createEntities(), 0);
     EXPECT_EQ(before, g->getHandles().asChar());
+    ::unsetenv("BIB_PATH");
+    vc_Environment::reload();
+}
+
+// Texts drawn inside a graphic's block find their entities there by their property name, whether or not the
+// block could be inserted; texts of their own and texts the block lacks keep theirs.
+TEST_F(CadGraphicTest, TextsInsideTheBlockTakeTheirEntitiesThere)
+{
+    ::setenv("BIB_PATH", "/lib/voskare", 1);
+    vc_Environment::reload();
+    zel_XObjectGraphic* g = graphic(world("ZEL-PUMP"), 2);
+    auto* inside = make<zel_XPropertyText>(g, zel_String("TAG"));
+    auto* lacking = make<zel_XPropertyText>(g, zel_String("NOT_IN_BLOCK"));
+    auto* own = make<zel_XPropertyText>(g, zel_String("TAG"));
+    inside->setSubGraphic(true);
+    lacking->setSubGraphic(true);
+    auto resetHandles = [&] {
+        inside->getHandles().assign("T_OLD");
+        lacking->getHandles().assign("L_OLD");
+        own->getHandles().assign("O_OLD");
+    };
+    const std::string tagEntity = host.addEntity(0, 0, 0);
+    host.entity(tagEntity).name = "TAG";
+
+    struct Case {
+        const char* label;
+        bool attached;
+        bool blockFails;
+        int result;
+        std::string inside;  // the sub-graphic text's handles afterwards
+    };
+    const Case cases[] = {
+        {"no host", false, false, 0, "T_OLD"},
+        {"the block inserted", true, false, 1, tagEntity},
+        {"the block refused", true, true, 0, tagEntity},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        resetHandles();
+        if (c.attached)
+            host.attach();
+        else
+            host.detach();
+        if (c.blockFails)
+            host.failing.insert("insertBlock");
+        put(g, "P_blockfilename", "\\SYM\\PUMP.dwg");
+        EXPECT_EQ(g->createEntities(), c.result);
+        EXPECT_EQ(inside->getHandles().asChar(), c.inside);
+        EXPECT_STREQ(lacking->getHandles().asChar(), "L_OLD");
+        EXPECT_STREQ(own->getHandles().asChar(), "O_OLD");
+        host.failing.clear();
+    }
+    // The text finds nothing without a graphic.
+    auto* loose = make<zel_XPropertyText>();
+    loose->setSubGraphic(true);
+    EXPECT_EQ(loose->attachToBlockEntity(), 0);
     ::unsetenv("BIB_PATH");
     vc_Environment::reload();
 }

@@ -582,6 +582,112 @@ TEST_F(ConnectionLineTest, RemovingASymbolNeedsTheEntityInterfaceAndNothingIfAVe
     EXPECT_FALSE(start->isSubGraphic());
 }
 
+// A flow-symbol marker about to be deleted goes back to its line only when the line's object states a flow:
+// the line switches its symbols off and the marker becomes the end vertex again (with a host). The symbol's
+// entity is left to the caller's delete.
+TEST_F(ConnectionLineTest, AFlowSymbolAboutToBeDeletedGoesBackToItsLine)
+{
+    enum Graphic { None, PlainGraphic, Line };
+    struct Case {
+        const char* label;
+        Graphic graphic;
+        bool subGraphic;
+        bool flowDefinition;
+        bool attached;
+        int result;
+        const char* handlesAfter;  // "vertex": the line's end vertex; "symbol": unchanged
+        const char* flowSymbol;    // the line's "FLOWSYM" afterwards ("<none>": never set)
+    };
+    const Case cases[] = {
+        {"a vertex of the line", Line, true, true, true, 0, "vertex", "<none>"},
+        {"a marker without graphic", None, false, true, true, 0, "symbol", "<none>"},
+        {"a marker of another graphic", PlainGraphic, false, true, true, 0, "symbol", "<none>"},
+        {"a line whose object states no flow", Line, false, false, true, 0, "", "<none>"},
+        {"a line with a flow", Line, false, true, true, 1, "vertex", "0"},
+        {"a line with a flow, no host", Line, false, true, false, 1, "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        zel_XConnection* l = drawnLine();
+        if (c.flowDefinition)
+            put(owner, "FLOWDEF", "2");
+        const std::string vertex = std::string(l->getHandles().word(0).asChar()) + ":-1";
+        zel_XConnectionMarker* m = end;
+        if (c.graphic == None) {
+            m = make<zel_XConnectionMarker>();
+        } else if (c.graphic == PlainGraphic) {
+            m = make<zel_XConnectionMarker>();
+            (make<zel_XObjectGraphic>()->*(&LineFields::pConnectionMarker)).add(m);
+        }
+        std::string symbol = vertex;
+        if (!c.subGraphic) {
+            symbol = host.addEntity(1000, 2000, 0);
+            m->setSubGraphic(false);
+            m->getHandles().assign(symbol.c_str());
+        }
+        if (!c.attached)
+            host.detach();
+        host.clearCalls();
+        EXPECT_EQ(m->detachFlowSymbol(), c.result);
+        const std::string expected = std::string(c.handlesAfter) == "vertex"   ? vertex
+                                     : std::string(c.handlesAfter) == "symbol" ? symbol
+                                                                               : c.handlesAfter;
+        EXPECT_EQ(m->getHandles().asChar(), expected);
+        EXPECT_EQ(m->isSubGraphic(), expected == vertex);
+        EXPECT_EQ(text(l, L"FLOWSYM"), c.flowSymbol);
+        EXPECT_EQ(host.transcript().find("eraseEntity"), std::string::npos) << host.transcript();
+        if (!c.subGraphic)
+            EXPECT_TRUE(host.exists(symbol));
+    }
+}
+
+// A symbol the user erased at the end of a line that stays: the line's flow symbols go off ("FLOWSYM" made
+// when missing), the symbol's entity is erased and the end is a vertex again; no flow, no reset.
+TEST_F(ConnectionLineTest, AnErasedSymbolSwitchesTheLinesFlowSymbolsOff)
+{
+    for (bool flow : {true, false}) {
+        SCOPED_TRACE(flow ? "a line with a flow" : "a line without one");
+        zel_XConnection* l = drawnLine();
+        if (flow)
+            put(owner, "FLOWDEF", "1");
+        const std::string symbol = host.addEntity(1000, 2000, 0);
+        end->setSubGraphic(false);
+        end->getHandles().assign(symbol.c_str());
+        EXPECT_EQ(text(l, L"FLOWSYM"), "<none>");
+        EXPECT_EQ(end->resetLineFlowSymbol(), flow);
+        EXPECT_EQ(text(l, L"FLOWSYM"), flow ? "0" : "<none>");
+        EXPECT_EQ(end->isSubGraphic(), flow);
+        EXPECT_EQ(host.exists(symbol), !flow);
+        EXPECT_FALSE(start->resetLineFlowSymbol());  // a vertex has no symbol to lose
+    }
+}
+
+// A sub-graphic marker whose entity the host replaced takes the new handle; other markers and empty handles
+// change nothing.
+TEST_F(ConnectionLineTest, ASubGraphicMarkerTakesTheReplacedEntity)
+{
+    struct Case {
+        const char* label;
+        bool subGraphic;
+        const wchar_t* handle;
+        int result;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a sub-graphic marker", true, L"N7", 1, "N7"},
+        {"an empty handle", true, L"", 0, "OLD"},
+        {"a marker of its own", false, L"N7", 0, "OLD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* m = make<zel_XConnectionMarker>();
+        m->setSubGraphic(c.subGraphic);
+        m->getHandles().assign("OLD");
+        EXPECT_EQ(m->updateSubGraphic(zel_UcString(c.handle)), c.result);
+        EXPECT_STREQ(m->getHandles().asChar(), c.after);
+    }
+}
+
 TEST_F(ConnectionLineTest, AHostOfKindOneChangesTheEndTextOnlyWhenItsFunctionSucceeds)
 {
     struct Case {

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct SchematicEntryFields : ow_GraphicEntry {
 };
 struct SchematicKeyFields : zel_GraphicKey {
     using zel_GraphicKey::pReal;
+};
+struct SchematicGraphicTexts : zel_XObjectGraphic {
+    using zel_XObjectGraphic::pPropertyTexts;
 };
 struct SchematicLineFields : zel_XConnection {
     using zel_XConnection::pPolyline;
@@ -437,6 +441,109 @@ std::shared_ptr<zel_PolyLine> square(double side, bool clockwise, bool closed = 
     for (std::size_t i = 0; i < edges; ++i)
         outline->append(new zel_Line(corners[i], corners[(i + 1) % 4]));
     return outline;
+}
+
+// --- property texts at their graphic ------------------------------------------------------------------------
+
+// The graphic hands the host the shown text of every text with an entity in order, in one call; a text without
+// entity, a drawing whose entities are out of order or a missing host send nothing.
+TEST_F(SchematicGraphicsTest, AGraphicHandsTheHostItsTextsValuesInOneCall)
+{
+    zel_ObjectWithGraphic* object = pipe();
+    zel_XObjectGraphic* graphic = graphicOf(object);
+    zel_XPropertyText* length = textOf(graphic, "LENGTH");
+    length->setUserFormat(zel_String("mm"), 1, 1);
+    zel_XPropertyText* tag = textOf(graphic, "TAG");
+    makeIn<zel_XPropertyText>(project(), graphic, zel_String("TAG"));  // never drawn
+    const std::string lengthEntity = length->getHandles().word(0).asChar();
+    const std::string tagEntity = tag->getHandles().word(0).asChar();
+
+    struct Case {
+        const char* label;
+        bool attached;
+        int entitiesValid;
+        std::string sent;  // the one setPropertyTextValues line; empty: none
+    };
+    const Case cases[] = {
+        {"no host", false, 1, ""},
+        {"entities out of order", true, 0, ""},
+        {"texts in order", true, 1,
+         "setPropertyTextValues " + lengthEntity + ";250.0 mm | " + tagEntity + ";P-101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.attached)
+            host.attach();
+        else
+            host.detach();
+        host.entitiesValid = c.entitiesValid;
+        host.clearCalls();
+        EXPECT_EQ(graphic->updatePropertyTexts(), 1);
+        std::vector<std::string> sent;
+        for (const std::string& call : host.calls())
+            if (call.rfind("setPropertyTextValues", 0) == 0)
+                sent.push_back(call);
+        if (c.sent.empty()) {
+            EXPECT_TRUE(sent.empty()) << sent.front();
+            if (!c.attached)
+                EXPECT_TRUE(host.calls().empty()) << host.transcript();
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << host.transcript();
+        EXPECT_EQ(sent.front(), c.sent);
+        EXPECT_EQ(host.entity(lengthEntity).text, "250.0 mm");
+        // The host hears of the changed graphic before it gets the values.
+        const auto changed = std::find(host.calls().begin(), host.calls().end(), "graphicChanged");
+        const auto values = std::find(host.calls().begin(), host.calls().end(), c.sent);
+        EXPECT_LT(changed, values);
+    }
+    host.entitiesValid = 1;
+    // A host that fails while taking the values: the failure reaches the caller and the list is freed.
+    host.throwing.insert("setPropertyTextValues");
+    EXPECT_THROW(graphic->updatePropertyTexts(), std::runtime_error);
+    host.throwing.clear();
+}
+
+// Adding a text to a graphic moves it there under the new name (both links reported) and gives its entity the
+// value it now shows and its layer; without a host only the stored links change.
+TEST_F(SchematicGraphicsTest, AddingATextMovesItAndGivesItItsLayer)
+{
+    zel_ObjectWithGraphic* object = pipe();
+    zel_XObjectGraphic* first = graphicOf(object);
+    zel_XObjectGraphic* second = graphicOf(object);
+    zel_XPropertyText* text = textOf(first, "LENGTH");
+    const std::string entity = text->getHandles().word(0).asChar();
+
+    for (bool attached : {true, false}) {
+        SCOPED_TRACE(attached ? "with the host" : "without a host");
+        zel_XObjectGraphic* from = text->objectGraphic();
+        zel_XObjectGraphic* to = from == first ? second : first;
+        const char* name = attached ? "TAG" : "LENGTH";
+        if (attached)
+            host.attach();
+        else
+            host.detach();
+        host.clearCalls();
+        notices();
+        to->addPropertyText(text, zel_String(name));
+        EXPECT_EQ(text->objectGraphic(), to);
+        EXPECT_EQ(cadtest::narrow(text->name()), name);
+        EXPECT_FALSE((from->*(&SchematicGraphicTexts::pPropertyTexts)).contains(text));
+        EXPECT_TRUE((to->*(&SchematicGraphicTexts::pPropertyTexts)).contains(text));
+        const std::vector<std::string> moved = notices();
+        EXPECT_NE(std::find(moved.begin(), moved.end(), "link- 16"), moved.end());
+        EXPECT_NE(std::find(moved.begin(), moved.end(), "link+ 16"), moved.end());
+        if (attached) {
+            EXPECT_EQ(host.entity(entity).text, "P-101");
+            // The layer step rewrote the entity and asked for the layer data (no layer table here: no layer).
+            EXPECT_NE(host.transcript().find("writeText " + entity + " \"P-101\""), std::string::npos)
+                << host.transcript();
+            EXPECT_NE(host.transcript().find("layerDataEnabled"), std::string::npos) << host.transcript();
+        } else {
+            EXPECT_TRUE(host.calls().empty()) << host.transcript();
+        }
+    }
+    second->addPropertyText(nullptr, zel_String("TAG"));  // nothing to add
 }
 
 class AssignAreaTest : public SchematicGraphicsTest {

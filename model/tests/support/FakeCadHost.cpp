@@ -923,6 +923,37 @@ void FakeCadHost::graphicChanged(zel_ObjectWithGraphic*, zel_XObjectGraphic*, co
     record("graphicChanged", narrow(oldHandle));
 }
 
+// --- property texts of object graphics ----------------------------------------------------------------------
+
+void FakeCadHost::setPropertyTextValues(const vc_Collection<zel_UcString>& texts)
+{
+    std::string joined;
+    for (std::uint32_t i = 0; i < texts.count(); ++i) {
+        const std::string line = texts.at(i) ? narrow(*texts.at(i)) : std::string("(null)");
+        joined += (i ? " | " : "") + line;
+        const std::size_t separator = line.find(';');
+        if (separator != std::string::npos)
+            if (Entity* e = find(zel_UcString(line.substr(0, separator).c_str())))
+                e->text = line.substr(separator + 1);
+    }
+    record("setPropertyTextValues", joined);
+}
+
+int FakeCadHost::findSubEntityByName(const zel_UcString& graphicHandle, const zel_UcString& name,
+                                     zel_UcString& handle)
+{
+    record("findSubEntityByName", narrow(graphicHandle) + " \"" + narrow(name) + "\"");
+    if (!answer("findSubEntityByName", 1))
+        return 0;
+    const std::string wanted = narrow(name);
+    for (const auto& [entityHandle, entity] : m_entities)
+        if (!wanted.empty() && entity.name == wanted) {
+            handle = entityHandle.c_str();
+            return 1;
+        }
+    return 0;
+}
+
 void expectGolden(const std::string& name, const std::string& text)
 {
     const std::string path = std::string(CAD_HOST_GOLDEN) + "/" + name;

@@ -256,6 +256,13 @@ public:
     void readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
                               zel_XObjectGraphic* graphic) override;
 
+    // --- property texts of object graphics: their values in one call, their entities inside a block ----------
+    // Recorded with the texts joined by " | "; each "<handle>;<text>" also becomes that entity's text.
+    void setPropertyTextValues(const vc_Collection<zel_UcString>& texts) override;
+    // The entity whose name is the name (set by a test or by insertNamedMarker): its handle, 1; else 0.
+    int findSubEntityByName(const zel_UcString& graphicHandle, const zel_UcString& name,
+                            zel_UcString& handle) override;
+
 private:
     // Records the line; throws when the operation is to throw.
     void record(const std::string& operation, const std::string& rest);
