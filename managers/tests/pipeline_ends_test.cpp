@@ -260,15 +260,21 @@ TEST_F(PipelineEndsTest, TheEndsAreTheObjectsMetOnlyAtOneSideOfTheRuns)
          }},
         {"no runs: no ends", [] { return Ends{{}, {}, L"", L""}; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        pipeline = make("ZEL-PLIN", L"PL");
-        const Ends expected = c.build();
-        const Ends found = ends();
-        EXPECT_EQ(found.start, expected.start);
-        EXPECT_EQ(found.end, expected.end);
-        EXPECT_EQ(found.startPoint, expected.startPoint);
-        EXPECT_EQ(found.endPoint, expected.endPoint);
+    // A command system that knows no path changes nothing.
+    PathCommands noPaths;
+    for (VirtualCmdSystem* commands : {static_cast<VirtualCmdSystem*>(nullptr), static_cast<VirtualCmdSystem*>(&noPaths)}) {
+        SCOPED_TRACE(commands ? "with a command system" : "without a command system");
+        ow_GlobalContext::instance().setCmdSystem(commands);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            pipeline = make("ZEL-PLIN", L"PL");
+            const Ends expected = c.build();
+            const Ends found = ends();
+            EXPECT_EQ(found.start, expected.start);
+            EXPECT_EQ(found.end, expected.end);
+            EXPECT_EQ(found.startPoint, expected.startPoint);
+            EXPECT_EQ(found.endPoint, expected.endPoint);
+        }
     }
 }
 
