@@ -355,6 +355,40 @@ TEST_F(PipelineEndsTest, KeepInDrawingsDropsObjectsWithGraphicsElsewhere)
     EXPECT_EQ(host.keepInDrawings(path, drawings), 0u);
 }
 
+TEST_F(PipelineEndsTest, EachConnectionGivesItsPartnerAndItsPointNamesInStep)
+{
+    zel_WorldObject* valve = make("ZEL-VALV", L"V");
+    zel_WorldObject* a = make("ZEL-PRUN", L"A");
+    zel_WorldObject* b = make("ZEL-PRUN", L"B");
+    zel_ConnectionPoint* in = point(valve, "1", OPEN);
+    point(valve, "3", OPEN);  // not connected: nothing
+    zel_ConnectionPoint* out = point(valve, "2", OPEN);
+    in->connect(point(a, "X", OPEN));
+    in->connect(point(b, "Y", OPEN));
+    out->connect(point(a, "Z", OPEN));
+
+    vc_Collection<zel_PropertyObject> partners;
+    vc_Collection<vc_TokenString> texts;
+    valve->connectedObjects(partners, texts);
+    EXPECT_EQ(listOf(partners), (Objects{a, b, a}));
+    std::vector<std::wstring> lines;
+    for (uint32_t i = 0; i < texts.count(); ++i)
+        lines.push_back(texts.at(i)->asWChar());
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"1;X", L"1;Y", L"2;Z"}));
+    ASSERT_EQ(texts.count(), 3u);
+    EXPECT_EQ(std::wstring(texts.at(2)->word(1).asWChar()), L"Z");
+    texts.clearAndDestroy();
+
+    // A point without a name still gives its partner's as the second word.
+    zel_WorldObject* unnamed = make("ZEL-VALV", L"U");
+    point(unnamed, "", OPEN)->connect(point(b, "W", OPEN));
+    unnamed->connectedObjects(partners, texts);
+    ASSERT_EQ(texts.count(), 1u);
+    EXPECT_EQ(std::wstring(texts.at(0)->word(0).asWChar()), L"");
+    EXPECT_EQ(std::wstring(texts.at(0)->word(1).asWChar()), L"W");
+    texts.clearAndDestroy();
+}
+
 // --- the markers -----------------------------------------------------------------------------------------------
 
 class PipelineMarkersTest : public PipelineEndsTest {
