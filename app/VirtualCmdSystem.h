@@ -3,8 +3,12 @@
 // interface reach it, through ow_GlobalContext::cmdSystem (null while no
 // command system is installed; callers then skip the command). The command
 // framework supplies the implementation; each operation here answers as a
-// command system that cannot run it.
+// command system that cannot run it. (The command framework's own
+// descriptions call the accessor ow_GlobalContext::commandSystem.)
 
+#include "vc_Collection.h"
+
+class vc_TokenString;
 class zel_PropertyObject;
 
 class VirtualCmdSystem {
@@ -16,4 +20,15 @@ public:
 
     // Runs the assign-all command for the two objects, in that order.
     virtual void assignAll(zel_PropertyObject* /*object*/, zel_PropertyObject* /*other*/) {}
+
+    // The connection paths between start and end over objects whose type
+    // codes are the words of types: one new collection per path, holding the
+    // path's objects, appended to paths (the caller owns the collections,
+    // not the objects). A start or end that is null or no object with
+    // graphics gives no path.
+    virtual void searchConnectionPath(zel_PropertyObject* /*start*/, zel_PropertyObject* /*end*/,
+                                      const vc_TokenString& /*types*/,
+                                      vc_Collection<vc_Collection<zel_PropertyObject>>& /*paths*/)
+    {
+    }
 };

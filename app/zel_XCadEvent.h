@@ -37,6 +37,7 @@ class zel_Point;
 class zel_PropertyObject;
 class zel_String;
 class zel_UcString;
+class vc_String;
 class zel_XCadObject;
 class zel_XObjectGraphic;
 
@@ -423,6 +424,43 @@ public:
     // The project database name from the side file or the stores; empty
     // without one.
     zel_UcString drawingProjectDbName(int drawing);
+
+    // --- pipeline start and end objects (model/zel_XCadEventPipelineEnds.cpp) ---------------------
+    //
+    // A pipeline ("ZEL-PLIN") records the plant objects at which it starts and ends through a start
+    // marker ("QBR-FROM") and an end marker ("QBR-TO") that it holds as COMPOSITE sub objects; each end
+    // object holds its marker as a STRUCTURE sub object, and the marker's "CPNO" names the connection
+    // point at which the end object is connected. Offered to the host; no host call is made.
+
+    // Works the ends out anew from the connections of the pipe runs of the pipeline above object and
+    // creates the missing markers; with "PL_FROMTO_RECALC" "1", existing markers are re-linked too.
+    // False without a type manager or a pipeline above the object.
+    bool recalculatePipelineEnds(zel_PropertyObject* object);
+    // Makes the given objects the pipeline's start and end objects. False for a null pipeline or one
+    // without a type manager.
+    bool setPipelineEnds(zel_PropertyObject* pipeline, vc_Collection<zel_PropertyObject> startObjects,
+                         vc_Collection<zel_PropertyObject> endObjects);
+    // The objects at the start and end of the pipeline's runs and the connection point names (first
+    // word of the connection's text) at which the first of each list meets a run; all empty when none.
+    void findPipelineEnds(zel_PropertyObject* pipeline, vc_Collection<zel_PropertyObject>& startObjects,
+                          vc_Collection<zel_PropertyObject>& endObjects, vc_String& startPoint, vc_String& endPoint);
+    // The object drops the marker as its STRUCTURE sub object; false when either is null.
+    bool unlinkFromEnd(zel_PropertyObject* marker, zel_PropertyObject* object);
+    // Each object takes the marker as its STRUCTURE sub object; false for no marker or no object.
+    bool linkToEnd(zel_PropertyObject* marker, const vc_Collection<zel_PropertyObject>& objects);
+    // The pipeline's start (or end) marker, made when it has none, linked below the pipeline and the
+    // objects, with "CPNO" set to pointName when one is given. False for no objects or no pipeline, or
+    // when no marker could be found or made.
+    bool attachEndObjects(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObject* pipeline,
+                          const vc_String* pointName, bool isStart);
+    // The first start and end markers below the pipeline at any depth; null when absent.
+    void existingEndMarkers(zel_PropertyObject* pipeline, zel_PropertyObject*& startMarker,
+                            zel_PropertyObject*& endMarker);
+    // Removes cross-reference markers ("ZEL-CREF") and "ZEL-MCNS" objects from the list.
+    void dropConnectionMarkers(vc_Collection<zel_PropertyObject>& objects);
+    // Removes from the path each object with graphics none of whose graphics lies in one of the
+    // drawings; the number removed.
+    uint32_t keepInDrawings(vc_Collection<zel_PropertyObject>& path, const vc_Collection<zel_PropertyObject>& drawings);
 
     // The kind number the CAD side stored in the application object; 0
     // unless the host sets another.

@@ -575,6 +575,17 @@ void ow_GraphicEntry::deletePropertyAssignments()
 
 void ow_GraphicEntry::getVariantDefinition(vc_Collection<vc_TokenString>& lines)
 {
+    definitionLines(lines);
+    for (std::size_t i = 0; i < tokenCount(Tokens::Variants); ++i) {
+        ow_model::guardAccess(this, kGraphicEntryUnit, __LINE__, [&] {
+            if (zel_TokenString* token = tokenAt(Tokens::Variants, i))
+                lines.append(new vc_TokenString(vc_String(token->asChar()), vc_String(token->separator().asChar())));
+        });
+    }
+}
+
+void ow_GraphicEntry::definitionLines(vc_Collection<vc_TokenString>& lines)
+{
     vc_String joined;
     const std::size_t n = tokenCount(Tokens::Assignments);
     for (std::size_t i = 0; i < n; ++i) {
@@ -605,12 +616,6 @@ void ow_GraphicEntry::getVariantDefinition(vc_Collection<vc_TokenString>& lines)
     header += L";";
     header += pObjectType.asChar();
     lines.append(new vc_TokenString(header, vc_String(L";")));
-    for (std::size_t i = 0; i < tokenCount(Tokens::Variants); ++i) {
-        ow_model::guardAccess(this, kGraphicEntryUnit, __LINE__, [&] {
-            if (zel_TokenString* token = tokenAt(Tokens::Variants, i))
-                lines.append(new vc_TokenString(vc_String(token->asChar()), vc_String(token->separator().asChar())));
-        });
-    }
 }
 
 void ow_GraphicEntry::setVariantDefinition(const vc_Collection<vc_TokenString>& lines)

@@ -116,9 +116,13 @@ public:
 
     // --- variant definition -------------------------------------------------------------------------------
 
-    // The header line (";"-separated: reality, view type, file, type keyword, three scales "%.20lf", the
-    // default mark, user layer, the assignments joined by ".", object type), then the variant lines.
+    // The definition line, then the variant lines.
     void getVariantDefinition(vc_Collection<vc_TokenString>& lines);
+    // Appends the entry's description of itself, one new ";"-separated line the caller owns: reality,
+    // view type, file, type keyword, three scales "%.20lf", the default mark "1" or "0", user layer, the
+    // property assignments joined by ".", object type. It heads the variant text, so a reader of
+    // variant texts skips it.
+    void definitionLines(vc_Collection<vc_TokenString>& lines);
     // Replaces the variant lines by those of such a text; its first line (the header) is skipped.
     void setVariantDefinition(const vc_Collection<vc_TokenString>& lines);
     void addVariantDefinitionLine(zel_TokenString* line);

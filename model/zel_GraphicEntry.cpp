@@ -198,6 +198,12 @@ void zel_GraphicEntry::getVariantDefinition(vc_Collection<vc_TokenString>& lines
         m_entry->getVariantDefinition(lines);
 }
 
+void zel_GraphicEntry::appendDefinition(vc_Collection<vc_TokenString>& lines) const
+{
+    if (m_entry)
+        m_entry->definitionLines(lines);
+}
+
 vc_String zel_GraphicEntry::timestamp() const
 {
     if (!m_entry)

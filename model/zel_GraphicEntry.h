@@ -55,12 +55,15 @@ public:
     // Releases every handle of the collection, the last first, and empties it; false when one failed.
     static bool deleteAll(vc_Collection<zel_GraphicEntry>& handles);
 
-    // --- reading: only entry, timestamp, getVariantDefinition, the exchange texts, hasExchangeRule and
+    // --- reading: only entry, timestamp, getVariantDefinition, appendDefinition, the exchange texts, hasExchangeRule and
     // operator== accept a handle without entry --------------------------------------------------------
 
     ow_GraphicEntry* entry() const { return m_entry; }
     ow_GraphicEntryManager* manager() const { return m_manager; }
     zel_ObjectWithGraphic* owner() const { return m_owner; }
+    // The object whose link follows the entry's copy-on-write changes; null for none. The link itself is
+    // not touched.
+    void setOwner(zel_ObjectWithGraphic* owner) { m_owner = owner; }
     const zel_GraphicKey& graphicKey() const;
     const zel_UcString& graphicFileName() const;
     int graphicType() const;
@@ -78,6 +81,8 @@ public:
     // The entry's own token strings, not copies; the count.
     int getPropertyAssignments(vc_Collection<zel_TokenString>& assignments) const;
     void getVariantDefinition(vc_Collection<vc_TokenString>& lines) const;
+    // The entry's definition line (ow_GraphicEntry::definitionLines) appended; nothing without entry.
+    void appendDefinition(vc_Collection<vc_TokenString>& lines) const;
     // The value text of the entry's "P_timestamp"; empty without entry or value.
     vc_String timestamp() const;
     // Null without entry.

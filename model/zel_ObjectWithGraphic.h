@@ -189,6 +189,10 @@ public:
     // For an object with graphics: resets the "CONNECTION_" value and the values taken over of every point
     // that has neither partner nor marker.
     void resetUnconnectedPointProperties();
+    // One entry per connection at the object's points, in the order of the points and their partners:
+    // the partner's owner and, in step with it, a new text "<own point name>;<partner point name>" that
+    // the caller owns. A partner or owner that cannot be read is reported and left out.
+    void connectedObjects(vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_TokenString>& texts);
     // Connects the point of the first name of first with the point of the second name of second; a missing
     // point is made. False when a point cannot be had.
     static bool connectAtNamedPoints(zel_ObjectWithGraphic* first, const zel_String& firstName,

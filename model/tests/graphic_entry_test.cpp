@@ -664,3 +664,91 @@ TEST_F(GraphicEntryHandleTest, ChangedLinksAndEntriesReadBackInANewSession)
 }
 
 }  // namespace
+
+TEST_F(GraphicEntryHandleTest, TheDefinitionLineDescribesTheEntryAndIsAppendedAfterWhatTheListHolds)
+{
+    const std::wstring scales = L"1.00000000000000000000;1.00000000000000000000;1.00000000000000000000;";
+    struct Case {
+        const char* name;
+        const wchar_t* layer;
+        std::vector<const char*> assignments;
+        bool isDefault;
+        std::wstring line;
+    };
+    const std::vector<Case> cases = {
+        {"one assignment", L"L1", {"TAG;P_name"}, false,
+         L"SYMBOL;PID;\\SYM\\PUMP.dwg;BLOCK;" + scales + L"0;L1;TAG;P_name;ZEL-PUMP"},
+        {"assignments joined by a dot", L"L2", {"TAG;P_name", "DN;P_dn"}, false,
+         L"SYMBOL;PID;\\SYM\\PUMP.dwg;BLOCK;" + scales + L"0;L2;TAG;P_name.DN;P_dn;ZEL-PUMP"},
+        {"no assignment, the default entry", L"", {}, true,
+         L"SYMBOL;PID;\\SYM\\PUMP.dwg;BLOCK;" + scales + L"1;;;ZEL-PUMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ow_GraphicEntry* working = pump(c.layer, c.assignments);
+        working->setDefaultEntry(c.isDefault);
+        working->addVariantDefinitionLine(new zel_TokenString("D=100|L=200", "|"));
+        ow_GraphicEntry* entry = shared(working);
+        zel_GraphicEntry handle(entry, manager, nullptr);
+        vc_Collection<vc_TokenString> lines;
+        lines.append(new vc_TokenString(vc_String(L"before"), vc_String(L";")));
+        handle.appendDefinition(lines);
+        // One line, after the one the list held; the variant lines stay out.
+        ASSERT_EQ(lines.count(), 2u);
+        EXPECT_EQ(std::wstring(lines.at(0)->asWChar()), L"before");
+        EXPECT_EQ(std::wstring(lines.at(1)->asWChar()), c.line);
+        EXPECT_EQ(std::wstring(lines.at(1)->token().asWChar()), L";");
+        // It is the line the variant text begins with, so a reader of that text skips it.
+        vc_Collection<vc_TokenString> variant;
+        handle.getVariantDefinition(variant);
+        ASSERT_EQ(variant.count(), 2u);
+        EXPECT_EQ(std::wstring(variant.at(0)->asWChar()), c.line);
+        variant.clearAndDestroy();
+        lines.clearAndDestroy();
+    }
+    zel_GraphicEntry none;
+    vc_Collection<vc_TokenString> lines;
+    none.appendDefinition(lines);
+    EXPECT_EQ(lines.count(), 0u);
+}
+
+TEST_F(GraphicEntryHandleTest, AnOwnerSetLaterHasItsLinkFollowTheElementName)
+{
+    ow_GraphicEntry* common = shared(pump());
+    zel_WorldObject* owner = linkedTo(common);
+    zel_WorldObject* other = linkedTo(common);
+
+    // Without owner only the handle's own entry changes.
+    zel_GraphicEntry handle(common, manager, nullptr);
+    EXPECT_EQ(handle.owner(), nullptr);
+    handle.setGraphicElementName(zel_String("VALVE"));
+    ow_GraphicEntry* valve = handle.entry();
+    EXPECT_NE(valve, common);
+    EXPECT_STREQ(handle.graphicElementName().asChar(), "VALVE");
+    EXPECT_STREQ(common->getGraphicElementName().asChar(), "PUMP");
+    EXPECT_THAT(linkedEntries(owner), ElementsAre(loidOf(common)));
+
+    struct Step {
+        const char* name;
+        zel_ObjectWithGraphic* owner;
+        const char* elementName;
+        ow_GraphicEntry* ownersEntry;  // the entry the owner links afterwards
+    };
+    handle = zel_GraphicEntry(common, manager, nullptr);
+    const std::vector<Step> steps = {
+        {"the owner set: its link moves", owner, "VALVE", valve},
+        {"the same name: the same entry, nothing moves", owner, "VALVE", valve},
+        {"back to the first name: back to the shared entry", owner, "PUMP", common},
+        {"the owner taken away: its link stays", nullptr, "VALVE", common},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        handle.setOwner(s.owner);
+        EXPECT_EQ(handle.owner(), s.owner);
+        handle.setGraphicElementName(zel_String(s.elementName));
+        EXPECT_STREQ(handle.graphicElementName().asChar(), s.elementName);
+        EXPECT_THAT(linkedEntries(owner), ElementsAre(loidOf(s.ownersEntry)));
+        EXPECT_THAT(linkedEntries(other), ElementsAre(loidOf(common)));
+    }
+    EXPECT_EQ(handle.isDefaultEntry(), false);
+}
