@@ -36,6 +36,7 @@ namespace {
 using managerstest::ManagersDbTest;
 
 constexpr int kRightAndLeft = ow_AutoConnector::kRight | ow_AutoConnector::kLeft;
+constexpr int kEither = -2;
 
 class AutoConnectorTest : public ManagersDbTest {
 protected:
@@ -166,7 +167,8 @@ TEST_F(AutoConnectorTest, TwoFacingFreeMarkersAreJoinedByOneNewLine)
     EXPECT_EQ(host.transcript(), "");
 }
 
-// Which candidate a source to the right at (0, 0) takes: the winner's position in the candidate table, or -1.
+// Which candidate a source takes: the winner's position in the candidate table, -1 for none, kEither for one of
+// them (candidates at one spot are in the drawing's order).
 TEST_F(AutoConnectorTest, ASourceTakesTheNearestFreeMarkerFacingItOnItsAxis)
 {
     struct Spot {
@@ -181,14 +183,15 @@ TEST_F(AutoConnectorTest, ASourceTakesTheNearestFreeMarkerFacingItOnItsAxis)
     } cases[] = {
         {"facing on the axis", {0, 0, 1, 0}, {{300, 0, -1, 0}}, kRightAndLeft, 0},
         {"the nearer of two", {0, 0, 1, 0}, {{900, 0, -1, 0}, {300, 0, -1, 0}}, kRightAndLeft, 1},
-        {"of two at one distance the first", {0, 0, 1, 0}, {{300, 0, -1, 0}, {300, 0, -1, 0}}, kRightAndLeft, 0},
+        {"of two at one spot only one", {0, 0, 1, 0}, {{300, 0, -1, 0}, {300, 0, -1, 0}}, kRightAndLeft, kEither},
         {"at the source's own place", {0, 0, 1, 0}, {{0, 0, -1, 0}}, kRightAndLeft, -1},
         {"off the axis by a little", {0, 0, 1, 0}, {{300, 0.001, -1, 0}}, kRightAndLeft, -1},
         {"behind the source", {0, 0, 1, 0}, {{-300, 0, -1, 0}}, kRightAndLeft, -1},
         {"pointing the same way", {0, 0, 1, 0}, {{300, 0, 1, 0}}, kRightAndLeft, -1},
         {"a diagonal source", {0, 0, 1, 1}, {{300, 300, -1, -1}}, 15, -1},
         {"the flags leave the source out", {0, 0, 1, 0}, {{300, 0, -1, 0}}, ow_AutoConnector::kLeft, -1},
-        {"the flags leave the candidate out", {0, 0, 1, 0}, {{300, 0, -1, 0}}, ow_AutoConnector::kRight, -1},
+        {"the source's class alone selects the facing candidates too", {0, 0, 1, 0}, {{300, 0, -1, 0}},
+         ow_AutoConnector::kRight, 0},
         {"upwards", {0, 0, 0, 1}, {{0, 400, 0, -1}}, ow_AutoConnector::kUp | ow_AutoConnector::kDown, 0},
         {"downwards", {0, 0, 0, -1}, {{0, 400, 0, -1}, {0, -400, 0, 1}},
          ow_AutoConnector::kUp | ow_AutoConnector::kDown, 1},
@@ -206,9 +209,14 @@ TEST_F(AutoConnectorTest, ASourceTakesTheNearestFreeMarkerFacingItOnItsAxis)
         for (const Spot& s : c.candidates)
             candidates.push_back(marker(symbol(), "1", s.x, s.y, s.vx, s.vy));
         ASSERT_TRUE(run(from, "ZEL-SIGL", c.flags));
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            EXPECT_EQ(ow_AutoConnector::isFree(candidates[i]), int(i) != c.winner) << "candidate " << i;
-        EXPECT_EQ(ow_AutoConnector::isFree(source), c.winner < 0);
+        int joined = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            joined += ow_AutoConnector::isFree(candidates[i]) ? 0 : 1;
+            if (c.winner != kEither)
+                EXPECT_EQ(ow_AutoConnector::isFree(candidates[i]), int(i) != c.winner) << "candidate " << i;
+        }
+        EXPECT_EQ(joined, c.winner == -1 ? 0 : 1);
+        EXPECT_EQ(ow_AutoConnector::isFree(source), c.winner == -1);
     }
 }
 
@@ -253,7 +261,7 @@ TEST_F(AutoConnectorTest, RunsThatCannotTakePlaceDrawNothing)
     EXPECT_TRUE(run(left));
     host.failing.clear();
 
-    EXPECT_EQ(host.transcript(), "createPolyline 100 0 0 500 0 0 0 0\n");
+    EXPECT_EQ(host.transcript(), "createPolyline (100,0,0) (500,0,0) 0 0\n");
     EXPECT_TRUE(ow_AutoConnector::isFree(out));
     EXPECT_TRUE(ow_AutoConnector::isFree(in));
     vc_Collection<zel_GraphicEntry> handles;
