@@ -11,6 +11,7 @@
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Point.h"
@@ -302,8 +303,11 @@ zel_XConnection* ow_AutoConnector::createConnection(const zel_Point& from, const
         return nullptr;
     geometry->createPolyline(from, to, 0, 0);
     const zel_UcString handle = geometry->getEntityHandle();
-    if (handle.length() == 0)
+    if (handle.length() == 0) {
+        // A line the host did not draw leaves no plant object behind without its graphic.
+        zel_ObjectDeleter(true).deleteObject(object, 0, true, false, false);
         return nullptr;
+    }
     auto* line = new (PClassObject<zel_XConnection>::Pointer()) zel_XConnection(*m_entry);
     object->addObjectGraphic(line);
     line->appendHandle(handle);

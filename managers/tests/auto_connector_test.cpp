@@ -8,6 +8,7 @@
 #include "FakeCadHost.h"
 
 #include "PClass.h"
+#include "PQuery.h"
 #include "ow_AutoConnector.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
@@ -256,10 +257,16 @@ TEST_F(AutoConnectorTest, RunsThatCannotTakePlaceDrawNothing)
     ow_GlobalContext::instance().setObjectManager(nullptr);
     EXPECT_FALSE(run(left));
     ow_GlobalContext::instance().setObjectManager(objects);
-    // A host that makes no line entity: the run takes place, nothing is joined.
+    // A host that makes no line entity: the run takes place, nothing is joined, and the plant object made for
+    // the line does not stay without it.
+    const auto plantObjects = [] {
+        return PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", true, PPredicate()).size();
+    };
+    const std::size_t before = plantObjects();
     host.failing.insert("createPolyline");
     EXPECT_TRUE(run(left));
     host.failing.clear();
+    EXPECT_EQ(plantObjects(), before);
 
     EXPECT_EQ(host.transcript(), "createPolyline (100,0,0) (500,0,0) 0 0\n");
     EXPECT_TRUE(ow_AutoConnector::isFree(out));
@@ -269,8 +276,9 @@ TEST_F(AutoConnectorTest, RunsThatCannotTakePlaceDrawNothing)
     EXPECT_EQ(handles.count(), entries);
     zel_GraphicEntry::deleteAll(handles);
 
-    // The same fixture with everything in place is joined.
+    // The same fixture with everything in place is joined, by the graphic of one new plant object.
     EXPECT_TRUE(run(left));
+    EXPECT_EQ(plantObjects(), before + 1);
     EXPECT_FALSE(ow_AutoConnector::isFree(out));
     EXPECT_FALSE(ow_AutoConnector::isFree(in));
 }
