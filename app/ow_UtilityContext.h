@@ -20,6 +20,7 @@ class CadGraphicsInterface;
 class CadUcsInterface;
 class CadExplorerInterface;
 class ConnectionPointUtil;
+class ow_AutoConnector;
 class owu_ConnectionManager;
 class owu_MLController;
 class owu_AreaManager;
@@ -92,6 +93,8 @@ public:
     vskr_XRefList* crossRefRecords() const;
     vskr_XRefMarkerList* crossRefMarkers() const;
     owu_AreaManager* assignAreaService() const;
+    // The automatic connector of free connection markers (ow_AutoConnector.cpp).
+    ow_AutoConnector* autoConnector() const;
     vc_Collection<zel_GraphicKey>* entryCollection() const;
     // The objects and graphics whose drawing update is pending (the change
     // handler of the CAD event interface fills it).

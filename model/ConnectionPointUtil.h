@@ -20,6 +20,16 @@ public:
 
     bool checksIfAlreadyConnected() const { return m_checkIfAlreadyConnected; }
 
+    // Connects the two markers both ways, then their connection points (unless the check is on and the points
+    // are connected already) and puts the plant object that is no structure object under the one that is, as
+    // the object manager's assignment rule allows. 1 connected (also when they were connected already, or the
+    // markers belong to one object); 0 for a missing marker or graphic, without an object manager (markers and
+    // points stay connected) or after a reported failure. full asks for the owning objects' shared structure
+    // owners as well, which the connection utilities add.
+    int connectMarkers(zel_XConnectionMarker* first, zel_XConnectionMarker* second, bool full);
+    // 1 when second is among first's connected markers, else 0 (0 for a missing marker).
+    int areMarkersConnected(zel_XConnectionMarker* first, zel_XConnectionMarker* second);
+
     // Re-routes the connection lines that end at the graphic's markers. 0 without a current drawing, project
     // or CAD host, or for an unreadable graphic; 1 otherwise.
     int checkGraphic(zel_XObjectGraphic* graphic, int flag, bool variant);
@@ -29,7 +39,9 @@ public:
     // disconnectMarker for each connection marker of the graphic; an unreadable marker is reported and
     // skipped. The number of markers that had partners.
     int disconnectGraphicMarkers(zel_XObjectGraphic* graphic);
-    // Separates the two markers: 1 also when they were not connected; 0 for an unreadable one.
+    // Separates the two markers: 1 also when they were not connected; 0 for an unreadable one. With
+    // alsoObjects, when the two points were disconnected and no point of one plant object is connected to a
+    // point of the other any more, the structure link that the assignment rule allows between them goes.
     int disconnectMarkers(zel_XConnectionMarker* first, zel_XConnectionMarker* second, bool alsoObjects);
     // The graphics of the markers connected to the graphic's markers, once each: 1, 0 without the entity
     // and connection interfaces.

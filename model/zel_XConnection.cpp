@@ -5,6 +5,7 @@
 
 #include "CadEntityInterface.h"
 #include "CadGeometryInterface.h"
+#include "ConnectionPointUtil.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -420,47 +421,31 @@ int zel_XConnection::ensureMarkers()
 
 void zel_XConnection::addConnectionMarker(zel_XConnectionMarker* marker, const zel_String& text)
 {
-    if (!marker || !prepareChange())
+    if (!marker)
+        return;
+    // The marker joins the line and, when it has none yet, the owner's connection point named by the first
+    // word of the text (made with the second word as its type when the owner has no point of that name).
+    zel_XObjectGraphic::addConnectionMarker(marker, text);
+
+    // A marker with an entity of its own tells an end without symbol text which symbol it shows.
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (marker->isSubGraphic() || !entities)
+        return;
+    if (!prepareChange())
         return;
     if (!marker->prepareChange()) {
         noteChangeDone();
         return;
     }
-    // The marker joins the line and, when it has none yet, the owner's connection point named by the first
-    // word of the text (made with the second word as its type when the owner has no point of that name).
-    bool listed = false;
-    for (std::size_t i = 0, n = pConnectionMarker.size(); i < n && !listed; ++i)
-        ow_model::guardAccess(this, kLineUnit, __LINE__, [&] { listed = pConnectionMarker(i) == marker; });
-    if (!listed) {
-        pConnectionMarker.add(marker);
-        zel_ChangeNotices::current()->linkAdded(this, marker, 16);
-    }
-    if (!marker->getConnectionPoint()) {
-        if (zel_ObjectWithGraphic* owner = graphicObject()) {
-            const std::string words(text.asChar());
-            const std::size_t split = words.find(';');
-            const std::string pointName = words.substr(0, split);
-            const std::string pointType = split == std::string::npos ? std::string() : words.substr(split + 1);
-            zel_ConnectionPoint* point = owner->findConnectionPoint(zel_String(pointName.c_str()));
-            if (!point)
-                point = owner->createConnectionPoint(zel_String(pointName.c_str()), zel_String(pointType.c_str()));
-            if (point)
-                marker->setConnectionPoint(point);
-        }
-    }
-
-    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
-    if (!marker->isSubGraphic() && entities) {
-        for (int lineEnd : {1, 2}) {
-            zel_String& symbol = lineEnd == 1 ? pStartSymbolHndl : pEndSymbolHndl;
-            if (markerAtEnd(lineEnd) != marker || symbol.length() != 0)
-                continue;
-            zel_UcString handle;
-            zel_UcString file;
-            marker->getHandle(handle);
-            if (entities->getSymbolFile(handle, file))
-                changeSymbolText(lineEnd, lineCapitals(zel_String(file.asWChar()).asChar()), true);
-        }
+    for (int lineEnd : {1, 2}) {
+        zel_String& symbol = lineEnd == 1 ? pStartSymbolHndl : pEndSymbolHndl;
+        if (markerAtEnd(lineEnd) != marker || symbol.length() != 0)
+            continue;
+        zel_UcString handle;
+        zel_UcString file;
+        marker->getHandle(handle);
+        if (entities->getSymbolFile(handle, file))
+            changeSymbolText(lineEnd, lineCapitals(zel_String(file.asWChar()).asChar()), true);
     }
     marker->noteChangeDone();
     noteChangeDone();
@@ -521,19 +506,17 @@ zel_XConnectionMarker* zel_XConnection::createConnectionMarker(const zel_String&
     return marker;
 }
 
-int zel_XConnection::disconnectMarkerAtEnd(int lineEnd, bool)
+int zel_XConnection::disconnectMarkerAtEnd(int lineEnd, bool full)
 {
     zel_XConnectionMarker* marker = markerAtEnd(lineEnd);
     if (!marker)
         return 0;
-    // The owning objects' links go with the connection utilities; here the markers' own connection is taken
-    // apart on both sides.
+    ConnectionPointUtil utility;
     vc_Collection<zel_XConnectionMarker> connected;
     marker->getIndependentMarkers(connected);
-    marker->getDependentMarkers(connected);
     for (std::uint32_t i = 0; i < connected.count(); ++i)
         if (zel_XConnectionMarker* other = connected.at(i))
-            marker->removeSubObject(other, 0x20);
+            utility.disconnectMarkers(marker, other, full);
     return 1;
 }
 
@@ -545,6 +528,42 @@ int zel_XConnection::disconnectStartMarker(bool full)
 int zel_XConnection::disconnectEndMarker(bool full)
 {
     return disconnectMarkerAtEnd(2, full);
+}
+
+int zel_XConnection::connectMarkerAtEnd(int lineEnd, zel_XConnectionMarker* other, bool propagateOnly)
+{
+    zel_XConnectionMarker* marker = markerAtEnd(lineEnd);
+    if (!marker || !other)
+        return 0;
+    ConnectionPointUtil utility;
+    if (utility.areMarkersConnected(marker, other))
+        return 1;
+    if (!marker->getConnectionPoint()) {
+        lineWarn("WARNING_CONNECTION");
+        return 0;
+    }
+    if (!propagateOnly)
+        utility.connectMarkers(marker, other, true);
+    // The marker joins the markers other is connected to as well, never the line's own other end.
+    zel_XConnectionMarker* otherEnd = markerAtEnd(lineEnd == 1 ? 2 : 1);
+    vc_Collection<zel_XConnectionMarker> group;
+    other->getIndependentMarkers(group);
+    for (std::uint32_t i = 0; i < group.count(); ++i) {
+        zel_XConnectionMarker* member = group.at(i);
+        if (member && member != marker && member != otherEnd)
+            utility.connectMarkers(marker, member, false);
+    }
+    return 1;
+}
+
+int zel_XConnection::connectStartMarker(zel_XConnectionMarker* other, bool propagateOnly)
+{
+    return connectMarkerAtEnd(1, other, propagateOnly);
+}
+
+int zel_XConnection::connectEndMarker(zel_XConnectionMarker* other, bool propagateOnly)
+{
+    return connectMarkerAtEnd(2, other, propagateOnly);
 }
 
 int zel_XConnection::collectMarkersOnLine(zel_XObjectGraphic* graphic, vc_Collection<zel_XConnectionMarker>& markers,

@@ -94,7 +94,7 @@ public:
                                                   double b, double c);
     // Attaches the marker under text ("<point name>[;<point type>]"); a marker with an entity of its own at an
     // end whose symbol text is empty gives that end its symbol's drawing file (reported).
-    void addConnectionMarker(zel_XConnectionMarker* marker, const zel_String& text);
+    void addConnectionMarker(zel_XConnectionMarker* marker, const zel_String& text) override;
     // The markers of another graphic whose valid origin touches the line, appended, with their codes written
     // from codes[0] on (1 start point, 2 end point, 3 on the course; room for every marker of the graphic); the
     // number appended.
@@ -102,9 +102,16 @@ public:
     // How the marker's connection vector at its origin meets the course (the course's connection sense); 0 for
     // null, or without vector or valid origin.
     int locateMarker(zel_XConnectionMarker* marker);
-    // Takes the marker at that end off every marker it is connected to: 1, or 0 without marker.
+    // Takes the marker at that end off every marker it is connected to (full: the owning objects' structure
+    // link too, when nothing else joins them): 1, or 0 without marker.
     int disconnectStartMarker(bool full);
     int disconnectEndMarker(bool full);
+    // Connects the marker at that end with other (unless propagateOnly; with the owning objects' work) and
+    // with every marker other is connected to, apart from the line's marker at its other end: 1, also when
+    // other is connected already; 0 without either marker, and "WARNING_CONNECTION" warned for a marker
+    // without connection point.
+    int connectStartMarker(zel_XConnectionMarker* other, bool propagateOnly);
+    int connectEndMarker(zel_XConnectionMarker* other, bool propagateOnly);
 
     // --- geometry -----------------------------------------------------------------------------------------------
 
@@ -203,6 +210,7 @@ private:
     zel_Point pointAtEnd(int lineEnd);
     zel_XConnectionMarker* ensureMarker(int lineEnd, const zel_UcString& entityText);
     int disconnectMarkerAtEnd(int lineEnd, bool full);
+    int connectMarkerAtEnd(int lineEnd, zel_XConnectionMarker* other, bool propagateOnly);
     int setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, const zel_UcString& blockFile);
     int removeSymbolAtEnd(int lineEnd);
     // The arrow of a connection entity at that end, on (1) or off (0).
