@@ -20,33 +20,36 @@ struct zel_CalculationManager::WalkVisits {
     std::unordered_set<zel_PropertyObject*> entered;
 };
 
+namespace {
+
+template <class T>
+std::vector<T*> withoutNulls(vc_Collection<T>& found)
+{
+    std::vector<T*> list;
+    for (uint32_t i = 0; i < found.count(); ++i)
+        if (found.at(i))
+            list.push_back(found.at(i));
+    return list;
+}
+
+}  // namespace
+
 namespace calcmgr::named {
 
 std::vector<zel_ConnectionPoint*> pointsOf(zel_PropertyObject* object)
 {
-    std::vector<zel_ConnectionPoint*> points;
-    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (!graphic)
-        return points;
     vc_Collection<zel_ConnectionPoint> found;
-    graphic->getConnectionPoints(found);
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            points.push_back(found.at(i));
-    return points;
+    if (auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object))
+        graphic->getConnectionPoints(found);
+    return withoutNulls(found);
 }
 
 std::vector<zel_ConnectionPoint*> connectedTo(zel_ConnectionPoint* point)
 {
-    std::vector<zel_ConnectionPoint*> points;
-    if (!point)
-        return points;
     vc_Collection<zel_ConnectionPoint> found;
-    point->getConnectedPoints(found);
-    for (uint32_t i = 0; i < found.count(); ++i)
-        if (found.at(i))
-            points.push_back(found.at(i));
-    return points;
+    if (point)
+        point->getConnectedPoints(found);
+    return withoutNulls(found);
 }
 
 zel_PropertyObject* ownerOf(zel_ConnectionPoint* point)

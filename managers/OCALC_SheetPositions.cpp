@@ -45,6 +45,19 @@ std::wstring joined(const std::vector<std::wstring>& entries)
     return text;
 }
 
+// The non-empty values of the property on the object's drawn graphics, joined.
+std::wstring graphicTexts(zel_PropertyObject* object, const wchar_t* name)
+{
+    std::vector<std::wstring> entries;
+    for (zel_XObjectGraphic* graphic : drawnGraphics(object)) {
+        bool present = false;
+        const std::wstring text = textOr(graphic, name, present);
+        if (present && !text.empty())
+            entries.push_back(text);
+    }
+    return joined(entries);
+}
+
 // The texts of the values the object stores (standard values of its type
 // left out), each once, in character order.
 std::vector<std::wstring> signatureOf(zel_PropertyObject* object)
@@ -62,6 +75,21 @@ std::vector<std::wstring> signatureOf(zel_PropertyObject* object)
     return sortedOnce(texts);
 }
 
+// "page.raster" of each object that has both, joined.
+std::wstring positionsOf(const std::vector<zel_PropertyObject*>& objects)
+{
+    std::vector<std::wstring> entries;
+    for (zel_PropertyObject* object : objects) {
+        bool hasPage = false;
+        bool hasRaster = false;
+        const std::wstring page = textOr(object, L"PAGE", hasPage);
+        const std::wstring raster = textOr(object, L"RASTER", hasRaster);
+        if (hasPage && hasRaster)
+            entries.push_back(page + L"." + raster);
+    }
+    return joined(entries);
+}
+
 std::wstring matchingContacts(zel_PropertyObject* contact)
 {
     const char* otherKind = typeIs(contact, "ZEL-CONT") ? "ZEL-CON2" : "ZEL-CONT";
@@ -73,18 +101,11 @@ std::wstring matchingContacts(zel_PropertyObject* contact)
             candidates.push_back(sub);
     }
     const std::vector<std::wstring> own = signatureOf(contact);
-    std::vector<std::wstring> entries;
-    for (zel_PropertyObject* candidate : candidates) {
-        if (signatureOf(candidate) != own)
-            continue;
-        bool hasRaster = false;
-        bool hasPage = false;
-        const std::wstring raster = textOr(candidate, L"RASTER", hasRaster);
-        const std::wstring page = textOr(candidate, L"PAGE", hasPage);
-        if (hasRaster && hasPage)
-            entries.push_back(page + L"." + raster);
-    }
-    return joined(entries);
+    std::vector<zel_PropertyObject*> matches;
+    for (zel_PropertyObject* candidate : candidates)
+        if (signatureOf(candidate) == own)
+            matches.push_back(candidate);
+    return positionsOf(matches);
 }
 
 std::wstring partnerData(zel_PropertyObject* reference, const std::wstring& name)
@@ -101,17 +122,8 @@ std::wstring partnerData(zel_PropertyObject* reference, const std::wstring& name
     };
     const std::vector<zel_PropertyObject*> partners = subsOf(reference, ow_LinkKind::CONNECTED, "ZEL-CREF");
     std::vector<std::wstring> entries;
-    if (name == L"CROSS_REF") {
-        for (zel_PropertyObject* partner : partners) {
-            bool hasPage = false;
-            bool hasRaster = false;
-            const std::wstring page = textOr(partner, L"PAGE", hasPage);
-            const std::wstring raster = textOr(partner, L"RASTER", hasRaster);
-            if (hasPage && hasRaster)
-                entries.push_back(page + L"." + raster);
-        }
-        return joined(entries);
-    }
+    if (name == L"CROSS_REF")
+        return positionsOf(partners);
     for (const auto& data : kData) {
         if (name != data.keyword)
             continue;
@@ -131,14 +143,7 @@ namespace calcmgr::named {
 
 void rasterPositions(zel_PropertyObject* object, zel_Property* value)
 {
-    std::vector<std::wstring> entries;
-    for (zel_XObjectGraphic* graphic : drawnGraphics(object)) {
-        bool present = false;
-        const std::wstring raster = textOr(graphic, L"P_rasterpos", present);
-        if (present && !raster.empty())
-            entries.push_back(raster);
-    }
-    value->setValueText(joined(entries).c_str());
+    value->setValueText(graphicTexts(object, L"P_rasterpos").c_str());
 }
 
 void terminalPositions(zel_PropertyObject* object, zel_Property* value)
@@ -158,14 +163,7 @@ void terminalPositions(zel_PropertyObject* object, zel_Property* value)
 
 void sheetsOf(zel_PropertyObject* object, zel_Property* value)
 {
-    std::vector<std::wstring> entries;
-    for (zel_XObjectGraphic* graphic : drawnGraphics(object)) {
-        bool present = false;
-        const std::wstring sheet = textOr(graphic, L"CadDrawing.SHEET", present);
-        if (present && !sheet.empty())
-            entries.push_back(sheet);
-    }
-    value->setValueText(joined(entries).c_str());
+    value->setValueText(graphicTexts(object, L"CadDrawing.SHEET").c_str());
 }
 
 }  // namespace calcmgr::named

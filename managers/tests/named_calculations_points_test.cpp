@@ -271,10 +271,10 @@ TEST_F(PointCalcTest, EveryNodeTypeLeadsFromEachEntryToItsJoins)
         }
 }
 
-TEST_F(PointCalcTest, ALongLineOfNodesIsWalkedToItsEndWithoutDeepCalls)
+TEST_F(PointCalcTest, ALongLineOfNodesIsWalkedToItsEnd)
 {
-    // Lines joined by nodes "ACBC" (in at A, out at C), long enough that a
-    // walk by recursion would need a call per object.
+    // 1,500 lines joined by nodes "ACBC" (in at A, out at C): every node is
+    // passed and the motor at the far end is the one target.
     zel_WorldObject* s = make("ZEL-SYMB", L"S");
     zel_WorldObject* previous = s;
     const wchar_t* out = L"A";
