@@ -7,7 +7,10 @@
 
 #include "OCALC_named.h"
 
+#include "PClass.h"
+#include "zel_CadDrawing.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 
 #include <cmath>
 #include <cstdio>
@@ -170,6 +173,12 @@ zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* 
         targetTerminals(object, value, point);
     else if (name == "CROSS_REF")
         crossReferenceText(object, value);
+    else if (name == "P_drawingcounter" && dynamic_cast<zel_CadDrawing*>(object)) {
+        // The drawings and reports of the drawing's project.
+        zel_PropertyObject* owner = object->project();
+        if (owner && owner->is_instance_of(PClassObject<zel_Project>::Pointer()))
+            value->setValueText(std::to_wstring(static_cast<zel_Project*>(owner)->countDocuments()).c_str());
+    }
     else if (wire && named::wireEndText(object, name, value)) {
     } else if (name == "RASTER" && graphic)
         named::rasterPositions(object, value);
@@ -180,7 +189,5 @@ zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* 
         named::sheetsOf(object, value);
     else if (graphic && typeIs(object, "ZEL-CREF") && partnerKeyword(name))
         crossReferenceText(object, value);
-    // The drawing counter of a drawing is not calculated yet: it keeps the
-    // preset.
     return value;
 }

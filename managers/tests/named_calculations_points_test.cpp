@@ -367,6 +367,7 @@ TEST_F(PointCalcTest, PointFamiliesJoinWhatIsFoundAtTheirPoint)
     commit();
     EXPECT_EQ(typed(numbered, "A_TARGET", INTEGER), L"42");
     EXPECT_EQ(typed(numbered, "B_TARGET", INTEGER), L"0") << "nothing found keeps the preset";
+    EXPECT_EQ(typed(project, "A_WIRE"), L"") << "an object without graphics has no points";
 }
 
 TEST_F(PointCalcTest, WireEndsNameWhatSitsAtEitherEnd)
@@ -609,7 +610,7 @@ TEST_F(PointCalcTest, WireEndsFallBackToTheCableOfTheWire)
     EXPECT_EQ(text1 + text2, L"");
 }
 
-TEST_F(PointCalcTest, SheetPositionsAndCrossReferences)
+TEST_F(PointCalcTest, SheetPositionsCrossReferencesAndTheDrawingCounter)
 {
     const auto drawing = [&](const wchar_t* sheet, const wchar_t* number) {
         m_dom->set_default_db("plant.prj");
@@ -703,6 +704,16 @@ TEST_F(PointCalcTest, SheetPositionsAndCrossReferences)
     EXPECT_EQ(property(twin, L"PAGE"), L"5");
     EXPECT_EQ(property(twin, L"RASTER"), L"B2");
     EXPECT_EQ(typed(symbol, "CROSS_REF", INTEGER), L"0") << "a numeric preset stays";
+
+    // The drawing counter: the drawings and reports of the drawing's project.
+    EXPECT_EQ(typed(sheet3, "P_drawingcounter"), std::to_wstring(project->countDocuments()));
+    EXPECT_GE(project->countDocuments(), 5);
+    m_dom->set_default_db("plant.prj");
+    auto* loose = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    m_dom->set_default_db("plant.sys");
+    commit();
+    EXPECT_EQ(typed(loose, "P_drawingcounter", INTEGER), L"0") << "without a project the preset stays";
+    EXPECT_EQ(typed(symbol, "P_drawingcounter", INTEGER), L"0") << "only drawings count";
 }
 
 }  // namespace
