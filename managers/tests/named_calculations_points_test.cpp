@@ -7,6 +7,8 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_CrossRefIndex.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
 #include "owu_WiringUtility.h"
@@ -20,6 +22,7 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_Point.h"
 #include "zel_XObjectGraphic.h"
 
 #include <string>
@@ -714,6 +717,84 @@ TEST_F(PointCalcTest, SheetPositionsCrossReferencesAndTheDrawingCounter)
     commit();
     EXPECT_EQ(typed(loose, "P_drawingcounter", INTEGER), L"0") << "without a project the preset stays";
     EXPECT_EQ(typed(symbol, "P_drawingcounter", INTEGER), L"0") << "only drawings count";
+}
+
+// Markers that the cross-reference index paired carry a line on to another
+// sheet: the point families and the wire targets see through them.
+class PointCalcSheetsTest : public PointCalcTest {
+protected:
+    void SetUp() override
+    {
+        PointCalcTest::SetUp();
+        ow_GlobalContext::instance().setCurrentProject(project, false);
+    }
+    void TearDown() override
+    {
+        index.reset();
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        PointCalcTest::TearDown();
+    }
+
+    zel_CadDrawing* sheet(int number)
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+        m_dom->set_default_db("plant.sys");
+        set(drawing, "SHEET", std::to_wstring(number).c_str());
+        set(drawing, "INT_DRAWINGNO", L"D-1");
+        return drawing;
+    }
+    zel_WorldObject* marker(const wchar_t* label, const char* direction, zel_CadDrawing* drawing)
+    {
+        zel_WorldObject* object = make("ZEL-CREF", label);
+        set(object, "MARKERNAME", L"LINE-7");
+        object->createConnectionPoint(zel_String(direction), zel_String(""));
+        m_dom->set_default_db("plant.prj");
+        auto* entry = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry;
+        entry->setGraphicKey(zel_GraphicKey(zel_UcString(L"ONORM"), zel_UcString(L"SYMBOL"), zel_String("ZELEPID")));
+        auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(entry);
+        m_dom->set_default_db("plant.sys");
+        object->addObjectGraphic(graphic);
+        drawing->addXCadObject(graphic);
+        graphic->setOrigin(zel_Point(0, 0, 0));
+        return object;
+    }
+
+    ow_CrossRefIndex index;
+};
+
+TEST_F(PointCalcSheetsTest, PairedMarkersCarryTheLineToTheOtherSheet)
+{
+    zel_WorldObject* out = marker(L"OUT1", "OUT", sheet(1));
+    zel_WorldObject* in = marker(L"IN2", "IN", sheet(2));
+    zel_WorldObject* s = make("ZEL-SYMB", L"S");
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M");
+    set(motor, "DEVICE", L"M1");
+    set(motor, "OJM_CALCPLANTNO", L"=M1");
+    set(motor, "CONNECTION_1", L"U1");
+    zel_WorldObject* first = line(s, L"A", out, L"OUT", "ZEL-WIRE");
+    set(first, "WIRE_NUM", L"7");
+    line(in, L"IN", motor, L"1", "ZEL-WIRE");
+    commit();
+
+    // Before the index pairs them the line ends at the OUT marker.
+    EXPECT_EQ(typed(s, "A_DEVICE"), L"");
+    vc_Collection<zel_ObjectWithGraphic> group;
+    index.groupByKey(vc_String(L"LINE-7"), group);
+    ASSERT_EQ(group.count(), 2u);
+    ASSERT_TRUE(index.connectGroup(group));
+    commit();
+
+    const std::vector<Case> cases = {
+        {"the device beyond the pair", s, "A_DEVICE", L"M1"},
+        {"its designation", s, "A_TARGET", L"M1:U1"},
+        {"the wire at the point", s, "A_WIRE", L"7"},
+        {"the wire ends in a cross reference: the designations beyond", s, "A_OJM_TARGET", L"=M1:U1"},
+        {"the partner's drawing number", out, "DRAWING_NO", L"D-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typed(c.object, c.keyword), c.expected) << c.what;
+    (void)in;
 }
 
 }  // namespace
