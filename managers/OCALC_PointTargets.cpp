@@ -225,6 +225,23 @@ void zel_CalculationManager::collectPointTargets(zel_PropertyObject* object, con
 
 namespace {
 
+void appendEntry(std::wstring& joined, bool& any, const std::wstring& entry)
+{
+    if (any)
+        joined += L";";
+    joined += entry;
+    any = true;
+}
+
+// The designation the far object gives the far point: "TERM_ID" of a
+// terminal, else its "CONNECTION_" + the point's name.
+std::wstring terminalPart(zel_PropertyObject* far, zel_ConnectionPoint* point, bool& present)
+{
+    if (typeIs(far, "ZEL-TERM") || typeIs(far, "ZEL-TDVC"))
+        return textOr(far, L"TERM_ID", present);
+    return textOr(far, L"CONNECTION_" + pointName(point), present);
+}
+
 struct Targets {
     vc_Collection<zel_ConnectionPoint> nearPoints;
     vc_Collection<zel_PropertyObject> nearObjects;
@@ -235,19 +252,29 @@ struct Targets {
     {
         zel_CalculationManager::collectPointTargets(object, pointName, nearPoints, nearObjects, farPoints, farObjects);
     }
+
+    // The entries that entryOf makes of each far object with its far point
+    // (both given), joined with ";"; entryOf returns whether it made one.
+    template <class EntryOf>
+    std::wstring joinedAtFar(EntryOf entryOf)
+    {
+        std::wstring joined;
+        bool any = false;
+        for (uint32_t j = 0; j < farObjects.count() && j < farPoints.count(); ++j) {
+            zel_PropertyObject* far = farObjects.at(j);
+            zel_ConnectionPoint* point = farPoints.at(j);
+            std::wstring entry;
+            if (!far || !point || !entryOf(far, point, entry))
+                continue;
+            appendEntry(joined, any, entry);
+        }
+        return joined;
+    }
 };
 
 bool given(zel_PropertyObject* object, zel_Property* value, const zel_String& name)
 {
     return object && value && name.asChar() && name.asChar()[0] != '\0';
-}
-
-void appendEntry(std::wstring& joined, bool& any, const std::wstring& entry)
-{
-    if (any)
-        joined += L";";
-    joined += entry;
-    any = true;
 }
 
 // The property of each object, joined; objects without it add nothing.
@@ -266,15 +293,6 @@ std::wstring joinedValues(vc_Collection<zel_PropertyObject>& objects, const std:
             appendEntry(joined, any, text);
     }
     return joined;
-}
-
-// The designation the far object gives the far point: "TERM_ID" of a
-// terminal, else its "CONNECTION_" + the point's name.
-std::wstring terminalPart(zel_PropertyObject* far, zel_ConnectionPoint* point, bool& present)
-{
-    if (typeIs(far, "ZEL-TERM") || typeIs(far, "ZEL-TDVC"))
-        return textOr(far, L"TERM_ID", present);
-    return textOr(far, L"CONNECTION_" + pointName(point), present);
 }
 
 }  // namespace
@@ -296,26 +314,18 @@ void zel_CalculationManager::targetDesignations(zel_PropertyObject* object, zel_
         return;
     Targets targets(object, pointName);
     const std::wstring name = ws(propertyName);
-    std::wstring joined;
-    bool any = false;
-    for (uint32_t j = 0; j < targets.farObjects.count() && j < targets.farPoints.count(); ++j) {
-        zel_PropertyObject* far = targets.farObjects.at(j);
-        zel_ConnectionPoint* point = targets.farPoints.at(j);
-        if (!far || !point)
-            continue;
+    const auto designation = [&](zel_PropertyObject* far, zel_ConnectionPoint* point, std::wstring& entry) {
         bool hasValue = false;
-        std::wstring entry = textOr(far, name, hasValue);
+        entry = textOr(far, name, hasValue);
         if (!hasValue && name == L"DEVICE")
             entry = textOr(far, L"PLANT_BMK", hasValue);
         bool hasTerminal = false;
         const std::wstring terminal = terminalPart(far, point, hasTerminal);
-        if (!hasValue && !hasTerminal)
-            continue;
         if (hasTerminal)
             entry += L":" + terminal;
-        appendEntry(joined, any, entry);
-    }
-    value->setValueText(joined.c_str());
+        return hasValue || hasTerminal;
+    };
+    value->setValueText(targets.joinedAtFar(designation).c_str());
 }
 
 void zel_CalculationManager::lineValues(zel_PropertyObject* object, zel_Property* value,
@@ -336,17 +346,10 @@ void zel_CalculationManager::targetTerminals(zel_PropertyObject* object, zel_Pro
     if (!given(object, value, pointName))
         return;
     Targets targets(object, pointName);
-    std::wstring joined;
-    bool any = false;
-    for (uint32_t j = 0; j < targets.farObjects.count() && j < targets.farPoints.count(); ++j) {
-        zel_PropertyObject* far = targets.farObjects.at(j);
-        zel_ConnectionPoint* point = targets.farPoints.at(j);
-        if (!far || !point)
-            continue;
+    const auto terminal = [](zel_PropertyObject* far, zel_ConnectionPoint* point, std::wstring& entry) {
         bool present = false;
-        const std::wstring terminal = terminalPart(far, point, present);
-        if (present)
-            appendEntry(joined, any, terminal);
-    }
-    value->setValueText(joined.c_str());
+        entry = terminalPart(far, point, present);
+        return present;
+    };
+    value->setValueText(targets.joinedAtFar(terminal).c_str());
 }
