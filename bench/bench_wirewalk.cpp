@@ -6,7 +6,11 @@
 // objects. Timed: the net of wires from the first wire
 // (zel_CalculationManager::collectWireNet), and the wiring walk from the
 // first junction over cables and their ends
-// (owu_WiringUtility::collectWiredObjects).
+// (owu_WiringUtility::collectWiredObjects). A second network of the same
+// count: a ring of nodes joined by lines, each node with a branch line to a
+// motor, entered from a symbol; timed: what lies at the symbol's point
+// (zel_CalculationManager::collectPointTargets, the walk through lines and
+// nodes), beside the plain walk over that network.
 //
 // The figure that matters is how the time grows: a walk that checks each new
 // object against the whole list so far, or enters objects again on a cycle,
@@ -26,6 +30,7 @@
 #include "owu_WiringUtility.h"
 #include "schema_registration.h"
 #include "vc_Collection.h"
+#include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_String.h"
@@ -56,6 +61,8 @@ struct Figures {
     double plainMs = 0;
     double wireNetMs = 0;
     double wiredMs = 0;
+    double plainRingMs = 0;
+    double pointMs = 0;
 };
 
 void check(bool ok, const char* what, std::size_t got, long count)
@@ -150,6 +157,45 @@ Figures run(PDOM& dom, long count)
         check(cables.count() == std::uint32_t(count) && reached.count() == std::uint32_t(count),
               "collectWiredObjects", cables.count(), count);
     }
+
+    // The ring of nodes "ACAB" (in at A, out at B and C): C leads on to the
+    // next node's A, B to a motor; the last line closes the ring at the
+    // first node, which the walk has entered already.
+    zel_WorldObject* symbol = object("ZEL-SYMB", L"S");
+    const auto line = [&](zel_WorldObject* a, const wchar_t* pa, zel_WorldObject* b, const wchar_t* pb) {
+        zel_WorldObject* made = object("ZEL-LINE", L"L");
+        point(made, L"1")->connect(point(a, pa));
+        point(made, L"2")->connect(point(b, pb));
+    };
+    std::vector<zel_WorldObject*> nodes;
+    for (long i = 0; i < count; ++i) {
+        zel_WorldObject* node = object("ZEL-NODE", L"N" + std::to_wstring(i));
+        node->setPropertyText(vc_String("NODE_TYPE"), vc_String(L"ACAB"), false);
+        nodes.push_back(node);
+        line(node, L"B", object("ZEL-MOTR", L"M" + std::to_wstring(i)), L"1");
+    }
+    line(symbol, L"A", nodes.front(), L"A");
+    for (long i = 0; i < count; ++i)
+        line(nodes[i], L"C", nodes[(i + 1) % count], L"A");
+    dom.commit();
+    {
+        std::size_t wires = 0;
+        const auto start = Clock::now();
+        const std::size_t reached = plainWalk(symbol, wires);
+        f.plainRingMs = msSince(start);
+        check(reached == std::size_t(4 * count + 2), "the plain walk of the ring", reached, count);
+    }
+    {
+        const auto start = Clock::now();
+        vc_Collection<zel_ConnectionPoint> nearPoints;
+        vc_Collection<zel_PropertyObject> nearObjects;
+        vc_Collection<zel_ConnectionPoint> farPoints;
+        vc_Collection<zel_PropertyObject> farObjects;
+        zel_CalculationManager::collectPointTargets(symbol, zel_String("A"), nearPoints, nearObjects, farPoints,
+                                                    farObjects);
+        f.pointMs = msSince(start);
+        check(farObjects.count() == std::uint32_t(count), "collectPointTargets", farObjects.count(), count);
+    }
     return f;
 }
 
@@ -169,18 +215,19 @@ int main(int argc, char** argv)
 
     std::printf("bench_wirewalk (%s build): connection walks over a ring of cables with one wire each\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%10s %10s %12s %12s %14s %14s\n", "cables", "plain ms", "wire net ms", "wired ms", "net/plain",
-                "wired/plain");
+    std::printf("%10s %10s %12s %12s %14s %14s %12s %12s %12s\n", "cables", "plain ms", "wire net ms", "wired ms",
+                "net/plain", "wired/plain", "ring ms", "point ms", "point/ring");
     for (const Figures& f : figures)
-        std::printf("%10ld %10.1f %12.1f %12.1f %14.1f %14.1f\n", f.count, f.plainMs, f.wireNetMs, f.wiredMs,
-                    f.wireNetMs / f.plainMs, f.wiredMs / f.plainMs);
+        std::printf("%10ld %10.1f %12.1f %12.1f %14.1f %14.1f %12.1f %12.1f %12.1f\n", f.count, f.plainMs,
+                    f.wireNetMs, f.wiredMs, f.wireNetMs / f.plainMs, f.wiredMs / f.plainMs, f.plainRingMs,
+                    f.pointMs, f.pointMs / f.plainRingMs);
     if (figures.size() >= 2) {
         const Figures& a = figures.front();
         const Figures& b = figures.back();
-        std::printf("time ratio %ld/%ld cables: plain %.1f, wire net %.1f, wired %.1f (size ratio %.1f; linear "
-                    "gives about the size ratio, quadratic its square)\n",
+        std::printf("time ratio %ld/%ld cables: plain %.1f, wire net %.1f, wired %.1f, plain ring %.1f, point "
+                    "targets %.1f (size ratio %.1f; linear gives about the size ratio, quadratic its square)\n",
                     b.count, a.count, b.plainMs / a.plainMs, b.wireNetMs / a.wireNetMs, b.wiredMs / a.wiredMs,
-                    double(b.count) / double(a.count));
+                    b.plainRingMs / a.plainRingMs, b.pointMs / a.pointMs, double(b.count) / double(a.count));
     }
     return 0;
 }

@@ -39,31 +39,6 @@ std::string drawingViewType(zel_XCadObject* object)
     return viewType;
 }
 
-std::vector<zel_ConnectionPoint*> pointsOf(zel_PropertyObject* object)
-{
-    std::vector<zel_ConnectionPoint*> list;
-    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (!graphic)
-        return list;
-    vc_Collection<zel_ConnectionPoint> points;
-    graphic->getConnectionPoints(points);
-    for (uint32_t i = 0; i < points.count(); ++i)
-        if (points.at(i))
-            list.push_back(points.at(i));
-    return list;
-}
-
-std::vector<zel_ConnectionPoint*> partnersOf(zel_ConnectionPoint* point)
-{
-    std::vector<zel_ConnectionPoint*> list;
-    vc_Collection<zel_ConnectionPoint> partners;
-    point->getConnectedPoints(partners);
-    for (uint32_t i = 0; i < partners.count(); ++i)
-        if (partners.at(i))
-            list.push_back(partners.at(i));
-    return list;
-}
-
 struct PathWalk {
     zel_CalculationManager* manager = nullptr;
     zel_PropertyObject* start = nullptr;
@@ -121,7 +96,7 @@ struct PathWalk {
         // A frame for the point, or none when it is a branch beyond the limit.
         const auto enter = [&](zel_ConnectionPoint* point) {
             Frame frame;
-            frame.partners = partnersOf(point);
+            frame.partners = named::connectedTo(point);
             if (frame.partners.size() >= 2) {
                 int branches = 0;
                 for (zel_ConnectionPoint* partner : frame.partners)
@@ -165,7 +140,7 @@ struct PathWalk {
             const bool reference = owner->type() == zel_String("ZEL-CREF");
             frame.onward.clear();
             frame.nextOnward = 0;
-            for (zel_ConnectionPoint* point : pointsOf(owner))
+            for (zel_ConnectionPoint* point : named::pointsOf(owner))
                 if (point != arrived || reference)
                     frame.onward.push_back(point);
         }
@@ -211,7 +186,7 @@ zel_Property* zel_CalculationManager::connectedPath(zel_PropertyObject* object, 
 
     std::vector<zel_ConnectionPoint*> starts;
     if (arguments[2] == L"*") {
-        starts = pointsOf(object);
+        starts = named::pointsOf(object);
         if (starts.empty())
             return nullptr;
     } else {

@@ -1,9 +1,16 @@
 // The last stage of the named calculations: keywords whose meaning depends
 // on the object's type (a reducer's offset, the minimum diameter and the
-// nominal sizes of pipe lines). The calculation entry asks it for a
-// calculated property without formula that no keyword calculation took.
+// nominal sizes of pipe lines, the point families of schematic symbols, the
+// ends of wires, sheet positions and cross references). The calculation
+// entry asks it for a calculated property without formula that no keyword
+// calculation took.
 
 #include "OCALC_named.h"
+
+#include "PClass.h"
+#include "zel_CadDrawing.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 
 #include <cmath>
 #include <cstdio>
@@ -97,6 +104,18 @@ void largestNominalSize(zel_PropertyObject* object, zel_Property* value)
     value->setValue(kept.c_str());
 }
 
+// The keywords of a cross reference that read its partner's data.
+bool partnerKeyword(const std::string& name)
+{
+    static const char* const kNames[] = {"DRAWING_NO",        "DRAWING_NO_EXT",    "DRAWING",
+                                         "PAGE_REF",          "RASTER_REF",        "DESCRIPTION_1_REF",
+                                         "DESCRIPTION_2_REF", "DOC_TYPE_REF",      "DOC_REV_REF"};
+    for (const char* known : kNames)
+        if (name == known)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* object, const zel_String& keyword,
@@ -106,7 +125,27 @@ zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* 
         return value;
     resetValue(value);
     const std::string name = keyword.asChar();
-    if (name == "OFFSET" && typeIs(object, "ZEL-PRED"))
+    // The letter families: "X_KIND" with X from A to H names the point.
+    const bool lettered = name.size() > 2 && name[0] >= 'A' && name[0] <= 'H' && name[1] == '_';
+    const std::string kind = lettered ? name.substr(2) : std::string();
+    const zel_String point(lettered ? name.substr(0, 1).c_str() : "");
+    const bool graphic = dynamic_cast<zel_ObjectWithGraphic*>(object) != nullptr;
+    const bool wire = typeIs(object, "ZEL-WIRE") && graphic;
+    static const struct {
+        const char* kind;
+        const char* property;
+    } kLineFamilies[] = {
+        {"WIRE", "WIRE_NUM"},        {"COLOUR", "COLOUR"},           {"CABLE_NO", "PLANT_BMK"},
+        {"CABLE_TYPE", "SPECTEXT"}, {"OJM_CABLE_TYPE", "OJM_SPECTEXT"},
+    };
+    const char* lineProperty = nullptr;
+    for (const auto& family : kLineFamilies)
+        if (kind == family.kind)
+            lineProperty = family.property;
+
+    if (kind == "USAGE")
+        targetValues(object, value, zel_String("USAGE"), point);
+    else if (name == "OFFSET" && typeIs(object, "ZEL-PRED"))
         reducerOffset(object, value);
     else if (name == "MIN_DIAM" && (typeIs(object, "ZEL-PLIN") || typeIs(object, "ZEL-PRUN")))
         minimumDiameter(object, value);
@@ -114,8 +153,41 @@ zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* 
         nominalSizes(object, value);
     else if (name == "DNMAX" && typeIs(object, "ZEL-PLIN"))
         largestNominalSize(object, value);
-    // The connection-point families (usages, devices, targets, wires,
-    // terminals), the wire ends, sheet positions and cross references, and
-    // the drawing counter are not calculated yet: they keep the preset.
+    else if (kind == "DEVICE")
+        targetValues(object, value, zel_String("DEVICE"), point);
+    else if (kind == "TARGET" || kind == "OJM_TARGET") {
+        // Built in a copy and added to the preset result.
+        zel_Property copy(*value);
+        if (kind == "TARGET") {
+            zel_Property* direction = fetch(object, L"DIR_CON_" + ws(point));
+            const bool external = direction && valueOf(direction) == L"EXTERNAL";
+            release(object, direction);
+            targetDesignations(object, &copy, zel_String(external ? "DIN_BMK" : "DEVICE"), point);
+        } else {
+            ojmTargetText(object, &copy, point);
+        }
+        *value += copy;
+    } else if (lineProperty)
+        lineValues(object, value, zel_String(lineProperty), point);
+    else if (kind == "TERMINAL")
+        targetTerminals(object, value, point);
+    else if (name == "CROSS_REF")
+        crossReferenceText(object, value);
+    else if (name == "P_drawingcounter" && dynamic_cast<zel_CadDrawing*>(object)) {
+        // The drawings and reports of the drawing's project.
+        zel_PropertyObject* owner = object->project();
+        if (owner && owner->is_instance_of(PClassObject<zel_Project>::Pointer()))
+            value->setValueText(std::to_wstring(static_cast<zel_Project*>(owner)->countDocuments()).c_str());
+    }
+    else if (wire && named::wireEndText(object, name, value)) {
+    } else if (name == "RASTER" && graphic)
+        named::rasterPositions(object, value);
+    else if (name == "POSITION" && graphic && typeIs(object, "ZEL-TERM"))
+        named::terminalPositions(object, value);
+    else if (name == "PAGE" && graphic &&
+             (typeIs(object, "ZEL-CONT") || typeIs(object, "ZEL-CON2") || typeIs(object, "ZEL-CREF")))
+        named::sheetsOf(object, value);
+    else if (graphic && typeIs(object, "ZEL-CREF") && partnerKeyword(name))
+        crossReferenceText(object, value);
     return value;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class zel_ConnectionPoint;
+
 namespace calcmgr::named {
 
 using Signature = zel_Property*(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value);
@@ -99,6 +101,25 @@ Signature contacts;
 // The calculations of roll plans, chosen by the object's type and the
 // result's name; returns the result in every case.
 zel_Property* calculateRollProperty(zel_PropertyObject* object, zel_Property* value);
+
+// Connection points: an object's points in stored order, the points
+// connected to one, a point's owner and name, the object's point of a name;
+// null and empty where there is none.
+std::vector<zel_ConnectionPoint*> pointsOf(zel_PropertyObject* object);
+std::vector<zel_ConnectionPoint*> connectedTo(zel_ConnectionPoint* point);
+zel_PropertyObject* ownerOf(zel_ConnectionPoint* point);
+std::wstring pointName(zel_ConnectionPoint* point);
+zel_ConnectionPoint* namedPoint(zel_PropertyObject* object, const std::wstring& name);
+// The value text of the object's property; present tells whether it has one.
+std::wstring textOr(zel_PropertyObject* object, const std::wstring& name, bool& present);
+
+// The end texts of a wire ("SHORT_DEV_FROM" ... "TERM_TO"); false for any
+// other keyword.
+bool wireEndText(zel_PropertyObject* wire, const std::string& keyword, zel_Property* value);
+// "RASTER", "POSITION" and "PAGE" from the object's graphics.
+void rasterPositions(zel_PropertyObject* object, zel_Property* value);
+void terminalPositions(zel_PropertyObject* object, zel_Property* value);
+void sheetsOf(zel_PropertyObject* object, zel_Property* value);
 
 // Cabinet usage texts.
 Signature rowUsedCabinet;

@@ -6,6 +6,7 @@
 
 #include "vc_Collection.h"
 
+#include <string>
 #include <unordered_set>
 
 class zel_PropertyObject;
@@ -50,4 +51,15 @@ public:
     // The contact's "P_name" followed by its "CONNECTION_A", "CONNECTION_B"
     // ... values up to the first letter it lacks, joined with ",".
     static void contactDescription(zel_PropertyObject* contact, zel_UcTokenString& description);
+    // The objects at the two ends of a wire: at each of its points "1" and
+    // "2" the first owner of a connected point that is no wire, with the
+    // designation of that point (the owner's "CONNECTION_" + point name,
+    // else the point's name). Where one is missing the wire's cable (its one
+    // composite major object "ZEL-ECAB") gives the single object at its own
+    // point "1" and "2": both with empty texts when the wire has no end at
+    // all; with one end, the cable end that lies above it through structure
+    // links is dropped and the other (point "2" first) becomes the missing
+    // end, with an empty text. Nothing is set for a null wire.
+    static void wireEnds(zel_PropertyObject* wire, zel_PropertyObject*& end1, zel_PropertyObject*& end2,
+                         std::wstring& text1, std::wstring& text2);
 };

@@ -309,3 +309,77 @@ void owu_WiringUtility::contactDescription(zel_PropertyObject* contact, zel_UcTo
     }
     description = zel_UcTokenString(text.c_str(), L",");
 }
+
+namespace {
+
+// The first owner other than a wire of the points connected to the wire's
+// point of that name, with the designation of its point.
+zel_PropertyObject* wireEndAt(zel_PropertyObject* wire, const char* side, std::wstring& text)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(wire);
+    zel_ConnectionPoint* point = graphic ? graphic->findConnectionPoint(zel_String(side)) : nullptr;
+    if (!point)
+        return nullptr;
+    vc_Collection<zel_ConnectionPoint> partners;
+    point->getConnectedPoints(partners);
+    for (uint32_t i = 0; i < partners.count(); ++i) {
+        zel_ConnectionPoint* partner = partners.at(i);
+        zel_PropertyObject* owner = partner ? partner->getGraphicObject() : nullptr;
+        if (!owner || typeIs(owner, "ZEL-WIRE"))
+            continue;
+        const std::wstring name = partner->name().asWChar() ? partner->name().asWChar() : L"";
+        bool present = false;
+        const std::wstring designation = textOf(owner, (L"CONNECTION_" + name).c_str(), present);
+        text = designation.empty() ? name : designation;
+        return owner;
+    }
+    return nullptr;
+}
+
+// The one object connected at the cable's own point of that name; null
+// when none or several.
+zel_PropertyObject* singleAt(zel_PropertyObject* cable, const wchar_t* side)
+{
+    const std::vector<zel_PropertyObject*> owners = connectedOwners(cable, side);
+    return owners.size() == 1 ? owners.front() : nullptr;
+}
+
+}  // namespace
+
+void owu_WiringUtility::wireEnds(zel_PropertyObject* wire, zel_PropertyObject*& end1, zel_PropertyObject*& end2,
+                                 std::wstring& text1, std::wstring& text2)
+{
+    if (!wire)
+        return;
+    text1.clear();
+    text2.clear();
+    end1 = wireEndAt(wire, "1", text1);
+    end2 = wireEndAt(wire, "2", text2);
+    if (end1 && end2)
+        return;
+    const std::vector<zel_PropertyObject*> cables = directOf(wire, true, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
+    if (cables.size() != 1)
+        return;
+    zel_PropertyObject* atOne = singleAt(cables.front(), L"1");
+    zel_PropertyObject* atTwo = singleAt(cables.front(), L"2");
+    if (!end1 && !end2) {
+        end1 = atOne;
+        end2 = atTwo;
+        return;
+    }
+    zel_PropertyObject* found = end1 ? end1 : end2;
+    vc_Collection<zel_PropertyObject> above;
+    found->collectObjectsBySpec(above, zel_TokenString(" ;MAJOR;STRUCTURE;;", ";"), 0);
+    const auto isAbove = [&](zel_PropertyObject* object) {
+        for (uint32_t i = 0; i < above.count(); ++i)
+            if (above.at(i) == object)
+                return true;
+        return false;
+    };
+    for (zel_PropertyObject* candidate : {atTwo, atOne}) {
+        if (!candidate || candidate == found || isAbove(candidate))
+            continue;
+        (end1 ? end2 : end1) = candidate;
+        return;
+    }
+}

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <string>
 
+class zel_ConnectionPoint;
 class zel_Point;
 class zel_Property;
 class zel_PropertyObject;
@@ -154,7 +155,9 @@ public:
 
     // The keywords whose meaning depends on the object's type ("OFFSET" of a
     // reducer, "MIN_DIAM" of a pipe line or run, "DN" and "DNMAX" of a pipe
-    // line), after the value is preset as calculateByKeyword presets it;
+    // line, the point families "A_USAGE" ... "H_TERMINAL", the wire ends,
+    // sheet positions and cross references), after the value is preset as
+    // calculateByKeyword presets it;
     // returns the value whether or not a keyword matched (unchanged for a
     // null object or an empty keyword).
     zel_Property* calculateByObjectType(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
@@ -174,6 +177,59 @@ public:
     // object, joined with "  " into list; the number of connected objects,
     // 0 when an enclosing walk already walks the object, -1 for null.
     static int collectConnectedValues(zel_PropertyObject* object, const zel_String& name, zel_UcTokenString& list);
+
+    // --- what lies at a connection point ---------------------------------------------------------------
+
+    // The objects one walk has entered (each is entered once per walk).
+    struct WalkVisits;
+    // From the object's point of that name (case matters): the points
+    // connected to it and their owners (near; terminal rows left out), and
+    // for each of those the points connected to the ends of the line that
+    // starts there, and their owners (far). Appends to the four lists, each
+    // pair parallel, repeats kept; nothing for an object without graphics or
+    // without that point.
+    static void collectPointTargets(zel_PropertyObject* object, const zel_String& pointName,
+                                    vc_Collection<zel_ConnectionPoint>& nearPoints,
+                                    vc_Collection<zel_PropertyObject>& nearObjects,
+                                    vc_Collection<zel_ConnectionPoint>& farPoints,
+                                    vc_Collection<zel_PropertyObject>& farObjects);
+    // Appends the points where the line entering the object at the entry
+    // point ends: on through two-point lines, the joins of nodes
+    // ("NODE_TYPE") and the one partner of a cross reference; each object is
+    // entered once, so rings end.
+    static void walkConnection(zel_PropertyObject* object, zel_ConnectionPoint* entry,
+                               vc_Collection<zel_ConnectionPoint>& endPoints);
+    // The same walk with the objects already entered; it keeps a stack of its
+    // own, so a long line of nodes cannot exhaust the call stack.
+    static void walkConnectionStep(zel_PropertyObject* object, zel_ConnectionPoint* entry,
+                                   vc_Collection<zel_ConnectionPoint>& endPoints, WalkVisits& visited);
+
+    // The texts of the point families ("A_USAGE", "B_TARGET", "C_WIRE" ...):
+    // each collects the targets of the object's point and sets the value's
+    // text to the values found joined with ";" (empty when none); nothing
+    // for a null object or value or an empty name.
+    // The property of the far objects ("SIGNAL_NAME" of signals for "USAGE").
+    static void targetValues(zel_PropertyObject* object, zel_Property* value, const zel_String& propertyName,
+                             const zel_String& pointName);
+    // Value ("DEVICE" falls back to "PLANT_BMK") and terminal of the far
+    // objects: "value:terminal", "value" or ":terminal".
+    static void targetDesignations(zel_PropertyObject* object, zel_Property* value, const zel_String& propertyName,
+                                   const zel_String& pointName);
+    // The property of the lines at the point, or of the far objects when the
+    // first of them is named "SCREEN".
+    static void lineValues(zel_PropertyObject* object, zel_Property* value, const zel_String& propertyName,
+                           const zel_String& pointName);
+    // The terminal names at the far points: "TERM_ID" of terminals, else the
+    // owner's "CONNECTION_" + point name.
+    static void targetTerminals(zel_PropertyObject* object, zel_Property* value, const zel_String& pointName);
+    // The plant designation of the object at the other end of the wire at
+    // the object's point; the value is set and returned, untouched when no
+    // target is found.
+    static zel_Property* ojmTargetText(zel_PropertyObject* object, zel_Property* value, const zel_String& pointName);
+    // "CROSS_REF" of contacts (the positions of the matching contacts of the
+    // other kind) and the partner data of cross references, chosen by the
+    // value's name; nothing for other objects.
+    static void crossReferenceText(zel_PropertyObject* object, zel_Property* value);
 
     // --- term splitting and point reading ------------------------------------------------------------
 
