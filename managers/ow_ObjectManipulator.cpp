@@ -155,6 +155,19 @@ zel_XCadEvent* host()
 
 }  // namespace
 
+namespace {
+// The CAD-side objects below this layer reach addGraphicToUpdate through the global context.
+struct InstallGraphicToUpdate {
+    InstallGraphicToUpdate()
+    {
+        ow_GlobalContext::instance().setGraphicToUpdateHook(
+            [](ow_ObjectManipulator& manipulator, zel_XObjectGraphic* graphic) {
+                manipulator.addGraphicToUpdate(graphic);
+            });
+    }
+} g_installGraphicToUpdate;
+}  // namespace
+
 ow_ObjectManipulator& ow_ObjectManipulator::instance()
 {
     static ow_ObjectManipulator manipulator;
@@ -343,6 +356,11 @@ bool ow_ObjectManipulator::graphicChanged(zel_PropertyObject* graphic)
         return false;
     m_touchedGraphics.appendIfAbsent(graphic);
     return true;
+}
+
+bool ow_ObjectManipulator::addGraphicToUpdate(zel_XObjectGraphic* graphic)
+{
+    return graphicChanged(graphic);
 }
 
 bool ow_ObjectManipulator::addPropertyText(zel_PropertyObject* text)

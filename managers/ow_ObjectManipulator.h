@@ -57,7 +57,12 @@ public:
     bool objectModified(zel_PropertyObject* object);
     bool objectErased(zel_PropertyObject* object);
     bool objectDeleted(zel_PropertyObject* object);
+    // A readable graphic whose entity is not gone joins the graphics whose
+    // connections the processing brings up to date, once; false otherwise.
     bool graphicChanged(zel_PropertyObject* graphic);
+    // A graphic connected to one being deleted while the manipulator deletes:
+    // recorded as graphicChanged records it.
+    bool addGraphicToUpdate(zel_XObjectGraphic* graphic);
     bool addPropertyText(zel_PropertyObject* text);
 
     // --- processing ----------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Heap.h"
 #include "zel_CadDrawing.h"
@@ -119,6 +120,17 @@ owu_AreaManager::GraphicRecord* owu_AreaManager::record(std::int32_t position) c
 
 namespace {
 owu_AreaManager g_areaManager;
+
+// The CAD-side objects below this layer ask for the areas of a refreshed graphic through the global context.
+struct InstallGraphicAreas {
+    InstallGraphicAreas()
+    {
+        ow_GlobalContext::instance().setGraphicAreasHook(
+            [](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
+                return g_areaManager.assignGraphic(drawing, graphic, flag);
+            });
+    }
+} g_installGraphicAreas;
 }  // namespace
 
 owu_AreaManager* ow_UtilityContext::assignAreaService() const

@@ -7,6 +7,7 @@
 
 #include "CadEntityInterface.h"
 #include "CadGeometryInterface.h"
+#include "ConnectionPointUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
@@ -346,7 +347,7 @@ void zel_XConnection::updateMarkers()
             end->setConnectionChanged(true);
 }
 
-void zel_XConnection::refreshAllFromDrawing(bool)
+void zel_XConnection::refreshAllFromDrawing(bool withAreas)
 {
     ensureStartMarker(zel_UcString(L""));
     ensureEndMarker(zel_UcString(L""));
@@ -355,6 +356,13 @@ void zel_XConnection::refreshAllFromDrawing(bool)
     placeMarkers();
     syncVertexMarkers();
     updateMarkers();
+    ow_UtilityContext& context = ow_UtilityContext::instance();
+    if (!withAreas || !context.cadApplication())
+        return;
+    zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+    ow_GlobalContext::instance().updateGraphicAreas(drawing, this, 1);
+    if (ConnectionPointUtil* utility = context.connectUtility())
+        utility->updateGraphicConnections(drawing, this, 1);
 }
 
 // --- moving an end ---------------------------------------------------------------------------------------------

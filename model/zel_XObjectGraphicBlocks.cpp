@@ -168,10 +168,10 @@ void zel_XObjectGraphic::refreshAllFromDrawing(bool alsoAreas)
         ow_GraphicEntry* entry = pGraEntry.is_null() ? nullptr : pGraEntry.get();
         if (!entry || entry->getGraphicKey().getReality() == zel_GraphicKey::Text)
             return;
-        // The areas are re-evaluated by the area manager of the object operations when the host reports the
-        // graphic changed; the connections here.
+        zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
+        ow_GlobalContext::instance().updateGraphicAreas(drawing, this, 1);
         if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->updateGraphicConnections(ow_GlobalContext::instance().currentDrawing(), this, 1);
+            utility->updateGraphicConnections(drawing, this, 1);
     });
     if (CadEntityInterface* entities = context.cadEntityInterface())
         entities->graphicChanged(this);

@@ -402,5 +402,9 @@ zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false)
     if (mode == 1) {
         if (ConnectionPointUtil* utility = context.connectUtility())
             utility->updateConnections(ow_GlobalContext::instance().currentDrawing(), connected, 0, true);
+    } else if (mode == 2) {
+        // The object operations delete in this mode; their manipulator updates the connections once at the end.
+        for (std::uint32_t i = 0; i < connected.count(); ++i)
+            ow_GlobalContext::instance().addGraphicToUpdate(connected.at(i));
     }
 }

@@ -105,9 +105,11 @@ void zel_XObjectGraphic::collectGraphics(vc_Collection<zel_PersistentObject>& de
     if (mode == 1) {
         if (ConnectionPointUtil* utility = context.connectUtility())
             utility->updateConnections(ow_GlobalContext::instance().currentDrawing(), connected, 0, true);
+    } else if (mode == 2) {
+        // The object operations delete in this mode; their manipulator updates the connections once at the end.
+        for (std::uint32_t i = 0; i < connected.count(); ++i)
+            ow_GlobalContext::instance().addGraphicToUpdate(connected.at(i));
     }
-    // With operation mode 2 the object manipulator brings the connected graphics up to date; it finds them
-    // only through the CAD host, which also reports them to it.
 
     for (std::uint32_t i = 0; i < markers.count(); ++i)
         ow_model::guardAccess(this, kSubObjectsUnit, __LINE__, [&] { markers.at(i)->setDeleted(false); });

@@ -11,6 +11,8 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_DeletedSet.h"
+#include "vc_Action.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ObjectManipulator.h"
@@ -462,6 +464,67 @@ TEST_F(ManipulatorCadTest, TheMarkersOfAReplacedEntityGoUnlessTheGraphicIsParame
         const std::string told = c.graphicType == 0 ? std::string(c.told) + old : c.told;
         EXPECT_TRUE(hostWasTold(told)) << host.transcript();
     }
+}
+
+TEST_F(ManipulatorCadTest, GraphicsConnectedToOneDeletedByTheObjectOperationsAreLeftToTheManipulator)
+{
+    struct Case {
+        const char* what;
+        bool inThePool;       // the delete-pool step, else the destructor
+        int mode;
+        bool registered;      // the manipulator is the global one
+        bool partnerRecorded;
+    };
+    const Case cases[] = {
+        {"pool, mode 2", true, 2, true, true},
+        {"destructor, mode 2", false, 2, true, true},
+        {"pool, mode 2, no global manipulator", true, 2, false, false},
+        {"destructor, mode 2, no global manipulator", false, 2, false, false},
+        {"pool, mode 1: updated at once instead", true, 1, true, false},
+        {"destructor, mode 1", false, 1, true, false},
+        {"pool, mode 0", true, 0, true, false},
+    };
+    ow_GlobalContext& global = ow_GlobalContext::instance();
+    ow_UtilityContext& utility = ow_UtilityContext::instance();
+    ow_ObjectManipulator* previous = global.objectManipulator();
+    const int32_t mode = utility.operationMode();
+    host.attach();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manipulator.reset();
+        global.setObjectManipulator(c.registered ? &manipulator : nullptr);
+        zel_XObjectGraphic* deleted = graphicOf(plant("ZEL-PUMP"));
+        zel_XObjectGraphic* partner = graphicOf(plant("ZEL-VALV"));
+        auto* out = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker();
+        auto* in = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker();
+        deleted->addConnectionMarker(out, zel_String("OUT"));
+        partner->addConnectionMarker(in, zel_String("IN"));
+        out->addSubObject(in, 0x20);
+        in->addSubObject(out, 0x20);
+        utility.setOperationMode(c.mode);
+        if (c.inThePool) {
+            vc_Collection<zel_PersistentObject> work;
+            work.append(deleted);
+            vc_Collection<vc_LinkAction> actions;
+            ow_model::DeletedSetIndex index(work);
+            deleted->collectGraphics(work, actions);
+            actions.clearAndDestroy();
+        } else {
+            delete deleted;
+        }
+        utility.setOperationMode(mode);
+        EXPECT_EQ(manipulator.touchedGraphics().indexOf(partner) >= 0, c.partnerRecorded);
+        EXPECT_EQ(manipulator.touchedGraphics().count(), c.partnerRecorded ? 1u : 0u);
+    }
+    global.setObjectManipulator(previous);
+
+    // A partner whose entity the user erased is not recorded.
+    manipulator.reset();
+    zel_XObjectGraphic* partner = graphicOf(valve);
+    host.eraseEntity(zel_UcString(handleOf(partner).c_str()));
+    EXPECT_FALSE(manipulator.addGraphicToUpdate(partner));
+    EXPECT_EQ(manipulator.touchedGraphics().count(), 0u);
+    EXPECT_FALSE(manipulator.addGraphicToUpdate(nullptr));
 }
 
 }  // namespace

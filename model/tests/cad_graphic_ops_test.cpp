@@ -1131,5 +1131,74 @@ TEST_F(GraphicOpsTest, ANewAssignmentListRelinksOnlyThisGraphicAndItsLoidWords)
     EXPECT_EQ(other->graphicEntry(), shared);
 }
 
+// --- services of the object operations ----------------------------------------------------------------------------
+
+// Stands in the global context for the object operations' area manager and records what it is asked.
+struct AreaRequests {
+    struct Request {
+        zel_CadDrawing* drawing;
+        zel_XObjectGraphic* graphic;
+        int flag;
+    };
+    AreaRequests() { ow_GlobalContext::instance().setGraphicAreasHook(&record); }
+    ~AreaRequests() { ow_GlobalContext::instance().setGraphicAreasHook(nullptr); }
+    static int record(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag)
+    {
+        requests().push_back({drawing, graphic, flag});
+        return 1;
+    }
+    static std::vector<Request>& requests()
+    {
+        static std::vector<Request> list;
+        return list;
+    }
+};
+
+TEST_F(GraphicOpsTest, AFullRefreshAsksForTheAreasOfANonTextGraphicWithAHostOnly)
+{
+    struct Case {
+        const char* what;
+        bool withHost;
+        bool alsoAreas;
+        int reality;
+        bool areasAsked;
+    };
+    const Case cases[] = {
+        {"symbol with host and areas", true, true, zel_GraphicKey::Symbol, true},
+        {"no host", false, true, zel_GraphicKey::Symbol, false},
+        {"areas not asked for", true, false, zel_GraphicKey::Symbol, false},
+        {"text graphic", true, true, zel_GraphicKey::Text, false},
+    };
+    auto* drawing = make<zel_CadDrawing>();
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaRequests recorder;
+        AreaRequests::requests().clear();
+        zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"), c.reality);
+        if (c.withHost)
+            host.attach();
+        g->refreshAllFromDrawing(c.alsoAreas);
+        host.detach();
+        if (c.areasAsked) {
+            ASSERT_EQ(AreaRequests::requests().size(), 1u);
+            EXPECT_EQ(AreaRequests::requests()[0].drawing, drawing);
+            EXPECT_EQ(AreaRequests::requests()[0].graphic, g);
+            EXPECT_EQ(AreaRequests::requests()[0].flag, 1);
+        } else {
+            EXPECT_TRUE(AreaRequests::requests().empty());
+        }
+    }
+    // Without an installed area manager the refresh asks nobody and still reaches the host.
+    AreaRequests::requests().clear();
+    host.attach();
+    zel_XObjectGraphic* alone = placedGraphic(world("ZEL-PUMP"));
+    host.clearCalls();
+    alone->refreshAllFromDrawing(true);
+    EXPECT_TRUE(AreaRequests::requests().empty());
+    EXPECT_FALSE(host.calls().empty());
+    ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+}
+
 }  // namespace
 }  // namespace projecttest

@@ -1125,5 +1125,45 @@ TEST_F(ConnectionLineTest, AFullRefreshReadsTheCourseAndPlacesTheArrowAlongIt)
     cadtest::expectGolden("connection_line_refresh.txt", transcript);
 }
 
+// Stands in the global context for the object operations' area manager and counts the lines it is asked for.
+std::vector<zel_XObjectGraphic*>& areaRequests()
+{
+    static std::vector<zel_XObjectGraphic*> list;
+    return list;
+}
+
+TEST_F(ConnectionLineTest, AFullRefreshAsksForTheLinesAreasOnlyWithAHostAndWhenAskedTo)
+{
+    struct Case {
+        const char* what;
+        bool withHost;
+        bool withAreas;
+        bool areasAsked;
+    };
+    const Case cases[] = {
+        {"host and areas", true, true, true},
+        {"areas not asked for", true, false, false},
+        {"no host", false, true, false},
+    };
+    ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
+    ow_GlobalContext::instance().setGraphicAreasHook([](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
+        EXPECT_EQ(drawing, ow_GlobalContext::instance().currentDrawing());
+        EXPECT_EQ(flag, 1);
+        areaRequests().push_back(graphic);
+        return 1;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        areaRequests().clear();
+        zel_XConnection* l = drawnLine();
+        if (!c.withHost)
+            host.detach();
+        l->refreshAllFromDrawing(c.withAreas);
+        host.detach();
+        EXPECT_EQ(areaRequests(), c.areasAsked ? std::vector<zel_XObjectGraphic*>{l} : std::vector<zel_XObjectGraphic*>{});
+    }
+    ow_GlobalContext::instance().setGraphicAreasHook(nullptr);
+}
+
 }  // namespace
 }  // namespace projecttest
