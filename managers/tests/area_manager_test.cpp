@@ -278,6 +278,23 @@ TEST_F(AreaManagerTest, AChangedSymbolAloneIsEvaluatedAgainstAllAreas)
     EXPECT_TRUE(majors(room).empty());
 }
 
+TEST_F(AreaManagerTest, TheCadSideObjectsReachTheAreaManagerThroughTheGlobalContext)
+{
+    // What a full refresh of a graphic or a line from the drawing asks for.
+    zel_XAssignArea* room = area("ZEL-ROOM", 10, 10, 40, 40);
+    zel_XObjectGraphic* pump = symbol("ZEL-PUMP", 20, 20);
+    zel_XConnection* pipe = line("ZEL-PIPE", {{15, 15}, {30, 15}});
+    zel_XObjectGraphic* outside = symbol("ZEL-PUMP", 200, 200);
+    ow_GlobalContext& global = ow_GlobalContext::instance();
+    EXPECT_EQ(global.updateGraphicAreas(nullptr, pump, 1), 0);
+    EXPECT_TRUE(majors(pump).empty());
+    for (zel_XObjectGraphic* graphic : {pump, static_cast<zel_XObjectGraphic*>(pipe), outside})
+        EXPECT_EQ(global.updateGraphicAreas(m_drawing, graphic, 1), 1);
+    EXPECT_EQ(majors(pump), objects({room}));
+    EXPECT_EQ(majors(pipe), objects({room}));
+    EXPECT_TRUE(majors(outside).empty());
+}
+
 TEST_F(AreaManagerTest, AnObjectAlreadyUnderItsAreaIsNotLinkedAgain)
 {
     zel_XAssignArea* room = area("ZEL-ROOM", 10, 10, 40, 40);
