@@ -49,9 +49,8 @@ std::wstring PipingRouteWithCP::targetText() const
     named::Given tag(m_target, L"PLANT_BMK");
     if (!tag.present())
         return std::wstring();
-    const std::wstring text = tag->isEmpty() ? std::wstring(L"---") : tag.text();
-    if (text.empty())
-        return std::wstring();
+    // A tag that is there but empty is shown as "---".
+    const std::wstring text = tag->isEmpty() || tag.text().empty() ? std::wstring(L"---") : tag.text();
     return text + L"/" + named::pointName(m_arrival);
 }
 
