@@ -14,6 +14,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "owu_WiringUtility.h"
+#include "PipeLineConnectionCheck.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_Point.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -1029,6 +1031,46 @@ TEST_F(NamedCableTest, PipeLineConnectionsAndTheSizesOnTheWay)
 
     managerstest::ScopedEnv targets("NOMSIZEMAPPING_TARGET_OBJECTS", std::string("ZEL-NONE:ZEL-VALV"));
     EXPECT_EQ(text(s, L"PLINECONNECTION=*.ignored,ZELEPID,1"), L"V-1/in");
+}
+
+TEST_F(NamedCableTest, NominalSizesAlongARouteWriteEachChangeOnce)
+{
+    // One object per size; the stored empty number counts as no size.
+    std::map<std::wstring, zel_ConnectionPoint*> at;
+    for (const wchar_t* size : {L"100", L"80", L"50", L"999999999"}) {
+        zel_WorldObject* made = make("ZEL-PIPE", (std::wstring(L"DN") + size).c_str());
+        set(made, "DN", size);
+        at[size] = point(made, L"1");
+    }
+    commit();
+    const std::wstring none = L"999999999";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::wstring, std::wstring>> steps;  // departure, arrival
+        std::wstring expected;
+    } cases[] = {
+        {"a change once", {{L"100", L"100"}, {L"100", L"80"}, {L"80", L"80"}}, L"100 - 80"},
+        {"a change within the first element", {{L"100", L"80"}}, L"100 - 80"},
+        {"an empty start takes the arrival", {{none, L"50"}}, L"50"},
+        {"an empty departure repeats the arrival", {{L"50", L"50"}, {none, L"50"}}, L"50 - 50"},
+        {"both first sizes empty", {{none, none}, {L"80", none}}, L" - 80"},
+        {"a departure differing from the arrival before", {{L"100", L"100"}, {L"80", L"80"}}, L"100 - 80"},
+        {"an empty route", {}, L""},
+    };
+    for (const auto& c : cases) {
+        PipingRoute route;
+        for (const auto& [departure, arrival] : c.steps) {
+            PipingRouteWithCP element;
+            element.setDeparturePoint(at.at(departure));
+            element.setArrivalPoint(at.at(arrival));
+            element.setTarget(at.at(arrival)->getGraphicObject());
+            route.push_back(element);
+        }
+        NominalSizeDataWithCP record;
+        record.insertRoute(L"key", route);
+        EXPECT_EQ(record.nominalSizeText(L"key"), c.expected) << c.what;
+        EXPECT_EQ(record.nominalSizeText(L"other"), L"") << c.what;
+    }
 }
 
 TEST_F(NamedCableTest, ObjectTypeCalculationsOfReducersAndPipeLines)
