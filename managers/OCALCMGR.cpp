@@ -305,10 +305,10 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
         return fromTable(object, name, value);
     if (keyword == L"CONNECTEDPATH")
         return connectedPath(object, name, value);
-    // The pipe-line keywords need the nominal-size mapping of the connection
-    // utilities, which is not built yet: no value.
-    if (keyword == L"PLINECONNECTION" || keyword == L"PLINEDNINFO")
-        return nullptr;
+    if (keyword == L"PLINECONNECTION")
+        return plineConnection(object, name, value);
+    if (keyword == L"PLINEDNINFO")
+        return plineDnInfo(object, name, value);
     const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
     const bool calculated = access == ow_PropertyAccessType::CALCULATE ||
                             access == ow_PropertyAccessType::CALCALWAYS ||

@@ -18,7 +18,10 @@ public:
     // Through the cable's wires (not the screen) to what is connected at
     // their points "1" and "2"; a terminal stands for the terminal row or
     // room node above it, and a wire is taken only when nothing else is
-    // found; an open side is completed from the cable's own points.
+    // found; an object at both sides counts for side 2. An open side is
+    // completed from the single object at each of the cable's own points "1"
+    // and "2", leaving out one that lies in a cabinet, area or terminal row
+    // above the end found.
     static void cableEnds(zel_PropertyObject* cable, zel_PropertyObject*& end1, zel_PropertyObject*& end2);
 
     // Walks the wiring from the start object. Terminal rows and cabinets are

@@ -1,6 +1,5 @@
 // Stand-in: the least of the electrical engineering utilities that the named
-// calculations need, until the utilities are built in full (the cabinets and
-// areas above a found end do not yet complete an open side).
+// calculations need, until the utilities are built in full.
 
 #include "owu_WiringUtility.h"
 
@@ -54,42 +53,105 @@ std::vector<zel_PropertyObject*> directOf(zel_PropertyObject* object, bool major
     return majors ? calcmgr::named::majorsOf(object, kinds, types) : calcmgr::named::subsOf(object, kinds, types);
 }
 
-// The object at one side of the cable.
-zel_PropertyObject* cableEnd(zel_PropertyObject* cable, const wchar_t* side)
+// The owners of the points connected to the object's point of that name,
+// each once, in order.
+std::vector<zel_PropertyObject*> ownersAt(zel_PropertyObject* object, const wchar_t* pointName)
 {
-    zel_PropertyObject* wireEnd = nullptr;
-    for (zel_PropertyObject* wire : directOf(cable, false, ow_LinkKind::COMPOSITE, "ZEL-WIRE")) {
-        if (wire->getPropertyValue(L"P_name").wstr() == L"SCREEN")
+    std::vector<zel_PropertyObject*> owners;
+    for (zel_ConnectionPoint* partner : calcmgr::named::connectedTo(calcmgr::named::namedPoint(object, pointName)))
+        if (zel_PropertyObject* owner = partner->getGraphicObject())
+            if (std::find(owners.begin(), owners.end(), owner) == owners.end())
+                owners.push_back(owner);
+    return owners;
+}
+
+// The objects above the object at any depth, by an object spec.
+std::vector<zel_PropertyObject*> holdersOf(zel_PropertyObject* object, const char* spec)
+{
+    vc_Collection<zel_PropertyObject> found;
+    object->collectObjectsBySpec(found, zel_TokenString(spec, ";"), 0);
+    return calcmgr::named::listOf(found);
+}
+
+// The end among the objects at one side: the first that is neither wire nor
+// terminal, or the first terminal row or room node holding a terminal there;
+// a wire only when nothing else is found.
+zel_PropertyObject* endOf(const std::vector<zel_PropertyObject*>& side)
+{
+    for (zel_PropertyObject* object : side) {
+        if (typeIs(object, "ZEL-WIRE"))
             continue;
-        for (zel_PropertyObject* owner : connectedOwners(wire, side)) {
-            if (owner == cable)
-                continue;
-            if (typeIs(owner, "ZEL-WIRE")) {
-                if (!wireEnd)
-                    wireEnd = owner;
-                continue;
-            }
-            if (typeIs(owner, "ZEL-TERM")) {
-                const std::vector<zel_PropertyObject*> rows =
-                    directOf(owner, true, ow_LinkKind::STRUCTURE, "ZEL-TROW;ZEL-RNOD");
-                if (!rows.empty())
-                    return rows.front();
-            }
-            return owner;
-        }
+        if (!typeIs(object, "ZEL-TERM"))
+            return object;
+        for (zel_PropertyObject* holder : holdersOf(object, " ;MAJOR;STRUCTURE,COMPOSITE;;"))
+            if (typeIs(holder, "ZEL-TROW") || typeIs(holder, "ZEL-RNOD"))
+                return holder;
     }
-    for (zel_PropertyObject* owner : connectedOwners(cable, side))
-        if (owner != cable)
-            return owner;
-    return wireEnd;
+    for (zel_PropertyObject* object : side)
+        if (typeIs(object, "ZEL-WIRE"))
+            return object;
+    return nullptr;
+}
+
+// The single object at the cable's own point of that name, else null.
+zel_PropertyObject* singleAt(zel_PropertyObject* cable, const wchar_t* pointName)
+{
+    const std::vector<zel_PropertyObject*> owners = ownersAt(cable, pointName);
+    return owners.size() == 1 ? owners.front() : nullptr;
 }
 
 }  // namespace
 
 void owu_WiringUtility::cableEnds(zel_PropertyObject* cable, zel_PropertyObject*& end1, zel_PropertyObject*& end2)
 {
-    end1 = cable ? cableEnd(cable, L"1") : nullptr;
-    end2 = cable ? cableEnd(cable, L"2") : nullptr;
+    end1 = nullptr;
+    end2 = nullptr;
+    if (!cable)
+        return;
+    // Each side from the first conductor that has anything connected there;
+    // an object at both sides counts for side 2 only.
+    std::vector<zel_PropertyObject*> side1;
+    std::vector<zel_PropertyObject*> side2;
+    for (zel_PropertyObject* wire : directOf(cable, false, ow_LinkKind::COMPOSITE, "ZEL-WIRE")) {
+        if (wire->name() == zel_UcString(L"SCREEN"))
+            continue;
+        if (side1.empty())
+            side1 = ownersAt(wire, L"1");
+        if (side2.empty())
+            side2 = ownersAt(wire, L"2");
+    }
+    std::erase_if(side1, [&](zel_PropertyObject* object) {
+        return std::find(side2.begin(), side2.end(), object) != side2.end();
+    });
+    end1 = endOf(side1);
+    end2 = endOf(side2);
+    if (end1 && end2)
+        return;
+    // An open side is completed from the cable's own points, leaving out
+    // what lies in the same cabinet, area or terminal row as the found end.
+    zel_PropertyObject* at1 = singleAt(cable, L"1");
+    zel_PropertyObject* at2 = singleAt(cable, L"2");
+    if (!at1 && !at2)
+        return;
+    if (!end1 && !end2) {
+        end1 = at1;
+        end2 = at2;
+        return;
+    }
+    zel_PropertyObject* found = end1 ? end1 : end2;
+    const std::vector<zel_PropertyObject*> holders =
+        holdersOf(found, " ;MAJOR;STRUCTURE;;ZEL-CABI,ZEL-AREA,ZEL-TROW;ZEL-CABI,ZEL-AREA,ZEL-TROW");
+    const auto held = [&](zel_PropertyObject* object) {
+        return std::find(holders.begin(), holders.end(), object) != holders.end();
+    };
+    if (held(at1))
+        at1 = nullptr;
+    if (held(at2))
+        at2 = nullptr;
+    if (end1)
+        end2 = at2 ? at2 : at1;
+    else
+        end1 = at2 && at2 != end2 ? at2 : at1;
 }
 
 void owu_WiringUtility::collectWiredObjects(zel_PropertyObject* start, vc_Collection<zel_PropertyObject>& cables,
@@ -334,14 +396,6 @@ zel_PropertyObject* wireEndAt(zel_PropertyObject* wire, const char* side, std::w
         return owner;
     }
     return nullptr;
-}
-
-// The one object connected at the cable's own point of that name; null
-// when none or several.
-zel_PropertyObject* singleAt(zel_PropertyObject* cable, const wchar_t* side)
-{
-    const std::vector<zel_PropertyObject*> owners = connectedOwners(cable, side);
-    return owners.size() == 1 ? owners.front() : nullptr;
 }
 
 }  // namespace

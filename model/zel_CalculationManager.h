@@ -152,6 +152,14 @@ public:
     // drawings of the view type; empty when none is found; null with fewer
     // than three arguments or, for "*", without connection points.
     zel_Property* connectedPath(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+    // "PLINECONNECTION=types,model kind,point[,stop types[,conditions...]]"
+    // and "PLINEDNINFO=..." with the same words: the plant identifier and
+    // point of the first object of a target type that the pipe line runs
+    // into from the object's point, and the nominal sizes on the way, in the
+    // P&ID drawings or (model kind "ZODIDOZO") the 3-D model; empty when
+    // nothing is found or for the point "*"; null with fewer than three words.
+    zel_Property* plineConnection(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
+    zel_Property* plineDnInfo(zel_PropertyObject* object, const zel_String& name, zel_Property* value);
 
     // The keywords whose meaning depends on the object's type ("OFFSET" of a
     // reducer, "MIN_DIAM" of a pipe line or run, "DN" and "DNMAX" of a pipe

@@ -14,6 +14,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "owu_WiringUtility.h"
+#include "PipeLineConnectionCheck.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_Point.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -69,6 +71,38 @@ protected:
     void link(zel_WorldObject* major, zel_WorldObject* sub, int kind = ow_LinkKind::STRUCTURE)
     {
         ASSERT_NE(major->addSubObject(sub, kind), 0) << "link " << kind;
+    }
+
+    // A drawing whose graphic key has the view type.
+    zel_CadDrawing* drawingOf(const char* viewType)
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        m_dom->set_default_db("plant.sys");
+        project->addWorldObject(made);
+        zel_GraphicKey key(zel_UcString(L"n"), zel_UcString(L"r"), zel_String(viewType));
+        vc_Collection<zel_GraphicKey> keys;
+        keys.append(&key);
+        made->setGraphicKeys(keys);
+        return made;
+    }
+    // A marker of the point in the drawing.
+    void shown(zel_ConnectionPoint* at, zel_CadDrawing* in)
+    {
+        m_dom->set_default_db("plant.prj");
+        auto* marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker;
+        m_dom->set_default_db("plant.sys");
+        in->addXCadObject(marker);
+        ASSERT_NE(at->addSubObject(marker, 0x400), 0);
+    }
+    // Joins a's point pa to b's point pb, both shown in the drawing.
+    void join(zel_WorldObject* a, const wchar_t* pa, zel_WorldObject* b, const wchar_t* pb, zel_CadDrawing* in)
+    {
+        zel_ConnectionPoint* from = point(a, pa);
+        zel_ConnectionPoint* to = point(b, pb);
+        from->connect(to);
+        shown(from, in);
+        shown(to, in);
     }
 
     // A cable with one wire from end1 to end2 (either may be null).
@@ -802,37 +836,10 @@ TEST_F(NamedCableTest, EndDistancesAndInnerLengths)
 
 TEST_F(NamedCableTest, ConnectedPathsFindTheFirstTargetShownInTheViewType)
 {
-    // Drawings of two view types; a connection counts when the point it
-    // reaches has a marker in a drawing of the asked view type.
-    const auto drawingOf = [&](const char* viewType) {
-        m_dom->set_default_db("plant.prj");
-        auto* made = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
-        m_dom->set_default_db("plant.sys");
-        project->addWorldObject(made);
-        zel_GraphicKey key(zel_UcString(L"n"), zel_UcString(L"r"), zel_String(viewType));
-        vc_Collection<zel_GraphicKey> keys;
-        keys.append(&key);
-        made->setGraphicKeys(keys);
-        return made;
-    };
+    // A connection counts when the point it reaches has a marker in a
+    // drawing of the asked view type.
     zel_CadDrawing* scheme = drawingOf("ZELEPID");
     zel_CadDrawing* model = drawingOf("ZODIDOZO");
-    const auto shown = [&](zel_ConnectionPoint* at, zel_CadDrawing* in) {
-        m_dom->set_default_db("plant.prj");
-        auto* marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker;
-        m_dom->set_default_db("plant.sys");
-        in->addXCadObject(marker);
-        ASSERT_NE(at->addSubObject(marker, 0x400), 0);
-    };
-    // Joins a's point pa to b's point pb, both shown in the drawing.
-    const auto join = [&](zel_WorldObject* a, const wchar_t* pa, zel_WorldObject* b, const wchar_t* pb,
-                          zel_CadDrawing* in) {
-        zel_ConnectionPoint* from = point(a, pa);
-        zel_ConnectionPoint* to = point(b, pb);
-        from->connect(to);
-        shown(from, in);
-        shown(to, in);
-    };
     int n = 0;
     const auto pump = [&](const wchar_t* tag) {
         zel_WorldObject* made = make("ZEL-PUMP", (L"P" + std::to_wstring(++n)).c_str());
@@ -932,6 +939,138 @@ TEST_F(NamedCableTest, ConnectedPathsFindTheFirstTargetShownInTheViewType)
     managerstest::ScopedEnv limit("WAYSEARCH_MAX_ITERATIONS", std::string("1"));
     EXPECT_EQ(path(s5, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1"), L"");
     EXPECT_EQ(path(s1, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1"), L"P-1");
+}
+
+TEST_F(NamedCableTest, PipeLineConnectionsAndTheSizesOnTheWay)
+{
+    zel_CadDrawing* scheme = drawingOf("ZELEPID");
+    zel_CadDrawing* model = drawingOf("ZODIDOZO");
+    zel_WorldObject* pipeLine = make("ZEL-PLIN", L"PL");
+    // An object of the pipe line with a symbol in the drawing and its size.
+    const auto member = [&](const char* type, const wchar_t* name, const wchar_t* size, zel_CadDrawing* in) {
+        zel_WorldObject* made = make(type, name);
+        link(pipeLine, made);
+        m_dom->set_default_db("plant.prj");
+        auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic();
+        m_dom->set_default_db("plant.sys");
+        made->addObjectGraphic(graphic);
+        in->addXCadObject(graphic);
+        set(made, "DN", size);
+        return made;
+    };
+    // S -1/a- A -b/a- R -b/a- B -b/in- V-1, with a dead end D off A's point c
+    // that is tried first, and a valve beyond V in the 3-D model only.
+    zel_WorldObject* s = member("ZEL-PIPE", L"S", L"100", scheme);
+    zel_WorldObject* a = member("ZEL-PIPE", L"A", L"100", scheme);
+    zel_WorldObject* r = member("ZEL-REDU", L"R", L"80", scheme);
+    zel_WorldObject* b = member("ZEL-PIPE", L"B", L"80", scheme);
+    zel_WorldObject* d = member("ZEL-PIPE", L"D", L"100", scheme);
+    zel_WorldObject* v = member("ZEL-VALV", L"V", L"80", scheme);
+    set(v, "PLANT_BMK", L"V-1");
+    join(s, L"1", a, L"a", scheme);
+    join(a, L"c", d, L"a", scheme);
+    join(a, L"b", r, L"a", scheme);
+    join(r, L"b", b, L"a", scheme);
+    join(b, L"b", v, L"in", scheme);
+    zel_WorldObject* far = member("ZEL-VALV", L"W", L"80", model);
+    set(far, "PLANT_BMK", L"");
+    join(s, L"2", far, L"x", model);
+    // A loop of two pipes without a target: the search ends.
+    zel_WorldObject* t = member("ZEL-PIPE", L"T", L"50", scheme);
+    zel_WorldObject* c1 = member("ZEL-PIPE", L"C1", L"50", scheme);
+    zel_WorldObject* c2 = member("ZEL-PIPE", L"C2", L"40", scheme);
+    join(t, L"1", c1, L"a", scheme);
+    join(c1, L"b", c2, L"a", scheme);
+    join(c2, L"b", c1, L"c", scheme);
+    // Off the line: a nozzle whose equipment is the target, reached through
+    // its major object, arriving at the equipment's point "1".
+    zel_WorldObject* e = member("ZEL-PIPE", L"E", L"25", scheme);
+    zel_WorldObject* nozzle = make("ZEL-NOZZ", L"N");
+    zel_WorldObject* tank = make("ZEL-TANK", L"TK");
+    link(tank, nozzle, ow_LinkKind::COMPOSITE);
+    point(tank, L"1");
+    set(tank, "PLANT_BMK", L"TK-1");
+    join(e, L"1", nozzle, L"n", scheme);
+    commit();
+
+    const auto text = [&](zel_WorldObject* object, const wchar_t* formula) {
+        define(object, "PLINE", TEXT, ow_PropertyAccessType::CALCULATE, formula);
+        auto* value = new zel_Property("PLINE", L"unset", object);
+        zel_Property* result = engine().calculate(object, zel_String("PLINE"), value);
+        std::wstring got = result ? L"" : L"<null>:";
+        got += value->value().asWChar() ? value->value().asWChar() : L"";
+        object->deleteProperty(value);
+        return got;
+    };
+    const struct {
+        const char* what;
+        zel_WorldObject* object;
+        const wchar_t* formula;
+        std::wstring expected;
+    } cases[] = {
+        {"the valve at the end of the line", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID,1", L"V-1/in"},
+        {"each size change once, past a dead end", s, L"PLINEDNINFO=ZEL-VALV,ZELEPID,1", L"100 - 80"},
+        {"an empty model kind searches the P&ID", s, L"PLINECONNECTION=ZEL-VALV,,1", L"V-1/in"},
+        {"the point * gives nothing", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID,*", L""},
+        {"sizes for the point * neither", s, L"PLINEDNINFO=ZEL-VALV,ZELEPID,*", L""},
+        {"two words: no value", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID", L"<null>:unset"},
+        {"a point the object lacks", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID,9", L""},
+        {"the valve excluded", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID,1,ZEL-VALV", L""},
+        {"the reducer stops the way", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID,1,ZEL-REDU", L""},
+        {"a failing condition", s, L"PLINECONNECTION=ZEL-VALV,ZELEPID,1,,PLANT_BMK:EQUAL:value.V-2", L""},
+        {"either condition may hold", s,
+         L"PLINECONNECTION=ZEL-VALV,ZELEPID,1,,PLANT_BMK:EQUAL:value.V-2,PLANT_BMK:EQUAL:value.V-1", L"V-1/in"},
+        {"the P&ID connection is not in the model", s, L"PLINECONNECTION=ZEL-VALV,ZODIDOZO,1", L""},
+        {"a model connection with an empty tag", s, L"PLINECONNECTION=ZEL-VALV,ZODIDOZO,2", L"---/x"},
+        {"a loop without a target", t, L"PLINECONNECTION=ZEL-VALV,ZELEPID,1", L""},
+        {"the sizes around the loop", t, L"PLINEDNINFO=ZEL-VALV,ZELEPID,1", L"50 - 40"},
+        {"the equipment above a nozzle", e, L"PLINECONNECTION=ZEL-TANK,ZELEPID,1", L"TK-1/1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(c.object, c.formula), c.expected) << c.what;
+
+    managerstest::ScopedEnv targets("NOMSIZEMAPPING_TARGET_OBJECTS", std::string("ZEL-NONE:ZEL-VALV"));
+    EXPECT_EQ(text(s, L"PLINECONNECTION=*.ignored,ZELEPID,1"), L"V-1/in");
+}
+
+TEST_F(NamedCableTest, NominalSizesAlongARouteWriteEachChangeOnce)
+{
+    // One object per size; the stored empty number counts as no size.
+    std::map<std::wstring, zel_ConnectionPoint*> at;
+    for (const wchar_t* size : {L"100", L"80", L"50", L"999999999"}) {
+        zel_WorldObject* made = make("ZEL-PIPE", (std::wstring(L"DN") + size).c_str());
+        set(made, "DN", size);
+        at[size] = point(made, L"1");
+    }
+    commit();
+    const std::wstring none = L"999999999";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::wstring, std::wstring>> steps;  // departure, arrival
+        std::wstring expected;
+    } cases[] = {
+        {"a change once", {{L"100", L"100"}, {L"100", L"80"}, {L"80", L"80"}}, L"100 - 80"},
+        {"a change within the first element", {{L"100", L"80"}}, L"100 - 80"},
+        {"an empty start takes the arrival", {{none, L"50"}}, L"50"},
+        {"an empty departure repeats the arrival", {{L"50", L"50"}, {none, L"50"}}, L"50 - 50"},
+        {"both first sizes empty", {{none, none}, {L"80", none}}, L" - 80"},
+        {"a departure differing from the arrival before", {{L"100", L"100"}, {L"80", L"80"}}, L"100 - 80"},
+        {"an empty route", {}, L""},
+    };
+    for (const auto& c : cases) {
+        PipingRoute route;
+        for (const auto& [departure, arrival] : c.steps) {
+            PipingRouteWithCP element;
+            element.setDeparturePoint(at.at(departure));
+            element.setArrivalPoint(at.at(arrival));
+            element.setTarget(at.at(arrival)->getGraphicObject());
+            route.push_back(element);
+        }
+        NominalSizeDataWithCP record;
+        record.insertRoute(L"key", route);
+        EXPECT_EQ(record.nominalSizeText(L"key"), c.expected) << c.what;
+        EXPECT_EQ(record.nominalSizeText(L"other"), L"") << c.what;
+    }
 }
 
 TEST_F(NamedCableTest, ObjectTypeCalculationsOfReducersAndPipeLines)
@@ -1165,6 +1304,89 @@ TEST_F(NamedCableTest, CableEndDesignationsFromConnectionsWiresAndWiring)
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+}
+
+TEST_F(NamedCableTest, CableEndsFromWiresAndTheCablesOwnPoints)
+{
+    zel_WorldObject* cabinet = make("ZEL-CABI", L"K");
+    zel_WorldObject* row = make("ZEL-TROW", L"X1");
+    link(cabinet, row);
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M");
+    zel_WorldObject* room = make("ZEL-ROOM", L"R");
+    int n = 0;
+    const auto terminal = [&]() {
+        zel_WorldObject* made = make("ZEL-TERM", (L"T" + std::to_wstring(++n)).c_str());
+        link(row, made);
+        return made;
+    };
+    // A cable with one conductor, or only a screen, to the wire ends given.
+    const auto wired = [&](const wchar_t* name, zel_WorldObject* end1, zel_WorldObject* end2,
+                           const wchar_t* wireName = nullptr) {
+        zel_WorldObject* made = make("ZEL-ECAB", name);
+        zel_WorldObject* wire = make("ZEL-WIRE", wireName ? wireName : (std::wstring(name) + L".1").c_str());
+        link(made, wire, ow_LinkKind::COMPOSITE);
+        if (end1)
+            point(wire, L"1")->connect(point(end1, L"A"));
+        if (end2)
+            point(wire, L"2")->connect(point(end2, L"A"));
+        return made;
+    };
+    const auto own = [&](zel_WorldObject* made, const wchar_t* side, zel_WorldObject* to) {
+        point(made, side)->connect(point(to, L"Z"));
+    };
+
+    zel_WorldObject* plain = wired(L"C1", motor, cabinet);
+    zel_WorldObject* toTerminal = wired(L"C2", terminal(), motor);
+    // Side 1 at a terminal of the row under K; the cable's own point 2 at K
+    // lies at that same end, so its point 1 at the room completes side 2.
+    zel_WorldObject* halfInCabinet = wired(L"C3", terminal(), nullptr);
+    own(halfInCabinet, L"1", room);
+    own(halfInCabinet, L"2", cabinet);
+    // Only side 1 wired, the cable's own point 1 at the room: that completes side 2.
+    zel_WorldObject* halfOther = wired(L"C4", motor, nullptr);
+    own(halfOther, L"1", room);
+    // Only side 2 wired: side 1 from the cable's point 1.
+    zel_WorldObject* halfTwo = wired(L"C5", nullptr, motor);
+    own(halfTwo, L"1", cabinet);
+    // The screen is no conductor.
+    zel_WorldObject* screened = wired(L"C6", motor, cabinet, L"SCREEN");
+    // A wire joined to a wire is taken when nothing else is there.
+    zel_WorldObject* other = make("ZEL-WIRE", L"W");
+    zel_WorldObject* toWire = wired(L"C7", other, motor);
+    // An object at both sides counts for side 2.
+    zel_WorldObject* loop = wired(L"C8", motor, motor);
+    // Nothing wired: the cable's own points.
+    zel_WorldObject* bare = make("ZEL-ECAB", L"C9");
+    own(bare, L"1", room);
+    own(bare, L"2", cabinet);
+    commit();
+
+    const auto nameOf = [](zel_PropertyObject* object) {
+        return object ? std::wstring(object->name().asWChar()) : std::wstring(L"-");
+    };
+    const struct {
+        const char* what;
+        zel_PropertyObject* cable;
+        std::wstring end1, end2;
+    } cases[] = {
+        {"one conductor end to end", plain, L"M", L"K"},
+        {"a terminal stands for its row", toTerminal, L"X1", L"M"},
+        {"an open side not completed from the same cabinet", halfInCabinet, L"X1", L"R"},
+        {"an open side 2 from the cable's point 1", halfOther, L"M", L"R"},
+        {"an open side 1 from the cable's point", halfTwo, L"K", L"M"},
+        {"a screen only", screened, L"-", L"-"},
+        {"a wire when nothing else", toWire, L"W", L"M"},
+        {"the same object at both sides", loop, L"-", L"M"},
+        {"no conductors: the cable's own points", bare, L"R", L"K"},
+        {"no cable", nullptr, L"-", L"-"},
+    };
+    for (const auto& c : cases) {
+        zel_PropertyObject* end1 = motor;
+        zel_PropertyObject* end2 = motor;
+        owu_WiringUtility::cableEnds(c.cable, end1, end2);
+        EXPECT_EQ(nameOf(end1), c.end1) << c.what;
+        EXPECT_EQ(nameOf(end2), c.end2) << c.what;
+    }
 }
 
 TEST_F(NamedCableTest, CableEndCabinetsAndTerminalCircuitLists)
