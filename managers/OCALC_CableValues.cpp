@@ -74,6 +74,20 @@ std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& 
     }
 }
 
+std::vector<std::wstring> typeCodesOf(const std::wstring& list)
+{
+    std::vector<std::wstring> codes;
+    for (const std::wstring& code : splitAt(list, L":"))
+        if (!code.empty())
+            codes.push_back(code);
+    return codes;
+}
+
+bool hasTypeIn(const std::vector<std::wstring>& codes, zel_PropertyObject* object)
+{
+    return std::find(codes.begin(), codes.end(), ws(object->type())) != codes.end();
+}
+
 std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words)
 {
     std::sort(words.begin(), words.end());

@@ -48,15 +48,6 @@ struct PathWalk {
     std::wstring conditions;  // ","-separated groups; empty: none
     long limit = 0;
 
-    static bool listed(const std::vector<std::wstring>& codes, zel_PropertyObject* object)
-    {
-        const std::wstring type = ws(object->type());
-        for (const std::wstring& code : codes)
-            if (code == type)
-                return true;
-        return false;
-    }
-
     // Whether one of the point's markers lies in a drawing of the view type.
     bool qualifies(zel_ConnectionPoint* point) const
     {
@@ -70,7 +61,7 @@ struct PathWalk {
 
     bool isTarget(zel_PropertyObject* object) const
     {
-        if (!listed(targets, object))
+        if (!named::hasTypeIn(targets, object))
             return false;
         if (conditions.empty())
             return true;
@@ -129,7 +120,7 @@ struct PathWalk {
             if (!qualifies(arrived))
                 continue;
             zel_PropertyObject* owner = arrived->getGraphicObject();
-            if (!owner || listed(stops, owner))
+            if (!owner || named::hasTypeIn(stops, owner))
                 continue;
             if (isTarget(owner))
                 return owner;
@@ -147,15 +138,6 @@ struct PathWalk {
         return nullptr;
     }
 };
-
-std::vector<std::wstring> codesOf(const std::wstring& list)
-{
-    std::vector<std::wstring> codes;
-    for (const std::wstring& code : zel_Formula::split(list, L":"))
-        if (!code.empty())
-            codes.push_back(code);
-    return codes;
-}
 
 }  // namespace
 
@@ -177,10 +159,10 @@ zel_Property* zel_CalculationManager::connectedPath(zel_PropertyObject* object, 
     // Type codes are compared as codes: looking them up as type numbers
     // would give codes the type manager does not know new numbers, a write
     // on every read.
-    walk.targets = codesOf(arguments[0].substr(0, dot));
+    walk.targets = named::typeCodesOf(arguments[0].substr(0, dot));
     walk.viewType = narrow(arguments[1]).asChar() ? narrow(arguments[1]).asChar() : "";
     if (arguments.size() > 3)
-        walk.stops = codesOf(arguments[3]);
+        walk.stops = named::typeCodesOf(arguments[3]);
     for (std::size_t i = 4; i < arguments.size(); ++i)
         walk.conditions += (walk.conditions.empty() ? L"" : L",") + arguments[i];
 

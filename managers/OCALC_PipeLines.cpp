@@ -21,20 +21,6 @@ namespace {
 
 const int kMarkerLinks = 0x400;
 
-bool listed(const std::vector<std::wstring>& codes, zel_PropertyObject* object)
-{
-    return std::find(codes.begin(), codes.end(), ws(object->type())) != codes.end();
-}
-
-std::vector<std::wstring> codesOf(const std::wstring& list)
-{
-    std::vector<std::wstring> codes;
-    for (const std::wstring& code : zel_Formula::split(list, L":"))
-        if (!code.empty())
-            codes.push_back(code);
-    return codes;
-}
-
 std::string narrowText(const zel_String& text)
 {
     return text.asChar() ? text.asChar() : "";
@@ -67,7 +53,7 @@ std::wstring NominalSizeDataWithCP::connectionText(const std::wstring& key,
     if (!found || found->empty())
         return std::wstring();
     const PipingRouteWithCP& last = found->back();
-    if (!last.getTarget() || !listed(targetTypes, last.getTarget()))
+    if (!last.getTarget() || !named::hasTypeIn(targetTypes, last.getTarget()))
         return std::wstring();
     return last.targetText();
 }
@@ -118,9 +104,9 @@ bool PipeLineConnectionCheck::parseArguments(const std::vector<std::wstring>& wo
         targets = vc_Environment::getEnvironment(vc_String(L"NOMSIZEMAPPING_TARGET_OBJECTS")).wstr();
     // Type codes are compared as codes: looking them up as type numbers would
     // give codes the type manager does not know new numbers, a write on a read.
-    m_targetTypes = codesOf(targets);
+    m_targetTypes = named::typeCodesOf(targets);
     if (words.size() >= 4)
-        m_excludedTypes = codesOf(words[3]);
+        m_excludedTypes = named::typeCodesOf(words[3]);
     m_conditions.assign(words.size() > 4 ? words.begin() + 4 : words.end(), words.end());
     m_modelKind = word(1);
     m_pointName = word(2);
@@ -129,7 +115,7 @@ bool PipeLineConnectionCheck::parseArguments(const std::vector<std::wstring>& wo
 
 bool PipeLineConnectionCheck::parseProcessTypes(const std::wstring& types)
 {
-    for (const std::wstring& code : codesOf(types))
+    for (const std::wstring& code : named::typeCodesOf(types))
         m_processTypes.push_back(code);
     return true;
 }
@@ -162,7 +148,7 @@ void PipeLineConnectionCheck::collectShown(const std::string& kind, std::vector<
         if (!shownIn(sub, kind))
             continue;
         into.push_back(sub);
-        if (m_in3d == asked3d && listed(m_processTypes, sub))
+        if (m_in3d == asked3d && named::hasTypeIn(m_processTypes, sub))
             addObject(sub);
     }
 }
@@ -248,10 +234,10 @@ struct PipeLineConnectionCheck::Search {
             if (!visible(partner))
                 continue;
             zel_PropertyObject* owner = named::ownerOf(partner);
-            if (!owner || listed(check.m_excludedTypes, owner) || visited.count(owner))
+            if (!owner || named::hasTypeIn(check.m_excludedTypes, owner) || visited.count(owner))
                 continue;
             const bool inLine = lineObjects.count(owner) != 0;
-            const bool target = listed(check.m_targetTypes, owner);
+            const bool target = named::hasTypeIn(check.m_targetTypes, owner);
             if (inLine && target)
                 targets.push_front(partner);
             else if (inLine)
@@ -291,7 +277,7 @@ struct PipeLineConnectionCheck::Search {
             if (visited.count(owner))
                 continue;
             for (zel_PropertyObject* major : named::majorsOf(owner, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, "")) {
-                if (dynamic_cast<ow_Document*>(major) || !listed(check.m_targetTypes, major) || !accepted(major))
+                if (dynamic_cast<ow_Document*>(major) || !named::hasTypeIn(check.m_targetTypes, major) || !accepted(major))
                     continue;
                 zel_ConnectionPoint* one = named::namedPoint(major, L"1");
                 record(major, one ? one : arrival, from);
