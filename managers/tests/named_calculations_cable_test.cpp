@@ -58,6 +58,20 @@ protected:
         FormulaTest::TearDown();
     }
 
+    // The value the engine calculates for name (defined as a calculated value
+    // of the type, with the formula when one is given), starting from "unset";
+    // "<null>:" in front when the engine answered no value.
+    std::wstring calculatedText(zel_PropertyObject* object, const char* name, int type, const wchar_t* formula)
+    {
+        define(object, name, type, ow_PropertyAccessType::CALCULATE, formula);
+        auto* value = new zel_Property(name, L"unset", object);
+        zel_Property* result = engine().calculate(object, zel_String(name), value);
+        std::wstring text = result ? L"" : L"<null>:";
+        text += value->value().asWChar() ? value->value().asWChar() : L"";
+        object->deleteProperty(value);
+        return text;
+    }
+
     zel_ConnectionPoint* point(zel_WorldObject* owner, const wchar_t* name)
     {
         m_dom->set_default_db("plant.prj");
@@ -901,13 +915,7 @@ TEST_F(NamedCableTest, ConnectedPathsFindTheFirstTargetShownInTheViewType)
     commit();
 
     const auto path = [&](zel_WorldObject* object, const wchar_t* formula) {
-        define(object, "FOUND", TEXT, ow_PropertyAccessType::CALCULATE, formula);
-        auto* value = new zel_Property("FOUND", L"unset", object);
-        zel_Property* result = engine().calculate(object, zel_String("FOUND"), value);
-        std::wstring text = result ? L"" : L"<null>:";
-        text += value->value().asWChar() ? value->value().asWChar() : L"";
-        object->deleteProperty(value);
-        return text;
+        return calculatedText(object, "FOUND", TEXT, formula);
     };
     const struct {
         const char* what;
@@ -994,13 +1002,7 @@ TEST_F(NamedCableTest, PipeLineConnectionsAndTheSizesOnTheWay)
     commit();
 
     const auto text = [&](zel_WorldObject* object, const wchar_t* formula) {
-        define(object, "PLINE", TEXT, ow_PropertyAccessType::CALCULATE, formula);
-        auto* value = new zel_Property("PLINE", L"unset", object);
-        zel_Property* result = engine().calculate(object, zel_String("PLINE"), value);
-        std::wstring got = result ? L"" : L"<null>:";
-        got += value->value().asWChar() ? value->value().asWChar() : L"";
-        object->deleteProperty(value);
-        return got;
+        return calculatedText(object, "PLINE", TEXT, formula);
     };
     const struct {
         const char* what;
@@ -1113,13 +1115,7 @@ TEST_F(NamedCableTest, ObjectTypeCalculationsOfReducersAndPipeLines)
     define(mixed, "DN", TEXT);
 
     const auto byType = [&](zel_PropertyObject* object, const char* keyword, int type) {
-        define(object, keyword, type, ow_PropertyAccessType::CALCULATE);
-        auto* value = new zel_Property(keyword, L"unset", object);
-        zel_Property* result = engine().calculate(object, zel_String(keyword), value);
-        std::wstring text = result ? L"" : L"<null>:";
-        text += value->value().asWChar() ? value->value().asWChar() : L"";
-        object->deleteProperty(value);
-        return text;
+        return calculatedText(object, keyword, type, nullptr);
     };
     const struct {
         const char* what;
