@@ -214,8 +214,7 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
     // The folder on disk follows the name. A folder that is not there yet is made later by createFolder;
     // one that cannot be moved keeps its name, and the change is undone.
     const std::wstring newPath = getFilePath().asWChar();
-    if (oldPath.empty() || win::EqualsNoCase(oldPath, newPath) && oldPath == newPath ||
-        !win::DirectoryExists(oldPath))
+    if (oldPath.empty() || oldPath == newPath || !win::DirectoryExists(oldPath))
         return result;
     if (win::MoveFile(oldPath, newPath, false))
         return result;

@@ -213,8 +213,9 @@ TEST_F(AutoConnectorTest, ASourceTakesTheNearestFreeMarkerFacingItOnItsAxis)
         int joined = 0;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             joined += ow_AutoConnector::isFree(candidates[i]) ? 0 : 1;
-            if (c.winner != kEither)
+            if (c.winner != kEither) {
                 EXPECT_EQ(ow_AutoConnector::isFree(candidates[i]), int(i) != c.winner) << "candidate " << i;
+            }
         }
         EXPECT_EQ(joined, c.winner == -1 ? 0 : 1);
         EXPECT_EQ(ow_AutoConnector::isFree(source), c.winner == -1);

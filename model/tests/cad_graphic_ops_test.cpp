@@ -461,8 +461,9 @@ TEST_F(GraphicOpsTest, AGraphicCopiedWithoutItsObjectJoinsTheRightObject)
         zel_ObjectWithGraphic* owner = copy->graphicObject();
         const std::string got = !owner ? "none" : owner == pump ? "source" : "copy";
         EXPECT_EQ(got, c.expected);
-        if (owner && owner != pump)
+        if (owner && owner != pump) {
             EXPECT_EQ(pairs.secondOf(pump), owner);
+        }
     }
 }
 

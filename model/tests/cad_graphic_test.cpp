@@ -484,10 +484,12 @@ TEST_F(CadLayerTest, ResultBitsCountLayerColourAndLock)
         owner->set3dLocked(c.locked);
         EXPECT_EQ(g->determineLayerProperties(), c.expected) << c.reality << " " << (c.layer ? c.layer : "-");
         EXPECT_EQ(text(g, L"LayerLock"), c.lock);
-        if (c.geomColour && *c.geomColour)
+        if (c.geomColour && *c.geomColour) {
             EXPECT_EQ(text(g, L"LayerColor"), c.geomColour);
-        if (c.colour)
+        }
+        if (c.colour) {
             EXPECT_EQ(text(g, L"Color"), c.colour);
+        }
         // Nothing left to do the second time, unless the lock is written again with a changed layer.
         EXPECT_EQ(g->determineLayerProperties(), 0);
     }

@@ -449,8 +449,9 @@ TEST_F(ConnectionLineTest, PointsAtADistanceAlongTheCourse)
     for (const Case& c : cases) {
         zel_Point p(-1, -1, -1);
         EXPECT_EQ(l->pointAtDistance(c.distance, c.fromStart, p), c.found) << c.distance << " " << c.fromStart;
-        if (c.found)
+        if (c.found) {
             EXPECT_TRUE(p.isNear(c.point, 1e-9)) << c.distance << " " << c.fromStart << ": " << p.x() << " " << p.y();
+        }
     }
 }
 
@@ -563,8 +564,9 @@ TEST_F(ConnectionLineTest, PlacingAnEndSymbolByItsTextAndOnAConnectionEntity)
         EXPECT_STREQ(l->endSymbolText().asChar(), c.after) << c.before;
         EXPECT_EQ(!notices.texts.empty(), c.reported) << c.before;
         EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos) << c.before;
-        if (c.connectionEntity)
+        if (c.connectionEntity) {
             EXPECT_EQ(host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()))).endArrow, 1);
+        }
         host.detach();
     }
 }
@@ -636,8 +638,9 @@ TEST_F(ConnectionLineTest, AFlowSymbolAboutToBeDeletedGoesBackToItsLine)
         EXPECT_EQ(m->isSubGraphic(), expected == vertex);
         EXPECT_EQ(text(l, L"FLOWSYM"), c.flowSymbol);
         EXPECT_EQ(host.transcript().find("eraseEntity"), std::string::npos) << host.transcript();
-        if (!c.subGraphic)
+        if (!c.subGraphic) {
             EXPECT_TRUE(host.exists(symbol));
+        }
     }
 }
 
@@ -709,8 +712,9 @@ TEST_F(ConnectionLineTest, AHostOfKindOneChangesTheEndTextOnlyWhenItsFunctionSuc
         host.failing.clear();
         host.clearCalls();
         EXPECT_EQ(l->setHostFlowSymbol(1), c.fails ? 2 : 1);  // already so: no host call
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_EQ(host.transcript(), "");
+        }
         host.failing.insert("runFunction");
         EXPECT_EQ(l->removeHostEndSymbol(), 0);
         EXPECT_STREQ(l->endSymbolText().asChar(), "FLOWSYMON_ONEDIR");  // kept: the host still shows it

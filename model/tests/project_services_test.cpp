@@ -539,8 +539,9 @@ TEST_F(ProjectServicesTest, ObjectsMadeBeforeTheirTypeAreFiledUnderItWhenItIsSet
     project->getWorldObjects(all);
     EXPECT_THAT(objectsOf(all), ::testing::UnorderedElementsAre(doc, pump));
     for (ow_TypeMaster* master : mastersOf(project))
-        if (master->type().length() == 0)
+        if (master->type().length() == 0) {
             EXPECT_EQ(master->worldObjectCount(), 0);
+        }
     // A type set again goes on by the ordinary type change.
     pump->setType("ZEL-VALV");
     vc_Collection<zel_PropertyObject> valves;

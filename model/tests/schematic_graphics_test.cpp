@@ -485,8 +485,9 @@ TEST_F(SchematicGraphicsTest, AGraphicHandsTheHostItsTextsValuesInOneCall)
                 sent.push_back(call);
         if (c.sent.empty()) {
             EXPECT_TRUE(sent.empty()) << sent.front();
-            if (!c.attached)
+            if (!c.attached) {
                 EXPECT_TRUE(host.calls().empty()) << host.transcript();
+            }
             continue;
         }
         ASSERT_EQ(sent.size(), 1u) << host.transcript();
