@@ -200,6 +200,10 @@ public:
 private:
     bool databaseCheck(const vc_String& database, bool flag);
     bool launch(const std::vector<std::wstring>& args, bool wait);
+    // Opens a drawing file: a name and an existing file are required; a file
+    // that is no drawing goes to the viewer, a drawing to the configured
+    // drawing editor with the arguments. True when the editor was started.
+    bool openDrawingFile(const zel_UcString& file, const vc_String& arguments, bool wait);
 };
 
 // Whether a name is one folder below its parent: not empty, not "." or "..",

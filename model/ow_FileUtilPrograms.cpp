@@ -297,6 +297,11 @@ bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_Uc
 
 bool ow_FileUtil::openWithEnvironmentLink(const zel_UcString& file, bool pure)
 {
+    return openDrawingFile(file, pure ? configured(L"ZEL_PUREDWGEDITORARGUMENT") : dwgEditorArgument(), false);
+}
+
+bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arguments, bool wait)
+{
     const std::wstring path = file.asWChar();
     if (path.empty()) {
         report(L"ERROR_NODRAWINGNAME");
@@ -316,8 +321,7 @@ bool ow_FileUtil::openWithEnvironmentLink(const zel_UcString& file, bool pure)
         report(L"ERROR_NOENVDWGEDITOR", vc_Environment::voskareInitFile().wstr());
         return false;
     }
-    const vc_String arguments = pure ? configured(L"ZEL_PUREDWGEDITORARGUMENT") : dwgEditorArgument();
-    if (!launch(programArguments(editor, vc_String(), file, arguments, vc_String()), false)) {
+    if (!launch(programArguments(editor, vc_String(), file, arguments, vc_String()), wait)) {
         report(L"ERROR_NOEDITOR");
         return false;
     }
@@ -398,29 +402,7 @@ bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& data
         }
         return true;
     }
-    if (path.empty()) {
-        report(L"ERROR_NODRAWINGNAME");
-        return false;
-    }
-    if (!fileMatches(path)) {
-        report(L"ERROR_FILENOTFOUND", path);
-        return false;
-    }
-    if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
-        if (!launch(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), false))
-            report(L"ERROR_NOVIEWER");
-        return false;
-    }
-    const vc_String editor = dwgEditor();
-    if (editor.isEmpty()) {
-        report(L"ERROR_NOENVDWGEDITOR", vc_Environment::voskareInitFile().wstr());
-        return false;
-    }
-    if (!launch(programArguments(editor, vc_String(), file, dwgEditorArgument(), vc_String()), wait)) {
-        report(L"ERROR_NOEDITOR");
-        return false;
-    }
-    return true;
+    return openDrawingFile(file, dwgEditorArgument(), wait);
 }
 
 namespace {
