@@ -137,23 +137,25 @@ public:
     // Services of the object operations that the CAD-side objects below them
     // ask for. The managers layer installs each where it defines it; until
     // then (and while no manipulator is registered) the calls do nothing and
-    // answer 0, as they would without a CAD host.
+    // answer 0, as they would without a CAD host. The hooks are installed
+    // before main, so they live outside the context: making the context then
+    // would read the environment before a program has set it up.
     using GraphicToUpdateHook = void (*)(ow_ObjectManipulator& manipulator, zel_XObjectGraphic* graphic);
     using GraphicAreasHook = int (*)(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag);
-    void setGraphicToUpdateHook(GraphicToUpdateHook hook) { m_graphicToUpdateHook = hook; }
-    void setGraphicAreasHook(GraphicAreasHook hook) { m_graphicAreasHook = hook; }
+    static void setGraphicToUpdateHook(GraphicToUpdateHook hook) { s_graphicToUpdateHook = hook; }
+    static void setGraphicAreasHook(GraphicAreasHook hook) { s_graphicAreasHook = hook; }
     // Hands the graphic to the registered manipulator, whose connection update
     // brings it up to date.
     void addGraphicToUpdate(zel_XObjectGraphic* graphic) const
     {
-        if (m_graphicToUpdateHook && m_objectManipulator && graphic)
-            m_graphicToUpdateHook(*m_objectManipulator, graphic);
+        if (s_graphicToUpdateHook && m_objectManipulator && graphic)
+            s_graphicToUpdateHook(*m_objectManipulator, graphic);
     }
     // Re-evaluates on the drawing the area assignment of the objects the
     // graphic shows; the area manager's answer, 0 without one.
     int updateGraphicAreas(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) const
     {
-        return m_graphicAreasHook ? m_graphicAreasHook(drawing, graphic, flag) : 0;
+        return s_graphicAreasHook ? s_graphicAreasHook(drawing, graphic, flag) : 0;
     }
     ow_KernelState& kernelState() const;
     const zel_UcString& changeOrderNumber() const;
@@ -216,8 +218,8 @@ private:
     zel_PropertyObject* m_currentProject = nullptr;
     zel_ClipBoardManager* m_clipBoardManager = nullptr;
     ow_ObjectManipulator* m_objectManipulator = nullptr;
-    GraphicToUpdateHook m_graphicToUpdateHook = nullptr;
-    GraphicAreasHook m_graphicAreasHook = nullptr;
+    static inline GraphicToUpdateHook s_graphicToUpdateHook = nullptr;
+    static inline GraphicAreasHook s_graphicAreasHook = nullptr;
     zel_DrawingListener* m_drawingListener = nullptr;
     zel_CadDrawing* m_currentDrawing = nullptr;
     zel_ObjectManager* m_objectManager = nullptr;

@@ -160,7 +160,7 @@ namespace {
 struct InstallGraphicToUpdate {
     InstallGraphicToUpdate()
     {
-        ow_GlobalContext::instance().setGraphicToUpdateHook(
+        ow_GlobalContext::setGraphicToUpdateHook(
             [](ow_ObjectManipulator& manipulator, zel_XObjectGraphic* graphic) {
                 manipulator.addGraphicToUpdate(graphic);
             });

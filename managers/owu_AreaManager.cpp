@@ -125,7 +125,7 @@ owu_AreaManager g_areaManager;
 struct InstallGraphicAreas {
     InstallGraphicAreas()
     {
-        ow_GlobalContext::instance().setGraphicAreasHook(
+        ow_GlobalContext::setGraphicAreasHook(
             [](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
                 return g_areaManager.assignGraphic(drawing, graphic, flag);
             });
