@@ -475,8 +475,13 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
         taker = new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(world->type());
         taker->setName(zel_UcString(user.wstr().c_str()));
         addTypeMaster(taker);
+        if (dom)
+            dom->placeobj(taker, this);
     }
     taker->addWorldObject(world);
+    // Stored beside the project's other objects: reading a project is then close to sequential.
+    if (dom)
+        dom->placeobj(world, this);
     if (isDocumentLikeType(world->type(), false))
         theDatabase().rememberObject(this, true);
 }

@@ -20,10 +20,12 @@
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
+#include "engine/store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -547,6 +549,52 @@ TEST_F(ProjectServicesTest, ObjectsMadeBeforeTheirTypeAreFiledUnderItWhenItIsSet
     vc_Collection<zel_PropertyObject> valves;
     project->collectObjectsOfTypes(zel_TokenString("ZEL-VALV", ""), valves);
     EXPECT_THAT(objectsOf(valves), ElementsAre(pump));
+}
+
+// A project's objects are stored together, whatever order they were made in, and an object filed under another
+// project moves to that project's objects at the next commit; every object is still found.
+TEST_F(ProjectServicesTest, AProjectsObjectsAreStoredTogetherAndFollowAMoveToAnotherProject)
+{
+    zel_Project* other = neighbour(L"other");
+    std::vector<zel_WorldObject*> objects;
+    std::map<odb::Loid, zel_Project*> ownerOf;
+    for (int i = 0; i < 24; ++i) {
+        zel_Project* owner = i % 3 == 0 ? other : project;
+        objects.push_back(worldIn(owner, i % 2 ? "ZEL-PUMP" : "ZEL-VALV"));
+        ownerOf[objects.back()->getloid()] = owner;
+    }
+    // Stored in groups of one project each, in the order they were made inside a group.
+    auto checkGrouped = [&](const char* what) {
+        SCOPED_TRACE(what);
+        dom->commit();
+        std::vector<odb::Loid> order;
+        auto store = odb::Store::open(dir.file("db"), std::string(project->databaseName().asChar()));
+        store->rawReadAll([&](odb::Loid l, int32_t, const void*, size_t) {
+            if (ownerOf.count(l))
+                order.push_back(l);
+        });
+        ASSERT_EQ(order.size(), ownerOf.size());
+        int groups = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i == 0 || ownerOf[order[i]] != ownerOf[order[i - 1]])
+                ++groups;
+            else
+                EXPECT_LT(order[i - 1], order[i]);
+        }
+        EXPECT_EQ(groups, 2);
+    };
+    checkGrouped("made");
+
+    for (std::size_t i : {1u, 2u, 7u, 20u}) {
+        other->addWorldObject(objects[i]);
+        ownerOf[objects[i]->getloid()] = other;
+    }
+    checkGrouped("moved");
+    for (zel_WorldObject* object : objects)
+        EXPECT_EQ(object->project(), ownerOf[object->getloid()]);
+    vc_Collection<zel_PropertyObject> found;
+    other->getWorldObjects(found);
+    EXPECT_EQ(found.count(), 12u);
 }
 
 TEST_F(ProjectServicesTest, ObjectsByPropertyValueAndPattern)

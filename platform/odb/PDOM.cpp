@@ -257,6 +257,15 @@ void PDOM::freesegments()
     ::malloc_trim(0);
 }
 
+void PDOM::placeobj(PObject* object, const PObject* anchor)
+{
+    Guard g(odb::engineMutex());
+    Session& s = Session::require();
+    Cod& cod = ownCodOf(object);
+    if (const Cod* at = anchor ? Session::codOf(anchor) : nullptr)
+        s.place(cod, at->loid);
+}
+
 void PDOM::setobjsdb(const PLinkVstr& links, o_dbname db)
 {
     Guard g(odb::engineMutex());

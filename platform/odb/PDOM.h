@@ -97,6 +97,13 @@ public:
     void zapcods(o_4b options = 0);
     void compactheap();
     void freesegments();
+    // Asks for the object to be stored beside the other objects placed near
+    // anchor (a project's objects near the project, say), so that reading
+    // them back is close to sequential: from the object's next write on, and
+    // a stored object is marked changed (write lock) so that it moves at the
+    // next commit. A hint: what the object holds and how it is read do not
+    // change; a null anchor is ignored; a database server may not use it.
+    void placeobj(PObject* object, const PObject* anchor);
     // Moves new (uncommitted) objects to another database: they get LOIDs of
     // that database and every link to them in memory follows. Objects stored
     // already stay where they are.

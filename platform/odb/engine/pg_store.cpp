@@ -641,8 +641,11 @@ void PgStore::openWrite()
         failWrite("cannot start a write");
 }
 
-void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
+// The server keeps its rows in LOID order: the hint where to place an
+// object (near) is taken and not used.
+void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
+    (void)near;
     ++m_written;
     Result r = m_conn->run("put",
                            "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3) "
@@ -653,8 +656,9 @@ void PgStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
         failWrite("cannot write object " + loidText(loid));
 }
 
-void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size)
+void PgStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
+    (void)near;
     ++m_written;
     Result r = m_conn->run("insert", "INSERT INTO @.obj(loid, cls, data) VALUES($1, $2, $3)",
                            {pg::text(bigText(int64_t(loid))), pg::text(std::to_string(cls)),

@@ -76,8 +76,8 @@ public:
 protected:
     void leaveSnapshot() noexcept override;
     void openWrite() override;
-    void writePut(Loid loid, int32_t cls, const void* data, size_t size) override;
-    void writeInsert(Loid loid, int32_t cls, const void* data, size_t size) override;
+    void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
+    void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;

@@ -689,6 +689,15 @@ void Session::markDirty(Cod& cod)
     touch(cod);
 }
 
+void Session::place(Cod& cod, Loid anchor)
+{
+    if (anchor == 0 || cod.isDeleted() || !cod.obj)
+        return;
+    if (!cod.isNew())
+        markDirty(cod);
+    m_placed[cod.loid] = anchor;
+}
+
 void Session::deleteobj(Cod& cod)
 {
     if (cod.isDeleted())
@@ -867,6 +876,12 @@ std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
         insertCod(cod);
         moved[old] = fresh;
         m_touched.push_back(fresh);
+        auto placed = m_placed.find(old);
+        if (placed != m_placed.end()) {
+            const Loid anchor = placed->second;
+            m_placed.erase(placed);
+            m_placed.emplace(fresh, anchor);
+        }
         auto img = m_images.find(old);
         if (img != m_images.end()) {
             Image kept = std::move(img->second);
@@ -932,13 +947,22 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
             const int32_t id = classIdFor(db, c->cls);
             encode(classInfo(c->cls), c->obj, buf);
             c->stamp = stateStamp(buf.data(), buf.size());
+            Loid near = 0;
+            if (!m_placed.empty()) {
+                auto p = m_placed.find(c->loid);
+                if (p != m_placed.end())
+                    near = p->second;
+            }
             // A new object never replaces a stored one (DuplicateLoid).
             if (c->isNew())
-                w.insert(c->loid, id, buf.data(), buf.size());
+                w.insert(c->loid, id, buf.data(), buf.size(), near);
             else
-                w.put(c->loid, id, buf.data(), buf.size());
+                w.put(c->loid, id, buf.data(), buf.size(), near);
         }
         w.commit();
+        if (!m_placed.empty())
+            for (Cod* c : cods)
+                m_placed.erase(c->loid);
     } catch (...) {
         // Class ids defined inside the failed write are gone with it.
         db.classIds.clear();
@@ -1096,6 +1120,7 @@ void Session::rollback()
         c->state &= ~(kCodDirty | kCodDeleted | kCodKeepMemory | kCodInDirtyList | kCodImaged);
     }
     m_forward.clear();
+    m_placed.clear();
     m_savepoint = false;
     m_images.clear();
     releaseAllLocks();
@@ -1473,6 +1498,8 @@ std::vector<Loid> Session::scanExtent(Database& db, PClass* cls, bool deep,
         if (filter(a))
             stored.push_back(loid);
     });
+    // The store reports rows in the order it keeps them.
+    std::sort(stored.begin(), stored.end());
     std::vector<Loid> fresh;
     for (Loid l : m_touched) {
         Cod* c = find(l);

@@ -166,6 +166,10 @@ public:
     // changed since it was read is read again first).
     void markDirty(Cod& cod);
     void deleteobj(Cod& cod);
+    // Asks for the object to be stored beside the other objects placed near
+    // anchor (a LOID, 0: no wish), from its next write on; a stored object is
+    // marked changed so that it moves at the next commit.
+    void place(Cod& cod, Loid anchor);
     // Releases a clean object from the cache; CannotRelease for touched ones.
     void release(Cod& cod);
     void releaseAll(const std::vector<Loid>& loids);
@@ -315,6 +319,7 @@ private:
     std::map<uintptr_t, Cod*> m_newBlocks; // new objects' memory, for construction
     std::vector<Loid> m_touched;           // new, changed or deleted
     std::unordered_map<Loid, Loid> m_forward;  // migrated new objects
+    std::unordered_map<Loid, Loid> m_placed;   // touched objects' anchors (place)
 
     struct Image {
         std::string blob;

@@ -6,6 +6,7 @@
 #include "engine/store.h"
 
 #include <functional>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,9 +35,10 @@ public:
     void redefineClass(const std::string& name, const std::string& layout) override;
     Loid reserveLoids(uint32_t count) override;
     bool read(Loid loid, int32_t& cls, std::string& blob) override;
-    // Runs of LOIDs that lie close together (most of a project's objects,
-    // say) are read by one range scan each, in file order; the LOIDs between
-    // runs by look-ups.
+    // The positions of the LOIDs come from the LOID index, then the rows in
+    // position order: runs of positions close together (most of a project's
+    // objects, placed near the project) by one range scan each, the others
+    // by look-ups.
     void readMany(const Loid* loids, size_t n, const RowSink& sink) override;
     void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) override;
     bool exists(Loid loid) override;
@@ -65,8 +67,8 @@ public:
 protected:
     void leaveSnapshot() noexcept override;
     void openWrite() override;
-    void writePut(Loid loid, int32_t cls, const void* data, size_t size) override;
-    void writeInsert(Loid loid, int32_t cls, const void* data, size_t size) override;
+    void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
+    void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;
@@ -89,9 +91,9 @@ private:
     void upgrade(int fromVersion);
     void exec(const char* sql, int errorNumber);
     [[noreturn]] void failRead(const std::string& what, int rc);
-    // The LOID in column 0 of a row of the object table; CorruptDatabase for
+    // The LOID in a column of a row of the object table; CorruptDatabase for
     // one that is not of this database or is the null link.
-    Loid rowLoid(sqlite3_stmt* st) const;
+    Loid rowLoid(sqlite3_stmt* st, int column = 0) const;
     [[noreturn]] void failWrite(const std::string& what, int rc);
     [[noreturn]] void failWrite(const std::string& what, int rc, int errorNumber);
     void runOwnWrite(const std::function<void()>& body);
@@ -101,10 +103,19 @@ private:
     // Opens the snapshot's read transaction when a snapshot is asked for and
     // none is open (called before every read).
     void enterRead();
-    // readMany's two ways: look-ups of each LOID, and one range scan of a
-    // run of LOIDs close together.
-    void lookupMany(const Loid* loids, size_t n, const RowSink& sink);
-    void scanRun(const Loid* loids, size_t n, const RowSink& sink);
+    // The positions of the LOIDs (sorted) that are stored, appended to out:
+    // look-ups in the LOID index, or one range scan of it for a run of LOIDs
+    // close together.
+    void positionsOf(const Loid* loids, size_t n, std::vector<int64_t>& out);
+    void positionsInRun(const Loid* loids, size_t n, std::vector<int64_t>& out);
+    // The rows at the given positions (sorted), in that order: look-ups of
+    // each, and one range scan of a run of positions close together.
+    void readPositions(const int64_t* positions, size_t n, const RowSink& sink);
+    void lookupMany(const int64_t* positions, size_t n, const RowSink& sink);
+    void scanRun(const int64_t* positions, size_t n, const RowSink& sink);
+    // Where a written object goes: the cluster of near (0: none) above its number.
+    int64_t positionFor(Loid loid, Loid near);
+    void insertAt(int64_t pos, Loid loid, int32_t cls, const void* data, size_t size, bool replace);
 
     sqlite3* m_db = nullptr;
     uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry
@@ -115,6 +126,10 @@ private:
     Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint, m_range;
+    Stmt m_posOf, m_posRange, m_update, m_clusterGet, m_clusterAdd;
+    // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared
+    // when a write rolls back, which may take new numbers with it.
+    std::unordered_map<Loid, int64_t> m_clusters;
 };
 
 }  // namespace odb

@@ -50,7 +50,23 @@ const char* const kSchemaSteps[] = {
     "CREATE TABLE odb_lock(loid INTEGER NOT NULL, conn INTEGER NOT NULL, mode INTEGER NOT NULL,"
     " PRIMARY KEY(loid, conn)) WITHOUT ROWID;"
     "CREATE INDEX odb_lock_conn ON odb_lock(conn);",
+    // format 3: objects stored by position, so that the objects placed near
+    // one anchor (a project's, say) lie together in the file. A position is
+    // the anchor's cluster number (obj_cluster; 0 for objects placed nowhere)
+    // above the object's number (kLoidDbShift bits): within a cluster objects
+    // keep the order they were numbered in. The LOID index finds an object's
+    // position. Stored objects start placed nowhere, in their old order.
+    "CREATE TABLE obj_by_pos(pos INTEGER PRIMARY KEY, loid INTEGER NOT NULL, cls INTEGER NOT NULL,"
+    " data BLOB NOT NULL);"
+    "INSERT INTO obj_by_pos(pos, loid, cls, data) SELECT loid & 281474976710655, loid, cls, data FROM obj"
+    " ORDER BY loid;"
+    "DROP TABLE obj;"
+    "ALTER TABLE obj_by_pos RENAME TO obj;"
+    "CREATE UNIQUE INDEX obj_loid ON obj(loid);"
+    "CREATE INDEX obj_cls ON obj(cls);"
+    "CREATE TABLE IF NOT EXISTS obj_cluster(id INTEGER PRIMARY KEY, anchor INTEGER UNIQUE NOT NULL);",
 };
+static_assert(kLoidDbShift == 48, "format 3's upgrade step masks the object number with 2^48 - 1");
 static_assert(std::size(kSchemaSteps) == Store::kFormatVersion);
 
 // The meta keys.
@@ -614,7 +630,8 @@ SqliteStore::~SqliteStore()
     leaveSnapshot();
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
-                    &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range})
+                    &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
+                    &m_posOf, &m_posRange, &m_update, &m_clusterGet, &m_clusterAdd})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -752,14 +769,20 @@ void SqliteStore::prepareAll()
     prepare(m_rollback, "ROLLBACK");
     prepare(m_read, "SELECT cls, data FROM obj WHERE loid=?1");
     prepare(m_lookup, "SELECT o.loid, o.cls, o.data FROM odb_loids(?1, ?2) AS a CROSS JOIN obj AS o "
-                      "ON o.loid = a.value");
-    prepare(m_exists, "SELECT 1 FROM obj WHERE loid=?1");
+                      "ON o.pos = a.value");
+    prepare(m_posOf, "SELECT o.pos FROM odb_loids(?1, ?2) AS a CROSS JOIN obj AS o ON o.loid = a.value");
+    prepare(m_posRange, "SELECT loid, pos FROM obj WHERE loid BETWEEN ?1 AND ?2 ORDER BY loid");
+    // The row itself, not only its index entry: a damaged row is an error here too.
+    prepare(m_exists, "SELECT cls FROM obj WHERE loid=?1");
     prepare(m_count, "SELECT count(*) FROM obj");
     prepare(m_countClass, "SELECT count(*) FROM obj WHERE cls=?1");
-    prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY loid");
-    prepare(m_classLoids, "SELECT loid FROM obj WHERE cls=?1 ORDER BY loid");
-    prepare(m_put, "INSERT OR REPLACE INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)");
-    prepare(m_insert, "INSERT INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)");
+    prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY pos");
+    prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
+    prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
+    prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
+    prepare(m_update, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");
+    prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
+    prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
     prepare(m_remove, "DELETE FROM obj WHERE loid=?1");
     prepare(m_metaGet, "SELECT value FROM meta WHERE key=?1");
@@ -768,9 +791,9 @@ void SqliteStore::prepareAll()
     prepare(m_classInsert, "INSERT INTO class(name, layout) VALUES(?1, ?2)");
     prepare(m_classUpdate, "UPDATE class SET layout=?2 WHERE name=?1");
     prepare(m_classList, "SELECT id, name, layout FROM class ORDER BY id");
-    prepare(m_rawAll, "SELECT loid, cls, data FROM obj ORDER BY loid");
+    prepare(m_rawAll, "SELECT loid, cls, data FROM obj ORDER BY pos");
     prepare(m_rawPoint, "SELECT cls, data FROM obj WHERE loid=?1");
-    prepare(m_range, "SELECT loid, cls, data FROM obj WHERE loid BETWEEN ?1 AND ?2 ORDER BY loid");
+    prepare(m_range, "SELECT pos, loid, cls, data FROM obj WHERE pos BETWEEN ?1 AND ?2 ORDER BY pos");
 }
 
 void SqliteStore::exec(const char* sql, int errorNumber)
@@ -800,6 +823,7 @@ void SqliteStore::failWrite(const std::string& what, int rc, int errorNumber)
 {
     (void)rc;
     const std::string text = dbText(m_name) + " " + what + ": " + sqlite3_errmsg(m_db);
+    m_clusters.clear();
     // SQLite may have rolled back already (disk full, I/O error); make sure.
     if (!sqlite3_get_autocommit(m_db))
         execSql(m_db, "ROLLBACK");
@@ -1039,12 +1063,35 @@ bool SqliteStore::read(Loid loid, int32_t& cls, std::string& blob)
 }
 
 namespace {
-// A run of LOIDs for a range scan: each at most kRunGap after the one before
-// (the scan then passes over at most kRunGap - 1 rows it was not asked for
-// per row it was; a row passed over costs a fraction of a look-up), and at
-// least kMinRun of them.
-constexpr Loid kRunGap = 4;
+// A run of keys (LOIDs or positions) for a range scan: each at most kRunGap
+// after the one before (the scan then passes over at most kRunGap - 1 rows it
+// was not asked for per row it was; a row passed over costs a fraction of a
+// look-up), and at least kMinRun of them.
+constexpr uint64_t kRunGap = 4;
 constexpr size_t kMinRun = 32;
+
+// Splits sorted keys into runs for range scans and the keys between them,
+// calling scan(first, count) or lookup(first, count) for each in order.
+template <typename Key, typename Scan, typename Lookup>
+void splitRuns(const Key* keys, size_t n, Scan&& scan, Lookup&& lookup)
+{
+    size_t sparse = 0;  // the first key not yet handed out
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && keys[j] >= keys[j - 1] && uint64_t(keys[j] - keys[j - 1]) <= kRunGap)
+            ++j;
+        if (j - i < kMinRun) {
+            i = j;
+            continue;
+        }
+        if (sparse < i)
+            lookup(keys + sparse, i - sparse);
+        scan(keys + i, j - i);
+        sparse = i = j;
+    }
+    if (sparse < n)
+        lookup(keys + sparse, n - sparse);
+}
 }  // namespace
 
 void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
@@ -1054,44 +1101,33 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     enterRead();
     // Several statements: one read transaction around them.
     ReadScope scope(*this);
-    size_t sparse = 0;  // the first LOID not yet read
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        while (j < n && loids[j] >= loids[j - 1] && loids[j] - loids[j - 1] <= kRunGap)
-            ++j;
-        if (j - i < kMinRun) {
-            i = j;
-            continue;
-        }
-        if (sparse < i)
-            lookupMany(loids + sparse, i - sparse, sink);
-        scanRun(loids + i, j - i, sink);
-        sparse = i = j;
-    }
-    if (sparse < n)
-        lookupMany(loids + sparse, n - sparse, sink);
+    std::vector<int64_t> positions;
+    positions.reserve(n);
+    splitRuns(
+        loids, n, [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
+        [&](const Loid* some, size_t k) { positionsOf(some, k, positions); });
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    readPositions(positions.data(), positions.size(), sink);
 }
 
-void SqliteStore::lookupMany(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::positionsOf(const Loid* loids, size_t n, std::vector<int64_t>& out)
 {
-    Lease q(*this, m_lookup);
+    Lease q(*this, m_posOf);
     sqlite3_bind_pointer(q.get(), 1, const_cast<Loid*>(loids), kLoidArrayType, nullptr);
     sqlite3_bind_int64(q.get(), 2, sqlite3_int64(n));
     int rc;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-        size_t size;
-        const void* data = blobOf(q.get(), 2, size);
-        sink(Loid(sqlite3_column_int64(q.get(), 0)), sqlite3_column_int(q.get(), 1), data, size);
-    }
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
+        out.push_back(sqlite3_column_int64(q.get(), 0));
     if (rc != SQLITE_DONE)
         failRead("cannot read objects", rc);
 }
 
-void SqliteStore::scanRun(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::positionsInRun(const Loid* loids, size_t n, std::vector<int64_t>& out)
 {
     // The LOIDs of a run share their database id, so they compare the same
     // as SQLite's signed integers as they do unsigned.
-    Lease q(*this, m_range);
+    Lease q(*this, m_posRange);
     sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loids[0]));
     sqlite3_bind_int64(q.get(), 2, sqlite3_int64(loids[n - 1]));
     size_t k = 0;
@@ -1102,9 +1138,7 @@ void SqliteStore::scanRun(const Loid* loids, size_t n, const RowSink& sink)
             ++k;  // not stored
         if (k == n || loids[k] != loid)
             continue;  // stored, not asked for
-        size_t size;
-        const void* data = blobOf(q.get(), 2, size);
-        sink(loid, sqlite3_column_int(q.get(), 1), data, size);
+        out.push_back(sqlite3_column_int64(q.get(), 1));
         while (k < n && loids[k] == loid)
             ++k;
     }
@@ -1112,11 +1146,55 @@ void SqliteStore::scanRun(const Loid* loids, size_t n, const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
-Loid SqliteStore::rowLoid(sqlite3_stmt* st) const
+void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink)
+{
+    splitRuns(
+        positions, n, [&](const int64_t* run, size_t k) { scanRun(run, k, sink); },
+        [&](const int64_t* some, size_t k) { lookupMany(some, k, sink); });
+}
+
+void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& sink)
+{
+    Lease q(*this, m_lookup);
+    sqlite3_bind_pointer(q.get(), 1, const_cast<int64_t*>(positions), kLoidArrayType, nullptr);
+    sqlite3_bind_int64(q.get(), 2, sqlite3_int64(n));
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        size_t size;
+        const void* data = blobOf(q.get(), 2, size);
+        sink(rowLoid(q.get()), sqlite3_column_int(q.get(), 1), data, size);
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot read objects", rc);
+}
+
+void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sink)
+{
+    Lease q(*this, m_range);
+    sqlite3_bind_int64(q.get(), 1, positions[0]);
+    sqlite3_bind_int64(q.get(), 2, positions[n - 1]);
+    size_t k = 0;
+    int rc = SQLITE_DONE;
+    while (k < n && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        const int64_t pos = sqlite3_column_int64(q.get(), 0);
+        while (k < n && positions[k] < pos)
+            ++k;  // no row there
+        if (k == n || positions[k] != pos)
+            continue;  // stored, not asked for
+        size_t size;
+        const void* data = blobOf(q.get(), 3, size);
+        sink(rowLoid(q.get(), 1), sqlite3_column_int(q.get(), 2), data, size);
+        ++k;
+    }
+    if (k < n && rc != SQLITE_DONE)
+        failRead("cannot read objects", rc);
+}
+
+Loid SqliteStore::rowLoid(sqlite3_stmt* st, int column) const
 {
     // Every object of the file is one of this database, never the null link:
     // another LOID is damage, which a caller must not take for an object.
-    const Loid loid = Loid(sqlite3_column_int64(st, 0));
+    const Loid loid = Loid(sqlite3_column_int64(st, column));
     if (loidDbid(loid) != m_dbid || loidNumber(loid) == 0)
         throw PError(PError::CorruptDatabase, dbText(m_name) + " holds an object under the impossible LOID " +
                                                   loidText(loid));
@@ -1133,7 +1211,7 @@ void SqliteStore::scanClasses(const std::vector<int32_t>& classIds, const RowSin
     ReadScope scope(*this);
     int rc;
     if (ids.size() == 1) {
-        // One class: its index entries come in LOID order already.
+        // One class: its index entries come in position order already.
         Lease q(*this, m_scanClass);
         sqlite3_bind_int(q.get(), 1, ids[0]);
         while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
@@ -1145,23 +1223,22 @@ void SqliteStore::scanClasses(const std::vector<int32_t>& classIds, const RowSin
             failRead("cannot read objects", rc);
         return;
     }
-    // Several classes: merge their LOIDs from the index, then read the rows in
-    // one pass (rather than sorting the rows themselves).
-    std::vector<Loid> loids;
+    // Several classes: merge their positions from the index, then read the
+    // rows in one pass (rather than sorting the rows themselves).
+    std::vector<int64_t> positions;
     {
         Lease q(*this, m_classLoids);
         for (int32_t id : ids) {
             sqlite3_reset(q.get());
             sqlite3_bind_int(q.get(), 1, id);
             while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
-                loids.push_back(rowLoid(q.get()));
+                positions.push_back(sqlite3_column_int64(q.get(), 0));
             if (rc != SQLITE_DONE)
                 failRead("cannot read objects", rc);
         }
     }
-    std::sort(loids.begin(), loids.end(),
-              [](Loid a, Loid b) { return sqlite3_int64(a) < sqlite3_int64(b); });
-    readMany(loids.data(), loids.size(), sink);
+    std::sort(positions.begin(), positions.end());
+    readPositions(positions.data(), positions.size(), sink);
 }
 
 bool SqliteStore::exists(Loid loid)
@@ -1256,37 +1333,95 @@ void SqliteStore::openWrite()
         failWrite("cannot start a write", rc);
 }
 
-void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size)
+namespace {
+// Cluster numbers fit the bits of a position above the object number (a
+// position stays a positive 64-bit integer); anchors past the last number
+// place their objects nowhere.
+constexpr int64_t kMaxCluster = (int64_t(1) << (63 - kLoidDbShift)) - 1;
+}  // namespace
+
+int64_t SqliteStore::positionFor(Loid loid, Loid near)
 {
-    Lease q(*this, m_put);
-    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
-    sqlite3_bind_int(q.get(), 2, cls);
-    static const char empty = 0;
-    int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
-                                 SQLITE_STATIC);
-    if (rc != SQLITE_OK)
-        failWrite("cannot write object " + loidText(loid), rc);
-    rc = sqlite3_step(q.get());
-    if (rc != SQLITE_DONE)
-        failWrite("cannot write object " + loidText(loid), rc);
+    const int64_t number = int64_t(loidNumber(loid));
+    if (near == 0)
+        return number;
+    auto known = m_clusters.find(near);
+    int64_t cluster = 0;
+    if (known != m_clusters.end()) {
+        cluster = known->second;
+    } else {
+        {
+            Lease get(*this, m_clusterGet);
+            sqlite3_bind_int64(get.get(), 1, sqlite3_int64(near));
+            const int rc = sqlite3_step(get.get());
+            if (rc == SQLITE_ROW)
+                cluster = sqlite3_column_int64(get.get(), 0);
+            else if (rc != SQLITE_DONE)
+                failWrite("cannot read where objects are placed", rc);
+        }
+        if (cluster == 0) {
+            Lease add(*this, m_clusterAdd);
+            sqlite3_bind_int64(add.get(), 1, sqlite3_int64(near));
+            const int rc = sqlite3_step(add.get());
+            if (rc != SQLITE_DONE)
+                failWrite("cannot note where objects are placed", rc);
+            cluster = sqlite3_last_insert_rowid(m_db);
+        }
+        if (cluster < 0 || cluster > kMaxCluster)
+            cluster = 0;
+        m_clusters.emplace(near, cluster);
+    }
+    return cluster << kLoidDbShift | number;
 }
 
-void SqliteStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size)
+void SqliteStore::insertAt(int64_t pos, Loid loid, int32_t cls, const void* data, size_t size, bool replace)
 {
-    Lease q(*this, m_insert);
-    sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
-    sqlite3_bind_int(q.get(), 2, cls);
+    Lease q(*this, replace ? m_put : m_insert);
+    sqlite3_bind_int64(q.get(), 1, pos);
+    sqlite3_bind_int64(q.get(), 2, sqlite3_int64(loid));
+    sqlite3_bind_int(q.get(), 3, cls);
     static const char empty = 0;
-    int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
+    int rc = sqlite3_bind_blob64(q.get(), 4, data ? data : &empty, sqlite3_uint64(data ? size : 0),
                                  SQLITE_STATIC);
     if (rc != SQLITE_OK)
         failWrite("cannot write object " + loidText(loid), rc);
     rc = sqlite3_step(q.get());
-    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+    // Positions hold the object number: a clash of either key is the LOID's.
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it", rc,
                   PError::DuplicateLoid);
     if (rc != SQLITE_DONE)
         failWrite("cannot write object " + loidText(loid), rc);
+}
+
+void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
+{
+    if (near != 0) {
+        // Stored elsewhere before, the old row goes (REPLACE on the LOID).
+        insertAt(positionFor(loid, near), loid, cls, data, size, true);
+        return;
+    }
+    {
+        Lease q(*this, m_update);
+        sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+        sqlite3_bind_int(q.get(), 2, cls);
+        static const char empty = 0;
+        int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
+                                     SQLITE_STATIC);
+        if (rc != SQLITE_OK)
+            failWrite("cannot write object " + loidText(loid), rc);
+        rc = sqlite3_step(q.get());
+        if (rc != SQLITE_DONE)
+            failWrite("cannot write object " + loidText(loid), rc);
+        if (sqlite3_changes(m_db) > 0)
+            return;
+    }
+    insertAt(positionFor(loid, 0), loid, cls, data, size, false);
+}
+
+void SqliteStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
+{
+    insertAt(positionFor(loid, near), loid, cls, data, size, false);
 }
 
 bool SqliteStore::writeRemove(Loid loid)
@@ -1309,6 +1444,8 @@ void SqliteStore::writeCommit()
 
 void SqliteStore::writeRollback() noexcept
 {
+    // Cluster numbers taken in this write are gone with it.
+    m_clusters.clear();
     if (sqlite3_get_autocommit(m_db))
         return;
     sqlite3_stmt* q = m_rollback.stmt;

@@ -1,6 +1,8 @@
 #pragma once
 // Store: one database. Objects are rows of (LOID, class id, encoded
-// attributes); beside them the database keeps the classes' stored layouts, a
+// attributes); a writer may ask for an object to be kept beside others
+// placed with the same anchor object (a project's objects, say), so that
+// reading them back is close to sequential. Beside them the database keeps the classes' stored layouts, a
 // small key/value meta table (format version, database id, name, creation
 // time, next free object number), the connection and lock tables and the
 // administration's own tables (users, profiles, class tree).
@@ -67,7 +69,7 @@ public:
     // The file inside a database's folder (embedded back end).
     static constexpr const char* kFileName = "db.sqlite";
     // The format version this program writes; older databases are upgraded on open.
-    static constexpr int kFormatVersion = 2;
+    static constexpr int kFormatVersion = 3;
     // How long a statement waits for another process's write lock.
     static constexpr int kBusyTimeoutMs = 10000;
 
@@ -147,11 +149,12 @@ public:
     // Sinks may read from this Store again (nested reads work) but must not
     // start a write.
     virtual bool read(Loid loid, int32_t& cls, std::string& blob) = 0;
-    // Reports every given LOID that exists, in the given order (pass them
-    // sorted ascending); an immediate repeat of a LOID is reported once. All
-    // rows come from one snapshot.
+    // Reports every given LOID that exists (pass them sorted ascending), in
+    // the order they are stored in; an immediate repeat of a LOID is reported
+    // once. All rows come from one snapshot.
     virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
-    // Every row of the given classes, in LOID order, from one snapshot. A row
+    // Every row of the given classes, in the order they are stored in, from
+    // one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.
     virtual void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) = 0;
     virtual bool exists(Loid loid) = 0;
@@ -160,7 +163,7 @@ public:
     virtual size_t countClass(int32_t classId) = 0;
 
     // --- references for the benchmark -----------------------------------------
-    // A plain full scan of the objects in LOID order, no decoding.
+    // A plain full scan of the objects in stored order, no decoding.
     virtual void rawReadAll(const RowSink& sink) = 0;
     // Plain point lookups, one statement per LOID, in one read transaction.
     virtual void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) = 0;
@@ -177,10 +180,16 @@ public:
         ~Write();
 
         // Inserts or replaces the object. The LOID must be of this database.
-        void put(Loid loid, int32_t cls, const void* data, size_t size);
+        // near (an object's LOID, of any database) asks for the object to be
+        // stored beside the other objects placed near it, moving it there
+        // when it was stored elsewhere; 0 leaves a stored object where it is
+        // and puts a new one among the objects placed nowhere. A hint only:
+        // a back end may ignore it.
+        void put(Loid loid, int32_t cls, const void* data, size_t size, Loid near = 0);
         // Inserts a new object: one stored under its LOID already is never
-        // replaced; the write is rolled back and DuplicateLoid raised.
-        void insert(Loid loid, int32_t cls, const void* data, size_t size);
+        // replaced; the write is rolled back and DuplicateLoid raised. near
+        // as for put.
+        void insert(Loid loid, int32_t cls, const void* data, size_t size, Loid near = 0);
         // False when there was no such object.
         bool remove(Loid loid);
         void commit();
@@ -239,8 +248,8 @@ protected:
     // ended and no write is open); the others run inside it. A failure throws;
     // the back end has then rolled back and called writeFailed().
     virtual void openWrite() = 0;
-    virtual void writePut(Loid loid, int32_t cls, const void* data, size_t size) = 0;
-    virtual void writeInsert(Loid loid, int32_t cls, const void* data, size_t size) = 0;
+    virtual void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) = 0;
+    virtual void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) = 0;
     virtual bool writeRemove(Loid loid) = 0;
     virtual void writeCommit() = 0;
     virtual void writeRollback() noexcept = 0;

@@ -108,18 +108,18 @@ Store& Store::Write::open() const
     return *m_store;
 }
 
-void Store::Write::put(Loid loid, int32_t cls, const void* data, size_t size)
+void Store::Write::put(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     Store& s = open();
     s.checkOwnLoid(loid);
-    s.writePut(loid, cls, data, size);
+    s.writePut(loid, cls, data, size, near);
 }
 
-void Store::Write::insert(Loid loid, int32_t cls, const void* data, size_t size)
+void Store::Write::insert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     Store& s = open();
     s.checkOwnLoid(loid);
-    s.writeInsert(loid, cls, data, size);
+    s.writeInsert(loid, cls, data, size, near);
 }
 
 bool Store::Write::remove(Loid loid) { return open().writeRemove(loid); }

@@ -26,6 +26,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <optional>
 #include <set>
@@ -867,6 +868,161 @@ TEST_P(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
 
     store->rawReadAll(collect(rows));
     EXPECT_EQ(rows, expected({10, 11, 12, 13}));
+}
+
+// Objects placed near one anchor are stored together, in number order, and
+// a move takes an object (and only it) to its new neighbours; every read
+// still finds each object once. The server takes the hint and keeps LOID
+// order.
+TEST_P(StoreTest, PlacedObjectsAreStoredTogetherAndFollowTheirMoves)
+{
+    const Loid anchorA = loid(1000), anchorB = makeLoid(kDbid + 1, 5), anchorC = loid(2000);
+    // Where each number is to lie: 0 placed nowhere, else the anchor's group
+    // (groups are numbered in the order their anchors are first placed near).
+    std::map<uint64_t, int> group;
+    std::map<uint64_t, std::string> data;
+    auto write = [&](uint64_t n, Loid near, int g, const std::string& text, bool insert) {
+        return [=, &group, &data](Store::Write& w) {
+            if (insert)
+                w.insert(loid(n), int32_t(10 + n % 2), text.data(), text.size(), near);
+            else
+                w.put(loid(n), int32_t(10 + n % 2), text.data(), text.size(), near);
+            if (g >= 0)
+                group[n] = g;
+            data[n] = text;
+        };
+    };
+    auto commitAll = [&](const std::vector<std::function<void(Store::Write&)>>& steps) {
+        auto w = store->beginWrite();
+        for (const auto& step : steps)
+            step(w);
+        w.commit();
+    };
+    auto expected = [&] {
+        std::vector<std::pair<int, uint64_t>> order;
+        for (const auto& [n, g] : group)
+            order.push_back({onServer() ? 0 : g, n});
+        std::sort(order.begin(), order.end());
+        std::vector<Row> rows;
+        for (const auto& [g, n] : order)
+            rows.push_back({loid(n), int32_t(10 + n % 2), data[n]});
+        return rows;
+    };
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<Loid> all;
+        for (uint64_t n = 1; n <= 60; ++n)
+            all.push_back(loid(n));
+        std::vector<Row> rows;
+        store->readMany(all.data(), all.size(), collect(rows));
+        EXPECT_EQ(rows, expected());
+        rows.clear();
+        store->scanClasses({10, 11}, collect(rows));
+        EXPECT_EQ(rows, expected());
+        rows.clear();
+        store->scanClasses({11}, collect(rows));
+        std::vector<Row> odd;
+        for (const Row& r : expected())
+            if (r.cls == 11)
+                odd.push_back(r);
+        EXPECT_EQ(rows, odd);
+        rows.clear();
+        store->rawReadAll(collect(rows));
+        EXPECT_EQ(rows, expected());
+        EXPECT_EQ(store->count(), group.size());
+        for (const auto& [n, text] : data) {
+            int32_t cls = 0;
+            std::string got;
+            ASSERT_TRUE(store->read(loid(n), cls, got)) << n;
+            EXPECT_EQ(got, text) << n;
+            EXPECT_TRUE(store->exists(loid(n))) << n;
+        }
+    };
+
+    // New objects: odd ones near A, even ones near B (inserted and put), and
+    // a few placed nowhere.
+    std::vector<std::function<void(Store::Write&)>> steps;
+    for (uint64_t n = 1; n <= 40; ++n)
+        steps.push_back(write(n, n % 2 ? anchorA : anchorB, n % 2 ? 1 : 2, rowData(n), n % 4 != 0));
+    for (uint64_t n = 41; n <= 44; ++n)
+        steps.push_back(write(n, 0, 0, rowData(n), n % 2 == 0));
+    commitAll(steps);
+    check("made");
+
+    // Moves: even numbers up to 20 join A, 41 joins B; a put without a place
+    // leaves 3 where it is.
+    steps.clear();
+    for (uint64_t n = 2; n <= 20; n += 2)
+        steps.push_back(write(n, anchorA, 1, "moved " + std::to_string(n), false));
+    steps.push_back(write(41, anchorB, 2, "moved 41", false));
+    steps.push_back(write(3, 0, -1, "changed 3", false));
+    commitAll(steps);
+    check("moved");
+
+    // A stored LOID is never inserted again, wherever it is to be placed.
+    {
+        auto w = store->beginWrite();
+        EXPECT_EQ(errorOf([&] { w.insert(loid(2), 10, "x", 1, anchorB); }), PError::DuplicateLoid);
+    }
+    // The anchors' places outlive the connection; a place taken in a write
+    // that rolls back is not kept, and the next anchor takes it.
+    reopen();
+    {
+        auto w = store->beginWrite();
+        w.insert(loid(59), 11, "gone", 4, loid(3000));
+        w.rollback();
+    }
+    commitAll({write(45, anchorB, 2, rowData(45), true), write(46, anchorA, 1, rowData(46), true),
+               write(47, anchorC, 3, rowData(47), true), [&](Store::Write& w) {
+                   EXPECT_TRUE(w.remove(loid(4)));
+                   group.erase(4);
+                   data.erase(4);
+               }});
+    check("after reopening");
+    EXPECT_FALSE(store->exists(loid(59)));
+    if (!onServer())
+        store->checkIntegrity();
+}
+
+// A file of the format before objects were stored by position opens: its
+// rows keep their LOIDs, classes, data and order, and objects placed after
+// the upgrade join their anchor's group.
+TEST_P(StoreFileTest, AnOlderFileIsUpgradedWithEveryRowKept)
+{
+    const std::string file = store->path();
+    store.reset();
+    std::string rows = "DROP TABLE obj; DROP TABLE obj_cluster;"
+                       "CREATE TABLE obj(loid INTEGER PRIMARY KEY, cls INTEGER NOT NULL, data BLOB NOT NULL);"
+                       "CREATE INDEX obj_cls ON obj(cls);"
+                       "UPDATE meta SET value=2 WHERE key='format';";
+    for (uint64_t n : {7, 3, 12, 5})
+        rows += "INSERT INTO obj VALUES(" + std::to_string(int64_t(loid(n))) + ", " + std::to_string(10 + n % 2) +
+                ", CAST('" + rowData(n) + "' AS BLOB));";
+    sqlOn(file, rows);
+
+    reopen();
+    std::string format;
+    ASSERT_TRUE(store->readMeta("format", format));
+    EXPECT_EQ(format, std::to_string(Store::kFormatVersion));
+    const std::vector<Row> all = {row(3, 11), row(5, 11), row(7, 11), row(12, 10)};
+    std::vector<Row> got;
+    store->rawReadAll(collect(got));
+    EXPECT_EQ(got, all);
+    got.clear();
+    const std::vector<Loid> asked = {loid(3), loid(5), loid(7), loid(12)};
+    store->readMany(asked.data(), asked.size(), collect(got));
+    EXPECT_EQ(got, all);
+
+    {
+        auto w = store->beginWrite();
+        w.put(loid(20), 10, "near", 4, loid(12));
+        w.put(loid(3), 11, "moved", 5, loid(12));
+        w.commit();
+    }
+    got.clear();
+    store->rawReadAll(collect(got));
+    EXPECT_EQ(got, (std::vector<Row>{row(5, 11), row(7, 11), row(12, 10), {loid(3), 11, "moved"}, {loid(20), 10, "near"}}));
+    store->checkIntegrity();
 }
 
 // A row under a LOID that is not of this database, or the null link, is
