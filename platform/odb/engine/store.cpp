@@ -1063,22 +1063,26 @@ bool SqliteStore::read(Loid loid, int32_t& cls, std::string& blob)
 }
 
 namespace {
-// A run of keys (LOIDs or positions) for a range scan: each at most kRunGap
-// after the one before (the scan then passes over at most kRunGap - 1 rows it
-// was not asked for per row it was; a row passed over costs a fraction of a
-// look-up), and at least kMinRun of them.
-constexpr uint64_t kRunGap = 4;
+// A run of keys (LOIDs or positions) for a range scan: each at most a gap
+// after the one before (the scan then passes over at most gap - 1 entries it
+// was not asked for per entry it was; an entry passed over costs a fraction
+// of a look-up), and at least kMinRun of them. A row is about 200 bytes: a
+// gap of 4 for rows. The LOID index holds 20 bytes an entry: a wider gap
+// for it, so that a project made interleaved with others (its LOIDs a few
+// apart) still finds its positions by scans.
+constexpr uint64_t kRowRunGap = 4;
+constexpr uint64_t kIndexRunGap = 32;
 constexpr size_t kMinRun = 32;
 
 // Splits sorted keys into runs for range scans and the keys between them,
 // calling scan(first, count) or lookup(first, count) for each in order.
 template <typename Key, typename Scan, typename Lookup>
-void splitRuns(const Key* keys, size_t n, Scan&& scan, Lookup&& lookup)
+void splitRuns(const Key* keys, size_t n, uint64_t gap, Scan&& scan, Lookup&& lookup)
 {
     size_t sparse = 0;  // the first key not yet handed out
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
-        while (j < n && keys[j] >= keys[j - 1] && uint64_t(keys[j] - keys[j - 1]) <= kRunGap)
+        while (j < n && keys[j] >= keys[j - 1] && uint64_t(keys[j] - keys[j - 1]) <= gap)
             ++j;
         if (j - i < kMinRun) {
             i = j;
@@ -1104,7 +1108,7 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     std::vector<int64_t> positions;
     positions.reserve(n);
     splitRuns(
-        loids, n, [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
+        loids, n, kIndexRunGap, [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
         [&](const Loid* some, size_t k) { positionsOf(some, k, positions); });
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -1149,7 +1153,7 @@ void SqliteStore::positionsInRun(const Loid* loids, size_t n, std::vector<int64_
 void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink)
 {
     splitRuns(
-        positions, n, [&](const int64_t* run, size_t k) { scanRun(run, k, sink); },
+        positions, n, kRowRunGap, [&](const int64_t* run, size_t k) { scanRun(run, k, sink); },
         [&](const int64_t* some, size_t k) { lookupMany(some, k, sink); });
 }
 
