@@ -113,9 +113,12 @@ private:
     void readPositions(const int64_t* positions, size_t n, const RowSink& sink);
     void lookupMany(const int64_t* positions, size_t n, const RowSink& sink);
     void scanRun(const int64_t* positions, size_t n, const RowSink& sink);
+    // Every row a statement of (LOID, class, data) gives, to the sink.
+    void sinkRows(sqlite3_stmt* st, const RowSink& sink);
     // Where a written object goes: the cluster of near (0: none) above its number.
     int64_t positionFor(Loid loid, Loid near);
     void insertAt(int64_t pos, Loid loid, int32_t cls, const void* data, size_t size, bool replace);
+    int stepRow(sqlite3_stmt* st, int64_t pos, Loid loid, int32_t cls, const void* data, size_t size);
 
     sqlite3* m_db = nullptr;
     uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry

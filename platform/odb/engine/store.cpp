@@ -780,7 +780,7 @@ void SqliteStore::prepareAll()
     prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
     prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
-    prepare(m_update, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");
+    prepare(m_update, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");  // stepRow's order
     prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
     prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
@@ -1162,11 +1162,16 @@ void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& 
     Lease q(*this, m_lookup);
     sqlite3_bind_pointer(q.get(), 1, const_cast<int64_t*>(positions), kLoidArrayType, nullptr);
     sqlite3_bind_int64(q.get(), 2, sqlite3_int64(n));
+    sinkRows(q.get(), sink);
+}
+
+void SqliteStore::sinkRows(sqlite3_stmt* st, const RowSink& sink)
+{
     int rc;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         size_t size;
-        const void* data = blobOf(q.get(), 2, size);
-        sink(rowLoid(q.get()), sqlite3_column_int(q.get(), 1), data, size);
+        const void* data = blobOf(st, 2, size);
+        sink(rowLoid(st), sqlite3_column_int(st, 1), data, size);
     }
     if (rc != SQLITE_DONE)
         failRead("cannot read objects", rc);
@@ -1218,13 +1223,7 @@ void SqliteStore::scanClasses(const std::vector<int32_t>& classIds, const RowSin
         // One class: its index entries come in position order already.
         Lease q(*this, m_scanClass);
         sqlite3_bind_int(q.get(), 1, ids[0]);
-        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-            size_t size;
-            const void* data = blobOf(q.get(), 2, size);
-            sink(rowLoid(q.get()), sqlite3_column_int(q.get(), 1), data, size);
-        }
-        if (rc != SQLITE_DONE)
-            failRead("cannot read objects", rc);
+        sinkRows(q.get(), sink);
         return;
     }
     // Several classes: merge their positions from the index, then read the
@@ -1378,18 +1377,26 @@ int64_t SqliteStore::positionFor(Loid loid, Loid near)
     return cluster << kLoidDbShift | number;
 }
 
+// Binds an object's row, with its position in parameter 1 when pos >= 0,
+// then LOID, class and data; steps the statement and returns its result.
+int SqliteStore::stepRow(sqlite3_stmt* st, int64_t pos, Loid loid, int32_t cls, const void* data, size_t size)
+{
+    int at = 1;
+    if (pos >= 0)
+        sqlite3_bind_int64(st, at++, pos);
+    sqlite3_bind_int64(st, at++, sqlite3_int64(loid));
+    sqlite3_bind_int(st, at++, cls);
+    static const char empty = 0;
+    const int rc = sqlite3_bind_blob64(st, at, data ? data : &empty, sqlite3_uint64(data ? size : 0), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        failWrite("cannot write object " + loidText(loid), rc);
+    return sqlite3_step(st);
+}
+
 void SqliteStore::insertAt(int64_t pos, Loid loid, int32_t cls, const void* data, size_t size, bool replace)
 {
     Lease q(*this, replace ? m_put : m_insert);
-    sqlite3_bind_int64(q.get(), 1, pos);
-    sqlite3_bind_int64(q.get(), 2, sqlite3_int64(loid));
-    sqlite3_bind_int(q.get(), 3, cls);
-    static const char empty = 0;
-    int rc = sqlite3_bind_blob64(q.get(), 4, data ? data : &empty, sqlite3_uint64(data ? size : 0),
-                                 SQLITE_STATIC);
-    if (rc != SQLITE_OK)
-        failWrite("cannot write object " + loidText(loid), rc);
-    rc = sqlite3_step(q.get());
+    const int rc = stepRow(q.get(), pos, loid, cls, data, size);
     // Positions hold the object number: a clash of either key is the LOID's.
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         failWrite("holds an object " + loidText(loid) + " already; the new object does not replace it", rc,
@@ -1407,14 +1414,7 @@ void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size
     }
     {
         Lease q(*this, m_update);
-        sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
-        sqlite3_bind_int(q.get(), 2, cls);
-        static const char empty = 0;
-        int rc = sqlite3_bind_blob64(q.get(), 3, data ? data : &empty, sqlite3_uint64(data ? size : 0),
-                                     SQLITE_STATIC);
-        if (rc != SQLITE_OK)
-            failWrite("cannot write object " + loidText(loid), rc);
-        rc = sqlite3_step(q.get());
+        const int rc = stepRow(q.get(), -1, loid, cls, data, size);
         if (rc != SQLITE_DONE)
             failWrite("cannot write object " + loidText(loid), rc);
         if (sqlite3_changes(m_db) > 0)
