@@ -78,7 +78,8 @@ struct BlockHeader {
     uint32_t size;  // bytes after the header
 };
 static_assert(sizeof(BlockHeader) == 8, "a descriptor and its block header stay 64 bytes");
-static_assert((sizeof(Cod) + sizeof(BlockHeader)) % 16 == 0, "objects keep 16-byte alignment");
+static_assert((sizeof(Cod) + sizeof(BlockHeader)) % 16 == 0,
+              "objects keep 16-byte alignment (see ObjectArena::kAlign)");
 
 enum BlockFlags : uint32_t {
     kBlockTransient = 1,
