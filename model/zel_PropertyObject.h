@@ -371,13 +371,15 @@ protected:
     // answer direct links call it before they walk a link list.
     static void readLinkedObjects(const PLinkVstr& links);
 
-    zel_String pName;
-    zel_UcString pUcName;
+    // The small scalars first: they fill the base's tail (16 bytes less per
+    // object in memory). The stored order is the registration's, not this.
     o_2b pTypeNr;
-    zel_String pType;
     o_4b pLoid1;
     o_4b pLoid2;
     o_4b pOptions;
+    zel_String pName;
+    zel_UcString pUcName;
+    zel_String pType;
     // Sorted by property name, byte by byte in narrow form.
     LinkVstr<ow_Property> pProperties;
     o_ptr pAccessStruct;

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -289,12 +290,19 @@ TEST_P(EveryClass, MatchesItsTable)
     EXPECT_EQ(info->attrCount, row.count);
     EXPECT_THAT(actualLayout(*info), ::testing::ElementsAreArray(expectedLayout(row)));
 
-    // Declaration order is memory order: a member registered under another
-    // member's name shows as a step back.
+    // Every attribute has memory of its own: a member registered twice, or
+    // under another member's name, shares memory with another attribute.
+    // (Memory order may differ from the registered order, which is the
+    // stored one: members are placed to save padding.)
+    std::vector<const odb::AttrInfo*> byOffset;
+    for (const odb::AttrInfo& a : info->attrs)
+        byOffset.push_back(&a);
+    std::stable_sort(byOffset.begin(), byOffset.end(),
+                     [](const odb::AttrInfo* x, const odb::AttrInfo* y) { return x->offset < y->offset; });
     uint32_t end = 0;
-    for (const odb::AttrInfo& a : info->attrs) {
-        EXPECT_GE(a.offset, end) << a.qname;
-        end = a.offset + uint32_t(a.width);
+    for (const odb::AttrInfo* a : byOffset) {
+        EXPECT_GE(a->offset, end) << a->qname;
+        end = std::max(end, a->offset + uint32_t(a->width));
     }
     EXPECT_LE(end, cls->size());
 

@@ -133,13 +133,13 @@ PObject::PObject(const PObject&) : m_header(classifyHeader(this)) {}
 
 void* PObject::operator new(std::size_t size)
 {
-    return odb::allocateBlock(size, odb::kBlockTransient, nullptr);
+    return odb::allocateBlock(size, odb::kBlockTransient);
 }
 
 void* PObject::operator new(std::size_t size, PClass* cls)
 {
     if (!cls)
-        return odb::allocateBlock(size, odb::kBlockTransient, nullptr);
+        return odb::allocateBlock(size, odb::kBlockTransient);
     std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
     return Session::require().allocateNew(size, cls);
 }
@@ -147,7 +147,7 @@ void* PObject::operator new(std::size_t size, PClass* cls)
 void* PObject::operator new(std::size_t size, _V_ACT*) noexcept
 {
     try {
-        return odb::allocateBlock(size, odb::kBlockRaw, nullptr);
+        return odb::allocateBlock(size, odb::kBlockRaw);
     } catch (...) {
         return nullptr;
     }
@@ -163,8 +163,9 @@ void PObject::operator delete(void* p)
         // tombstone) until the commit or rollback erases it.
         std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
         Session* s = Session::current();
-        if (s && h->cod && h->cod->obj == p)
-            s->deleted(*h->cod);
+        odb::Cod* cod = odb::blockCod(h);
+        if (s && cod->obj == p)
+            s->deleted(*cod);
         return;
     }
     odb::freeBlock(p);

@@ -117,7 +117,10 @@ void PVstr::set_size_bytes(std::size_t n)
     if (n > old)
         std::memset(b->bytes() + old, 0, n - old);
     b->size = uint32_t(n);
-    b->bytes()[n] = 0;
+    // An inline block here kept its size: its end is as decoded (a link
+    // vector decoded inline has no room for a terminating 0).
+    if (!odb::vblockInline(b))
+        b->bytes()[n] = 0;
 }
 
 void PVstr::set_bytes(const void* bytes, std::size_t n)

@@ -88,6 +88,16 @@ int main(int argc, char** argv)
         ow_Database& database = *getDatabaseMgr()->getDatabase();
         database.initDatabaseEnvironment();
         database.openSession();
+        // The session ends here on every way out: left open, the database
+        // manager would end it at exit, after the engine's own statics.
+        struct SessionEnd {
+            ow_Database& database;
+            ~SessionEnd()
+            {
+                if (database.isSessionOpen())
+                    database.closeSession(false);
+            }
+        } sessionEnd{database};
         if (!database.connectDatabase(dbName))
             throw PError(PError::NotConnected, "cannot connect the database " + std::string(dbName.asChar()));
         zel_Project* project = projectNamed(dbName, projectName);

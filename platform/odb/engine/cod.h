@@ -35,7 +35,6 @@ struct Cod {
     char* obj = nullptr;
     PClass* cls = nullptr;
     Database* db = nullptr;
-    uint64_t seq = 0;         // creation order of new objects (savepoints)
     uint32_t state = 0;
     uint32_t stamp = 0;       // fingerprint of the stored state last read or written (stateStamp)
     uint32_t selfOffset = 0;  // of the object's own PObject part in obj
@@ -48,7 +47,7 @@ struct Cod {
     // New, changed or deleted: the commit has something to do for it.
     bool isTouched() const noexcept { return state & (kCodNew | kCodDirty | kCodDeleted); }
 };
-static_assert(sizeof(void*) != 8 || sizeof(Cod) == 64, "a descriptor stays 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(Cod) == 56, "a descriptor and its block header stay 64 bytes");
 
 // The fingerprint of an encoded object (Cod::stamp): tells whether the stored
 // row still is what the session last read or wrote.
@@ -72,12 +71,15 @@ inline uint32_t stateStamp(const void* data, std::size_t n) noexcept
 }
 
 // Every allocation the binding makes for an object sits behind this header.
+// A persistent block's descriptor lies right in front of its header (see
+// blockCod).
 struct BlockHeader {
     uint32_t flags;
     uint32_t size;  // bytes after the header
-    Cod* cod;       // persistent blocks: the object's descriptor
 };
-static_assert(sizeof(BlockHeader) == 16, "objects keep 16-byte alignment");
+static_assert(sizeof(BlockHeader) == 8, "a descriptor and its block header stay 64 bytes");
+static_assert((sizeof(Cod) + sizeof(BlockHeader)) % 16 == 0,
+              "objects keep 16-byte alignment (see ObjectArena::kAlign)");
 
 enum BlockFlags : uint32_t {
     kBlockTransient = 1,
@@ -90,10 +92,18 @@ inline BlockHeader* blockOf(void* p) noexcept
     return reinterpret_cast<BlockHeader*>(static_cast<char*>(p) - sizeof(BlockHeader));
 }
 
-// Zero-filled memory for a transient or raw object of size bytes behind a
-// header; raises PError::NoMemory when none can be had. Persistent objects
-// come from the session (Session::allocateNew, activation).
-void* allocateBlock(std::size_t size, uint32_t flags, Cod* cod);
+// The descriptor of a persistent block (in front of its header); null for
+// transient and raw blocks.
+inline Cod* blockCod(BlockHeader* h) noexcept
+{
+    return (h->flags & kBlockPersistent) ? reinterpret_cast<Cod*>(reinterpret_cast<char*>(h) - sizeof(Cod)) : nullptr;
+}
+
+// Zero-filled, 16-byte aligned memory for a transient or raw object of size
+// bytes behind a header; raises PError::NoMemory when none can be had.
+// Persistent objects come from the session (Session::allocateNew,
+// activation).
+void* allocateBlock(std::size_t size, uint32_t flags);
 // Frees a transient or raw block.
 void freeBlock(void* p) noexcept;
 

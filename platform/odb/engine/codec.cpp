@@ -171,7 +171,7 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
         }
         const uint32_t bytes = vectorBytes(info, s, p, end);
         if (bytes)
-            extent += vblockInlineSpace(bytes);
+            extent += vblockInlineSpace(bytes, s.kind != AttrKind::LinkVector);
         p += bytes;
     }
     if (p != end)
@@ -200,9 +200,10 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
                 b = reinterpret_cast<VBlock*>(inlineArea);
                 b->size = bytes;
                 b->cap = bytes | kVBlockInline;
-                inlineArea += vblockInlineSpace(bytes);
+                inlineArea += vblockInlineSpace(bytes, s.kind != AttrKind::LinkVector);
                 std::memcpy(b->bytes(), p, bytes);
-                b->bytes()[bytes] = 0;
+                if (s.kind != AttrKind::LinkVector)
+                    b->bytes()[bytes] = 0;
             } else {
                 b = vblockAllocate(bytes, bytes);
                 std::memcpy(b->bytes(), p, bytes);

@@ -21,6 +21,11 @@ namespace odb {
 
 class ObjectArena {
 public:
+    // 16, not 8: an object's own PObject part lies 8 bytes into it (after
+    // the table of virtual operations), and the live-object check answers
+    // for an object's start or its own part; with 8-byte starts a stale
+    // pointer to an object's start could be the own part of an object made
+    // since, 8 bytes before it, and be taken for live.
     static constexpr std::size_t kAlign = 16;
     static constexpr std::size_t kLargeBlock = 64 * 1024;
 

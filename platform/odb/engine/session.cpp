@@ -100,24 +100,27 @@ void releaseVectors(const ClassInfo& info, char* obj) noexcept
 // looks them up only then.
 std::atomic<std::size_t> g_newBlockCount{0};
 
-void* allocateBlock(std::size_t size, uint32_t flags, Cod* cod)
+// Transient and raw blocks keep 16 bytes in front of the object (the
+// header in the last 8), so the object stays 16-byte aligned.
+constexpr std::size_t kHeapPrefix = 16;
+
+void* allocateBlock(std::size_t size, uint32_t flags)
 {
     if (size > 0xFFFFFFF0u)
         throw PError(PError::NoMemory, "an object of " + std::to_string(size) + " bytes is too large");
-    void* raw = std::calloc(1, sizeof(BlockHeader) + (size ? size : 1));
+    char* raw = static_cast<char*>(std::calloc(1, kHeapPrefix + (size ? size : 1)));
     if (!raw)
         throw PError(PError::NoMemory, "no memory for an object of " + std::to_string(size) + " bytes");
-    auto* h = static_cast<BlockHeader*>(raw);
+    BlockHeader* h = blockOf(raw + kHeapPrefix);
     h->flags = flags;
     h->size = uint32_t(size);
-    h->cod = cod;
-    return h + 1;
+    return raw + kHeapPrefix;
 }
 
 void freeBlock(void* p) noexcept
 {
     if (p)
-        std::free(blockOf(p));
+        std::free(static_cast<char*>(p) - kHeapPrefix);
 }
 
 // --- environment and lifetime -------------------------------------------------------------
@@ -215,7 +218,6 @@ Cod* Session::newObjectBlock(std::size_t size)
     auto* h = reinterpret_cast<BlockHeader*>(block + sizeof(Cod));
     h->flags = kBlockPersistent;
     h->size = uint32_t(size);
-    h->cod = cod;
     cod->obj = block + kBlockPrefix;
     return cod;
 }
@@ -308,7 +310,7 @@ bool Session::isLive(const void* p) const noexcept
             return nullptr;
         const auto* cod = reinterpret_cast<const Cod*>(block);
         const auto* h = reinterpret_cast<const BlockHeader*>(block + sizeof(Cod));
-        const bool live = h->flags == kBlockPersistent && h->cod == cod && cod->loid != 0 &&
+        const bool live = h->flags == kBlockPersistent && cod->loid != 0 &&
                           cod->obj == reinterpret_cast<const char*>(start);
         return live ? cod : nullptr;
     };
@@ -490,7 +492,6 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
     cod->loid = loid;
     cod->cls = cls;
     cod->db = db;
-    cod->seq = ++m_seq;
     cod->state = kCodNew | kCodDirty | kCodInDirtyList;
     insertCod(cod);
     m_newBlocks.emplace(reinterpret_cast<uintptr_t>(mem), cod);
@@ -506,7 +507,7 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
 
 void Session::abandonNew(void* p) noexcept
 {
-    Cod* cod = blockOf(p)->cod;
+    Cod* cod = blockCod(blockOf(p));
     if (!cod)
         return;
     dropNewBlock(*cod);
@@ -1151,7 +1152,6 @@ void Session::savepoint()
     }
     m_touched = std::move(kept);
     m_savepoint = true;
-    m_savepointSeq = m_seq;
 }
 
 void Session::restoreImage(Cod& cod, const std::string& image)
@@ -1170,13 +1170,11 @@ void Session::restoreImage(Cod& cod, const std::string& image)
     Database& db = *cod.db;
     const uint32_t state = cod.state;
     const uint8_t lock = cod.lock;
-    const uint64_t seq = cod.seq;
     db.index.erase(loidNumber(loid));
     freeObjectBlock(&cod);
     Cod& fresh = activate(db, loid, id, blob, image.size());
     fresh.state = state;
     fresh.lock = lock;
-    fresh.seq = seq;
 }
 
 void Session::undoSavepoint()

@@ -326,9 +326,7 @@ private:
         uint32_t state;
     };
     bool m_savepoint = false;
-    uint64_t m_savepointSeq = 0;
     std::unordered_map<Loid, Image> m_images;
-    uint64_t m_seq = 0;
 };
 
 }  // namespace odb

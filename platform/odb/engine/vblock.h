@@ -1,8 +1,9 @@
 #pragma once
 // The heap blocks behind PVstr handles: {uint32 size, uint32 capacity,
-// bytes...}. The bytes start 8 bytes into the block; one 0 byte always
-// follows the size. The capacity's top bit marks a block that lives inside
-// its object's memory (decoded with the object) and must not be freed.
+// bytes...}. The bytes start 8 bytes into the block; one 0 byte follows the
+// size (texts end there), except in a link vector decoded inside its
+// object. The capacity's top bit marks a block that lives inside its
+// object's memory (decoded with the object) and must not be freed.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,12 @@ inline bool vblockInline(const VBlock* b) noexcept { return b->cap & kVBlockInli
 inline uint32_t vblockCapacity(const VBlock* b) noexcept { return b->cap & ~kVBlockInline; }
 
 // The bytes an inline block of n data bytes takes inside an object's memory
-// (header, data, the terminating 0, rounded to 8).
-inline std::size_t vblockInlineSpace(std::size_t n) noexcept
+// (header, data, the terminating 0 when terminated, rounded to 8). A link
+// vector (whole LOIDs, never read as a text) needs no terminating 0, which
+// would cost it 8 bytes.
+inline std::size_t vblockInlineSpace(std::size_t n, bool terminated = true) noexcept
 {
-    return (sizeof(VBlock) + n + 1 + 7) & ~std::size_t(7);
+    return (sizeof(VBlock) + n + (terminated ? 1 : 0) + 7) & ~std::size_t(7);
 }
 
 // A heap block for n bytes (capacity at least n); raises PError::NoMemory.

@@ -1,0 +1,193 @@
+// The memory of objects: the blocks behind transient, new and activated
+// objects (alignment, the descriptor in front of a persistent block, a
+// constructor that throws), and vectors decoded inside their object, which
+// change in place or move out without touching their neighbours.
+
+#include "engine/session.h"
+
+#include "PDOM.h"
+#include "PError.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "odb_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace objectmemorytest {
+namespace {
+
+odb::Session& engineSession()
+{
+    return odb::Session::require();
+}
+
+bool aligned16(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p) % 16 == 0;
+}
+
+// A root whose constructor fails once its PObject part is made.
+class tst_FailingRoot : public tst_Root {
+public:
+    tst_FailingRoot() : tst_Root() { throw std::runtime_error("constructor fails"); }
+};
+
+class ObjectMemoryTest : public OdbTest {};
+
+TEST_F(ObjectMemoryTest, EveryKindOfObjectIsAlignedAndOnlyPersistentOnesAreLive)
+{
+    // Transient objects (plain new) are the caller's: not live, freed by delete.
+    tst_Root* transient = new tst_Root;
+    EXPECT_TRUE(aligned16(transient));
+    EXPECT_FALSE(odb::isLiveObject(transient));
+    transient->pName.set("transient");
+    EXPECT_STREQ(transient->pName.text(), "transient");
+    delete transient;
+
+    tst_Root* made = newPersistent<tst_Root>();
+    tst_Derived* derived = newPersistent<tst_Derived>();
+    made->pName.set("made");
+    const PLink lm(made), ld(derived);
+    EXPECT_TRUE(aligned16(made));
+    EXPECT_TRUE(aligned16(derived));
+    EXPECT_TRUE(odb::isLiveObject(made));
+    EXPECT_TRUE(odb::isLiveObject(derived));
+    m_dom->commit();
+    reopen();
+
+    // Activated objects sit in the arena the same way.
+    auto* read = static_cast<tst_Root*>(lm.get());
+    auto* readDerived = static_cast<tst_Derived*>(ld.get());
+    EXPECT_TRUE(aligned16(read));
+    EXPECT_TRUE(aligned16(readDerived));
+    EXPECT_TRUE(odb::isLiveObject(read));
+    EXPECT_STREQ(read->pName.text(), "made");
+
+    // delete finds the descriptor in front of the block: a tombstone now,
+    // the row goes at the commit.
+    delete readDerived;
+    EXPECT_TRUE(ld.is_deleted());
+    EXPECT_FALSE(odb::isLiveObject(readDerived));
+    m_dom->commit();
+    reopen();
+    EXPECT_EQ(odbtest::errorOf([&] { ld.get(); }), PError::NoSuchObject);
+    EXPECT_STREQ(static_cast<tst_Root*>(lm.get())->pName.text(), "made");
+}
+
+TEST_F(ObjectMemoryTest, ANewObjectWhoseConstructorThrowsLeavesNothingBehind)
+{
+    const std::size_t cached = engineSession().cachedCount();
+    EXPECT_THROW(new (PClassObject<tst_Root>::Pointer()) tst_FailingRoot, std::runtime_error);
+    EXPECT_EQ(engineSession().cachedCount(), cached);
+
+    // The session goes on: the next object is made, stored and read back,
+    // and nothing of the failed one was written.
+    tst_Root* next = newPersistent<tst_Root>();
+    next->p4 = 5;
+    const PLink ln(next);
+    m_dom->commit();
+    reopen();
+    EXPECT_EQ(static_cast<tst_Root*>(ln.get())->p4, 5);
+    PLinkVstr all = PClassObject<tst_Root>::Pointer()->select(nullptr, 0, PPredicate());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].loid(), ln.loid());
+}
+
+// A stored root with a link list, the vector decoded after it and a text,
+// read back from the store: its vectors lie inside its memory, side by side.
+TEST_F(ObjectMemoryTest, ALinkListDecodedInsideItsObjectChangesWithoutTouchingItsNeighbours)
+{
+    struct Case {
+        const char* what;
+        std::function<void(tst_Root&, const PLink& extra)> change;
+        std::vector<int> expected;  // the list afterwards, as indexes into {b, c, extra}
+    };
+    const Case cases[] = {
+        {"resized to its own size", [](tst_Root& r, const PLink&) { r.pList.set_size_bytes(r.pList.get_size_bytes()); },
+         {0, 1}},
+        {"the last removed", [](tst_Root& r, const PLink&) { r.pList.remove_at(1); }, {0}},
+        {"the first removed", [](tst_Root& r, const PLink&) { r.pList.remove_at(0); }, {1}},
+        {"a link replaced", [](tst_Root& r, const PLink& extra) { r.pList[0] = Link<tst_Root>(extra); }, {2, 1}},
+        {"one added", [](tst_Root& r, const PLink& extra) { r.pList.add(extra); }, {0, 1, 2}},
+        {"cut to one", [](tst_Root& r, const PLink&) { r.pList.set_size_bytes(sizeof(PLink)); }, {0}},
+        {"emptied", [](tst_Root& r, const PLink&) { r.pList.set_size_bytes(0); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tst_Root* a = newPersistent<tst_Root>();
+        tst_Root* b = newPersistent<tst_Root>();
+        tst_Root* d = newPersistent<tst_Root>();
+        tst_Root* extra = newPersistent<tst_Root>();
+        a->pName.set("alpha");
+        a->pList.add(b);
+        a->pList.add(d);
+        a->pNumbers.add(42);
+        a->pNumbers.add(-1);
+        a->pNumbers.add(7);
+        a->pPeers.add(b);
+        const PLink la(a), le(extra);
+        const PLink targets[] = {PLink(b), PLink(d), le};
+        m_dom->commit();
+        reopen();
+
+        auto* r = static_cast<tst_Root*>(la.get());
+        ASSERT_EQ(r->pList.size(), 2u);
+        r->dirty();
+        c.change(*r, le);
+        const auto check = [&](tst_Root& o) {
+            ASSERT_EQ(o.pList.size(), c.expected.size());
+            for (std::size_t i = 0; i < c.expected.size(); ++i)
+                EXPECT_EQ(o.pList[i].loid(), targets[c.expected[i]].loid()) << i;
+            ASSERT_EQ(o.pNumbers.size(), 3u);
+            EXPECT_EQ(o.pNumbers[0], 42);
+            EXPECT_EQ(o.pNumbers[1], -1);
+            EXPECT_EQ(o.pNumbers[2], 7);
+            EXPECT_STREQ(o.pName.text(), "alpha");
+            ASSERT_EQ(o.pPeers.size(), 1u);
+            EXPECT_EQ(o.pPeers[0].loid(), targets[0].loid());
+        };
+        check(*r);
+        // What is stored is what the object held.
+        m_dom->commit();
+        reopen();
+        check(*static_cast<tst_Root*>(la.get()));
+    }
+}
+
+// Texts decoded inside their object keep their terminating 0, whatever
+// their length, and a link list read back beside them does not disturb it.
+TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
+{
+    std::vector<PLink> made;
+    std::vector<std::string> texts;
+    for (std::size_t n : {1, 7, 8, 9, 15, 16, 17, 40}) {
+        tst_Derived* o = newPersistent<tst_Derived>();
+        texts.push_back(std::string(n, char('a' + n % 26)));
+        o->pName.set(texts.back().c_str());
+        o->pNote.set((texts.back() + "!").c_str());
+        for (std::size_t k = 0; k < n % 4; ++k)
+            o->pList.add(o);
+        made.emplace_back(o);
+    }
+    m_dom->commit();
+    reopen();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        auto* o = static_cast<tst_Derived*>(made[i].get());
+        EXPECT_STREQ(o->pName.text(), texts[i].c_str()) << i;
+        EXPECT_STREQ(o->pNote.text(), (texts[i] + "!").c_str()) << i;
+        // Resizing a text to its own size changes nothing either.
+        o->dirty();
+        o->pName.pStr.set_size_bytes(o->pName.pStr.get_size_bytes());
+        EXPECT_STREQ(o->pName.text(), texts[i].c_str()) << i;
+    }
+    m_dom->rollback();
+}
+
+}  // namespace
+}  // namespace objectmemorytest
