@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 namespace odb {
@@ -932,18 +933,26 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
 
     std::vector<Loid> reached;
     path.collectLinks(reader, start, reached);
-    // Each candidate once: open-addressing sets, no allocation per entry
-    // (a type master lists a project's objects of its type).
+    // Each candidate once. A list in rising LOID order (a type master's list
+    // of a project's objects, made one after the other) holds none twice, so
+    // only another order needs the set: open addressing, no allocation per
+    // entry.
     static char present = 1;
     std::vector<Loid> candidates;
     candidates.reserve(reached.size());
-    FlatMap<char> seen;
-    seen.reserve(reached.size());
-    for (Loid l : reached)
-        if (loidDbid(l) == db.dbid && !seen.find(l)) {
-            seen.insert(l, &present);
-            candidates.push_back(l);
-        }
+    if (std::adjacent_find(reached.begin(), reached.end(), std::greater_equal<Loid>()) == reached.end()) {
+        for (Loid l : reached)
+            if (loidDbid(l) == db.dbid)
+                candidates.push_back(l);
+    } else {
+        FlatMap<char> seen;
+        seen.reserve(reached.size());
+        for (Loid l : reached)
+            if (loidDbid(l) == db.dbid && !seen.find(l)) {
+                seen.insert(l, &present);
+                candidates.push_back(l);
+            }
+    }
 
     // The caller takes the objects that pass: read without locks, they are
     // read into memory first, all in one batch, so that none is read twice
@@ -951,10 +960,14 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
     if (s.lockFree(db) || s.defaultLock() == NOLOCK)
         s.groupRead(candidates.data(), candidates.size(), NOLOCK);
 
-    // Objects in memory are judged there; the others are read in one batch.
-    FlatMap<char> hits;
+    // Objects in memory are judged there, in list order; the others are
+    // read in one batch and judged as they come.
+    std::vector<char> passes(candidates.size(), 0);
     std::vector<Loid> stored;
-    for (Loid l : candidates) {
+    FlatMap<std::size_t> storedAt;  // LOID -> position + 1 in candidates
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Loid l = candidates[i];
         if (Cod* c = s.find(l)) {
             if (c->isDeleted() || !c->obj)
                 continue;
@@ -962,26 +975,34 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
             a.loid = l;
             a.info = &classInfo(c->cls);
             a.obj = c->obj;
-            if (plan.matches(reader, a))
-                hits.insert(l, &present);
+            passes[i] = plan.matches(reader, a) ? 1 : 0;
         } else {
             stored.push_back(l);
+            positions.push_back(i);
         }
     }
-    std::sort(stored.begin(), stored.end());
-    db.store->readMany(stored.data(), stored.size(), [&](Loid l, int32_t cls, const void* data, std::size_t size) {
-        ObjectAccess a;
-        a.loid = l;
-        a.info = &classInfo(s.classForId(db, cls));
-        a.blob = static_cast<const unsigned char*>(data);
-        a.size = size;
-        if (plan.matches(reader, a))
-            hits.insert(l, &present);
-    });
+    if (!stored.empty()) {
+        storedAt.reserve(stored.size());
+        for (std::size_t k = 0; k < stored.size(); ++k)
+            storedAt.insert(stored[k], &positions[k]);
+        std::sort(stored.begin(), stored.end());
+        db.store->readMany(stored.data(), stored.size(),
+                           [&](Loid l, int32_t cls, const void* data, std::size_t size) {
+                               const std::size_t* at = storedAt.find(l);
+                               if (!at)
+                                   return;
+                               ObjectAccess a;
+                               a.loid = l;
+                               a.info = &classInfo(s.classForId(db, cls));
+                               a.blob = static_cast<const unsigned char*>(data);
+                               a.size = size;
+                               passes[*at] = plan.matches(reader, a) ? 1 : 0;
+                           });
+    }
     std::vector<Loid> out;
-    for (Loid l : candidates)
-        if (hits.find(l))
-            out.push_back(l);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (passes[i])
+            out.push_back(candidates[i]);
     return out;
 }
 
