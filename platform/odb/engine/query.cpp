@@ -1,5 +1,6 @@
 #include "engine/query.h"
 #include "engine/flat_map.h"
+#include "engine/vblock.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -564,6 +565,9 @@ QueryPlan::QueryPlan(const PPredicate& predicate)
 {
     if (const PredNode* root = predicate._v_root())
         m_root = compile(root);
+    for (const auto& [text, path] : m_paths)
+        if (!path->never())
+            m_uniquePaths.push_back(path.get());
 }
 
 QueryPlan::~QueryPlan() = default;
@@ -742,6 +746,91 @@ bool QueryPlan::matches(TargetReader& reader, const ObjectAccess& a) const
     reader.startObject();
     ++m_stamp;
     return eval(reader, m_root, a);
+}
+
+const std::vector<const AttrInfo*>& QueryPlan::firstSteps(const ClassInfo& info) const
+{
+    for (const auto& [c, steps] : m_firstSteps)
+        if (c == &info)
+            return steps;
+    std::vector<const AttrInfo*> steps;
+    for (const AttributePath* path : m_uniquePaths) {
+        const int index = path->indexIn(0, &info);
+        if (index < 0)
+            continue;
+        const AttrInfo* a = &info.attrs[std::size_t(index)];
+        if (std::find(steps.begin(), steps.end(), a) == steps.end())
+            steps.push_back(a);
+    }
+    m_firstSteps.emplace_back(&info, std::move(steps));
+    return m_firstSteps.back().second;
+}
+
+void QueryPlan::prefetchTargetSteps(Session& s, Loid target) const
+{
+    const Cod* c = s.find(target);
+    if (!c || !c->obj)
+        return;
+    const ClassInfo* info = tryClassInfo(c->cls);
+    if (!info)
+        return;
+    for (const AttributePath* path : m_uniquePaths)
+        if (path->steps() > 1) {
+            const int index = path->indexIn(1, info);
+            if (index >= 0)
+                __builtin_prefetch(c->obj + info->attrs[std::size_t(index)].offset);
+        }
+}
+
+void QueryPlan::prefetch(Session& s, const ClassInfo& info, const char* obj, int stage) const
+{
+    // At most this many objects of one list are fetched ahead.
+    constexpr uint32_t kListed = 4;
+    for (const AttrInfo* a : firstSteps(info)) {
+        const char* at = obj + a->offset;
+        if (stage == 0) {
+            __builtin_prefetch(at);
+            continue;
+        }
+        if (a->kind == AttrKind::Link) {
+            Loid l;
+            std::memcpy(&l, at, sizeof l);
+            if (!l)
+                continue;
+            if (stage == 1) {
+                if (const Cod* c = s.find(l))
+                    __builtin_prefetch(c);
+            } else if (stage == 3) {
+                prefetchTargetSteps(s, l);
+            }
+            continue;
+        }
+        if (a->kind != AttrKind::Vector && a->kind != AttrKind::LinkVector)
+            continue;
+        const VBlock* b;
+        std::memcpy(&b, at, sizeof b);
+        if (!b)
+            continue;
+        if (stage == 1) {
+            __builtin_prefetch(b);
+            continue;
+        }
+        if (a->kind != AttrKind::LinkVector)
+            continue;
+        const uint32_t count = std::min<uint32_t>(b->size / uint32_t(sizeof(Loid)), kListed);
+        for (uint32_t k = 0; k < count; ++k) {
+            Loid l;
+            std::memcpy(&l, b->bytes() + k * sizeof(Loid), sizeof l);
+            if (!l)
+                continue;
+            if (stage == 2) {
+                if (const Cod* c = s.find(l))
+                    __builtin_prefetch(c);
+            } else if (stage == 3) {
+                prefetchTargetSteps(s, l);
+            }
+        }
+    }
 }
 
 bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) const
@@ -966,7 +1055,29 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
     std::vector<Loid> stored;
     FlatMap<std::size_t> storedAt;  // LOID -> position + 1 in candidates
     std::vector<std::size_t> positions;
+    // Objects met in list order are each a few cache misses away (their
+    // descriptor, attributes, vectors, the objects these link to, scattered
+    // over a large cache): what each will need is asked for some objects
+    // ahead, a stage at a time, so the processor fetches for several at once.
+    // How far ahead: the descriptor first, then each stage of matches' way.
+    constexpr std::size_t kDescriptorAhead = 12;
+    static constexpr std::size_t kStageAhead[] = {10, 7, 4, 2};
+    auto cachedAt = [&](std::size_t k) -> const Cod* {
+        if (k >= candidates.size())
+            return nullptr;
+        const Cod* c = s.find(candidates[k]);
+        return c && c->obj && !c->isDeleted() ? c : nullptr;
+    };
+    const bool ahead = !plan.empty() && candidates.size() > 64;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (ahead) {
+            if (i + kDescriptorAhead < candidates.size())
+                if (const Cod* c = s.find(candidates[i + kDescriptorAhead]))
+                    __builtin_prefetch(c);
+            for (int stage = 0; stage < 4; ++stage)
+                if (const Cod* c = cachedAt(i + kStageAhead[stage]))
+                    plan.prefetch(s, classInfo(c->cls), c->obj, stage);
+        }
         const Loid l = candidates[i];
         if (Cod* c = s.find(l)) {
             if (c->isDeleted() || !c->obj)

@@ -727,6 +727,77 @@ TEST_F(SelectPathTest, SelectWithVstrWithLocksJudgesStoredAndCachedObjectsInList
     m_dom->rollback();
 }
 
+// A long list is judged with what each object needs fetched ahead of time;
+// the answers are those of the objects judged one at a time (a list of
+// one), also with null links, empty lists, objects reached through two
+// links, and majors or listed objects deleted or not in memory.
+TEST_F(SelectPathTest, SelectWithVstrOverALongListAnswersAsEachObjectAlone)
+{
+    const char* const names[] = {"Pump", "Valve", "Tank", "Pump-2", ""};
+    tst_Root* major[5];
+    for (int i = 0; i < 5; ++i) {
+        major[i] = newPersistent<tst_Root>();
+        major[i]->pName.set(names[i]);
+    }
+    for (int i = 0; i < 5; i += 2)
+        major[i]->pOther = major[(i + 1) % 5];
+    constexpr int kChildren = 150;
+    tst_Root* owner = newPersistent<tst_Root>();
+    tst_Root* alone = newPersistent<tst_Root>();
+    std::vector<PLink> children;
+    for (int k = 0; k < kChildren; ++k) {
+        tst_Root* c = newPersistent<tst_Root>();
+        c->p4 = k;
+        if (k % 6 != 0)
+            c->pOther = major[k % 5];
+        for (int j = 0; j < k % 4; ++j)
+            c->pList.add(major[(k + j) % 5]);
+        owner->pList.add(c);
+        children.emplace_back(c);
+    }
+    m_dom->commit();
+    const PLink ownerLink(owner), aloneLink(alone);
+
+    auto noneOf = [](const std::string& p) {
+        return !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Pump")) && !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Valve"));
+    };
+    const PPredicate predicate = noneOf(path({kOther, kName})) && noneOf(path({kList, kName})) &&
+                                 noneOf(path({kOther, kOther, kName})) && (PAttribute(kP4) != 3);
+    const PLinkVstr noTypes;
+    auto through = [&](const PLink& list) {
+        return loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, predicate, list, kList));
+    };
+    auto oneAtATime = [&] {
+        std::vector<odb::Loid> out;
+        for (const PLink& c : children) {
+            tst_Root* single = static_cast<tst_Root*>(aloneLink.get());
+            single->dirty();
+            single->pList.set_size_bytes(0);
+            single->pList.add(c);
+            const std::vector<odb::Loid> got = through(aloneLink);
+            out.insert(out.end(), got.begin(), got.end());
+        }
+        return out;
+    };
+    const std::vector<odb::Loid> passing = oneAtATime();
+    EXPECT_FALSE(passing.empty());
+    EXPECT_LT(passing.size(), children.size());
+    EXPECT_EQ(through(ownerLink), passing);
+
+    // Some listed objects and a major deleted, some listed objects only stored.
+    delete static_cast<tst_Root*>(children[7].get());
+    delete static_cast<tst_Root*>(children[50].get());
+    delete major[1];
+    PLinkVstr released;
+    for (int k = 80; k < 120; ++k)
+        released.add(children[std::size_t(k)]);
+    m_dom->releaseobjs(released);
+    const std::vector<odb::Loid> passingAfter = oneAtATime();
+    EXPECT_NE(passingAfter, passing);
+    EXPECT_EQ(through(ownerLink), passingAfter);
+    m_dom->rollback();
+}
+
 TEST_F(SelectPathTest, SelectWithVstrOverATransientListOfLinks)
 {
     tst_Root* r[3];
