@@ -786,6 +786,19 @@ void QueryPlan::prefetch(Session& s, const ClassInfo& info, const char* obj, int
 {
     // At most this many objects of one list are fetched ahead.
     constexpr uint32_t kListed = 4;
+    // A linked object: its descriptor at the stage given, its attributes at the last.
+    auto linked = [&](const unsigned char* at, int descriptorStage) {
+        Loid l;
+        std::memcpy(&l, at, sizeof l);
+        if (!l)
+            return;
+        if (stage == descriptorStage) {
+            if (const Cod* c = s.find(l))
+                __builtin_prefetch(c);
+        } else if (stage == 3) {
+            prefetchTargetSteps(s, l);
+        }
+    };
     for (const AttrInfo* a : firstSteps(info)) {
         const char* at = obj + a->offset;
         if (stage == 0) {
@@ -793,16 +806,7 @@ void QueryPlan::prefetch(Session& s, const ClassInfo& info, const char* obj, int
             continue;
         }
         if (a->kind == AttrKind::Link) {
-            Loid l;
-            std::memcpy(&l, at, sizeof l);
-            if (!l)
-                continue;
-            if (stage == 1) {
-                if (const Cod* c = s.find(l))
-                    __builtin_prefetch(c);
-            } else if (stage == 3) {
-                prefetchTargetSteps(s, l);
-            }
+            linked(reinterpret_cast<const unsigned char*>(at), 1);
             continue;
         }
         if (a->kind != AttrKind::Vector && a->kind != AttrKind::LinkVector)
@@ -818,18 +822,8 @@ void QueryPlan::prefetch(Session& s, const ClassInfo& info, const char* obj, int
         if (a->kind != AttrKind::LinkVector)
             continue;
         const uint32_t count = std::min<uint32_t>(b->size / uint32_t(sizeof(Loid)), kListed);
-        for (uint32_t k = 0; k < count; ++k) {
-            Loid l;
-            std::memcpy(&l, b->bytes() + k * sizeof(Loid), sizeof l);
-            if (!l)
-                continue;
-            if (stage == 2) {
-                if (const Cod* c = s.find(l))
-                    __builtin_prefetch(c);
-            } else if (stage == 3) {
-                prefetchTargetSteps(s, l);
-            }
-        }
+        for (uint32_t k = 0; k < count; ++k)
+            linked(b->bytes() + k * sizeof(Loid), 2);
     }
 }
 
