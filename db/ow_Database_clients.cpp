@@ -41,7 +41,9 @@ const char kProcessId[] = "Processid";
 std::mutex g_ownRecordsLock;
 std::set<odb::Loid>& ownRecords()
 {
-    static std::set<odb::Loid> records;
+    // Never destroyed: a database object that is static itself ends its
+    // session, and forgets its record, at exit.
+    static auto& records = *new std::set<odb::Loid>;
     return records;
 }
 

@@ -117,8 +117,9 @@ bool isLocalNode(const std::string& node)
         return true;
     // The names are learnt once; a miss learns them again (a host may be
     // renamed, an interface may come up), and a miss is rare: it refuses.
-    static std::mutex mutex;
-    static Identities here;
+    // Never destroyed: sessions that static objects end at exit still ask.
+    static std::mutex& mutex = *new std::mutex;
+    static Identities& here = *new Identities;
     std::lock_guard<std::mutex> lock(mutex);
     if (!here.names.empty() && knownHere(here, wanted, address))
         return true;

@@ -23,6 +23,7 @@ namespace odb {
 namespace {
 
 constexpr std::size_t kMaxChunk = 8 * 1024 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 void* mapZeroed(std::size_t bytes)
 {
@@ -80,10 +81,11 @@ void ObjectArena::newChunk(std::size_t atLeast)
         bytes *= 2;
     char* chunk = static_cast<char*>(mapZeroed(bytes));
 #ifdef MADV_HUGEPAGE
-    // The largest chunks (a session that reads many objects) fill fast with
-    // objects read in groups: huge pages make their first touch one fault
-    // per 2 MB instead of one per 4 KB. Smaller sessions keep small pages.
-    if (bytes >= kMaxChunk)
+    // Chunks of a session that reads many objects fill fast with objects
+    // read in groups: huge pages make their first touch one fault per 2 MB
+    // instead of one per 4 KB. A chunk that cannot hold a whole huge page
+    // keeps small pages.
+    if (bytes >= kHugePage)
         ::madvise(chunk, bytes, MADV_HUGEPAGE);
 #endif
     m_regions.emplace(reinterpret_cast<uintptr_t>(chunk), bytes);

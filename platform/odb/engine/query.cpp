@@ -1,5 +1,6 @@
 #include "engine/query.h"
 #include "engine/flat_map.h"
+#include "engine/vblock.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 namespace odb {
@@ -563,6 +565,9 @@ QueryPlan::QueryPlan(const PPredicate& predicate)
 {
     if (const PredNode* root = predicate._v_root())
         m_root = compile(root);
+    for (const auto& [text, path] : m_paths)
+        if (!path->never())
+            m_uniquePaths.push_back(path.get());
 }
 
 QueryPlan::~QueryPlan() = default;
@@ -741,6 +746,85 @@ bool QueryPlan::matches(TargetReader& reader, const ObjectAccess& a) const
     reader.startObject();
     ++m_stamp;
     return eval(reader, m_root, a);
+}
+
+const std::vector<const AttrInfo*>& QueryPlan::firstSteps(const ClassInfo& info) const
+{
+    for (const auto& [c, steps] : m_firstSteps)
+        if (c == &info)
+            return steps;
+    std::vector<const AttrInfo*> steps;
+    for (const AttributePath* path : m_uniquePaths) {
+        const int index = path->indexIn(0, &info);
+        if (index < 0)
+            continue;
+        const AttrInfo* a = &info.attrs[std::size_t(index)];
+        if (std::find(steps.begin(), steps.end(), a) == steps.end())
+            steps.push_back(a);
+    }
+    m_firstSteps.emplace_back(&info, std::move(steps));
+    return m_firstSteps.back().second;
+}
+
+void QueryPlan::prefetchTargetSteps(Session& s, Loid target) const
+{
+    const Cod* c = s.find(target);
+    if (!c || !c->obj)
+        return;
+    const ClassInfo* info = tryClassInfo(c->cls);
+    if (!info)
+        return;
+    for (const AttributePath* path : m_uniquePaths)
+        if (path->steps() > 1) {
+            const int index = path->indexIn(1, info);
+            if (index >= 0)
+                __builtin_prefetch(c->obj + info->attrs[std::size_t(index)].offset);
+        }
+}
+
+void QueryPlan::prefetch(Session& s, const ClassInfo& info, const char* obj, int stage) const
+{
+    // At most this many objects of one list are fetched ahead.
+    constexpr uint32_t kListed = 4;
+    // A linked object: its descriptor at the stage given, its attributes at the last.
+    auto linked = [&](const unsigned char* at, int descriptorStage) {
+        Loid l;
+        std::memcpy(&l, at, sizeof l);
+        if (!l)
+            return;
+        if (stage == descriptorStage) {
+            if (const Cod* c = s.find(l))
+                __builtin_prefetch(c);
+        } else if (stage == 3) {
+            prefetchTargetSteps(s, l);
+        }
+    };
+    for (const AttrInfo* a : firstSteps(info)) {
+        const char* at = obj + a->offset;
+        if (stage == 0) {
+            __builtin_prefetch(at);
+            continue;
+        }
+        if (a->kind == AttrKind::Link) {
+            linked(reinterpret_cast<const unsigned char*>(at), 1);
+            continue;
+        }
+        if (a->kind != AttrKind::Vector && a->kind != AttrKind::LinkVector)
+            continue;
+        const VBlock* b;
+        std::memcpy(&b, at, sizeof b);
+        if (!b)
+            continue;
+        if (stage == 1) {
+            __builtin_prefetch(b);
+            continue;
+        }
+        if (a->kind != AttrKind::LinkVector)
+            continue;
+        const uint32_t count = std::min<uint32_t>(b->size / uint32_t(sizeof(Loid)), kListed);
+        for (uint32_t k = 0; k < count; ++k)
+            linked(b->bytes() + k * sizeof(Loid), 2);
+    }
 }
 
 bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) const
@@ -932,18 +1016,26 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
 
     std::vector<Loid> reached;
     path.collectLinks(reader, start, reached);
-    // Each candidate once: open-addressing sets, no allocation per entry
-    // (a type master lists a project's objects of its type).
+    // Each candidate once. A list in rising LOID order (a type master's list
+    // of a project's objects, made one after the other) holds none twice, so
+    // only another order needs the set: open addressing, no allocation per
+    // entry.
     static char present = 1;
     std::vector<Loid> candidates;
     candidates.reserve(reached.size());
-    FlatMap<char> seen;
-    seen.reserve(reached.size());
-    for (Loid l : reached)
-        if (loidDbid(l) == db.dbid && !seen.find(l)) {
-            seen.insert(l, &present);
-            candidates.push_back(l);
-        }
+    if (std::adjacent_find(reached.begin(), reached.end(), std::greater_equal<Loid>()) == reached.end()) {
+        for (Loid l : reached)
+            if (loidDbid(l) == db.dbid)
+                candidates.push_back(l);
+    } else {
+        FlatMap<char> seen;
+        seen.reserve(reached.size());
+        for (Loid l : reached)
+            if (loidDbid(l) == db.dbid && !seen.find(l)) {
+                seen.insert(l, &present);
+                candidates.push_back(l);
+            }
+    }
 
     // The caller takes the objects that pass: read without locks, they are
     // read into memory first, all in one batch, so that none is read twice
@@ -951,10 +1043,36 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
     if (s.lockFree(db) || s.defaultLock() == NOLOCK)
         s.groupRead(candidates.data(), candidates.size(), NOLOCK);
 
-    // Objects in memory are judged there; the others are read in one batch.
-    FlatMap<char> hits;
+    // Objects in memory are judged there, in list order; the others are
+    // read in one batch and judged as they come.
+    std::vector<char> passes(candidates.size(), 0);
     std::vector<Loid> stored;
-    for (Loid l : candidates) {
+    FlatMap<std::size_t> storedAt;  // LOID -> position + 1 in candidates
+    std::vector<std::size_t> positions;
+    // Objects met in list order are each a few cache misses away (their
+    // descriptor, attributes, vectors, the objects these link to, scattered
+    // over a large cache): what each will need is asked for some objects
+    // ahead, a stage at a time, so the processor fetches for several at once.
+    // How far ahead: the descriptor first, then each stage of matches' way.
+    constexpr std::size_t kDescriptorAhead = 12;
+    static constexpr std::size_t kStageAhead[] = {10, 7, 4, 2};
+    auto cachedAt = [&](std::size_t k) -> const Cod* {
+        if (k >= candidates.size())
+            return nullptr;
+        const Cod* c = s.find(candidates[k]);
+        return c && c->obj && !c->isDeleted() ? c : nullptr;
+    };
+    const bool ahead = !plan.empty() && candidates.size() > 64;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (ahead) {
+            if (i + kDescriptorAhead < candidates.size())
+                if (const Cod* c = s.find(candidates[i + kDescriptorAhead]))
+                    __builtin_prefetch(c);
+            for (int stage = 0; stage < 4; ++stage)
+                if (const Cod* c = cachedAt(i + kStageAhead[stage]))
+                    plan.prefetch(s, classInfo(c->cls), c->obj, stage);
+        }
+        const Loid l = candidates[i];
         if (Cod* c = s.find(l)) {
             if (c->isDeleted() || !c->obj)
                 continue;
@@ -962,26 +1080,34 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
             a.loid = l;
             a.info = &classInfo(c->cls);
             a.obj = c->obj;
-            if (plan.matches(reader, a))
-                hits.insert(l, &present);
+            passes[i] = plan.matches(reader, a) ? 1 : 0;
         } else {
             stored.push_back(l);
+            positions.push_back(i);
         }
     }
-    std::sort(stored.begin(), stored.end());
-    db.store->readMany(stored.data(), stored.size(), [&](Loid l, int32_t cls, const void* data, std::size_t size) {
-        ObjectAccess a;
-        a.loid = l;
-        a.info = &classInfo(s.classForId(db, cls));
-        a.blob = static_cast<const unsigned char*>(data);
-        a.size = size;
-        if (plan.matches(reader, a))
-            hits.insert(l, &present);
-    });
+    if (!stored.empty()) {
+        storedAt.reserve(stored.size());
+        for (std::size_t k = 0; k < stored.size(); ++k)
+            storedAt.insert(stored[k], &positions[k]);
+        std::sort(stored.begin(), stored.end());
+        db.store->readMany(stored.data(), stored.size(),
+                           [&](Loid l, int32_t cls, const void* data, std::size_t size) {
+                               const std::size_t* at = storedAt.find(l);
+                               if (!at)
+                                   return;
+                               ObjectAccess a;
+                               a.loid = l;
+                               a.info = &classInfo(s.classForId(db, cls));
+                               a.blob = static_cast<const unsigned char*>(data);
+                               a.size = size;
+                               passes[*at] = plan.matches(reader, a) ? 1 : 0;
+                           });
+    }
     std::vector<Loid> out;
-    for (Loid l : candidates)
-        if (hits.find(l))
-            out.push_back(l);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (passes[i])
+            out.push_back(candidates[i]);
     return out;
 }
 

@@ -143,6 +143,12 @@ public:
     // No condition: every object matches.
     bool empty() const noexcept { return m_nodes.empty(); }
     bool matches(TargetReader& reader, const ObjectAccess& a) const;
+    // Asks the processor for what matches will read of an object in memory,
+    // one stage of the way at a time (0: the attributes its paths start
+    // with; 1: their vectors and the objects single links name; 2: the
+    // objects the vectors list; 3: those objects' attributes), each stage
+    // reading only what the previous one fetched.
+    void prefetch(Session& s, const ClassInfo& info, const char* obj, int stage) const;
 
 private:
     struct Term;
@@ -189,6 +195,11 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const AttributePath>> m_paths;
     mutable std::vector<std::vector<std::string>> m_groupTexts;
     mutable std::vector<uint64_t> m_groupStamp;
+    // The paths of the terms, each once, and the attributes they start with per class.
+    std::vector<const AttributePath*> m_uniquePaths;
+    const std::vector<const AttrInfo*>& firstSteps(const ClassInfo& info) const;
+    void prefetchTargetSteps(Session& s, Loid target) const;
+    mutable std::vector<std::pair<const ClassInfo*, std::vector<const AttrInfo*>>> m_firstSteps;
     mutable uint64_t m_stamp = 0;
 };
 

@@ -116,14 +116,16 @@ std::string dbText(const std::string& name) { return "database \"" + name + "\""
 // that remove() can refuse them (and never touches the -shm file of a
 // database this process uses: closing any descriptor of a file drops the
 // process's POSIX locks on it).
+// Never destroyed: a session that a static object ends at exit closes its
+// files after the statics made later are gone.
 std::mutex& openFilesMutex()
 {
-    static std::mutex m;
+    static std::mutex& m = *new std::mutex;
     return m;
 }
 std::multiset<std::pair<uint64_t, uint64_t>>& openFiles()
 {
-    static std::multiset<std::pair<uint64_t, uint64_t>> files;
+    static auto& files = *new std::multiset<std::pair<uint64_t, uint64_t>>;
     return files;
 }
 

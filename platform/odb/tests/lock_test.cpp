@@ -662,6 +662,51 @@ TEST_F(MultiClientTest, ASnapshotReadsOneStateButRefreshesAndLocksReadTheLatest)
     EXPECT_EQ(root(z)->p4, 6);
 }
 
+// Each way of taking a lock on, or refreshing, an object read in a snapshot
+// brings in the state another client committed since, so a change made
+// under the lock starts from it and undoes nothing of theirs.
+TEST_F(MultiClientTest, EveryLockOrRefreshOfAnObjectReadInASnapshotReadsTheLatestState)
+{
+    auto one = [](const PLink& l) {
+        PLinkVstr links;
+        links.add(l);
+        return links;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const PLink&)> take;
+    };
+    const Case cases[] = {
+        {"upgradelock to a write lock", [&](const PLink& l) { m_dom->upgradelock(l.get(), WLOCK); }},
+        {"marked changed", [&](const PLink& l) { root(l)->dirty(); }},
+        {"group read with a read lock", [&](const PLink& l) { m_dom->greadobjs(one(l), "alpha", RLOCK); }},
+        {"group read with a write lock", [&](const PLink& l) { m_dom->greadobjs(one(l), "alpha", WLOCK); }},
+        {"refresh with a read lock", [&](const PLink& l) { m_dom->refreshobj(l.get(), RLOCK); }},
+        {"group refresh without a lock", [&](const PLink& l) { m_dom->refreshobjs(one(l), "alpha", NOLOCK); }},
+    };
+    auto other = client("other");
+    int value = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const PLink x = stored(0);
+        PLink(x).releaseobj();
+        ++value;
+        {
+            odb::ReadSnapshot snapshot;
+            ASSERT_EQ(root(x)->p4, 0);  // read in the snapshot
+            ASSERT_EQ(other->ask("set " + id(x) + " " + std::to_string(value)), "ok");
+            ASSERT_EQ(other->ask("commit"), "ok");
+            EXPECT_EQ(root(x)->p4, 0);
+            k.take(x);
+            EXPECT_EQ(root(x)->p4, value);
+            root(x)->dirty();
+            root(x)->p4 += 100;
+            m_dom->commit();
+        }
+        EXPECT_EQ(other->value("refresh " + id(x)), value + 100);
+    }
+}
+
 TEST_F(MultiClientTest, AGroupReadWithLocksInsideASnapshotReadsWhatTheLocksProtect)
 {
     const PLink x = stored(0), y = stored(0);

@@ -661,6 +661,143 @@ TEST_F(SelectPathTest, SelectWithVstrTakesOnlyObjectsOfTheNamedDatabase)
                 ElementsAre(loidOf(a)));
 }
 
+// With locks the objects of the list are not read into memory to be judged:
+// those in memory are judged there (the session's changes count), the
+// others on their stored form. Either way the answer keeps the list's order
+// and takes each object once, whether the list is in rising LOID order or
+// not, repeats objects or names one that no longer exists.
+TEST_F(SelectPathTest, SelectWithVstrWithLocksJudgesStoredAndCachedObjectsInListOrder)
+{
+    tst_Root* r[6];
+    for (tst_Root*& x : r)
+        x = newPersistent<tst_Root>();
+    for (int i = 0; i < 6; ++i)
+        r[i]->p4 = i % 2;  // r1, r3, r5 pass "p4 == 1"
+    tst_Root* gone = newPersistent<tst_Root>();
+    gone->p4 = 1;
+    tst_Root* owner = newPersistent<tst_Root>();
+    tst_Root* rising = newPersistent<tst_Root>();
+    for (int i : {5, 0, 3, 1, 3, 4, 2, 5})
+        owner->pList.add(r[i]);
+    owner->pList.add(gone);
+    for (int i = 0; i < 6; ++i)
+        rising->pList.add(r[i]);
+    m_dom->commit();
+    odb::Loid loid[6];
+    PLinkVstr roots;
+    for (int i = 0; i < 6; ++i) {
+        loid[i] = loidOf(r[i]);
+        roots.add(r[i]);
+    }
+    const PLink goneLink(gone);
+    delete gone;
+    m_dom->commit();
+    // r2 in memory and changed so that it passes, the others stored only.
+    m_dom->releaseobjs(roots);
+    tst_Root* two = static_cast<tst_Root*>(PLink(roots[2]).get());
+    two->dirty();
+    two->p4 = 1;
+
+    m_dom->set_default_lock(RLOCK);
+    const PLinkVstr noTypes;
+    auto through = [&](tst_Root* list, const PPredicate& p) {
+        std::vector<int> got;
+        for (odb::Loid l : loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, p, list, kList)))
+            got.push_back(int(std::find(loid, loid + 6, l) - loid));
+        return got;
+    };
+    struct Case {
+        const char* what;
+        tst_Root* list;
+        PPredicate predicate;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"out of order with repeats, p4 == 1", owner, PAttribute(kP4) == 1, {5, 3, 1, 2}},
+        {"out of order with repeats, everything", owner, PPredicate(), {5, 0, 3, 1, 4, 2}},
+        {"rising order, p4 == 1", rising, PAttribute(kP4) == 1, {1, 2, 3, 5}},
+        {"rising order, p4 == 0", rising, PAttribute(kP4) == 0, {0, 4}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(through(k.list, k.predicate), k.expected) << k.what;
+    // Judged on their stored form: none of the stored ones was read into memory.
+    for (int i : {0, 1, 3, 4, 5})
+        EXPECT_FALSE(roots[std::size_t(i)].is_pinned()) << i;
+    m_dom->set_default_lock(NOLOCK);
+    m_dom->rollback();
+}
+
+// A long list is judged with what each object needs fetched ahead of time;
+// the answers are those of the objects judged one at a time (a list of
+// one), also with null links, empty lists, objects reached through two
+// links, and majors or listed objects deleted or not in memory.
+TEST_F(SelectPathTest, SelectWithVstrOverALongListAnswersAsEachObjectAlone)
+{
+    const char* const names[] = {"Pump", "Valve", "Tank", "Pump-2", ""};
+    tst_Root* major[5];
+    for (int i = 0; i < 5; ++i) {
+        major[i] = newPersistent<tst_Root>();
+        major[i]->pName.set(names[i]);
+    }
+    for (int i = 0; i < 5; i += 2)
+        major[i]->pOther = major[(i + 1) % 5];
+    constexpr int kChildren = 150;
+    tst_Root* owner = newPersistent<tst_Root>();
+    tst_Root* alone = newPersistent<tst_Root>();
+    std::vector<PLink> children;
+    for (int k = 0; k < kChildren; ++k) {
+        tst_Root* c = newPersistent<tst_Root>();
+        c->p4 = k;
+        if (k % 6 != 0)
+            c->pOther = major[k % 5];
+        for (int j = 0; j < k % 4; ++j)
+            c->pList.add(major[(k + j) % 5]);
+        owner->pList.add(c);
+        children.emplace_back(c);
+    }
+    m_dom->commit();
+    const PLink ownerLink(owner), aloneLink(alone);
+
+    auto noneOf = [](const std::string& p) {
+        return !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Pump")) && !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Valve"));
+    };
+    const PPredicate predicate = noneOf(path({kOther, kName})) && noneOf(path({kList, kName})) &&
+                                 noneOf(path({kOther, kOther, kName})) && (PAttribute(kP4) != 3);
+    const PLinkVstr noTypes;
+    auto through = [&](const PLink& list) {
+        return loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, predicate, list, kList));
+    };
+    auto oneAtATime = [&] {
+        std::vector<odb::Loid> out;
+        for (const PLink& c : children) {
+            tst_Root* single = static_cast<tst_Root*>(aloneLink.get());
+            single->dirty();
+            single->pList.set_size_bytes(0);
+            single->pList.add(c);
+            const std::vector<odb::Loid> got = through(aloneLink);
+            out.insert(out.end(), got.begin(), got.end());
+        }
+        return out;
+    };
+    const std::vector<odb::Loid> passing = oneAtATime();
+    EXPECT_FALSE(passing.empty());
+    EXPECT_LT(passing.size(), children.size());
+    EXPECT_EQ(through(ownerLink), passing);
+
+    // Some listed objects and a major deleted, some listed objects only stored.
+    delete static_cast<tst_Root*>(children[7].get());
+    delete static_cast<tst_Root*>(children[50].get());
+    delete major[1];
+    PLinkVstr released;
+    for (int k = 80; k < 120; ++k)
+        released.add(children[std::size_t(k)]);
+    m_dom->releaseobjs(released);
+    const std::vector<odb::Loid> passingAfter = oneAtATime();
+    EXPECT_NE(passingAfter, passing);
+    EXPECT_EQ(through(ownerLink), passingAfter);
+    m_dom->rollback();
+}
+
 TEST_F(SelectPathTest, SelectWithVstrOverATransientListOfLinks)
 {
     tst_Root* r[3];

@@ -5,6 +5,7 @@
 
 #include "PError.h"
 #include "odb_c.h"
+#include "engine/node.h"
 #include "engine/session.h"
 #include "engine/store.h"
 
@@ -12,10 +13,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
@@ -552,4 +556,58 @@ TEST(SessionEnvironmentTest, PathsComeFromTheEnvironmentUntilSet)
     EXPECT_EQ(VSession::current(), nullptr);
     ::unsetenv("VERSANT_DB");
     ::unsetenv("VERSANT_DBID");
+}
+
+// A program's static objects may end their sessions at exit, after the
+// engine's own statics are gone: the check of a database's node must still
+// work then (it crashed a program that ended with an error).
+TEST(LocalNodeDeathTest, IsAnsweredWhileStaticObjectsAreDestroyedAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char name[256] = {};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    static std::string host;
+    host = name;
+    struct AskedAtExit {
+        ~AskedAtExit() { std::_Exit(odb::isLocalNode(host) ? 0 : 3); }
+    };
+    EXPECT_EXIT(
+        {
+            static AskedAtExit asked;  // made first, so destroyed after what the check keeps
+            if (!odb::isLocalNode(host))
+                std::_Exit(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The same for the databases: a session that a static object ends at exit
+// closes its files after the statics the engine made later are gone.
+TEST(SessionAtExitDeathTest, AStaticObjectEndsTheSessionAndClosesItsDatabases)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::string root;
+    struct EndsAtExit {
+        ~EndsAtExit()
+        {
+            odb::Session::end();
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+            std::_Exit(0);
+        }
+    };
+    EXPECT_EXIT(
+        {
+            static EndsAtExit ends;  // made first, so destroyed after what the engine keeps
+            char tmpl[] = "/tmp/odb_exit_XXXXXX";
+            if (!::mkdtemp(tmpl))
+                std::_Exit(4);
+            root = tmpl;
+            auto* dom = new PDOM(0, nullptr);
+            dom->setdbpath(root.c_str());
+            odb::Store::create(root, "gamma", 103);
+            new VSession("DummyTr", "gamma", "VOSKARE", 0x800000, 0, nullptr);  // ended by ends
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
