@@ -241,7 +241,9 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         noteChangeDone();
     }
 
-    vc_Collection<zel_PropertyObject> relatives;
+    // Most objects have few relatives: a small first block (the default is 256 slots) spares the heap on
+    // every filing, which recalculates the new object and its majors.
+    vc_Collection<zel_PropertyObject> relatives(8);
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
         collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
