@@ -25,6 +25,8 @@
 #include "zel_ChangeNotices.h"
 #include "zel_Property.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* kCalculatedUnit = "OWRLDOBJ";
@@ -57,6 +59,17 @@ private:
 thread_local int UpdateModeOfPass::t_depth = 0;
 thread_local int UpdateModeOfPass::t_mode = -1;
 const wchar_t* const kEmptyTreeText = L"$empty$";
+
+// Whether the stored value the link leads to has that name; false when it cannot be read.
+bool storedNameIs(const Link<ow_Property>& link, const char* name)
+{
+    try {
+        const ow_Property* value = link.is_null() ? nullptr : link.get();
+        return value && std::strcmp(value->name().asChar(), name) == 0;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool isLinkedAccess(int access)
 {
@@ -221,9 +234,14 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
             return;
         }
         state.countRefresh(false);
-        if (findPropertyIndex("P_viewstring", position)) {
+        // Taking the lock may have read the object again: the place found above is taken when it still holds
+        // the tree text, else it is searched for once more.
+        const bool stillThere = hasTreeText && std::size_t(position) < pProperties.size() &&
+                                storedNameIs(pProperties[std::size_t(position)], "P_viewstring");
+        if (stillThere || findPropertyIndex("P_viewstring", position)) {
+            static const zel_UcString emptyTreeText(kEmptyTreeText);
             const ow_Property* current = pProperties[std::size_t(position)].get();
-            if (!current || !(current->ucValue() == zel_UcString(kEmptyTreeText))) {
+            if (!current || !(current->ucValue() == emptyTreeText)) {
                 zel_Property empty("P_viewstring", kEmptyTreeText, this);
                 if (ow_Property* marker = empty.storedProperty()) {
                     pProperties[std::size_t(position)] = marker;
