@@ -23,6 +23,7 @@
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
+#include "zel_FilingPasses.h"
 #include "zel_Property.h"
 
 #include <cstring>
@@ -106,6 +107,33 @@ private:
 };
 
 }  // namespace
+
+namespace zel_filing {
+
+namespace {
+thread_local PassRecord* t_passes = nullptr;
+}
+
+RepeatScope::RepeatScope(const zel_PropertyObject* sub) : m_outer(t_passes)
+{
+    // A filing inside another one changes what the outer one's passes see.
+    if (m_outer)
+        m_outer->stale = true;
+    m_record.sub = sub;
+    t_passes = &m_record;
+}
+
+RepeatScope::~RepeatScope()
+{
+    t_passes = m_outer;
+}
+
+PassRecord* currentPasses()
+{
+    return t_passes;
+}
+
+}  // namespace zel_filing
 
 // --- evaluation of a found value -------------------------------------------------------------------------
 
@@ -219,6 +247,20 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
 {
     if (done.contains(this))
         return;
+    // A whole pass (the object, its majors, its subs when the project updates them, committed) started here.
+    const bool wholePass = done.count() == 0 && withSubObjects && commit && withMajorObjects;
+    zel_filing::PassRecord* filing = done.count() == 0 ? zel_filing::currentPasses() : nullptr;
+    if (filing) {
+        if (wholePass && filing->sub == this && filing->expected && filing->recorded && !filing->stale &&
+            !ow_KernelState::instance().isWritingReportJob()) {
+            filing->expected = false;
+            for (zel_PropertyObject* visited : filing->visited)
+                done.insert(visited);
+            return;
+        }
+        if (!wholePass || filing->sub != this || filing->recorded)
+            filing->stale = true;
+    }
     done.insert(this);
     UpdateModeOfPass pass;
     ow_KernelState& state = ow_KernelState::instance();
@@ -283,6 +325,12 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         theDatabase().commitObjects(changed, this);
     }
     state.countNesting(false);
+    if (filing && wholePass && filing->sub == this && !filing->recorded && !filing->stale) {
+        filing->visited.assign(done.count(), nullptr);
+        for (std::uint32_t i = 0; i < done.count(); ++i)
+            filing->visited[i] = done.at(i);
+        filing->recorded = true;
+    }
 }
 
 // --- the tree text -----------------------------------------------------------------------------------------
