@@ -235,17 +235,25 @@ void zel_UpdateManager::linkRemoved(zel_PropertyObject* object, zel_PropertyObje
 void zel_UpdateManager::mergeEarlyWhenLong()
 {
     // Past the threshold the queues are merged at once, but the next merge
-    // waits until the queue has grown by the threshold or by what the last
+    // waits until the queues have grown by the threshold or by what the last
     // merge left, whichever is more: a long run of changes that do not merge
-    // is then merged a few times (n log n in all), not once per change.
-    const uint32_t count = m_changes.count();
+    // is then merged a few times (n log n in all), not once per change. What
+    // a merge left counts every record it goes over again, the creations,
+    // deletions and links as well as the changes: a run that creates many
+    // objects and changes each of them leaves no changes after a merge but
+    // all the creations, and spacing the merges by the changes alone would
+    // sort the growing list of creations again every threshold changes.
     const uint32_t threshold = static_cast<uint32_t>(m_optimizeCount);
-    const uint32_t growth = std::max(threshold, m_changesAfterEarlyMerge);
-    if (threshold == 0 || count <= threshold || count - std::min(count, m_changesAfterEarlyMerge) < growth)
+    if (threshold == 0 || m_changes.count() <= threshold)
+        return;
+    const auto queued = [this] { return m_changes.count() + m_created.count() + m_deletes.count() + m_links.count(); };
+    const uint32_t count = queued();
+    const uint32_t growth = std::max(threshold, m_recordsAfterEarlyMerge);
+    if (count - std::min(count, m_recordsAfterEarlyMerge) < growth)
         return;
     optimizeActions();
     ++m_earlyMerges;
-    m_changesAfterEarlyMerge = m_changes.count();
+    m_recordsAfterEarlyMerge = queued();
 }
 
 void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
@@ -490,7 +498,7 @@ void zel_UpdateManager::flush(bool commit)
     m_created.clearAndDestroy();
     m_deletes.clearAndDestroy();
     m_deletedOnce.clear();
-    m_changesAfterEarlyMerge = 0;
+    m_recordsAfterEarlyMerge = 0;
     m_earlyMerges = 0;
     m_purgedObjects.clear();
     for (uint32_t i = m_commands.count(); i > 0; --i) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct QueuedEntry {
     int32_t kind;
     const zel_PropertyObject* object;
     bool dropped;
+    // A change's property name as its place among the names of the merge
+    // (equal names, equal ranks): compared instead of the texts.
+    uint32_t nameRank = 0;
 };
 
 struct LinkEntry {
@@ -89,10 +93,8 @@ static int compareQueuedActions(const QueuedEntry& a, const QueuedEntry& b)
         return a.kind < b.kind ? -1 : 1;
     if (a.kind != kChange)
         return 0;
-    const auto* ca = static_cast<const vc_ChangeAction*>(a.record);
-    const auto* cb = static_cast<const vc_ChangeAction*>(b.record);
-    if (const int byName = ca->propertyName().compare(cb->propertyName(), 1))
-        return byName < 0 ? -1 : 1;
+    if (a.nameRank != b.nameRank)
+        return a.nameRank < b.nameRank ? -1 : 1;
     return a.position == b.position ? 0 : (a.position > b.position ? -1 : 1);
 }
 
@@ -109,6 +111,29 @@ static int compareLinkActions(const LinkEntry& a, const LinkEntry& b)
 }
 
 namespace {
+
+// Gives each change the rank of its property name in the exact order of the
+// texts, so that the sort compares numbers: a merge holds many changes and
+// few distinct names.
+void rankPropertyNames(std::vector<QueuedEntry>& items)
+{
+    const auto nameOf = [](const QueuedEntry& entry) -> const vc_String& {
+        return static_cast<const vc_ChangeAction*>(entry.record)->propertyName();
+    };
+    // The views point into the records, which outlive the merge's ranking.
+    std::unordered_map<std::wstring_view, uint32_t> ranks;
+    std::vector<const vc_String*> names;
+    for (const QueuedEntry& entry : items)
+        if (entry.kind == kChange && ranks.try_emplace(nameOf(entry).wstr(), 0).second)
+            names.push_back(&nameOf(entry));
+    std::sort(names.begin(), names.end(),
+              [](const vc_String* a, const vc_String* b) { return a->compare(*b, 1) < 0; });
+    for (uint32_t i = 0; i < names.size(); ++i)
+        ranks[names[i]->wstr()] = i;
+    for (QueuedEntry& entry : items)
+        if (entry.kind == kChange)
+            entry.nameRank = ranks.find(nameOf(entry).wstr())->second;
+}
 
 // The order the shell sort gives, found in n log n: when no two entries
 // compare equal the sorted order is the only one; only equal entries (two
@@ -143,6 +168,7 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
     for (uint32_t i = 0; i < changes.count(); ++i)
         items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
 
+    rankPropertyNames(items);
     sortQueuedEntries(items);
 
     // A deletion drops what happened to its object up to its own time.
@@ -203,9 +229,9 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
             for (size_t k = i + 1; k < items.size() && sameObject(items[k].object, items[i].object); ++k) {
                 if (items[k].dropped || items[k].kind != kChange)
                     continue;
-                const auto* older = static_cast<const vc_ChangeAction*>(items[k].record);
-                if (older->propertyName().compare(latest->propertyName(), 1) != 0)
+                if (items[k].nameRank != items[i].nameRank)
                     break;
+                const auto* older = static_cast<const vc_ChangeAction*>(items[k].record);
                 items[k].dropped = true;
                 oldest = older;
             }

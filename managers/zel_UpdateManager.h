@@ -232,9 +232,9 @@ private:
     int32_t m_holdCount = 0;
     ow_AppUpdateManager* m_appUpdateManager = nullptr;
     int32_t m_optimizeCount = 1000000;
-    // The changes the last merge past the threshold left, and how many such
-    // merges there were before a flush.
-    uint32_t m_changesAfterEarlyMerge = 0;
+    // The records the last merge past the threshold left in the queues, and
+    // how many such merges there were before a flush.
+    uint32_t m_recordsAfterEarlyMerge = 0;
     uint32_t m_earlyMerges = 0;
     zel_Project* m_project = nullptr;
     int64_t m_projectIdentity = 0;

@@ -19,6 +19,9 @@
 #include "zel_SchemaSupport.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 using namespace zel_schema;
 
@@ -46,6 +49,50 @@ void deleteQuietly(ow_PropertyDefinition* definition)
         throw;
     }
     state.setMakingProperty(previous);
+}
+
+// Where a key was found last in a manager's list, or where it would stand,
+// tried before the binary search: the same few names are looked up for every
+// object made, most of them names the object's type defines no value for,
+// and each probe of the search reads a definition through its link. A hint is
+// taken only when the list still bears it out (sorted, one entry per key: the
+// entry there holds the key, or its neighbours enclose it), so a stale one
+// costs a probe or two.
+class DefinitionHints {
+public:
+    struct Hint {
+        int32_t index = -1;
+        bool found = false;
+    };
+    std::string& keyFor(const void* manager, const char* type, const char* name)
+    {
+        m_key.assign(reinterpret_cast<const char*>(&manager), sizeof manager);
+        m_key.append(type).push_back('\0');
+        m_key.append(name);
+        return m_key;
+    }
+    Hint find(const std::string& key) const
+    {
+        const auto it = m_at.find(key);
+        return it == m_at.end() ? Hint{} : it->second;
+    }
+    void remember(const std::string& key, int32_t index, bool found)
+    {
+        if (m_at.size() >= kMaxHints)
+            m_at.clear();
+        m_at[key] = Hint{index, found};
+    }
+
+private:
+    static constexpr std::size_t kMaxHints = 4096;
+    std::unordered_map<std::string, Hint> m_at;
+    std::string m_key;
+};
+
+DefinitionHints& definitionHints()
+{
+    thread_local DefinitionHints hints;
+    return hints;
 }
 
 }  // namespace
@@ -99,6 +146,32 @@ bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char*
 {
     const char* type = objectType ? objectType : "";
     const char* wanted = name ? name : "";
+    DefinitionHints& hints = definitionHints();
+    if (const DefinitionHints::Hint hint = hints.find(hints.keyFor(this, type, wanted)); hint.index >= 0) {
+        // The key compared with the entry at i; nothing when the entry cannot be read.
+        const auto probe = [&](int32_t i) -> std::optional<int> {
+            ow_PropertyDefinition* definition = nullptr;
+            try {
+                definition = definitionAt(std::size_t(i));
+            } catch (...) {
+                // The search below meets the failure again and reports it.
+            }
+            if (!definition)
+                return std::nullopt;
+            return compareKey(type, wanted, definition);
+        };
+        const int32_t size = int32_t(pPropDefs.size());
+        if (hint.found) {
+            if (hint.index < size && probe(hint.index) == 0) {
+                index = hint.index;
+                return true;
+            }
+        } else if (hint.index <= size && (hint.index == 0 || probe(hint.index - 1).value_or(0) > 0) &&
+                   (hint.index == size || probe(hint.index).value_or(0) < 0)) {
+            index = hint.index;
+            return false;
+        }
+    }
     for (;;) {
         int32_t lo = 0;
         int32_t hi = int32_t(pPropDefs.size()) - 1;
@@ -129,6 +202,7 @@ bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char*
             const int c = compareKey(type, wanted, definition);
             if (c == 0) {
                 index = mid;
+                hints.remember(hints.keyFor(this, type, wanted), mid, true);
                 return true;
             }
             if (c > 0) {
@@ -140,6 +214,7 @@ bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char*
         }
         if (!restart) {
             index = mid;
+            hints.remember(hints.keyFor(this, type, wanted), mid, false);
             return false;
         }
     }

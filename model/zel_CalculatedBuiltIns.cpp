@@ -18,6 +18,7 @@
 #include "zel_UcTokenString.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,12 @@ zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
 {
     zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
     if (!object || !name || !calculations)
+        return nullptr;
+    // Every name answered here begins with "P_f", "P_s", "P_c" or "P_m"
+    // (its first word is one of those below): any other name is told apart
+    // before its text is copied and split, which every look-up of a stored
+    // value's name would pay.
+    if (name[0] != L'P' || name[1] != L'_' || name[2] == L'\0' || std::wcschr(L"fscm", name[2]) == nullptr)
         return nullptr;
     const std::wstring whole = name;
     const std::wstring first = wordOf(whole, 0);

@@ -23,7 +23,10 @@
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
+#include "zel_FilingPasses.h"
 #include "zel_Property.h"
+
+#include <cstring>
 
 namespace {
 
@@ -57,6 +60,17 @@ private:
 thread_local int UpdateModeOfPass::t_depth = 0;
 thread_local int UpdateModeOfPass::t_mode = -1;
 const wchar_t* const kEmptyTreeText = L"$empty$";
+
+// Whether the stored value the link leads to has that name; false when it cannot be read.
+bool storedNameIs(const Link<ow_Property>& link, const char* name)
+{
+    try {
+        const ow_Property* value = link.is_null() ? nullptr : link.get();
+        return value && std::strcmp(value->name().asChar(), name) == 0;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool isLinkedAccess(int access)
 {
@@ -93,6 +107,33 @@ private:
 };
 
 }  // namespace
+
+namespace zel_filing {
+
+namespace {
+thread_local PassRecord* t_passes = nullptr;
+}
+
+RepeatScope::RepeatScope(const zel_PropertyObject* sub) : m_outer(t_passes)
+{
+    // A filing inside another one changes what the outer one's passes see.
+    if (m_outer)
+        m_outer->stale = true;
+    m_record.sub = sub;
+    t_passes = &m_record;
+}
+
+RepeatScope::~RepeatScope()
+{
+    t_passes = m_outer;
+}
+
+PassRecord* currentPasses()
+{
+    return t_passes;
+}
+
+}  // namespace zel_filing
 
 // --- evaluation of a found value -------------------------------------------------------------------------
 
@@ -206,6 +247,20 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
 {
     if (done.contains(this))
         return;
+    // A whole pass (the object, its majors, its subs when the project updates them, committed) started here.
+    const bool wholePass = done.count() == 0 && withSubObjects && commit && withMajorObjects;
+    zel_filing::PassRecord* filing = done.count() == 0 ? zel_filing::currentPasses() : nullptr;
+    if (filing) {
+        if (wholePass && filing->sub == this && filing->expected && filing->recorded && !filing->stale &&
+            !ow_KernelState::instance().isWritingReportJob()) {
+            filing->expected = false;
+            for (zel_PropertyObject* visited : filing->visited)
+                done.insert(visited);
+            return;
+        }
+        if (!wholePass || filing->sub != this || filing->recorded)
+            filing->stale = true;
+    }
     done.insert(this);
     UpdateModeOfPass pass;
     ow_KernelState& state = ow_KernelState::instance();
@@ -221,9 +276,14 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
             return;
         }
         state.countRefresh(false);
-        if (findPropertyIndex("P_viewstring", position)) {
+        // Taking the lock may have read the object again: the place found above is taken when it still holds
+        // the tree text, else it is searched for once more.
+        const bool stillThere = hasTreeText && std::size_t(position) < pProperties.size() &&
+                                storedNameIs(pProperties[std::size_t(position)], "P_viewstring");
+        if (stillThere || findPropertyIndex("P_viewstring", position)) {
+            static const zel_UcString emptyTreeText(kEmptyTreeText);
             const ow_Property* current = pProperties[std::size_t(position)].get();
-            if (!current || !(current->ucValue() == zel_UcString(kEmptyTreeText))) {
+            if (!current || !(current->ucValue() == emptyTreeText)) {
                 zel_Property empty("P_viewstring", kEmptyTreeText, this);
                 if (ow_Property* marker = empty.storedProperty()) {
                     pProperties[std::size_t(position)] = marker;
@@ -241,7 +301,9 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         noteChangeDone();
     }
 
-    vc_Collection<zel_PropertyObject> relatives;
+    // Most objects have few relatives: a small first block (the default is 256 slots) spares the heap on
+    // every filing, which recalculates the new object and its majors.
+    vc_Collection<zel_PropertyObject> relatives(8);
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
         collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
@@ -263,6 +325,12 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         theDatabase().commitObjects(changed, this);
     }
     state.countNesting(false);
+    if (filing && wholePass && filing->sub == this && !filing->recorded && !filing->stale) {
+        filing->visited.assign(done.count(), nullptr);
+        for (std::uint32_t i = 0; i < done.count(); ++i)
+            filing->visited[i] = done.at(i);
+        filing->recorded = true;
+    }
 }
 
 // --- the tree text -----------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include "zel_WorldObject.h"
 
+#include "zel_FilingPasses.h"
+
 #include "ContactUtil.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -132,6 +134,7 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
     if (!object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
         return zel_ObjectWithGraphic::addSubObject(object, linkKind);
     auto* sub = static_cast<zel_WorldObject*>(object);
+    zel_filing::RepeatScope passes(sub);
     noteRevisionChange();
     const bool remember = remembersMajor(sub);
     if (remember)
@@ -179,6 +182,10 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
         if (refused)
             return 0;
     }
+    // The link is complete: the pass the base class makes repeats the one the counters made, unless object
+    // graphics are marked first (their notices would come between).
+    if ((linkKind == ow_LinkKind::STRUCTURE || linkKind == ow_LinkKind::COMPOSITE) && sub->pObjGraphics.size() == 0)
+        passes.expectRepeat();
     return zel_ObjectWithGraphic::addSubObject(sub, linkKind);
 }
 

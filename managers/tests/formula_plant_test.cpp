@@ -803,6 +803,9 @@ __attribute__((noinline)) void onDeepStack(int depth, Job& job)
         onDeepStack(depth - 1, job);
     else
         job();
+    // Read after the call, so that an optimizing build cannot turn the
+    // recursion into a loop that keeps one frame.
+    frame[1] = frame[sizeof(frame) - 1];
 }
 
 TEST_F(StackCheckTest, ADeepCalculationContinuesOnAFreshThreadWithTheSameResult)

@@ -166,6 +166,63 @@ TEST_F(WorldObjectCalculatedTest, TheRecalculationClimbsThroughEveryMajorObjectO
     EXPECT_EQ(stored(part, "P_viewstring"), L"again");
 }
 
+// Filing recalculates the new object and its majors after its counters are assigned and again when the link is
+// complete; the second pass stands on the first when nothing ran between. What the filing leaves must be what
+// the two whole passes left: every tree text on the way marked out of date, every calculated result there
+// calculated again. The reference files the same way in a second chain and then makes the second pass by hand.
+TEST_F(WorldObjectCalculatedTest, FilingLeavesWhatASecondWholePassWouldLeave)
+{
+    struct Chain {
+        zel_WorldObject* plant;
+        zel_WorldObject* line;
+        zel_WorldObject* sub;
+    };
+    const auto chain = [&](const wchar_t* tag) {
+        const std::wstring t = tag;
+        Chain c{make("ZEL-PLNT", (L"P" + t).c_str()), make("ZEL-PLIN", (L"L" + t).c_str()),
+                make("ZEL-PIPE", (L"R" + t).c_str())};
+        EXPECT_TRUE(c.plant->addSubObject(c.line, ow_LinkKind::STRUCTURE));
+        for (zel_WorldObject* o : {c.plant, c.line, c.sub})
+            o->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"shown"), false);
+        set(c.sub, "POS", L"A");
+        set(c.sub, "TOTAL", L"stale");
+        EXPECT_EQ(property(c.sub, L"TOTAL"), L"A!");  // calculated and kept
+        set(c.sub, "POS", L"B");
+        return c;
+    };
+    const struct {
+        const char* name;
+        int kind;
+        bool countersFrozen;  // no pass when the counters are assigned: the second one is the only one
+    } cases[] = {{"structure", ow_LinkKind::STRUCTURE, false},
+                 {"composite", ow_LinkKind::COMPOSITE, false},
+                 {"structure, counters frozen", ow_LinkKind::STRUCTURE, true},
+                 {"composite, counters frozen", ow_LinkKind::COMPOSITE, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ow_KernelState& state = ow_KernelState::instance();
+        const bool wasFrozen = state.isCountersFrozen();
+        state.setCountersFrozen(c.countersFrozen);
+        const std::wstring tag = std::to_wstring(n++);
+        Chain filed = chain((tag + L"a").c_str());
+        Chain reference = chain((tag + L"b").c_str());
+        ASSERT_TRUE(filed.line->addSubObject(filed.sub, c.kind));
+        ASSERT_TRUE(reference.line->addSubObject(reference.sub, c.kind));
+        vc_SSPCollection<zel_PropertyObject> done;
+        reference.sub->recalculate(done, true, true, true);
+        state.setCountersFrozen(wasFrozen);
+        EXPECT_EQ(done.count(), 3u);
+        for (auto [object, expected] : {std::pair{filed.plant, reference.plant}, std::pair{filed.line, reference.line},
+                                        std::pair{filed.sub, reference.sub}}) {
+            EXPECT_EQ(stored(object, "P_viewstring"), stored(expected, "P_viewstring"));
+            EXPECT_EQ(stored(object, "P_viewstring"), L"$empty$");
+        }
+        EXPECT_EQ(property(filed.sub, L"TOTAL"), property(reference.sub, L"TOTAL"));
+        EXPECT_EQ(property(filed.sub, L"TOTAL"), L"B!");
+    }
+}
+
 // In update mode a recalculation with sub objects visits the object's own sub objects, and its majors
 // without theirs; out of update mode no sub objects at all. The mode is the one of each pass: switched
 // between two passes, the second follows it.

@@ -886,6 +886,10 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
          {"1 X.P_name=a>b", "2 X.Q=1>2", "3 X.P_name=b>c", "4 X.P_name=c>d"}, "update X.Q=1>2 X.P_name=a>d"},
         {"changes of other objects keep their order", {"1 X.A=1>2", "2 Y.A=1>2", "3 X.B=1>2", "4 Z.A=5>6"},
          "update X.A=1>2 Y.A=1>2 X.B=1>2 Z.A=5>6"},
+        {"names differing only in case are different properties",
+         {"1 X.n=a>b", "2 X.N=1>2", "3 X.n=b>c", "4 X.N=2>3"}, "update X.n=a>c X.N=1>3"},
+        {"a name and a longer one beginning with it are different properties",
+         {"1 X.P=a>b", "2 X.P_x=1>2", "3 X.P=b>c", "4 Y.P=5>6", "5 X.P_x=2>3"}, "update X.P=a>c Y.P=5>6 X.P_x=1>3"},
         {"one record alone is left", {"1 X.N=a>b"}, "update X.N=a>b"},
         {"a link added and removed again reaches nobody", {"1 X+Y:8", "2 X-Y:8"}, "update"},
         {"removed and added again reaches nobody", {"1 X-Y:8", "2 X+Y:8"}, "update"},
@@ -986,6 +990,36 @@ TEST_F(QueueMerge, PastTheThresholdALongRunIsMergedAFewTimesNotOncePerChange)
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(size_t(std::count(seen[0].begin(), seen[0].end(), '>')), c.delivered);
     }
+}
+
+// Objects created and then changed: a merge drops their changes but keeps
+// every creation, and the merges must be spaced by what they leave, not come
+// every threshold changes over the whole, growing list of creations. The
+// observers see each object created once and none of its changes.
+TEST_F(QueueMerge, PastTheThresholdCreationsWithTheirChangesAreMergedAFewTimes)
+{
+    ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string("10"));
+    manager = new CountingManager();
+    zel_UpdateManager::setCurrent(manager);
+    watchAll("A");
+    constexpr int kObjects = 400;
+    for (int i = 0; i < kObjects; ++i) {
+        zel_PropertyObject* made = object("O" + std::to_string(i));
+        manager->objectCreated(made);
+        for (const char* property : {"N", "M", "N"})
+            manager->propertyChanged(made, property, L"a", L"b", 0);
+    }
+    // 1,200 changes: once per ten changes would be 119 merges. Spaced by
+    // what each merge leaves (the creations), the queues grow by a quarter
+    // from one merge to the next (each object adds a creation and three
+    // changes): about 22 merges, a number that grows with the logarithm.
+    EXPECT_GE(manager->earlyMerges(), 1u);
+    EXPECT_LE(manager->earlyMerges(), 30u);
+    manager->flush(false);
+    const Transcript seen = take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(std::count(seen[0].begin(), seen[0].end(), '+'), kObjects);
+    EXPECT_EQ(seen[0].find('>'), std::string::npos) << seen[0];
 }
 
 TEST_F(QueueMerge, PastTheThresholdTheQueuesAreMergedAtOnce)

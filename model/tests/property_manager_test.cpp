@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace storetest {
@@ -59,6 +60,59 @@ TEST_F(PropertyManagerTest, TheListIsSortedByTypeThenName)
     vc_Collection<ow_PropertyDefinition> all;
     EXPECT_EQ(manager->collectDefinitions(all), 4);
     EXPECT_EQ(all.count(), 4u);
+}
+
+// Look-ups remember where they found a key or where it would stand: every
+// answer must still follow the list as definitions come and go before,
+// between and after the keys looked up, in this manager and in another one.
+TEST_F(PropertyManagerTest, LookUpsFollowTheListAsItChanges)
+{
+    ow_PropertyManager* manager = managerOf(project());
+    ow_PropertyManager* elsewhere = managerOf(definitions());
+    const std::vector<std::pair<std::string, std::string>> probes = {
+        {"ZEL-PIPE", "DN"}, {"ZEL-PIPE", "PN"}, {"ZEL-PIPE", "LENGTH"}, {"ZEL-CABI", "A"},
+        {"ZEL-WIRE", "Z"},  {"ZEL-PIPE", "dn"}, {"", ""}};
+    // What a search of the list as it is now must answer: found or not, and
+    // the key's place or the place it would take.
+    const auto check = [&](ow_PropertyManager* m, const char* step) {
+        const std::vector<std::string> keys = keysOf(m);
+        for (const auto& [type, name] : probes) {
+            const std::string key = type + "/" + name;
+            const auto at = std::lower_bound(keys.begin(), keys.end(), key, [](const std::string& a, const std::string& b) {
+                const std::size_t sa = a.find('/'), sb = b.find('/');
+                const int byType = a.compare(0, sa, b, 0, sb);
+                return byType != 0 ? byType < 0 : a.compare(sa + 1, std::string::npos, b, sb + 1, std::string::npos) < 0;
+            });
+            int32_t index = -2;
+            const bool found = m->findDefinitionIndex(type.c_str(), name.c_str(), index);
+            EXPECT_EQ(found, at != keys.end() && *at == key) << step << ": " << key;
+            EXPECT_EQ(index, int32_t(at - keys.begin())) << step << ": " << key;
+        }
+    };
+    check(manager, "empty");
+    newDefinition(project(), "PN", "ZEL-PIPE");
+    newDefinition(project(), "DN", "ZEL-PIPE");
+    check(manager, "two");
+    check(manager, "two, asked again");
+    check(elsewhere, "the other manager");
+    newDefinition(project(), "A", "ZEL-ABCD");  // before every key
+    check(manager, "one in front");
+    newDefinition(project(), "LENGTH", "ZEL-PIPE");  // between DN and PN
+    check(manager, "one between");
+    newDefinition(project(), "dn", "ZEL-PIPE");  // after PN
+    check(manager, "one behind");
+    ow_PropertyDefinition* first = nullptr;
+    int32_t at = -1;
+    ASSERT_TRUE(manager->findDefinitionIndex("ZEL-ABCD", "A", at));
+    first = (manager->*ManagerMembers::definitions)[std::size_t(at)].get();
+    ASSERT_TRUE(manager->removeDefinition(first));
+    check(manager, "the front one taken out");
+    for (const char* name : {"DN", "PN"}) {
+        ASSERT_TRUE(manager->findDefinitionIndex("ZEL-PIPE", name, at));
+        ASSERT_TRUE(manager->removeDefinition((manager->*ManagerMembers::definitions)[std::size_t(at)].get()));
+        check(manager, name);
+    }
+    check(elsewhere, "the other manager at the end");
 }
 
 TEST_F(PropertyManagerTest, StandardValuesOfDefaultPropertiesOnly)
