@@ -12,7 +12,10 @@
 //   - the references, plain SQLite on the same file in the same process,
 //     each from a fresh connection: the same rows read by
 //     "SELECT ... WHERE loid IN (...)" in batches of 500 LOIDs, in random
-//     order and in sorted order, and a full scan of the object table;
+//     order and in sorted order (the LOID index, then the row), the same
+//     rows by their row keys in random order (the row alone, as a file
+//     without the LOID index would give them), and a full scan of the
+//     object table;
 //   - the walk over cached objects: the same extraction again in the same
 //     session, every object in memory;
 //   - memory per cached object: resident set growth during the cold
@@ -345,6 +348,7 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
 struct Reference {
     double inRandom = 0;
     double inSorted = 0;
+    double inRandomByRow = 0;  // the same rows by their row keys, no LOID index
     double fullScan = 0;
     std::size_t rows = 0;  // of the full scan
 };
@@ -372,13 +376,14 @@ std::size_t drain(sqlite3_stmt* st, std::size_t& bytes)
     return rows;
 }
 
-// The rows of the LOIDs in batches of 500 ("IN (?1, ..., ?500)"), in the
-// order given, in one read transaction.
-double inBatches(const fs::path& file, const std::vector<odb::Loid>& loids)
+// The rows of the keys in batches of 500 ("IN (?1, ..., ?500)"), in the
+// order given, in one read transaction; keyColumn is "loid" (through the
+// LOID index) or "pos" (the table's own key, where the rows lie).
+double inBatches(const fs::path& file, const std::vector<odb::Loid>& loids, const char* keyColumn = "loid")
 {
     constexpr std::size_t kBatch = 500;
     sqlite3* db = openPlain(file);
-    std::string sql = "SELECT loid, cls, data FROM obj WHERE loid IN (";
+    std::string sql = std::string("SELECT loid, cls, data FROM obj WHERE ") + keyColumn + " IN (";
     for (std::size_t i = 0; i < kBatch; ++i)
         sql += (i ? ",?" : "?") + std::to_string(i + 1);
     sql += ")";
@@ -423,17 +428,43 @@ double fullScan(const fs::path& file, std::size_t& rowsOut)
     return double(rows) / seconds;
 }
 
+// The row keys (positions) of the LOIDs, in the same order: worked out
+// before the reference is timed, so that reference reads the rows at SQLite's
+// plain rate without the LOID index the engine has to go through.
+std::vector<odb::Loid> rowKeysOf(const fs::path& file, const std::vector<odb::Loid>& loids)
+{
+    sqlite3* db = openPlain(file);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pos FROM obj WHERE loid = ?1", -1, &st, nullptr);
+    std::vector<odb::Loid> keys;
+    keys.reserve(loids.size());
+    for (const odb::Loid loid : loids) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, sqlite3_int64(loid));
+        if (sqlite3_step(st) != SQLITE_ROW) {
+            std::fprintf(stderr, "the reference finds no row of %llu\n", static_cast<unsigned long long>(loid));
+            std::exit(1);
+        }
+        keys.push_back(odb::Loid(sqlite3_column_int64(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return keys;
+}
+
 Reference measureReference(const fs::path& file, const std::vector<odb::Loid>& found, int reps)
 {
     std::vector<odb::Loid> shuffled = found;
     std::mt19937_64 random(42);
     std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const std::vector<odb::Loid> shuffledRows = rowKeysOf(file, shuffled);
     std::vector<odb::Loid> sorted = found;
     std::sort(sorted.begin(), sorted.end());
     Reference r;
     for (int rep = 0; rep < reps; ++rep) {
         r.inRandom = std::max(r.inRandom, inBatches(file, shuffled));
         r.inSorted = std::max(r.inSorted, inBatches(file, sorted));
+        r.inRandomByRow = std::max(r.inRandomByRow, inBatches(file, shuffledRows, "pos"));
         r.fullScan = std::max(r.fullScan, fullScan(file, r.rows));
     }
     return r;
@@ -686,6 +717,8 @@ int main(int argc, char** argv)
     printRow("cold extraction, walk forced (walk*)", columns, [](const Column& c) { return c.walk.coldRate; });
     printRow("SQLite IN-batches of 500, random order", columns, [](const Column& c) { return c.ref.inRandom; });
     printRow("SQLite IN-batches of 500, sorted", columns, [](const Column& c) { return c.ref.inSorted; });
+    printRow("SQLite IN-batches of 500 by row key, random", columns,
+             [](const Column& c) { return c.ref.inRandomByRow; });
     printRow("SQLite full scan of the object table", columns, [](const Column& c) { return c.ref.fullScan; });
     printRow("walk over cached objects, benchmark's road", columns, [](const Column& c) { return c.road.cachedRate; });
     printRow("walk over cached objects, walk*", columns, [](const Column& c) { return c.walk.cachedRate; });
@@ -713,6 +746,8 @@ int main(int argc, char** argv)
              [](const Column& c) { return c.road.coldRate / c.ref.inRandom; }, "%.2f");
     printRow("cold, walk* / SQLite IN random (>= 1)", columns,
              [](const Column& c) { return c.walk.coldRate / c.ref.inRandom; }, "%.2f");
+    printRow("cold, road / SQLite IN random by row key", columns,
+             [](const Column& c) { return c.road.coldRate / c.ref.inRandomByRow; }, "%.2f");
     printRow("cold, road / SQLite full scan (>= 0.25 at 1M)", columns,
              [](const Column& c) { return c.road.coldRate / c.ref.fullScan; }, "%.2f");
     printRow("cold, walk* / SQLite full scan", columns, [](const Column& c) { return c.walk.coldRate / c.ref.fullScan; },
