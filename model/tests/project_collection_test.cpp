@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,44 @@ TEST_F(ProjectCollectionTest, ThresholdMinusOneNeverQueriesAndExactCountWalks)
     // As many stored world objects as the threshold: still the walk.
     useQueryAbove(std::to_string(10).c_str());  // the nine above and the project
     EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
+}
+
+// The walk answers from memory what it can and takes the long way for the rest: each selection sees the
+// objects as they are now, after a first selection had them all in memory.
+TEST_F(ProjectCollectionTest, WalkSeesMajorsAsTheyAreNow)
+{
+    db->commit();
+    ASSERT_THAT(selected(listed), ElementsAre(unit, pipe, loosePipe));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<std::vector<zel_PropertyObject*>()> expected;
+    };
+    const odb::Loid unitLoid = PLink(unit).loid();
+    const Step steps[] = {
+        {"the major of the pump out of memory",
+         [&] { PLink::fromLoid(unitLoid).releaseobj(); },
+         [&] {
+             return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), pipe, loosePipe};
+         }},
+        {"a standalone pipe filed under the unit",
+         [&] { ASSERT_EQ(PLink::fromLoid(unitLoid).as<zel_WorldObject>()->addSubObject(pipe, kStructureKind), 1); },
+         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe}; }},
+        {"the loose pipe's unlisted major made a part of the pump",
+         [&] { ASSERT_EQ(pump->addSubObject(note, kCompositeKind), 1); },
+         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe}; }},
+        {"the loose pipe made a part of a listed object",
+         [&] { ASSERT_EQ(motor->addSubObject(loosePipe, kCompositeKind), 1); },
+         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>()}; }},
+        {"the unit deleted: what it held stands at the top",
+         [&] { delete PLink::fromLoid(unitLoid).as<zel_WorldObject>(); },
+         [&] { return std::vector<zel_PropertyObject*>{pump, pipe}; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(selected(listed), step.expected());
+    }
 }
 
 TEST_F(ProjectCollectionTest, ObjectsAlreadyInTheResultAreNotAppendedAgain)
