@@ -1040,11 +1040,24 @@ public:
         m_majorBegin.assign(m_objects.size() + 1, 0);
         m_graphics.assign(m_objects.size(), false);
         m_majorLoids.clear();
-        for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        auto objectAt = [this](std::size_t i) { return static_cast<zel_WorldObject*>(m_objects[i]); };
+        auto fetchFields = [&](std::size_t i) {
+            if (zel_WorldObject* object = objectAt(i)) {
+                __builtin_prefetch(&(object->*(&WorldObjectLinks::pCompositeMajorObjects)));
+                __builtin_prefetch(&(object->*(&WorldObjectLinks::pStructureObjects)));
+                __builtin_prefetch(&(object->*(&WorldObjectLinks::pObjGraphics)));
+            }
+        };
+        auto fetchList = [&](std::size_t i) {
+            if (zel_WorldObject* object = objectAt(i))
+                if (const void* block = (object->*(&WorldObjectLinks::pStructureObjects)).links()._v_block())
+                    __builtin_prefetch(block);
+        };
+        ow_model::visitAhead(m_objects.size(), fetchFields, fetchList, [&](std::size_t i) {
             m_majorBegin[i] = m_majorLoids.size();
-            auto* object = static_cast<zel_WorldObject*>(m_objects[i]);
+            zel_WorldObject* object = objectAt(i);
             if (!object)
-                continue;
+                return;
             const auto& composite = object->*(&WorldObjectLinks::pCompositeMajorObjects);
             if (!composite.is_null())
                 m_majorLoids.push_back(composite.link().loid());
@@ -1054,7 +1067,7 @@ public:
                 if (loids[k] != 0)
                     m_majorLoids.push_back(loids[k]);
             m_graphics[i] = (object->*(&WorldObjectLinks::pObjGraphics)).size() != 0;
-        }
+        });
         m_majorBegin[m_objects.size()] = m_majorLoids.size();
     }
 
@@ -1122,9 +1135,24 @@ private:
             if (!major)
                 return Answer::Unknown;
             if (types.admits(major))
-                return isType(object, "CadDrawing") ? Answer::Unknown : Answer::NotTop;
+                return isDrawing(object) ? Answer::Unknown : Answer::NotTop;
         }
         return Answer::Top;
+    }
+
+    // Whether the object's type is the drawings': its code compared once per type number.
+    bool isDrawing(zel_WorldObject* object) const
+    {
+        const auto number = static_cast<std::uint16_t>(object->storedTypeNumber());
+        if (number == 0)
+            return isType(object, "CadDrawing");
+        const std::uint64_t bit = std::uint64_t(1) << (number & 63);
+        if (!(m_typeKnown[number >> 6] & bit)) {
+            m_typeKnown[number >> 6] |= bit;
+            if (isType(object, "CadDrawing"))
+                m_drawingType[number >> 6] |= bit;
+        }
+        return (m_drawingType[number >> 6] & bit) != 0;
     }
 
     std::vector<Span> m_spans;
@@ -1136,6 +1164,8 @@ private:
     std::vector<odb::Loid> m_majorLoids;
     std::vector<PObject*> m_majors;
     bool m_majorsResolved = false;
+    mutable std::array<std::uint64_t, 1024> m_typeKnown{};
+    mutable std::array<std::uint64_t, 1024> m_drawingType{};
 };
 
 }  // namespace
