@@ -1054,7 +1054,7 @@ public:
                     __builtin_prefetch(block);
         };
         ow_model::visitAhead(m_objects.size(), fetchFields, fetchList, [&](std::size_t i) {
-            m_majorBegin[i] = m_majorLoids.size();
+            m_majorBegin[i] = static_cast<std::uint32_t>(m_majorLoids.size());
             zel_WorldObject* object = objectAt(i);
             if (!object)
                 return;
@@ -1068,7 +1068,7 @@ public:
                     m_majorLoids.push_back(loids[k]);
             m_graphics[i] = (object->*(&WorldObjectLinks::pObjGraphics)).size() != 0;
         });
-        m_majorBegin[m_objects.size()] = m_majorLoids.size();
+        m_majorBegin[m_objects.size()] = static_cast<std::uint32_t>(m_majorLoids.size());
     }
 
     PLinkVstr majorLinks() const
@@ -1159,7 +1159,7 @@ private:
     std::size_t m_next = 0;
     std::vector<odb::Loid> m_loids;
     std::vector<PObject*> m_objects;
-    std::vector<std::size_t> m_majorBegin;
+    std::vector<std::uint32_t> m_majorBegin;
     std::vector<bool> m_graphics;
     std::vector<odb::Loid> m_majorLoids;
     std::vector<PObject*> m_majors;
