@@ -262,6 +262,16 @@ struct WorldObjectSubLists : zel_WorldObject {
     using zel_WorldObject::pCompositeSubObjects;
     using zel_WorldObject::pWorldObjects;
 };
+// A world object's structure and composite sub-object lists (through member pointers of the class that
+// declares them, so no object is taken for a class it is not).
+const PLinkVstr& subsOf(const zel_WorldObject* object)
+{
+    return (object->*(&WorldObjectSubLists::pWorldObjects)).links();
+}
+const PLinkVstr& partsOf(const zel_WorldObject* object)
+{
+    return (object->*(&WorldObjectSubLists::pCompositeSubObjects)).links();
+}
 
 // The link kinds whose sub-objects a plain world object finds in its structure and composite lists alone.
 constexpr int kTreeKinds = ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE;
@@ -282,18 +292,16 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
     // while its descriptor is in the cache).
     struct Entry {
         zel_PropertyObject* object;
-        WorldObjectSubLists* plain;
+        zel_WorldObject* plain;
     };
     auto entryOf = [&](zel_PropertyObject* object) {
-        return Entry{object, object->whatSlot() == worldClass
-                                 ? static_cast<WorldObjectSubLists*>(static_cast<zel_WorldObject*>(object))
-                                 : nullptr};
+        return Entry{object, object->whatSlot() == worldClass ? static_cast<zel_WorldObject*>(object) : nullptr};
     };
     std::vector<Entry> level, next;
     level.reserve(first.size());
     for (zel_PropertyObject* object : first)
         level.push_back(entryOf(object));
-    std::vector<WorldObjectSubLists*> plain;
+    std::vector<zel_WorldObject*> plain;
     std::vector<std::size_t> begins;
     std::vector<odb::Loid> loids;
     std::vector<PObject*> found;
@@ -310,21 +318,21 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
         loids.clear();
         // The list handles are fetched well ahead, the lists a little later, so their misses overlap.
         auto fetchHandles = [&](std::size_t i) {
-            if (const WorldObjectSubLists* world = level[i].plain) {
-                __builtin_prefetch(&world->pWorldObjects);
-                __builtin_prefetch(&world->pCompositeSubObjects);
+            if (const zel_WorldObject* world = level[i].plain) {
+                __builtin_prefetch(&subsOf(world));
+                __builtin_prefetch(&partsOf(world));
             }
         };
         auto fetchLists = [&](std::size_t i) {
-            if (const WorldObjectSubLists* world = level[i].plain) {
-                if (const void* block = world->pWorldObjects.links()._v_block())
+            if (const zel_WorldObject* world = level[i].plain) {
+                if (const void* block = subsOf(world)._v_block())
                     __builtin_prefetch(block);
-                if (const void* block = world->pCompositeSubObjects.links()._v_block())
+                if (const void* block = partsOf(world)._v_block())
                     __builtin_prefetch(block);
             }
         };
         ow_model::visitAhead(level.size(), fetchHandles, fetchLists, [&](std::size_t at) {
-            WorldObjectSubLists* world = level[at].plain;
+            zel_WorldObject* world = level[at].plain;
             if (!world) {
                 level[at].object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
                 return;
@@ -332,11 +340,11 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
             plain.push_back(world);
             begins.push_back(loids.size());
             if (structure) {
-                const PLinkVstr& subs = world->pWorldObjects.links();
+                const PLinkVstr& subs = subsOf(world);
                 loids.insert(loids.end(), subs.loids(), subs.loids() + subs.size());
             }
             if (composite) {
-                const PLinkVstr& parts = world->pCompositeSubObjects.links();
+                const PLinkVstr& parts = partsOf(world);
                 loids.insert(loids.end(), parts.loids(), parts.loids() + parts.size());
             }
         });
