@@ -1007,7 +1007,9 @@ private:
 // the majors of those in memory, each list taken from memory in one hold of the engine. The top-level test of
 // an object answered from memory is the one standsAtTop makes through collectMajorObjects; whatever memory
 // cannot answer (a major not in memory, deleted or of another class, graphics whose drawings count as majors,
-// a drawing with majors) takes that road, with its faults and reports.
+// a drawing with majors) takes that road, with its faults and reports. The answer follows
+// zel_WorldObject::collectMajorObjects (and its graphics' part): a world-object class that overrides it must be
+// taken the long way here.
 class Candidates {
 public:
     void addMaster(ow_TypeMaster* master, const PLinkVstr& links)
