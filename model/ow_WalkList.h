@@ -50,3 +50,30 @@ private:
 };
 
 }  // namespace ow_model
+
+namespace ow_model {
+
+// Runs visit(i) for i = 0 .. n-1 while fetching ahead what the visits read from memory that is likely not in
+// the processor's cache: near(i) fetches the first things visit(i) reads (an object's fields) well ahead,
+// far(i) what those point to (the object's lists) a little later, once the first have arrived. The misses of
+// many objects then overlap instead of coming one object at a time. near and far only prefetch: nothing they
+// do changes what visit sees.
+template <class Near, class Far, class Visit>
+void visitAhead(std::size_t n, Near&& near, Far&& far, Visit&& visit)
+{
+    constexpr std::size_t kNear = 16;
+    constexpr std::size_t kFar = 8;
+    for (std::size_t i = 0; i < n && i < kNear; ++i)
+        near(i);
+    for (std::size_t i = 0; i < n && i < kFar; ++i)
+        far(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kNear < n)
+            near(i + kNear);
+        if (i + kFar < n)
+            far(i + kFar);
+        visit(i);
+    }
+}
+
+}  // namespace ow_model

@@ -33,6 +33,8 @@
 #include "zel_UcTokenString.h"
 #include "zel_ChangeNotices.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -569,6 +571,7 @@ ow_CheckPrjManager* zel_Project::checkPrjManager()
 namespace {
 
 struct WorldObjectLinks : zel_WorldObject {
+    using zel_ObjectWithGraphic::pObjGraphics;
     using zel_WorldObject::pCompositeMajorObjects;
     using zel_WorldObject::pCompositeSubObjects;
     using zel_WorldObject::pStructureObjects;
@@ -907,6 +910,23 @@ bool zel_Project::getDocuments(vc_Collection<zel_PropertyObject>& result)
 
 namespace {
 
+// Whether the object is one of the project's top-level objects: it has no major of the listed types
+// (composite, structure, or a drawing of one of its graphics), or it is a drawing filed only under drawings.
+bool standsAtTop(zel_PropertyObject* object, const zel_TypeNumberList& listA,
+                 vc_Collection<zel_PropertyObject>& majors)
+{
+    majors.clear();
+    object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, listA, listA);
+    bool topLevel = majors.count() == 0;
+    if (!topLevel && isType(object, "CadDrawing")) {
+        // A drawing filed only under drawings stands at the top too.
+        topLevel = true;
+        for (std::uint32_t m = 0; m < majors.count() && topLevel; ++m)
+            topLevel = majors.at(m) && isType(majors.at(m), "CadDrawing");
+    }
+    return topLevel;
+}
+
 void selectTopLevelByWalk(ow_TypeMaster* master, const zel_TypeNumberList& listA,
                                        vc_Collection<zel_PropertyObject>& objects,
                                        vc_Collection<zel_PropertyObject>& majors, PresentSet& present,
@@ -918,16 +938,7 @@ void selectTopLevelByWalk(ow_TypeMaster* master, const zel_TypeNumberList& listA
         zel_PropertyObject* object = objects.at(k);
         if (!object)
             continue;
-        majors.clear();
-        object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, listA, listA);
-        bool topLevel = majors.count() == 0;
-        if (!topLevel && isType(object, "CadDrawing")) {
-            // A drawing filed only under drawings stands at the top too.
-            topLevel = true;
-            for (std::uint32_t m = 0; m < majors.count() && topLevel; ++m)
-                topLevel = majors.at(m) && isType(majors.at(m), "CadDrawing");
-        }
-        if (topLevel)
+        if (standsAtTop(object, listA, majors))
             present.appendOnce(result, object);
     }
 }
@@ -974,6 +985,196 @@ void readLinks(const PLinkVstr& links, const std::string& db)
         dom->greadobjs(links, db.c_str(), dom->get_default_lock());
 }
 
+// A set of type numbers with a constant-time test; the empty list admits every type (as zel_admitsType).
+class TypeNumberSet {
+public:
+    explicit TypeNumberSet(const zel_TypeNumberList& list) : m_any(list.count() == 0)
+    {
+        for (std::uint32_t i = 0; i < list.count(); ++i) {
+            const auto number = static_cast<std::uint16_t>(list.at(i));
+            m_bits[number >> 6] |= std::uint64_t(1) << (number & 63);
+        }
+    }
+    bool admits(zel_PropertyObject* object) const
+    {
+        if (m_any)
+            return true;
+        const auto number = static_cast<std::uint16_t>(object->typeNumber());
+        return ((m_bits[number >> 6] >> (number & 63)) & 1) != 0;
+    }
+
+private:
+    bool m_any;
+    std::array<std::uint64_t, 1024> m_bits{};
+};
+
+// The candidates of the project's selection (the world objects of the listed type masters, in their order) and
+// the majors of those in memory, each list taken from memory in one hold of the engine. The top-level test of
+// an object answered from memory is the one standsAtTop makes through collectMajorObjects; whatever memory
+// cannot answer (a major not in memory, deleted or of another class, graphics whose drawings count as majors,
+// a drawing with majors) takes that road, with its faults and reports. The answer follows
+// zel_WorldObject::collectMajorObjects (and its graphics' part): a world-object class that overrides it must be
+// taken the long way here.
+class Candidates {
+public:
+    void addMaster(ow_TypeMaster* master, const PLinkVstr& links)
+    {
+        const odb::Loid* loids = links.loids();
+        m_spans.push_back({master, m_loids.size(), links.size()});
+        m_loids.insert(m_loids.end(), loids, loids + links.size());
+    }
+
+    // Finds the candidates in memory; those that are not are read in one group read. True when there was
+    // something to read.
+    bool resolve(const std::string& db)
+    {
+        PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
+        m_objects.assign(m_loids.size(), nullptr);
+        if (PLinkVstr::resident_objects(m_loids.data(), m_loids.size(), worldClass, m_objects.data()) == 0)
+            return false;
+        if (dom) {
+            PLinkVstr links;
+            links.set_bytes(m_loids.data(), m_loids.size() * sizeof(odb::Loid));
+            dom->greadobjs(links, db.c_str(), dom->get_default_lock());
+            PLinkVstr::resident_objects(m_loids.data(), m_loids.size(), worldClass, m_objects.data());
+        }
+        return true;
+    }
+
+    // The composite and structure majors of the candidates in memory, in one list.
+    void gatherMajors()
+    {
+        m_majorBegin.assign(m_objects.size() + 1, 0);
+        m_graphics.assign(m_objects.size(), false);
+        m_majorLoids.clear();
+        auto objectAt = [this](std::size_t i) { return static_cast<zel_WorldObject*>(m_objects[i]); };
+        auto fetchFields = [&](std::size_t i) {
+            if (zel_WorldObject* object = objectAt(i)) {
+                __builtin_prefetch(&(object->*(&WorldObjectLinks::pCompositeMajorObjects)));
+                __builtin_prefetch(&(object->*(&WorldObjectLinks::pStructureObjects)));
+                __builtin_prefetch(&(object->*(&WorldObjectLinks::pObjGraphics)));
+            }
+        };
+        auto fetchList = [&](std::size_t i) {
+            if (zel_WorldObject* object = objectAt(i))
+                if (const void* block = (object->*(&WorldObjectLinks::pStructureObjects)).links()._v_block())
+                    __builtin_prefetch(block);
+        };
+        ow_model::visitAhead(m_objects.size(), fetchFields, fetchList, [&](std::size_t i) {
+            m_majorBegin[i] = static_cast<std::uint32_t>(m_majorLoids.size());
+            zel_WorldObject* object = objectAt(i);
+            if (!object)
+                return;
+            const auto& composite = object->*(&WorldObjectLinks::pCompositeMajorObjects);
+            if (!composite.is_null())
+                m_majorLoids.push_back(composite.link().loid());
+            const PLinkVstr& structure = (object->*(&WorldObjectLinks::pStructureObjects)).links();
+            const odb::Loid* loids = structure.loids();
+            for (std::size_t k = 0, n = structure.size(); k < n; ++k)
+                if (loids[k] != 0)
+                    m_majorLoids.push_back(loids[k]);
+            m_graphics[i] = (object->*(&WorldObjectLinks::pObjGraphics)).size() != 0;
+        });
+        m_majorBegin[m_objects.size()] = static_cast<std::uint32_t>(m_majorLoids.size());
+    }
+
+    PLinkVstr majorLinks() const
+    {
+        PLinkVstr links;
+        links.set_bytes(m_majorLoids.data(), m_majorLoids.size() * sizeof(odb::Loid));
+        return links;
+    }
+
+    void resolveMajors()
+    {
+        m_majors.assign(m_majorLoids.size(), nullptr);
+        PLinkVstr::resident_objects(m_majorLoids.data(), m_majorLoids.size(), PClassObject<zel_WorldObject>::Pointer(),
+                                    m_majors.data());
+        m_majorsResolved = true;
+    }
+
+    // Appends the master's top-level objects; false (nothing appended) when some of its candidates are not in
+    // memory: the caller takes the master the long way.
+    bool selectTopLevel(ow_TypeMaster* master, const TypeNumberSet& types, const zel_TypeNumberList& listA,
+                        vc_Collection<zel_PropertyObject>& majors, PresentSet& present,
+                        vc_Collection<zel_PropertyObject>& result)
+    {
+        if (!m_majorsResolved)
+            return false;
+        const Span* span = spanOf(master);
+        if (!span || master->worldObjectCount() != long(span->count))
+            return false;
+        for (std::size_t i = span->begin; i < span->begin + span->count; ++i)
+            if (!m_objects[i])
+                return false;
+        for (std::size_t i = span->begin; i < span->begin + span->count; ++i) {
+            auto* object = static_cast<zel_WorldObject*>(m_objects[i]);
+            const Answer answer = topLevelFromMemory(i, object, types);
+            if (answer == Answer::Top || (answer == Answer::Unknown && standsAtTop(object, listA, majors)))
+                present.appendOnce(result, object);
+        }
+        return true;
+    }
+
+private:
+    struct Span {
+        ow_TypeMaster* master;
+        std::size_t begin;
+        std::size_t count;
+    };
+    enum class Answer { Top, NotTop, Unknown };
+
+    const Span* spanOf(const ow_TypeMaster* master)
+    {
+        // The masters come in the order they were added.
+        for (std::size_t tried = 0; tried < m_spans.size(); ++tried, m_next = (m_next + 1) % m_spans.size())
+            if (m_spans[m_next].master == master)
+                return &m_spans[m_next];
+        return nullptr;
+    }
+
+    Answer topLevelFromMemory(std::size_t i, zel_WorldObject* object, const TypeNumberSet& types) const
+    {
+        if (m_graphics[i])
+            return Answer::Unknown;
+        for (std::size_t k = m_majorBegin[i]; k < m_majorBegin[i + 1]; ++k) {
+            auto* major = static_cast<zel_WorldObject*>(m_majors[k]);
+            if (!major)
+                return Answer::Unknown;
+            if (types.admits(major))
+                return isDrawing(object) ? Answer::Unknown : Answer::NotTop;
+        }
+        return Answer::Top;
+    }
+
+    // Whether the object's type is the drawings': its code compared once per type number.
+    bool isDrawing(zel_WorldObject* object) const
+    {
+        const auto number = static_cast<std::uint16_t>(object->storedTypeNumber());
+        if (number == 0)
+            return isType(object, "CadDrawing");
+        const std::uint64_t bit = std::uint64_t(1) << (number & 63);
+        if (!(m_typeKnown[number >> 6] & bit)) {
+            m_typeKnown[number >> 6] |= bit;
+            if (isType(object, "CadDrawing"))
+                m_drawingType[number >> 6] |= bit;
+        }
+        return (m_drawingType[number >> 6] & bit) != 0;
+    }
+
+    std::vector<Span> m_spans;
+    std::size_t m_next = 0;
+    std::vector<odb::Loid> m_loids;
+    std::vector<PObject*> m_objects;
+    std::vector<std::uint32_t> m_majorBegin;
+    std::vector<bool> m_graphics;
+    std::vector<odb::Loid> m_majorLoids;
+    std::vector<PObject*> m_majors;
+    bool m_majorsResolved = false;
+    mutable std::array<std::uint64_t, 1024> m_typeKnown{};
+    mutable std::array<std::uint64_t, 1024> m_drawingType{};
+};
+
 }  // namespace
 
 void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_TypeNumberList& /*listB*/,
@@ -999,41 +1200,28 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
 
     ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
         readTypeMasters();
-        {
-            // The selection looks at every world object of the listed types and at the majors of each.
-            // Reading them in two requests (the engine sorts them) reads the project's part of the database
-            // about once, in file order, instead of object by object as the selection meets them.
-            PLinkVstr candidates;
-            for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
-                ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
-                    ow_TypeMaster* master = pTypeMasters.relative(i);
-                    if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
-                        return;
-                    const PLinkVstr& links = master->pWorldObjects.links();
-                    candidates.append_bytes(links.data_bytes(), links.get_size_bytes());
-                });
-            // With all of them in memory already, their majors most likely are too: any that is not is read
-            // when it is met.
-            const bool reading = !candidates.all_cached();
-            LevelReadScope::noteSelectionRead(this, reading);
-            if (reading && dom)
-                dom->greadobjs(candidates, db.c_str(), dom->get_default_lock());
-            PLinkVstr majors;
-            const PLinkVstr none;
-            const ow_model::WalkList objects(reading ? static_cast<const PLinkVstr&>(candidates) : none,
-                                             PClassObject<zel_WorldObject>::Pointer());
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                // Those in memory now; the others are read when they are met.
-                auto* object = static_cast<zel_WorldObject*>(objects.at(i));
-                if (!object)
-                    continue;
-                const auto& composite = object->*(&WorldObjectLinks::pCompositeMajorObjects);
-                if (!composite.is_null())
-                    majors.add(composite.link());
-                const PLinkVstr& structure = (object->*(&WorldObjectLinks::pStructureObjects)).links();
-                majors.append_bytes(structure.data_bytes(), structure.get_size_bytes());
-            }
-            readLinks(majors, db);
+        // The selection looks at every world object of the listed types and at the majors of each. Reading
+        // them in two requests (the engine sorts them) reads the project's part of the database about once, in
+        // file order, instead of object by object as the selection meets them; with every candidate in memory
+        // the walk answers each from memory, its majors found in one look-up over all of them.
+        Candidates candidates;
+        for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
+            ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
+                ow_TypeMaster* master = pTypeMasters.relative(i);
+                if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
+                    return;
+                candidates.addMaster(master, master->pWorldObjects.links());
+            });
+        // With all of them in memory already, their majors most likely are too: any that is not is read
+        // when it is met.
+        const bool reading = candidates.resolve(db);
+        LevelReadScope::noteSelectionRead(this, reading);
+        if (reading || !queryMode) {
+            candidates.gatherMajors();
+            if (reading)
+                readLinks(candidates.majorLinks(), db);
+            if (!queryMode)
+                candidates.resolveMajors();
         }
         PresentSet present(result);
         std::vector<std::string> codes;
@@ -1050,6 +1238,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         vc_Collection<zel_PropertyObject> majors;
         std::unique_ptr<PPredicate> objectPredicate;
         std::unique_ptr<PPredicate> drawingPredicate;
+        const TypeNumberSet types(listA);
         for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
             ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);
@@ -1062,7 +1251,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     if (!predicate)
                         predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
                     selectTopLevelByQuery(master, *predicate, db, present, result);
-                } else
+                } else if (!candidates.selectTopLevel(master, types, listA, majors, present, result))
                     selectTopLevelByWalk(master, listA, objects, majors, present, result);
             });
         }

@@ -16,7 +16,9 @@
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
+#include "ow_WalkList.h"
 #include "zel_TokenString.h"
+#include "zel_WorldObject.h"
 
 #include <algorithm>
 #include <climits>
@@ -239,6 +241,137 @@ void zel_PropertyObject::collectMajorObjects(vc_Collection<zel_PropertyObject>&,
 
 // --- deep walks ------------------------------------------------------------------------------------
 
+namespace {
+
+// Set while the walks run for a caller that sorts what they found (collectObjectsBySpec): an unlimited deep walk
+// may then take the objects level by level instead of depth first, and find the same set.
+thread_local bool t_anyOrder = false;
+
+class AnyOrderScope {
+public:
+    AnyOrderScope() : m_outer(t_anyOrder) { t_anyOrder = true; }
+    ~AnyOrderScope() { t_anyOrder = m_outer; }
+    AnyOrderScope(const AnyOrderScope&) = delete;
+    AnyOrderScope& operator=(const AnyOrderScope&) = delete;
+
+private:
+    bool m_outer;
+};
+
+struct WorldObjectSubLists : zel_WorldObject {
+    using zel_WorldObject::pCompositeSubObjects;
+    using zel_WorldObject::pWorldObjects;
+};
+// A world object's structure and composite sub-object lists (through member pointers of the class that
+// declares them, so no object is taken for a class it is not).
+const PLinkVstr& subsOf(const zel_WorldObject* object)
+{
+    return (object->*(&WorldObjectSubLists::pWorldObjects)).links();
+}
+const PLinkVstr& partsOf(const zel_WorldObject* object)
+{
+    return (object->*(&WorldObjectSubLists::pCompositeSubObjects)).links();
+}
+
+// The link kinds whose sub-objects a plain world object finds in its structure and composite lists alone.
+constexpr int kTreeKinds = ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE;
+
+// An unlimited deep walk, level by level: the structure and composite lists of every plain world object of a
+// level (of class zel_WorldObject itself, whose collectSubObjects answers those kinds from the two lists) are
+// looked up in one hold of the engine, so the cache misses of a whole level overlap. Whatever that look-up
+// cannot answer from memory (a link whose object is not in memory, deleted or of another class) is left to the
+// object's own collectSubObjects, with its reads, faults and reports; objects of other classes walk on with
+// their own deep walk, as the depth-first walk would. The same objects are found as depth first.
+void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
+                int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
+{
+    PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
+    const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
+    const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
+    // An object of the level and, when it is a plain world object, the same seen as one (told when it is met,
+    // while its descriptor is in the cache).
+    struct Entry {
+        zel_PropertyObject* object;
+        zel_WorldObject* plain;
+    };
+    auto entryOf = [&](zel_PropertyObject* object) {
+        return Entry{object, object->whatSlot() == worldClass ? static_cast<zel_WorldObject*>(object) : nullptr};
+    };
+    std::vector<Entry> level, next;
+    level.reserve(first.size());
+    for (zel_PropertyObject* object : first)
+        level.push_back(entryOf(object));
+    std::vector<zel_WorldObject*> plain;
+    std::vector<std::size_t> begins;
+    std::vector<odb::Loid> loids;
+    std::vector<PObject*> found;
+    auto meet = [&](zel_PropertyObject* object) {
+        if (!object || index.holds(object))
+            return;
+        appendGrowing(result, object);
+        next.push_back(entryOf(object));
+    };
+    while (!level.empty()) {
+        next.clear();
+        plain.clear();
+        begins.clear();
+        loids.clear();
+        // The list handles are fetched well ahead, the lists a little later, so their misses overlap.
+        auto fetchHandles = [&](std::size_t i) {
+            if (const zel_WorldObject* world = level[i].plain) {
+                __builtin_prefetch(&subsOf(world));
+                __builtin_prefetch(&partsOf(world));
+            }
+        };
+        auto fetchLists = [&](std::size_t i) {
+            if (const zel_WorldObject* world = level[i].plain) {
+                if (const void* block = subsOf(world)._v_block())
+                    __builtin_prefetch(block);
+                if (const void* block = partsOf(world)._v_block())
+                    __builtin_prefetch(block);
+            }
+        };
+        ow_model::visitAhead(level.size(), fetchHandles, fetchLists, [&](std::size_t at) {
+            zel_WorldObject* world = level[at].plain;
+            if (!world) {
+                level[at].object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
+                return;
+            }
+            plain.push_back(world);
+            begins.push_back(loids.size());
+            if (structure) {
+                const PLinkVstr& subs = subsOf(world);
+                loids.insert(loids.end(), subs.loids(), subs.loids() + subs.size());
+            }
+            if (composite) {
+                const PLinkVstr& parts = partsOf(world);
+                loids.insert(loids.end(), parts.loids(), parts.loids() + parts.size());
+            }
+        });
+        begins.push_back(loids.size());
+        found.assign(loids.size(), nullptr);
+        PLinkVstr::resident_objects(loids.data(), loids.size(), worldClass, found.data());
+        for (std::size_t k = 0; k < plain.size(); ++k) {
+            bool answered = true;
+            for (std::size_t i = begins[k]; i < begins[k + 1] && answered; ++i)
+                answered = found[i] || loids[i] == 0;
+            if (answered) {
+                for (std::size_t i = begins[k]; i < begins[k + 1]; ++i)
+                    meet(static_cast<zel_WorldObject*>(found[i]));
+                continue;
+            }
+            ScratchLevel scratch;
+            ObjectList& direct = scratch.list();
+            plain[k]->collectSubObjects(direct, linkKinds, listA, listB);
+            for (std::uint32_t i = 0; i < direct.count(); ++i)
+                meet(direct.at(i));
+        }
+        level.swap(next);
+    }
+}
+
+}  // namespace
+
 void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                                const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
                                                int depth)
@@ -247,6 +380,19 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
     ScratchLevel level;
     ObjectList& direct = level.list();
     collectSubObjects(direct, linkKinds, listA, listB);
+    if (t_anyOrder && depth <= 0 && (linkKinds & ~kTreeKinds) == 0 && listB.count() == 0) {
+        std::vector<zel_PropertyObject*> first;
+        first.reserve(direct.count());
+        for (std::uint32_t i = 0; i < direct.count(); ++i) {
+            zel_PropertyObject* object = direct.at(i);
+            if (!object || (*index).holds(object))
+                continue;
+            appendGrowing(result, object);
+            first.push_back(object);
+        }
+        walkLevels(result, *index, first, linkKinds, listA, listB, depth);
+        return;
+    }
     for (std::uint32_t i = 0; i < direct.count(); ++i) {
         zel_PropertyObject* object = direct.at(i);
         if (!object || (*index).holds(object))
@@ -357,6 +503,8 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
     {
         // The objects the walk reads one by one come from one snapshot of the database.
         const odb::ReadSnapshot snapshot;
+        // What the walk finds is sorted below: it may take the objects in any order.
+        const AnyOrderScope anyOrder;
         collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
     }
     sortByIdentity(found);

@@ -30,6 +30,7 @@
 #include "zel_SchemaLinkTypes.h"
 #include "zel_ChangeNotices.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -645,10 +646,33 @@ void zel_WorldObject::collectDocuments(vc_Collection<zel_PropertyObject>& result
     walk(pCompositeSubObjects, false);
 }
 
+void zel_WorldObject::fetchSubListsAhead(const vc_Collection<zel_PropertyObject>& objects, std::uint32_t begin,
+                                         std::uint32_t end)
+{
+    // A deep walk goes on into these objects' own lists of sub-objects: the lists' handles, then the lists,
+    // are fetched for all of them at once, so that their cache misses overlap instead of coming one object at a
+    // time as the walk meets them. Only prefetches: what the walk reads does not change.
+    constexpr std::uint32_t kFetched = 64;
+    end = std::min(end, begin + kFetched);
+    for (std::uint32_t i = begin; i < end; ++i) {
+        const auto* object = static_cast<const zel_WorldObject*>(objects.at(i));
+        __builtin_prefetch(&object->pWorldObjects);
+        __builtin_prefetch(&object->pCompositeSubObjects);
+    }
+    for (std::uint32_t i = begin; i < end; ++i) {
+        const auto* object = static_cast<const zel_WorldObject*>(objects.at(i));
+        if (const void* block = object->pWorldObjects.links()._v_block())
+            __builtin_prefetch(block);
+        if (const void* block = object->pCompositeSubObjects.links()._v_block())
+            __builtin_prefetch(block);
+    }
+}
+
 void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                         const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
 {
     zel_ObjectWithGraphic::collectSubObjects(result, linkKinds, listA, listB);
+    const std::uint32_t treeBegin = result.count();
     if (linkKinds & ow_LinkKind::STRUCTURE) {
         bool query = false;
         if (listB.count() != 0 && pWorldObjects.size() >= kQueryThreshold)
@@ -660,6 +684,8 @@ void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
     }
     if (linkKinds & ow_LinkKind::COMPOSITE)
         collectParts(result, listB);
+    if (linkKinds & (ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE))
+        fetchSubListsAhead(result, treeBegin, result.count());
     if (linkKinds & ow_LinkKind::DOCUMENT)
         collectDocuments(result);
     if ((linkKinds & ow_LinkKind::ARTICLELINK) && !pArticle.is_null())

@@ -261,6 +261,9 @@ private:
     void collectStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void queryStructureSubObjects(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
     void collectParts(vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listB);
+    // Fetches ahead the lists of sub-objects of the world objects objects[begin, end) (only a prefetch).
+    static void fetchSubListsAhead(const vc_Collection<zel_PropertyObject>& objects, std::uint32_t begin,
+                                   std::uint32_t end);
     void collectDocuments(vc_Collection<zel_PropertyObject>& result);
     zel_Property* articleValue(const zel_UcString& name);
     // "P_canarticle", "P_canlink" and "P_nographic" of the linked article set the object's bits.

@@ -6,11 +6,13 @@
 
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
+#include "ow_DocuGroup.h"
 #include "PLink.h"
 #include "ow_TypeManager.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_WorldObject.h"
+#include "zel_TokenString.h"
 #include "engine/session.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,44 @@ TEST_F(ProjectCollectionTest, ThresholdMinusOneNeverQueriesAndExactCountWalks)
     EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
 }
 
+// The walk answers from memory what it can and takes the long way for the rest: each selection sees the
+// objects as they are now, after a first selection had them all in memory.
+TEST_F(ProjectCollectionTest, WalkSeesMajorsAsTheyAreNow)
+{
+    db->commit();
+    ASSERT_THAT(selected(listed), ElementsAre(unit, pipe, loosePipe));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<std::vector<zel_PropertyObject*>()> expected;
+    };
+    const odb::Loid unitLoid = PLink(unit).loid();
+    const Step steps[] = {
+        {"the major of the pump out of memory",
+         [&] { PLink::fromLoid(unitLoid).releaseobj(); },
+         [&] {
+             return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), pipe, loosePipe};
+         }},
+        {"a standalone pipe filed under the unit",
+         [&] { ASSERT_EQ(PLink::fromLoid(unitLoid).as<zel_WorldObject>()->addSubObject(pipe, kStructureKind), 1); },
+         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe}; }},
+        {"the loose pipe's unlisted major made a part of the pump",
+         [&] { ASSERT_EQ(pump->addSubObject(note, kCompositeKind), 1); },
+         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe}; }},
+        {"the loose pipe made a part of a listed object",
+         [&] { ASSERT_EQ(motor->addSubObject(loosePipe, kCompositeKind), 1); },
+         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>()}; }},
+        {"the unit deleted: what it held stands at the top",
+         [&] { delete PLink::fromLoid(unitLoid).as<zel_WorldObject>(); },
+         [&] { return std::vector<zel_PropertyObject*>{pump, pipe}; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(selected(listed), step.expected());
+    }
+}
+
 TEST_F(ProjectCollectionTest, ObjectsAlreadyInTheResultAreNotAppendedAgain)
 {
     vc_Collection<zel_PropertyObject> result;
@@ -172,6 +213,62 @@ TEST_F(ProjectCollectionTest, WalksGiveTheSameAnswerWithPartOfTheObjectsReleased
             EXPECT_TRUE(PLink::fromLoid(l).is_pinned());
         EXPECT_EQ(deepWalk(), everything);
     }
+}
+
+// A walk for a caller that sorts what it found (collectObjectsBySpec) takes the trees a level at a time; it
+// finds what the depth-first walk finds, with an object of another class in the tree (which walks on by its own
+// deep walk), an object under two majors, parts below a structure, and part of the objects out of memory.
+TEST_F(ProjectCollectionTest, LevelByLevelWalkFindsWhatTheDepthFirstWalkFinds)
+{
+    auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+    zel_WorldObject* inGroup = world("ZEL-NOTE");
+    zel_WorldObject* onlyInGroup = world("ZEL-NOTE");
+    zel_WorldObject* filed = world("ZEL-NOTE");
+    zel_WorldObject* part = world("ZEL-NOTE");
+    ASSERT_EQ(pump->addSubObject(group, kStructureKind), 1);
+    ASSERT_EQ(group->addSubObject(inGroup, kStructureKind), 1);
+    ASSERT_EQ(pipe->addSubObject(inGroup, kStructureKind), 1);
+    ASSERT_EQ(group->addSubObject(onlyInGroup, kStructureKind), 1);
+    ASSERT_EQ(tag->addSubObject(filed, kStructureKind), 1);
+    ASSERT_EQ(filed->addSubObject(part, kCompositeKind), 1);
+    db->commit();
+    const int kinds = ow_LinkKind::PROJECT | kStructureKind | kCompositeKind;
+    auto loidsOf = [](const vc_Collection<zel_PropertyObject>& objects) {
+        std::vector<odb::Loid> loids;
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            loids.push_back(PLink(objects.at(i)).loid());
+        std::sort(loids.begin(), loids.end());
+        return loids;
+    };
+    auto depthFirst = [&] {
+        vc_Collection<zel_PropertyObject> result;
+        project->collectSubObjectsDeep(result, kinds, listed, zel_TypeNumberList(), 0);
+        return loidsOf(result);
+    };
+    auto levelByLevel = [&] {
+        vc_Collection<zel_PropertyObject> result;
+        project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
+                                                              "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
+        return loidsOf(result);
+    };
+    const std::vector<odb::Loid> expected = depthFirst();
+    std::vector<odb::Loid> made;
+    for (PObject* object : std::initializer_list<PObject*>{unit, pump, motor, tag, pipe, loosePipe, group, inGroup,
+                                                            onlyInGroup, filed, part})
+        made.push_back(PLink(object).loid());
+    std::sort(made.begin(), made.end());
+    ASSERT_EQ(expected, made);
+    EXPECT_EQ(levelByLevel(), expected);
+
+    // Out of memory: objects of types the selection does not read (the group, the objects below it, a part),
+    // while every listed object stays in memory, so nothing reads them ahead: the walk meets links whose objects
+    // are not in memory and reads them as it meets them.
+    for (PObject* object : std::initializer_list<PObject*>{group, inGroup, onlyInGroup, part})
+        PLink(object).releaseobj();
+    group = nullptr;
+    inGroup = onlyInGroup = part = nullptr;  // their memory went with the release
+    EXPECT_EQ(levelByLevel(), expected);
+    EXPECT_EQ(depthFirst(), expected);
 }
 
 // Objects of types the selection does not read, each alone in its list, below the top level, none of them in

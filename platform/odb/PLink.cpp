@@ -162,10 +162,13 @@ bool PLinkVstr::all_cached() const
 
 std::size_t PLinkVstr::resident_objects(PClass* cls, PObject** out) const
 {
-    const std::size_t n = size();
+    return resident_objects(loids(), size(), cls, out);
+}
+
+std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClass* cls, PObject** out)
+{
     if (n == 0)
         return 0;
-    const odb::Loid* l = loids();
     std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
     Session* s = Session::current();
     if (!s) {

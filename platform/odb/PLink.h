@@ -143,6 +143,9 @@ public:
     // dereference. Returns how many links name objects not in memory (0: a
     // group read of the list would read nothing).
     std::size_t resident_objects(PClass* cls, PObject** out) const;
+    // The same for n LOIDs gathered by the caller (the links of many lists
+    // taken in one hold of the engine).
+    static std::size_t resident_objects(const odb::Loid* loids, std::size_t n, PClass* cls, PObject** out);
 
     void add(const PLink& link) { append_bytes(&link, sizeof link); }
     void add(const PObject* object) { add(PLink(object)); }
