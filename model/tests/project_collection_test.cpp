@@ -36,6 +36,16 @@ const auto kCollectionCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
 constexpr int kStructureKind = ow_LinkKind::STRUCTURE;
 constexpr int kCompositeKind = ow_LinkKind::COMPOSITE;
 
+// The LOIDs of what a walk found, sorted: walks that agree on the set agree here whatever their order.
+std::vector<odb::Loid> loidsOf(const vc_Collection<zel_PropertyObject>& objects)
+{
+    std::vector<odb::Loid> loids;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        loids.push_back(PLink(objects.at(i)).loid());
+    std::sort(loids.begin(), loids.end());
+    return loids;
+}
+
 // A unit holds a pump, which has a motor as its part; a pipe stands alone; a second pipe is filed under a
 // note whose type is not asked for, and a tag hangs under the pump.
 class ProjectCollectionTest : public projecttest::ProjectTest {
@@ -184,13 +194,6 @@ TEST_F(ProjectCollectionTest, DeepWalkOfTheBenchmarkReachesEverythingBelowTheTop
 TEST_F(ProjectCollectionTest, WalksGiveTheSameAnswerWithPartOfTheObjectsReleased)
 {
     db->commit();
-    auto loidsOf = [](const vc_Collection<zel_PropertyObject>& objects) {
-        std::vector<odb::Loid> loids;
-        for (std::uint32_t i = 0; i < objects.count(); ++i)
-            loids.push_back(PLink(objects.at(i)).loid());
-        std::sort(loids.begin(), loids.end());
-        return loids;
-    };
     auto deepWalk = [&] {
         vc_Collection<zel_PropertyObject> result;
         project->resetSelectionDecision();
@@ -233,13 +236,6 @@ TEST_F(ProjectCollectionTest, LevelByLevelWalkFindsWhatTheDepthFirstWalkFinds)
     ASSERT_EQ(filed->addSubObject(part, kCompositeKind), 1);
     db->commit();
     const int kinds = ow_LinkKind::PROJECT | kStructureKind | kCompositeKind;
-    auto loidsOf = [](const vc_Collection<zel_PropertyObject>& objects) {
-        std::vector<odb::Loid> loids;
-        for (std::uint32_t i = 0; i < objects.count(); ++i)
-            loids.push_back(PLink(objects.at(i)).loid());
-        std::sort(loids.begin(), loids.end());
-        return loids;
-    };
     auto depthFirst = [&] {
         vc_Collection<zel_PropertyObject> result;
         project->collectSubObjectsDeep(result, kinds, listed, zel_TypeNumberList(), 0);
