@@ -969,9 +969,15 @@ void selectTopLevelByQuery(ow_TypeMaster* master, const PPredicate& predicate, c
     const PLinkVstr noLinkTypes;
     const PLinkVstr found = dom->select_with_vstr(db.c_str(), 0, noLinkTypes, 0xC0, 0, 0, predicate, master,
                                                   PAttribute(kTypeMasterObjects));
-    for (std::size_t k = 0; k < found.size(); ++k)
-        if (auto* object = static_cast<zel_WorldObject*>(found[k].get()))
+    // The objects that passed, taken from memory in one hold of the engine; any not in memory (or no longer
+    // there as a live object) is taken link by link, with its fault and its errors.
+    std::vector<PObject*> objects(found.size());
+    found.resident_objects(nullptr, objects.data());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        PObject* taken = objects[k] ? objects[k] : found[k].get();
+        if (auto* object = static_cast<zel_WorldObject*>(taken))
             present.appendOnce(result, object);
+    }
 }
 
 }  // namespace

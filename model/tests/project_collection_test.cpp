@@ -121,10 +121,15 @@ TEST_F(ProjectCollectionTest, ThresholdMinusOneNeverQueriesAndExactCountWalks)
     EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
 }
 
-// The walk answers from memory what it can and takes the long way for the rest: each selection sees the
-// objects as they are now, after a first selection had them all in memory.
-TEST_F(ProjectCollectionTest, WalkSeesMajorsAsTheyAreNow)
+// The walk answers from memory what it can and takes the long way for the rest, and the query takes what
+// passed from memory where it is: each selection sees the objects as they are now, after a first selection had
+// them all in memory.
+class ProjectSelectionModeTest : public ProjectCollectionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProjectSelectionModeTest, SeesMajorsAsTheyAreNow)
 {
+    if (GetParam())
+        useQueryAbove("1");
     db->commit();
     ASSERT_THAT(selected(listed), ElementsAre(unit, pipe, loosePipe));
     struct Step {
@@ -158,6 +163,9 @@ TEST_F(ProjectCollectionTest, WalkSeesMajorsAsTheyAreNow)
         EXPECT_EQ(selected(listed), step.expected());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WalkAndQuery, ProjectSelectionModeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Query" : "Walk"; });
 
 TEST_F(ProjectCollectionTest, ObjectsAlreadyInTheResultAreNotAppendedAgain)
 {

@@ -1054,26 +1054,35 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
     // over a large cache): what each will need is asked for some objects
     // ahead, a stage at a time, so the processor fetches for several at once.
     // How far ahead: the descriptor first, then each stage of matches' way.
+    // The candidates' descriptors are looked up once, in one pass (each
+    // fetched as it is found, so their misses overlap); the judging pass and
+    // its fetching ahead read them from this list instead of the LOID index.
+    std::vector<Cod*> cods(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        Cod* c = s.find(candidates[i]);
+        cods[i] = c;
+        if (c)
+            __builtin_prefetch(c);
+    }
     constexpr std::size_t kDescriptorAhead = 12;
     static constexpr std::size_t kStageAhead[] = {10, 7, 4, 2};
     auto cachedAt = [&](std::size_t k) -> const Cod* {
-        if (k >= candidates.size())
+        if (k >= cods.size())
             return nullptr;
-        const Cod* c = s.find(candidates[k]);
+        const Cod* c = cods[k];
         return c && c->obj && !c->isDeleted() ? c : nullptr;
     };
     const bool ahead = !plan.empty() && candidates.size() > 64;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (ahead) {
-            if (i + kDescriptorAhead < candidates.size())
-                if (const Cod* c = s.find(candidates[i + kDescriptorAhead]))
-                    __builtin_prefetch(c);
+            if (i + kDescriptorAhead < cods.size() && cods[i + kDescriptorAhead])
+                __builtin_prefetch(cods[i + kDescriptorAhead]);
             for (int stage = 0; stage < 4; ++stage)
                 if (const Cod* c = cachedAt(i + kStageAhead[stage]))
                     plan.prefetch(s, classInfo(c->cls), c->obj, stage);
         }
         const Loid l = candidates[i];
-        if (Cod* c = s.find(l)) {
+        if (Cod* c = cods[i]) {
             if (c->isDeleted() || !c->obj)
                 continue;
             ObjectAccess a;

@@ -795,6 +795,23 @@ TEST_F(SelectPathTest, SelectWithVstrOverALongListAnswersAsEachObjectAlone)
     const std::vector<odb::Loid> passingAfter = oneAtATime();
     EXPECT_NE(passingAfter, passing);
     EXPECT_EQ(through(ownerLink), passingAfter);
+
+    // This session's changes, not committed: a major renamed to a name the
+    // predicate refuses, one renamed away from it, a listed object's own
+    // attribute and its link changed.
+    major[2]->dirty();
+    major[2]->pName.set("Valve");
+    major[0]->dirty();
+    major[0]->pName.set("Pipe");
+    auto* changed = static_cast<tst_Root*>(children[13].get());
+    changed->dirty();
+    changed->p4 = 3;
+    auto* relinked = static_cast<tst_Root*>(children[12].get());
+    relinked->dirty();
+    relinked->pOther = major[4];
+    const std::vector<odb::Loid> passingChanged = oneAtATime();
+    EXPECT_NE(passingChanged, passingAfter);
+    EXPECT_EQ(through(ownerLink), passingChanged);
     m_dom->rollback();
 }
 
