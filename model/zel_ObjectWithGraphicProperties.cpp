@@ -21,6 +21,7 @@
 #include <cwctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -243,7 +244,9 @@ zel_Property* zel_ObjectWithGraphic::getProperty(const zel_UcString& name)
     if (zel_Property* value = zel_PropertyObject::getProperty(name))
         return value;
     const wchar_t* wide = name.asWChar();
-    const std::string narrow = vc_String(wide).asChar();
+    // Most names asked here are none of these: the narrow name is made only
+    // for an answer that carries it.
+    const auto narrowName = [wide] { return std::string(vc_String(wide).asChar()); };
     if (std::wcscmp(wide, L"P_nographic") == 0)
         return new zel_Property("P_nographic", hasOptionBits(kNoGraphicBit) ? 1 : 0, this);
     for (const StampProperty& stamp : kStampProperties) {
@@ -251,7 +254,7 @@ zel_Property* zel_ObjectWithGraphic::getProperty(const zel_UcString& name)
             continue;
         // Reading a date does not retype the property's definition: a read changes nothing stored.
         zel_String text;
-        auto* value = new zel_Property(narrow.c_str(), (this->*stamp.text)(text).asChar(), this);
+        auto* value = new zel_Property(narrowName().c_str(), (this->*stamp.text)(text).asChar(), this);
         value->setReadOnly(true);
         return value;
     }
@@ -268,14 +271,15 @@ zel_Property* zel_ObjectWithGraphic::getProperty(const zel_UcString& name)
             c = wchar_t(std::towupper(c));
         const int status = graphicStatus(vc_String(viewType.c_str()).asChar(), name);
         // The status is an answer only: the property's definition is not made editable by reading it.
-        return new zel_Property(narrow.c_str(), status, this);
+        return new zel_Property(narrowName().c_str(), status, this);
     }
-    const std::wstring text = wide;
-    const std::wstring first = text.substr(0, text.find(L'.'));
+    const std::wstring_view whole(wide);
+    const std::size_t dot = whole.find(L'.');
+    const std::wstring_view first = whole.substr(0, dot);
     if (first == L"CadDrawing" || first == L"CadGraphic")
-        return text.find(L'.') == std::wstring::npos ? nullptr : graphicValues(text, first == L"CadGraphic");
+        return dot == std::wstring_view::npos ? nullptr : graphicValues(std::wstring(whole), first == L"CadGraphic");
     if (first == L"P_graphicentries")
-        return graphicEntryList(text);
+        return graphicEntryList(std::wstring(whole));
     return nullptr;
 }
 

@@ -50,14 +50,16 @@ ow_Property* valueObjectOf(ow_PropertyManager* manager, const char* name, const 
     return manager ? manager->makeProperty(name, type, zel_UcString(text)) : nullptr;
 }
 
-ow_Property* standardValueOf(ow_PropertyManager* manager, const char* name, const char* type)
+// The object's own type is passed as it is: a copy of it for every look-up
+// was a good part of a look-up's cost.
+ow_Property* standardValueOf(ow_PropertyManager* manager, const char* name, const zel_String& type)
 {
-    return manager ? manager->standardProperty(name, zel_String(type)) : nullptr;
+    return manager ? manager->standardProperty(name, type) : nullptr;
 }
 
-bool isStandardText(ow_PropertyManager* manager, const char* name, const char* type, const wchar_t* text)
+bool isStandardText(ow_PropertyManager* manager, const char* name, const zel_String& type, const wchar_t* text)
 {
-    return manager && manager->isStandardValue(name, zel_String(type), zel_UcString(text));
+    return manager && manager->isStandardValue(name, type, zel_UcString(text));
 }
 
 }  // namespace
@@ -731,7 +733,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     }
     zel_Property* standard = nullptr;
     try {
-        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType.asChar())) {
+        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType)) {
             if (stored->isHiddenFor(this))
                 return nullptr;
             standard = new zel_Property(this, stored);
@@ -803,7 +805,7 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
         }
         return nullptr;
     }
-    if (ow_Property* standard = standardValueOf(propertyManager(), name.asChar(), pType.asChar()))
+    if (ow_Property* standard = standardValueOf(propertyManager(), name.asChar(), pType))
         return new zel_Property(this, standard);
     return getProperty(zel_UcString(name.asChar()));
 }
@@ -837,7 +839,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         if (findPropertyIndex(name.c_str(), position)) {
             entry = pProperties[std::size_t(position)].get();
             const bool isStandard =
-                isStandardText(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+                isStandardText(propertyManager(), name.c_str(), pType, newText.asWChar());
             // The new value object is had before the old entry goes: when none
             // can be had (its definition refused a lock, say), the object keeps
             // its value and the value counts as not stored.
@@ -873,7 +875,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
 
     // No entry: the definition's standard value decides whether the object
     // has the property.
-    ow_Property* standard = standardValueOf(propertyManager(), name.c_str(), pType.asChar());
+    ow_Property* standard = standardValueOf(propertyManager(), name.c_str(), pType);
     if (standard) {
         bool unchanged = false;
         if (standard == value->storedProperty()) {

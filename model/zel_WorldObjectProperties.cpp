@@ -143,9 +143,11 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
         zel_Property* result = calculatedValue(name, value);
         return result ? evaluated(result) : nullptr;
     }
-    const std::vector<std::wstring> words = splitAt(wide, L'.');
-    if (words.size() >= 2 && words[0] == L"P_woart")
-        if (zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str()))) {
+    // "P_woart.<name>": the object's own value, not the article's. Only such
+    // names are split.
+    if (wide.compare(0, 8, L"P_woart.") == 0)
+        if (const std::vector<std::wstring> words = splitAt(wide, L'.');
+            zel_Property* value = zel_ObjectWithGraphic::getProperty(zel_UcString(words[1].c_str()))) {
             zel_Property* result = calculatedValue(zel_UcString(words[1].c_str()), value);
             return result ? evaluated(result) : nullptr;
         }

@@ -116,6 +116,15 @@ char16_t unitOfChar(char c)
     return units.empty() ? u'\0' : units[0];
 }
 
+// A string's new units, made into a local text that nothing else sees: they
+// are stored with their terminating 0 without a second copy.
+template <class Vector>
+void takeUnits(Vector& stored, std::u16string& units)
+{
+    units.push_back(u'\0');
+    stored.set(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+}
+
 }  // namespace
 
 // --- construction ----------------------------------------------------------------------------------------
@@ -125,7 +134,8 @@ zel_UcString::zel_UcString()
     if (vpp_o_during_scap_p())
         return;
     PClassObject<zel_UcString>::Pointer()->vppConstruct(this);
-    setUnits(nullptr, 0);
+    static const o_u2b terminator[1] = {0};
+    m_pStr.set(terminator, 1);
 }
 
 zel_UcString::zel_UcString(const char* text)
@@ -136,8 +146,8 @@ zel_UcString::zel_UcString(const char* text)
     if (!text)
         return;
     const std::size_t bytes = std::strlen(text);
-    const std::u16string units = unitsOfNarrow(text, bytes);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfNarrow(text, bytes);
+    takeUnits(m_pStr, units);
     // Room as for the narrow text's byte count, as the narrow forms always size it.
     if (m_pStr.size() < bytes + 1)
         m_pStr.set_size(bytes + 1);
@@ -150,8 +160,8 @@ zel_UcString::zel_UcString(const wchar_t* text)
     PClassObject<zel_UcString>::Pointer()->vppConstruct(this);
     if (!text)
         return;
-    const std::u16string units = unitsOfWide(text);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfWide(text);
+    takeUnits(m_pStr, units);
 }
 
 zel_UcString::zel_UcString(int value)
@@ -159,8 +169,8 @@ zel_UcString::zel_UcString(int value)
     if (vpp_o_during_scap_p())
         return;
     PClassObject<zel_UcString>::Pointer()->vppConstruct(this);
-    const std::u16string units = unitsOfInt(value);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfInt(value);
+    takeUnits(m_pStr, units);
 }
 
 zel_UcString::zel_UcString(double value)
@@ -168,8 +178,8 @@ zel_UcString::zel_UcString(double value)
     if (vpp_o_during_scap_p())
         return;
     PClassObject<zel_UcString>::Pointer()->vppConstruct(this);
-    const std::u16string units = unitsOfDouble(value);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfDouble(value);
+    takeUnits(m_pStr, units);
 }
 
 zel_UcString::zel_UcString(char c)
@@ -177,8 +187,8 @@ zel_UcString::zel_UcString(char c)
     if (vpp_o_during_scap_p())
         return;
     PClassObject<zel_UcString>::Pointer()->vppConstruct(this);
-    const std::u16string units = unitsOfChar(c);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfChar(c);
+    takeUnits(m_pStr, units);
 }
 
 zel_UcString::zel_UcString(wchar_t c)
@@ -186,8 +196,8 @@ zel_UcString::zel_UcString(wchar_t c)
     if (vpp_o_during_scap_p())
         return;
     PClassObject<zel_UcString>::Pointer()->vppConstruct(this);
-    const std::u16string units = unitsOfWchar(c);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfWchar(c);
+    takeUnits(m_pStr, units);
 }
 
 zel_UcString::zel_UcString(const zel_UcString& other) : zel_PersistentObject(other)
@@ -227,7 +237,7 @@ void zel_UcString::appendUnits(const o_u2b* more, std::size_t n)
 {
     std::u16string text(reinterpret_cast<const char16_t*>(units()), std::size_t(length()));
     text.append(reinterpret_cast<const char16_t*>(more), n);
-    setUnits(reinterpret_cast<const o_u2b*>(text.data()), text.size());
+    takeUnits(m_pStr, text);
 }
 
 // --- reading -----------------------------------------------------------------------------------------------------
@@ -363,8 +373,8 @@ zel_UcString& zel_UcString::operator=(const char* text)
     if (!text || !prepareChange())
         return *this;
     const std::size_t bytes = std::strlen(text);
-    const std::u16string units = unitsOfNarrow(text, bytes);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfNarrow(text, bytes);
+    takeUnits(m_pStr, units);
     if (m_pStr.size() < bytes + 1)
         m_pStr.set_size(bytes + 1);
     return *this;
@@ -374,8 +384,8 @@ zel_UcString& zel_UcString::operator=(const wchar_t* text)
 {
     if (!text || !prepareChange())
         return *this;
-    const std::u16string units = unitsOfWide(text);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfWide(text);
+    takeUnits(m_pStr, units);
     return *this;
 }
 
@@ -383,8 +393,8 @@ zel_UcString& zel_UcString::operator=(char c)
 {
     if (!prepareChange())
         return *this;
-    const std::u16string units = unitsOfChar(c);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfChar(c);
+    takeUnits(m_pStr, units);
     return *this;
 }
 
@@ -392,8 +402,8 @@ zel_UcString& zel_UcString::operator=(wchar_t c)
 {
     if (!prepareChange())
         return *this;
-    const std::u16string units = unitsOfWchar(c);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfWchar(c);
+    takeUnits(m_pStr, units);
     return *this;
 }
 
@@ -401,8 +411,8 @@ zel_UcString& zel_UcString::operator=(int value)
 {
     if (!prepareChange())
         return *this;
-    const std::u16string units = unitsOfInt(value);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfInt(value);
+    takeUnits(m_pStr, units);
     return *this;
 }
 
@@ -410,8 +420,8 @@ zel_UcString& zel_UcString::operator=(double value)
 {
     if (!prepareChange())
         return *this;
-    const std::u16string units = unitsOfDouble(value);
-    setUnits(reinterpret_cast<const o_u2b*>(units.data()), units.size());
+    std::u16string units = unitsOfDouble(value);
+    takeUnits(m_pStr, units);
     return *this;
 }
 

@@ -238,6 +238,12 @@ TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
         EXPECT_EQ(r->text, c.text);
         EXPECT_EQ(r->readOnly, c.readOnly);
     }
+    // Names that only begin like the forms "P_woart.<name>" and
+    // "CadGraphic.<name>" answer nothing.
+    for (const wchar_t* name : {L"P_woart", L"P_woartDN", L"P_woart.", L"CadGraphic", L"CadDrawing", L"CadGraphicDN"}) {
+        SCOPED_TRACE(vc_String(name).asChar());
+        EXPECT_FALSE(read(pump, name).has_value());
+    }
     // The stored values: the article's first, never its view string.
     for (const auto& [name, expected] : {std::pair{"DN", "80"}, std::pair{"P_viewstring", "own"}}) {
         zel_Property* stored = pump->getStoredProperty(zel_String(name));
