@@ -838,12 +838,16 @@ TEST_F(ProjectServicesTest, ANewObjectGoesToTheLastMasterOfItsTypeAsTheListChang
     };
 
     ow_TypeMaster* pumps = fileAndCheck(project, "ZEL-PUMP", "first of its type: a new master");
-    fileAndCheck(project, "ZEL-PIPE", "another type: a new master");
+    ow_TypeMaster* pipes = fileAndCheck(project, "ZEL-PIPE", "another type: a new master");
     EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "again"), pumps);
 
+    // The list keeps its length: the pipes' master out, a second master of pumps in behind.
     ow_TypeMaster* later = newMaster("ZEL-PUMP");
+    project->removeTypeMaster(pipes);
     project->addTypeMaster(later);
-    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "a second master behind"), later);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "a second master in another's place"), later);
+    project->addTypeMaster(pipes);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "a master of another type behind"), later);
 
     project->removeTypeMaster(later);
     EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "the second master removed"), pumps);
