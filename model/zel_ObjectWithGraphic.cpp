@@ -119,15 +119,19 @@ zel_ObjectWithGraphic::~zel_ObjectWithGraphic() noexcept(false)
 void zel_ObjectWithGraphic::initCreationData()
 {
     pWOptions = 0;
+    // The names asked for every object made, made once.
+    static const zel_UcString kConnectionSetCounter("CONSETOBJNUM");
+    static const zel_UcString kCreationUser("P_creationuser");
+    static const zel_UcString kUpdateUser("P_updateuser");
     // A copy must not inherit the connection-set counter.
-    if (zel_Property* value = getProperty(zel_UcString("CONSETOBJNUM"))) {
+    if (zel_Property* value = getProperty(kConnectionSetCounter)) {
         value->setValue(L"0");
         setProperty(value, false);
         deleteProperty(value);
     }
     const vc_String user = vc_Environment::userName();
-    for (const char* name : {"P_creationuser", "P_updateuser"}) {
-        if (zel_Property* value = getProperty(zel_UcString(name))) {
+    for (const zel_UcString* name : {&kCreationUser, &kUpdateUser}) {
+        if (zel_Property* value = getProperty(*name)) {
             value->setValue(user.asWChar());
             setProperty(value, false);
             deleteProperty(value);

@@ -40,6 +40,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -439,6 +440,103 @@ bool zel_Project::typeMasterTakes(ow_TypeMaster* master, o_2b type, const vc_Str
     }
 }
 
+namespace {
+
+// Which of a project's type masters takes each type number, as the scan from the list's end finds it. Kept for the
+// list it was read from: it answers only while the project's list holds the same masters in the same places, so any
+// change of the list (a master added, removed or merged, a rollback, a refresh) makes it be read again. A master's
+// number never changes once it has one; a master without one yet (its type not numbered so far) might get one
+// later, so such a list is not kept and is scanned each time.
+struct TypeMasterIndex {
+    const void* project = nullptr;
+    std::vector<odb::Loid> loids;
+    std::unordered_map<o_2b, std::size_t> lastOfType;
+    bool read = false;    // loids is the list as last read
+    bool usable = false;  // and lastOfType answers for it
+
+    // Whether the list begins with the masters read (it may have more behind them: masters added since).
+    bool beginsList(const void* p, const PLinkVstr& links) const
+    {
+        return read && project == p && loids.size() <= links.size() &&
+               (loids.empty() || std::memcmp(loids.data(), links.loids(), loids.size() * sizeof(odb::Loid)) == 0);
+    }
+};
+
+thread_local TypeMasterIndex t_typeMasters;
+
+}  // namespace
+
+ow_TypeMaster* zel_Project::scanTypeMasters(o_2b type)
+{
+    // Type masters are not split by size or user in this program (split mode 0): one per type code.
+    const vc_String user;
+    ow_TypeMaster* taker = nullptr;
+    // The project's type masters in memory, found at once rather than one dereference each.
+    const ow_model::WalkList masters(pTypeMasters.links(), PClassObject<ow_TypeMaster>::Pointer());
+    for (std::size_t i = pTypeMasters.size(); i-- > 0 && !taker;) {
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
+            PObject* found = masters.at(i);
+            ow_TypeMaster* master = found ? static_cast<ow_TypeMaster*>(found) : pTypeMasters.relative(i);
+            if (typeMasterTakes(master, type, user, 0))
+                taker = master;
+        });
+    }
+    return taker;
+}
+
+void zel_Project::readTypeMasterIndex(std::size_t from)
+{
+    TypeMasterIndex& index = t_typeMasters;
+    index.usable = false;
+    index.read = true;
+    index.project = this;
+    const PLinkVstr& links = pTypeMasters.links();
+    if (from == 0)
+        index.lastOfType.clear();
+    index.loids.assign(links.loids(), links.loids() + links.size());
+    const ow_model::WalkList masters(links, PClassObject<ow_TypeMaster>::Pointer());
+    bool sound = true;
+    for (std::size_t i = from; i < index.loids.size() && sound; ++i) {
+        if (index.loids[i] == 0)
+            continue;  // an empty link: the scan passes it by as well
+        // A master that cannot be read now leaves the look-up unused: the scan then meets it and reports it.
+        try {
+            PObject* found = masters.at(i);
+            ow_TypeMaster* master = found ? static_cast<ow_TypeMaster*>(found) : pTypeMasters.relative(i);
+            const o_2b number = master ? master->typeNumber() : 0;
+            if (!master || (number == 0 && master->type().length() != 0))
+                sound = false;  // not there, or its number may come later
+            else
+                index.lastOfType[number] = i;  // a later place wins, as in the scan from the end
+        } catch (...) {
+            sound = false;
+        }
+    }
+    index.usable = sound;
+}
+
+ow_TypeMaster* zel_Project::typeMasterOf(o_2b type)
+{
+    const PLinkVstr& links = pTypeMasters.links();
+    if (!t_typeMasters.beginsList(this, links))
+        readTypeMasterIndex(0);
+    else if (t_typeMasters.loids.size() != links.size())  // masters added behind those read
+        readTypeMasterIndex(t_typeMasters.usable ? t_typeMasters.loids.size() : 0);
+    if (!t_typeMasters.usable)
+        return scanTypeMasters(type);
+    const auto place = t_typeMasters.lastOfType.find(type);
+    if (place == t_typeMasters.lastOfType.end())
+        return nullptr;
+    ow_TypeMaster* master = nullptr;
+    ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] { master = pTypeMasters.relative(place->second); });
+    if (master && master->typeNumber() == type)
+        return master;
+    // Not as it was read: read it again next time, and scan now.
+    t_typeMasters.read = false;
+    t_typeMasters.usable = false;
+    return scanTypeMasters(type);
+}
+
 void zel_Project::addWorldObject(zel_PropertyObject* object)
 {
     if (!object || !object->checkPersistent() || object->project() == this)
@@ -458,20 +556,8 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
         if (previous->is_instance_of(PClassObject<zel_Project>::Pointer()))
             static_cast<zel_Project*>(previous)->removeWorldObject(world);
     const o_2b type = world->typeNumber();
-    // Type masters are not split by size or user in this program: one per type code.
-    const int splitMode = 0;
     const vc_String user = vc_Environment::userName();
-    ow_TypeMaster* taker = nullptr;
-    // The project's type masters in memory, found at once rather than one dereference each per object made.
-    const ow_model::WalkList masters(pTypeMasters.links(), PClassObject<ow_TypeMaster>::Pointer());
-    for (std::size_t i = pTypeMasters.size(); i-- > 0 && !taker;) {
-        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
-            PObject* found = masters.at(i);
-            ow_TypeMaster* master = found ? static_cast<ow_TypeMaster*>(found) : pTypeMasters.relative(i);
-            if (typeMasterTakes(master, type, user, splitMode))
-                taker = master;
-        });
-    }
+    ow_TypeMaster* taker = typeMasterOf(type);
     if (!taker) {
         ow_model::DefaultDatabaseSwitch here(this);
         taker = new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(world->type());

@@ -261,6 +261,11 @@ private:
     void construct(zel_RootProject* root);
     // Whether the type master takes a new object of the type, for the user, by the split mode of type masters.
     bool typeMasterTakes(ow_TypeMaster* master, o_2b type, const vc_String& user, int splitMode);
+    // The master that takes new objects of this type number: the last in pTypeMasters whose number it is, or null.
+    ow_TypeMaster* typeMasterOf(o_2b type);
+    ow_TypeMaster* scanTypeMasters(o_2b type);
+    // Reads the numbers of the masters from place from on into the look-up typeMasterOf keeps.
+    void readTypeMasterIndex(std::size_t from);
     // Puts a project of a project database without structure major object under the database's root project
     // (with repair); true when there is one to put it under.
     bool attachToRootProject(bool repair);

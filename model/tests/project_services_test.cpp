@@ -5,6 +5,7 @@
 #include "project_test_support.h"
 
 #include "PClass.h"
+#include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
@@ -778,3 +779,107 @@ TEST_F(ProjectServicesTest, ConfigurationSetsByModuleSubTypeAndName)
 }
 
 }  // namespace
+
+// --- the type master a new world object is filed under ------------------------------------------------------------
+
+namespace {
+
+// The master the scan over the project's list finds for a type number: the last whose number it is.
+ow_TypeMaster* lastMasterOfNumber(zel_Project* owner, o_2b number)
+{
+    const std::vector<ow_TypeMaster*> masters = mastersOf(owner);
+    for (auto it = masters.rbegin(); it != masters.rend(); ++it)
+        if (*it && (*it)->typeNumber() == number)
+            return *it;
+    return nullptr;
+}
+
+ow_TypeMaster* masterHolding(zel_Project* owner, zel_PropertyObject* object)
+{
+    for (ow_TypeMaster* master : mastersOf(owner)) {
+        vc_Collection<zel_PropertyObject> objects;
+        master->collectWorldObjects(objects);
+        if (objects.indexOf(object) >= 0)
+            return master;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A new object goes to the last master of its type in the project's list, or to a new master of its type when
+// there is none, however the list changed since the last object was filed: masters added behind or in front,
+// removed, moved to the end, objects filed in another project in between, and a rollback that takes a master
+// made in the rolled-back work out of the list again.
+TEST_F(ProjectServicesTest, ANewObjectGoesToTheLastMasterOfItsTypeAsTheListChanges)
+{
+    auto fileAndCheck = [&](zel_Project* owner, const char* type, const char* step) -> ow_TypeMaster* {
+        SCOPED_TRACE(step);
+        const std::size_t before = mastersOf(owner).size();
+        zel_WorldObject* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
+        ow_TypeMaster* expected = lastMasterOfNumber(owner, made->typeNumber());
+        owner->addWorldObject(made);
+        ow_TypeMaster* holder = masterHolding(owner, made);
+        EXPECT_NE(holder, nullptr);
+        if (!holder)
+            return nullptr;
+        if (expected) {
+            EXPECT_EQ(holder, expected);
+            EXPECT_EQ(mastersOf(owner).size(), before);
+        } else {
+            EXPECT_EQ(mastersOf(owner).size(), before + 1);
+            EXPECT_EQ(mastersOf(owner).back(), holder);
+            EXPECT_STREQ(holder->type().asChar(), type);
+        }
+        return holder;
+    };
+    auto newMaster = [](const char* type) {
+        return new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(zel_String(type));
+    };
+
+    ow_TypeMaster* pumps = fileAndCheck(project, "ZEL-PUMP", "first of its type: a new master");
+    ow_TypeMaster* pipes = fileAndCheck(project, "ZEL-PIPE", "another type: a new master");
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "again"), pumps);
+
+    // The list keeps its length: the pipes' master out, a second master of pumps in behind.
+    ow_TypeMaster* later = newMaster("ZEL-PUMP");
+    project->removeTypeMaster(pipes);
+    project->addTypeMaster(later);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "a second master in another's place"), later);
+    project->addTypeMaster(pipes);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "a master of another type behind"), later);
+
+    project->removeTypeMaster(later);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "the second master removed"), pumps);
+
+    // Masters moved: the one at the end takes the object.
+    ow_TypeMaster* second = newMaster("ZEL-PUMP");
+    project->addTypeMaster(second);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "a second master behind again"), second);
+    project->removeTypeMaster(pumps);
+    project->addTypeMaster(pumps);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "the first master moved behind the second"), pumps);
+    project->removeTypeMaster(pumps);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "only the second left"), second);
+    project->addTypeMaster(pumps);
+
+    // Another project's list between two objects of this one.
+    zel_Project* other = newProject();
+    ow_TypeMaster* otherPumps = fileAndCheck(other, "ZEL-PUMP", "the other project's first");
+    EXPECT_NE(otherPumps, pumps);
+    EXPECT_EQ(fileAndCheck(project, "ZEL-PUMP", "back in this project"), pumps);
+
+    // A master made in work that is rolled back is no longer in the list: the next object of its type makes
+    // its own.
+    PLink kept(project);
+    db->commit();
+    ow_TypeMaster* valves = fileAndCheck(project, "ZEL-VALV", "a type without master, then rolled back");
+    ASSERT_NE(valves, nullptr);
+    dom->rollback();
+    project = static_cast<zel_Project*>(kept.get());
+    ASSERT_NE(project, nullptr);
+    for (ow_TypeMaster* master : mastersOf(project))
+        EXPECT_STRNE(master->type().asChar(), "ZEL-VALV");
+    fileAndCheck(project, "ZEL-VALV", "after the rollback");
+    fileAndCheck(project, "ZEL-PUMP", "a known type after the rollback");
+}
