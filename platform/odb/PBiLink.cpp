@@ -225,7 +225,7 @@ PBiLink& PBiLink::operator=(const PBiLink& other)
 {
     if (this != &other) {
         const Loid to = other.ulink.loid();
-        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        odb::EngineLock lock(odb::engineMutex());
         Cod* owner;
         uint32_t offset;
         if (!ownerOf(this, owner, offset))
@@ -244,7 +244,7 @@ PBiLink::~PBiLink() noexcept(false)
     const bool unwinding = std::uncaught_exceptions() > 0;
     bool missing = false;
     {
-        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        odb::EngineLock lock(odb::engineMutex());
         Session* s = Session::current();
         Cod* owner;
         uint32_t offset;
@@ -271,7 +271,7 @@ PBiLink::~PBiLink() noexcept(false)
 void PBiLink::set(const PObject* object)
 {
     const Loid to = loidOf(object);
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Cod* owner;
     uint32_t offset;
     if (!ownerOf(this, owner, offset)) {
@@ -317,7 +317,7 @@ PBiLinkVstr& PBiLinkVstr::operator=(const PBiLinkVstr& other)
 {
     if (this == &other)
         return *this;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     const PLinkVstr wanted = other.uvstr;
     Cod* owner;
     uint32_t offset;
@@ -340,7 +340,7 @@ PBiLinkVstr::~PBiLinkVstr() noexcept(false)
     const bool unwinding = std::uncaught_exceptions() > 0;
     Loid missing = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        odb::EngineLock lock(odb::engineMutex());
         Session* s = Session::current();
         Cod* owner;
         uint32_t offset;
@@ -372,7 +372,7 @@ void PBiLinkVstr::add(const PObject* object)
     const Loid to = loidOf(object);
     if (!to)
         return;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Cod* owner;
     uint32_t offset;
     if (!ownerOf(this, owner, offset)) {
@@ -386,7 +386,7 @@ void PBiLinkVstr::add(const PObject* object)
 bool PBiLinkVstr::remove(const PObject* object)
 {
     const Loid l = loidOf(object);
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     const long i = l ? uvstr.index_of(PLink::fromLoid(l)) : -1;
     if (i < 0)
         return false;
@@ -396,7 +396,7 @@ bool PBiLinkVstr::remove(const PObject* object)
 
 void PBiLinkVstr::shift_over_index(std::size_t i)
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Cod* owner;
     uint32_t offset;
     if (!ownerOf(this, owner, offset)) {
@@ -410,7 +410,7 @@ void PBiLinkVstr::shift_over_index(std::size_t i)
 
 void PBiLinkVstr::clear()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     for (std::size_t i = uvstr.size(); i-- > 0;)
         shift_over_index(i);
 }

@@ -18,12 +18,6 @@ struct o_attrlist {
 
 namespace odb {
 
-std::recursive_mutex& engineMutex()
-{
-    static std::recursive_mutex* m = new std::recursive_mutex;
-    return *m;
-}
-
 // What the descriptors report for the class being built.
 struct ClassBuild {
     o_attrlist alist;
@@ -38,7 +32,7 @@ struct ClassBuild {
 namespace {
 
 struct Registry {
-    std::recursive_mutex& mutex = engineMutex();
+    EngineMutex& mutex = engineMutex();
     std::vector<PClass*> order;
     std::unordered_map<std::string, PClass*> byName;
 };
@@ -239,7 +233,7 @@ const ClassInfo* tryClassInfo(PClass* cls)
     ClassInfo* info = cls->_v_info().load(std::memory_order_acquire);
     if (!info || info == &buildingMark()) {
         // Other threads wait here while one builds.
-        std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+        EngineLock lock(registry().mutex);
         info = cls->_v_info().load(std::memory_order_relaxed);
         if (!info) {
             cls->_v_info().store(&buildingMark(), std::memory_order_relaxed);
@@ -264,7 +258,7 @@ const ClassInfo& classInfo(PClass* cls)
 PClass* findClass(const std::string& name)
 {
     Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    EngineLock lock(r.mutex);
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second;
 }
@@ -272,7 +266,7 @@ PClass* findClass(const std::string& name)
 std::vector<PClass*> registeredClasses()
 {
     Registry& r = registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    EngineLock lock(r.mutex);
     return r.order;
 }
 
@@ -282,7 +276,7 @@ uint32_t classNumber(PClass* cls)
     const uint32_t n = slot.load(std::memory_order_acquire);
     if (n != 0)
         return n;
-    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+    EngineLock lock(registry().mutex);
     static uint32_t last = 0;
     if (slot.load(std::memory_order_relaxed) == 0)
         slot.store(++last, std::memory_order_release);
@@ -332,7 +326,7 @@ int inverseOffset(PClass* holder, PClass* linked, int offset)
         return -1;
     static std::unordered_map<RelKey, int, RelKeyHash> cache;
     static std::size_t cachedPairs = 0;
-    std::lock_guard<std::recursive_mutex> lock(registry().mutex);
+    EngineLock lock(registry().mutex);
     if (cachedPairs != tab->pairCount()) {
         cache.clear();
         cachedPairs = tab->pairCount();
@@ -484,7 +478,7 @@ PClassWakeup::PClassWakeup(PClass* cls) : m_cls(cls)
     if (!cls || !cls->name())
         return;
     odb::Registry& r = odb::registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    odb::EngineLock lock(r.mutex);
     if (r.byName.emplace(cls->name(), cls).second)
         r.order.push_back(cls);
 }
@@ -494,7 +488,7 @@ PClassWakeup::~PClassWakeup()
     if (!m_cls || !m_cls->name())
         return;
     odb::Registry& r = odb::registry();
-    std::lock_guard<std::recursive_mutex> lock(r.mutex);
+    odb::EngineLock lock(r.mutex);
     auto it = r.byName.find(m_cls->name());
     if (it == r.byName.end() || it->second != m_cls)
         return;
@@ -524,7 +518,7 @@ void BiLink_Rel_Tab::add_relation(PClass* a, PClass* b, int offsetA, int offsetB
 {
     // Registration runs before main, on one thread; lookups take the
     // registry's lock.
-    std::lock_guard<std::recursive_mutex> lock(odb::registry().mutex);
+    odb::EngineLock lock(odb::registry().mutex);
     if (m_count == m_capacity) {
         const std::size_t cap = m_capacity ? m_capacity * 2 : 32;
         auto* p = static_cast<Pair*>(std::realloc(m_pairs, cap * sizeof(Pair)));

@@ -21,7 +21,7 @@ PDOM* dom = nullptr;
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = odb::EngineLock;
 
 std::vector<Loid> loidsOf(const PLinkVstr& links)
 {

@@ -30,7 +30,7 @@ bool PLink::is_deleted() const
 {
     if (!m_loid)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     if (!s)
         return true;
@@ -49,7 +49,7 @@ bool PLink::is_pinned() const
 {
     if (!m_loid)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     const Cod* c = s ? s->find(m_loid) : nullptr;
     return c && c->obj && !c->isDeleted();
@@ -59,7 +59,7 @@ PObject* PLink::get() const
 {
     if (!m_loid)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     return Session::objectOf(Session::require().fault(m_loid));
 }
 
@@ -67,7 +67,7 @@ PObject* PLink::get_typed(PClass* cls) const
 {
     if (!m_loid)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     const Cod& c = Session::require().fault(m_loid);
     // The class is known from the descriptor: exact matches cost one compare,
     // subclasses one bit test.
@@ -86,7 +86,7 @@ PObject* PLink::as(PClass* cls) const
 {
     if (!m_loid)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     const Cod& c = Session::require().fault(m_loid);
     // The class comes from the descriptor found, not from the object again.
     if (!cls || !(c.cls == cls || odb::isSubclass(c.cls, cls)))
@@ -103,7 +103,7 @@ char* PLink::findremoteobj() const
 {
     if (!m_loid)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     odb::Database* db = s ? s->dbOf(m_loid) : nullptr;
     if (!db)
@@ -119,7 +119,7 @@ void PLink::releaseobj()
 {
     if (!m_loid)
         return;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     if (Cod* c = s ? s->find(m_loid) : nullptr)
         s->release(*c);
@@ -140,7 +140,7 @@ bool PLinkVstr::all_cached() const
     if (n == 0)
         return true;
     const odb::Loid* l = loids();
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     if (!s)
         return false;
@@ -169,7 +169,7 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
 {
     if (n == 0)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     if (!s) {
         std::fill(out, out + n, nullptr);

@@ -13,7 +13,7 @@ extern std::atomic<std::size_t> g_newBlockCount;
 
 void announceClass(PObject* object, PClass* cls)
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     if (Session* s = Session::current()) {
         s->announce(object, cls);
         return;
@@ -25,7 +25,7 @@ void announceClass(PObject* object, PClass* cls)
 
 bool isLiveObject(const void* p)
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     Session* s = Session::current();
     return s && s->isLive(p);
 }
@@ -72,7 +72,7 @@ void WalkMarks::renew() noexcept
     if (++g_markEpoch[m_slot] == 0) {
         // Every mark was handed out once: the old ones go before any is
         // given again.
-        std::lock_guard<std::recursive_mutex> lock(engineMutex());
+        EngineLock lock(engineMutex());
         if (Session* s = Session::current())
             s->forEachCod([&](Cod* c) { c->mark[m_slot] = 0; });
         g_markEpoch[m_slot] = 1;
@@ -111,7 +111,7 @@ uintptr_t classifyHeader(const PObject* p)
 {
     if (odb::g_newBlockCount.load(std::memory_order_relaxed) == 0)
         return 0;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();
     return s ? s->classify(p) : 0;
 }
@@ -140,7 +140,7 @@ void* PObject::operator new(std::size_t size, PClass* cls)
 {
     if (!cls)
         return odb::allocateBlock(size, odb::kBlockTransient);
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     return Session::require().allocateNew(size, cls);
 }
 
@@ -161,7 +161,7 @@ void PObject::operator delete(void* p)
     if (h->flags & odb::kBlockPersistent) {
         // The session's memory: the object's descriptor keeps its block (a
         // tombstone) until the commit or rollback erases it.
-        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        odb::EngineLock lock(odb::engineMutex());
         Session* s = Session::current();
         odb::Cod* cod = odb::blockCod(h);
         if (s && cod->obj == p)
@@ -178,7 +178,7 @@ void PObject::operator delete(void* p, PClass* cls)
     if (odb::blockOf(p)->flags & odb::kBlockPersistent) {
         // The constructor of a new persistent object threw: its descriptor
         // and block go.
-        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        odb::EngineLock lock(odb::engineMutex());
         if (Session* s = Session::current())
             s->abandonNew(p);
         return;
@@ -196,7 +196,7 @@ void PObject::operator delete(void* p, _V_ACT*)
 
 void PObject::dirty()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Cod* cod = Session::codOf(this);
     Session* s = Session::current();
     if (cod && s)
@@ -205,14 +205,14 @@ void PObject::dirty()
 
 o_bool PObject::is_dirty() const
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     const Cod* cod = Session::codOf(this);
     return cod && (cod->state & (odb::kCodNew | odb::kCodDirty | odb::kCodDeleted)) ? 1 : 0;
 }
 
 o_bool PObject::is_pinned() const
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     const Cod* cod = Session::codOf(this);
     return cod && cod->obj && !cod->isDeleted() ? 1 : 0;
 }
@@ -224,7 +224,7 @@ o_bool PObject::is_persistent() const
 
 void PObject::deleteobj()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     Cod* cod = ownCod(this);
     if (!cod)
         throw PError(PError::BadArgument, "deleteobj: not a persistent object");
@@ -243,7 +243,7 @@ PClass* PObject::whatSlot() const
     if (odb::headerIsCod(h))
         return odb::headerCod(h)->cls;
     if (odb::headerIsEmbedded(h)) {
-        std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+        odb::EngineLock lock(odb::engineMutex());
         const Cod* owner = Session::codOf(this);
         if (!owner || !owner->obj)
             return nullptr;

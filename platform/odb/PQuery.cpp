@@ -113,7 +113,7 @@ PPredicate operator!(const PPredicate& a)
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = odb::EngineLock;
 
 // The named database; null or "" is the session's default database.
 odb::Database& databaseFor(odb::Session& s, o_dbname db)

@@ -27,7 +27,7 @@ VSession::VSession(o_dbname db, const char* productName, o_4b, o_terminate_sette
 
 void VSession::begin(o_dbname db)
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     if (g_vsession)
         throw PError(PError::NotSupported, "a database session is open already");
     odb::Session& s = odb::Session::begin(m_name, m_product, m_options);
@@ -43,7 +43,7 @@ void VSession::begin(o_dbname db)
 
 VSession::~VSession()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     if (g_vsession != this)
         return;
     odb::Session::end();
@@ -52,31 +52,31 @@ VSession::~VSession()
 
 void VSession::commit()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session::require().commit(true);
 }
 
 void VSession::checkpointcommit()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session::require().commit(false);
 }
 
 void VSession::rollback()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session::require().rollback();
 }
 
 void VSession::set_default_lock(o_lockmode mode)
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session::require().setDefaultLock(mode);
 }
 
 VSession* VSession::set_session(const char* name, o_4b)
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     t_joined = nullptr;
     if (!name || !g_vsession)
         return nullptr;
@@ -87,12 +87,12 @@ VSession* VSession::set_session(const char* name, o_4b)
 
 bool VSession::joined()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     return t_joined && t_joined == g_vsession;
 }
 
 VSession* VSession::current()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     return g_vsession;
 }

@@ -18,7 +18,7 @@ thread_local bool t_dirtyOnly = false;
 
 void o_resetcoditer(o_4b category)
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session* s = odb::Session::current();
     t_dirtyOnly = category == O_CODITER_DIRTY;
     t_iter = s ? s->cachedLoids(t_dirtyOnly) : std::vector<odb::Loid>();
@@ -27,7 +27,7 @@ void o_resetcoditer(o_4b category)
 
 o_object o_nextcod()
 {
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session* s = odb::Session::current();
     while (s && t_pos < t_iter.size()) {
         odb::Cod* c = s->find(t_iter[t_pos++]);
@@ -42,7 +42,7 @@ o_err o_getclientconnectinfo(o_dbname db, o_vstr* info, o_4b)
     if (!info)
         return PError::BadArgument;
     *info = nullptr;
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     odb::Session* s = odb::Session::current();
     if (!s || !db || !s->connected(db))
         return 0;
@@ -68,7 +68,7 @@ o_err o_getclassinfo(const char* className, o_dbname db, o_4b options, o_classin
     if (!className || !db || !info)
         return PError::BadArgument;
     *info = o_classinfo{};
-    std::lock_guard<std::recursive_mutex> lock(odb::engineMutex());
+    odb::EngineLock lock(odb::engineMutex());
     try {
         odb::Session* s = odb::Session::current();
         odb::Database* d = s ? s->findDb(db) : nullptr;

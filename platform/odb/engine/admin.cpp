@@ -31,7 +31,7 @@ namespace odb {
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = odb::EngineLock;
 
 constexpr const char* kStateKey = "adm_state";
 constexpr const char* kStateMade = "made";

@@ -5,6 +5,7 @@
 // signature the databases keep.
 
 #include "PClass.h"
+#include "engine/engine_mutex.h"
 #include "odb_types.h"
 
 #include <cstdint>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace odb {
-
-// The one lock of the engine: the class registry and the session.
-std::recursive_mutex& engineMutex();
 
 // How an attribute is stored.
 enum class AttrKind : uint8_t {

@@ -35,7 +35,7 @@ bool isPlainName(const std::string& s)
 
 std::string schemaText()
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     std::string out = std::string(kSchemaHeader) + "\n";
     for (PClass* cls : registeredClasses()) {
         const ClassInfo* info = tryClassInfo(cls);

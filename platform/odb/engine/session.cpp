@@ -127,27 +127,27 @@ void freeBlock(void* p) noexcept
 
 void Session::setDbPath(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     g_dbPath = path;
     g_dbPathSet = true;
 }
 
 std::string Session::dbPath()
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     return g_dbPathSet ? g_dbPath : envOr("VERSANT_DB", "");
 }
 
 void Session::setDbidPath(const std::string& path)
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     g_dbidPath = path;
     g_dbidPathSet = true;
 }
 
 std::string Session::dbidPath()
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     return g_dbidPathSet ? g_dbidPath : envOr("VERSANT_DBID", dbPath());
 }
 
@@ -165,7 +165,7 @@ Session& Session::require()
 
 Session& Session::begin(const std::string& name, const std::string& product, int options)
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     if (g_session)
         throw PError(PError::NotSupported, "a database session is open already");
     g_session = new Session(name, product, options);
@@ -174,7 +174,7 @@ Session& Session::begin(const std::string& name, const std::string& product, int
 
 void Session::end() noexcept
 {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex());
+    EngineLock lock(engineMutex());
     delete g_session;
     g_session = nullptr;
 }

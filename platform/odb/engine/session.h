@@ -28,8 +28,6 @@ class PObject;
 
 namespace odb {
 
-std::recursive_mutex& engineMutex();
-
 // A connected database.
 struct Database {
     std::string name;  // the base name (without "@node")
