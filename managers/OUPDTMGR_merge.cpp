@@ -112,6 +112,25 @@ static int compareLinkActions(const LinkEntry& a, const LinkEntry& b)
 
 namespace {
 
+// A property name's hash from its length and a few of its characters: the
+// names of one merge are few and differ early or late ("P_viewstring",
+// "P_DESCRIPTION" ...), while the changes are many, and hashing every
+// character of every change's name was most of the ranking's time. Equal
+// hashes are told apart by comparing the texts, as before.
+struct NameHash {
+    std::size_t operator()(std::wstring_view name) const noexcept
+    {
+        const std::size_t n = name.size();
+        if (n == 0)
+            return 0;
+        std::size_t h = n * 0x9E3779B97F4A7C15ull;
+        for (std::size_t i : {std::size_t(0), std::size_t(1), n / 2, n - 2, n - 1})
+            if (i < n)
+                h = (h ^ std::size_t(name[i])) * 0x100000001B3ull;
+        return h ^ (h >> 29);
+    }
+};
+
 // Gives each change the rank of its property name in the exact order of the
 // texts, so that the sort compares numbers: a merge holds many changes and
 // few distinct names.
@@ -120,19 +139,31 @@ void rankPropertyNames(std::vector<QueuedEntry>& items)
     const auto nameOf = [](const QueuedEntry& entry) -> const vc_String& {
         return static_cast<const vc_ChangeAction*>(entry.record)->propertyName();
     };
+    // One look-up per change: each name first gets the number of its first
+    // sight, then the numbers are turned into ranks in the texts' order.
     // The views point into the records, which outlive the merge's ranking.
-    std::unordered_map<std::wstring_view, uint32_t> ranks;
+    std::unordered_map<std::wstring_view, uint32_t, NameHash> seen;
     std::vector<const vc_String*> names;
-    for (const QueuedEntry& entry : items)
-        if (entry.kind == kChange && ranks.try_emplace(nameOf(entry).wstr(), 0).second)
-            names.push_back(&nameOf(entry));
-    std::sort(names.begin(), names.end(),
-              [](const vc_String* a, const vc_String* b) { return a->compare(*b, 1) < 0; });
-    for (uint32_t i = 0; i < names.size(); ++i)
-        ranks[names[i]->wstr()] = i;
+    for (QueuedEntry& entry : items) {
+        if (entry.kind != kChange)
+            continue;
+        const vc_String& name = nameOf(entry);
+        const auto [it, inserted] = seen.try_emplace(name.wstr(), uint32_t(names.size()));
+        if (inserted)
+            names.push_back(&name);
+        entry.nameRank = it->second;
+    }
+    std::vector<uint32_t> order(names.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return names[a]->compare(*names[b], 1) < 0; });
+    std::vector<uint32_t> rankOf(names.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        rankOf[order[i]] = i;
     for (QueuedEntry& entry : items)
         if (entry.kind == kChange)
-            entry.nameRank = ranks.find(nameOf(entry).wstr())->second;
+            entry.nameRank = rankOf[entry.nameRank];
 }
 
 // The order the shell sort gives, found in n log n: when no two entries
