@@ -11,6 +11,8 @@ QBRDatabaseMgr::~QBRDatabaseMgr()
 
 ow_Database* QBRDatabaseMgr::getDatabase()
 {
+    if (ow_Database* ready = m_ready.load(std::memory_order_acquire))
+        return ready;
     // Threads attached to the session may ask at the same time as the first
     // request of the user-interface thread. Recursive: naming the product
     // assigns a persistent string, which asks for the database object.
@@ -19,6 +21,7 @@ ow_Database* QBRDatabaseMgr::getDatabase()
     if (!m_database) {
         m_database = new ow_Database();
         m_database->setProductName();
+        m_ready.store(m_database, std::memory_order_release);
     }
     return m_database;
 }

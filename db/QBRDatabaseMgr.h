@@ -2,6 +2,8 @@
 // The database manager: the one entry through which every layer reaches the
 // object database. It owns the one database object of the process.
 
+#include <atomic>
+
 class ow_Database;
 
 class QBRDatabaseMgr {
@@ -15,7 +17,11 @@ public:
     virtual ow_Database* getDatabase();
 
 private:
-    ow_Database* m_database = nullptr;
+    ow_Database* m_database = nullptr;  // set under the creation lock
+    // The database object once it is whole: the model asks for it some
+    // hundred times per object it makes, and after the first call the answer
+    // needs no lock.
+    std::atomic<ow_Database*> m_ready{nullptr};
 };
 
 // The database manager of the process, made on the first call; never null.

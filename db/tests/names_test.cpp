@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace dbtest;
 
 namespace {
@@ -143,6 +147,35 @@ TEST_F(NamesTest, TheManagerHandsOutOneDatabaseObjectNamedVoskare)
     EXPECT_EQ(getDatabaseMgr()->getDatabase(), getDatabaseMgr()->getDatabase());
     EXPECT_EQ(getDatabaseMgr(), getDatabaseMgr());
     EXPECT_STREQ(db->productName().asChar(), "VOSKARE");
+}
+
+}  // namespace
+
+namespace {
+
+// The first call makes the database object; threads asking at the same time
+// all get that one object, and so does every later call.
+TEST_F(NamesTest, ThreadsAskingAFreshManagerAtOnceGetOneDatabaseObject)
+{
+    QBRDatabaseMgr manager;
+    constexpr int kThreads = 6;
+    std::atomic<int> arrived{0};
+    std::vector<ow_Database*> got(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ++arrived;
+            while (arrived < kThreads)
+                std::this_thread::yield();
+            got[std::size_t(t)] = manager.getDatabase();
+        });
+    for (auto& th : threads)
+        th.join();
+    ASSERT_NE(got[0], nullptr);
+    for (ow_Database* database : got)
+        EXPECT_EQ(database, got[0]);
+    EXPECT_EQ(manager.getDatabase(), got[0]);
+    EXPECT_NE(got[0], getDatabaseMgr()->getDatabase());
 }
 
 }  // namespace
