@@ -205,6 +205,8 @@ Session::~Session()
         db->index.clear();
     g_newBlockCount.fetch_sub(m_newBlocks.size());
     m_newBlocks.clear();
+    m_newLow = UINTPTR_MAX;
+    m_newHigh = 0;
 }
 
 // --- descriptors --------------------------------------------------------------------------
@@ -244,6 +246,10 @@ void Session::dropNewBlock(Cod& cod) noexcept
     if (it != m_newBlocks.end() && it->second == &cod) {
         m_newBlocks.erase(it);
         g_newBlockCount.fetch_sub(1);
+        if (m_newBlocks.empty()) {
+            m_newLow = UINTPTR_MAX;
+            m_newHigh = 0;
+        }
     }
 }
 
@@ -496,6 +502,9 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
     insertCod(cod);
     m_newBlocks.emplace(reinterpret_cast<uintptr_t>(mem), cod);
     g_newBlockCount.fetch_add(1);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mem);
+    m_newLow = std::min(m_newLow, start);
+    m_newHigh = std::max(m_newHigh, start + blockOf(mem)->size);
     m_touched.push_back(loid);
     // Nobody else can know the object before it is stored: the write lock
     // needs no row until then (see commitDatabase).
@@ -520,6 +529,8 @@ uintptr_t Session::classify(const PObject* p)
     if (m_newBlocks.empty())
         return 0;
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (a < m_newLow || a >= m_newHigh)
+        return 0;
     auto it = m_newBlocks.upper_bound(a);
     if (it == m_newBlocks.begin())
         return 0;

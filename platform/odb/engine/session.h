@@ -315,6 +315,12 @@ private:
     mutable Database* m_lastDb = nullptr;  // the database of the last look-up
     std::vector<uint32_t> m_pobjOffsets;   // distinct offsets of own PObject parts
     std::map<uintptr_t, Cod*> m_newBlocks; // new objects' memory, for construction
+    // The span of addresses the blocks of m_newBlocks lie in (a bound, not
+    // narrowed as blocks go; reset when none is left). Every PObject made
+    // anywhere is classified, most of them temporaries on the stack or the
+    // heap, far from any new object: those need no look-up in the map.
+    uintptr_t m_newLow = UINTPTR_MAX;
+    uintptr_t m_newHigh = 0;
     std::vector<Loid> m_touched;           // new, changed or deleted
     std::unordered_map<Loid, Loid> m_forward;  // migrated new objects
     std::unordered_map<Loid, Loid> m_placed;   // touched objects' anchors (place)
