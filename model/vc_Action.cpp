@@ -29,6 +29,35 @@ int vc_ActionTime::compare(const vc_ActionTime& other) const
 
 namespace {
 
+// The zone and daylight-saving flag of one second, as localtime_r gives
+// them. Every notice record takes a time stamp, a filing makes some twenty,
+// and the conversion to local time was most of the stamp's cost; within one
+// second the answer cannot change (the rules switch on whole seconds), so
+// each thread asks once per second. A zone changed by tzset() inside the
+// process shows from the next second on.
+struct ZoneOfSecond {
+    int64_t second = INT64_MIN;
+    bool known = false;
+    int16_t dstflag = 0;
+    int16_t timezone = 0;
+};
+
+const ZoneOfSecond& zoneOf(int64_t second)
+{
+    static thread_local ZoneOfSecond t_zone;
+    if (t_zone.second != second) {
+        const std::time_t seconds = static_cast<std::time_t>(second);
+        std::tm local{};
+        t_zone.known = ::localtime_r(&seconds, &local) != nullptr;
+        if (t_zone.known) {
+            t_zone.dstflag = static_cast<int16_t>(local.tm_isdst > 0 ? 1 : 0);
+            t_zone.timezone = static_cast<int16_t>(-(local.tm_gmtoff / 60) + (local.tm_isdst > 0 ? 60 : 0));
+        }
+        t_zone.second = second;
+    }
+    return t_zone;
+}
+
 vc_ActionTime systemTime()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -36,11 +65,10 @@ vc_ActionTime systemTime()
     vc_ActionTime stamp;
     stamp.time = ms / 1000;
     stamp.millitm = static_cast<uint16_t>(ms % 1000);
-    const std::time_t seconds = static_cast<std::time_t>(stamp.time);
-    std::tm local{};
-    if (::localtime_r(&seconds, &local)) {
-        stamp.dstflag = static_cast<int16_t>(local.tm_isdst > 0 ? 1 : 0);
-        stamp.timezone = static_cast<int16_t>(-(local.tm_gmtoff / 60) + (local.tm_isdst > 0 ? 60 : 0));
+    const ZoneOfSecond& zone = zoneOf(stamp.time);
+    if (zone.known) {
+        stamp.dstflag = zone.dstflag;
+        stamp.timezone = zone.timezone;
     }
     return stamp;
 }

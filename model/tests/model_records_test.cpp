@@ -20,6 +20,7 @@
 #include "ow_TypeMaster.h"
 #include "owu_Constructor.h"
 #include "tmp_ActionObject.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ListProperty.h"
@@ -37,6 +38,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
 
 #include <algorithm>
 #include <cstring>
@@ -425,3 +431,44 @@ TEST(GlobalElementsUnits, CalculationUnitsAreKeysWithCase)
 }
 
 }  // namespace
+
+// A notice's time stamp carries the zone and daylight-saving flag of its own
+// second, in whatever zone the process runs, on threads that stamped nothing
+// before as on threads that stamped many.
+TEST(ActionTimeStampTest, StampsCarryTheZoneOfTheirSecond)
+{
+    struct Case {
+        const char* zone;
+        int minutesWest;  // -1: as the C library tells for the stamp's second
+    };
+    const Case cases[] = {{"UTC0", 0}, {"EST5", 300}, {"XYZ-5:30", -330}, {"CET-1CEST,M3.5.0,M10.5.0/3", -1}};
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    vc_ActionClock::setSource(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        std::thread([&] {
+            for (int i = 0; i < 2000; ++i) {
+                const vc_ActionTime stamp = vc_ActionClock::now();
+                int16_t dst = 0;
+                int16_t west = int16_t(c.minutesWest);
+                if (c.minutesWest == -1) {
+                    const std::time_t t = static_cast<std::time_t>(stamp.time);
+                    std::tm local{};
+                    ASSERT_NE(::localtime_r(&t, &local), nullptr);
+                    dst = local.tm_isdst > 0 ? 1 : 0;
+                    west = int16_t(-(local.tm_gmtoff / 60) + (dst ? 60 : 0));
+                }
+                ASSERT_EQ(stamp.dstflag, dst) << i;
+                ASSERT_EQ(stamp.timezone, west) << i;
+            }
+        }).join();
+    }
+    if (before)
+        ::setenv("TZ", kept.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
