@@ -64,6 +64,7 @@ public:
     void connect(const ConnectionNames& names) override;
     void disconnect() noexcept override;
     void acquire(const Loid* loids, std::size_t n, int mode) override;
+    void acquireMade(const Loid* loids, std::size_t n) override;
     void lower(const Loid* loids, std::size_t n, int mode) override;
     void lowerAll(int mode, const std::vector<Loid>& keep) override;
     void activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections) override;
@@ -431,6 +432,28 @@ void SqliteLockTable::acquire(const Loid* loids, std::size_t n, int mode)
         sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loids[i]));
         sqlite3_bind_int64(up.get(), 2, m_id);
         sqlite3_bind_int(up.get(), 3, mode);
+        const int rc = sqlite3_step(up.get());
+        if (rc != SQLITE_DONE)
+            fail("cannot write its lock table", rc);
+    }
+    t.commit();
+    m_mayHold = true;
+}
+
+void SqliteLockTable::acquireMade(const Loid* loids, std::size_t n)
+{
+    if (n == 0)
+        return;
+    if (m_id == 0)
+        throw PError(PError::NotConnected, "database \"" + m_dbName + "\": no connection holds its locks");
+    // The probe for other holders was half of each row's cost; a lock row of
+    // ours from an earlier attempt whose objects were not stored is kept.
+    Transaction t(*this);
+    for (std::size_t i = 0; i < n; ++i) {
+        Use up(m_upsert);
+        sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loids[i]));
+        sqlite3_bind_int64(up.get(), 2, m_id);
+        sqlite3_bind_int(up.get(), 3, WLOCK);
         const int rc = sqlite3_step(up.get());
         if (rc != SQLITE_DONE)
             fail("cannot write its lock table", rc);

@@ -79,6 +79,12 @@ public:
     // mode (the text names the holder), LockTimeout when the tables stay
     // busy, CommitFailed for other failures.
     virtual void acquire(const Loid* loids, std::size_t n, int mode) = 0;
+    // Write locks on objects this session made, about to be stored with
+    // their locks kept: their numbers were reserved by this session and no
+    // other knows them, so no other connection can hold a lock on them and
+    // the rows are written without looking for one. Back ends without a
+    // cheaper way take them as acquire does.
+    virtual void acquireMade(const Loid* loids, std::size_t n) { acquire(loids, n, WLOCK); }
     // Lowers our locks of the LOIDs to mode (0 removes them).
     virtual void lower(const Loid* loids, std::size_t n, int mode) = 0;
     // Lowers every lock of ours to mode, except those of the LOIDs in keep.

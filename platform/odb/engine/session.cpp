@@ -945,7 +945,7 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
             if (c->isNew() && !c->isDeleted() && c->lock > NOLOCK)
                 fresh.push_back(c->loid);
         if (!fresh.empty())
-            db.locks->acquire(fresh.data(), fresh.size(), WLOCK);
+            db.locks->acquireMade(fresh.data(), fresh.size());
     }
     try {
         Store::Write w = db.store->beginWrite();
