@@ -1123,9 +1123,12 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
             guessed.push_back(pos);
     }
     if (!guessed.empty()) {
-        // Positions of several clusters interleave in number order.
-        if (!std::is_sorted(guessed.begin(), guessed.end()))
+        // Positions of several clusters interleave in number order (and a
+        // LOID asked twice out of order is read once).
+        if (!std::is_sorted(guessed.begin(), guessed.end())) {
             std::sort(guessed.begin(), guessed.end());
+            guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
+        }
         std::vector<char> found(guessed.size(), 0);
         readPositions(guessed.data(), guessed.size(), sink, found.data());
         const size_t known = rest.size();
