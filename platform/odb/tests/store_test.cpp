@@ -1114,13 +1114,17 @@ TEST_P(StoreTest, AGroupReadFindsEveryObjectWhereverItLies)
 
     struct Case {
         const char* what;
-        std::vector<Loid> loids;  // sorted, as a group read asks
+        std::vector<Loid> loids;  // sorted, as a group read asks (but one)
     };
     std::vector<Case> cases = {{"every number and some never stored", {}},
                                {"scattered", {}},
                                {"a run with repeats and another database's object", {}},
                                {"one", {loid(150)}},
                                {"one near the others and one far away", {loid(1), loid(far)}}};
+    // Out of order, objects of two anchors, one asked twice: the file sorts what it guesses itself and still
+    // reads each once (the interface asks for sorted LOIDs; the server takes them as given).
+    if (!onServer())
+        cases.push_back({"one asked twice out of order", {loid(7), loid(45), loid(7)}});
     for (uint64_t n = 1; n <= 400; ++n)
         cases[0].loids.push_back(loid(n));
     cases[0].loids.push_back(loid(far));
@@ -1136,9 +1140,9 @@ TEST_P(StoreTest, AGroupReadFindsEveryObjectWhereverItLies)
             from.readMany(c.loids.data(), c.loids.size(), collect(rows));
             std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
             std::vector<Row> expected;
-            for (Loid l : c.loids) {
+            for (Loid l : std::set<Loid>(c.loids.begin(), c.loids.end())) {
                 const auto it = loidDbid(l) == kDbid ? stored.find(loidNumber(l)) : stored.end();
-                if (it != stored.end() && (expected.empty() || expected.back().loid != l))
+                if (it != stored.end())
                     expected.push_back({l, int32_t(10 + it->first % 3), it->second});
             }
             EXPECT_EQ(rows, expected);
