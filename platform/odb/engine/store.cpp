@@ -1073,6 +1073,8 @@ namespace {
 // for it, so that a project made interleaved with others (its LOIDs a few
 // apart) still finds its positions by scans.
 constexpr uint64_t kRowRunGap = 4;
+// Guesses of where objects lie tried first, on a large group read.
+constexpr size_t kGuessSample = 64;
 constexpr uint64_t kIndexRunGap = 32;
 constexpr size_t kMinRun = 32;
 
@@ -1130,7 +1132,43 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
             guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
         }
         std::vector<char> found(guessed.size(), 0);
-        readPositions(guessed.data(), guessed.size(), sink, found.data());
+        // Many guesses are tried on a sample first: when most of it misses
+        // (the objects moved since, or objects of several clusters share
+        // their numbers' neighbourhoods), the rest goes through the index
+        // instead of paying a probe for each.
+        std::vector<char> tried(guessed.size(), 1);
+        if (guessed.size() > 2 * kGuessSample) {
+            std::vector<int64_t> sample;
+            std::vector<size_t> at;
+            for (size_t k = 0; k < kGuessSample; ++k)
+                at.push_back(k * guessed.size() / kGuessSample);
+            for (size_t k : at)
+                sample.push_back(guessed[k]);
+            std::vector<char> hit(sample.size(), 0);
+            readPositions(sample.data(), sample.size(), sink, hit.data());
+            size_t hits = 0;
+            std::vector<int64_t> others;
+            others.reserve(guessed.size() - sample.size());
+            for (size_t k = 0, next = 0; k < guessed.size(); ++k) {
+                if (next < at.size() && at[next] == k) {
+                    found[k] = hit[next];
+                    hits += size_t(hit[next]);
+                    ++next;
+                } else {
+                    tried[k] = 0;
+                    others.push_back(guessed[k]);
+                }
+            }
+            if (2 * hits >= sample.size()) {
+                std::vector<char> more(others.size(), 0);
+                readPositions(others.data(), others.size(), sink, more.data());
+                for (size_t k = 0, o = 0; k < guessed.size(); ++k)
+                    if (!tried[k])
+                        found[k] = more[o++];
+            }
+        } else {
+            readPositions(guessed.data(), guessed.size(), sink, found.data());
+        }
         const size_t known = rest.size();
         for (size_t k = 0; k < guessed.size(); ++k)
             if (!found[k])

@@ -152,7 +152,9 @@ public:
     // Reports every given LOID that exists (pass them sorted ascending), each
     // once (an immediate repeat of a LOID is reported once), in an order that
     // follows the file as far as the back end knows where the objects lie
-    // (callers that need LOID order sort). All rows come from one snapshot.
+    // (callers that need LOID order sort; the file reads where it expects
+    // objects first, each pass in stored order). All rows come from one
+    // snapshot.
     virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
     // Every row of the given classes, in the order they are stored in, from
     // one snapshot. A row

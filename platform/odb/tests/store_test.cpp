@@ -781,8 +781,11 @@ TEST_P(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
         for (std::size_t i = 0; i < c.asked.size(); ++i)
             if (have.count(c.asked[i]) && (i == 0 || c.asked[i - 1] != c.asked[i]))
                 expected.push_back(row(c.asked[i], int32_t(c.asked[i] % 5)));
+        // Each once; the order is the file's only as far as the store knows
+        // where the rows lie (guesses, checked on a sample first, come first).
         std::vector<Row> rows;
         store->readMany(asked.data(), asked.size(), collect(rows));
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
         EXPECT_EQ(rows, expected);
     }
 }
@@ -1167,6 +1170,12 @@ TEST_P(StoreTest, AGroupReadFindsEveryObjectWhereverItLies)
     write(*other, moved, gone, "moved ");
     check(*store, "moved by another connection");
     check(*other, "by the connection that moved them");
+    // Everything moves: what the first connection learned now misleads every guess.
+    std::vector<std::pair<uint64_t, int>> all;
+    for (const auto& [n, text] : stored)
+        all.push_back({n, n % 2 ? 3 : 0});
+    write(*other, all, {}, "all moved ");
+    check(*store, "all moved by another connection");
     if (!onServer())
         store->checkIntegrity();
 }
