@@ -109,10 +109,22 @@ private:
     void positionsOf(const Loid* loids, size_t n, std::vector<int64_t>& out);
     void positionsInRun(const Loid* loids, size_t n, std::vector<int64_t>& out);
     // The rows at the given positions (sorted), in that order: look-ups of
-    // each, and one range scan of a run of positions close together.
-    void readPositions(const int64_t* positions, size_t n, const RowSink& sink);
-    void lookupMany(const int64_t* positions, size_t n, const RowSink& sink);
-    void scanRun(const int64_t* positions, size_t n, const RowSink& sink);
+    // each, and one range scan of a run of positions close together. With
+    // found (one flag per position), the positions that hold a row are
+    // flagged. Every row read teaches the cluster guesses below.
+    void readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found = nullptr);
+    void lookupMany(const int64_t* positions, size_t n, const RowSink& sink, char* found);
+    void scanRun(const int64_t* positions, size_t n, const RowSink& sink, char* found);
+    // The LOID of the row at pos, checked against the object number the
+    // position holds (CorruptDatabase when they differ).
+    Loid rowLoidAt(sqlite3_stmt* st, int column, int64_t pos) const;
+    // Where an object most likely is: the position in the cluster where the
+    // last object of a nearby number was read or written, else in the
+    // cluster of the last row seen; -1 when no row was seen. Only a guess: a row found there is the object's (a
+    // position holds its object number), one not found is looked up in the
+    // LOID index.
+    int64_t guessedPosition(Loid loid) const;
+    void noteCluster(int64_t pos);
     // Every row a statement of (LOID, class, data) gives, to the sink.
     void sinkRows(sqlite3_stmt* st, const RowSink& sink);
     // Where a written object goes: the cluster of near (0: none) above its number.
@@ -133,6 +145,14 @@ private:
     // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared
     // when a write rolls back, which may take new numbers with it.
     std::unordered_map<Loid, int64_t> m_clusters;
+    // The cluster guesses: per block of 2^kHintShift object numbers, the
+    // cluster of the last row seen there (-1: none). Numbers from
+    // kHintLimit on are not remembered (a damaged numbering must not make
+    // the table large).
+    static constexpr int kHintShift = 6;
+    static constexpr uint64_t kHintLimit = uint64_t(1) << 26;
+    std::vector<int16_t> m_clusterHints;
+    int64_t m_lastCluster = -1;  // of the last row seen, the guess for numbers not seen near
 };
 
 }  // namespace odb

@@ -770,7 +770,7 @@ void SqliteStore::prepareAll()
     prepare(m_commit, "COMMIT");
     prepare(m_rollback, "ROLLBACK");
     prepare(m_read, "SELECT cls, data FROM obj WHERE loid=?1");
-    prepare(m_lookup, "SELECT o.loid, o.cls, o.data FROM odb_loids(?1, ?2) AS a CROSS JOIN obj AS o "
+    prepare(m_lookup, "SELECT o.pos, o.loid, o.cls, o.data FROM odb_loids(?1, ?2) AS a CROSS JOIN obj AS o "
                       "ON o.pos = a.value");
     prepare(m_posOf, "SELECT o.pos FROM odb_loids(?1, ?2) AS a CROSS JOIN obj AS o ON o.loid = a.value");
     prepare(m_posRange, "SELECT loid, pos FROM obj WHERE loid BETWEEN ?1 AND ?2 ORDER BY loid");
@@ -1073,6 +1073,8 @@ namespace {
 // for it, so that a project made interleaved with others (its LOIDs a few
 // apart) still finds its positions by scans.
 constexpr uint64_t kRowRunGap = 4;
+// Guesses of where objects lie tried first, on a large group read.
+constexpr size_t kGuessSample = 64;
 constexpr uint64_t kIndexRunGap = 32;
 constexpr size_t kMinRun = 32;
 
@@ -1107,14 +1109,117 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     enterRead();
     // Several statements: one read transaction around them.
     ReadScope scope(*this);
+    // First the rows where the objects most likely are, without the LOID
+    // index (each position holds its object number, so a row found there is
+    // the object's only row); the index finds the rest.
+    std::vector<int64_t> guessed;
+    std::vector<Loid> rest;
+    guessed.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && loids[i] == loids[i - 1])
+            continue;
+        const int64_t pos = guessedPosition(loids[i]);
+        if (pos < 0)
+            rest.push_back(loids[i]);
+        else
+            guessed.push_back(pos);
+    }
+    if (!guessed.empty()) {
+        // Positions of several clusters interleave in number order (and a
+        // LOID asked twice out of order is read once).
+        if (!std::is_sorted(guessed.begin(), guessed.end())) {
+            std::sort(guessed.begin(), guessed.end());
+            guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
+        }
+        std::vector<char> found(guessed.size(), 0);
+        // Many guesses are tried on a sample first: when most of it misses
+        // (the objects moved since, or objects of several clusters share
+        // their numbers' neighbourhoods), the rest goes through the index
+        // instead of paying a probe for each.
+        std::vector<char> tried(guessed.size(), 1);
+        if (guessed.size() > 2 * kGuessSample) {
+            std::vector<int64_t> sample;
+            std::vector<size_t> at;
+            for (size_t k = 0; k < kGuessSample; ++k)
+                at.push_back(k * guessed.size() / kGuessSample);
+            for (size_t k : at)
+                sample.push_back(guessed[k]);
+            std::vector<char> hit(sample.size(), 0);
+            readPositions(sample.data(), sample.size(), sink, hit.data());
+            size_t hits = 0;
+            std::vector<int64_t> others;
+            others.reserve(guessed.size() - sample.size());
+            for (size_t k = 0, next = 0; k < guessed.size(); ++k) {
+                if (next < at.size() && at[next] == k) {
+                    found[k] = hit[next];
+                    hits += size_t(hit[next]);
+                    ++next;
+                } else {
+                    tried[k] = 0;
+                    others.push_back(guessed[k]);
+                }
+            }
+            if (2 * hits >= sample.size()) {
+                std::vector<char> more(others.size(), 0);
+                readPositions(others.data(), others.size(), sink, more.data());
+                for (size_t k = 0, o = 0; k < guessed.size(); ++k)
+                    if (!tried[k])
+                        found[k] = more[o++];
+            }
+        } else {
+            readPositions(guessed.data(), guessed.size(), sink, found.data());
+        }
+        const size_t known = rest.size();
+        for (size_t k = 0; k < guessed.size(); ++k)
+            if (!found[k])
+                rest.push_back(makeLoid(m_dbid, uint64_t(guessed[k])));
+        if (rest.size() != known)
+            std::sort(rest.begin(), rest.end());
+    }
+    if (rest.empty())
+        return;
     std::vector<int64_t> positions;
-    positions.reserve(n);
+    positions.reserve(rest.size());
     splitRuns(
-        loids, n, kIndexRunGap, [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
+        rest.data(), rest.size(), kIndexRunGap,
+        [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
         [&](const Loid* some, size_t k) { positionsOf(some, k, positions); });
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     readPositions(positions.data(), positions.size(), sink);
+}
+
+int64_t SqliteStore::guessedPosition(Loid loid) const
+{
+    const uint64_t number = loidNumber(loid);
+    if (loidDbid(loid) != m_dbid || number >= kHintLimit)
+        return -1;
+    const uint64_t block = number >> kHintShift;
+    const int64_t cluster =
+        block < m_clusterHints.size() && m_clusterHints[block] >= 0 ? m_clusterHints[block] : m_lastCluster;
+    return cluster < 0 ? -1 : cluster << kLoidDbShift | int64_t(number);
+}
+
+void SqliteStore::noteCluster(int64_t pos)
+{
+    const uint64_t number = uint64_t(pos) & kLoidNumberMask;
+    const int64_t cluster = pos >> kLoidDbShift;
+    if (number >= kHintLimit || cluster < 0 || cluster > INT16_MAX)
+        return;
+    m_lastCluster = cluster;
+    const uint64_t block = number >> kHintShift;
+    if (block >= m_clusterHints.size())
+        m_clusterHints.resize(block + 1, -1);
+    m_clusterHints[block] = int16_t(cluster);
+}
+
+Loid SqliteStore::rowLoidAt(sqlite3_stmt* st, int column, int64_t pos) const
+{
+    const Loid loid = rowLoid(st, column);
+    if (loidNumber(loid) != (uint64_t(pos) & kLoidNumberMask))
+        throw PError(PError::CorruptDatabase, dbText(m_name) + " holds object " + loidText(loid) +
+                                                  " at a position of another number");
+    return loid;
 }
 
 void SqliteStore::positionsOf(const Loid* loids, size_t n, std::vector<int64_t>& out)
@@ -1152,19 +1257,40 @@ void SqliteStore::positionsInRun(const Loid* loids, size_t n, std::vector<int64_
         failRead("cannot read objects", rc);
 }
 
-void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink)
+void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found)
 {
     splitRuns(
-        positions, n, kRowRunGap, [&](const int64_t* run, size_t k) { scanRun(run, k, sink); },
-        [&](const int64_t* some, size_t k) { lookupMany(some, k, sink); });
+        positions, n, kRowRunGap,
+        [&](const int64_t* run, size_t k) { scanRun(run, k, sink, found ? found + (run - positions) : nullptr); },
+        [&](const int64_t* some, size_t k) {
+            lookupMany(some, k, sink, found ? found + (some - positions) : nullptr);
+        });
 }
 
-void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& sink)
+void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& sink, char* found)
 {
     Lease q(*this, m_lookup);
     sqlite3_bind_pointer(q.get(), 1, const_cast<int64_t*>(positions), kLoidArrayType, nullptr);
     sqlite3_bind_int64(q.get(), 2, sqlite3_int64(n));
-    sinkRows(q.get(), sink);
+    // The rows come in the order of the positions asked for.
+    size_t k = 0;
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        const int64_t pos = sqlite3_column_int64(q.get(), 0);
+        const Loid loid = rowLoidAt(q.get(), 1, pos);
+        noteCluster(pos);
+        if (found) {
+            while (k < n && positions[k] < pos)
+                ++k;
+            if (k < n && positions[k] == pos)
+                found[k] = 1;
+        }
+        size_t size;
+        const void* data = blobOf(q.get(), 3, size);
+        sink(loid, sqlite3_column_int(q.get(), 2), data, size);
+    }
+    if (rc != SQLITE_DONE)
+        failRead("cannot read objects", rc);
 }
 
 void SqliteStore::sinkRows(sqlite3_stmt* st, const RowSink& sink)
@@ -1179,7 +1305,7 @@ void SqliteStore::sinkRows(sqlite3_stmt* st, const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
-void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sink)
+void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sink, char* found)
 {
     Lease q(*this, m_range);
     sqlite3_bind_int64(q.get(), 1, positions[0]);
@@ -1192,9 +1318,13 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
             ++k;  // no row there
         if (k == n || positions[k] != pos)
             continue;  // stored, not asked for
+        const Loid loid = rowLoidAt(q.get(), 1, pos);
+        noteCluster(pos);
+        if (found)
+            found[k] = 1;
         size_t size;
         const void* data = blobOf(q.get(), 3, size);
-        sink(rowLoid(q.get(), 1), sqlite3_column_int(q.get(), 2), data, size);
+        sink(loid, sqlite3_column_int(q.get(), 2), data, size);
         ++k;
     }
     if (k < n && rc != SQLITE_DONE)
@@ -1348,8 +1478,10 @@ constexpr int64_t kMaxCluster = (int64_t(1) << (63 - kLoidDbShift)) - 1;
 int64_t SqliteStore::positionFor(Loid loid, Loid near)
 {
     const int64_t number = int64_t(loidNumber(loid));
-    if (near == 0)
+    if (near == 0) {
+        noteCluster(number);
         return number;
+    }
     auto known = m_clusters.find(near);
     int64_t cluster = 0;
     if (known != m_clusters.end()) {
@@ -1376,7 +1508,9 @@ int64_t SqliteStore::positionFor(Loid loid, Loid near)
             cluster = 0;
         m_clusters.emplace(near, cluster);
     }
-    return cluster << kLoidDbShift | number;
+    const int64_t pos = cluster << kLoidDbShift | number;
+    noteCluster(pos);
+    return pos;
 }
 
 // Binds an object's row, with its position in parameter 1 when pos >= 0,

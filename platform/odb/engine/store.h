@@ -149,9 +149,12 @@ public:
     // Sinks may read from this Store again (nested reads work) but must not
     // start a write.
     virtual bool read(Loid loid, int32_t& cls, std::string& blob) = 0;
-    // Reports every given LOID that exists (pass them sorted ascending), in
-    // the order they are stored in; an immediate repeat of a LOID is reported
-    // once. All rows come from one snapshot.
+    // Reports every given LOID that exists (pass them sorted ascending), each
+    // once (an immediate repeat of a LOID is reported once), in an order that
+    // follows the file as far as the back end knows where the objects lie
+    // (callers that need LOID order sort; the file reads where it expects
+    // objects first, each pass in stored order). All rows come from one
+    // snapshot.
     virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
     // Every row of the given classes, in the order they are stored in, from
     // one snapshot. A row

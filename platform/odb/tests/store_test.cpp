@@ -781,8 +781,11 @@ TEST_P(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
         for (std::size_t i = 0; i < c.asked.size(); ++i)
             if (have.count(c.asked[i]) && (i == 0 || c.asked[i - 1] != c.asked[i]))
                 expected.push_back(row(c.asked[i], int32_t(c.asked[i] % 5)));
+        // Each once; the order is the file's only as far as the store knows
+        // where the rows lie (guesses, checked on a sample first, come first).
         std::vector<Row> rows;
         store->readMany(asked.data(), asked.size(), collect(rows));
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
         EXPECT_EQ(rows, expected);
     }
 }
@@ -913,9 +916,15 @@ TEST_P(StoreTest, PlacedObjectsAreStoredTogetherAndFollowTheirMoves)
         std::vector<Loid> all;
         for (uint64_t n = 1; n <= 60; ++n)
             all.push_back(loid(n));
+        // A group read reports each object once, in the file's order as far
+        // as it knows where the objects lie: compared as a set.
         std::vector<Row> rows;
         store->readMany(all.data(), all.size(), collect(rows));
-        EXPECT_EQ(rows, expected());
+        std::vector<Row> byLoid = expected();
+        auto loidOrder = [](const Row& a, const Row& b) { return a.loid < b.loid; };
+        std::sort(rows.begin(), rows.end(), loidOrder);
+        std::sort(byLoid.begin(), byLoid.end(), loidOrder);
+        EXPECT_EQ(rows, byLoid);
         rows.clear();
         store->scanClasses({10, 11}, collect(rows));
         EXPECT_EQ(rows, expected());
@@ -1049,6 +1058,126 @@ TEST_P(StoreFileTest, ScanningADamagedLoidIsAnError)
     std::vector<Row> rows;
     store->scanClasses({10}, collect(rows));
     EXPECT_EQ(rows.size(), 3u);
+}
+
+// A position holds its object's number: a row found at the position of
+// another number is damage, reported whether the read went to that position
+// on a guess or through the LOID index, never handed out as another object.
+TEST_P(StoreFileTest, ARowAtThePositionOfAnotherNumberIsAnError)
+{
+    putRows({1, 2, 3}, [](uint64_t) { return 10; });
+    const std::string file = store->path();
+    store.reset();
+    sqlOn(file, "UPDATE obj SET pos=50 WHERE loid=" + std::to_string(int64_t(loid(2))));
+    reopen();
+    auto read = [&](std::vector<Loid> loids) {
+        std::vector<Row> rows;
+        store->readMany(loids.data(), loids.size(), collect(rows));
+        return rows;
+    };
+    EXPECT_EQ(read({loid(1), loid(3)}), (std::vector<Row>{row(1, 10), row(3, 10)}));
+    for (const std::vector<Loid>& loids : {std::vector<Loid>{loid(50)}, std::vector<Loid>{loid(2)},
+                                           std::vector<Loid>{loid(1), loid(2), loid(3)}}) {
+        SCOPED_TRACE(loidNumber(loids.back()));
+        EXPECT_EQ(errorOf([&] { read(loids); }), PError::CorruptDatabase);
+    }
+}
+
+// A group read finds each stored object once wherever it lies. The file is
+// read first where an object is expected (where objects of nearby numbers
+// were last seen) and the LOID index finds the rest, so objects another
+// connection moved, removed or added since the last read, LOIDs never stored
+// and repeats come out right, over runs of close objects and scattered ones.
+TEST_P(StoreTest, AGroupReadFindsEveryObjectWhereverItLies)
+{
+    const Loid anchors[] = {0, loid(5000), loid(5001), loid(5002)};
+    std::map<uint64_t, std::string> stored;
+    auto write = [&](Store& to, const std::vector<std::pair<uint64_t, int>>& puts, const std::vector<uint64_t>& gone,
+                     const std::string& tag) {
+        auto w = to.beginWrite();
+        for (const auto& [n, anchor] : puts) {
+            const std::string d = tag + rowData(n);
+            w.put(loid(n), int32_t(10 + n % 3), d.data(), d.size(), anchors[anchor]);
+            stored[n] = d;
+        }
+        for (uint64_t n : gone) {
+            EXPECT_TRUE(w.remove(loid(n))) << n;
+            stored.erase(n);
+        }
+        w.commit();
+    };
+    // Blocks of 40 numbers alternate between two anchors, every 9th is placed nowhere.
+    std::vector<std::pair<uint64_t, int>> made;
+    for (uint64_t n = 1; n <= 300; ++n)
+        made.push_back({n, n % 9 == 0 ? 0 : 1 + int((n / 40) % 2)});
+    // A number far beyond the others (where the store keeps no guesses).
+    const uint64_t far = uint64_t(1) << 40;
+    made.push_back({far, 1});
+    write(*store, made, {}, "");
+
+    struct Case {
+        const char* what;
+        std::vector<Loid> loids;  // sorted, as a group read asks (but one)
+    };
+    std::vector<Case> cases = {{"every number and some never stored", {}},
+                               {"scattered", {}},
+                               {"a run with repeats and another database's object", {}},
+                               {"one", {loid(150)}},
+                               {"one near the others and one far away", {loid(1), loid(far)}}};
+    // Out of order, objects of two anchors, one asked twice: the file sorts what it guesses itself and still
+    // reads each once (the interface asks for sorted LOIDs; the server takes them as given).
+    if (!onServer())
+        cases.push_back({"one asked twice out of order", {loid(7), loid(45), loid(7)}});
+    for (uint64_t n = 1; n <= 400; ++n)
+        cases[0].loids.push_back(loid(n));
+    cases[0].loids.push_back(loid(far));
+    for (uint64_t n = 3; n <= 400; n += 7)
+        cases[1].loids.push_back(loid(n));
+    for (uint64_t n = 100; n <= 180; ++n)
+        cases[2].loids.insert(cases[2].loids.end(), n % 5 ? 1 : 2, loid(n));
+    cases[2].loids.push_back(makeLoid(kDbid + 1, 181));
+    auto check = [&](Store& from, const char* when) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(when) + ": " + c.what);
+            std::vector<Row> rows;
+            from.readMany(c.loids.data(), c.loids.size(), collect(rows));
+            std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
+            std::vector<Row> expected;
+            for (Loid l : std::set<Loid>(c.loids.begin(), c.loids.end())) {
+                const auto it = loidDbid(l) == kDbid ? stored.find(loidNumber(l)) : stored.end();
+                if (it != stored.end())
+                    expected.push_back({l, int32_t(10 + it->first % 3), it->second});
+            }
+            EXPECT_EQ(rows, expected);
+        }
+    };
+    check(*store, "as made");
+
+    // Another connection moves objects to other anchors, removes some and adds some: what the first
+    // connection saw no longer tells where they are.
+    auto other = Store::open(dir.path(), "plant");
+    std::vector<std::pair<uint64_t, int>> moved;
+    for (uint64_t n = 1; n <= 60; ++n)
+        moved.push_back({n, 3});
+    for (uint64_t n = 121; n <= 160; ++n)
+        moved.push_back({n, 1 + int(n % 2)});
+    for (uint64_t n = 301; n <= 330; ++n)
+        moved.push_back({n, n <= 320 ? 2 : 0});
+    std::vector<uint64_t> gone;
+    for (uint64_t n = 10; n <= 20; ++n)
+        gone.push_back(n);
+    gone.push_back(150);
+    write(*other, moved, gone, "moved ");
+    check(*store, "moved by another connection");
+    check(*other, "by the connection that moved them");
+    // Everything moves: what the first connection learned now misleads every guess.
+    std::vector<std::pair<uint64_t, int>> all;
+    for (const auto& [n, text] : stored)
+        all.push_back({n, n % 2 ? 3 : 0});
+    write(*other, all, {}, "all moved ");
+    check(*store, "all moved by another connection");
+    if (!onServer())
+        store->checkIntegrity();
 }
 
 TEST_P(StoreTest, MultiRowReadsSeeOneSnapshot)
