@@ -1018,6 +1018,55 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
 {
     if (!prepareChange())
         return 0;
+    if (!makeDefinitionReadOnly) {
+        // Asked after prepareChange: taking the lock may read the object again.
+        const std::string narrow = name.asChar();
+        if (answersFromValuesAlone(narrow.c_str()))
+            return setPreparedPlainText(narrow.c_str(), zel_UcString(text.asWChar()), &name, &text);
+    }
+    return setPreparedPropertyText(name, text, makeDefinitionReadOnly);
+}
+
+bool zel_PropertyObject::answersFromValuesAlone(const char*)
+{
+    return false;
+}
+
+int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcString& text)
+{
+    if (!prepareChange())
+        return 0;
+    return setPreparedPlainText(name, text, nullptr, nullptr);
+}
+
+int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
+                                             const vc_String* wideText)
+{
+    // What setPropertyText finds when getProperty answers nothing: no
+    // stored value, no standard value; the definition listed already (else
+    // it is made the ordinary way, which may copy it from the definition
+    // database).
+    long position = 0;
+    ow_PropertyManager* manager = propertyManager();
+    ow_Property* made = nullptr;
+    if (!manager || findPropertyIndex(name, position) || position < 0 ||
+        !manager->valueWithoutStandard(name, pType, text, made))
+        return setPreparedPropertyText(wideName ? *wideName : vc_String(name),
+                                       wideText ? *wideText : vc_String(text.asWChar()), false);
+    if (!made || !insertStoredValue(position, made)) {
+        noteChangeDone();
+        return 0;
+    }
+    // The pooled value's text is the given one unit for unit, and the
+    // definition's name the given one byte for byte.
+    zel_ChangeNotices::current()->propertyChanged(this, name, L"", text.asWChar(), 0);
+    noteChangeDone();
+    return 1;
+}
+
+int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,
+                                                bool makeDefinitionReadOnly)
+{
     if (zel_Property* value = getProperty(zel_UcString(name.asWChar()))) {
         if (vc_String(value->value().asWChar()) != text) {
             value->setValue(text.asWChar());

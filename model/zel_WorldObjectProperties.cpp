@@ -21,9 +21,11 @@
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 
+#include <cstring>
 #include <ctime>
 #include <cwctype>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -152,6 +154,19 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
             return result ? evaluated(result) : nullptr;
         }
     return builtInValue(wide);
+}
+
+bool zel_WorldObject::answersFromValuesAlone(const char* name)
+{
+    // A derived class answers names of its own in its getProperty.
+    if (typeid(*this) != typeid(zel_WorldObject) || !pArticle.is_null() || std::strchr(name, '.'))
+        return false;
+    // Every built-in of the object and its bases is "P_" and a small letter
+    // ("P_name" ... "P_formula", "P_gs", "P_project", "P_canlink" ...), or
+    // has a dot.
+    if (name[0] == 'P' && name[1] == '_')
+        return name[2] != '\0' && !(name[2] >= 'a' && name[2] <= 'z');
+    return pStructureObjects.size() == 0;
 }
 
 zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)
