@@ -273,7 +273,8 @@ void zel_PropertyObject::setName(const zel_UcString& name)
     const std::wstring wide = name.asWChar();
     pUcName = wide.c_str();
     pName = win::wideToUtf8(wide).c_str();
-    setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+    if (!viewStringUnbuilt())
+        setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
     noteChangeDone();
 }
 
@@ -1028,6 +1029,11 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
 }
 
 bool zel_PropertyObject::answersFromValuesAlone(const char*)
+{
+    return false;
+}
+
+bool zel_PropertyObject::viewStringUnbuilt()
 {
     return false;
 }

@@ -162,6 +162,10 @@ public:
     // built-in or other source can answer it. setPropertyText then finds
     // "no value yet" without asking getProperty. Never here.
     virtual bool answersFromValuesAlone(const char* name);
+    // Whether getProperty answers "P_viewstring" with its stored "$empty$"
+    // unchanged, or answers nothing (a hidden value): marking the view string
+    // as not built changes nothing then. Never here.
+    virtual bool viewStringUnbuilt();
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.

@@ -106,6 +106,9 @@ public:
     // small letter (the built-ins) and, for a name without "P_", when it has
     // no structure object (a space object above would answer first).
     bool answersFromValuesAlone(const char* name) override;
+    // A plain world object whose stored "P_viewstring" is "$empty$" under a
+    // definition that neither links nor calculates.
+    bool viewStringUnbuilt() override;
     // "P_gewerk" adds trade bits (3 when one of them is set already), "P_canlink" and "P_canarticle" set
     // the bits and announce the change (3 when unchanged), "P_lastcomment" appends a line to
     // "P_revisioncomment" (3 without one); other names go to the objects with graphics. A stored or failed

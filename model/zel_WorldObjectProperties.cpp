@@ -169,6 +169,32 @@ bool zel_WorldObject::answersFromValuesAlone(const char* name)
     return pStructureObjects.size() == 0;
 }
 
+bool zel_WorldObject::viewStringUnbuilt()
+{
+    // getProperty reaches the stored value (the article is not asked for the
+    // view string, nor a space object for a "P_" name); a hidden one answers
+    // nothing, which leaves the view string as it is all the same.
+    if (typeid(*this) != typeid(zel_WorldObject))
+        return false;
+    long position = 0;
+    if (!findPropertyIndex("P_viewstring", position))
+        return false;
+    static const zel_UcString kNotBuilt(L"$empty$");
+    try {
+        const ow_Property* stored = pProperties[std::size_t(position)].get();
+        if (!stored || !(stored->ucValue() == kNotBuilt))
+            return false;
+        // A plain access type: no calculation or link replaces the stored
+        // text, and "$empty$" holds no value parts, so it is read as it is.
+        const int access = stored->accessType();
+        return access == ow_PropertyAccessType::EDITABLE || access == ow_PropertyAccessType::READONLY ||
+               access == ow_PropertyAccessType::NOOVERWRITE;
+    } catch (...) {
+        // The ordinary way reads it again and reports.
+        return false;
+    }
+}
+
 zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)
 {
     if (name == L"P_project") {

@@ -437,6 +437,58 @@ TEST_F(PropertyOperationsTest, ANameASpaceObjectAnswersIsSetTheOrdinaryWay)
     EXPECT_EQ(valueOf(byText, L"DEMO_ROOM"), valueOf(ordinary, L"DEMO_ROOM"));
 }
 
+// A new name marks the view string as not built. When it is marked
+// already, nothing is asked or written: what a second mark after the renaming
+// would change must be nothing, for every state of the stored view string.
+TEST_F(PropertyOperationsTest, RenamingMarksTheViewStringAsTheOrdinaryWayDid)
+{
+    struct Case {
+        const char* label;
+        const wchar_t* stored;  // null: no stored view string
+        int access;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"marked, editable", L"$empty$", ow_PropertyAccessType::EDITABLE, false},
+        {"marked, read-only", L"$empty$", ow_PropertyAccessType::READONLY, false},
+        {"marked, no overwrite", L"$empty$", ow_PropertyAccessType::NOOVERWRITE, false},
+        {"marked, hidden", L"$empty$", ow_PropertyAccessType::EDITABLE, true},
+        {"marked, calculated", L"$empty$", ow_PropertyAccessType::CALCULATE, false},
+        {"marked with another case", L"$EMPTY$", ow_PropertyAccessType::EDITABLE, false},
+        {"built", L"P-1 pump", ow_PropertyAccessType::EDITABLE, false},
+        {"none stored", nullptr, ow_PropertyAccessType::EDITABLE, false},
+    };
+    TextNotices notices;
+    ow_PropertyManager* manager = managerOf(project());
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-SWVIEW" + std::to_string(++run);
+        auto* renamed = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        auto* markedTwice = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        EXPECT_EQ(valueOf(renamed, L"P_viewstring"), L"$empty$");
+        for (zel_WorldObject* object : {renamed, markedTwice}) {
+            dropStored(object, "P_viewstring");
+            if (c.stored)
+                ASSERT_EQ(object->setPropertyText(vc_String(L"P_viewstring"), vc_String(c.stored), false), 1);
+        }
+        ow_PropertyDefinition* definition = manager->definition("P_viewstring", zel_String(type.c_str()));
+        ASSERT_NE(definition, nullptr);
+        definition->setAccessType(c.access);
+        definition->setHidden(c.hidden);
+        ASSERT_EQ(storedEntries(renamed), storedEntries(markedTwice));
+        notices.take(renamed);
+        notices.take(markedTwice);
+
+        renamed->setName(zel_UcString(L"P-2"));
+        markedTwice->setName(zel_UcString(L"P-2"));
+        markedTwice->setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+        EXPECT_EQ(storedEntries(renamed), storedEntries(markedTwice));
+        EXPECT_EQ(notices.take(renamed), notices.take(markedTwice));
+        EXPECT_EQ(valueOf(renamed, L"P_viewstring"), valueOf(markedTwice, L"P_viewstring"));
+    }
+}
+
 // A new world object gets the values, pooled values and notices that
 // setPropertyText gives one by one, also when some names have standard
 // values.
