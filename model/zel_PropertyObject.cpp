@@ -711,43 +711,9 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     // Stored values and the definitions' standard values come before the
     // built-ins of the same name.
     const std::string narrow = vc_String(wide).asChar();
-    long position = 0;
-    if (findPropertyIndex(narrow.c_str(), position)) {
-        zel_Property* value = nullptr;
-        try {
-            // A value hidden for this object hides the property altogether:
-            // neither the standard value nor a built-in stands in for it.
-            if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
-                if (stored->isHiddenFor(this))
-                    return nullptr;
-                value = new zel_Property(this, stored);
-            }
-        } catch (const PError& e) {
-            reportAccess(e, this, 946);
-        } catch (...) {
-            reportAccess(this, 946);
-        }
-        if (value) {
-            fillCounter(this, narrow, value, false);
-            return value;
-        }
-    }
-    zel_Property* standard = nullptr;
-    try {
-        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType)) {
-            if (stored->isHiddenFor(this))
-                return nullptr;
-            standard = new zel_Property(this, stored);
-        }
-    } catch (const PError& e) {
-        reportAccess(e, this, 980);
-    } catch (...) {
-        reportAccess(this, 980);
-    }
-    if (standard) {
-        fillCounter(this, narrow, standard, true);
-        return standard;
-    }
+    bool answered = false;
+    if (zel_Property* value = storedOrStandardValue(narrow, answered); answered)
+        return value;
 
     // Identity built-ins, computed on each request and never stored.
     zel_Property* builtIn = nullptr;
@@ -790,6 +756,50 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     // STAND-IN: the other built-ins chosen by their first word
     // ("P_treeobjects" ... "P_dn2value") are not computed yet.
     return calculatedBuiltIn(this, wide);
+}
+
+zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narrow, bool& answered)
+{
+    answered = true;
+    long position = 0;
+    if (findPropertyIndex(narrow.c_str(), position)) {
+        zel_Property* value = nullptr;
+        try {
+            // A value hidden for this object hides the property altogether:
+            // neither the standard value nor a built-in stands in for it.
+            if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
+                if (stored->isHiddenFor(this))
+                    return nullptr;
+                value = new zel_Property(this, stored);
+            }
+        } catch (const PError& e) {
+            reportAccess(e, this, 946);
+        } catch (...) {
+            reportAccess(this, 946);
+        }
+        if (value) {
+            fillCounter(this, narrow, value, false);
+            return value;
+        }
+    }
+    zel_Property* standard = nullptr;
+    try {
+        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType)) {
+            if (stored->isHiddenFor(this))
+                return nullptr;
+            standard = new zel_Property(this, stored);
+        }
+    } catch (const PError& e) {
+        reportAccess(e, this, 980);
+    } catch (...) {
+        reportAccess(this, 980);
+    }
+    if (standard) {
+        fillCounter(this, narrow, standard, true);
+        return standard;
+    }
+    answered = false;
+    return nullptr;
 }
 
 zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)

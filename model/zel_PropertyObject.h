@@ -20,6 +20,7 @@
 #include "PLink.h"
 
 #include <cstdint>
+#include <string>
 #include "odb_types.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
@@ -166,6 +167,12 @@ public:
     // unchanged, or answers nothing (a hidden value): marking the view string
     // as not built changes nothing then. Never here.
     virtual bool viewStringUnbuilt();
+    // getProperty's first answers: the stored value of the name (narrow
+    // form), else the definition's standard value; a hidden one answers
+    // nothing. answered is false when neither is there (getProperty goes on
+    // to the built-ins); a caller that knows no built-in answers the name may
+    // take that as the whole answer.
+    zel_Property* storedOrStandardValue(const std::string& narrow, bool& answered);
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.

@@ -253,6 +253,7 @@ private:
 struct Ways : zel_WorldObject {
     static constexpr auto plain = &Ways::setPlainPropertyText;
     static constexpr auto ordinary = &Ways::setPreparedPropertyText;
+    static constexpr auto storedOrStandard = &Ways::storedOrStandardValue;
 };
 
 // The names a new world object is given values of.
@@ -469,8 +470,9 @@ TEST_F(PropertyOperationsTest, RenamingMarksTheViewStringAsTheOrdinaryWayDid)
         EXPECT_EQ(valueOf(renamed, L"P_viewstring"), L"$empty$");
         for (zel_WorldObject* object : {renamed, markedTwice}) {
             dropStored(object, "P_viewstring");
-            if (c.stored)
+            if (c.stored) {
                 ASSERT_EQ(object->setPropertyText(vc_String(L"P_viewstring"), vc_String(c.stored), false), 1);
+            }
         }
         ow_PropertyDefinition* definition = manager->definition("P_viewstring", zel_String(type.c_str()));
         ASSERT_NE(definition, nullptr);
@@ -486,6 +488,35 @@ TEST_F(PropertyOperationsTest, RenamingMarksTheViewStringAsTheOrdinaryWayDid)
         EXPECT_EQ(storedEntries(renamed), storedEntries(markedTwice));
         EXPECT_EQ(notices.take(renamed), notices.take(markedTwice));
         EXPECT_EQ(valueOf(renamed, L"P_viewstring"), valueOf(markedTwice, L"P_viewstring"));
+    }
+}
+
+// The creation data of a new object reads three names by their stored or
+// standard value alone: no built-in may answer them, and with a value both
+// ways answer the same value object.
+TEST_F(PropertyOperationsTest, TheCreationDataNamesAreAnsweredByValuesAlone)
+{
+    int run = 0;
+    for (const char* name : {"CONSETOBJNUM", "P_creationuser", "P_updateuser"}) {
+        for (const wchar_t* standard : {static_cast<const wchar_t*>(nullptr), L"7"}) {
+            SCOPED_TRACE(std::string(name) + (standard ? " with a standard value" : ""));
+            const std::string type = "ZEL-SWCREATE" + std::to_string(++run);
+            if (standard)
+                withStandard(project(), name, type.c_str(), standard);
+            auto* object = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+            dropStored(object, name);
+            zel_Property* asked = object->getProperty(zel_UcString(name));
+            bool answered = false;
+            zel_Property* alone = (object->*Ways::storedOrStandard)(name, answered);
+            EXPECT_EQ(answered, standard != nullptr);
+            ASSERT_EQ(asked == nullptr, alone == nullptr);
+            if (asked) {
+                EXPECT_EQ(asked->storedProperty(), alone->storedProperty());
+                EXPECT_EQ(wide(asked->value()), wide(alone->value()));
+            }
+            object->deleteProperty(asked);
+            object->deleteProperty(alone);
+        }
     }
 }
 
