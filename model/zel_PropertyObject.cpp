@@ -1029,16 +1029,15 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
 {
     if (!prepareChange())
         return 0;
-    if (!makeDefinitionReadOnly) {
-        // Asked after prepareChange: taking the lock may read the object again.
+    // Asked after prepareChange: taking the lock may read the object again.
+    if (!makeDefinitionReadOnly && answersFromValuesAlone(name.asWChar())) {
         const std::string narrow = name.asChar();
-        if (answersFromValuesAlone(narrow.c_str()))
-            return setPreparedPlainText(narrow.c_str(), zel_UcString(text.asWChar()), &name, &text);
+        return setPreparedPlainText(narrow.c_str(), zel_UcString(text.asWChar()), &name, &text);
     }
     return setPreparedPropertyText(name, text, makeDefinitionReadOnly);
 }
 
-bool zel_PropertyObject::answersFromValuesAlone(const char*)
+bool zel_PropertyObject::answersFromValuesAlone(const wchar_t*)
 {
     return false;
 }

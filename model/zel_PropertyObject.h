@@ -158,11 +158,11 @@ public:
     // The value of a name: "P_name", "P_type", the stored value, the
     // definition's standard value, then the built-in "P_" properties.
     virtual zel_Property* getProperty(const zel_UcString& name);
-    // Whether getProperty answers the name (narrow) from the stored values
+    // Whether getProperty answers the name from the stored values
     // and the definition's standard value alone, as the object is now: no
     // built-in or other source can answer it. setPropertyText then finds
     // "no value yet" without asking getProperty. Never here.
-    virtual bool answersFromValuesAlone(const char* name);
+    virtual bool answersFromValuesAlone(const wchar_t* name);
     // Whether getProperty answers "P_viewstring" with its stored "$empty$"
     // unchanged, or answers nothing (a hidden value): marking the view string
     // as not built changes nothing then. Never here.

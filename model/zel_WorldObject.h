@@ -105,7 +105,7 @@ public:
     // a name without dots from its values alone when it is not "P_" and a
     // small letter (the built-ins) and, for a name without "P_", when it has
     // no structure object (a space object above would answer first).
-    bool answersFromValuesAlone(const char* name) override;
+    bool answersFromValuesAlone(const wchar_t* name) override;
     // A plain world object whose stored "P_viewstring" is "$empty$" under a
     // definition that neither links nor calculates.
     bool viewStringUnbuilt() override;

@@ -21,8 +21,8 @@
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 
-#include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <cwctype>
 #include <string>
 #include <typeinfo>
@@ -156,16 +156,16 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
     return builtInValue(wide);
 }
 
-bool zel_WorldObject::answersFromValuesAlone(const char* name)
+bool zel_WorldObject::answersFromValuesAlone(const wchar_t* name)
 {
     // A derived class answers names of its own in its getProperty.
-    if (typeid(*this) != typeid(zel_WorldObject) || !pArticle.is_null() || std::strchr(name, '.'))
+    if (typeid(*this) != typeid(zel_WorldObject) || !pArticle.is_null() || std::wcschr(name, L'.'))
         return false;
     // Every built-in of the object and its bases is "P_" and a small letter
     // ("P_name" ... "P_formula", "P_gs", "P_project", "P_canlink" ...), or
     // has a dot.
-    if (name[0] == 'P' && name[1] == '_')
-        return name[2] != '\0' && !(name[2] >= 'a' && name[2] <= 'z');
+    if (name[0] == L'P' && name[1] == L'_')
+        return name[2] != L'\0' && !(name[2] >= L'a' && name[2] <= L'z');
     return pStructureObjects.size() == 0;
 }
 
