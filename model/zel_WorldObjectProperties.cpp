@@ -163,7 +163,8 @@ bool zel_WorldObject::answersFromValuesAlone(const wchar_t* name)
         return false;
     // Every built-in of the object and its bases is "P_" and a small letter
     // ("P_name" ... "P_formula", "P_gs", "P_project", "P_canlink" ...), or
-    // has a dot.
+    // has a dot. A built-in of another form added to one of their
+    // getProperty functions must be refused here as well.
     if (name[0] == L'P' && name[1] == L'_')
         return name[2] != L'\0' && !(name[2] >= L'a' && name[2] <= L'z');
     return pStructureObjects.size() == 0;
