@@ -328,6 +328,29 @@ ow_Property* ow_PropertyManager::makeExistingProperty(const char* name, const ze
     return value;
 }
 
+bool ow_PropertyManager::valueWithoutStandard(const char* name, const zel_String& objectType,
+                                              const zel_UcString& text, ow_Property*& value)
+{
+    value = nullptr;
+    // makeProperty's conditions for taking a listed definition as it is.
+    if (!checkPersistent() || pPropDefs.size() == 0)
+        return false;
+    int32_t index = 0;
+    if (!findDefinitionIndex(objectType.asChar(), name ? name : "", index))
+        return false;
+    ow_PropertyDefinition* found = nullptr;
+    try {
+        found = pPropDefs[std::size_t(index)].get();
+        if (!found || (found->isDefaultProperty() && found->standardProperty()))
+            return false;
+    } catch (...) {
+        // The ordinary way reads it again and reports.
+        return false;
+    }
+    ow_model::guardAccess(this, kManagerUnit, 205, [&] { value = found->valueFor(text); });
+    return true;
+}
+
 ow_Property* ow_PropertyManager::standardProperty(const char* name, const zel_String& objectType)
 {
     ow_Property* standard = nullptr;

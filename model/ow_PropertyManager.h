@@ -46,6 +46,14 @@ public:
     ow_Property* makeProperty(const char* name, const char* objectType, const zel_UcString& text);
     // The same without making a definition.
     ow_Property* makeExistingProperty(const char* name, const zel_String& objectType, const zel_UcString& text);
+    // The pooled value of (name, type, text) when this manager lists the
+    // definition and it gives no standard value (not a default property, or
+    // none set): true, value as makeProperty gives it (null when none can be
+    // had). False, with nothing done, when the definition is not listed, has
+    // a standard value, or cannot be read now; makeProperty and
+    // standardProperty then answer (and report).
+    bool valueWithoutStandard(const char* name, const zel_String& objectType, const zel_UcString& text,
+                              ow_Property*& value);
     // The standard value of a default property (option 0x004); else null.
     ow_Property* standardProperty(const char* name, const zel_String& objectType);
     bool isStandardValue(const char* name, const zel_String& objectType, const zel_UcString& text);

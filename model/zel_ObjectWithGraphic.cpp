@@ -119,19 +119,23 @@ zel_ObjectWithGraphic::~zel_ObjectWithGraphic() noexcept(false)
 void zel_ObjectWithGraphic::initCreationData()
 {
     pWOptions = 0;
-    // The names asked for every object made, made once.
-    static const zel_UcString kConnectionSetCounter("CONSETOBJNUM");
-    static const zel_UcString kCreationUser("P_creationuser");
-    static const zel_UcString kUpdateUser("P_updateuser");
+    // Only the constructors come here, on an object with no stored value
+    // yet: getProperty is this class's then, and no built-in of it or its
+    // base answers these names (tested), so the stored or standard value is
+    // the whole answer. The names are made once.
+    static const std::string kConnectionSetCounter("CONSETOBJNUM");
+    static const std::string kCreationUser("P_creationuser");
+    static const std::string kUpdateUser("P_updateuser");
+    bool answered = false;
     // A copy must not inherit the connection-set counter.
-    if (zel_Property* value = getProperty(kConnectionSetCounter)) {
+    if (zel_Property* value = storedOrStandardValue(kConnectionSetCounter, answered)) {
         value->setValue(L"0");
         setProperty(value, false);
         deleteProperty(value);
     }
     const vc_String user = vc_Environment::userName();
-    for (const zel_UcString* name : {&kCreationUser, &kUpdateUser}) {
-        if (zel_Property* value = getProperty(*name)) {
+    for (const std::string* name : {&kCreationUser, &kUpdateUser}) {
+        if (zel_Property* value = storedOrStandardValue(*name, answered)) {
             value->setValue(user.asWChar());
             setProperty(value, false);
             deleteProperty(value);

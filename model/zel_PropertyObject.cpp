@@ -273,7 +273,8 @@ void zel_PropertyObject::setName(const zel_UcString& name)
     const std::wstring wide = name.asWChar();
     pUcName = wide.c_str();
     pName = win::wideToUtf8(wide).c_str();
-    setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+    if (!viewStringUnbuilt())
+        setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
     noteChangeDone();
 }
 
@@ -710,43 +711,9 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     // Stored values and the definitions' standard values come before the
     // built-ins of the same name.
     const std::string narrow = vc_String(wide).asChar();
-    long position = 0;
-    if (findPropertyIndex(narrow.c_str(), position)) {
-        zel_Property* value = nullptr;
-        try {
-            // A value hidden for this object hides the property altogether:
-            // neither the standard value nor a built-in stands in for it.
-            if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
-                if (stored->isHiddenFor(this))
-                    return nullptr;
-                value = new zel_Property(this, stored);
-            }
-        } catch (const PError& e) {
-            reportAccess(e, this, 946);
-        } catch (...) {
-            reportAccess(this, 946);
-        }
-        if (value) {
-            fillCounter(this, narrow, value, false);
-            return value;
-        }
-    }
-    zel_Property* standard = nullptr;
-    try {
-        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType)) {
-            if (stored->isHiddenFor(this))
-                return nullptr;
-            standard = new zel_Property(this, stored);
-        }
-    } catch (const PError& e) {
-        reportAccess(e, this, 980);
-    } catch (...) {
-        reportAccess(this, 980);
-    }
-    if (standard) {
-        fillCounter(this, narrow, standard, true);
-        return standard;
-    }
+    bool answered = false;
+    if (zel_Property* value = storedOrStandardValue(narrow, answered); answered)
+        return value;
 
     // Identity built-ins, computed on each request and never stored.
     zel_Property* builtIn = nullptr;
@@ -789,6 +756,50 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     // STAND-IN: the other built-ins chosen by their first word
     // ("P_treeobjects" ... "P_dn2value") are not computed yet.
     return calculatedBuiltIn(this, wide);
+}
+
+zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narrow, bool& answered)
+{
+    answered = true;
+    long position = 0;
+    if (findPropertyIndex(narrow.c_str(), position)) {
+        zel_Property* value = nullptr;
+        try {
+            // A value hidden for this object hides the property altogether:
+            // neither the standard value nor a built-in stands in for it.
+            if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
+                if (stored->isHiddenFor(this))
+                    return nullptr;
+                value = new zel_Property(this, stored);
+            }
+        } catch (const PError& e) {
+            reportAccess(e, this, 946);
+        } catch (...) {
+            reportAccess(this, 946);
+        }
+        if (value) {
+            fillCounter(this, narrow, value, false);
+            return value;
+        }
+    }
+    zel_Property* standard = nullptr;
+    try {
+        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType)) {
+            if (stored->isHiddenFor(this))
+                return nullptr;
+            standard = new zel_Property(this, stored);
+        }
+    } catch (const PError& e) {
+        reportAccess(e, this, 980);
+    } catch (...) {
+        reportAccess(this, 980);
+    }
+    if (standard) {
+        fillCounter(this, narrow, standard, true);
+        return standard;
+    }
+    answered = false;
+    return nullptr;
 }
 
 zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
@@ -1018,6 +1029,59 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
 {
     if (!prepareChange())
         return 0;
+    // Asked after prepareChange: taking the lock may read the object again.
+    if (!makeDefinitionReadOnly && answersFromValuesAlone(name.asWChar())) {
+        const std::string narrow = name.asChar();
+        return setPreparedPlainText(narrow.c_str(), zel_UcString(text.asWChar()), &name, &text);
+    }
+    return setPreparedPropertyText(name, text, makeDefinitionReadOnly);
+}
+
+bool zel_PropertyObject::answersFromValuesAlone(const wchar_t*)
+{
+    return false;
+}
+
+bool zel_PropertyObject::viewStringUnbuilt()
+{
+    return false;
+}
+
+int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcString& text)
+{
+    if (!prepareChange())
+        return 0;
+    return setPreparedPlainText(name, text, nullptr, nullptr);
+}
+
+int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
+                                             const vc_String* wideText)
+{
+    // What setPropertyText finds when getProperty answers nothing: no
+    // stored value, no standard value; the definition listed already (else
+    // it is made the ordinary way, which may copy it from the definition
+    // database).
+    long position = 0;
+    ow_PropertyManager* manager = propertyManager();
+    ow_Property* made = nullptr;
+    if (!manager || findPropertyIndex(name, position) || position < 0 ||
+        !manager->valueWithoutStandard(name, pType, text, made))
+        return setPreparedPropertyText(wideName ? *wideName : vc_String(name),
+                                       wideText ? *wideText : vc_String(text.asWChar()), false);
+    if (!made || !insertStoredValue(position, made)) {
+        noteChangeDone();
+        return 0;
+    }
+    // The pooled value's text is the given one unit for unit, and the
+    // definition's name the given one byte for byte.
+    zel_ChangeNotices::current()->propertyChanged(this, name, L"", text.asWChar(), 0);
+    noteChangeDone();
+    return 1;
+}
+
+int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,
+                                                bool makeDefinitionReadOnly)
+{
     if (zel_Property* value = getProperty(zel_UcString(name.asWChar()))) {
         if (vc_String(value->value().asWChar()) != text) {
             value->setValue(text.asWChar());

@@ -20,6 +20,7 @@
 #include "PLink.h"
 
 #include <cstdint>
+#include <string>
 #include "odb_types.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
@@ -157,6 +158,21 @@ public:
     // The value of a name: "P_name", "P_type", the stored value, the
     // definition's standard value, then the built-in "P_" properties.
     virtual zel_Property* getProperty(const zel_UcString& name);
+    // Whether getProperty answers the name from the stored values
+    // and the definition's standard value alone, as the object is now: no
+    // built-in or other source can answer it. setPropertyText then finds
+    // "no value yet" without asking getProperty. Never here.
+    virtual bool answersFromValuesAlone(const wchar_t* name);
+    // Whether getProperty answers "P_viewstring" with its stored "$empty$"
+    // unchanged, or answers nothing (a hidden value): marking the view string
+    // as not built changes nothing then. Never here.
+    virtual bool viewStringUnbuilt();
+    // getProperty's first answers: the stored value of the name (narrow
+    // form), else the definition's standard value; a hidden one answers
+    // nothing. answered is false when neither is there (getProperty goes on
+    // to the built-ins); a caller that knows no built-in answers the name may
+    // take that as the whole answer.
+    zel_Property* storedOrStandardValue(const std::string& narrow, bool& answered);
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.
@@ -370,6 +386,18 @@ protected:
     // database request, under the session's default lock. Classes that
     // answer direct links call it before they walk a link list.
     static void readLinkedObjects(const PLinkVstr& links);
+    // setPropertyText(name, text, false) for a name that this object's
+    // getProperty answers from the stored values and the definition's
+    // standard value alone (no built-in, article, space object or
+    // calculation answers it: the caller vouches for that). When the object
+    // has no value of that name and the definition is listed without a
+    // standard value, the pooled value is stored at once, without the round
+    // through getProperty and its conversions; otherwise the ordinary way
+    // runs (this class's, not an override of setPropertyText).
+    int setPlainPropertyText(const char* name, const zel_UcString& text);
+    // setPropertyText after its prepareChange answered true, the ordinary
+    // way (getProperty asked first).
+    int setPreparedPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
 
     // The small scalars first: they fill the base's tail (16 bytes less per
     // object in memory). The stored order is the registration's, not this.
@@ -391,6 +419,11 @@ private:
     // property its formula designates on another object; the result of that
     // write, else result (3 on the standard-value path once evaluated).
     int writeThrough(zel_Property* value, const zel_UcString& text, int result, bool standardPath);
+    // setPlainPropertyText after its prepareChange answered true; the
+    // ordinary way takes wideName and wideText when given (else the name and
+    // text converted).
+    int setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
+                             const vc_String* wideText);
     // Inserts a stored value at its place in the name order; false for a
     // value the binding cannot link (a transient one).
     bool insertStoredValue(long position, ow_Property* value);

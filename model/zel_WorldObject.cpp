@@ -150,16 +150,23 @@ void zel_WorldObject::initDefaults(bool registerInProject)
         setKindCode(2);
     setCanLink(true);
     setCanHaveArticle(true);
+    // Only the constructors come here: the object is a plain world object
+    // then (whatever class is being made), without article or structure
+    // objects, so its getProperty answers these names from stored and
+    // standard values alone (tested name by name): they are set the short
+    // way, with the same result as setPropertyText.
+    static const zel_UcString kNone(L"");
+    // Marks a view string that is not built yet.
+    static const zel_UcString kViewNotBuilt(L"$empty$");
     const vc_String library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
     if (!library.isEmpty())
-        setPropertyText(vc_String(L"DEFAULTOBJBIB"), library, false);
-    const vc_String user = vc_Environment::userName();
-    setPropertyText(vc_String(L"P_creationuser"), user, false);
-    setPropertyText(vc_String(L"P_updateuser"), user, false);
-    for (const wchar_t* name : {L"P_comment", L"P_revisioncomment", L"P_shortname", L"DEFAULTOBJECTCOUNT"})
-        setPropertyText(vc_String(name), vc_String(L""), false);
-    // Marks a view string that is not built yet.
-    setPropertyText(vc_String(L"P_viewstring"), vc_String(L"$empty$"), false);
+        setPlainPropertyText("DEFAULTOBJBIB", zel_UcString(library.asWChar()));
+    const zel_UcString user(vc_Environment::userName().asWChar());
+    setPlainPropertyText("P_creationuser", user);
+    setPlainPropertyText("P_updateuser", user);
+    for (const char* name : {"P_comment", "P_revisioncomment", "P_shortname", "DEFAULTOBJECTCOUNT"})
+        setPlainPropertyText(name, kNone);
+    setPlainPropertyText("P_viewstring", kViewNotBuilt);
     if (registerInProject)
         registerWithCurrentProject();
     else

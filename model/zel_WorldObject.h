@@ -101,6 +101,14 @@ public:
     // report whose "VIEWTYPE" holds the view type) and "P_PROJECT." and a name (the project's value).
     // Values on the object's read-only list are read-only.
     zel_Property* getProperty(const zel_UcString& name) override;
+    // A plain world object (not of a derived class) without article answers
+    // a name without dots from its values alone when it is not "P_" and a
+    // small letter (the built-ins) and, for a name without "P_", when it has
+    // no structure object (a space object above would answer first).
+    bool answersFromValuesAlone(const wchar_t* name) override;
+    // A plain world object whose stored "P_viewstring" is "$empty$" under a
+    // definition that neither links nor calculates.
+    bool viewStringUnbuilt() override;
     // "P_gewerk" adds trade bits (3 when one of them is set already), "P_canlink" and "P_canarticle" set
     // the bits and announce the change (3 when unchanged), "P_lastcomment" appends a line to
     // "P_revisioncomment" (3 without one); other names go to the objects with graphics. A stored or failed

@@ -22,8 +22,10 @@
 #include "zel_TokenString.h"
 
 #include <ctime>
+#include <cwchar>
 #include <cwctype>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -152,6 +154,46 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
             return result ? evaluated(result) : nullptr;
         }
     return builtInValue(wide);
+}
+
+bool zel_WorldObject::answersFromValuesAlone(const wchar_t* name)
+{
+    // A derived class answers names of its own in its getProperty.
+    if (typeid(*this) != typeid(zel_WorldObject) || !pArticle.is_null() || std::wcschr(name, L'.'))
+        return false;
+    // Every built-in of the object and its bases is "P_" and a small letter
+    // ("P_name" ... "P_formula", "P_gs", "P_project", "P_canlink" ...), or
+    // has a dot. A built-in of another form added to one of their
+    // getProperty functions must be refused here as well.
+    if (name[0] == L'P' && name[1] == L'_')
+        return name[2] != L'\0' && !(name[2] >= L'a' && name[2] <= L'z');
+    return pStructureObjects.size() == 0;
+}
+
+bool zel_WorldObject::viewStringUnbuilt()
+{
+    // getProperty reaches the stored value (the article is not asked for the
+    // view string, nor a space object for a "P_" name); a hidden one answers
+    // nothing, which leaves the view string as it is all the same.
+    if (typeid(*this) != typeid(zel_WorldObject))
+        return false;
+    long position = 0;
+    if (!findPropertyIndex("P_viewstring", position))
+        return false;
+    static const zel_UcString kNotBuilt(L"$empty$");
+    try {
+        const ow_Property* stored = pProperties[std::size_t(position)].get();
+        if (!stored || !(stored->ucValue() == kNotBuilt))
+            return false;
+        // A plain access type: no calculation or link replaces the stored
+        // text, and "$empty$" holds no value parts, so it is read as it is.
+        const int access = stored->accessType();
+        return access == ow_PropertyAccessType::EDITABLE || access == ow_PropertyAccessType::READONLY ||
+               access == ow_PropertyAccessType::NOOVERWRITE;
+    } catch (...) {
+        // The ordinary way reads it again and reports.
+        return false;
+    }
 }
 
 zel_Property* zel_WorldObject::builtInValue(const std::wstring& name)

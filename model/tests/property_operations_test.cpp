@@ -15,10 +15,17 @@
 #include "zel_FileWriter.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
+#include "zel_ChangeNotices.h"
+#include "zel_LangInterface.h"
+#include "vc_Environment.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace storetest {
 namespace {
@@ -192,6 +199,361 @@ TEST_F(PropertyOperationsTest, AnObjectThatMayNotChangeAnswersOne)
     // stores it; it never reports a stored value it lost.
     EXPECT_TRUE(result == 1 || result == 2) << result;
     EXPECT_NE(valueOf(object, L"HEIGHT"), L"<none>");
+}
+
+// --- the short way of setting a plain name ----------------------------------------------------------------
+
+// The property notices an object announces, with their texts.
+class TextNotices : public zel_ChangeNotices {
+public:
+    TextNotices()
+    {
+        current() = this;
+        setProvider(&provide);
+    }
+    ~TextNotices() override
+    {
+        setProvider(nullptr);
+        current() = nullptr;
+    }
+    TextNotices(const TextNotices&) = delete;
+    TextNotices& operator=(const TextNotices&) = delete;
+
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
+                         const wchar_t* newValue, int32_t index) override
+    {
+        log[object].push_back(std::string(name) + " '" + vc_String(oldValue).asChar() + "' -> '" +
+                              vc_String(newValue).asChar() + "' " + std::to_string(index));
+    }
+    void propertyRemoved(zel_PropertyObject* object, const char* name) override
+    {
+        log[object].push_back(std::string("removed ") + name);
+    }
+    // The notices of the object since the last call.
+    std::vector<std::string> take(zel_PropertyObject* object)
+    {
+        std::vector<std::string> out;
+        out.swap(log[object]);
+        return out;
+    }
+
+private:
+    std::map<zel_PropertyObject*, std::vector<std::string>> log;
+    static TextNotices*& current()
+    {
+        static TextNotices* notices = nullptr;
+        return notices;
+    }
+    static zel_ChangeNotices* provide() { return current(); }
+};
+
+// The two ways of setting a value, reached as a derived class may: the short
+// one for names the caller vouches for, and the ordinary one (getProperty
+// asked first) that setPropertyText took for every name before.
+struct Ways : zel_WorldObject {
+    static constexpr auto plain = &Ways::setPlainPropertyText;
+    static constexpr auto ordinary = &Ways::setPreparedPropertyText;
+    static constexpr auto storedOrStandard = &Ways::storedOrStandardValue;
+};
+
+// The names a new world object is given values of.
+const char* const kDefaultNames[] = {"DEFAULTOBJBIB",     "P_creationuser", "P_updateuser",       "P_comment",
+                                     "P_revisioncomment", "P_shortname",    "DEFAULTOBJECTCOUNT", "P_viewstring"};
+
+// "name=text@value-object" of each stored value, in list order: two objects
+// that share their pooled values show the same.
+std::vector<std::string> storedEntries(zel_PropertyObject* object)
+{
+    std::vector<std::string> entries;
+    const auto& list = object->*ObjectMembers::properties;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ow_Property* value = list[i].get();
+        std::ostringstream entry;
+        if (value)
+            entry << value->name().asChar() << "=" << vc_String(value->ucValue().asWChar()).asChar() << "@" << value;
+        else
+            entry << "<none>";
+        entries.push_back(entry.str());
+    }
+    return entries;
+}
+
+// Takes the stored value of the name out of the object, if it has one.
+void dropStored(zel_PropertyObject* object, const char* name)
+{
+    zel_Property* value = object->getProperty(zel_UcString(name));
+    if (value && value->storedProperty() && value->owner() == object)
+        object->removeStoredValue(value->storedProperty());
+    object->deleteProperty(value);
+}
+
+// Every case is run on equal objects: the ordinary way, setPropertyText
+// (which takes the short way when the object answers the name from its values
+// alone) and, for names a caller may vouch for, the short way itself; in
+// both orders (the first may make the definition or the pooled value the
+// others find). The answer, the stored values, the pooled values and the
+// notices must be the same.
+TEST_F(PropertyOperationsTest, TheShortWayOfSettingAPlainNameLeavesWhatTheOrdinaryWayLeaves)
+{
+    enum Setup { Listed, Pooled, NotListed, StandardOther, StandardSame, StandardNotDefault, StoredOther, StoredSame };
+    struct Case {
+        const char* label;
+        const char* name;
+        Setup setup;
+        const wchar_t* text;
+        bool vouched;  // also set by setPlainPropertyText
+    };
+    std::vector<Case> cases = {
+        {"listed, text new to the pool", "DEMO_NOTE", Listed, L"first", true},
+        {"listed, text pooled already", "P_DEMO_NOTE", Pooled, L"pooled", true},
+        {"listed, empty text", "DEMO_NOTE", Listed, L"", true},
+        {"not listed: made the ordinary way", "P_DEMO_FRESH", NotListed, L"x", true},
+        {"a standard value of another text", "DEMO_NOTE", StandardOther, L"mine", true},
+        {"a standard value of the same text", "P_DEMO_NOTE", StandardSame, L"same", true},
+        {"a standard value of a definition that is no default", "DEMO_NOTE", StandardNotDefault, L"mine", true},
+        {"a stored value of another text", "P_DEMO_NOTE", StoredOther, L"new", true},
+        {"a stored value of the same text", "DEMO_NOTE", StoredSame, L"kept", true},
+    };
+    // The names a new object is given: none may be answered by a built-in,
+    // or the short way would be wrong for them.
+    for (const char* name : kDefaultNames) {
+        cases.push_back({"a default", name, Listed, L"some text", true});
+        cases.push_back({"a default", name, StandardOther, L"some text", true});
+    }
+    // Names a built-in or a path answers: setPropertyText must not take the
+    // short way for them.
+    for (const char* name : {"P_name", "P_type", "P_loid", "P_translatedtype", "P_lockcounter", "P_nographic",
+                             "P_creationdate", "P_updatedatetime", "P_acaddrawingname", "P_gsSCHEMA", "P_project",
+                             "P_canlink", "P_canarticle", "P_lastcomment", "P_formula", "P_subobj", "P_woart.DEMO",
+                             "RDOC.A:B", "P_PROJECT.DEMO", "CadGraphic.LAYER", "P_graphicentries.X"})
+        cases.push_back({"answered otherwise", name, Listed, L"1", false});
+
+    TextNotices notices;
+    ow_PropertyManager* manager = managerOf(project());
+    int run = 0;
+    for (const Case& c : cases) {
+        for (const bool shortFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + " / " + c.name + (shortFirst ? ", short ways first" : ""));
+            const std::string type = "ZEL-SW" + std::to_string(++run);
+            auto* ordinary = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+            auto* byText = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+            auto* plain = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+            const std::vector<zel_WorldObject*> objects = {ordinary, byText, plain};
+            for (zel_WorldObject* object : objects)
+                dropStored(object, c.name);
+            ow_PropertyDefinition* definition = manager->definition(c.name, zel_String(type.c_str()));
+            if (c.setup != NotListed && !definition)
+                definition = newDefinition(project(), c.name, type.c_str());
+            switch (c.setup) {
+            case Pooled:
+                ASSERT_NE(definition->valueFor(zel_UcString(c.text)), nullptr);
+                break;
+            case StandardOther:
+                ASSERT_TRUE(definition->setStandardProperty(zel_UcString(L"standard"), false));
+                definition->setDefaultProperty(true);
+                break;
+            case StandardSame:
+                ASSERT_TRUE(definition->setStandardProperty(zel_UcString(c.text), false));
+                definition->setDefaultProperty(true);
+                break;
+            case StandardNotDefault:
+                ASSERT_TRUE(definition->setStandardProperty(zel_UcString(L"standard"), false));
+                definition->setDefaultProperty(false);
+                break;
+            case StoredOther:
+            case StoredSame:
+                for (zel_WorldObject* object : objects)
+                    ASSERT_EQ(object->setPropertyText(vc_String(c.name),
+                                                      vc_String(c.setup == StoredSame ? c.text : L"old"), false),
+                              1);
+                break;
+            default:
+                break;
+            }
+            ASSERT_EQ(storedEntries(ordinary), storedEntries(byText));
+            ASSERT_EQ(storedEntries(ordinary), storedEntries(plain));
+            for (zel_WorldObject* object : objects)
+                notices.take(object);
+
+            const vc_String name(c.name);
+            const vc_String text(c.text);
+            int answers[3] = {-1, -1, -1};
+            const auto viaOrdinary = [&] {
+                answers[0] = ordinary->prepareChange() ? (ordinary->*Ways::ordinary)(name, text, false) : 0;
+            };
+            const auto viaShortWays = [&] {
+                answers[1] = byText->setPropertyText(name, text, false);
+                if (c.vouched)
+                    answers[2] = (plain->*Ways::plain)(c.name, zel_UcString(c.text));
+            };
+            if (shortFirst) {
+                viaShortWays();
+                viaOrdinary();
+            } else {
+                viaOrdinary();
+                viaShortWays();
+            }
+            const std::vector<std::string> expectedNotices = notices.take(ordinary);
+            EXPECT_EQ(answers[1], answers[0]);
+            EXPECT_EQ(storedEntries(byText), storedEntries(ordinary));
+            EXPECT_EQ(notices.take(byText), expectedNotices);
+            if (c.vouched) {
+                // (Built-ins such as "P_loid" answer each object's own.)
+                EXPECT_EQ(valueOf(byText, name.wstr().c_str()), valueOf(ordinary, name.wstr().c_str()));
+                EXPECT_EQ(answers[2], answers[0]);
+                EXPECT_EQ(storedEntries(plain), storedEntries(ordinary));
+                EXPECT_EQ(notices.take(plain), expectedNotices);
+            }
+            // One pooled value per text.
+            if (ow_PropertyDefinition* made = manager->definition(c.name, zel_String(type.c_str()))) {
+                const std::vector<std::wstring> pool = poolTexts(made);
+                EXPECT_EQ(pool.size(), std::set<std::wstring>(pool.begin(), pool.end()).size());
+            }
+        }
+    }
+}
+
+// A name without "P_" is asked of a space object above first: for an object
+// filed below one, setPropertyText leaves what the ordinary way leaves.
+TEST_F(PropertyOperationsTest, ANameASpaceObjectAnswersIsSetTheOrdinaryWay)
+{
+    TextNotices notices;
+    auto* space = makeIn<zel_WorldObject>(project(), zel_String("VCS-SPCE"), 2);
+    ASSERT_EQ(space->setPropertyText(vc_String(L"DEMO_ROOM"), vc_String(L"from the space"), false), 1);
+    // Listed, without a standard value: the short way would store the text.
+    newDefinition(project(), "DEMO_ROOM", "ZEL-SWROOM");
+    auto* ordinary = makeIn<zel_WorldObject>(project(), zel_String("ZEL-SWROOM"), 2);
+    auto* byText = makeIn<zel_WorldObject>(project(), zel_String("ZEL-SWROOM"), 2);
+    for (zel_WorldObject* object : {ordinary, byText}) {
+        space->addSubObject(object, ow_LinkKind::STRUCTURE);
+        ASSERT_EQ(valueOf(object, L"DEMO_ROOM"), L"from the space");
+        notices.take(object);
+    }
+    const vc_String name(L"DEMO_ROOM");
+    const vc_String text(L"mine");
+    const int expected = ordinary->prepareChange() ? (ordinary->*Ways::ordinary)(name, text, false) : 0;
+    EXPECT_EQ(byText->setPropertyText(name, text, false), expected);
+    EXPECT_EQ(storedEntries(byText), storedEntries(ordinary));
+    EXPECT_EQ(notices.take(byText), notices.take(ordinary));
+    EXPECT_EQ(valueOf(byText, L"DEMO_ROOM"), valueOf(ordinary, L"DEMO_ROOM"));
+}
+
+// A new name marks the view string as not built. When it is marked
+// already, nothing is asked or written: what a second mark after the renaming
+// would change must be nothing, for every state of the stored view string.
+TEST_F(PropertyOperationsTest, RenamingMarksTheViewStringAsTheOrdinaryWayDid)
+{
+    struct Case {
+        const char* label;
+        const wchar_t* stored;  // null: no stored view string
+        int access;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"marked, editable", L"$empty$", ow_PropertyAccessType::EDITABLE, false},
+        {"marked, read-only", L"$empty$", ow_PropertyAccessType::READONLY, false},
+        {"marked, no overwrite", L"$empty$", ow_PropertyAccessType::NOOVERWRITE, false},
+        {"marked, hidden", L"$empty$", ow_PropertyAccessType::EDITABLE, true},
+        {"marked, calculated", L"$empty$", ow_PropertyAccessType::CALCULATE, false},
+        {"marked with another case", L"$EMPTY$", ow_PropertyAccessType::EDITABLE, false},
+        {"built", L"P-1 pump", ow_PropertyAccessType::EDITABLE, false},
+        {"none stored", nullptr, ow_PropertyAccessType::EDITABLE, false},
+    };
+    TextNotices notices;
+    ow_PropertyManager* manager = managerOf(project());
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-SWVIEW" + std::to_string(++run);
+        auto* renamed = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        auto* markedTwice = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        EXPECT_EQ(valueOf(renamed, L"P_viewstring"), L"$empty$");
+        for (zel_WorldObject* object : {renamed, markedTwice}) {
+            dropStored(object, "P_viewstring");
+            if (c.stored) {
+                ASSERT_EQ(object->setPropertyText(vc_String(L"P_viewstring"), vc_String(c.stored), false), 1);
+            }
+        }
+        ow_PropertyDefinition* definition = manager->definition("P_viewstring", zel_String(type.c_str()));
+        ASSERT_NE(definition, nullptr);
+        definition->setAccessType(c.access);
+        definition->setHidden(c.hidden);
+        ASSERT_EQ(storedEntries(renamed), storedEntries(markedTwice));
+        notices.take(renamed);
+        notices.take(markedTwice);
+
+        renamed->setName(zel_UcString(L"P-2"));
+        markedTwice->setName(zel_UcString(L"P-2"));
+        markedTwice->setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
+        EXPECT_EQ(storedEntries(renamed), storedEntries(markedTwice));
+        EXPECT_EQ(notices.take(renamed), notices.take(markedTwice));
+        EXPECT_EQ(valueOf(renamed, L"P_viewstring"), valueOf(markedTwice, L"P_viewstring"));
+    }
+}
+
+// The creation data of a new object reads three names by their stored or
+// standard value alone: no built-in may answer them, and with a value both
+// ways answer the same value object.
+TEST_F(PropertyOperationsTest, TheCreationDataNamesAreAnsweredByValuesAlone)
+{
+    int run = 0;
+    for (const char* name : {"CONSETOBJNUM", "P_creationuser", "P_updateuser"}) {
+        for (const wchar_t* standard : {static_cast<const wchar_t*>(nullptr), L"7"}) {
+            SCOPED_TRACE(std::string(name) + (standard ? " with a standard value" : ""));
+            const std::string type = "ZEL-SWCREATE" + std::to_string(++run);
+            if (standard)
+                withStandard(project(), name, type.c_str(), standard);
+            auto* object = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+            dropStored(object, name);
+            zel_Property* asked = object->getProperty(zel_UcString(name));
+            bool answered = false;
+            zel_Property* alone = (object->*Ways::storedOrStandard)(name, answered);
+            EXPECT_EQ(answered, standard != nullptr);
+            ASSERT_EQ(asked == nullptr, alone == nullptr);
+            if (asked) {
+                EXPECT_EQ(asked->storedProperty(), alone->storedProperty());
+                EXPECT_EQ(wide(asked->value()), wide(alone->value()));
+            }
+            object->deleteProperty(asked);
+            object->deleteProperty(alone);
+        }
+    }
+}
+
+// A new world object gets the values, pooled values and notices that
+// setPropertyText gives one by one, also when some names have standard
+// values.
+TEST_F(PropertyOperationsTest, ANewWorldObjectGetsItsDefaultsAsSetPropertyTextGivesThem)
+{
+    const char* type = "ZEL-SWNEW";
+    withStandard(project(), "P_comment", type, L"a comment");
+    withStandard(project(), "P_shortname", type, L"");
+    TextNotices notices;
+    // The first object of the type makes the definitions the ordinary way.
+    makeIn<zel_WorldObject>(project(), zel_String(type), 2);
+    auto* made = makeIn<zel_WorldObject>(project(), zel_String(type), 2);
+    std::vector<std::string> madeNotices;
+    for (const std::string& notice : notices.take(made))
+        for (const char* name : kDefaultNames)
+            if (notice.rfind(std::string(name) + " ", 0) == 0 || notice == std::string("removed ") + name)
+                madeNotices.push_back(notice);
+
+    auto* byHand = makeIn<zel_WorldObject>(project(), zel_String(type), 2);
+    for (const char* name : kDefaultNames)
+        dropStored(byHand, name);
+    notices.take(byHand);
+    const vc_String library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
+    const vc_String user = vc_Environment::userName();
+    const vc_String texts[] = {library, user, user, vc_String(L""), vc_String(L""), vc_String(L""), vc_String(L""),
+                               vc_String(L"$empty$")};
+    for (std::size_t i = 0; i < std::size(kDefaultNames); ++i)
+        if (i != 0 || !library.isEmpty())
+            byHand->setPropertyText(vc_String(kDefaultNames[i]), texts[i], false);
+
+    EXPECT_EQ(storedEntries(made), storedEntries(byHand));
+    EXPECT_EQ(madeNotices, notices.take(byHand));
+    EXPECT_EQ(valueOf(made, L"P_comment"), L"");
+    EXPECT_EQ(valueOf(made, L"P_creationuser"), std::wstring(user.wstr()));
 }
 
 // --- type change, revisions, state ------------------------------------------------------------------------
