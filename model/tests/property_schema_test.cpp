@@ -302,9 +302,11 @@ TEST_F(PropertySchemaTest, LookingValuesUpKeepsAListSharedWithOtherObjects)
     (changed->*kProperties).remove_at(0);
     EXPECT_FALSE(sharedList(changed));
     EXPECT_EQ(loidsOf(changed->*kProperties), std::vector<odb::Loid>{values[1]});
-    for (zel_PropertyObject* o : objects)
-        if (o != changed)
+    for (zel_PropertyObject* o : objects) {
+        if (o != changed) {
             EXPECT_EQ(loidsOf(o->*kProperties), values);
+        }
+    }
 }
 
 TEST_F(PropertySchemaTest, GlobalElementsKeepTheirListsButNotTheirCopies)

@@ -64,7 +64,7 @@ struct CodecStep {
     mutable uint32_t shareSeen = 0;     // vectors lately
     mutable uint32_t shareRepeats = 0;  // of them, bytes met before
     mutable uint64_t shareRoom = 0;     // the room they take inside an object
-    mutable std::shared_ptr<uint32_t[]> shareSketch;  // fingerprints met lately
+    mutable std::shared_ptr<uint32_t[]> shareSketch{};  // fingerprints met lately
 };
 
 struct ClassInfo {

@@ -328,9 +328,11 @@ TEST_F(VectorSharingTest, ATwoWayLinkChangedOnOneObjectLeavesTheOthersListsAlone
     read[3]->pPeers.remove(p);
     EXPECT_EQ(read[3]->pPeers.size(), 0u);
     EXPECT_EQ(p->pPeers.size(), std::size_t(kObjects - 1));
-    for (std::size_t i = 0; i < read.size(); ++i)
-        if (i != 3)
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (i != 3) {
             EXPECT_EQ(read[i]->pPeers.size(), 1u) << i;
+        }
+    }
     m_dom->commit();
     reopen();
     for (std::size_t i = 0; i < made.size(); ++i)
