@@ -83,11 +83,13 @@ inline uint32_t vectorBytes(const ClassInfo& info, const CodecStep& s, const uns
 // direct-mapped table, which can only miss repeats) tells how often bytes
 // repeat, and the step shares while the room the repeats save outweighs
 // what the others cost. The figures halve every kShareWindow vectors, so a
-// step follows what its objects hold now.
+// step follows what its objects hold now. While a step does not share, one
+// vector in kShareSample is counted.
 constexpr uint32_t kShareTrial = 64;
 constexpr uint32_t kShareWindow = 4096;
 constexpr uint32_t kSketchSlots = 2048;
 constexpr uint64_t kShareCost = 40;
+constexpr uint32_t kShareSample = 8;
 
 inline bool sharesStep(const CodecStep& s) noexcept
 {
@@ -251,7 +253,9 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
                 b = pool->share(p, bytes, hash, found);
                 noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
             } else if (inlineArea) {
-                if (pool)
+                // A step that does not pay is watched on a sample of its
+                // vectors (fingerprinting each would cost the activation).
+                if (pool && ++s.shareTick % kShareSample == 0)
                     noteVector(s, VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated), false, false);
                 b = reinterpret_cast<VBlock*>(inlineArea);
                 b->size = bytes;

@@ -64,6 +64,7 @@ struct CodecStep {
     mutable uint32_t shareSeen = 0;     // vectors lately
     mutable uint32_t shareRepeats = 0;  // of them, bytes met before
     mutable uint64_t shareRoom = 0;     // the room they take inside an object
+    mutable uint32_t shareTick = 0;     // vectors decoded inside objects, for sampling
     mutable std::shared_ptr<uint32_t[]> shareSketch{};  // fingerprints met lately
 };
 
