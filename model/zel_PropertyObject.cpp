@@ -466,10 +466,10 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
             const long mid = (lo + hi) / 2;
             position = mid;
             const ow_Property* value = nullptr;
-            bool gone = pProperties[std::size_t(mid)].is_null();
+            bool gone = std::as_const(pProperties)[std::size_t(mid)].is_null();
             if (!gone) {
                 try {
-                    value = pProperties[std::size_t(mid)].get();
+                    value = std::as_const(pProperties)[std::size_t(mid)].get();
                 } catch (const PError& e) {
                     reportCaughtDatabaseError(e, kPropertyObjectUnit, __LINE__);
                     gone = ow_model::isGoneForGood(e);
@@ -539,7 +539,7 @@ void zel_PropertyObject::markPropertiesDeleted(bool mark)
 {
     for (std::size_t i = pProperties.size(); i-- > 0;) {
         try {
-            if (ow_Property* value = pProperties[i].get())
+            if (ow_Property* value = std::as_const(pProperties)[i].get())
                 value->setDeletedMark(mark);
         } catch (...) {
         }
@@ -574,7 +574,7 @@ void zel_PropertyObject::resetProperty(zel_Property* value)
     if (findPropertyIndex(name.c_str(), position)) {
         ow_Property* entry = nullptr;
         try {
-            entry = pProperties[std::size_t(position)].get();
+            entry = std::as_const(pProperties)[std::size_t(position)].get();
         } catch (...) {
         }
         const zel_UcString oldText = entry ? entry->ucValue() : zel_UcString(L"");
@@ -661,7 +661,7 @@ zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
     if (!findPropertyIndex(name.asChar(), position))
         return getProperty(zel_UcString(name.asChar()));
     try {
-        ow_Property* stored = pProperties[std::size_t(position)].get();
+        ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
         return stored ? new zel_Property(this, stored) : nullptr;
     } catch (const PError& e) {
         reportAccess(e, this, 5310);
@@ -767,7 +767,7 @@ zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narro
         try {
             // A value hidden for this object hides the property altogether:
             // neither the standard value nor a built-in stands in for it.
-            if (ow_Property* stored = pProperties[std::size_t(position)].get()) {
+            if (ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get()) {
                 if (stored->isHiddenFor(this))
                     return nullptr;
                 value = new zel_Property(this, stored);
@@ -807,7 +807,7 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
     long position = 0;
     if (findPropertyIndex(name.asChar(), position)) {
         try {
-            ow_Property* stored = pProperties[std::size_t(position)].get();
+            ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
             return stored ? new zel_Property(this, stored) : nullptr;
         } catch (const PError& e) {
             reportAccess(e, this, 5357);
@@ -842,13 +842,13 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
     int result = 0;
     long position = 0;
     if (findPropertyIndex(name.c_str(), position)) {
-        ow_Property* entry = pProperties[std::size_t(position)].get();
+        ow_Property* entry = std::as_const(pProperties)[std::size_t(position)].get();
         if (entry == value->storedProperty() && !isLinkedAccess(accessType))
             return 3;
         if (!prepareChange())
             return 1;
         if (findPropertyIndex(name.c_str(), position)) {
-            entry = pProperties[std::size_t(position)].get();
+            entry = std::as_const(pProperties)[std::size_t(position)].get();
             const bool isStandard =
                 isStandardText(propertyManager(), name.c_str(), pType, newText.asWChar());
             // The new value object is had before the old entry goes: when none

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -112,7 +113,7 @@ void zel_PropertyObject::storedAndStandardValues(vc_Collection<ow_Property>& val
 {
     for (std::size_t i = 0; i < pProperties.size(); ++i) {
         try {
-            if (ow_Property* value = pProperties[i].get())
+            if (ow_Property* value = std::as_const(pProperties)[i].get())
                 values.append(value);
         } catch (const PError& e) {
             reportCopyEntry(e, this, __LINE__);
@@ -313,7 +314,7 @@ void zel_PropertyObject::resetCounters()
     const std::size_t count = pProperties.size();
     for (std::size_t i = 0; i < count && i < pProperties.size(); ++i) {
         try {
-            ow_Property* value = pProperties[i].get();
+            ow_Property* value = std::as_const(pProperties)[i].get();
             if (!value)
                 continue;
             const std::string name = value->name().asChar();
@@ -519,7 +520,7 @@ void zel_PropertyObject::getConnectionProperties(vc_Collection<zel_Property>& va
 {
     for (std::size_t i = 0; i < pProperties.size(); ++i) {
         try {
-            ow_Property* value = pProperties[i].get();
+            ow_Property* value = std::as_const(pProperties)[i].get();
             if (value && std::strstr(value->name().asChar(), "CONNECTION_"))
                 values.append(new zel_Property(this, value));
         } catch (const PError& e) {
@@ -547,7 +548,7 @@ void zel_PropertyObject::removePropertyValue(const char* name)
     if (!name || !prepareChange() || !findPropertyIndex(name, position))
         return;
     try {
-        ow_Property* entry = pProperties[std::size_t(position)].get();
+        ow_Property* entry = std::as_const(pProperties)[std::size_t(position)].get();
         ow_PropertyDefinition* definition = entry ? entry->definition() : nullptr;
         ow_Property* standard = definition ? definition->standardProperty() : nullptr;
         zel_ChangeNotices::current()->propertyChanged(

@@ -17,6 +17,8 @@
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kCountersUnit = "OPROPOBJ";
@@ -60,7 +62,7 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
         auto* world = dynamic_cast<zel_WorldObject*>(this);
         bool counts = !manager || (world && world->hasArticle()) || manager->hasCounterDefinition(pType, !skipFill);
         for (std::size_t i = 0; i < pProperties.size() && !counts; ++i)
-            if (const ow_Property* stored = pProperties[i].get()) {
+            if (const ow_Property* stored = std::as_const(pProperties)[i].get()) {
                 const int access = stored->accessType();
                 counts = access == ow_PropertyAccessType::COUNTABLE ||
                          (!skipFill && access == ow_PropertyAccessType::COUNTANDFILL);
@@ -89,7 +91,7 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
             long position = 0;
             if (!result || !findPropertyIndex(value->name().asChar(), position))
                 return;
-            const ow_Property* entry = pProperties[std::size_t(position)].get();
+            const ow_Property* entry = std::as_const(pProperties)[std::size_t(position)].get();
             const zel_UcString newText = result->storedUcValue();
             zel_ChangeNotices::current()->propertyChanged(this, value->name().asChar(),
                                                           (entry ? entry->ucValue() : zel_UcString(L"")).asWChar(),

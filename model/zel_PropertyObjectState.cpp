@@ -35,6 +35,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -118,7 +119,7 @@ bool zel_PropertyObject::setType(const char* type)
         std::vector<Old> old;
         for (std::size_t i = 0; i < pProperties.size(); ++i) {
             try {
-                if (ow_Property* value = pProperties[i].get())
+                if (ow_Property* value = std::as_const(pProperties)[i].get())
                     old.push_back({i, value->name().asChar(), value->ucValue()});
             } catch (const PError& e) {
                 reportObjectDatabaseError(vc_String(kStateAccessFailure), e, this, 1, kStateUnit, 3833);
@@ -137,7 +138,7 @@ bool zel_PropertyObject::setType(const char* type)
             if (made && made->checkPersistent())
                 kept.push_back(Link<ow_Property>(made));
             else
-                kept.push_back(pProperties[value.index]);
+                kept.push_back(std::as_const(pProperties)[value.index]);
         }
         pProperties.set_size_bytes(0);
         for (const Link<ow_Property>& link : kept)
@@ -367,7 +368,7 @@ int zel_PropertyObject::refresh(vc_SSPCollection<zel_PersistentObject>& refreshe
         return result;
     PLinkVstr values;
     for (std::size_t i = 0; i < pProperties.size(); ++i) {
-        const Link<ow_Property>& link = pProperties[i];
+        const Link<ow_Property>& link = std::as_const(pProperties)[i];
         if (link.is_null() || !link.is_pinned())
             continue;
         try {
@@ -397,10 +398,10 @@ bool zel_PropertyObject::clean(bool repair, int mode)
     bool found = zel_PersistentObject::clean(repair, mode);
     // Missing entries.
     for (std::size_t i = pProperties.size(); i-- > 0;) {
-        bool missing = pProperties[i].is_null();
+        bool missing = std::as_const(pProperties)[i].is_null();
         if (!missing) {
             try {
-                ow_Property* value = pProperties[i].get();
+                ow_Property* value = std::as_const(pProperties)[i].get();
                 missing = !value;
                 if (value)
                     (void)value->definition();
@@ -427,7 +428,7 @@ bool zel_PropertyObject::clean(bool repair, int mode)
     bool readable = true;
     for (std::size_t i = 0; i < pProperties.size() && readable; ++i) {
         try {
-            ow_Property* value = pProperties[i].get();
+            ow_Property* value = std::as_const(pProperties)[i].get();
             if (!value) {
                 readable = false;
                 break;
@@ -436,7 +437,7 @@ bool zel_PropertyObject::clean(bool repair, int mode)
             const auto at = std::lower_bound(names.begin(), names.end(), name);
             if (at != names.end() && *at == name)
                 continue;
-            sorted.insert(sorted.begin() + (at - names.begin()), pProperties[i]);
+            sorted.insert(sorted.begin() + (at - names.begin()), std::as_const(pProperties)[i]);
             names.insert(at, name);
         } catch (...) {
             // An entry that cannot be read now is left where it is.
@@ -446,7 +447,7 @@ bool zel_PropertyObject::clean(bool repair, int mode)
     if (readable) {
         bool differs = sorted.size() != pProperties.size();
         for (std::size_t i = 0; i < sorted.size() && !differs; ++i)
-            differs = sorted[i].get() != pProperties[i].get();
+            differs = sorted[i].get() != std::as_const(pProperties)[i].get();
         if (differs) {
             found = true;
             if (repair) {

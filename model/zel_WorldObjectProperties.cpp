@@ -26,6 +26,7 @@
 #include <cwctype>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,7 +183,7 @@ bool zel_WorldObject::viewStringUnbuilt()
         return false;
     static const zel_UcString kNotBuilt(L"$empty$");
     try {
-        const ow_Property* stored = pProperties[std::size_t(position)].get();
+        const ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
         if (!stored || !(stored->ucValue() == kNotBuilt))
             return false;
         // A plain access type: no calculation or link replaces the stored

@@ -23,6 +23,7 @@
 #include "zel_UcTokenString.h"
 #include "zel_UnitElement.h"
 #include "zel_WorldObject.h"
+#include "engine/vblock.h"
 
 #include <gmock/gmock.h>
 
@@ -253,6 +254,59 @@ TEST_F(PropertySchemaTest, ManagersFormatsAndArticlesKeepTheirValues)
     EXPECT_STREQ((article->*kName).asChar(), "A-100");
     EXPECT_STREQ((article->*kType).asChar(), "ARTICLE");
     EXPECT_THAT(loidsOf(article->*kProperties), ElementsAre(ids[5]));
+}
+
+// Objects read with equal lists of stored values share one list in memory
+// (the engine's vector sharing); looking values up by name reads the list
+// and must keep it shared, while a change gives the changed object a list
+// of its own and leaves the others theirs.
+TEST_F(PropertySchemaTest, LookingValuesUpKeepsAListSharedWithOtherObjects)
+{
+    const auto definitionNamed = [&](const char* name) {
+        ow_PropertyDefinition* d = newPersistent<ow_PropertyDefinition>();
+        d->*SCHEMA_MEMBER(ow_PropertyDefinition, pName) = name;
+        ow_Property* v = newPersistent<ow_Property>();
+        v->*SCHEMA_MEMBER(ow_Property, pPropDef) = d;
+        return v;
+    };
+    ow_Property* first = definitionNamed("P_a");
+    ow_Property* second = definitionNamed("P_b");
+    std::vector<odb::Loid> ids;
+    for (int i = 0; i < 100; ++i) {
+        zel_PropertyObject* object = newPersistent<zel_PropertyObject>();
+        (object->*kProperties).add(first);
+        (object->*kProperties).add(second);
+        ids.push_back(loidOf(object));
+    }
+    const std::vector<odb::Loid> values = loidsOf({first, second});
+    reconnect();
+
+    const auto sharedList = [](zel_PropertyObject* o) {
+        const auto* b = static_cast<const odb::VBlock*>((o->*kProperties)._v_block());
+        return b && odb::vblockShared(b);
+    };
+    std::vector<zel_PropertyObject*> objects;
+    for (odb::Loid id : ids)
+        objects.push_back(load<zel_PropertyObject>(id));
+    for (zel_PropertyObject* o : objects) {
+        long position = -1;
+        EXPECT_TRUE(o->findPropertyIndex("P_b", position));
+        EXPECT_EQ(position, 1);
+        EXPECT_FALSE(o->findPropertyIndex("P_0", position));
+        EXPECT_EQ(position, 0);
+        EXPECT_TRUE(sharedList(o));
+    }
+    // A change to one: its own list, the others unchanged.
+    zel_PropertyObject* changed = objects[7];
+    changed->dirty();
+    (changed->*kProperties).remove_at(0);
+    EXPECT_FALSE(sharedList(changed));
+    EXPECT_EQ(loidsOf(changed->*kProperties), std::vector<odb::Loid>{values[1]});
+    for (zel_PropertyObject* o : objects) {
+        if (o != changed) {
+            EXPECT_EQ(loidsOf(o->*kProperties), values);
+        }
+    }
 }
 
 TEST_F(PropertySchemaTest, GlobalElementsKeepTheirListsButNotTheirCopies)

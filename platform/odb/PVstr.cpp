@@ -2,10 +2,12 @@
 
 #include "PError.h"
 #include "engine/vblock.h"
+#include "engine/vector_pool.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace odb {
 
@@ -26,8 +28,20 @@ VBlock* vblockAllocate(std::size_t n, std::size_t capacity)
 
 void vblockFree(VBlock* b) noexcept
 {
-    if (b && !vblockInline(b))
+    if (!b)
+        return;
+    if (!vblockInline(b))
         std::free(b);
+    else if (vblockShared(b))
+        sharedHead(b)->holds.fetch_sub(1, std::memory_order_release);
+}
+
+VBlock* vblockUnshare(VBlock* b)
+{
+    VBlock* own = vblockAllocate(b->size, b->size);
+    std::memcpy(own->bytes(), b->bytes(), b->size);
+    vblockFree(b);
+    return own;
 }
 
 }  // namespace odb
@@ -67,9 +81,14 @@ std::size_t PVstr::get_size_bytes() const noexcept
     return m_block ? blk(m_block)->size : 0;
 }
 
-void* PVstr::data_bytes() noexcept
+void* PVstr::data_bytes()
 {
-    return m_block ? blk(m_block)->bytes() : nullptr;
+    if (!m_block)
+        return nullptr;
+    // Writable bytes: a block shared with other objects is copied out first.
+    if (odb::vblockShared(blk(m_block)))
+        m_block = odb::vblockUnshare(blk(m_block));
+    return blk(m_block)->bytes();
 }
 
 const void* PVstr::data_bytes() const noexcept
@@ -111,16 +130,15 @@ void PVstr::set_size_bytes(std::size_t n)
     }
     VBlock* b = blk(m_block);
     const std::size_t old = b ? b->size : 0;
-    if (n > old || (b && odb::vblockInline(b) && n != old))
+    if (n == old)
+        return;  // nothing to write (a shared block stays shared)
+    if (n > old || (b && odb::vblockInline(b)))
         reserve(n);
     b = blk(m_block);
     if (n > old)
         std::memset(b->bytes() + old, 0, n - old);
     b->size = uint32_t(n);
-    // An inline block here kept its size: its end is as decoded (a link
-    // vector decoded inline has no room for a terminating 0).
-    if (!odb::vblockInline(b))
-        b->bytes()[n] = 0;
+    b->bytes()[n] = 0;  // a block of our own here
 }
 
 void PVstr::set_bytes(const void* bytes, std::size_t n)
@@ -159,7 +177,7 @@ void PVstr::insert_bytes(std::size_t pos, const void* bytes, std::size_t n)
     // bytes may point into this vector: keep a copy across the reallocation.
     std::string copy;
     const char* src = static_cast<const char*>(bytes);
-    const char* mine = static_cast<const char*>(data_bytes());
+    const char* mine = static_cast<const char*>(std::as_const(*this).data_bytes());
     if (mine && src >= mine && src < mine + old) {
         copy.assign(src, n);
         src = copy.data();
@@ -183,6 +201,8 @@ void PVstr::remove_bytes(std::size_t pos, std::size_t n)
         release();
         return;
     }
+    if (odb::vblockShared(blk(m_block)))
+        m_block = odb::vblockUnshare(blk(m_block));
     VBlock* b = blk(m_block);
     std::memmove(b->bytes() + pos, b->bytes() + pos + n, old - pos - n);
     b->size = uint32_t(old - n);

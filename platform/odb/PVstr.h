@@ -6,7 +6,9 @@
 // size, so a vector of char is always terminated in memory (PString relies on
 // it; the 0 is not stored). Vectors are values: copy and assignment copy the
 // bytes. A block decoded together with its object lives inside the object's
-// memory; it is copied out on the first change of its size.
+// memory; it is copied out on the first change of its size. Objects read
+// from a database may share a block of equal bytes; it is copied out on the
+// first write (any non-const access to the bytes).
 
 #include "odb_types.h"
 
@@ -33,7 +35,10 @@ public:
     // Frees the bytes; the vector is empty.
     void release() noexcept;
 
-    void* data_bytes() noexcept;
+    // Writable bytes: a block shared with other objects (see
+    // engine/vector_pool.h) is copied out first, so reading through the
+    // const form is cheaper. Raises PError::NoMemory.
+    void* data_bytes();
     const void* data_bytes() const noexcept;
 
     void set_bytes(const void* bytes, std::size_t n);
@@ -61,9 +66,9 @@ public:
 
     std::size_t size() const noexcept { return get_size_bytes() / sizeof(E); }
     void set_size(std::size_t n) { set_size_bytes(n * sizeof(E)); }
-    E* data() noexcept { return static_cast<E*>(data_bytes()); }
+    E* data() { return static_cast<E*>(data_bytes()); }
     const E* data() const noexcept { return static_cast<const E*>(data_bytes()); }
-    E& operator[](std::size_t i) noexcept { return data()[i]; }
+    E& operator[](std::size_t i) { return data()[i]; }
     const E& operator[](std::size_t i) const noexcept { return data()[i]; }
     void add(const E& e) { append_bytes(&e, sizeof(E)); }
     void set(const E* elems, std::size_t n) { set_bytes(elems, n * sizeof(E)); }
@@ -82,7 +87,7 @@ public:
     const char* c_str() const noexcept;
     operator const char*() const noexcept { return c_str(); }
     // Writable bytes (the terminating 0 follows them).
-    char* buffer() noexcept { return static_cast<char*>(data_bytes()); }
+    char* buffer() { return static_cast<char*>(data_bytes()); }
     std::size_t get_length() const noexcept { return get_size_bytes(); }
 
     // A null text gives the empty string.

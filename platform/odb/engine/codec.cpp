@@ -2,6 +2,7 @@
 
 #include "PError.h"
 #include "engine/vblock.h"
+#include "engine/vector_pool.h"
 
 #include <bit>
 #include <cstring>
@@ -74,6 +75,51 @@ inline uint32_t vectorBytes(const ClassInfo& info, const CodecStep& s, const uns
     return uint32_t(bytes);
 }
 
+// Sharing a step's vectors pays when its objects often hold bytes another
+// object holds too: a vector found in the pool saves its room in the object,
+// a block made for one object costs about kShareCost bytes more than that
+// room (its head, the allocator's, the pool's slot). Every vector of a new
+// step is shared; then a sketch of the fingerprints met lately (a
+// direct-mapped table, which can only miss repeats) tells how often bytes
+// repeat, and the step shares while the room the repeats save outweighs
+// what the others cost. The figures halve every kShareWindow vectors, so a
+// step follows what its objects hold now. While a step does not share, one
+// vector in kShareSample is counted.
+constexpr uint32_t kShareTrial = 64;
+constexpr uint32_t kShareWindow = 4096;
+constexpr uint32_t kSketchSlots = 2048;
+constexpr uint64_t kShareCost = 40;
+constexpr uint32_t kShareSample = 8;
+
+inline bool sharesStep(const CodecStep& s) noexcept
+{
+    if (s.shareSeen < kShareTrial)
+        return true;
+    // repeats × average room >= others × cost
+    return uint64_t(s.shareRepeats) * s.shareRoom >= uint64_t(s.shareSeen - s.shareRepeats) * kShareCost * s.shareSeen;
+}
+
+// Counts a vector of the step (after the decision on it was taken); found:
+// the pool held its bytes (known when it was shared).
+void noteVector(const CodecStep& s, uint32_t hash, std::size_t room, bool shared, bool found)
+{
+    bool repeat = shared && found;
+    if (!s.shareSketch && s.shareSeen + 1 >= kShareTrial)
+        s.shareSketch.reset(new uint32_t[kSketchSlots]());
+    if (s.shareSketch) {
+        uint32_t& slot = s.shareSketch[hash & (kSketchSlots - 1)];
+        const uint32_t mark = hash | 1;
+        repeat = repeat || slot == mark;
+        slot = mark;
+    }
+    if (++s.shareSeen >= kShareWindow) {
+        s.shareSeen /= 2;
+        s.shareRepeats /= 2;
+        s.shareRoom /= 2;
+    }
+    s.shareRepeats += repeat;
+    s.shareRoom += room;
+}
 }  // namespace
 
 Loid AttrValue::loidAt(uint32_t i) const noexcept
@@ -157,7 +203,7 @@ void encode(const ClassInfo& info, const char* obj, std::string& out)
     }
 }
 
-std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n)
+std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n, const VectorPool* pool)
 {
     const unsigned char* p = blob;
     const unsigned char* end = blob + n;
@@ -170,7 +216,7 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
             continue;
         }
         const uint32_t bytes = vectorBytes(info, s, p, end);
-        if (bytes)
+        if (bytes && !(pool && sharesStep(s)))
             extent += vblockInlineSpace(bytes, s.kind != AttrKind::LinkVector);
         p += bytes;
     }
@@ -179,41 +225,67 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
     return extent;
 }
 
-void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea)
+void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea,
+            VectorPool* pool)
 {
     const unsigned char* p = blob;
     const unsigned char* end = blob + n;
     if (!inlineArea)
         decodeExtent(info, blob, n);  // validate before anything is written
-    for (const CodecStep& s : info.plan) {
-        if (s.kind == AttrKind::Scalar) {
-            if (std::size_t(end - p) < s.size)
-                corrupt(info, "the object is cut off");
-            std::memcpy(obj + s.offset, p, s.size);
-            p += s.size;
-            continue;
-        }
-        const uint32_t bytes = vectorBytes(info, s, p, end);
-        VBlock* b = nullptr;
-        if (bytes) {
-            if (inlineArea) {
+    std::size_t step = 0;
+    try {
+        for (; step < info.plan.size(); ++step) {
+            const CodecStep& s = info.plan[step];
+            if (s.kind == AttrKind::Scalar) {
+                if (std::size_t(end - p) < s.size)
+                    corrupt(info, "the object is cut off");
+                std::memcpy(obj + s.offset, p, s.size);
+                p += s.size;
+                continue;
+            }
+            const uint32_t bytes = vectorBytes(info, s, p, end);
+            const bool terminated = s.kind != AttrKind::LinkVector;
+            VBlock* b = nullptr;
+            if (!bytes) {
+            } else if (pool && sharesStep(s)) {
+                const uint32_t hash = VectorPool::hash(p, bytes);
+                bool found = false;
+                b = pool->share(p, bytes, hash, found);
+                noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
+            } else if (inlineArea) {
+                // A step that does not pay is watched on a sample of its
+                // vectors (fingerprinting each would cost the activation).
+                if (pool && ++s.shareTick % kShareSample == 0)
+                    noteVector(s, VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated), false, false);
                 b = reinterpret_cast<VBlock*>(inlineArea);
                 b->size = bytes;
-                b->cap = bytes | kVBlockInline;
-                inlineArea += vblockInlineSpace(bytes, s.kind != AttrKind::LinkVector);
+                // The capacity is a hint only; it must not reach the shared bit.
+                b->cap = (bytes & ~(kVBlockInline | kVBlockShared)) | kVBlockInline;
+                inlineArea += vblockInlineSpace(bytes, terminated);
                 std::memcpy(b->bytes(), p, bytes);
-                if (s.kind != AttrKind::LinkVector)
+                if (terminated)
                     b->bytes()[bytes] = 0;
             } else {
                 b = vblockAllocate(bytes, bytes);
                 std::memcpy(b->bytes(), p, bytes);
             }
+            setVectorAt(obj, s.offset, b);
+            p += bytes;
         }
-        setVectorAt(obj, s.offset, b);
-        p += bytes;
+        if (p != end)
+            corrupt(info, "bytes follow the last attribute");
+    } catch (...) {
+        // Nothing decoded so far stays held (the handles of later steps were
+        // not written).
+        for (std::size_t k = 0; k < step && k < info.plan.size(); ++k) {
+            const CodecStep& s = info.plan[k];
+            if (s.kind == AttrKind::Scalar)
+                continue;
+            vblockFree(const_cast<VBlock*>(vectorAt(obj, s.offset)));
+            setVectorAt(obj, s.offset, nullptr);
+        }
+        throw;
     }
-    if (p != end)
-        corrupt(info, "bytes follow the last attribute");
 }
 
 bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,

@@ -30,16 +30,21 @@ std::string layoutSignature(const ClassInfo& info);
 // Appends the object's stored form to out (out is cleared first).
 void encode(const ClassInfo& info, const char* obj, std::string& out);
 
+class VectorPool;
+
 // Checks the blob against the layout and returns the bytes its vectors take
-// when decoded inline (see decode).
-std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n);
+// when decoded inline (see decode; the same pool, and no decode in between).
+std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n,
+                         const VectorPool* pool = nullptr);
 
 // Writes the blob's attributes into activated memory. The vector handles are
 // overwritten (release the old blocks first). With inlineArea (of
 // decodeExtent bytes) the vector blocks are placed there, else each is
-// allocated on the heap. Validates as decodeExtent does.
+// allocated on the heap. With inlineArea and a pool, the vectors of the
+// steps whose sharing pays are taken from the pool (shared with the other
+// objects that hold the same bytes) instead. Validates as decodeExtent does.
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
-            char* inlineArea);
+            char* inlineArea, VectorPool* pool = nullptr);
 
 // One attribute's value, pointing into the blob or the object.
 struct AttrValue {

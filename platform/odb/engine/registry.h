@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ struct CodecStep {
     AttrKind kind;      // Scalar (a raw run), Vector or LinkVector
     uint32_t offset;
     uint32_t size;      // raw run: its bytes
+    // A vector step: whether its objects hold equal vectors often enough
+    // for sharing them to pay (see engine/vector_pool.h and decode); kept
+    // under the engine's lock.
+    mutable uint32_t shareSeen = 0;     // vectors lately
+    mutable uint32_t shareRepeats = 0;  // of them, bytes met before
+    mutable uint64_t shareRoom = 0;     // the room they take inside an object
+    mutable uint32_t shareTick = 0;     // vectors decoded inside objects, for sampling
+    mutable std::shared_ptr<uint32_t[]> shareSketch{};  // fingerprints met lately
 };
 
 struct ClassInfo {

@@ -583,13 +583,13 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     const ClassInfo& info = classInfo(cls);
     if (!cls->constructFn())
         throw PError(PError::UnknownClass, "class " + info.name + " has no in-place constructor");
-    const std::size_t extent = decodeExtent(info, blob, n);
+    const std::size_t extent = decodeExtent(info, blob, n, &m_vectors);
     const std::size_t base = align8(info.size);
     Cod* cod = newObjectBlock(base + extent);
     char* mem = cod->obj;
     try {
         cls->constructFn()(mem);
-        decode(info, mem, blob, n, extent ? mem + base : nullptr);
+        decode(info, mem, blob, n, extent ? mem + base : nullptr, &m_vectors);
     } catch (...) {
         freeObjectBlock(cod);
         throw;
@@ -860,7 +860,21 @@ void Session::rewriteLinks(const std::unordered_map<Loid, Loid>& moved)
             if (a.kind == AttrKind::Link) {
                 follow(reinterpret_cast<unsigned char*>(c->obj + a.offset));
             } else if (a.kind == AttrKind::LinkVector) {
-                if (VBlock* b = vectorAt(c->obj, a.offset))
+                VBlock* b = vectorAt(c->obj, a.offset);
+                if (b && vblockShared(b)) {
+                    // Shared with other objects: a copy of its own before a write.
+                    bool names = false;
+                    for (uint32_t k = 0; k + sizeof(Loid) <= b->size && !names; k += sizeof(Loid)) {
+                        Loid l;
+                        std::memcpy(&l, b->bytes() + k, sizeof l);
+                        names = l && moved.count(l);
+                    }
+                    if (names) {
+                        b = vblockUnshare(b);
+                        std::memcpy(c->obj + a.offset, &b, sizeof b);
+                    }
+                }
+                if (b)
                     for (uint32_t k = 0; k + sizeof(Loid) <= b->size; k += sizeof(Loid))
                         follow(b->bytes() + k);
             }

@@ -12,6 +12,7 @@
 #include "engine/loid_index.h"
 #include "engine/lock_manager.h"
 #include "engine/object_arena.h"
+#include "engine/vector_pool.h"
 #include "engine/registry.h"
 #include "engine/store.h"
 
@@ -246,6 +247,8 @@ public:
         uint64_t groupObjects = 0;
     };
     const ReadCounts& readCounts() const noexcept { return m_reads; }
+    // The vectors shared by the objects read (see vector_pool.h).
+    const VectorPool& vectorPool() const noexcept { return m_vectors; }
     // While a log is set, the LOIDs of the objects faulted in one by one are
     // appended to it (for tests and diagnostics); null stops it.
     void logFaults(std::vector<Loid>* log) noexcept { m_faultLog = log; }
@@ -312,6 +315,7 @@ private:
     uint64_t m_transaction = 0; // the session's id in the lock tables
 
     ObjectArena m_arena;                   // descriptors and their objects
+    VectorPool m_vectors;                  // vectors shared by objects read
     mutable Database* m_lastDb = nullptr;  // the database of the last look-up
     std::vector<uint32_t> m_pobjOffsets;   // distinct offsets of own PObject parts
     std::map<uintptr_t, Cod*> m_newBlocks; // new objects' memory, for construction

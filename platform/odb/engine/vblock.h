@@ -2,8 +2,11 @@
 // The heap blocks behind PVstr handles: {uint32 size, uint32 capacity,
 // bytes...}. The bytes start 8 bytes into the block; one 0 byte follows the
 // size (texts end there), except in a link vector decoded inside its
-// object. The capacity's top bit marks a block that lives inside its
-// object's memory (decoded with the object) and must not be freed.
+// object. The capacity's top bit marks a block the handle does not own: one
+// that lives inside its object's memory (decoded with the object) or one
+// shared by the objects that hold the same bytes (see vector_pool.h). Such a
+// block is never freed through the handle and is copied out before its size
+// changes; a shared block (the next bit too) is copied out before any write.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +25,22 @@ struct VBlock {
 static_assert(sizeof(VBlock) == 8, "vector data stays 8-byte aligned");
 
 constexpr uint32_t kVBlockInline = 0x80000000u;
+// With kVBlockInline: the block is shared (held by a SharedVBlock).
+constexpr uint32_t kVBlockShared = 0x40000000u;
 // The largest vector in bytes.
 constexpr std::size_t kVBlockMaxSize = 0x7FFFFFF0u;
 
 inline bool vblockInline(const VBlock* b) noexcept { return b->cap & kVBlockInline; }
-inline uint32_t vblockCapacity(const VBlock* b) noexcept { return b->cap & ~kVBlockInline; }
+inline bool vblockShared(const VBlock* b) noexcept
+{
+    return (b->cap & (kVBlockInline | kVBlockShared)) == (kVBlockInline | kVBlockShared);
+}
+// The capacity of a block the handle owns (an inline or shared block's is
+// its size, or less: it is only a hint for growing a copy).
+inline uint32_t vblockCapacity(const VBlock* b) noexcept
+{
+    return vblockInline(b) ? b->cap & ~(kVBlockInline | kVBlockShared) : b->cap;
+}
 
 // The bytes an inline block of n data bytes takes inside an object's memory
 // (header, data, the terminating 0 when terminated, rounded to 8). A link
@@ -39,7 +53,12 @@ inline std::size_t vblockInlineSpace(std::size_t n, bool terminated = true) noex
 
 // A heap block for n bytes (capacity at least n); raises PError::NoMemory.
 VBlock* vblockAllocate(std::size_t n, std::size_t capacity);
-// Frees a heap block; does nothing for null or an inline block.
+// Frees a heap block, or lets go of one hold on a shared block; does
+// nothing for null or a block inside an object.
 void vblockFree(VBlock* b) noexcept;
+// A heap block of the handle's own with the bytes of b (and its terminating
+// 0 when b has one); lets go of b when it is shared. For a write into a
+// shared block; raises PError::NoMemory.
+VBlock* vblockUnshare(VBlock* b);
 
 }  // namespace odb
