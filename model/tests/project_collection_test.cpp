@@ -305,7 +305,11 @@ TEST_F(ProjectCollectionTest, AWideLevelIsWalkedAsDepthFirstWhateverIsInMemory)
         vc_Collection<zel_PropertyObject> result;
         project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
                                                               "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
-        // Each object once.
+        // In address order, each object once.
+        std::vector<std::uintptr_t> addresses;
+        for (std::uint32_t i = 0; i < result.count(); ++i)
+            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
+        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
         const std::size_t count = result.count();
         std::vector<odb::Loid> loids = loidsOf(result);
         EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());

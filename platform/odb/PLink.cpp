@@ -182,10 +182,11 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     // however long the list (a pass over all the links first would see the
     // first descriptors evicted again on a list of many thousands).
     constexpr std::size_t kLag = 16;
-    // The caller reads each object next: on a short list its first lines are
-    // fetched too. On a long one they would be evicted again before the
-    // caller comes to them.
-    constexpr std::size_t kFetchedObjects = 512;
+    // The caller reads each object next: on a list short enough that their
+    // first lines (192 bytes an object, 3 MB for the longest) stay in the
+    // processor's last-level cache, they are fetched too. On a longer one
+    // they would be evicted again before the caller comes to them.
+    constexpr std::size_t kFetchedObjects = 16384;
     const bool fetchObjects = n <= kFetchedObjects;
     std::size_t missing = 0;
     // From here to the judging, out[i] holds the descriptor found for link i.

@@ -292,11 +292,11 @@ TEST_F(ReadPathTest, AListResolvedForAWalkFollowsReleasesRefreshesAndDeletes)
     beginSession();
 }
 
-// A long list (many times the look-ahead of the look-up, and more than the
-// objects whose memory it fetches) mixing two databases, null links, another
-// class, objects out of memory, deleted, released and read again, a LOID of
-// a database not connected and repeated links: every entry, at every place
-// in the list and for every length, is what the link alone says of it.
+// A long list (many times the look-ahead of the look-up) mixing two
+// databases, null links, another class, objects out of memory, deleted,
+// released and read again, a LOID of a database not connected and repeated
+// links: every entry, at every place in the list and for every length, is
+// what the link alone says of it.
 TEST_F(ReadPathTest, ALongListIsResolvedEntryByEntryAsItsLinksAlone)
 {
     const LinkVstr<tst_Root> inAlpha = storedRoots(400);
