@@ -658,7 +658,6 @@ namespace {
 
 struct WorldObjectLinks : zel_WorldObject {
     using zel_ObjectWithGraphic::pObjGraphics;
-    using zel_PropertyObject::pTypeNr;
     using zel_WorldObject::pCompositeMajorObjects;
     using zel_WorldObject::pCompositeSubObjects;
     using zel_WorldObject::pStructureObjects;
@@ -1200,23 +1199,12 @@ public:
         for (std::size_t i = span->begin; i < span->begin + span->count; ++i)
             if (!m_objects[i])
                 return false;
-        // The test reads each candidate's majors' type numbers and marks the candidate found at the top (its
-        // descriptor, found through its header): fetched ahead, so that their misses overlap.
-        auto fetchTypes = [&](std::size_t at) {
-            const std::size_t i = span->begin + at;
-            __builtin_prefetch(m_objects[i]);
-            for (std::size_t k = m_majorBegin[i]; k < m_majorBegin[i + 1]; ++k)
-                if (const auto* major = static_cast<const zel_WorldObject*>(m_majors[k]))
-                    __builtin_prefetch(&(major->*(&WorldObjectLinks::pTypeNr)));
-        };
-        auto fetchMarks = [&](std::size_t at) { odb::prefetchDescriptor(m_objects[span->begin + at]); };
-        ow_model::visitAhead(span->count, fetchTypes, fetchMarks, [&](std::size_t at) {
-            const std::size_t i = span->begin + at;
+        for (std::size_t i = span->begin; i < span->begin + span->count; ++i) {
             auto* object = static_cast<zel_WorldObject*>(m_objects[i]);
             const Answer answer = topLevelFromMemory(i, object, types);
             if (answer == Answer::Top || (answer == Answer::Unknown && standsAtTop(object, listA, majors)))
                 present.appendOnce(result, object);
-        });
+        }
         return true;
     }
 

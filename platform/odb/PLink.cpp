@@ -223,15 +223,6 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     return missing;
 }
 
-void odb::prefetchDescriptor(const PObject* object) noexcept
-{
-    const uintptr_t h = object ? object->_v_header() : 0;
-    if (odb::headerIsCod(h)) {
-        __builtin_prefetch(odb::headerCod(h));
-        __builtin_prefetch(reinterpret_cast<const char*>(odb::headerCod(h)) + sizeof(Cod) - 1);
-    }
-}
-
 long PLinkVstr::index_of(const PLink& link) const noexcept
 {
     const std::size_t n = size();

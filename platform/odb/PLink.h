@@ -99,13 +99,6 @@ PClass* linkClass()
 }
 }  // namespace odb
 
-namespace odb {
-// Asks the processor for the descriptor of a persistent object (its class,
-// its walk marks) ahead of a walk's use of it; nothing for other objects.
-// Only a prefetch: nothing changes.
-void prefetchDescriptor(const PObject* object) noexcept;
-}  // namespace odb
-
 // A typed link: its object is checked to be a T (or of a subclass).
 template <class T>
 class Link : public PLink {
