@@ -276,9 +276,14 @@ const PLinkVstr& partsOf(const zel_WorldObject* object)
 // The link kinds whose sub-objects a plain world object finds in its structure and composite lists alone.
 constexpr int kTreeKinds = ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE;
 
+// The links looked up at once by the level walk: a few hundred objects' descriptors and first lines stay in the
+// cache until they are met.
+constexpr std::size_t kMetBatch = 256;
+
 // An unlimited deep walk, level by level: the structure and composite lists of every plain world object of a
 // level (of class zel_WorldObject itself, whose collectSubObjects answers those kinds from the two lists) are
-// looked up in one hold of the engine, so the cache misses of a whole level overlap. Whatever that look-up
+// looked up a batch of lists at a time (kMetBatch links) in one hold of the engine, so the cache misses of many
+// objects overlap, and their objects are met while what the look-up fetched is still in the cache. Whatever that look-up
 // cannot answer from memory (a link whose object is not in memory, deleted or of another class) is left to the
 // object's own collectSubObjects, with its reads, faults and reports; objects of other classes walk on with
 // their own deep walk, as the depth-first walk would. The same objects are found as depth first.
@@ -331,6 +336,31 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
                     __builtin_prefetch(block);
             }
         };
+        // The lists gathered so far are looked up and their objects met in batches small enough that the
+        // descriptors and first lines the look-up fetched are still in the cache when the objects are met.
+        auto meetGathered = [&] {
+            begins.push_back(loids.size());
+            found.assign(loids.size(), nullptr);
+            PLinkVstr::resident_objects(loids.data(), loids.size(), worldClass, found.data());
+            for (std::size_t k = 0; k < plain.size(); ++k) {
+                bool answered = true;
+                for (std::size_t i = begins[k]; i < begins[k + 1] && answered; ++i)
+                    answered = found[i] || loids[i] == 0;
+                if (answered) {
+                    for (std::size_t i = begins[k]; i < begins[k + 1]; ++i)
+                        meet(static_cast<zel_WorldObject*>(found[i]));
+                    continue;
+                }
+                ScratchLevel scratch;
+                ObjectList& direct = scratch.list();
+                plain[k]->collectSubObjects(direct, linkKinds, listA, listB);
+                for (std::uint32_t i = 0; i < direct.count(); ++i)
+                    meet(direct.at(i));
+            }
+            plain.clear();
+            begins.clear();
+            loids.clear();
+        };
         ow_model::visitAhead(level.size(), fetchHandles, fetchLists, [&](std::size_t at) {
             zel_WorldObject* world = level[at].plain;
             if (!world) {
@@ -347,25 +377,11 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
                 const PLinkVstr& parts = partsOf(world);
                 loids.insert(loids.end(), parts.loids(), parts.loids() + parts.size());
             }
+            if (loids.size() >= kMetBatch)
+                meetGathered();
         });
-        begins.push_back(loids.size());
-        found.assign(loids.size(), nullptr);
-        PLinkVstr::resident_objects(loids.data(), loids.size(), worldClass, found.data());
-        for (std::size_t k = 0; k < plain.size(); ++k) {
-            bool answered = true;
-            for (std::size_t i = begins[k]; i < begins[k + 1] && answered; ++i)
-                answered = found[i] || loids[i] == 0;
-            if (answered) {
-                for (std::size_t i = begins[k]; i < begins[k + 1]; ++i)
-                    meet(static_cast<zel_WorldObject*>(found[i]));
-                continue;
-            }
-            ScratchLevel scratch;
-            ObjectList& direct = scratch.list();
-            plain[k]->collectSubObjects(direct, linkKinds, listA, listB);
-            for (std::uint32_t i = 0; i < direct.count(); ++i)
-                meet(direct.at(i));
-        }
+        if (!plain.empty())
+            meetGathered();
         level.swap(next);
     }
 }

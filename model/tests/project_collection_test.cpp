@@ -275,6 +275,58 @@ TEST_F(ProjectCollectionTest, LevelByLevelWalkFindsWhatTheDepthFirstWalkFinds)
     EXPECT_EQ(depthFirst(), expected);
 }
 
+// A level wider than the walk looks up at once: hundreds of notes under the tag, each with a part, an object
+// under two notes far apart in the level, and parts out of memory here and there (their lists go the object's own
+// way in the middle of a batch). The level walk finds what the depth-first walk finds, each object once.
+TEST_F(ProjectCollectionTest, AWideLevelIsWalkedAsDepthFirstWhateverIsInMemory)
+{
+    constexpr int kNotes = 300;
+    std::vector<zel_WorldObject*> notes;
+    std::vector<odb::Loid> parts;
+    for (int i = 0; i < kNotes; ++i) {
+        zel_WorldObject* note = world("ZEL-NOTE");
+        zel_WorldObject* part = world("ZEL-NOTE");
+        ASSERT_EQ(tag->addSubObject(note, kStructureKind), 1);
+        ASSERT_EQ(note->addSubObject(part, kCompositeKind), 1);
+        notes.push_back(note);
+        parts.push_back(PLink(part).loid());
+    }
+    zel_WorldObject* shared = world("ZEL-NOTE");
+    ASSERT_EQ(notes[2]->addSubObject(shared, kStructureKind), 1);
+    ASSERT_EQ(notes[kNotes - 3]->addSubObject(shared, kStructureKind), 1);
+    db->commit();
+    const int kinds = ow_LinkKind::PROJECT | kStructureKind | kCompositeKind;
+    auto depthFirst = [&] {
+        vc_Collection<zel_PropertyObject> result;
+        project->collectSubObjectsDeep(result, kinds, listed, zel_TypeNumberList(), 0);
+        return loidsOf(result);
+    };
+    auto levelByLevel = [&] {
+        vc_Collection<zel_PropertyObject> result;
+        project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
+                                                              "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
+        // In address order, each object once.
+        std::vector<std::uintptr_t> addresses;
+        for (std::uint32_t i = 0; i < result.count(); ++i)
+            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
+        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
+        const std::size_t count = result.count();
+        std::vector<odb::Loid> loids = loidsOf(result);
+        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
+        EXPECT_EQ(loids.size(), count);
+        return loids;
+    };
+    const std::vector<odb::Loid> expected = depthFirst();
+    ASSERT_EQ(expected.size(), 6u + 2 * kNotes + 1);  // the fixture's six listed objects or below them
+    EXPECT_EQ(levelByLevel(), expected);
+    for (std::size_t i = 1; i < parts.size(); i += 37)
+        PLink::fromLoid(parts[i]).releaseobj();
+    PLink(shared).releaseobj();
+    shared = nullptr;  // its memory went with the release
+    EXPECT_EQ(levelByLevel(), expected);
+    EXPECT_EQ(depthFirst(), expected);
+}
+
 // Objects of types the selection does not read, each alone in its list, below the top level, none of them in
 // memory (but one): the deep walk reads them a level of the trees at a time, not a list at a time, faults none of
 // them in one by one and finds what it found before.

@@ -175,36 +175,50 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
         std::fill(out, out + n, nullptr);
         return n;
     }
-    // Two passes: the index is read for every link first, and the
-    // descriptors fetched meanwhile, so that their misses overlap instead of
-    // coming one after the other.
-    constexpr std::size_t kAhead = 8;
+    // A pipeline, so that the cache misses of many links overlap: the index
+    // is read for link i and its descriptor fetched, while the descriptor of
+    // link i - kLag, fetched that many steps before, is read and judged. Each
+    // descriptor is fetched once and read while it is still in the cache,
+    // however long the list (a pass over all the links first would see the
+    // first descriptors evicted again on a list of many thousands).
+    constexpr std::size_t kLag = 16;
+    // The caller reads each object next: on a list short enough that their
+    // first lines (192 bytes an object, 3 MB for the longest) stay in the
+    // processor's last-level cache, they are fetched too. On a longer one
+    // they would be evicted again before the caller comes to them.
+    constexpr std::size_t kFetchedObjects = 16384;
+    const bool fetchObjects = n <= kFetchedObjects;
     std::size_t missing = 0;
-    // Until the second pass, out[i] holds the descriptor found for link i.
-    auto found = [out](std::size_t i) { return reinterpret_cast<const Cod*>(out[i]); };
-    for (std::size_t i = 0; i < n; ++i) {
+    // From here to the judging, out[i] holds the descriptor found for link i.
+    auto find = [&](std::size_t i) {
         Cod* c = l[i] ? s->find(l[i]) : nullptr;
         if (l[i] && !c)
             ++missing;
         out[i] = reinterpret_cast<PObject*>(c);
-        if (c)
+        if (c) {
+            // A descriptor may straddle two cache lines.
             __builtin_prefetch(c);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        // The walk reads each object's type and lists next: their first lines
-        // are fetched a few objects ahead.
-        if (i + kAhead < n && found(i + kAhead)) {
-            const char* obj = found(i + kAhead)->obj;
-            __builtin_prefetch(obj);
-            __builtin_prefetch(obj + 64);
-            __builtin_prefetch(obj + 128);
+            __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Cod) - 1);
         }
-        const Cod* c = found(i);
+    };
+    auto judge = [&](std::size_t i) {
+        const Cod* c = reinterpret_cast<const Cod*>(out[i]);
         if (!c || c->isDeleted() || !c->obj || (cls && c->cls != cls && !odb::isSubclass(c->cls, cls))) {
             out[i] = nullptr;
-            continue;
+            return;
         }
         out[i] = Session::objectOf(*c);
+        if (fetchObjects) {
+            __builtin_prefetch(c->obj);
+            __builtin_prefetch(c->obj + 64);
+            __builtin_prefetch(c->obj + 128);
+        }
+    };
+    for (std::size_t i = 0; i < n + kLag; ++i) {
+        if (i < n)
+            find(i);
+        if (i >= kLag)
+            judge(i - kLag);
     }
     return missing;
 }

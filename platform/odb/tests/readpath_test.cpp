@@ -292,6 +292,79 @@ TEST_F(ReadPathTest, AListResolvedForAWalkFollowsReleasesRefreshesAndDeletes)
     beginSession();
 }
 
+// A long list (many times the look-ahead of the look-up) mixing two
+// databases, null links, another class, objects out of memory, deleted,
+// released and read again, a LOID of a database not connected and repeated
+// links: every entry, at every place in the list and for every length, is
+// what the link alone says of it.
+TEST_F(ReadPathTest, ALongListIsResolvedEntryByEntryAsItsLinksAlone)
+{
+    const LinkVstr<tst_Root> inAlpha = storedRoots(400);
+    m_dom->connectdb("beta");
+    m_dom->set_default_db("beta");
+    LinkVstr<tst_Root> inBeta;
+    for (int i = 0; i < 150; ++i) {
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = 1000 + i;
+        inBeta.add(r);
+    }
+    m_dom->set_default_db("alpha");
+    tst_Node* node = newPersistent<tst_Node>();
+    m_dom->commit();
+    m_dom->releaseobjs(inBeta);
+
+    PLinkVstr list;
+    const PLink notConnected = PLink::fromLoid((odb::Loid(999) << 48) | 5);
+    for (std::size_t i = 0; i < 1500; ++i) {
+        if (i % 7 == 3)
+            list.add(PLink());
+        else if (i % 11 == 5)
+            list.add(PLink(node));
+        else if (i % 13 == 4)
+            list.add(inBeta[(i * 7) % inBeta.size()]);
+        else if (i == 777)
+            list.add(notConnected);
+        else
+            list.add(inAlpha[(i * 37) % inAlpha.size()]);
+    }
+    // In memory: every third root of alpha and half of beta; a few of those
+    // deleted in this session; one released and read again.
+    for (std::size_t i = 0; i < inAlpha.size(); i += 3)
+        ASSERT_EQ(inAlpha[i]->p4, int(i));
+    for (std::size_t i = 0; i < inBeta.size(); i += 2)
+        ASSERT_EQ(inBeta[i]->p4, 1000 + int(i));
+    PLink(inAlpha[3]).releaseobj();
+    ASSERT_EQ(inAlpha[3]->p4, 3);
+    for (std::size_t i : {0u, 30u, 303u})
+        inAlpha[i]->deleteobj();
+    inBeta[4]->deleteobj();
+
+    auto expectEntryByEntry = [&](std::size_t from, std::size_t n, PClass* cls) {
+        std::vector<PObject*> out(n, reinterpret_cast<PObject*>(1));
+        const std::size_t missing = PLinkVstr::resident_objects(list.loids() + from, n, cls, out.data());
+        std::size_t notInMemory = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const PLink& link = list[from + i];
+            PObject* expected = nullptr;
+            if (link.is_pinned()) {
+                PObject* object = link.get();
+                if (!cls || link.isinstanceof(cls))
+                    expected = object;
+            }
+            if (!link.is_null() && !engineSession().find(link.loid()))
+                ++notInMemory;
+            EXPECT_EQ(out[i], expected) << "entry " << from + i << " of a list of " << n << " from " << from;
+        }
+        EXPECT_EQ(missing, notInMemory) << "a list of " << n << " from " << from;
+    };
+    PClass* rootClass = PClassObject<tst_Root>::Pointer();
+    for (const auto& [from, n] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 1500}, {0, 1}, {5, 23}, {100, 25}, {700, 512}, {700, 513}, {1499, 1}})
+        for (PClass* cls : {rootClass, static_cast<PClass*>(nullptr)})
+            expectEntryByEntry(from, n, cls);
+    m_dom->rollback();
+}
+
 TEST_F(ReadPathTest, ASnapshotOutlivingItsSessionEndsNothingOfTheNext)
 {
     auto snapshot = std::make_unique<odb::ReadSnapshot>();
