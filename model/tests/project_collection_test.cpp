@@ -81,6 +81,23 @@ protected:
         project->resetSelectionDecision();
     }
 
+    // The project's structure and composite trees below the listed types, depth first and as the
+    // extraction collects them (a level at a time).
+    vc_Collection<zel_PropertyObject> collectedDepthFirst()
+    {
+        vc_Collection<zel_PropertyObject> result;
+        project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
+                                       zel_TypeNumberList(), 0);
+        return result;
+    }
+    vc_Collection<zel_PropertyObject> collectedBySpec()
+    {
+        vc_Collection<zel_PropertyObject> result;
+        project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
+                                                              "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
+        return result;
+    }
+
     zel_WorldObject *unit, *pump, *motor, *pipe, *note, *loosePipe, *tag;
     zel_TypeNumberList listed;
     std::optional<wintest::ScopedEnv> setting;
@@ -243,18 +260,8 @@ TEST_F(ProjectCollectionTest, LevelByLevelWalkFindsWhatTheDepthFirstWalkFinds)
     ASSERT_EQ(tag->addSubObject(filed, kStructureKind), 1);
     ASSERT_EQ(filed->addSubObject(part, kCompositeKind), 1);
     db->commit();
-    const int kinds = ow_LinkKind::PROJECT | kStructureKind | kCompositeKind;
-    auto depthFirst = [&] {
-        vc_Collection<zel_PropertyObject> result;
-        project->collectSubObjectsDeep(result, kinds, listed, zel_TypeNumberList(), 0);
-        return loidsOf(result);
-    };
-    auto levelByLevel = [&] {
-        vc_Collection<zel_PropertyObject> result;
-        project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
-                                                              "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
-        return loidsOf(result);
-    };
+    auto depthFirst = [&] { return loidsOf(collectedDepthFirst()); };
+    auto levelByLevel = [&] { return loidsOf(collectedBySpec()); };
     const std::vector<odb::Loid> expected = depthFirst();
     std::vector<odb::Loid> made;
     for (PObject* object : std::initializer_list<PObject*>{unit, pump, motor, tag, pipe, loosePipe, group, inGroup,
@@ -295,16 +302,9 @@ TEST_F(ProjectCollectionTest, AWideLevelIsWalkedAsDepthFirstWhateverIsInMemory)
     ASSERT_EQ(notes[2]->addSubObject(shared, kStructureKind), 1);
     ASSERT_EQ(notes[kNotes - 3]->addSubObject(shared, kStructureKind), 1);
     db->commit();
-    const int kinds = ow_LinkKind::PROJECT | kStructureKind | kCompositeKind;
-    auto depthFirst = [&] {
-        vc_Collection<zel_PropertyObject> result;
-        project->collectSubObjectsDeep(result, kinds, listed, zel_TypeNumberList(), 0);
-        return loidsOf(result);
-    };
+    auto depthFirst = [&] { return loidsOf(collectedDepthFirst()); };
     auto levelByLevel = [&] {
-        vc_Collection<zel_PropertyObject> result;
-        project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
-                                                              "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
+        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
         // In address order, each object once.
         std::vector<std::uintptr_t> addresses;
         for (std::uint32_t i = 0; i < result.count(); ++i)

@@ -83,6 +83,8 @@ private:
     void removeConnection(int64_t id);
     ConnectionRecord readConnection(sqlite3_stmt* st) const;
     std::string holderText(Loid loid, int64_t holder, int heldMode, int wanted);
+    // Our lock rows of the LOIDs at the mode, inside an open transaction.
+    void writeOwnRows(const Loid* loids, std::size_t n, int mode);
 
     sqlite3* m_db = nullptr;
     std::string m_dbName;
@@ -427,6 +429,13 @@ void SqliteLockTable::acquire(const Loid* loids, std::size_t n, int mode)
             throw PError(PError::LockConflict, text);
         }
     }
+    writeOwnRows(loids, n, mode);
+    t.commit();
+    m_mayHold = true;
+}
+
+void SqliteLockTable::writeOwnRows(const Loid* loids, std::size_t n, int mode)
+{
     for (std::size_t i = 0; i < n; ++i) {
         Use up(m_upsert);
         sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loids[i]));
@@ -436,8 +445,6 @@ void SqliteLockTable::acquire(const Loid* loids, std::size_t n, int mode)
         if (rc != SQLITE_DONE)
             fail("cannot write its lock table", rc);
     }
-    t.commit();
-    m_mayHold = true;
 }
 
 void SqliteLockTable::acquireMade(const Loid* loids, std::size_t n)
@@ -449,15 +456,7 @@ void SqliteLockTable::acquireMade(const Loid* loids, std::size_t n)
     // The probe for other holders was half of each row's cost; a lock row of
     // ours from an earlier attempt whose objects were not stored is kept.
     Transaction t(*this);
-    for (std::size_t i = 0; i < n; ++i) {
-        Use up(m_upsert);
-        sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loids[i]));
-        sqlite3_bind_int64(up.get(), 2, m_id);
-        sqlite3_bind_int(up.get(), 3, WLOCK);
-        const int rc = sqlite3_step(up.get());
-        if (rc != SQLITE_DONE)
-            fail("cannot write its lock table", rc);
-    }
+    writeOwnRows(loids, n, WLOCK);
     t.commit();
     m_mayHold = true;
 }
