@@ -4,6 +4,7 @@
 // copies within one database and across two, counters and the copy of an
 // object's contents.
 
+#include "notice_recorder.h"
 #include "property_store_fixture.h"
 
 #include "ow_KernelState.h"
@@ -204,21 +205,8 @@ TEST_F(PropertyOperationsTest, AnObjectThatMayNotChangeAnswersOne)
 // --- the short way of setting a plain name ----------------------------------------------------------------
 
 // The property notices an object announces, with their texts.
-class TextNotices : public zel_ChangeNotices {
+class TextNotices : public modeltest::NoticeRecorder {
 public:
-    TextNotices()
-    {
-        current() = this;
-        setProvider(&provide);
-    }
-    ~TextNotices() override
-    {
-        setProvider(nullptr);
-        current() = nullptr;
-    }
-    TextNotices(const TextNotices&) = delete;
-    TextNotices& operator=(const TextNotices&) = delete;
-
     void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
                          const wchar_t* newValue, int32_t index) override
     {
@@ -239,12 +227,6 @@ public:
 
 private:
     std::map<zel_PropertyObject*, std::vector<std::string>> log;
-    static TextNotices*& current()
-    {
-        static TextNotices* notices = nullptr;
-        return notices;
-    }
-    static zel_ChangeNotices* provide() { return current(); }
 };
 
 // The two ways of setting a value, reached as a derived class may: the short
