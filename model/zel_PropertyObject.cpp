@@ -761,43 +761,41 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
 zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narrow, bool& answered)
 {
     answered = true;
-    long position = 0;
-    if (findPropertyIndex(narrow.c_str(), position)) {
+    // One source of a value: a value hidden for this object hides the
+    // property altogether (neither the standard value nor a built-in stands
+    // in for it); a failed read is reported under its code and answers
+    // nothing from that source.
+    bool hidden = false;
+    auto valueFrom = [&](auto&& read, int code, bool standard) -> zel_Property* {
         zel_Property* value = nullptr;
         try {
-            // A value hidden for this object hides the property altogether:
-            // neither the standard value nor a built-in stands in for it.
-            if (ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get()) {
-                if (stored->isHiddenFor(this))
+            if (ow_Property* stored = read()) {
+                if (stored->isHiddenFor(this)) {
+                    hidden = true;
                     return nullptr;
+                }
                 value = new zel_Property(this, stored);
             }
         } catch (const PError& e) {
-            reportAccess(e, this, 946);
+            reportAccess(e, this, code);
         } catch (...) {
-            reportAccess(this, 946);
+            reportAccess(this, code);
         }
-        if (value) {
-            fillCounter(this, narrow, value, false);
+        if (value)
+            fillCounter(this, narrow, value, standard);
+        return value;
+    };
+    long position = 0;
+    if (findPropertyIndex(narrow.c_str(), position)) {
+        zel_Property* value =
+            valueFrom([&] { return std::as_const(pProperties)[std::size_t(position)].get(); }, 946, false);
+        if (value || hidden)
             return value;
-        }
     }
-    zel_Property* standard = nullptr;
-    try {
-        if (ow_Property* stored = standardValueOf(propertyManager(), narrow.c_str(), pType)) {
-            if (stored->isHiddenFor(this))
-                return nullptr;
-            standard = new zel_Property(this, stored);
-        }
-    } catch (const PError& e) {
-        reportAccess(e, this, 980);
-    } catch (...) {
-        reportAccess(this, 980);
-    }
-    if (standard) {
-        fillCounter(this, narrow, standard, true);
+    zel_Property* standard =
+        valueFrom([&] { return standardValueOf(propertyManager(), narrow.c_str(), pType); }, 980, true);
+    if (standard || hidden)
         return standard;
-    }
     answered = false;
     return nullptr;
 }
