@@ -169,18 +169,49 @@ void rankPropertyNames(std::vector<QueuedEntry>& items)
 // The order the shell sort gives, found in n log n: when no two entries
 // compare equal the sorted order is the only one; only equal entries (two
 // deletions or two creations of one object) leave their order to the shell
-// sort itself.
+// sort itself. The sort runs on keys that order as compareQueuedActions
+// does (object, kind, then for changes the name's rank and the latest
+// first), compared inline: a merge sorts every record queued since the last
+// one, and the comparisons were most of its time.
 void sortQueuedEntries(std::vector<QueuedEntry>& items)
 {
-    std::vector<QueuedEntry> sorted = items;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QueuedEntry& a, const QueuedEntry& b) { return compareQueuedActions(a, b) < 0; });
-    for (size_t i = 1; i < sorted.size(); ++i) {
-        if (compareQueuedActions(sorted[i - 1], sorted[i]) == 0) {
+    struct Key {
+        uintptr_t object;
+        uint64_t kindAndName;
+        uint32_t newerFirst;
+        uint32_t index;
+        bool operator<(const Key& b) const
+        {
+            if (object != b.object)
+                return object < b.object;
+            if (kindAndName != b.kindAndName)
+                return kindAndName < b.kindAndName;
+            return newerFirst < b.newerFirst;
+        }
+        bool sameOrder(const Key& b) const
+        {
+            return object == b.object && kindAndName == b.kindAndName && newerFirst == b.newerFirst;
+        }
+    };
+    std::vector<Key> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QueuedEntry& e = items[i];
+        const bool change = e.kind == kChange;
+        keys[i] = {reinterpret_cast<uintptr_t>(e.object),
+                   (uint64_t(uint32_t(e.kind)) << 32) | (change ? e.nameRank : 0u),
+                   change ? ~e.position : 0u, uint32_t(i)};
+    }
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i - 1].sameOrder(keys[i])) {
             shellSort(items, compareQueuedActions);
             return;
         }
     }
+    std::vector<QueuedEntry> sorted;
+    sorted.reserve(items.size());
+    for (const Key& k : keys)
+        sorted.push_back(items[k.index]);
     items.swap(sorted);
 }
 

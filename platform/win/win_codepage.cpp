@@ -65,11 +65,19 @@ bool isScalarValue(std::uint32_t u)
 // valid prefix (at least one byte), and decoding goes on after it.
 std::wstring decodeUtf8(std::string_view in)
 {
-    std::wstring out;
-    out.reserve(in.size());
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t n = in.size();
+    // Most text is plain ASCII, one unit per byte: that run is widened in
+    // one pass, without a capacity test per character.
     std::size_t i = 0;
+    while (i < n && p[i] < 0x80)
+        ++i;
+    std::wstring out(i, L'\0');
+    for (std::size_t k = 0; k < i; ++k)
+        out[k] = static_cast<wchar_t>(p[k]);
+    if (i == n)
+        return out;
+    out.reserve(n);
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
@@ -136,9 +144,17 @@ void appendUtf8(std::string& out, std::uint32_t u)
 
 std::string encodeUtf8(std::wstring_view in, bool* usedDefault)
 {
-    std::string out;
+    // The leading ASCII run narrowed in one pass, as in decodeUtf8.
+    std::size_t ascii = 0;
+    while (ascii < in.size() && static_cast<std::uint32_t>(in[ascii]) < 0x80)
+        ++ascii;
+    std::string out(ascii, '\0');
+    for (std::size_t k = 0; k < ascii; ++k)
+        out[k] = static_cast<char>(in[k]);
+    if (ascii == in.size())
+        return out;
     out.reserve(in.size());
-    for (wchar_t c : in) {
+    for (wchar_t c : in.substr(ascii)) {
         auto u = static_cast<std::uint32_t>(c);
         if (!isScalarValue(u)) {
             // A lone surrogate or an out-of-range value has no UTF-8 form.

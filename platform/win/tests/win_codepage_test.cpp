@@ -113,6 +113,30 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidUtf8Case{"EmbeddedZeroKept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Plain ASCII runs take a short way in both directions: the text around
+// the first other character must come out the same as character by character.
+TEST(CodePageUtf8, AsciiRunsAndTheCharactersAfterThemConvertBothWays)
+{
+    struct Case {
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"P_viewstring", L"P_viewstring"},
+        {"\xC3\xA4", L"\u00E4"},
+        {"Line 7 \xE2\x82\xAC", L"Line 7 \u20AC"},
+        {"ab\xF0\x9F\x98\x80" "cd", L"ab\U0001F600cd"},
+        {std::string("x\0\xC3\xA4y", 5), std::wstring(L"x\0\u00E4y", 4)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::toWide(c.bytes, win::CP_UTF8), c.text) << c.bytes;
+        bool usedDefault = true;
+        EXPECT_EQ(win::fromWide(c.text, win::CP_UTF8, &usedDefault), c.bytes) << c.bytes;
+        EXPECT_FALSE(usedDefault) << c.bytes;
+    }
+}
+
 TEST(CodePageUtf8, UnencodableWideValuesBecomeReplacementAndAreReported)
 {
     std::wstring text = L"a";
