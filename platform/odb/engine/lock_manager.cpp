@@ -21,6 +21,9 @@ constexpr int kLockBusyTimeoutMs = 5000;
 // Lock-table commits between two checkpoints of the log.
 constexpr unsigned kCheckpointEvery = 1000;
 
+// Lock rows written by one statement when many are written at once.
+constexpr std::size_t kUpsertRun = 64;
+
 }  // namespace
 
 const char* lockModeName(int mode)
@@ -95,6 +98,7 @@ private:
     sqlite3_stmt* m_rollback = nullptr;
     sqlite3_stmt* m_holders = nullptr;   // other connections' locks of a LOID
     sqlite3_stmt* m_upsert = nullptr;    // raise our lock of a LOID
+    sqlite3_stmt* m_upsertRun = nullptr; // the same for kUpsertRun LOIDs at once; made on first use
     sqlite3_stmt* m_lower = nullptr;     // lower our lock of a LOID
     sqlite3_stmt* m_remove = nullptr;    // remove our lock of a LOID
     sqlite3_stmt* m_connById = nullptr;  // one connection row
@@ -195,7 +199,8 @@ SqliteLockTable::SqliteLockTable(const std::string& path, const std::string& dbN
 
 SqliteLockTable::~SqliteLockTable()
 {
-    for (sqlite3_stmt* st : {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_lower, m_remove, m_connById})
+    for (sqlite3_stmt* st :
+         {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_upsertRun, m_lower, m_remove, m_connById})
         sqlite3_finalize(st);
     sqlite3_close_v2(m_db);
 }
@@ -436,7 +441,30 @@ void SqliteLockTable::acquire(const Loid* loids, std::size_t n, int mode)
 
 void SqliteLockTable::writeOwnRows(const Loid* loids, std::size_t n, int mode)
 {
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    // Long lists (the objects one commit made) go kUpsertRun rows to a
+    // statement: the statement's own cost, not the rows', was most of each
+    // row's. The rows and their modes are those of one statement per row.
+    if (n >= kUpsertRun) {
+        if (!m_upsertRun) {
+            std::string sql = "INSERT INTO odb_lock(loid, conn, mode) VALUES";
+            for (std::size_t k = 0; k < kUpsertRun; ++k)
+                sql += (k == 0 ? "(?" : ",(?") + std::to_string(k + 3) + ", ?1, ?2)";
+            sql += " ON CONFLICT(loid, conn) DO UPDATE SET mode=max(mode, excluded.mode)";
+            m_upsertRun = prepare(sql.c_str());
+        }
+        for (; i + kUpsertRun <= n; i += kUpsertRun) {
+            Use up(m_upsertRun);
+            sqlite3_bind_int64(up.get(), 1, m_id);
+            sqlite3_bind_int(up.get(), 2, mode);
+            for (std::size_t k = 0; k < kUpsertRun; ++k)
+                sqlite3_bind_int64(up.get(), int(k + 3), sqlite3_int64(loids[i + k]));
+            const int rc = sqlite3_step(up.get());
+            if (rc != SQLITE_DONE)
+                fail("cannot write its lock table", rc);
+        }
+    }
+    for (; i < n; ++i) {
         Use up(m_upsert);
         sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loids[i]));
         sqlite3_bind_int64(up.get(), 2, m_id);

@@ -1519,6 +1519,49 @@ TEST_P(StoreTest, ALockRequestForManyObjectsIsGrantedWhole)
     locks->disconnect();
 }
 
+// Long lists are written many rows at a time: each LOID gets one row at the
+// higher of its held and asked modes, a LOID named twice one row, both for
+// a lock request and for the objects a commit made.
+TEST_P(StoreTest, ALongLockListRaisesHeldLocksAndKeepsOneRowPerObject)
+{
+    using Take = void (*)(LockTable&, const std::vector<Loid>&);
+    const std::pair<const char*, Take> ways[] = {
+        {"request", [](LockTable& t, const std::vector<Loid>& l) { t.acquire(l.data(), l.size(), WLOCK); }},
+        {"made", [](LockTable& t, const std::vector<Loid>& l) { t.acquireMade(l.data(), l.size()); }},
+    };
+    for (const auto& [name, take] : ways) {
+        SCOPED_TRACE(name);
+        auto locks = store->openLockTable();
+        locks->connect({"parent", "plant-session", "tests", 0});
+        const Loid readLocked = loid(5), updateLocked = loid(130);
+        locks->acquire(&readLocked, 1, RLOCK);
+        locks->acquire(&updateLocked, 1, ULOCK);
+        std::vector<Loid> list;
+        for (uint64_t i = 1; i <= 200; ++i) {
+            list.push_back(loid(i));
+            if (i == 5 || i == 63)
+                list.push_back(loid(i));  // named twice; 63 in two runs of rows
+        }
+        take(*locks, list);
+        // A second, weaker request lowers nothing.
+        locks->acquire(list.data(), 150, RLOCK);
+
+        std::vector<LockRecord> held;
+        locks->activity(&held, nullptr);
+        std::map<uint64_t, int> modes;
+        for (const LockRecord& r : held)
+            EXPECT_TRUE(modes.emplace(r.loid, r.mode).second) << "two rows of " << r.loid;
+        ASSERT_EQ(modes.size(), 200u);
+        for (uint64_t i = 1; i <= 200; ++i)
+            EXPECT_EQ(modes[loid(i)], WLOCK) << i;
+        locks->lowerAll(NOLOCK, {});
+        held.clear();
+        locks->activity(&held, nullptr);
+        EXPECT_TRUE(held.empty());
+        locks->disconnect();
+    }
+}
+
 // Two clients: a conflict names the holder, the activity lists both, and
 // the locks of a client that ended without releasing them are gone.
 TEST_P(StoreTest, LocksBetweenClientsConflictAndGoWithTheirClient)
