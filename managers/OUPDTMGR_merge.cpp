@@ -19,6 +19,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -215,6 +216,98 @@ void sortQueuedEntries(std::vector<QueuedEntry>& items)
     items.swap(sorted);
 }
 
+// Of the changes of one property, the latest stands for all, with the old
+// value of the first: the undo writes that value back, and the observers see
+// the change as a whole. The items are sorted.
+void mergeChangesOfOneProperty(std::vector<QueuedEntry>& items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind != kChange || items[i].dropped || !items[i].object)
+            continue;
+        auto* latest = static_cast<vc_ChangeAction*>(items[i].record);
+        const vc_ChangeAction* oldest = nullptr;
+        for (size_t k = i + 1; k < items.size() && sameObject(items[k].object, items[i].object); ++k) {
+            if (items[k].dropped || items[k].kind != kChange)
+                continue;
+            if (items[k].nameRank != items[i].nameRank)
+                break;
+            const auto* older = static_cast<const vc_ChangeAction*>(items[k].record);
+            items[k].dropped = true;
+            oldest = older;
+        }
+        if (oldest)
+            latest->setOldValue(oldest->oldValue());
+    }
+}
+
+// The survivors back into their queues, in the items' order (each queue's
+// own order); the dropped records are deleted.
+void putBack(const std::vector<QueuedEntry>& items, vc_Collection<vc_DeleteAction>& deletes,
+             vc_Collection<vc_Action>& created, vc_Collection<vc_ChangeAction>& changes)
+{
+    // The queues keep their room, so putting the survivors back never fails.
+    deletes.clear();
+    created.clear();
+    changes.clear();
+    for (const QueuedEntry& entry : items) {
+        switch (entry.kind) {
+        case kDelete: {
+            auto* record = static_cast<vc_DeleteAction*>(entry.record);
+            if (entry.dropped)
+                delete record;
+            else
+                deletes.append(record);
+            break;
+        }
+        case kCreated:
+            if (entry.dropped)
+                delete entry.record;
+            else
+                created.append(entry.record);
+            break;
+        default: {
+            auto* record = static_cast<vc_ChangeAction*>(entry.record);
+            if (entry.dropped)
+                delete record;
+            else
+                changes.append(record);
+            break;
+        }
+        }
+    }
+}
+
+// Without deletions a creation drops every change of its object, whatever
+// their order: those changes need no rank and no place in the sort, and
+// only the others are sorted. The outcome is the full merge's; false (and
+// nothing changed) when an object was created twice, whose records the full
+// merge orders. The items are in queue order, the created ones first.
+bool mergeWithoutDeletions(std::vector<QueuedEntry>& items, size_t createdCount)
+{
+    std::unordered_set<const zel_PropertyObject*> createdObjects;
+    createdObjects.reserve(createdCount);
+    for (size_t i = 0; i < createdCount; ++i)
+        if (items[i].object && !createdObjects.insert(items[i].object).second)
+            return false;
+    std::vector<QueuedEntry> rest;
+    for (size_t i = createdCount; i < items.size(); ++i) {
+        if (!items[i].object || createdObjects.count(items[i].object) == 0)
+            rest.push_back(items[i]);
+    }
+    if (rest.size() > 1) {
+        rankPropertyNames(rest);
+        sortQueuedEntries(rest);
+        mergeChangesOfOneProperty(rest);
+    }
+    for (size_t i = createdCount; i < items.size(); ++i)
+        if (items[i].object && createdObjects.count(items[i].object) != 0)
+            items[i].dropped = true;
+    for (const QueuedEntry& e : rest)
+        if (e.dropped)
+            items[createdCount + e.position].dropped = true;
+    return true;
+}
+
 void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_Action>& created,
                         vc_Collection<vc_ChangeAction>& changes)
 {
@@ -230,6 +323,10 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
     for (uint32_t i = 0; i < changes.count(); ++i)
         items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
 
+    if (deletes.count() == 0 && mergeWithoutDeletions(items, created.count())) {
+        putBack(items, deletes, created, changes);
+        return;
+    }
     rankPropertyNames(items);
     sortQueuedEntries(items);
 
@@ -279,60 +376,11 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
                 items[k].dropped = true;
         }
     }
-    // Of the changes of one property, the latest stands for all, with the
-    // old value of the first: the undo writes that value back, and the
-    // observers see the change as a whole.
-    if (changes.count() != 0) {
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].kind != kChange || items[i].dropped || !items[i].object)
-                continue;
-            auto* latest = static_cast<vc_ChangeAction*>(items[i].record);
-            const vc_ChangeAction* oldest = nullptr;
-            for (size_t k = i + 1; k < items.size() && sameObject(items[k].object, items[i].object); ++k) {
-                if (items[k].dropped || items[k].kind != kChange)
-                    continue;
-                if (items[k].nameRank != items[i].nameRank)
-                    break;
-                const auto* older = static_cast<const vc_ChangeAction*>(items[k].record);
-                items[k].dropped = true;
-                oldest = older;
-            }
-            if (oldest)
-                latest->setOldValue(oldest->oldValue());
-        }
-    }
+    if (changes.count() != 0)
+        mergeChangesOfOneProperty(items);
 
     restoreQueueOrder(items);
-    // The queues keep their room, so putting the survivors back never fails.
-    deletes.clear();
-    created.clear();
-    changes.clear();
-    for (const QueuedEntry& entry : items) {
-        switch (entry.kind) {
-        case kDelete: {
-            auto* record = static_cast<vc_DeleteAction*>(entry.record);
-            if (entry.dropped)
-                delete record;
-            else
-                deletes.append(record);
-            break;
-        }
-        case kCreated:
-            if (entry.dropped)
-                delete entry.record;
-            else
-                created.append(entry.record);
-            break;
-        default: {
-            auto* record = static_cast<vc_ChangeAction*>(entry.record);
-            if (entry.dropped)
-                delete record;
-            else
-                changes.append(record);
-            break;
-        }
-        }
-    }
+    putBack(items, deletes, created, changes);
 }
 
 void mergeLinks(vc_Collection<vc_LinkAction>& links)
