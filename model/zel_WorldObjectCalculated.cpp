@@ -310,7 +310,8 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
     }
     ow_GlobalContext& context = ow_GlobalContext::instance();
-    if (withSubObjects && project() && project() == context.currentProject() && pass.on(context)) {
+    zel_PropertyObject* owner = withSubObjects ? project() : nullptr;
+    if (owner && owner == context.currentProject() && pass.on(context)) {
         collectSubObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         collectSubObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
         subFlag = false;
