@@ -725,9 +725,19 @@ void SqliteStore::loadMeta()
     // nobody reads again (a 1M-object extraction measured the same with 2 MB
     // and with 256 MB). 8 MB keeps the pages of point reads and class scans
     // that come back to the same part of the file (it grows only as pages
-    // are read). No memory map: a file cut short by someone else would then
-    // kill the process instead of raising an error.
+    // are read).
     exec("PRAGMA cache_size=-8192", PError::CorruptDatabase);
+    // Pages of the file are read through a memory map: a freshly connected
+    // read of many objects otherwise pays a system call, a copy and a newly
+    // allocated cache buffer for every page (about half of SQLite's part of
+    // a first extraction); mapped, it reads the pages where the system keeps
+    // them. Writes still go through the journal. SQLite maps what the file
+    // holds when a read starts, so a file found cut short is still an error;
+    // the price is that a file cut short by another program while this one
+    // reads it ends the process (SIGBUS) instead of raising an error. Up to
+    // 2 GB (SQLite's own ceiling); the part of a larger file beyond it is
+    // read as before.
+    exec("PRAGMA mmap_size=2147418112", PError::CorruptDatabase);
     rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failRead("cannot be set up", rc);

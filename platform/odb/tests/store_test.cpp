@@ -1659,6 +1659,65 @@ TEST_P(StoreTest, ALongRunIsReadWholeWhileTheSinkReadsAgain)
     EXPECT_TRUE(std::is_sorted(scanned.begin(), scanned.end()));
 }
 
+// The file is read in place: after another client rewrote the rows already
+// read and added many more (the file several times longer, the log copied
+// back into it), every read sees the new state, also of pages read before
+// and of pages past the file's old end.
+TEST_P(StoreTest, ReadsSeeAnotherClientsWritesAfterTheFileGrew)
+{
+    constexpr uint64_t kOld = 400, kAll = 24000;
+    std::vector<uint64_t> first;
+    for (uint64_t n = 1; n <= kOld; ++n)
+        first.push_back(n);
+    putRows(first, [](uint64_t n) { return int32_t(n % 3); });
+    reopen();
+    std::vector<Loid> all;
+    for (uint64_t n = 1; n <= kAll; ++n)
+        all.push_back(loid(n));
+    std::vector<Row> before;
+    store->readMany(all.data(), all.size(), collect(before));
+    ASSERT_EQ(before.size(), kOld);
+    EXPECT_EQ(before.back(), row(kOld, int32_t(kOld % 3)));
+
+    auto newData = [](uint64_t n) { return "new-" + std::to_string(n) + std::string(200 + n % 50, char('a' + n % 26)); };
+    {
+        auto other = Store::open(dir.path(), "plant");
+        for (uint64_t from = 1; from <= kAll; from += 4000) {
+            auto w = other->beginWrite();
+            for (uint64_t n = from; n < from + 4000 && n <= kAll; ++n) {
+                const std::string d = newData(n);
+                w.put(loid(n), int32_t(n % 5), d.data(), d.size());
+            }
+            w.commit();
+        }
+    }
+
+    auto expectNew = [&](Loid l, int32_t cls, const void* data, size_t size) {
+        const uint64_t n = loidNumber(l);
+        EXPECT_EQ(cls, int32_t(n % 5)) << n;
+        EXPECT_EQ(std::string(static_cast<const char*>(data), size), newData(n)) << n;
+    };
+    std::vector<Loid> seen;
+    store->readMany(all.data(), all.size(), [&](Loid l, int32_t cls, const void* data, size_t size) {
+        expectNew(l, cls, data, size);
+        seen.push_back(l);
+    });
+    std::sort(seen.begin(), seen.end());  // the order follows the file
+    EXPECT_EQ(seen, all);
+    for (const uint64_t n : {uint64_t(1), kOld, kAll}) {
+        int32_t cls = -1;
+        std::string data;
+        ASSERT_TRUE(store->read(loid(n), cls, data)) << n;
+        expectNew(loid(n), cls, data.data(), data.size());
+    }
+    size_t scanned = 0;
+    store->scanClasses({0, 1, 2, 3, 4}, [&](Loid l, int32_t cls, const void* data, size_t size) {
+        expectNew(l, cls, data, size);
+        ++scanned;
+    });
+    EXPECT_EQ(scanned, kAll);
+}
+
 TEST_P(StoreTest, AnotherClientsOpenWriteShowsAsAWriteInProgress)
 {
     auto other = Store::open(dir.path(), "plant");
