@@ -1718,6 +1718,73 @@ TEST_P(StoreTest, ReadsSeeAnotherClientsWritesAfterTheFileGrew)
     EXPECT_EQ(scanned, kAll);
 }
 
+// The file is held in memory (mapped) only while a read transaction of the
+// store is open: during a multi-row read and inside a snapshot, never after,
+// and not for single reads and writes.
+TEST_P(StoreFileTest, TheFileIsMappedOnlyWhileAReadTransactionIsOpen)
+{
+    std::vector<uint64_t> numbers;
+    for (uint64_t n = 1; n <= 3000; ++n)
+        numbers.push_back(n);
+    putRows(numbers, [](uint64_t n) { return int32_t(n % 4); });
+    reopen();  // the rows in the file itself, not only in its log
+    const std::string file = fs::canonical(databaseFile(dir.path(), "plant")).string();
+    auto mapped = [&] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0)
+                return true;
+        return false;
+    };
+    std::vector<Loid> all;
+    for (uint64_t n : numbers)
+        all.push_back(loid(n));
+    int32_t cls = 0;
+    std::string data;
+
+    EXPECT_FALSE(mapped());
+    bool mappedWhileReading = false;
+    size_t rows = 0;
+    store->readMany(all.data(), all.size(), [&](Loid, int32_t, const void*, size_t) {
+        if (++rows == 1500)
+            mappedWhileReading = mapped();
+    });
+    EXPECT_EQ(rows, numbers.size());
+    EXPECT_TRUE(mappedWhileReading);
+    EXPECT_FALSE(mapped());
+
+    ASSERT_TRUE(store->read(loid(7), cls, data));
+    EXPECT_FALSE(mapped());
+
+    store->beginSnapshot();
+    ASSERT_TRUE(store->read(loid(8), cls, data));
+    EXPECT_TRUE(mapped());
+    store->scanClasses({1}, [](Loid, int32_t, const void*, size_t) {});
+    EXPECT_TRUE(mapped());
+    {
+        // A write ends the snapshot's read transaction first, and its map.
+        auto w = store->beginWrite();
+        w.put(loid(9), 1, "nine", 4);
+        EXPECT_FALSE(mapped());
+        w.commit();
+    }
+    ASSERT_TRUE(store->read(loid(9), cls, data));  // the snapshot reads again
+    EXPECT_EQ(data, "nine");
+    EXPECT_TRUE(mapped());
+    store->endSnapshot();
+    EXPECT_FALSE(mapped());
+
+    // A failed multi-row read leaves no map behind either.
+    EXPECT_EQ(errorOf([&] {
+                  store->readMany(all.data(), all.size(), [](Loid, int32_t, const void*, size_t) {
+                      throw PError(PError::BadArgument, "the reader stops");
+                  });
+              }),
+              PError::BadArgument);
+    EXPECT_FALSE(mapped());
+}
+
 TEST_P(StoreTest, AnotherClientsOpenWriteShowsAsAWriteInProgress)
 {
     auto other = Store::open(dir.path(), "plant");
