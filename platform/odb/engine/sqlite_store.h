@@ -103,6 +103,21 @@ private:
     // Opens the snapshot's read transaction when a snapshot is asked for and
     // none is open (called before every read).
     void enterRead();
+    // Maps the file into memory for the read transaction about to begin
+    // (on), or drops the map when it has ended. A fresh connection reading
+    // many rows otherwise pays a system call, a copy and a newly allocated
+    // cache buffer for every page (about half of SQLite's part of a first
+    // extraction); mapped, SQLite reads the pages where the system keeps
+    // them. Outside read transactions (single reads, writes) the file is
+    // read as before, and the process holds no page of the file once the
+    // transaction has ended. SQLite maps what the file holds when the read
+    // starts, so a file found cut short is still an error; a file cut short
+    // by another program during such a read ends the process (SIGBUS)
+    // instead.
+    void mapFile(bool on) noexcept;
+    // How much of the file is mapped: SQLite's own ceiling; a larger file's
+    // part beyond it is read as before.
+    static constexpr long long kMapLimit = 2147418112;
     // The positions of the LOIDs (sorted) that are stored, appended to out:
     // look-ups in the LOID index, or one range scan of it for a run of LOIDs
     // close together.

@@ -404,20 +404,26 @@ public:
         store.enterRead();
         if (!sqlite3_get_autocommit(store.m_db))
             return;
+        store.mapFile(true);
         Lease begin(store, store.m_begin);
         const int rc = sqlite3_step(begin.get());
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
+            store.mapFile(false);
             store.failRead("cannot start reading", rc);
+        }
         m_began = true;
     }
     ~ReadScope()
     {
-        if (!m_began || sqlite3_get_autocommit(m_store.m_db))
+        if (!m_began)
             return;
-        sqlite3_stmt* commit = m_store.m_commit.stmt;
-        if (sqlite3_step(commit) != SQLITE_DONE)
-            execSql(m_store.m_db, "ROLLBACK");
-        sqlite3_reset(commit);
+        if (!sqlite3_get_autocommit(m_store.m_db)) {
+            sqlite3_stmt* commit = m_store.m_commit.stmt;
+            if (sqlite3_step(commit) != SQLITE_DONE)
+                execSql(m_store.m_db, "ROLLBACK");
+            sqlite3_reset(commit);
+        }
+        m_store.mapFile(false);
     }
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
@@ -725,9 +731,13 @@ void SqliteStore::loadMeta()
     // nobody reads again (a 1M-object extraction measured the same with 2 MB
     // and with 256 MB). 8 MB keeps the pages of point reads and class scans
     // that come back to the same part of the file (it grows only as pages
-    // are read). No memory map: a file cut short by someone else would then
-    // kill the process instead of raising an error.
+    // are read).
     exec("PRAGMA cache_size=-8192", PError::CorruptDatabase);
+    // Reads of many rows go through a memory map of the file (see mapFile):
+    // SQLite takes mapped pages where it may; the map itself is there only
+    // while a read transaction of this store is open.
+    exec(("PRAGMA mmap_size=" + std::to_string(kMapLimit)).c_str(), PError::CorruptDatabase);
+    mapFile(false);
     rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failRead("cannot be set up", rc);
@@ -863,14 +873,25 @@ void SqliteStore::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
 
 // --- snapshots ----------------------------------------------------------------------
 
+void SqliteStore::mapFile(bool on) noexcept
+{
+    // SQLite changes the map only while no page of it is in use (then the
+    // call does nothing, and the map goes with a later call).
+    sqlite3_int64 limit = on ? kMapLimit : 0;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+}
+
 void SqliteStore::enterRead()
 {
     if (m_snapshotDepth == 0 || m_snapshotOpen || m_write || !sqlite3_get_autocommit(m_db))
         return;
+    mapFile(true);
     Lease begin(*this, m_begin);
     const int rc = sqlite3_step(begin.get());
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        mapFile(false);
         failRead("cannot start reading", rc);
+    }
     m_snapshotOpen = true;
 }
 
@@ -879,14 +900,15 @@ void SqliteStore::leaveSnapshot() noexcept
     if (!m_snapshotOpen)
         return;
     m_snapshotOpen = false;
-    if (sqlite3_get_autocommit(m_db))
-        return;
-    // A read transaction: ending it cannot fail in a way that loses anything.
-    sqlite3_stmt* commit = m_commit.stmt;
-    if (m_commit.busy || sqlite3_step(commit) != SQLITE_DONE)
-        execSql(m_db, "ROLLBACK");
-    if (!m_commit.busy)
-        sqlite3_reset(commit);
+    if (!sqlite3_get_autocommit(m_db)) {
+        // A read transaction: ending it cannot fail in a way that loses anything.
+        sqlite3_stmt* commit = m_commit.stmt;
+        if (m_commit.busy || sqlite3_step(commit) != SQLITE_DONE)
+            execSql(m_db, "ROLLBACK");
+        if (!m_commit.busy)
+            sqlite3_reset(commit);
+    }
+    mapFile(false);
 }
 
 // --- meta ------------------------------------------------------------------------

@@ -1702,6 +1702,132 @@ TEST_P(StoreTest, ALongRunIsReadWholeWhileTheSinkReadsAgain)
     EXPECT_TRUE(std::is_sorted(scanned.begin(), scanned.end()));
 }
 
+// The file is read in place: after another client rewrote the rows already
+// read and added many more (the file several times longer, the log copied
+// back into it), every read sees the new state, also of pages read before
+// and of pages past the file's old end.
+TEST_P(StoreTest, ReadsSeeAnotherClientsWritesAfterTheFileGrew)
+{
+    constexpr uint64_t kOld = 400, kAll = 24000;
+    std::vector<uint64_t> first;
+    for (uint64_t n = 1; n <= kOld; ++n)
+        first.push_back(n);
+    putRows(first, [](uint64_t n) { return int32_t(n % 3); });
+    reopen();
+    std::vector<Loid> all;
+    for (uint64_t n = 1; n <= kAll; ++n)
+        all.push_back(loid(n));
+    std::vector<Row> before;
+    store->readMany(all.data(), all.size(), collect(before));
+    ASSERT_EQ(before.size(), kOld);
+    EXPECT_EQ(before.back(), row(kOld, int32_t(kOld % 3)));
+
+    auto newData = [](uint64_t n) { return "new-" + std::to_string(n) + std::string(200 + n % 50, char('a' + n % 26)); };
+    {
+        auto other = Store::open(dir.path(), "plant");
+        for (uint64_t from = 1; from <= kAll; from += 4000) {
+            auto w = other->beginWrite();
+            for (uint64_t n = from; n < from + 4000 && n <= kAll; ++n) {
+                const std::string d = newData(n);
+                w.put(loid(n), int32_t(n % 5), d.data(), d.size());
+            }
+            w.commit();
+        }
+    }
+
+    auto expectNew = [&](Loid l, int32_t cls, const void* data, size_t size) {
+        const uint64_t n = loidNumber(l);
+        EXPECT_EQ(cls, int32_t(n % 5)) << n;
+        EXPECT_EQ(std::string(static_cast<const char*>(data), size), newData(n)) << n;
+    };
+    std::vector<Loid> seen;
+    store->readMany(all.data(), all.size(), [&](Loid l, int32_t cls, const void* data, size_t size) {
+        expectNew(l, cls, data, size);
+        seen.push_back(l);
+    });
+    std::sort(seen.begin(), seen.end());  // the order follows the file
+    EXPECT_EQ(seen, all);
+    for (const uint64_t n : {uint64_t(1), kOld, kAll}) {
+        int32_t cls = -1;
+        std::string data;
+        ASSERT_TRUE(store->read(loid(n), cls, data)) << n;
+        expectNew(loid(n), cls, data.data(), data.size());
+    }
+    size_t scanned = 0;
+    store->scanClasses({0, 1, 2, 3, 4}, [&](Loid l, int32_t cls, const void* data, size_t size) {
+        expectNew(l, cls, data, size);
+        ++scanned;
+    });
+    EXPECT_EQ(scanned, kAll);
+}
+
+// The file is held in memory (mapped) only while a read transaction of the
+// store is open: during a multi-row read and inside a snapshot, never after,
+// and not for single reads and writes.
+TEST_P(StoreFileTest, TheFileIsMappedOnlyWhileAReadTransactionIsOpen)
+{
+    std::vector<uint64_t> numbers;
+    for (uint64_t n = 1; n <= 3000; ++n)
+        numbers.push_back(n);
+    putRows(numbers, [](uint64_t n) { return int32_t(n % 4); });
+    reopen();  // the rows in the file itself, not only in its log
+    const std::string file = fs::canonical(databaseFile(dir.path(), "plant")).string();
+    auto mapped = [&] {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line))
+            if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0)
+                return true;
+        return false;
+    };
+    std::vector<Loid> all;
+    for (uint64_t n : numbers)
+        all.push_back(loid(n));
+    int32_t cls = 0;
+    std::string data;
+
+    EXPECT_FALSE(mapped());
+    bool mappedWhileReading = false;
+    size_t rows = 0;
+    store->readMany(all.data(), all.size(), [&](Loid, int32_t, const void*, size_t) {
+        if (++rows == 1500)
+            mappedWhileReading = mapped();
+    });
+    EXPECT_EQ(rows, numbers.size());
+    EXPECT_TRUE(mappedWhileReading);
+    EXPECT_FALSE(mapped());
+
+    ASSERT_TRUE(store->read(loid(7), cls, data));
+    EXPECT_FALSE(mapped());
+
+    store->beginSnapshot();
+    ASSERT_TRUE(store->read(loid(8), cls, data));
+    EXPECT_TRUE(mapped());
+    store->scanClasses({1}, [](Loid, int32_t, const void*, size_t) {});
+    EXPECT_TRUE(mapped());
+    {
+        // A write ends the snapshot's read transaction first, and its map.
+        auto w = store->beginWrite();
+        w.put(loid(9), 1, "nine", 4);
+        EXPECT_FALSE(mapped());
+        w.commit();
+    }
+    ASSERT_TRUE(store->read(loid(9), cls, data));  // the snapshot reads again
+    EXPECT_EQ(data, "nine");
+    EXPECT_TRUE(mapped());
+    store->endSnapshot();
+    EXPECT_FALSE(mapped());
+
+    // A failed multi-row read leaves no map behind either.
+    EXPECT_EQ(errorOf([&] {
+                  store->readMany(all.data(), all.size(), [](Loid, int32_t, const void*, size_t) {
+                      throw PError(PError::BadArgument, "the reader stops");
+                  });
+              }),
+              PError::BadArgument);
+    EXPECT_FALSE(mapped());
+}
+
 TEST_P(StoreTest, AnotherClientsOpenWriteShowsAsAWriteInProgress)
 {
     auto other = Store::open(dir.path(), "plant");
