@@ -815,6 +815,52 @@ bool QueryPlan::evalListed(int index, std::size_t object, const std::vector<std:
     return false;
 }
 
+namespace {
+
+// An attribute of an object in memory (readAttribute's answer for it), read in place.
+inline bool readInMemory(const AttrInfo& a, const char* obj, AttrValue& out) noexcept
+{
+    out.kind = a.kind;
+    switch (a.kind) {
+    case AttrKind::Ptr: return false;
+    case AttrKind::Scalar:
+    case AttrKind::Link:
+        out.data = reinterpret_cast<const unsigned char*>(obj + a.offset);
+        out.size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+        out.count = 1;
+        return true;
+    case AttrKind::Vector:
+    case AttrKind::LinkVector: {
+        const VBlock* b;
+        std::memcpy(&b, obj + a.offset, sizeof b);
+        out.data = b ? b->bytes() : nullptr;
+        out.size = b ? b->size : 0;
+        out.count = a.kind == AttrKind::LinkVector ? out.size / 8 : (a.elemSize ? out.size / a.elemSize : 0);
+        return true;
+    }
+    }
+    return false;
+}
+
+// The layout of a class, the last one asked for kept (a list is mostly of one class).
+class LastClass {
+public:
+    const ClassInfo* of(PClass* cls)
+    {
+        if (cls != m_cls) {
+            m_cls = cls;
+            m_info = &classInfo(cls);
+        }
+        return m_info;
+    }
+
+private:
+    PClass* m_cls = nullptr;
+    const ClassInfo* m_info = nullptr;
+};
+
+}  // namespace
+
 bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
                           std::vector<char>& some) const
 {
@@ -858,6 +904,7 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             const int index = indexOf(at[k].info);
             return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
         };
+        LastClass classes;
         auto fetchAhead = [&](std::size_t k) {
             if (k + kAttrAhead < at.size())
                 if (const AttrInfo* a = attrOf(k + kAttrAhead))
@@ -875,9 +922,9 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
         links.clear();
         for (std::size_t k = 0; k < at.size(); ++k) {
             fetchAhead(k);
-            const int index = indexOf(at[k].info);
+            const AttrInfo* attr = attrOf(k);
             AttrValue v;
-            if (index < 0 || !readAttribute(*at[k].info, at[k].obj, std::size_t(index), v))
+            if (!attr || !readInMemory(*attr, at[k].obj, v))
                 continue;
             if (leaf) {
                 if (some[at[k].object])
@@ -901,9 +948,12 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             }
             if (v.kind != AttrKind::Link && v.kind != AttrKind::LinkVector)
                 continue;
-            for (uint32_t i = 0; i < v.count; ++i)
-                if (const Loid l = v.loidAt(i))
+            for (uint32_t i = 0; i < v.count; ++i) {
+                Loid l;
+                std::memcpy(&l, v.data + std::size_t(i) * sizeof(Loid), sizeof l);
+                if (l)
                     links.emplace_back(at[k].object, l);
+            }
         }
         if (leaf)
             break;
@@ -925,7 +975,7 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             // A deleted object is passed over, as the caller's way does.
             if (c->isDeleted() || !c->obj)
                 continue;
-            at.push_back({links[j].first, &classInfo(c->cls), c->obj});
+            at.push_back({links[j].first, classes.of(c->cls), c->obj});
         }
     }
     return true;
@@ -1342,6 +1392,7 @@ void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t
     judged.reserve(n);
     judgedAt.reserve(n);
     // Each object's header, then its descriptor, asked for some objects ahead of their use.
+    LastClass classes;
     constexpr std::size_t kHeaderAhead = 16;
     constexpr std::size_t kCodAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
@@ -1360,7 +1411,7 @@ void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t
             continue;
         ObjectAccess a;
         a.loid = c->loid;
-        a.info = &classInfo(c->cls);
+        a.info = classes.of(c->cls);
         a.obj = c->obj;
         judged.push_back(a);
         judgedAt.push_back(i);
