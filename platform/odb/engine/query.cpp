@@ -781,6 +781,41 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
     }
     if (!m_listable)
         return false;
+    const Node& root = m_nodes[std::size_t(m_root)];
+    if ((root.kind == PredNode::Kind::And || root.kind == PredNode::Kind::Or) &&
+        std::all_of(root.operands.begin(), root.operands.end(),
+                    [&](int operand) { return m_nodes[std::size_t(operand)].set >= 0; })) {
+        // A chain of set tests (the top-level selection's "no major of these types on this path, nor on that
+        // one"): each test judges only the objects the tests before it left open, as matches stops at the
+        // first test that decides.
+        const bool decides = root.kind == PredNode::Kind::Or;
+        std::fill(passes, passes + n, char(decides ? 0 : 1));
+        std::vector<ObjectAccess> open(objects, objects + n);
+        std::vector<std::size_t> openAt(n);
+        for (std::size_t i = 0; i < n; ++i)
+            openAt[i] = i;
+        std::vector<char> some;
+        for (int operand : root.operands) {
+            if (open.empty())
+                break;
+            const Node& test = m_nodes[std::size_t(operand)];
+            if (!someInSet(s, test, open.data(), open.size(), some))
+                return false;
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < open.size(); ++k) {
+                if (((some[k] != 0) != test.none) == decides) {
+                    passes[openAt[k]] = char(decides ? 1 : 0);
+                    continue;
+                }
+                open[kept] = open[k];
+                openAt[kept] = openAt[k];
+                ++kept;
+            }
+            open.resize(kept);
+            openAt.resize(kept);
+        }
+        return true;
+    }
     // Every set test's answer for every object first, then the tree per object: the tests read nothing but
     // memory, so judging each fully gives the answers matches gives judging some of them.
     std::vector<std::vector<char>> some(m_sets.size());
