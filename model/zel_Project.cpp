@@ -1208,6 +1208,26 @@ public:
         return true;
     }
 
+    // Appends the master's objects that pass the top-level query, judged in memory as one list; false (nothing
+    // appended) when some of its candidates are not in memory: the caller asks the database.
+    bool selectByQuery(ow_TypeMaster* master, const PPredicate& predicate, const std::string& db, PresentSet& present,
+                       vc_Collection<zel_PropertyObject>& result)
+    {
+        const Span* span = spanOf(master);
+        if (!dom || !span || master->worldObjectCount() != long(span->count))
+            return false;
+        PObject* const* objects = m_objects.data() + span->begin;
+        for (std::size_t k = 0; k < span->count; ++k)
+            if (!objects[k])
+                return false;
+        std::vector<char> passes(span->count);
+        dom->select_resident(db.c_str(), predicate, objects, span->count, passes.data());
+        for (std::size_t k = 0; k < span->count; ++k)
+            if (passes[k])
+                present.appendOnce(result, static_cast<zel_WorldObject*>(objects[k]));
+        return true;
+    }
+
 private:
     struct Span {
         ow_TypeMaster* master;
@@ -1342,7 +1362,8 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
                     if (!predicate)
                         predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
-                    selectTopLevelByQuery(master, *predicate, db, present, result);
+                    if (!candidates.selectByQuery(master, *predicate, db, present, result))
+                        selectTopLevelByQuery(master, *predicate, db, present, result);
                 } else if (!candidates.selectTopLevel(master, types, listA, majors, present, result))
                     selectTopLevelByWalk(master, listA, objects, majors, present, result);
             });

@@ -121,6 +121,15 @@ public:
                                o_4b classLockMode, const PPredicate& predicate, const PObject* object,
                                const PAttribute& vstrAttribute);
 
+    // What the predicate answers for each of count objects, as the session
+    // sees them (its own changes included): passes[i] is 1 or 0. Each is
+    // judged as it is in memory, the list all at once where the predicate
+    // allows; one that is no persistent object in memory, is deleted or lies
+    // in another database than db passes not. Defined with the query
+    // predicates.
+    void select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
+                         char* passes);
+
     // "dbid.high.low" into buf (at least 23 bytes).
     void printloid(const PLink& link, char* buf) const;
     // The link of a LOID text; BadArgument for a malformed text.

@@ -165,3 +165,11 @@ PLinkVstr PDOM::select_with_vstr(o_dbname db, o_4b, const PVstr& linkTypes, o_4b
     odb::Session& s = odb::Session::require();
     return toLinks(odb::selectThroughPath(s, databaseFor(s, db), object, vstrAttribute.path(), predicate));
 }
+
+void PDOM::select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
+                           char* passes)
+{
+    Guard g(odb::engineMutex());
+    odb::Session& s = odb::Session::require();
+    odb::judgeObjects(s, databaseFor(s, db), objects, count, predicate, passes);
+}

@@ -568,6 +568,31 @@ QueryPlan::QueryPlan(const PPredicate& predicate)
     for (const auto& [text, path] : m_paths)
         if (!path->never())
             m_uniquePaths.push_back(path.get());
+    m_listable = m_root >= 0 && collectListSets(m_root);
+    if (!m_listable)
+        m_listSets.clear();
+}
+
+bool QueryPlan::collectListSets(int index)
+{
+    const Node& n = m_nodes[std::size_t(index)];
+    switch (n.kind) {
+    case PredNode::Kind::False: return true;
+    case PredNode::Kind::Not: return collectListSets(n.a);
+    case PredNode::Kind::And:
+    case PredNode::Kind::Or:
+        for (int operand : n.operands)
+            if (!collectListSets(operand))
+                return false;
+        return true;
+    case PredNode::Kind::Term:
+        if (n.set < 0)
+            return false;
+        if (std::find(m_listSets.begin(), m_listSets.end(), index) == m_listSets.end())
+            m_listSets.push_back(index);
+        return true;
+    }
+    return false;
 }
 
 QueryPlan::~QueryPlan() = default;
@@ -746,6 +771,249 @@ bool QueryPlan::matches(TargetReader& reader, const ObjectAccess& a) const
     reader.startObject();
     ++m_stamp;
     return eval(reader, m_root, a);
+}
+
+bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes) const
+{
+    if (m_root < 0) {
+        std::fill(passes, passes + n, char(1));
+        return true;
+    }
+    if (!m_listable)
+        return false;
+    const Node& root = m_nodes[std::size_t(m_root)];
+    if ((root.kind == PredNode::Kind::And || root.kind == PredNode::Kind::Or) &&
+        std::all_of(root.operands.begin(), root.operands.end(),
+                    [&](int operand) { return m_nodes[std::size_t(operand)].set >= 0; })) {
+        // A chain of set tests (the top-level selection's "no major of these types on this path, nor on that
+        // one"): each test judges only the objects the tests before it left open, as matches stops at the
+        // first test that decides.
+        const bool decides = root.kind == PredNode::Kind::Or;
+        std::fill(passes, passes + n, char(decides ? 0 : 1));
+        std::vector<ObjectAccess> open(objects, objects + n);
+        std::vector<std::size_t> openAt(n);
+        for (std::size_t i = 0; i < n; ++i)
+            openAt[i] = i;
+        std::vector<char> some;
+        for (int operand : root.operands) {
+            if (open.empty())
+                break;
+            const Node& test = m_nodes[std::size_t(operand)];
+            if (!someInSet(s, test, open.data(), open.size(), some))
+                return false;
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < open.size(); ++k) {
+                if (((some[k] != 0) != test.none) == decides) {
+                    passes[openAt[k]] = char(decides ? 1 : 0);
+                    continue;
+                }
+                open[kept] = open[k];
+                openAt[kept] = openAt[k];
+                ++kept;
+            }
+            open.resize(kept);
+            openAt.resize(kept);
+        }
+        return true;
+    }
+    // Every set test's answer for every object first, then the tree per object: the tests read nothing but
+    // memory, so judging each fully gives the answers matches gives judging some of them.
+    std::vector<std::vector<char>> some(m_sets.size());
+    for (int test : m_listSets) {
+        const Node& node = m_nodes[std::size_t(test)];
+        if (!someInSet(s, node, objects, n, some[std::size_t(node.set)]))
+            return false;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        passes[i] = evalListed(m_root, i, some) ? 1 : 0;
+    return true;
+}
+
+bool QueryPlan::evalListed(int index, std::size_t object, const std::vector<std::vector<char>>& some) const
+{
+    const Node& n = m_nodes[std::size_t(index)];
+    switch (n.kind) {
+    case PredNode::Kind::False: return false;
+    case PredNode::Kind::Not: return !evalListed(n.a, object, some);
+    case PredNode::Kind::And:
+        for (int operand : n.operands)
+            if (!evalListed(operand, object, some))
+                return false;
+        return true;
+    case PredNode::Kind::Or:
+        for (int operand : n.operands)
+            if (evalListed(operand, object, some))
+                return true;
+        return false;
+    case PredNode::Kind::Term: return (some[std::size_t(n.set)][object] != 0) != n.none;
+    }
+    return false;
+}
+
+namespace {
+
+// An attribute of an object in memory (readAttribute's answer for it), read in place.
+inline bool readInMemory(const AttrInfo& a, const char* obj, AttrValue& out) noexcept
+{
+    out.kind = a.kind;
+    switch (a.kind) {
+    case AttrKind::Ptr: return false;
+    case AttrKind::Scalar:
+    case AttrKind::Link:
+        out.data = reinterpret_cast<const unsigned char*>(obj + a.offset);
+        out.size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+        out.count = 1;
+        return true;
+    case AttrKind::Vector:
+    case AttrKind::LinkVector: {
+        const VBlock* b;
+        std::memcpy(&b, obj + a.offset, sizeof b);
+        out.data = b ? b->bytes() : nullptr;
+        out.size = b ? b->size : 0;
+        out.count = a.kind == AttrKind::LinkVector ? out.size / 8 : (a.elemSize ? out.size / a.elemSize : 0);
+        return true;
+    }
+    }
+    return false;
+}
+
+// The layout of a class, the last one asked for kept (a list is mostly of one class).
+class LastClass {
+public:
+    const ClassInfo* of(PClass* cls)
+    {
+        if (cls != m_cls) {
+            m_cls = cls;
+            m_info = &classInfo(cls);
+        }
+        return m_info;
+    }
+
+private:
+    PClass* m_cls = nullptr;
+    const ClassInfo* m_info = nullptr;
+};
+
+}  // namespace
+
+bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
+                          std::vector<char>& some) const
+{
+    const Term& t = *m_terms[std::size_t(test.term)];
+    const std::unordered_set<std::string>& set = m_sets[std::size_t(test.set)];
+    some.assign(n, 0);
+    // The objects a step starts from: which of the list each stands for, and where it is.
+    struct At {
+        uint32_t object;
+        const ClassInfo* info;
+        const char* obj;
+    };
+    std::vector<At> at(n);
+    for (std::size_t i = 0; i < n; ++i)
+        at[i] = {uint32_t(i), objects[i].info, objects[i].obj};
+    std::vector<std::pair<uint32_t, Loid>> links;
+    std::vector<const Cod*> cods;
+    // The answer of the set for a text block met before. Nothing is freed while a list is judged (only
+    // memory is read), so a block's address names its text until the end.
+    static const char kIn = 1;
+    static const char kOut = 0;
+    FlatMap<const char> answers;
+    // How many entries ahead the memory an entry needs is asked for: its attribute, then the vector that
+    // holds (the vector's line once the attribute's has come).
+    constexpr std::size_t kAttrAhead = 16;
+    constexpr std::size_t kVectorAhead = 8;
+    constexpr std::size_t kCodAhead = 16;
+    const std::size_t steps = t.path.steps();
+    for (std::size_t step = 0; step < steps; ++step) {
+        // A list is mostly of one class: its attribute's index is looked up when the class changes.
+        const ClassInfo* lastInfo = nullptr;
+        int lastIndex = -1;
+        auto indexOf = [&](const ClassInfo* info) {
+            if (info != lastInfo) {
+                lastInfo = info;
+                lastIndex = t.path.indexIn(step, info);
+            }
+            return lastIndex;
+        };
+        auto attrOf = [&](std::size_t k) -> const AttrInfo* {
+            const int index = indexOf(at[k].info);
+            return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
+        };
+        LastClass classes;
+        auto fetchAhead = [&](std::size_t k) {
+            if (k + kAttrAhead < at.size())
+                if (const AttrInfo* a = attrOf(k + kAttrAhead))
+                    __builtin_prefetch(at[k + kAttrAhead].obj + a->offset);
+            if (k + kVectorAhead < at.size())
+                if (const AttrInfo* a = attrOf(k + kVectorAhead))
+                    if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
+                        const VBlock* b;
+                        std::memcpy(&b, at[k + kVectorAhead].obj + a->offset, sizeof b);
+                        if (b)
+                            __builtin_prefetch(b);
+                    }
+        };
+        const bool leaf = step + 1 == steps;
+        links.clear();
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            fetchAhead(k);
+            const AttrInfo* attr = attrOf(k);
+            AttrValue v;
+            if (!attr || !readInMemory(*attr, at[k].obj, v))
+                continue;
+            if (leaf) {
+                if (some[at[k].object])
+                    continue;
+                const char* known = v.data ? answers.find(uintptr_t(v.data)) : nullptr;
+                if (!known) {
+                    std::string text;
+                    if (t.leaf == Term::Leaf::NarrowText) {
+                        const char* chars = reinterpret_cast<const char*>(v.data);
+                        text.assign(chars ? chars : "", chars ? strnlen(chars, v.size) : 0);
+                    } else if (v.data) {
+                        text = utf16leToUtf8(v.data, v.size);
+                    }
+                    known = set.count(text) ? &kIn : &kOut;
+                    if (v.data)
+                        answers.insert(uintptr_t(v.data), known);
+                }
+                if (*known)
+                    some[at[k].object] = 1;
+                continue;
+            }
+            if (v.kind != AttrKind::Link && v.kind != AttrKind::LinkVector)
+                continue;
+            for (uint32_t i = 0; i < v.count; ++i) {
+                Loid l;
+                std::memcpy(&l, v.data + std::size_t(i) * sizeof(Loid), sizeof l);
+                if (l)
+                    links.emplace_back(at[k].object, l);
+            }
+        }
+        if (leaf)
+            break;
+        // The objects linked, in memory: their descriptors found some links ahead of their use.
+        cods.assign(links.size(), nullptr);
+        at.clear();
+        for (std::size_t k = 0; k < links.size() + kCodAhead; ++k) {
+            if (k < links.size()) {
+                cods[k] = s.find(links[k].second);
+                if (cods[k])
+                    __builtin_prefetch(cods[k]);
+            }
+            if (k < kCodAhead)
+                continue;
+            const std::size_t j = k - kCodAhead;
+            const Cod* c = cods[j];
+            if (!c)
+                return false;  // read from the store one object at a time: the caller's way
+            // A deleted object is passed over, as the caller's way does.
+            if (c->isDeleted() || !c->obj)
+                continue;
+            at.push_back({links[j].first, classes.of(c->cls), c->obj});
+        }
+    }
+    return true;
 }
 
 const std::vector<const AttrInfo*>& QueryPlan::firstSteps(const ClassInfo& info) const
@@ -1072,8 +1340,37 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
         const Cod* c = cods[k];
         return c && c->obj && !c->isDeleted() ? c : nullptr;
     };
-    const bool ahead = !plan.empty() && candidates.size() > 64;
+    // The objects in memory judged as one list, when the plan allows.
+    bool listed = false;
+    {
+        std::vector<ObjectAccess> resident;
+        std::vector<std::size_t> residentAt;
+        resident.reserve(candidates.size());
+        residentAt.reserve(candidates.size());
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (const Cod* c = cods[i]; c && c->obj && !c->isDeleted()) {
+                ObjectAccess a;
+                a.loid = candidates[i];
+                a.info = &classInfo(c->cls);
+                a.obj = c->obj;
+                resident.push_back(a);
+                residentAt.push_back(i);
+            }
+        std::vector<char> judged(resident.size());
+        listed = plan.matchesAll(s, resident.data(), resident.size(), judged.data());
+        if (listed)
+            for (std::size_t k = 0; k < resident.size(); ++k)
+                passes[residentAt[k]] = judged[k];
+    }
+    const bool ahead = !listed && !plan.empty() && candidates.size() > 64;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (listed) {
+            if (!cods[i]) {
+                stored.push_back(candidates[i]);
+                positions.push_back(i);
+            }
+            continue;
+        }
         if (ahead) {
             if (i + kDescriptorAhead < cods.size() && cods[i + kDescriptorAhead])
                 __builtin_prefetch(cods[i + kDescriptorAhead]);
@@ -1118,6 +1415,50 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
         if (passes[i])
             out.push_back(candidates[i]);
     return out;
+}
+
+void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t n, const PPredicate& predicate,
+                  char* passes)
+{
+    const QueryPlan& plan = planFor(predicate);
+    std::fill(passes, passes + n, char(0));
+    std::vector<ObjectAccess> judged;
+    std::vector<std::size_t> judgedAt;
+    judged.reserve(n);
+    judgedAt.reserve(n);
+    // Each object's header, then its descriptor, asked for some objects ahead of their use.
+    LastClass classes;
+    constexpr std::size_t kHeaderAhead = 16;
+    constexpr std::size_t kCodAhead = 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kHeaderAhead < n && objects[i + kHeaderAhead])
+            __builtin_prefetch(objects[i + kHeaderAhead]);
+        if (i + kCodAhead < n && objects[i + kCodAhead]) {
+            const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
+            if (headerIsCod(ahead))
+                __builtin_prefetch(headerCod(ahead));
+        }
+        const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
+        if (!headerIsCod(h))
+            continue;
+        const Cod* c = headerCod(h);
+        if (c->isDeleted() || !c->obj || loidDbid(c->loid) != db.dbid)
+            continue;
+        ObjectAccess a;
+        a.loid = c->loid;
+        a.info = classes.of(c->cls);
+        a.obj = c->obj;
+        judged.push_back(a);
+        judgedAt.push_back(i);
+    }
+    std::vector<char> answers(judged.size());
+    if (!plan.matchesAll(s, judged.data(), judged.size(), answers.data())) {
+        TargetReader reader(s);
+        for (std::size_t k = 0; k < judged.size(); ++k)
+            answers[k] = plan.matches(reader, judged[k]) ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < judged.size(); ++k)
+        passes[judgedAt[k]] = answers[k];
 }
 
 }  // namespace odb

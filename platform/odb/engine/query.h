@@ -143,6 +143,14 @@ public:
     // No condition: every object matches.
     bool empty() const noexcept { return m_nodes.empty(); }
     bool matches(TargetReader& reader, const ObjectAccess& a) const;
+    // What matches answers for each of n objects in memory (passes[i] 1 or
+    // 0), judged all at once: one step of a path at a time over the whole
+    // list, so that the misses of many objects overlap, and a text that
+    // objects share (one block in memory) compared once. False, with nothing
+    // judged, when the plan tests anything but texts against sets of literal
+    // texts (see Node::set) or when a path reaches an object that is not in
+    // memory: the caller judges one object at a time then.
+    bool matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes) const;
     // Asks the processor for what matches will read of an object in memory,
     // one stage of the way at a time (0: the attributes its paths start
     // with; 1: their vectors and the objects single links name; 2: the
@@ -169,6 +177,14 @@ private:
         bool none = false;
     };
     void collectOperands(const PredNode* n, PredNode::Kind kind, std::vector<int>& out);
+    // Whether the subtree holds set tests only (with And, Or, Not, False);
+    // collects the set tests met in m_listSets.
+    bool collectListSets(int node);
+    // For each object, whether some text reached through the set test's path
+    // is in its set; false when the path reaches an object not in memory.
+    bool someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
+                   std::vector<char>& some) const;
+    bool evalListed(int node, std::size_t object, const std::vector<std::vector<char>>& some) const;
     // Replaces the operands of a chain that test literal texts of one path
     // by one set test per path.
     void groupLiterals(Node& chain);
@@ -201,6 +217,9 @@ private:
     void prefetchTargetSteps(Session& s, Loid target) const;
     mutable std::vector<std::pair<const ClassInfo*, std::vector<const AttrInfo*>>> m_firstSteps;
     mutable uint64_t m_stamp = 0;
+    // The plan is made of set tests only (matchesAll judges lists), and those tests' nodes.
+    bool m_listable = false;
+    std::vector<int> m_listSets;
 };
 
 // Pattern match of text against pattern (see above).
@@ -219,5 +238,12 @@ std::vector<Loid> selectObjects(Session& s, Database& db, PClass* cls, bool deep
 // each once.
 std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* object, const std::string& path,
                                     const PPredicate& predicate);
+
+// What the predicate answers for each of n objects, as the session sees
+// them: passes[i] 1 or 0. Each is judged as it is in memory; one that is no
+// object of the session in memory (a transient object, say), is deleted or
+// lies in another database than db passes not.
+void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t n, const PPredicate& predicate,
+                  char* passes);
 
 }  // namespace odb

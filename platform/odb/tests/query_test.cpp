@@ -815,6 +815,173 @@ TEST_F(SelectPathTest, SelectWithVstrOverALongListAnswersAsEachObjectAlone)
     m_dom->rollback();
 }
 
+// A predicate made only of texts tested against literal texts (as the
+// top-level selection builds it) is judged over the whole list at once, a
+// text that objects share in memory compared once: the answers stay those of
+// each object judged alone (by the class selection), with majors that share
+// one text, majors not in memory, deleted or renamed in this session, and
+// listed objects deleted.
+TEST_F(SelectPathTest, SelectWithVstrJudgesTextSetsOverTheListAsEachObjectAlone)
+{
+    const char* const names[] = {"Pump", "Valve", "Pump", "Tank", "Valve", ""};
+    constexpr int kMajors = 6;
+    tst_Root* major[kMajors];
+    for (int i = 0; i < kMajors; ++i) {
+        major[i] = newPersistent<tst_Root>();
+        major[i]->pName.set(names[i]);
+    }
+    major[0]->pOther = major[3];
+    major[3]->pOther = major[1];
+    major[5]->pOther = major[2];
+    constexpr int kChildren = 150;
+    tst_Root* owner = newPersistent<tst_Root>();
+    std::vector<PLink> children;
+    for (int k = 0; k < kChildren; ++k) {
+        tst_Root* c = newPersistent<tst_Root>();
+        if (k % 7 != 0)
+            c->pOther = major[k % kMajors];
+        for (int j = 0; j < k % 4; ++j)
+            c->pList.add(major[(k + 2 * j) % kMajors]);
+        owner->pList.add(c);
+        children.emplace_back(c);
+    }
+    m_dom->commit();
+    const PLink ownerLink(owner);
+    PLinkVstr majors;
+    for (tst_Root* m : major)
+        majors.add(m);
+
+    auto is = [](const std::string& p, const char* text) { return PPredicate(PPredTerm(p.c_str(), O_MATCH, text)); };
+    auto noneOf = [&](const std::string& p, std::initializer_list<const char*> texts) {
+        PPredicate out;
+        for (const char* text : texts)
+            out = out && !is(p, text);
+        return out;
+    };
+    const std::string other = path({kOther, kName});
+    const std::string listed = path({kList, kName});
+    const std::string twoLinks = path({kOther, kOther, kName});
+    struct Case {
+        const char* what;
+        PPredicate predicate;
+    };
+    const Case cases[] = {
+        {"no major of two texts on three paths", noneOf(other, {"Pump", "Valve"}) && noneOf(listed, {"Pump", "Valve"}) &&
+                                                     noneOf(twoLinks, {"Pump", "Valve"})},
+        {"some text among literals", is(listed, "Tank") || is(listed, "Pump") || is(twoLinks, "Valve")},
+        {"a negated set", !noneOf(other, {"Valve", "Tank"})},
+        {"the empty text", noneOf(other, {""}) && noneOf(listed, {"", "Tank"})},
+    };
+    const PLinkVstr noTypes;
+    auto check = [&](const char* when) {
+        for (const Case& k : cases) {
+            // Each object alone: the class selection judges object by object.
+            const std::vector<odb::Loid> alone = selectOf<tst_Root>(k.predicate);
+            std::vector<odb::Loid> expected;
+            for (const odb::Loid l : loids(static_cast<tst_Root*>(ownerLink.get())->pList))
+                if (std::find(alone.begin(), alone.end(), l) != alone.end() &&
+                    std::find(expected.begin(), expected.end(), l) == expected.end())
+                    expected.push_back(l);
+            EXPECT_EQ(loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, k.predicate, ownerLink.get(), kList)),
+                      expected)
+                << when << ": " << k.what;
+        }
+    };
+    check("made in this session");
+    // Majors only stored: each object is judged on its own then.
+    m_dom->releaseobjs(majors);
+    check("majors not in memory");
+    // Read back: equal texts are one block in memory.
+    m_dom->greadobjs(majors, "alpha", NOLOCK);
+    ASSERT_TRUE(majors.all_cached());
+    check("majors read back");
+    // This session's changes: one of two majors sharing "Pump" renamed, a
+    // major deleted, a listed object deleted and one relinked.
+    auto majorAt = [&](int i) { return static_cast<tst_Root*>(PLink(majors[std::size_t(i)]).get()); };
+    majorAt(2)->dirty();
+    majorAt(2)->pName.set("Tank");
+    delete majorAt(4);
+    delete static_cast<tst_Root*>(children[9].get());
+    auto* relinked = static_cast<tst_Root*>(children[10].get());
+    relinked->dirty();
+    relinked->pOther = majorAt(1);
+    check("changed in this session");
+    m_dom->rollback();
+}
+
+// Objects a caller holds in memory, judged as one list: the answers of the
+// path selection over the same objects, for a predicate of text sets and for
+// one with other terms, the session's changes included; an object of
+// another database or no persistent object at all passes not, nor does a
+// null entry.
+TEST_F(SelectPathTest, SelectResidentAnswersAsThePathSelection)
+{
+    m_dom->connectdb("beta");
+    const char* const names[] = {"Pump", "Valve", "Tank"};
+    tst_Root* major[3];
+    for (int i = 0; i < 3; ++i) {
+        major[i] = newPersistent<tst_Root>();
+        major[i]->pName.set(names[i]);
+    }
+    tst_Root* owner = newPersistent<tst_Root>();
+    std::vector<tst_Root*> children;
+    for (int k = 0; k < 40; ++k) {
+        tst_Root* c = newPersistent<tst_Root>();
+        c->p4 = k % 3;
+        if (k % 5 != 0)
+            c->pOther = major[k % 3];
+        if (k % 2)
+            c->pList.add(major[(k + 1) % 3]);
+        owner->pList.add(c);
+        children.push_back(c);
+    }
+    m_dom->set_default_db("beta");
+    tst_Root* elsewhere = newPersistent<tst_Root>();
+    m_dom->set_default_db("alpha");
+    m_dom->commit();
+    VIList<tst_Root> transient;
+
+    auto noneOf = [](const std::string& p, std::initializer_list<const char*> texts) {
+        PPredicate out;
+        for (const char* text : texts)
+            out = out && !PPredicate(PPredTerm(p.c_str(), O_MATCH, text));
+        return out;
+    };
+    const PPredicate sets = noneOf(path({kOther, kName}), {"Pump", "Valve"}) && noneOf(path({kList, kName}), {"Tank"});
+    const PPredicate mixed = sets || PAttribute(kP4) == 2;
+    const PLinkVstr noTypes;
+    auto check = [&](const char* when) {
+        for (const PPredicate* p : {&sets, &mixed}) {
+            const std::vector<odb::Loid> selected =
+                loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, *p, owner, kList));
+            std::vector<PObject*> objects(children.begin(), children.end());
+            objects.push_back(nullptr);
+            objects.push_back(elsewhere);
+            objects.push_back(&transient);
+            std::vector<char> passes(objects.size(), 7);
+            m_dom->select_resident("alpha", *p, objects.data(), objects.size(), passes.data());
+            std::vector<odb::Loid> passed;
+            for (std::size_t i = 0; i < children.size(); ++i)
+                if (passes[i])
+                    passed.push_back(loidOf(children[i]));
+            EXPECT_EQ(passed, selected) << when << (p == &sets ? ", text sets" : ", mixed");
+            EXPECT_THAT(std::vector<char>(passes.begin() + std::ptrdiff_t(children.size()), passes.end()),
+                        ElementsAre(0, 0, 0))
+                << when;
+        }
+    };
+    check("stored");
+    major[0]->dirty();
+    major[0]->pName.set("Pipe");
+    children[3]->dirty();
+    children[3]->pOther = major[1];
+    children[4]->dirty();
+    children[4]->p4 = 2;
+    delete major[2];
+    check("changed in this session");
+    m_dom->rollback();
+}
+
 TEST_F(SelectPathTest, SelectWithVstrOverATransientListOfLinks)
 {
     tst_Root* r[3];
