@@ -242,7 +242,7 @@ void Session::dropNewBlock(Cod& cod) noexcept
 {
     if (!cod.obj)
         return;
-    auto it = m_newBlocks.find(reinterpret_cast<uintptr_t>(cod.obj));
+    auto it = m_newBlocks.find(reinterpret_cast<uintptr_t>(static_cast<char*>(cod.obj)));
     if (it != m_newBlocks.end() && it->second == &cod) {
         m_newBlocks.erase(it);
         g_newBlockCount.fetch_sub(1);
