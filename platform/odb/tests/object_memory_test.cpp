@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,6 +161,39 @@ TEST_F(ObjectMemoryTest, ALinkListDecodedInsideItsObjectChangesWithoutTouchingIt
     }
 }
 
+// A descriptor finds its object right behind its block header and its
+// database through the database's slot, for new and activated objects
+// alike; an object deleted with delete leaves a descriptor without object.
+TEST_F(ObjectMemoryTest, ADescriptorFindsItsObjectAndItsDatabase)
+{
+    const auto expectDescriptorOf = [&](tst_Root* object, const char* when) {
+        SCOPED_TRACE(when);
+        const odb::Cod* c = engineSession().find(PLink(object).loid());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(static_cast<char*>(c->obj), reinterpret_cast<char*>(object));
+        EXPECT_EQ(odb::blockCod(odb::blockOf(c->obj)), c);
+        EXPECT_EQ(c->cls, PClassObject<tst_Root>::Pointer());
+        const odb::Database* db = c->db;
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db->name, "alpha");
+        EXPECT_EQ(c->db->dbid, odb::loidDbid(c->loid));
+    };
+    tst_Root* made = newPersistent<tst_Root>();
+    const PLink link(made);
+    expectDescriptorOf(made, "new");
+    m_dom->commit();
+    reopen();
+    auto* read = static_cast<tst_Root*>(link.get());
+    expectDescriptorOf(read, "activated");
+
+    const odb::Cod* c = engineSession().find(link.loid());
+    delete read;
+    ASSERT_EQ(engineSession().find(link.loid()), c);  // a tombstone until the commit
+    EXPECT_EQ(static_cast<char*>(c->obj), nullptr);
+    EXPECT_FALSE(c->obj);
+    m_dom->rollback();
+}
+
 // Texts decoded inside their object keep their terminating 0, whatever
 // their length, and a link list read back beside them does not disturb it.
 TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
@@ -187,6 +221,37 @@ TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
         EXPECT_STREQ(o->pName.text(), texts[i].c_str()) << i;
     }
     m_dom->rollback();
+}
+
+// The slots behind the descriptors' databases: each live database holds
+// its own, a slot given back reads null and is not the next one handed out.
+TEST(DatabaseSlotTest, LiveDatabasesHoldTheirOwnSlotAndAGoneOneReadsNull)
+{
+    odb::Database first;
+    odb::Database second;
+    EXPECT_NE(first.slot.number(), 0u);
+    EXPECT_NE(first.slot.number(), second.slot.number());
+
+    odb::CodDatabase ref;
+    EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
+    ref = &second;
+    EXPECT_EQ(static_cast<odb::Database*>(ref), &second);
+    EXPECT_EQ(&*ref, &second);
+    ref = &first;
+    EXPECT_EQ(ref->slot.number(), first.slot.number());
+
+    uint16_t goneSlot;
+    {
+        auto gone = std::make_unique<odb::Database>();
+        goneSlot = gone->slot.number();
+        ref = gone.get();
+        EXPECT_EQ(static_cast<odb::Database*>(ref), gone.get());
+    }
+    EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
+    odb::Database next;
+    EXPECT_NE(next.slot.number(), goneSlot);
+    ref = nullptr;
+    EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
 }
 
 }  // namespace
