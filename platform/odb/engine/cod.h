@@ -62,7 +62,14 @@ private:
 
 extern Database* g_databaseSlots[DatabaseSlot::kSlots];
 
-inline CodDatabase::operator Database*() const noexcept { return g_databaseSlots[m_slot]; }
+static_assert((DatabaseSlot::kSlots & (DatabaseSlot::kSlots - 1)) == 0, "slot numbers are masked");
+
+// Masked: a descriptor read at an address that may hold anything (the live
+// object check) still reads inside the table.
+inline CodDatabase::operator Database*() const noexcept
+{
+    return g_databaseSlots[m_slot & (DatabaseSlot::kSlots - 1)];
+}
 
 // The object of a descriptor: it lies right behind the descriptor and its
 // block header (see Session::newObjectBlock), so one byte tells whether

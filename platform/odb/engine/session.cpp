@@ -316,9 +316,12 @@ bool Session::isLive(const void* p) const noexcept
             return nullptr;
         const auto* cod = reinterpret_cast<const Cod*>(block);
         const auto* h = reinterpret_cast<const BlockHeader*>(block + sizeof(Cod));
-        const bool live = h->flags == kBlockPersistent && cod->loid != 0 &&
-                          cod->obj == reinterpret_cast<const char*>(start);
-        return live ? cod : nullptr;
+        if (h->flags != kBlockPersistent || cod->loid == 0 || cod->obj != reinterpret_cast<const char*>(start))
+            return nullptr;
+        // The descriptor finds its object by its own address: what decides
+        // is that its database's index holds this very descriptor.
+        const Database* db = cod->db;
+        return db && db->index.find(loidNumber(cod->loid)) == cod ? cod : nullptr;
     };
     // The start of an object's memory, or its own PObject part.
     if (codAt(a))

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -220,6 +221,47 @@ TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
         o->pName.pStr.set_size_bytes(o->pName.pStr.get_size_bytes());
         EXPECT_STREQ(o->pName.text(), texts[i].c_str()) << i;
     }
+    m_dom->rollback();
+}
+
+// The live-object check is not fooled by bytes that look like a descriptor
+// and its block header: a text decoded inside an activated object (arena
+// memory) made to hold a copy of a real descriptor, followed by the header
+// of a persistent block, is no object; only the descriptor its database's
+// index holds makes one.
+TEST_F(ObjectMemoryTest, BytesThatLookLikeADescriptorAreNoLiveObject)
+{
+    // Distinct texts: the session keeps each inside its object.
+    std::vector<PLink> made;
+    for (int i = 0; i < 100; ++i) {
+        tst_Root* o = newPersistent<tst_Root>();
+        o->pName.set((std::to_string(i) + std::string(200, char('a' + i % 26))).c_str());
+        made.emplace_back(o);
+    }
+    m_dom->commit();
+    reopen();
+    std::vector<tst_Root*> read;
+    for (const PLink& l : made)
+        read.push_back(static_cast<tst_Root*>(l.get()));
+    tst_Root* host = read.back();
+    const auto* block = static_cast<const odb::VBlock*>(host->pName.pStr._v_block());
+    ASSERT_TRUE(block && odb::vblockInline(block) && !odb::vblockShared(block));
+
+    const odb::Cod* real = engineSession().find(made.front().loid());
+    ASSERT_NE(real, nullptr);
+    char* text = host->pName.pStr.buffer();  // in place: the block is the object's own
+    ASSERT_EQ(text, reinterpret_cast<const char*>(block->bytes()));
+    const std::size_t prefix = sizeof(odb::Cod) + sizeof(odb::BlockHeader);
+    const uintptr_t fake = (reinterpret_cast<uintptr_t>(text) + prefix + 15) & ~uintptr_t(15);
+    ASSERT_LE(fake, reinterpret_cast<uintptr_t>(text) + 200);
+    char* fakeCod = reinterpret_cast<char*>(fake - prefix);
+    std::memcpy(fakeCod, real, sizeof(odb::Cod));
+    const odb::BlockHeader header{odb::kBlockPersistent, 64};
+    std::memcpy(fakeCod + sizeof(odb::Cod), &header, sizeof header);
+
+    EXPECT_FALSE(odb::isLiveObject(reinterpret_cast<void*>(fake)));
+    EXPECT_TRUE(odb::isLiveObject(read.front()));
+    EXPECT_TRUE(odb::isLiveObject(host));
     m_dom->rollback();
 }
 
