@@ -3,6 +3,7 @@
 
 #include "odb_types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,8 @@ public:
     // p null or the memory right behind the block header.
     CodObject& operator=(char* p) noexcept
     {
+        m_present = 1;
+        assert(p == nullptr || p == static_cast<char*>(*this));
         m_present = p != nullptr;
         return *this;
     }
