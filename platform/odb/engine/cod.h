@@ -3,6 +3,7 @@
 
 #include "odb_types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,21 +26,95 @@ enum CodState : uint32_t {
     kCodFresh = 1u << 7,        // read while locked and locked since: no other session changed it
 };
 
+// The database of a descriptor, as a two-byte number: the slot the database
+// holds in a table of the process's databases while it lives (see
+// DatabaseSlot). Reads and writes like a Database*.
+class CodDatabase {
+public:
+    CodDatabase() noexcept = default;
+    CodDatabase(const CodDatabase&) = delete;
+    CodDatabase& operator=(const CodDatabase&) = delete;
+    // db null or a live database (one that holds its slot).
+    CodDatabase& operator=(Database* db) noexcept;
+    operator Database*() const noexcept;
+    Database* operator->() const noexcept { return *this; }
+    Database& operator*() const noexcept { return *static_cast<Database*>(*this); }
+
+private:
+    uint16_t m_slot = 0;  // 0: none
+};
+
+// A database's place in the table CodDatabase reads: taken when the database
+// is made, given back when it goes.
+class DatabaseSlot {
+public:
+    // Raises PError::NoMemory when every slot is taken.
+    explicit DatabaseSlot(Database* db);
+    ~DatabaseSlot();
+    DatabaseSlot(const DatabaseSlot&) = delete;
+    DatabaseSlot& operator=(const DatabaseSlot&) = delete;
+    uint16_t number() const noexcept { return m_slot; }
+
+    static constexpr std::size_t kSlots = 4096;
+
+private:
+    uint16_t m_slot;
+};
+
+extern Database* g_databaseSlots[DatabaseSlot::kSlots];
+
+static_assert((DatabaseSlot::kSlots & (DatabaseSlot::kSlots - 1)) == 0, "slot numbers are masked");
+
+// Masked: a descriptor read at an address that may hold anything (the live
+// object check) still reads inside the table.
+inline CodDatabase::operator Database*() const noexcept
+{
+    return g_databaseSlots[m_slot & (DatabaseSlot::kSlots - 1)];
+}
+
+// The object of a descriptor: it lies right behind the descriptor and its
+// block header (see Session::newObjectBlock), so one byte tells whether
+// there is one. Reads and writes like a char*.
+class CodObject {
+public:
+    CodObject() noexcept = default;
+    CodObject(const CodObject&) = delete;
+    CodObject& operator=(const CodObject&) = delete;
+    // p null or the memory right behind the block header.
+    CodObject& operator=(char* p) noexcept
+    {
+        m_present = 1;
+        assert(p == nullptr || p == static_cast<char*>(*this));
+        m_present = p != nullptr;
+        return *this;
+    }
+    CodObject& operator=(std::nullptr_t) noexcept
+    {
+        m_present = 0;
+        return *this;
+    }
+    inline operator char*() const noexcept;
+
+private:
+    uint8_t m_present = 0;
+};
+
 // One object of the session. A descriptor lives in one block with its object
 // (see ObjectArena): the descriptor, the block header, the object's memory.
 // obj is the start of the object's memory (null for an object deleted with
 // `delete`, whose destructors ran: its block stays, as a tombstone, until
-// the commit or rollback erases the descriptor).
+// the commit or rollback erases the descriptor). Descriptors are never
+// copied: obj is found from the descriptor's own address.
 struct Cod {
     Loid loid = 0;
-    char* obj = nullptr;
     PClass* cls = nullptr;
-    Database* db = nullptr;
     uint32_t state = 0;
     uint32_t stamp = 0;       // fingerprint of the stored state last read or written (stateStamp)
     uint32_t selfOffset = 0;  // of the object's own PObject part in obj
     uint32_t mark[2] = {0, 0};  // walk marks (odb::WalkMarks)
     uint8_t lock = 0;
+    CodObject obj;
+    CodDatabase db;
 
     bool isNew() const noexcept { return state & kCodNew; }
     bool isDirty() const noexcept { return state & kCodDirty; }
@@ -47,7 +122,7 @@ struct Cod {
     // New, changed or deleted: the commit has something to do for it.
     bool isTouched() const noexcept { return state & (kCodNew | kCodDirty | kCodDeleted); }
 };
-static_assert(sizeof(void*) != 8 || sizeof(Cod) == 56, "a descriptor and its block header stay 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(Cod) == 40, "a descriptor and its block header stay 48 bytes");
 
 // The fingerprint of an encoded object (Cod::stamp): tells whether the stored
 // row still is what the session last read or wrote.
@@ -80,6 +155,15 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 8, "a descriptor and its block header stay 64 bytes");
 static_assert((sizeof(Cod) + sizeof(BlockHeader)) % 16 == 0,
               "objects keep 16-byte alignment (see ObjectArena::kAlign)");
+
+inline CodObject::operator char*() const noexcept
+{
+    if (!m_present)
+        return nullptr;
+    // The descriptor, then the block header, then the object.
+    const char* self = reinterpret_cast<const char*>(this);
+    return const_cast<char*>(self) - offsetof(Cod, obj) + sizeof(Cod) + sizeof(BlockHeader);
+}
 
 enum BlockFlags : uint32_t {
     kBlockTransient = 1,

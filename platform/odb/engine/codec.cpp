@@ -156,7 +156,7 @@ void buildCodecPlan(ClassInfo& info)
         }
         case AttrKind::Vector:
         case AttrKind::LinkVector:
-            info.plan.push_back(CodecStep{a.kind, a.offset, 0});
+            info.plan.push_back(CodecStep{a.kind, a.offset, a.kind == AttrKind::LinkVector ? 8u : a.elemSize});
             blobPos = -1;
             break;
         }
@@ -217,12 +217,12 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
         }
         const uint32_t bytes = vectorBytes(info, s, p, end);
         if (bytes && !(pool && sharesStep(s)))
-            extent += vblockInlineSpace(bytes, s.kind != AttrKind::LinkVector);
+            vblockInlinePlace(extent, bytes, s.kind != AttrKind::LinkVector, vblockInlineAlign(s.size), extent);
         p += bytes;
     }
     if (p != end)
         corrupt(info, "bytes follow the last attribute");
-    return extent;
+    return (extent + 7) & ~std::size_t(7);
 }
 
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea,
@@ -233,6 +233,7 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
     if (!inlineArea)
         decodeExtent(info, blob, n);  // validate before anything is written
     std::size_t step = 0;
+    std::size_t inlineUsed = 0;  // bytes of inlineArea taken so far
     try {
         for (; step < info.plan.size(); ++step) {
             const CodecStep& s = info.plan[step];
@@ -257,11 +258,13 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
                 // vectors (fingerprinting each would cost the activation).
                 if (pool && ++s.shareTick % kShareSample == 0)
                     noteVector(s, VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated), false, false);
-                b = reinterpret_cast<VBlock*>(inlineArea);
+                std::size_t next;
+                b = reinterpret_cast<VBlock*>(
+                    inlineArea + vblockInlinePlace(inlineUsed, bytes, terminated, vblockInlineAlign(s.size), next));
+                inlineUsed = next;
                 b->size = bytes;
                 // The capacity is a hint only; it must not reach the shared bit.
                 b->cap = (bytes & ~(kVBlockInline | kVBlockShared)) | kVBlockInline;
-                inlineArea += vblockInlineSpace(bytes, terminated);
                 std::memcpy(b->bytes(), p, bytes);
                 if (terminated)
                     b->bytes()[bytes] = 0;

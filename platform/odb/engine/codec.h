@@ -39,7 +39,7 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 
 // Writes the blob's attributes into activated memory. The vector handles are
 // overwritten (release the old blocks first). With inlineArea (of
-// decodeExtent bytes) the vector blocks are placed there, else each is
+// decodeExtent bytes, 8-byte aligned) the vector blocks are placed there, else each is
 // allocated on the heap. With inlineArea and a pool, the vectors of the
 // steps whose sharing pays are taken from the pool (shared with the other
 // objects that hold the same bytes) instead. Validates as decodeExtent does.

@@ -55,7 +55,7 @@ struct BiLinkMember {
 struct CodecStep {
     AttrKind kind;      // Scalar (a raw run), Vector or LinkVector
     uint32_t offset;
-    uint32_t size;      // raw run: its bytes
+    uint32_t size;      // raw run: its bytes; vector: its element's bytes (8 for LOIDs)
     // A vector step: whether its objects hold equal vectors often enough
     // for sharing them to pay (see engine/vector_pool.h and decode); kept
     // under the engine's lock.

@@ -242,7 +242,7 @@ void Session::dropNewBlock(Cod& cod) noexcept
 {
     if (!cod.obj)
         return;
-    auto it = m_newBlocks.find(reinterpret_cast<uintptr_t>(cod.obj));
+    auto it = m_newBlocks.find(reinterpret_cast<uintptr_t>(static_cast<char*>(cod.obj)));
     if (it != m_newBlocks.end() && it->second == &cod) {
         m_newBlocks.erase(it);
         g_newBlockCount.fetch_sub(1);
@@ -316,9 +316,12 @@ bool Session::isLive(const void* p) const noexcept
             return nullptr;
         const auto* cod = reinterpret_cast<const Cod*>(block);
         const auto* h = reinterpret_cast<const BlockHeader*>(block + sizeof(Cod));
-        const bool live = h->flags == kBlockPersistent && cod->loid != 0 &&
-                          cod->obj == reinterpret_cast<const char*>(start);
-        return live ? cod : nullptr;
+        if (h->flags != kBlockPersistent || cod->loid == 0 || cod->obj != reinterpret_cast<const char*>(start))
+            return nullptr;
+        // The descriptor finds its object by its own address: what decides
+        // is that its database's index holds this very descriptor.
+        const Database* db = cod->db;
+        return db && db->index.find(loidNumber(cod->loid)) == cod ? cod : nullptr;
     };
     // The start of an object's memory, or its own PObject part.
     if (codAt(a))

@@ -31,6 +31,7 @@ namespace odb {
 
 // A connected database.
 struct Database {
+    DatabaseSlot slot{this};  // first: the descriptors read it until the end
     std::string name;  // the base name (without "@node")
     uint16_t dbid = 0;
     int options = 0;
@@ -50,6 +51,12 @@ struct Database {
     std::unordered_map<int32_t, StoredClassEntry> stored;
     LoidIndex index;  // the session's objects of this database, by object number
 };
+
+inline CodDatabase& CodDatabase::operator=(Database* db) noexcept
+{
+    m_slot = db ? db->slot.number() : 0;
+    return *this;
+}
 
 // One object as a query filter sees it: in memory when the session has it,
 // else its stored blob.

@@ -43,12 +43,33 @@ inline uint32_t vblockCapacity(const VBlock* b) noexcept
 }
 
 // The bytes an inline block of n data bytes takes inside an object's memory
-// (header, data, the terminating 0 when terminated, rounded to 8). A link
-// vector (whole LOIDs, never read as a text) needs no terminating 0, which
-// would cost it 8 bytes.
+// at most (header, data, the terminating 0 when terminated, rounded to 8).
+// A link vector (whole LOIDs, never read as a text) needs no terminating 0,
+// which would cost it 8 bytes.
 inline std::size_t vblockInlineSpace(std::size_t n, bool terminated = true) noexcept
 {
     return (sizeof(VBlock) + n + (terminated ? 1 : 0) + 7) & ~std::size_t(7);
+}
+
+// Inside an object, the blocks of vectors whose elements are at most 4
+// bytes wide (texts, 16-bit units) are packed at 4-byte boundaries: the
+// header's words need no more, and a text of 7 bytes then takes 16 bytes
+// where it took 24. Link vectors and vectors of 8-byte elements keep their
+// data 8-byte aligned.
+inline std::size_t vblockInlineAlign(std::size_t elemSize) noexcept
+{
+    return elemSize > 4 ? 8 : 4;
+}
+
+// Where the block of a vector of n data bytes goes in an object's inline
+// area whose first free byte is at offset at (from an 8-byte aligned
+// start); end is where the next free byte is then.
+inline std::size_t vblockInlinePlace(std::size_t at, std::size_t n, bool terminated, std::size_t align,
+                                     std::size_t& end) noexcept
+{
+    const std::size_t start = (at + align - 1) & ~(align - 1);
+    end = start + sizeof(VBlock) + n + (terminated ? 1 : 0);
+    return start;
 }
 
 // A heap block for n bytes (capacity at least n); raises PError::NoMemory.

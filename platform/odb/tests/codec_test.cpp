@@ -148,6 +148,78 @@ TEST(CodecTest, InlineVectorsAreCopiedOutWhenTheyChange)
     EXPECT_EQ(copy.size(), 4u);
 }
 
+// Inside the object, text blocks are packed at 4-byte boundaries while the
+// LOIDs of a link list stay 8-byte aligned, whatever the text's length; no
+// block reaches into another or past the extent decodeExtent gave, and
+// packing never takes more room than 8-byte blocks did.
+TEST(CodecTest, InlineBlocksArePackedAndKeepTheirElementsAligned)
+{
+    struct Case {
+        std::size_t textBytes;
+        std::size_t links;
+        std::size_t numbers;
+    };
+    const Case cases[] = {{1, 1, 0}, {3, 2, 1}, {4, 1, 2}, {7, 1, 0}, {8, 2, 3}, {11, 1, 1}, {12, 3, 0}, {15, 1, 5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("text of " + std::to_string(k.textBytes) + " bytes, " + std::to_string(k.links) + " links, " +
+                     std::to_string(k.numbers) + " numbers");
+        tst_Root r;
+        fill(r);
+        r.pName.set(std::string(k.textBytes, 't').c_str());
+        r.pList.release();
+        for (std::size_t i = 0; i < k.links; ++i)
+            r.pList.add(PLink::fromLoid(odb::makeLoid(101, 20 + i)));
+        r.pNumbers.release();
+        for (std::size_t i = 0; i < k.numbers; ++i)
+            r.pNumbers.add(o_4b(1000 + i));
+        const std::string blob = encoded(r);
+        const std::size_t extent = odb::decodeExtent(rootInfo(), bytes(blob), blob.size());
+        const std::size_t eightAligned = odb::vblockInlineSpace(k.textBytes) +
+                                         odb::vblockInlineSpace(k.links * 8, false) +
+                                         (k.numbers ? odb::vblockInlineSpace(k.numbers * 4) : 0);
+        EXPECT_LE(extent, eightAligned);
+        EXPECT_EQ(extent % 8, 0u);
+
+        Activated a(extent);
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), a.mem + a.base);
+        tst_Root& d = *a.obj();
+        expectSameStoredValues(r, d);
+        EXPECT_EQ(d.pName.pStr.c_str()[k.textBytes], '\0');
+
+        // Each block: [start, end) inside the extent, starts as its elements need.
+        struct Span {
+            const char* start;
+            const char* end;
+        };
+        std::vector<Span> spans;
+        const auto blockOf = [](const PVstr& v) { return static_cast<const odb::VBlock*>(v._v_block()); };
+        const odb::VBlock* text = blockOf(d.pName.pStr);
+        const odb::VBlock* links = blockOf(d.pList);
+        ASSERT_TRUE(text && odb::vblockInline(text));
+        ASSERT_TRUE(links && odb::vblockInline(links));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(text) % 4, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(links->bytes()) % 8, 0u);
+        spans.push_back({reinterpret_cast<const char*>(text),
+                         reinterpret_cast<const char*>(text->bytes()) + k.textBytes + 1});
+        spans.push_back({reinterpret_cast<const char*>(links),
+                         reinterpret_cast<const char*>(links->bytes()) + k.links * 8});
+        if (k.numbers) {
+            const odb::VBlock* numbers = blockOf(d.pNumbers);
+            ASSERT_TRUE(numbers && odb::vblockInline(numbers));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(numbers->bytes()) % 4, 0u);
+            spans.push_back({reinterpret_cast<const char*>(numbers),
+                             reinterpret_cast<const char*>(numbers->bytes()) + k.numbers * 4 + 1});
+        }
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_GE(spans[i].start, a.mem + a.base) << i;
+            EXPECT_LE(spans[i].end, a.mem + a.base + extent) << i;
+            for (std::size_t j = i + 1; j < spans.size(); ++j)
+                EXPECT_TRUE(spans[i].end <= spans[j].start || spans[j].end <= spans[i].start) << i << " " << j;
+        }
+        EXPECT_EQ(encoded(d), blob);
+    }
+}
+
 TEST(CodecTest, ReadsOneAttributeFromBlobOrMemoryAlike)
 {
     tst_Root r;

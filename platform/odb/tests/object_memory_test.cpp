@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,6 +162,39 @@ TEST_F(ObjectMemoryTest, ALinkListDecodedInsideItsObjectChangesWithoutTouchingIt
     }
 }
 
+// A descriptor finds its object right behind its block header and its
+// database through the database's slot, for new and activated objects
+// alike; an object deleted with delete leaves a descriptor without object.
+TEST_F(ObjectMemoryTest, ADescriptorFindsItsObjectAndItsDatabase)
+{
+    const auto expectDescriptorOf = [&](tst_Root* object, const char* when) {
+        SCOPED_TRACE(when);
+        const odb::Cod* c = engineSession().find(PLink(object).loid());
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(static_cast<char*>(c->obj), reinterpret_cast<char*>(object));
+        EXPECT_EQ(odb::blockCod(odb::blockOf(c->obj)), c);
+        EXPECT_EQ(c->cls, PClassObject<tst_Root>::Pointer());
+        const odb::Database* db = c->db;
+        ASSERT_NE(db, nullptr);
+        EXPECT_EQ(db->name, "alpha");
+        EXPECT_EQ(c->db->dbid, odb::loidDbid(c->loid));
+    };
+    tst_Root* made = newPersistent<tst_Root>();
+    const PLink link(made);
+    expectDescriptorOf(made, "new");
+    m_dom->commit();
+    reopen();
+    auto* read = static_cast<tst_Root*>(link.get());
+    expectDescriptorOf(read, "activated");
+
+    const odb::Cod* c = engineSession().find(link.loid());
+    delete read;
+    ASSERT_EQ(engineSession().find(link.loid()), c);  // a tombstone until the commit
+    EXPECT_EQ(static_cast<char*>(c->obj), nullptr);
+    EXPECT_FALSE(c->obj);
+    m_dom->rollback();
+}
+
 // Texts decoded inside their object keep their terminating 0, whatever
 // their length, and a link list read back beside them does not disturb it.
 TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
@@ -187,6 +222,78 @@ TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
         EXPECT_STREQ(o->pName.text(), texts[i].c_str()) << i;
     }
     m_dom->rollback();
+}
+
+// The live-object check is not fooled by bytes that look like a descriptor
+// and its block header: a text decoded inside an activated object (arena
+// memory) made to hold a copy of a real descriptor, followed by the header
+// of a persistent block, is no object; only the descriptor its database's
+// index holds makes one.
+TEST_F(ObjectMemoryTest, BytesThatLookLikeADescriptorAreNoLiveObject)
+{
+    // Distinct texts: the session keeps each inside its object.
+    std::vector<PLink> made;
+    for (int i = 0; i < 100; ++i) {
+        tst_Root* o = newPersistent<tst_Root>();
+        o->pName.set((std::to_string(i) + std::string(200, char('a' + i % 26))).c_str());
+        made.emplace_back(o);
+    }
+    m_dom->commit();
+    reopen();
+    std::vector<tst_Root*> read;
+    for (const PLink& l : made)
+        read.push_back(static_cast<tst_Root*>(l.get()));
+    tst_Root* host = read.back();
+    const auto* block = static_cast<const odb::VBlock*>(host->pName.pStr._v_block());
+    ASSERT_TRUE(block && odb::vblockInline(block) && !odb::vblockShared(block));
+
+    const odb::Cod* real = engineSession().find(made.front().loid());
+    ASSERT_NE(real, nullptr);
+    char* text = host->pName.pStr.buffer();  // in place: the block is the object's own
+    ASSERT_EQ(text, reinterpret_cast<const char*>(block->bytes()));
+    const std::size_t prefix = sizeof(odb::Cod) + sizeof(odb::BlockHeader);
+    const uintptr_t fake = (reinterpret_cast<uintptr_t>(text) + prefix + 15) & ~uintptr_t(15);
+    ASSERT_LE(fake, reinterpret_cast<uintptr_t>(text) + 200);
+    char* fakeCod = reinterpret_cast<char*>(fake - prefix);
+    std::memcpy(fakeCod, real, sizeof(odb::Cod));
+    const odb::BlockHeader header{odb::kBlockPersistent, 64};
+    std::memcpy(fakeCod + sizeof(odb::Cod), &header, sizeof header);
+
+    EXPECT_FALSE(odb::isLiveObject(reinterpret_cast<void*>(fake)));
+    EXPECT_TRUE(odb::isLiveObject(read.front()));
+    EXPECT_TRUE(odb::isLiveObject(host));
+    m_dom->rollback();
+}
+
+// The slots behind the descriptors' databases: each live database holds
+// its own, a slot given back reads null and is not the next one handed out.
+TEST(DatabaseSlotTest, LiveDatabasesHoldTheirOwnSlotAndAGoneOneReadsNull)
+{
+    odb::Database first;
+    odb::Database second;
+    EXPECT_NE(first.slot.number(), 0u);
+    EXPECT_NE(first.slot.number(), second.slot.number());
+
+    odb::CodDatabase ref;
+    EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
+    ref = &second;
+    EXPECT_EQ(static_cast<odb::Database*>(ref), &second);
+    EXPECT_EQ(&*ref, &second);
+    ref = &first;
+    EXPECT_EQ(ref->slot.number(), first.slot.number());
+
+    uint16_t goneSlot;
+    {
+        auto gone = std::make_unique<odb::Database>();
+        goneSlot = gone->slot.number();
+        ref = gone.get();
+        EXPECT_EQ(static_cast<odb::Database*>(ref), gone.get());
+    }
+    EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
+    odb::Database next;
+    EXPECT_NE(next.slot.number(), goneSlot);
+    ref = nullptr;
+    EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
 }
 
 }  // namespace
