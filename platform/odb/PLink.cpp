@@ -176,11 +176,13 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
         return n;
     }
     // A pipeline, so that the cache misses of many links overlap: the index
-    // is read for link i and its descriptor fetched, while the descriptor of
-    // link i - kLag, fetched that many steps before, is read and judged. Each
-    // descriptor is fetched once and read while it is still in the cache,
-    // however long the list (a pass over all the links first would see the
-    // first descriptors evicted again on a list of many thousands).
+    // entry of link i + kLag is fetched, the index is read for link i and its
+    // descriptor fetched, while the descriptor of link i - kLag, fetched that
+    // many steps before, is read and judged. Each entry and descriptor is
+    // fetched once and read while it is still in the cache, however long the
+    // list (a pass over all the links first would see the first ones evicted
+    // again on a list of many thousands). On a large cache the index itself
+    // (8 bytes an object) no longer stays in the processor's cache.
     constexpr std::size_t kLag = 16;
     // The caller reads each object next: on a list short enough that their
     // first lines (192 bytes an object, 3 MB for the longest) stay in the
@@ -214,7 +216,11 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
             __builtin_prefetch(c->obj + 128);
         }
     };
+    for (std::size_t i = 0; i < n && i < kLag; ++i)
+        s->prefetchFind(l[i]);
     for (std::size_t i = 0; i < n + kLag; ++i) {
+        if (i + kLag < n)
+            s->prefetchFind(l[i + kLag]);
         if (i < n)
             find(i);
         if (i >= kLag)
