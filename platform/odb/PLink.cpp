@@ -185,9 +185,11 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     // (8 bytes an object) no longer stays in the processor's cache.
     constexpr std::size_t kLag = 16;
     // The caller reads each object next: on a list short enough that their
-    // first lines (192 bytes an object, 3 MB for the longest) stay in the
-    // processor's last-level cache, they are fetched too. On a longer one
-    // they would be evicted again before the caller comes to them.
+    // first lines stay in the processor's cache, they are fetched too. Only
+    // the first (the object's header, which every use of it reads): what else
+    // a caller reads depends on the class, and lines fetched for nothing
+    // slow a walk over many objects. On a longer list they would be evicted
+    // again before the caller comes to them.
     constexpr std::size_t kFetchedObjects = 16384;
     const bool fetchObjects = n <= kFetchedObjects;
     std::size_t missing = 0;
@@ -210,11 +212,8 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
             return;
         }
         out[i] = Session::objectOf(*c);
-        if (fetchObjects) {
+        if (fetchObjects)
             __builtin_prefetch(c->obj);
-            __builtin_prefetch(c->obj + 64);
-            __builtin_prefetch(c->obj + 128);
-        }
     };
     for (std::size_t i = 0; i < n && i < kLag; ++i)
         s->prefetchFind(l[i]);
