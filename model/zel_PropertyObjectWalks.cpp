@@ -436,14 +436,23 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
     if (t_anyOrder && depth <= 0 && (linkKinds & ~kTreeKinds) == 0 && listB.count() == 0) {
         std::vector<zel_PropertyObject*> first;
         first.reserve(direct.count());
-        for (std::uint32_t i = 0; i < direct.count(); ++i) {
-            zel_PropertyObject* object = direct.at(i);
-            if (!object || !(*index).claim(object))
-                continue;
-            appendGrowing(result, object);
-            (*index).appended();
-            first.push_back(object);
-        }
+        // The selection met these objects a while ago: their first lines and descriptors are fetched ahead, so
+        // that the misses of many overlap.
+        ow_model::visitAhead(
+            direct.count(),
+            [&](std::size_t i) {
+                if (const zel_PropertyObject* object = direct.at(std::uint32_t(i)))
+                    __builtin_prefetch(object);
+            },
+            [&](std::size_t i) { PLinkVstr::fetch_descriptor(direct.at(std::uint32_t(i))); },
+            [&](std::size_t i) {
+                zel_PropertyObject* object = direct.at(std::uint32_t(i));
+                if (!object || !(*index).claim(object))
+                    return;
+                appendGrowing(result, object);
+                (*index).appended();
+                first.push_back(object);
+            });
         walkLevels(result, *index, first, linkKinds, listA, listB, depth);
         return;
     }

@@ -228,6 +228,19 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     return missing;
 }
 
+void PLinkVstr::fetch_descriptor(const PObject* object) noexcept
+{
+    if (!object)
+        return;
+    const uintptr_t h = object->_v_header();
+    if (!odb::headerIsCod(h))
+        return;
+    // A descriptor may straddle two cache lines.
+    const char* c = reinterpret_cast<const char*>(odb::headerCod(h));
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + sizeof(Cod) - 1);
+}
+
 long PLinkVstr::index_of(const PLink& link) const noexcept
 {
     const std::size_t n = size();
