@@ -46,7 +46,29 @@ public:
 
     bool holds(const zel_PropertyObject* object)
     {
+        catchUp();
+        const int marked = m_marks.marked(object);
+        return marked >= 0 ? marked == 1 : m_seen.contains(object);
+    }
+
+    // True when the list does not hold the object yet, which then counts as
+    // held: the caller appends it to the list right away and calls
+    // appended(). One look at the object instead of a question and, after the
+    // append, the indexing of the new entry.
+    bool claim(const zel_PropertyObject* object)
+    {
+        catchUp();
+        const int marked = m_marks.mark(object);
+        return marked >= 0 ? marked == 1 : m_seen.insert(object);
+    }
+    void appended() { ++m_indexed; }
+
+private:
+    void catchUp()
+    {
         const std::uint32_t count = m_result.count();
+        if (count == m_indexed)
+            return;
         if (count < m_indexed) {
             // The list was shortened under the walk: index it afresh.
             m_marks.renew();
@@ -58,11 +80,8 @@ public:
             if (entry && m_marks.mark(entry) < 0)
                 m_seen.insert(entry);
         }
-        const int marked = m_marks.marked(object);
-        return marked >= 0 ? marked == 1 : m_seen.contains(object);
     }
 
-private:
     const ObjectList& m_result;
     odb::WalkMarks m_marks;
     vc_AddressSet m_seen;
@@ -162,10 +181,12 @@ void appendGrowing(ObjectList& result, zel_PropertyObject* object)
     result.append(object);
 }
 
-// Sorts the list by address in linear time (least-significant-digit radix
-// sort on bytes; a byte that is the same in every address costs one counting
-// pass and no move), then keeps one of each address.
-void sortByIdentity(ObjectList& list)
+// Appends the objects of the list to result sorted by address, each address
+// once, in linear time: a least-significant-digit radix sort on the bits in
+// which the addresses differ (objects of one session lie in one arena, so a
+// million of them differ in about 26 bits: three passes of 11-bit digits),
+// the counts of every digit taken in one pass over the addresses.
+void appendSortedByIdentity(const ObjectList& list, ObjectList& result)
 {
     std::vector<std::uintptr_t> keys;
     keys.reserve(list.count());
@@ -173,31 +194,42 @@ void sortByIdentity(ObjectList& list)
         if (zel_PropertyObject* object = list.at(i))
             keys.push_back(reinterpret_cast<std::uintptr_t>(object));
     if (keys.size() > 1) {
+        std::uintptr_t differing = 0;
+        for (std::uintptr_t key : keys)
+            differing |= key ^ keys[0];
+        constexpr unsigned kDigitBits = 11;
+        constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
+        constexpr unsigned kMaxDigits = (sizeof(std::uintptr_t) * 8 + kDigitBits - 1) / kDigitBits;
+        const unsigned low = differing ? unsigned(__builtin_ctzll(differing)) : 0;
+        const unsigned high = differing ? unsigned(sizeof(unsigned long long) * 8 - __builtin_clzll(differing)) : 0;
+        const unsigned digits = (high - low + kDigitBits - 1) / kDigitBits;
+        std::vector<std::size_t> counts(std::size_t(digits) * kBuckets, 0);
+        for (std::uintptr_t key : keys) {
+            const std::uintptr_t bits = key >> low;
+            for (unsigned d = 0; d < digits && d < kMaxDigits; ++d)
+                ++counts[d * kBuckets + ((bits >> (d * kDigitBits)) & (kBuckets - 1))];
+        }
         std::vector<std::uintptr_t> buffer(keys.size());
-        for (unsigned shift = 0; shift < sizeof(std::uintptr_t) * 8; shift += 8) {
-            std::size_t counts[256] = {};
-            for (std::uintptr_t key : keys)
-                ++counts[(key >> shift) & 0xff];
-            if (counts[(keys[0] >> shift) & 0xff] == keys.size())
-                continue;
+        for (unsigned d = 0; d < digits; ++d) {
+            std::size_t* digitCounts = counts.data() + std::size_t(d) * kBuckets;
             std::size_t position = 0;
-            for (std::size_t& count : counts) {
-                const std::size_t here = count;
-                count = position;
+            for (std::size_t b = 0; b < kBuckets; ++b) {
+                const std::size_t here = digitCounts[b];
+                digitCounts[b] = position;
                 position += here;
             }
+            const unsigned shift = low + d * kDigitBits;
             for (std::uintptr_t key : keys)
-                buffer[counts[(key >> shift) & 0xff]++] = key;
+                buffer[digitCounts[(key >> shift) & (kBuckets - 1)]++] = key;
             keys.swap(buffer);
         }
     }
-    list.clear();
-    list.reserve(static_cast<std::uint32_t>(keys.size()));
+    result.reserve(result.count() + static_cast<std::uint32_t>(keys.size()));
     std::uintptr_t previous = 0;
     for (std::uintptr_t key : keys) {
         if (key == previous)
             continue;
-        list.append(reinterpret_cast<zel_PropertyObject*>(key));
+        result.append(reinterpret_cast<zel_PropertyObject*>(key));
         previous = key;
     }
 }
@@ -311,9 +343,10 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
     std::vector<odb::Loid> loids;
     std::vector<PObject*> found;
     auto meet = [&](zel_PropertyObject* object) {
-        if (!object || index.holds(object))
+        if (!object || !index.claim(object))
             return;
         appendGrowing(result, object);
+        index.appended();
         next.push_back(entryOf(object));
     };
     while (!level.empty()) {
@@ -340,7 +373,7 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
         // descriptors and first lines the look-up fetched are still in the cache when the objects are met.
         auto meetGathered = [&] {
             begins.push_back(loids.size());
-            found.assign(loids.size(), nullptr);
+            found.resize(loids.size());  // every entry is written by the look-up
             PLinkVstr::resident_objects(loids.data(), loids.size(), worldClass, found.data());
             for (std::size_t k = 0; k < plain.size(); ++k) {
                 bool answered = true;
@@ -367,15 +400,19 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
                 level[at].object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
                 return;
             }
-            plain.push_back(world);
-            begins.push_back(loids.size());
-            if (structure) {
-                const PLinkVstr& subs = subsOf(world);
-                loids.insert(loids.end(), subs.loids(), subs.loids() + subs.size());
-            }
-            if (composite) {
-                const PLinkVstr& parts = partsOf(world);
-                loids.insert(loids.end(), parts.loids(), parts.loids() + parts.size());
+            // An empty list has no block: most objects (the leaves) have nothing to gather and are done here.
+            const PLinkVstr* lists[2] = {structure ? &subsOf(world) : nullptr, composite ? &partsOf(world) : nullptr};
+            bool gathered = false;
+            for (const PLinkVstr* links : lists) {
+                if (!links || !links->_v_block())
+                    continue;
+                if (!gathered) {
+                    plain.push_back(world);
+                    begins.push_back(loids.size());
+                    gathered = true;
+                }
+                const odb::Loid* from = links->loids();
+                loids.insert(loids.end(), from, from + links->size());
             }
             if (loids.size() >= kMetBatch)
                 meetGathered();
@@ -399,13 +436,23 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
     if (t_anyOrder && depth <= 0 && (linkKinds & ~kTreeKinds) == 0 && listB.count() == 0) {
         std::vector<zel_PropertyObject*> first;
         first.reserve(direct.count());
-        for (std::uint32_t i = 0; i < direct.count(); ++i) {
-            zel_PropertyObject* object = direct.at(i);
-            if (!object || (*index).holds(object))
-                continue;
-            appendGrowing(result, object);
-            first.push_back(object);
-        }
+        // The selection met these objects a while ago: their first lines and descriptors are fetched ahead, so
+        // that the misses of many overlap.
+        ow_model::visitAhead(
+            direct.count(),
+            [&](std::size_t i) {
+                if (const zel_PropertyObject* object = direct.at(std::uint32_t(i)))
+                    __builtin_prefetch(object);
+            },
+            [&](std::size_t i) { PLinkVstr::fetch_descriptor(direct.at(std::uint32_t(i))); },
+            [&](std::size_t i) {
+                zel_PropertyObject* object = direct.at(std::uint32_t(i));
+                if (!object || !(*index).claim(object))
+                    return;
+                appendGrowing(result, object);
+                (*index).appended();
+                first.push_back(object);
+            });
         walkLevels(result, *index, first, linkKinds, listA, listB, depth);
         return;
     }
@@ -523,9 +570,7 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
         const AnyOrderScope anyOrder;
         collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
     }
-    sortByIdentity(found);
-    result.reserve(result.count() + found.count());
-    result.appendAll(found);
+    appendSortedByIdentity(found, result);
 }
 
 bool zel_PropertyObject::typeNumbersOf(const zel_TokenString& codes, zel_TypeNumberList& numbers)

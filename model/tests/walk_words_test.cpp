@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,27 @@ TEST_F(SpecWalkTest, ResultIsSortedByIdentityAndAppendedAfterTheCallersEntries)
     for (zel_PropertyObject* object : sorted({&start, &a, &a1, &b, &c, &shared}))
         expected.push_back(object);
     EXPECT_EQ(objectsOf(result), expected);
+}
+
+// The result is sorted by address however far apart the objects lie (one on the stack, many on the heap: the
+// addresses differ in most of their bits), each object once though many are met twice.
+TEST_F(SpecWalkTest, ResultIsSortedByIdentityWhereverTheObjectsLie)
+{
+    WalkNode onStack{L"on the stack"};
+    std::vector<std::unique_ptr<WalkNode>> onHeap;
+    Objects expected{&start, &a, &a1, &b, &c, &shared, &onStack};
+    c.addSub(kS, &onStack);
+    for (int i = 0; i < 3000; ++i) {
+        onHeap.push_back(std::make_unique<WalkNode>(L"on the heap"));
+        expected.push_back(onHeap.back().get());
+        // Every object under c, every third under the stack's object as well.
+        c.addSub(kS, onHeap.back().get());
+        if (i % 3 == 0)
+            onStack.addSub(kC, onHeap.back().get());
+    }
+    vc_Collection<zel_PropertyObject> result;
+    start.collectObjectsBySpec(result, zel_TokenString("Everything;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
+    EXPECT_EQ(objectsOf(result), sorted(expected));
 }
 
 TEST_F(SpecWalkTest, DepthAndDirectionReachTheWalk)

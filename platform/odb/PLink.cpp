@@ -176,16 +176,20 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
         return n;
     }
     // A pipeline, so that the cache misses of many links overlap: the index
-    // is read for link i and its descriptor fetched, while the descriptor of
-    // link i - kLag, fetched that many steps before, is read and judged. Each
-    // descriptor is fetched once and read while it is still in the cache,
-    // however long the list (a pass over all the links first would see the
-    // first descriptors evicted again on a list of many thousands).
+    // entry of link i + kLag is fetched, the index is read for link i and its
+    // descriptor fetched, while the descriptor of link i - kLag, fetched that
+    // many steps before, is read and judged. Each entry and descriptor is
+    // fetched once and read while it is still in the cache, however long the
+    // list (a pass over all the links first would see the first ones evicted
+    // again on a list of many thousands). On a large cache the index itself
+    // (8 bytes an object) no longer stays in the processor's cache.
     constexpr std::size_t kLag = 16;
     // The caller reads each object next: on a list short enough that their
-    // first lines (192 bytes an object, 3 MB for the longest) stay in the
-    // processor's last-level cache, they are fetched too. On a longer one
-    // they would be evicted again before the caller comes to them.
+    // first lines stay in the processor's cache, they are fetched too. Only
+    // the first (the object's header, which every use of it reads): what else
+    // a caller reads depends on the class, and lines fetched for nothing
+    // slow a walk over many objects. On a longer list they would be evicted
+    // again before the caller comes to them.
     constexpr std::size_t kFetchedObjects = 16384;
     const bool fetchObjects = n <= kFetchedObjects;
     std::size_t missing = 0;
@@ -208,19 +212,33 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
             return;
         }
         out[i] = Session::objectOf(*c);
-        if (fetchObjects) {
+        if (fetchObjects)
             __builtin_prefetch(c->obj);
-            __builtin_prefetch(c->obj + 64);
-            __builtin_prefetch(c->obj + 128);
-        }
     };
+    for (std::size_t i = 0; i < n && i < kLag; ++i)
+        s->prefetchFind(l[i]);
     for (std::size_t i = 0; i < n + kLag; ++i) {
+        if (i + kLag < n)
+            s->prefetchFind(l[i + kLag]);
         if (i < n)
             find(i);
         if (i >= kLag)
             judge(i - kLag);
     }
     return missing;
+}
+
+void PLinkVstr::fetch_descriptor(const PObject* object) noexcept
+{
+    if (!object)
+        return;
+    const uintptr_t h = object->_v_header();
+    if (!odb::headerIsCod(h))
+        return;
+    // A descriptor may straddle two cache lines.
+    const char* c = reinterpret_cast<const char*>(odb::headerCod(h));
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + sizeof(Cod) - 1);
 }
 
 long PLinkVstr::index_of(const PLink& link) const noexcept

@@ -146,6 +146,11 @@ public:
     // The same for n LOIDs gathered by the caller (the links of many lists
     // taken in one hold of the engine).
     static std::size_t resident_objects(const odb::Loid* loids, std::size_t n, PClass* cls, PObject** out);
+    // A walk that will soon look at an object in memory (its walk mark, its
+    // class) fetches its descriptor into the processor's cache with this,
+    // once the object's first line has arrived (it reads the object's
+    // header). Only a hint: nothing changes.
+    static void fetch_descriptor(const PObject* object) noexcept;
 
     void add(const PLink& link) { append_bytes(&link, sizeof link); }
     void add(const PObject* object) { add(PLink(object)); }

@@ -36,6 +36,18 @@ public:
         return m_far.find(number);
     }
 
+    // Fetches the entry of number into the processor's cache, so that a find
+    // made a little later does not wait for memory (only a hint: it reads
+    // the page table, which is small and stays in the cache).
+    void prefetch(uint64_t number) const noexcept
+    {
+        if (number >= kFar)
+            return;
+        const std::size_t page = std::size_t(number >> kPageBits);
+        if (page < m_pages.size() && m_pages[page])
+            __builtin_prefetch(m_pages[page] + (number & kPageMask));
+    }
+
     // Inserts or replaces (number > 0, cod not null).
     void insert(uint64_t number, Cod* cod)
     {

@@ -282,11 +282,6 @@ std::size_t Session::cachedCount() const noexcept
     return n;
 }
 
-PObject* Session::objectOf(const Cod& cod) noexcept
-{
-    return cod.obj ? reinterpret_cast<PObject*>(cod.obj + cod.selfOffset) : nullptr;
-}
-
 Cod* Session::codOf(const PObject* p) noexcept
 {
     if (!p)

@@ -145,7 +145,8 @@ public:
     // `delete` of a persistent object, after its destructors ran.
     void deleted(Cod& cod) noexcept;
 
-    Cod* find(Loid loid) const noexcept
+    // Inlined everywhere: walks call it once for every link they follow.
+    [[gnu::always_inline]] Cod* find(Loid loid) const noexcept
     {
         Database* db = m_lastDb;
         if (!db || db->dbid != loidDbid(loid)) {
@@ -156,12 +157,23 @@ public:
         }
         return db->index.find(loidNumber(loid));
     }
+    // Fetches what find(loid) reads into the processor's cache ahead of it
+    // (a hint for look-ups of many LOIDs in a row; changes nothing).
+    void prefetchFind(Loid loid) const noexcept
+    {
+        const Database* db = m_lastDb;
+        if (db && db->dbid == loidDbid(loid))
+            db->index.prefetch(loidNumber(loid));
+    }
     // The object of loid in memory, faulted in when needed. NoSuchObject,
     // NotConnected, UnknownClass, SchemaMismatch, CorruptDatabase.
     Cod& fault(Loid loid);
     // As fault, with the database of the LOID checked first.
     Cod* tryFault(Loid loid, int& error) noexcept;
-    static PObject* objectOf(const Cod& cod) noexcept;
+    static PObject* objectOf(const Cod& cod) noexcept
+    {
+        return cod.obj ? reinterpret_cast<PObject*>(cod.obj + cod.selfOffset) : nullptr;
+    }
     // The descriptor of a persistent object or of the owner of an embedded
     // value; null for transient objects.
     static Cod* codOf(const PObject* p) noexcept;
