@@ -545,6 +545,13 @@ void zel_PropertyObject::collectObjectsByKeywords(vc_Collection<zel_PropertyObje
         collectSubObjectsDeep(result, mask, listA, listB, depth);
 }
 
+namespace {
+
+// Objects found from which a walk counts as large (see collectObjectsBySpec).
+constexpr std::uint32_t kLargeWalk = 1u << 16;
+
+}  // namespace
+
 void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>& result, const zel_TokenString& spec,
                                               int depth)
 {
@@ -562,15 +569,24 @@ void zel_PropertyObject::collectObjectsBySpec(vc_Collection<zel_PropertyObject>&
     upperCase(direction);
     upperCase(kinds);
 
-    ObjectList found;
+    std::uint32_t count = 0;
     {
-        // The objects the walk reads one by one come from one snapshot of the database.
-        const odb::ReadSnapshot snapshot;
-        // What the walk finds is sorted below: it may take the objects in any order.
-        const AnyOrderScope anyOrder;
-        collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
+        ObjectList found;
+        {
+            // The objects the walk reads one by one come from one snapshot of the database.
+            const odb::ReadSnapshot snapshot;
+            // What the walk finds is sorted below: it may take the objects in any order.
+            const AnyOrderScope anyOrder;
+            collectObjectsByKeywords(found, direction.c_str(), kinds.c_str(), listA, listB, depth);
+        }
+        appendSortedByIdentity(found, result);
+        count = found.count();
     }
-    appendSortedByIdentity(found, result);
+    // A walk over much of a database leaves its working lists (tens of megabytes at a million objects: the
+    // candidates, their majors, the levels, the sort's keys) freed in the heap, where the allocator keeps
+    // them in the process; after such a walk they go back to the system.
+    if (count >= kLargeWalk && dom)
+        dom->freesegments();
 }
 
 bool zel_PropertyObject::typeNumbersOf(const zel_TokenString& codes, zel_TypeNumberList& numbers)

@@ -343,27 +343,7 @@ bool readAttribute(const ClassInfo& info, const char* obj, std::size_t index, At
 {
     if (index >= info.attrs.size())
         throw PError(PError::BadArgument, "class " + info.name + " has no attribute " + std::to_string(index));
-    const AttrInfo& a = info.attrs[index];
-    out.kind = a.kind;
-    switch (a.kind) {
-    case AttrKind::Ptr:
-        return false;
-    case AttrKind::Scalar:
-    case AttrKind::Link:
-        out.data = reinterpret_cast<const unsigned char*>(obj + a.offset);
-        out.size = a.kind == AttrKind::Link ? 8u : a.elemSize;
-        out.count = 1;
-        return true;
-    case AttrKind::Vector:
-    case AttrKind::LinkVector: {
-        const VBlock* b = vectorAt(obj, a.offset);
-        out.data = b ? b->bytes() : nullptr;
-        out.size = b ? b->size : 0;
-        out.count = a.kind == AttrKind::LinkVector ? out.size / 8 : (a.elemSize ? out.size / a.elemSize : 0);
-        return true;
-    }
-    }
-    return false;
+    return readAttributeInPlace(info.attrs[index], obj, out);
 }
 
 }  // namespace odb

@@ -13,9 +13,11 @@
 // attribute raises PError::CorruptDatabase; nothing is read out of bounds.
 
 #include "engine/registry.h"
+#include "engine/vblock.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace odb {
@@ -64,5 +66,32 @@ bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t
                    AttrValue& out);
 // The same from an object in memory.
 bool readAttribute(const ClassInfo& info, const char* obj, std::size_t index, AttrValue& out);
+
+// The attribute a describes, read in place in an object in memory; false for
+// an o_ptr. Inline: queries judging long lists read it once per object.
+inline bool readAttributeInPlace(const AttrInfo& a, const char* obj, AttrValue& out) noexcept
+{
+    out.kind = a.kind;
+    switch (a.kind) {
+    case AttrKind::Ptr:
+        return false;
+    case AttrKind::Scalar:
+    case AttrKind::Link:
+        out.data = reinterpret_cast<const unsigned char*>(obj + a.offset);
+        out.size = a.kind == AttrKind::Link ? 8u : a.elemSize;
+        out.count = 1;
+        return true;
+    case AttrKind::Vector:
+    case AttrKind::LinkVector: {
+        const VBlock* b;
+        std::memcpy(&b, obj + a.offset, sizeof b);
+        out.data = b ? b->bytes() : nullptr;
+        out.size = b ? b->size : 0;
+        out.count = a.kind == AttrKind::LinkVector ? out.size / 8 : (a.elemSize ? out.size / a.elemSize : 0);
+        return true;
+    }
+    }
+    return false;
+}
 
 }  // namespace odb

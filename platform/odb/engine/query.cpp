@@ -852,31 +852,6 @@ bool QueryPlan::evalListed(int index, std::size_t object, const std::vector<std:
 
 namespace {
 
-// An attribute of an object in memory (readAttribute's answer for it), read in place.
-inline bool readInMemory(const AttrInfo& a, const char* obj, AttrValue& out) noexcept
-{
-    out.kind = a.kind;
-    switch (a.kind) {
-    case AttrKind::Ptr: return false;
-    case AttrKind::Scalar:
-    case AttrKind::Link:
-        out.data = reinterpret_cast<const unsigned char*>(obj + a.offset);
-        out.size = a.kind == AttrKind::Link ? 8u : a.elemSize;
-        out.count = 1;
-        return true;
-    case AttrKind::Vector:
-    case AttrKind::LinkVector: {
-        const VBlock* b;
-        std::memcpy(&b, obj + a.offset, sizeof b);
-        out.data = b ? b->bytes() : nullptr;
-        out.size = b ? b->size : 0;
-        out.count = a.kind == AttrKind::LinkVector ? out.size / 8 : (a.elemSize ? out.size / a.elemSize : 0);
-        return true;
-    }
-    }
-    return false;
-}
-
 // The layout of a class, the last one asked for kept (a list is mostly of one class).
 class LastClass {
 public:
@@ -959,7 +934,7 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             fetchAhead(k);
             const AttrInfo* attr = attrOf(k);
             AttrValue v;
-            if (!attr || !readInMemory(*attr, at[k].obj, v))
+            if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
                 continue;
             if (leaf) {
                 if (some[at[k].object])
