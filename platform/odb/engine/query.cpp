@@ -773,6 +773,28 @@ bool QueryPlan::matches(TargetReader& reader, const ObjectAccess& a) const
     return eval(reader, m_root, a);
 }
 
+template <class TermAnswer>
+bool QueryPlan::evalTree(int index, const TermAnswer& term) const
+{
+    const Node& n = m_nodes[std::size_t(index)];
+    switch (n.kind) {
+    case PredNode::Kind::False: return false;
+    case PredNode::Kind::Not: return !evalTree(n.a, term);
+    case PredNode::Kind::And:
+        for (int operand : n.operands)
+            if (!evalTree(operand, term))
+                return false;
+        return true;
+    case PredNode::Kind::Or:
+        for (int operand : n.operands)
+            if (evalTree(operand, term))
+                return true;
+        return false;
+    case PredNode::Kind::Term: return term(n);
+    }
+    return false;
+}
+
 bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes) const
 {
     if (m_root < 0) {
@@ -825,30 +847,12 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
             return false;
     }
     for (std::size_t i = 0; i < n; ++i)
-        passes[i] = evalListed(m_root, i, some) ? 1 : 0;
+        passes[i] = evalTree(m_root, [&](const Node& term) {
+                        return (some[std::size_t(term.set)][i] != 0) != term.none;
+                    }) ? 1 : 0;
     return true;
 }
 
-bool QueryPlan::evalListed(int index, std::size_t object, const std::vector<std::vector<char>>& some) const
-{
-    const Node& n = m_nodes[std::size_t(index)];
-    switch (n.kind) {
-    case PredNode::Kind::False: return false;
-    case PredNode::Kind::Not: return !evalListed(n.a, object, some);
-    case PredNode::Kind::And:
-        for (int operand : n.operands)
-            if (!evalListed(operand, object, some))
-                return false;
-        return true;
-    case PredNode::Kind::Or:
-        for (int operand : n.operands)
-            if (evalListed(operand, object, some))
-                return true;
-        return false;
-    case PredNode::Kind::Term: return (some[std::size_t(n.set)][object] != 0) != n.none;
-    }
-    return false;
-}
 
 namespace {
 
@@ -1072,21 +1076,7 @@ void QueryPlan::prefetch(Session& s, const ClassInfo& info, const char* obj, int
 
 bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) const
 {
-    const Node& n = m_nodes[std::size_t(index)];
-    switch (n.kind) {
-    case PredNode::Kind::False: return false;
-    case PredNode::Kind::Not: return !eval(reader, n.a, a);
-    case PredNode::Kind::And:
-        for (int operand : n.operands)
-            if (!eval(reader, operand, a))
-                return false;
-        return true;
-    case PredNode::Kind::Or:
-        for (int operand : n.operands)
-            if (eval(reader, operand, a))
-                return true;
-        return false;
-    case PredNode::Kind::Term: {
+    return evalTree(index, [&](const Node& n) {
         const Term& t = *m_terms[std::size_t(n.term)];
         if (n.set >= 0) {
             // One look-up per text of the path instead of a compare per term.
@@ -1103,9 +1093,7 @@ bool QueryPlan::eval(TargetReader& reader, int index, const ObjectAccess& a) con
         if (t.path.never())
             return false;
         return t.group >= 0 ? evalGrouped(reader, t, a) : evalTerm(reader, t, 0, a);
-    }
-    }
-    return false;
+    });
 }
 
 bool QueryPlan::evalTerm(TargetReader& reader, const Term& t, std::size_t step, const ObjectAccess& a) const

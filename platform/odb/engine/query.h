@@ -184,7 +184,9 @@ private:
     // is in its set; false when the path reaches an object not in memory.
     bool someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
                    std::vector<char>& some) const;
-    bool evalListed(int node, std::size_t object, const std::vector<std::vector<char>>& some) const;
+    // The predicate's tree from node down, each term answered by term(node).
+    template <class TermAnswer>
+    bool evalTree(int node, const TermAnswer& term) const;
     // Replaces the operands of a chain that test literal texts of one path
     // by one set test per path.
     void groupLiterals(Node& chain);
