@@ -312,114 +312,141 @@ constexpr int kTreeKinds = ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_Li
 // cache until they are met.
 constexpr std::size_t kMetBatch = 256;
 
-// An unlimited deep walk, level by level: the structure and composite lists of every plain world object of a
-// level (of class zel_WorldObject itself, whose collectSubObjects answers those kinds from the two lists) are
-// looked up a batch of lists at a time (kMetBatch links) in one hold of the engine, so the cache misses of many
-// objects overlap, and their objects are met while what the look-up fetched is still in the cache. Whatever that look-up
-// cannot answer from memory (a link whose object is not in memory, deleted or of another class) is left to the
-// object's own collectSubObjects, with its reads, faults and reports; objects of other classes walk on with
-// their own deep walk, as the depth-first walk would. The same objects are found as depth first.
+// An unlimited deep walk, level by level. A level is the links of the structure and composite lists of its
+// plain world objects (of class zel_WorldObject itself, whose collectSubObjects answers those kinds from the two
+// lists), gathered one list after another, and its objects of other classes. The links are looked up a batch
+// (kMetBatch links) at a time in one hold of the engine, so the cache misses of many objects overlap; the objects
+// found are met (tested and marked, appended), then taken in three passes over the batch, each of which fetches
+// ahead what the next one reads: their list handles, then the lists of those that have any, whose links go into
+// the next level. Each object is thus read once, while what the look-up fetched is still in the cache, and an
+// object whose lists are both empty (most objects: the leaves) is done when it is met.
+// Whatever the look-up cannot answer from memory (a link whose object is not in memory, deleted or of another
+// class) is left to the object's own collectSubObjects, with its reads, faults and reports; objects of other
+// classes walk on with their own deep walk, as the depth-first walk would. The same objects are found as depth
+// first.
 void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
                 int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
 {
     PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
     const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
     const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
-    // An object of the level and, when it is a plain world object, the same seen as one (told when it is met,
-    // while its descriptor is in the cache).
-    struct Entry {
-        zel_PropertyObject* object;
-        zel_WorldObject* plain;
+    struct Level {
+        // The plain world objects whose lists were gathered, and where each one's links begin in loids.
+        std::vector<zel_WorldObject*> owners;
+        std::vector<std::size_t> begins;
+        std::vector<odb::Loid> loids;
+        // Objects of other classes: each walks on with its own deep walk.
+        std::vector<zel_PropertyObject*> others;
+
+        void clear()
+        {
+            owners.clear();
+            begins.clear();
+            loids.clear();
+            others.clear();
+        }
+        bool empty() const { return owners.empty() && others.empty(); }
     };
-    auto entryOf = [&](zel_PropertyObject* object) {
-        return Entry{object, object->whatSlot() == worldClass ? static_cast<zel_WorldObject*>(object) : nullptr};
-    };
-    std::vector<Entry> level, next;
-    level.reserve(first.size());
-    for (zel_PropertyObject* object : first)
-        level.push_back(entryOf(object));
+    Level level, next;
+    std::vector<zel_PropertyObject*> met;  // objects met and not yet taken
     std::vector<zel_WorldObject*> plain;
-    std::vector<std::size_t> begins;
-    std::vector<odb::Loid> loids;
     std::vector<PObject*> found;
+
+    // Takes objects met (marked and appended) into the next level: the list handles of the plain world objects
+    // are fetched in one pass, the lists of those that have any (an empty list has no block) in the next, their
+    // links gathered in the last.
+    auto take = [&](zel_PropertyObject* const* objects, std::size_t n) {
+        plain.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            zel_PropertyObject* object = objects[i];
+            if (object->whatSlot() != worldClass) {
+                next.others.push_back(object);
+                continue;
+            }
+            auto* world = static_cast<zel_WorldObject*>(object);
+            __builtin_prefetch(&subsOf(world));
+            __builtin_prefetch(&partsOf(world));
+            plain.push_back(world);
+        }
+        std::size_t kept = 0;
+        for (zel_WorldObject* world : plain) {
+            const void* subs = structure ? subsOf(world)._v_block() : nullptr;
+            const void* parts = composite ? partsOf(world)._v_block() : nullptr;
+            if (!subs && !parts)
+                continue;
+            if (subs)
+                __builtin_prefetch(subs);
+            if (parts)
+                __builtin_prefetch(parts);
+            plain[kept++] = world;
+        }
+        for (std::size_t k = 0; k < kept; ++k) {
+            zel_WorldObject* world = plain[k];
+            next.owners.push_back(world);
+            next.begins.push_back(next.loids.size());
+            const PLinkVstr* lists[2] = {structure ? &subsOf(world) : nullptr, composite ? &partsOf(world) : nullptr};
+            for (const PLinkVstr* links : lists) {
+                if (!links || !links->_v_block())
+                    continue;
+                const odb::Loid* from = links->loids();
+                next.loids.insert(next.loids.end(), from, from + links->size());
+            }
+        }
+    };
     auto meet = [&](zel_PropertyObject* object) {
         if (!object || !index.claim(object))
             return;
         appendGrowing(result, object);
         index.appended();
-        next.push_back(entryOf(object));
+        met.push_back(object);
+        if (met.size() == kMetBatch) {
+            take(met.data(), met.size());
+            met.clear();
+        }
     };
+
+    // The first level, a batch at a time so that what one pass fetches is still in the cache for the next.
+    for (std::size_t at = 0; at < first.size(); at += kMetBatch)
+        take(first.data() + at, std::min(kMetBatch, first.size() - at));
+    std::swap(level, next);
+
     while (!level.empty()) {
         next.clear();
-        plain.clear();
-        begins.clear();
-        loids.clear();
-        // The list handles are fetched well ahead, the lists a little later, so their misses overlap.
-        auto fetchHandles = [&](std::size_t i) {
-            if (const zel_WorldObject* world = level[i].plain) {
-                __builtin_prefetch(&subsOf(world));
-                __builtin_prefetch(&partsOf(world));
-            }
-        };
-        auto fetchLists = [&](std::size_t i) {
-            if (const zel_WorldObject* world = level[i].plain) {
-                if (const void* block = subsOf(world)._v_block())
-                    __builtin_prefetch(block);
-                if (const void* block = partsOf(world)._v_block())
-                    __builtin_prefetch(block);
-            }
-        };
-        // The lists gathered so far are looked up and their objects met in batches small enough that the
-        // descriptors and first lines the look-up fetched are still in the cache when the objects are met.
-        auto meetGathered = [&] {
-            begins.push_back(loids.size());
-            found.resize(loids.size());  // every entry is written by the look-up
-            PLinkVstr::resident_objects(loids.data(), loids.size(), worldClass, found.data());
-            for (std::size_t k = 0; k < plain.size(); ++k) {
+        for (zel_PropertyObject* object : level.others)
+            object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
+        const std::size_t owners = level.owners.size();
+        level.begins.push_back(level.loids.size());
+        for (std::size_t k0 = 0; k0 < owners;) {
+            // A batch of whole lists, kMetBatch links or a little more.
+            std::size_t k1 = k0 + 1;
+            while (k1 < owners && level.begins[k1] - level.begins[k0] < kMetBatch)
+                ++k1;
+            const std::size_t base = level.begins[k0];
+            const std::size_t count = level.begins[k1] - base;
+            found.resize(count);  // every entry is written by the look-up
+            PLinkVstr::resident_objects(level.loids.data() + base, count, worldClass, found.data());
+            for (std::size_t k = k0; k < k1; ++k) {
+                const std::size_t begin = level.begins[k] - base;
+                const std::size_t end = level.begins[k + 1] - base;
                 bool answered = true;
-                for (std::size_t i = begins[k]; i < begins[k + 1] && answered; ++i)
-                    answered = found[i] || loids[i] == 0;
+                for (std::size_t i = begin; i < end && answered; ++i)
+                    answered = found[i] || level.loids[base + i] == 0;
                 if (answered) {
-                    for (std::size_t i = begins[k]; i < begins[k + 1]; ++i)
+                    for (std::size_t i = begin; i < end; ++i)
                         meet(static_cast<zel_WorldObject*>(found[i]));
                     continue;
                 }
                 ScratchLevel scratch;
                 ObjectList& direct = scratch.list();
-                plain[k]->collectSubObjects(direct, linkKinds, listA, listB);
+                level.owners[k]->collectSubObjects(direct, linkKinds, listA, listB);
                 for (std::uint32_t i = 0; i < direct.count(); ++i)
                     meet(direct.at(i));
             }
-            plain.clear();
-            begins.clear();
-            loids.clear();
-        };
-        ow_model::visitAhead(level.size(), fetchHandles, fetchLists, [&](std::size_t at) {
-            zel_WorldObject* world = level[at].plain;
-            if (!world) {
-                level[at].object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
-                return;
-            }
-            // An empty list has no block: most objects (the leaves) have nothing to gather and are done here.
-            const PLinkVstr* lists[2] = {structure ? &subsOf(world) : nullptr, composite ? &partsOf(world) : nullptr};
-            bool gathered = false;
-            for (const PLinkVstr* links : lists) {
-                if (!links || !links->_v_block())
-                    continue;
-                if (!gathered) {
-                    plain.push_back(world);
-                    begins.push_back(loids.size());
-                    gathered = true;
-                }
-                const odb::Loid* from = links->loids();
-                loids.insert(loids.end(), from, from + links->size());
-            }
-            if (loids.size() >= kMetBatch)
-                meetGathered();
-        });
-        if (!plain.empty())
-            meetGathered();
-        level.swap(next);
+            take(met.data(), met.size());
+            met.clear();
+            k0 = k1;
+        }
+        std::swap(level, next);
     }
 }
 

@@ -327,6 +327,46 @@ TEST_F(ProjectCollectionTest, AWideLevelIsWalkedAsDepthFirstWhateverIsInMemory)
     EXPECT_EQ(depthFirst(), expected);
 }
 
+// A top level wider than the walk takes at once: hundreds of loose pipes, leaves and pipes with lists mixed, one
+// list holding an object of another class, and a part out of memory. Each batch of the top level gives the next
+// level its lists; the level walk finds what the depth-first walk finds, each object once.
+TEST_F(ProjectCollectionTest, AWideTopLevelIsWalkedAsDepthFirst)
+{
+    constexpr int kPipes = 700;
+    std::vector<odb::Loid> parts;
+    zel_WorldObject* shared = world("ZEL-NOTE");
+    for (int i = 0; i < kPipes; ++i) {
+        zel_WorldObject* top = world("ZEL-PIPE");
+        if (i % 3 == 0) {
+            zel_WorldObject* part = world("ZEL-NOTE");
+            ASSERT_EQ(top->addSubObject(part, kCompositeKind), 1);
+            parts.push_back(PLink(part).loid());
+        }
+        if (i % 250 == 7)
+            ASSERT_EQ(top->addSubObject(shared, kStructureKind), 1);
+        if (i == 400) {
+            auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+            ASSERT_EQ(top->addSubObject(group, kStructureKind), 1);
+            ASSERT_EQ(group->addSubObject(world("ZEL-NOTE"), kStructureKind), 1);
+        }
+    }
+    db->commit();
+    auto depthFirst = [&] { return loidsOf(collectedDepthFirst()); };
+    auto levelByLevel = [&] {
+        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
+        std::vector<odb::Loid> loids = loidsOf(result);
+        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
+        return loids;
+    };
+    const std::vector<odb::Loid> expected = depthFirst();
+    // The fixture's six, the pipes, their parts, the shared note, the group and its note.
+    ASSERT_EQ(expected.size(), 6u + kPipes + parts.size() + 3);
+    EXPECT_EQ(levelByLevel(), expected);
+    PLink::fromLoid(parts[parts.size() / 2]).releaseobj();
+    EXPECT_EQ(levelByLevel(), expected);
+    EXPECT_EQ(depthFirst(), expected);
+}
+
 // Objects of types the selection does not read, each alone in its list, below the top level, none of them in
 // memory (but one): the deep walk reads them a level of the trees at a time, not a list at a time, faults none of
 // them in one by one and finds what it found before.
