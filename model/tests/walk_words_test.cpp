@@ -231,24 +231,29 @@ TEST_F(SpecWalkTest, ResultIsSortedByIdentityAndAppendedAfterTheCallersEntries)
 }
 
 // The result is sorted by address however far apart the objects lie (one on the stack, many on the heap: the
-// addresses differ in most of their bits), each object once though many are met twice.
+// addresses differ in most of their bits), each object once though many are met twice; with few objects and
+// with enough that the sort's working arrays are mapped apart from the heap.
 TEST_F(SpecWalkTest, ResultIsSortedByIdentityWhereverTheObjectsLie)
 {
-    WalkNode onStack{L"on the stack"};
-    std::vector<std::unique_ptr<WalkNode>> onHeap;
-    Objects expected{&start, &a, &a1, &b, &c, &shared, &onStack};
-    c.addSub(kS, &onStack);
-    for (int i = 0; i < 3000; ++i) {
-        onHeap.push_back(std::make_unique<WalkNode>(L"on the heap"));
-        expected.push_back(onHeap.back().get());
-        // Every object under c, every third under the stack's object as well.
-        c.addSub(kS, onHeap.back().get());
-        if (i % 3 == 0)
-            onStack.addSub(kC, onHeap.back().get());
+    for (const int count : {3000, 140000}) {
+        SCOPED_TRACE(count);
+        WalkNode top{L"top"};
+        WalkNode onStack{L"on the stack"};
+        std::vector<std::unique_ptr<WalkNode>> onHeap;
+        Objects expected{&onStack};
+        top.addSub(kS, &onStack);
+        for (int i = 0; i < count; ++i) {
+            onHeap.push_back(std::make_unique<WalkNode>(L"on the heap"));
+            expected.push_back(onHeap.back().get());
+            // Every object under the top, every third under the stack's object as well.
+            top.addSub(kS, onHeap.back().get());
+            if (i % 3 == 0)
+                onStack.addSub(kC, onHeap.back().get());
+        }
+        vc_Collection<zel_PropertyObject> result;
+        top.collectObjectsBySpec(result, zel_TokenString("Everything;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
+        EXPECT_EQ(objectsOf(result), sorted(expected));
     }
-    vc_Collection<zel_PropertyObject> result;
-    start.collectObjectsBySpec(result, zel_TokenString("Everything;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
-    EXPECT_EQ(objectsOf(result), sorted(expected));
 }
 
 TEST_F(SpecWalkTest, DepthAndDirectionReachTheWalk)
