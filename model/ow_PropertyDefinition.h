@@ -164,7 +164,8 @@ public:
     // Binary search by text: true with the member's position, or false with
     // the insert position. False without a usable position when the search
     // met an entry it could not read: a caller must then insert nothing.
-    bool findValue(const zel_UcString& text, int32_t& position);
+    // found (may be null) receives the member when there is one.
+    bool findValue(const zel_UcString& text, int32_t& position, ow_Property** found = nullptr);
     // The member of the text, made in the definition's database when new;
     // null when the definition may not change or the member cannot be read.
     ow_Property* valueFor(const zel_UcString& text);

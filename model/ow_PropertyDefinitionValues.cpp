@@ -97,7 +97,7 @@ void ow_PropertyDefinition::insertMember(std::size_t position, ow_Property* valu
         pProperties.insert(position, PLink(value));
 }
 
-bool ow_PropertyDefinition::findValue(const zel_UcString& text, int32_t& position)
+bool ow_PropertyDefinition::findValue(const zel_UcString& text, int32_t& position, ow_Property** found)
 {
     for (;;) {
         int32_t lo = 0;
@@ -129,8 +129,11 @@ bool ow_PropertyDefinition::findValue(const zel_UcString& text, int32_t& positio
                 break;
             }
             const int c = comparePoolTexts(text, member->ucValue());
-            if (c == 0)
+            if (c == 0) {
+                if (found)
+                    *found = member;
                 return true;
+            }
             if (c < 0) {
                 hi = position - 1;
             } else {
@@ -155,8 +158,11 @@ ow_Property* ow_PropertyDefinition::valueFor(const zel_UcString& text)
         ow_model::guardAccess(this, kPoolUnit, 330, [&] { found = pProperties[std::size_t(position)].get(); });
         return found;
     };
-    if (findValue(text, position))
-        return member();
+    // The member the search met is the one its link leads to: it is not read
+    // through the link a second time.
+    ow_Property* met = nullptr;
+    if (findValue(text, position, &met))
+        return met;
     if (position < 0)
         return nullptr;
     if (!is_dirty()) {

@@ -23,17 +23,27 @@ TEST_F(ValuePoolTest, SearchGivesThePositionOrWhereTheTextBelongs)
     int32_t position = -1;
     EXPECT_FALSE(definition->findValue(zel_UcString(L"a"), position));
     EXPECT_EQ(position, 0);
-    for (const wchar_t* text : {L"d", L"b"})
-        definition->valueFor(zel_UcString(text));
+    ow_Property* const d = definition->valueFor(zel_UcString(L"d"));
+    ow_Property* const b = definition->valueFor(zel_UcString(L"b"));
     const struct {
         const wchar_t* text;
         bool found;
         int32_t position;
-    } cases[] = {{L"a", false, 0}, {L"b", true, 0}, {L"c", false, 1}, {L"d", true, 1}, {L"e", false, 2}};
+        ow_Property* member;  // what the search hands back; null when it finds nothing
+    } cases[] = {{L"a", false, 0, nullptr}, {L"b", true, 0, b}, {L"c", false, 1, nullptr}, {L"d", true, 1, d},
+                 {L"e", false, 2, nullptr}};
     for (const auto& tc : cases) {
         EXPECT_EQ(definition->findValue(zel_UcString(tc.text), position), tc.found) << tc.text;
         EXPECT_EQ(position, tc.position) << tc.text;
+        ow_Property* member = nullptr;
+        EXPECT_EQ(definition->findValue(zel_UcString(tc.text), position, &member), tc.found) << tc.text;
+        EXPECT_EQ(member, tc.member) << tc.text;
+        // valueFor answers the member the search met, and adds nothing for a known text.
+        if (tc.found) {
+            EXPECT_EQ(definition->valueFor(zel_UcString(tc.text)), tc.member) << tc.text;
+        }
     }
+    EXPECT_EQ(poolTexts(definition), (std::vector<std::wstring>{L"b", L"d"}));
 }
 
 TEST_F(ValuePoolTest, OneValueObjectPerTextInCodeUnitOrder)
