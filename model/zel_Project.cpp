@@ -119,20 +119,19 @@ bool isDocumentLikeType(const zel_String& type, bool removal)
 }
 
 // Whether the database stores more world objects than the threshold. A database that stores none yet does
-// not know their class: that is no count above it either.
+// not know their class: that is no count above it either. The store counts one row past the threshold at
+// most.
 bool storedWorldObjectsAbove(const std::string& db, long threshold)
 {
-    if (!dom)
+    if (!dom || db.empty() || threshold < 0)
         return false;
     try {
         if (!dom->locateclass("zel_WorldObject", db.c_str()))
             return false;
+        return dom->stored_instances_above(db.c_str(), "zel_WorldObject", static_cast<std::uint64_t>(threshold));
     } catch (const PError&) {
         return false;
     }
-    o_classinfo info{};
-    return o_getclassinfo("zel_WorldObject", db.c_str(), 1, &info) == 0 &&
-           info.instances > static_cast<o_u8b>(threshold);
 }
 
 // "Not (some object on the path has a type matching the pattern)".

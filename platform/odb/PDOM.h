@@ -12,6 +12,7 @@
 #include "odb_types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class NameValueList;
@@ -129,6 +130,13 @@ public:
     // predicates.
     void select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
                          char* passes);
+
+    // Whether database db stores more than threshold objects of the class
+    // (with its subclasses), the session's unsaved objects not counted; the
+    // store counts only as far as the answer needs. A class the database
+    // stores no objects of is false; an unknown class raises as locateclass
+    // does.
+    bool stored_instances_above(o_dbname db, const char* className, std::uint64_t threshold);
 
     // "dbid.high.low" into buf (at least 23 bytes).
     void printloid(const PLink& link, char* buf) const;
