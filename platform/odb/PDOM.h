@@ -126,10 +126,13 @@ public:
     // sees them (its own changes included): passes[i] is 1 or 0. Each is
     // judged as it is in memory, the list all at once where the predicate
     // allows; one that is no persistent object in memory, is deleted or lies
-    // in another database than db passes not. Defined with the query
+    // in another database than db passes not. With readTargets, the objects
+    // the predicate's paths reach that are not in memory are read in (a
+    // group read per step of a path, the default lock; any error of the read
+    // is raised) and the answers are the same. Defined with the query
     // predicates.
     void select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
-                         char* passes);
+                         char* passes, bool readTargets = false);
 
     // Whether database db stores more than threshold objects of the class
     // (with its subclasses), the session's unsaved objects not counted; the

@@ -176,9 +176,9 @@ bool PDOM::stored_instances_above(o_dbname db, const char* className, std::uint6
 }
 
 void PDOM::select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
-                           char* passes)
+                           char* passes, bool readTargets)
 {
     Guard g(odb::engineMutex());
     odb::Session& s = odb::Session::require();
-    odb::judgeObjects(s, databaseFor(s, db), objects, count, predicate, passes);
+    odb::judgeObjects(s, databaseFor(s, db), objects, count, predicate, passes, readTargets);
 }
