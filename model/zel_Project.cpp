@@ -119,20 +119,19 @@ bool isDocumentLikeType(const zel_String& type, bool removal)
 }
 
 // Whether the database stores more world objects than the threshold. A database that stores none yet does
-// not know their class: that is no count above it either.
+// not know their class: that is no count above it either. The store counts one row past the threshold at
+// most.
 bool storedWorldObjectsAbove(const std::string& db, long threshold)
 {
-    if (!dom)
+    if (!dom || db.empty() || threshold < 0)
         return false;
     try {
         if (!dom->locateclass("zel_WorldObject", db.c_str()))
             return false;
+        return dom->stored_instances_above(db.c_str(), "zel_WorldObject", static_cast<std::uint64_t>(threshold));
     } catch (const PError&) {
         return false;
     }
-    o_classinfo info{};
-    return o_getclassinfo("zel_WorldObject", db.c_str(), 1, &info) == 0 &&
-           info.instances > static_cast<o_u8b>(threshold);
 }
 
 // "Not (some object on the path has a type matching the pattern)".
@@ -1209,9 +1208,10 @@ public:
     }
 
     // Appends the master's objects that pass the top-level query, judged in memory as one list; false (nothing
-    // appended) when some of its candidates are not in memory: the caller asks the database.
-    bool selectByQuery(ow_TypeMaster* master, const PPredicate& predicate, const std::string& db, PresentSet& present,
-                       vc_Collection<zel_PropertyObject>& result)
+    // appended) when some of its candidates are not in memory: the caller asks the database. With readMajors the
+    // judging reads the majors it meets that are not in memory, a group read per step of a path.
+    bool selectByQuery(ow_TypeMaster* master, const PPredicate& predicate, const std::string& db, bool readMajors,
+                       PresentSet& present, vc_Collection<zel_PropertyObject>& result)
     {
         const Span* span = spanOf(master);
         if (!dom || !span || master->worldObjectCount() != long(span->count))
@@ -1221,7 +1221,7 @@ public:
             if (!objects[k])
                 return false;
         std::vector<char> passes(span->count);
-        dom->select_resident(db.c_str(), predicate, objects, span->count, passes.data());
+        dom->select_resident(db.c_str(), predicate, objects, span->count, passes.data(), readMajors);
         for (std::size_t k = 0; k < span->count; ++k)
             if (passes[k])
                 present.appendOnce(result, static_cast<zel_WorldObject*>(objects[k]));
@@ -1325,15 +1325,15 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                 candidates.addMaster(master, master->pWorldObjects.links());
             });
         // With all of them in memory already, their majors most likely are too: any that is not is read
-        // when it is met.
+        // when it is met. The query reads the majors it misses while it judges a type master's candidates (a
+        // group read for each step of a path): the candidates are passed over once.
         const bool reading = candidates.resolve(db);
         LevelReadScope::noteSelectionRead(this, reading);
-        if (reading || !queryMode) {
+        if (!queryMode) {
             candidates.gatherMajors();
             if (reading)
                 readLinks(candidates.majorLinks(), db);
-            if (!queryMode)
-                candidates.resolveMajors();
+            candidates.resolveMajors();
         }
         PresentSet present(result);
         std::vector<std::string> codes;
@@ -1362,7 +1362,7 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
                     std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
                     if (!predicate)
                         predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
-                    if (!candidates.selectByQuery(master, *predicate, db, present, result))
+                    if (!candidates.selectByQuery(master, *predicate, db, reading, present, result))
                         selectTopLevelByQuery(master, *predicate, db, present, result);
                 } else if (!candidates.selectTopLevel(master, types, listA, majors, present, result))
                     selectTopLevelByWalk(master, listA, objects, majors, present, result);

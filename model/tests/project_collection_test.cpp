@@ -136,6 +136,9 @@ TEST_F(ProjectCollectionTest, ThresholdMinusOneNeverQueriesAndExactCountWalks)
     // As many stored world objects as the threshold: still the walk.
     useQueryAbove(std::to_string(10).c_str());  // the nine above and the project
     EXPECT_THAT(selected(drawings), ElementsAre(sheet, detail));
+    // One fewer than stored: the query.
+    useQueryAbove(std::to_string(9).c_str());
+    EXPECT_THAT(selected(drawings), ElementsAre(sheet));
 }
 
 // The walk answers from memory what it can and takes the long way for the rest, and the query takes what

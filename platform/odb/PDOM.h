@@ -12,6 +12,7 @@
 #include "odb_types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class NameValueList;
@@ -125,10 +126,20 @@ public:
     // sees them (its own changes included): passes[i] is 1 or 0. Each is
     // judged as it is in memory, the list all at once where the predicate
     // allows; one that is no persistent object in memory, is deleted or lies
-    // in another database than db passes not. Defined with the query
+    // in another database than db passes not. With readTargets, the objects
+    // the predicate's paths reach that are not in memory are read in (a
+    // group read per step of a path, the default lock; any error of the read
+    // is raised) and the answers are the same. Defined with the query
     // predicates.
     void select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
-                         char* passes);
+                         char* passes, bool readTargets = false);
+
+    // Whether database db stores more than threshold objects of the class
+    // (with its subclasses), the session's unsaved objects not counted; the
+    // store counts only as far as the answer needs. A class the database
+    // stores no objects of is false; an unknown class raises as locateclass
+    // does.
+    bool stored_instances_above(o_dbname db, const char* className, std::uint64_t threshold);
 
     // "dbid.high.low" into buf (at least 23 bytes).
     void printloid(const PLink& link, char* buf) const;

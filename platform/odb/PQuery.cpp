@@ -166,10 +166,19 @@ PLinkVstr PDOM::select_with_vstr(o_dbname db, o_4b, const PVstr& linkTypes, o_4b
     return toLinks(odb::selectThroughPath(s, databaseFor(s, db), object, vstrAttribute.path(), predicate));
 }
 
-void PDOM::select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
-                           char* passes)
+bool PDOM::stored_instances_above(o_dbname db, const char* className, std::uint64_t threshold)
 {
     Guard g(odb::engineMutex());
     odb::Session& s = odb::Session::require();
-    odb::judgeObjects(s, databaseFor(s, db), objects, count, predicate, passes);
+    odb::Database& d = databaseFor(s, db);
+    PClass* cls = locateclass(className, db);
+    return s.storedCountAbove(d, cls, true, threshold);
+}
+
+void PDOM::select_resident(o_dbname db, const PPredicate& predicate, PObject* const* objects, std::size_t count,
+                           char* passes, bool readTargets)
+{
+    Guard g(odb::engineMutex());
+    odb::Session& s = odb::Session::require();
+    odb::judgeObjects(s, databaseFor(s, db), objects, count, predicate, passes, readTargets);
 }

@@ -1041,6 +1041,18 @@ size_t PgStore::countClass(int32_t classId)
     return size_t(r.integer(0, 0));
 }
 
+size_t PgStore::countClassUpTo(int32_t classId, size_t limit)
+{
+    if (limit == 0)
+        return 0;
+    enterRead();
+    const size_t bounded = std::min<size_t>(limit, size_t(INT64_MAX));
+    Result r = m_conn->run("countClassUpTo", "SELECT count(*) FROM (SELECT 1 FROM @.obj WHERE cls = $1 LIMIT $2) AS c",
+                           {pg::text(std::to_string(classId)), pg::text(std::to_string(bounded))});
+    expectOk(*m_conn, r, "cannot count the objects of a class");
+    return size_t(r.integer(0, 0));
+}
+
 void PgStore::rawReadAll(const RowSink& sink)
 {
     pageRows("rawAll", "SELECT loid, cls, data FROM @.obj WHERE loid > $1 ORDER BY loid LIMIT $2", {}, false, sink);

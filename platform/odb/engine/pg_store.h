@@ -57,6 +57,7 @@ public:
     bool exists(Loid loid) override;
     size_t count() override;
     size_t countClass(int32_t classId) override;
+    size_t countClassUpTo(int32_t classId, size_t limit) override;
     void rawReadAll(const RowSink& sink) override;
     void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;
     void checkIntegrity() override;

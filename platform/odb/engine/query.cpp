@@ -795,7 +795,8 @@ bool QueryPlan::evalTree(int index, const TermAnswer& term) const
     return false;
 }
 
-bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes) const
+bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
+                           bool readTargets) const
 {
     if (m_root < 0) {
         std::fill(passes, passes + n, char(1));
@@ -821,7 +822,7 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
             if (open.empty())
                 break;
             const Node& test = m_nodes[std::size_t(operand)];
-            if (!someInSet(s, test, open.data(), open.size(), some))
+            if (!someInSet(s, test, open.data(), open.size(), some, readTargets))
                 return false;
             std::size_t kept = 0;
             for (std::size_t k = 0; k < open.size(); ++k) {
@@ -843,7 +844,7 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
     std::vector<std::vector<char>> some(m_sets.size());
     for (int test : m_listSets) {
         const Node& node = m_nodes[std::size_t(test)];
-        if (!someInSet(s, node, objects, n, some[std::size_t(node.set)]))
+        if (!someInSet(s, node, objects, n, some[std::size_t(node.set)], readTargets))
             return false;
     }
     for (std::size_t i = 0; i < n; ++i)
@@ -876,7 +877,7 @@ private:
 }  // namespace
 
 bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
-                          std::vector<char>& some) const
+                          std::vector<char>& some, bool readTargets) const
 {
     const Term& t = *m_terms[std::size_t(test.term)];
     const std::unordered_set<std::string>& set = m_sets[std::size_t(test.set)];
@@ -974,9 +975,28 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
         // The objects linked, in memory: their descriptors found some links ahead of their use.
         cods.assign(links.size(), nullptr);
         at.clear();
+        if (readTargets) {
+            // Those not in memory are read in one group read (the objects of this step only: nothing read
+            // here is needed by a step before it, and nothing in memory moves or is freed by a read).
+            std::vector<Loid> missing;
+            for (std::size_t k = 0; k < links.size(); ++k) {
+                if (k + kCodAhead < links.size())
+                    s.prefetchFind(links[k + kCodAhead].second);
+                cods[k] = s.find(links[k].second);
+                if (!cods[k] && s.dbOf(links[k].second))
+                    missing.push_back(links[k].second);
+            }
+            if (!missing.empty()) {
+                s.groupRead(missing.data(), missing.size(), s.defaultLock());
+                for (std::size_t k = 0; k < links.size(); ++k)
+                    if (!cods[k])
+                        cods[k] = s.find(links[k].second);
+            }
+        }
         for (std::size_t k = 0; k < links.size() + kCodAhead; ++k) {
             if (k < links.size()) {
-                cods[k] = s.find(links[k].second);
+                if (!readTargets)
+                    cods[k] = s.find(links[k].second);
                 if (cods[k])
                     __builtin_prefetch(cods[k]);
             }
@@ -1381,7 +1401,7 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
 }
 
 void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t n, const PPredicate& predicate,
-                  char* passes)
+                  char* passes, bool readTargets)
 {
     const QueryPlan& plan = planFor(predicate);
     std::fill(passes, passes + n, char(0));
@@ -1415,7 +1435,7 @@ void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t
         judgedAt.push_back(i);
     }
     std::vector<char> answers(judged.size());
-    if (!plan.matchesAll(s, judged.data(), judged.size(), answers.data())) {
+    if (!plan.matchesAll(s, judged.data(), judged.size(), answers.data(), readTargets)) {
         TargetReader reader(s);
         for (std::size_t k = 0; k < judged.size(); ++k)
             answers[k] = plan.matches(reader, judged[k]) ? 1 : 0;

@@ -149,8 +149,14 @@ public:
     // objects share (one block in memory) compared once. False, with nothing
     // judged, when the plan tests anything but texts against sets of literal
     // texts (see Node::set) or when a path reaches an object that is not in
-    // memory: the caller judges one object at a time then.
-    bool matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes) const;
+    // memory: the caller judges one object at a time then. With readTargets,
+    // the objects a step of a path reaches that are not in memory (of a
+    // connected database) are first read into memory, each step's in one
+    // group read with the session's default lock; false only for those that
+    // are still missing then (gone from the store, or of a database not
+    // connected).
+    bool matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
+                    bool readTargets = false) const;
     // Asks the processor for what matches will read of an object in memory,
     // one stage of the way at a time (0: the attributes its paths start
     // with; 1: their vectors and the objects single links name; 2: the
@@ -183,7 +189,7 @@ private:
     // For each object, whether some text reached through the set test's path
     // is in its set; false when the path reaches an object not in memory.
     bool someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
-                   std::vector<char>& some) const;
+                   std::vector<char>& some, bool readTargets) const;
     // The predicate's tree from node down, each term answered by term(node).
     template <class TermAnswer>
     bool evalTree(int node, const TermAnswer& term) const;
@@ -244,8 +250,10 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
 // What the predicate answers for each of n objects, as the session sees
 // them: passes[i] 1 or 0. Each is judged as it is in memory; one that is no
 // object of the session in memory (a transient object, say), is deleted or
-// lies in another database than db passes not.
+// lies in another database than db passes not. With readTargets the objects
+// the predicate's paths reach are read into memory where they are missing
+// (see QueryPlan::matchesAll); the answers are the same either way.
 void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t n, const PPredicate& predicate,
-                  char* passes);
+                  char* passes, bool readTargets = false);
 
 }  // namespace odb

@@ -1484,6 +1484,23 @@ uint64_t Session::storedCount(Database& db, PClass* cls, bool deep)
     return count;
 }
 
+bool Session::storedCountAbove(Database& db, PClass* cls, bool deep, uint64_t threshold)
+{
+    loadStoredClasses(db);
+    if (threshold == UINT64_MAX)
+        return false;
+    // One row past the threshold decides.
+    const uint64_t wanted = threshold + 1;
+    uint64_t count = 0;
+    for (const auto& [id, e] : db.stored) {
+        if (e.cls && (deep ? isSubclass(e.cls, cls) : e.cls == cls))
+            count += db.store->countClassUpTo(id, size_t(std::min<uint64_t>(wanted - count, SIZE_MAX)));
+        if (count >= wanted)
+            return true;
+    }
+    return false;
+}
+
 std::vector<Loid> Session::scanExtent(Database& db, PClass* cls, bool deep,
                                       FunctionRef<bool(const ObjectAccess&)> filter)
 {

@@ -254,6 +254,9 @@ public:
     // The number of stored objects of cls (and its subclasses when deep) in
     // db, as committed: the session's own new and deleted objects do not count.
     uint64_t storedCount(Database& db, PClass* cls, bool deep);
+    // Whether more than threshold objects of the class are stored, counting
+    // only as far as the answer needs.
+    bool storedCountAbove(Database& db, PClass* cls, bool deep, uint64_t threshold);
 
     std::size_t cachedCount() const noexcept;
     void compactCache();

@@ -44,6 +44,7 @@ public:
     bool exists(Loid loid) override;
     size_t count() override;
     size_t countClass(int32_t classId) override;
+    size_t countClassUpTo(int32_t classId, size_t limit) override;
     void rawReadAll(const RowSink& sink) override;
     void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;
     // PRAGMA quick_check.
@@ -152,7 +153,7 @@ private:
     bool m_snapshotOpen = false;     // the snapshot's read transaction is open
 
     Stmt m_begin, m_beginImmediate, m_commit, m_rollback;
-    Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_scanClass, m_classLoids;
+    Stmt m_read, m_lookup, m_exists, m_count, m_countClass, m_countClassUpTo, m_scanClass, m_classLoids;
     Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint, m_range;

@@ -637,7 +637,7 @@ SqliteStore::~SqliteStore()
     }
     leaveSnapshot();
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
-                    &m_count, &m_countClass, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
+                    &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
                     &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
                     &m_posOf, &m_posRange, &m_update, &m_clusterGet, &m_clusterAdd})
         sqlite3_finalize(s->stmt);
@@ -788,6 +788,7 @@ void SqliteStore::prepareAll()
     prepare(m_exists, "SELECT cls FROM obj WHERE loid=?1");
     prepare(m_count, "SELECT count(*) FROM obj");
     prepare(m_countClass, "SELECT count(*) FROM obj WHERE cls=?1");
+    prepare(m_countClassUpTo, "SELECT count(*) FROM (SELECT 1 FROM obj WHERE cls=?1 LIMIT ?2)");
     prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
@@ -1424,6 +1425,20 @@ size_t SqliteStore::countClass(int32_t classId)
     enterRead();
     Lease q(*this, m_countClass);
     sqlite3_bind_int(q.get(), 1, classId);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW)
+        failRead("cannot count the objects of a class", rc);
+    return size_t(sqlite3_column_int64(q.get(), 0));
+}
+
+size_t SqliteStore::countClassUpTo(int32_t classId, size_t limit)
+{
+    if (limit == 0)
+        return 0;
+    enterRead();
+    Lease q(*this, m_countClassUpTo);
+    sqlite3_bind_int(q.get(), 1, classId);
+    sqlite3_bind_int64(q.get(), 2, sqlite3_int64(std::min<size_t>(limit, size_t(INT64_MAX))));
     const int rc = sqlite3_step(q.get());
     if (rc != SQLITE_ROW)
         failRead("cannot count the objects of a class", rc);

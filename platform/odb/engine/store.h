@@ -164,6 +164,9 @@ public:
     virtual size_t count() = 0;
     // The number of stored rows of one class.
     virtual size_t countClass(int32_t classId) = 0;
+    // As countClass, counting no further than limit: limit says "limit or
+    // more" (a decision on a threshold reads about that many rows, not all).
+    virtual size_t countClassUpTo(int32_t classId, size_t limit) = 0;
 
     // --- references for the benchmark -----------------------------------------
     // A plain full scan of the objects in stored order, no decoding.

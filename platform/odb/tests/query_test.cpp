@@ -937,9 +937,16 @@ TEST_F(SelectPathTest, SelectResidentAnswersAsThePathSelection)
     }
     m_dom->set_default_db("beta");
     tst_Root* elsewhere = newPersistent<tst_Root>();
+    tst_Root* majorElsewhere = newPersistent<tst_Root>();
+    majorElsewhere->pName.set("Valve");
     m_dom->set_default_db("alpha");
+    children[7]->pOther = majorElsewhere;
     m_dom->commit();
     VIList<tst_Root> transient;
+    PLinkVstr majors;
+    for (tst_Root* m : major)
+        majors.add(m);
+    majors.add(majorElsewhere);
 
     auto noneOf = [](const std::string& p, std::initializer_list<const char*> texts) {
         PPredicate out;
@@ -950,7 +957,7 @@ TEST_F(SelectPathTest, SelectResidentAnswersAsThePathSelection)
     const PPredicate sets = noneOf(path({kOther, kName}), {"Pump", "Valve"}) && noneOf(path({kList, kName}), {"Tank"});
     const PPredicate mixed = sets || PAttribute(kP4) == 2;
     const PLinkVstr noTypes;
-    auto check = [&](const char* when) {
+    auto check = [&](const char* when, bool readTargets = false) {
         for (const PPredicate* p : {&sets, &mixed}) {
             const std::vector<odb::Loid> selected =
                 loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, *p, owner, kList));
@@ -959,7 +966,7 @@ TEST_F(SelectPathTest, SelectResidentAnswersAsThePathSelection)
             objects.push_back(elsewhere);
             objects.push_back(&transient);
             std::vector<char> passes(objects.size(), 7);
-            m_dom->select_resident("alpha", *p, objects.data(), objects.size(), passes.data());
+            m_dom->select_resident("alpha", *p, objects.data(), objects.size(), passes.data(), readTargets);
             std::vector<odb::Loid> passed;
             for (std::size_t i = 0; i < children.size(); ++i)
                 if (passes[i])
@@ -971,6 +978,19 @@ TEST_F(SelectPathTest, SelectResidentAnswersAsThePathSelection)
         }
     };
     check("stored");
+    // The majors only stored (one in the other database): judged one object at a time, reading nothing into
+    // memory; or, reading the targets, read in while the list is judged, with the same answers.
+    m_dom->releaseobjs(majors);
+    check("majors not in memory");
+    for (std::size_t i = 0; i < majors.size(); ++i) {
+        PLinkVstr one;
+        one.add(PLink(majors[i]));
+        EXPECT_FALSE(one.all_cached()) << "major " << i << " read by judging one object at a time";
+    }
+    check("majors read while judging", true);
+    ASSERT_TRUE(majors.all_cached());
+    for (int i = 0; i < 3; ++i)
+        major[i] = static_cast<tst_Root*>(PLink(majors[std::size_t(i)]).get());
     major[0]->dirty();
     major[0]->pName.set("Pipe");
     children[3]->dirty();

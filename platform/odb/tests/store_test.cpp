@@ -873,6 +873,29 @@ TEST_P(StoreTest, ScanClassesReportsEveryRowOfThoseClassesInLoidOrder)
     EXPECT_EQ(rows, expected({10, 11, 12, 13}));
 }
 
+TEST_P(StoreTest, ABoundedClassCountStopsAtItsLimit)
+{
+    std::vector<uint64_t> numbers;
+    for (uint64_t n = 1; n <= 12; ++n)
+        numbers.push_back(n);
+    putRows(numbers, [](uint64_t n) { return int32_t(n <= 9 ? 20 : 21); });  // 9 of class 20, 3 of 21
+
+    struct Case {
+        int32_t cls;
+        size_t limit;
+        size_t counted;
+    };
+    const Case cases[] = {
+        {20, 0, 0}, {20, 1, 1}, {20, 8, 8}, {20, 9, 9}, {20, 10, 9}, {20, SIZE_MAX, 9},
+        {21, 2, 2}, {21, 4, 3}, {99, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("class " + std::to_string(c.cls) + " limit " + std::to_string(c.limit));
+        EXPECT_EQ(store->countClassUpTo(c.cls, c.limit), c.counted);
+    }
+    EXPECT_EQ(store->countClass(20), 9u);
+}
+
 // Objects placed near one anchor are stored together, in number order, and
 // a move takes an object (and only it) to its new neighbours; every read
 // still finds each object once. The server takes the hint and keeps LOID
