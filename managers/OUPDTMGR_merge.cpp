@@ -437,6 +437,78 @@ void mergeLinks(vc_Collection<vc_LinkAction>& links)
     }
 }
 
+// The queued changes made into records before the merge, less those it is
+// sure to drop whatever the rest of the queues: the changes of an object
+// created once in the queue and not deleted in it. Such an object's
+// creation drops every change of it, and nothing of those changes reaches
+// another record (only a deletion keeps old values, only a kept change takes
+// one). Forgetting them before the sort leaves the others in the same order
+// when that order is the only sorted one: no two deletions or creations of
+// one object (the objectless ones counted as one object). Otherwise the
+// order the sort leaves such equal entries in depends on every entry, and
+// every change is made into a record and merged. Without deletions the merge
+// sorts no deletion or creation, and only an object created twice (which it
+// merges in full) stops this.
+void makeRecordsOfQueuedChanges(const vc_Collection<vc_DeleteAction>& deletes, const vc_Collection<vc_Action>& created,
+                                zel_QueuedChanges& queued, vc_Collection<vc_ChangeAction>& changes)
+{
+    if (queued.empty())
+        return;
+    if (created.count() == 0) {
+        queued.moveTo(changes);
+        return;
+    }
+    // Each created object with the identity its creation record holds.
+    std::unordered_map<const zel_PropertyObject*, int64_t> createdObjects;
+    createdObjects.reserve(created.count());
+    bool objectlessCreation = false;
+    for (uint32_t i = 0; i < created.count(); ++i) {
+        const vc_Action* record = created.at(i);
+        zel_PropertyObject* object = record->object();
+        if (!object) {
+            if (objectlessCreation && deletes.count() != 0) {
+                queued.moveTo(changes);
+                return;
+            }
+            objectlessCreation = true;
+            continue;
+        }
+        if (!createdObjects.emplace(object, record->objectIdentity()).second) {
+            queued.moveTo(changes);
+            return;
+        }
+    }
+    if (deletes.count() != 0) {
+        std::unordered_set<const zel_PropertyObject*> deletedObjects;
+        deletedObjects.reserve(deletes.count());
+        for (uint32_t i = 0; i < deletes.count(); ++i) {
+            // The objectless deletions count as one object as well.
+            if (!deletedObjects.insert(deletes.at(i)->object()).second) {
+                queued.moveTo(changes);
+                return;
+            }
+        }
+        for (const zel_PropertyObject* object : deletedObjects)
+            createdObjects.erase(object);
+    }
+    if (createdObjects.empty()) {
+        queued.moveTo(changes);
+        return;
+    }
+    // A change is its created object's when its record's object() would be
+    // that object: same address, and the object still the one of the
+    // change's identity. The creation record vouches for the identity it
+    // holds; another one is checked as the record would.
+    queued.moveTo(changes, [&](uint32_t i) {
+        zel_PropertyObject* object = queued.objectAt(i);
+        const auto found = object ? createdObjects.find(object) : createdObjects.end();
+        if (found == createdObjects.end())
+            return false;
+        const int64_t identity = queued.identityAt(i);
+        return identity == 0 || identity == found->second || vc_stillThere(object, identity);
+    });
+}
+
 // A link record of an object deleted at or after the link's time loses that
 // object (its kept key stays). The newest deletion of each object decides.
 void forgetLinksOfDeletedObjects(const vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_LinkAction>& links)
@@ -476,6 +548,7 @@ void zel_UpdateManager::optimizeActions()
     // Without room for the work arrays the merge stops where it is: the
     // phase it was in changes nothing, and the later ones do not run.
     try {
+        makeRecordsOfQueuedChanges(m_deletes, m_created, m_queuedChanges, m_changes);
         mergeQueuedActions(m_deletes, m_created, m_changes);
         mergeLinks(m_links);
     } catch (const std::bad_alloc&) {
