@@ -437,6 +437,75 @@ void mergeLinks(vc_Collection<vc_LinkAction>& links)
     }
 }
 
+// Created objects by address with the identity each creation record holds:
+// an open table in one array, looked up once per queued change (a merge of a
+// long creation run goes over a million changes of some hundred thousand
+// objects, and the nodes of a node-based map were most of its time).
+class CreatedObjects {
+public:
+    explicit CreatedObjects(uint32_t count)
+    {
+        size_t slots = 16;
+        while (slots < size_t(count) * 2)
+            slots *= 2;
+        m_slots.assign(slots, Slot{nullptr, 0});
+        m_mask = slots - 1;
+    }
+    // False when the object is there already.
+    bool insert(const zel_PropertyObject* object, int64_t identity)
+    {
+        for (size_t i = slotOf(object);; i = (i + 1) & m_mask) {
+            if (m_slots[i].object == object)
+                return false;
+            if (!m_slots[i].object) {
+                m_slots[i] = {object, identity};
+                ++m_count;
+                return true;
+            }
+        }
+    }
+    // Leaves the object's slot to a stand-in that matches no object, so
+    // the probes of the others go on past it.
+    void erase(const zel_PropertyObject* object)
+    {
+        for (size_t i = slotOf(object); m_slots[i].object; i = (i + 1) & m_mask) {
+            if (m_slots[i].object == object) {
+                m_slots[i].object = erased();
+                --m_count;
+                return;
+            }
+        }
+    }
+    const int64_t* find(const zel_PropertyObject* object) const
+    {
+        for (size_t i = slotOf(object); m_slots[i].object; i = (i + 1) & m_mask)
+            if (m_slots[i].object == object)
+                return &m_slots[i].identity;
+        return nullptr;
+    }
+    bool empty() const { return m_count == 0; }
+
+private:
+    struct Slot {
+        const zel_PropertyObject* object;
+        int64_t identity;
+    };
+    static const zel_PropertyObject* erased()
+    {
+        static const char stand_in = 0;
+        return reinterpret_cast<const zel_PropertyObject*>(&stand_in);
+    }
+    size_t slotOf(const zel_PropertyObject* object) const
+    {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 32) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
 // The queued changes made into records before the merge, less those it is
 // sure to drop whatever the rest of the queues: the changes of an object
 // created once in the queue and not deleted in it. Such an object's
@@ -459,8 +528,7 @@ void makeRecordsOfQueuedChanges(const vc_Collection<vc_DeleteAction>& deletes, c
         return;
     }
     // Each created object with the identity its creation record holds.
-    std::unordered_map<const zel_PropertyObject*, int64_t> createdObjects;
-    createdObjects.reserve(created.count());
+    CreatedObjects createdObjects(created.count());
     bool objectlessCreation = false;
     for (uint32_t i = 0; i < created.count(); ++i) {
         const vc_Action* record = created.at(i);
@@ -473,7 +541,7 @@ void makeRecordsOfQueuedChanges(const vc_Collection<vc_DeleteAction>& deletes, c
             objectlessCreation = true;
             continue;
         }
-        if (!createdObjects.emplace(object, record->objectIdentity()).second) {
+        if (!createdObjects.insert(object, record->objectIdentity())) {
             queued.moveTo(changes);
             return;
         }
@@ -501,11 +569,11 @@ void makeRecordsOfQueuedChanges(const vc_Collection<vc_DeleteAction>& deletes, c
     // holds; another one is checked as the record would.
     queued.moveTo(changes, [&](uint32_t i) {
         zel_PropertyObject* object = queued.objectAt(i);
-        const auto found = object ? createdObjects.find(object) : createdObjects.end();
-        if (found == createdObjects.end())
+        const int64_t* created = object ? createdObjects.find(object) : nullptr;
+        if (!created)
             return false;
         const int64_t identity = queued.identityAt(i);
-        return identity == 0 || identity == found->second || vc_stillThere(object, identity);
+        return identity == 0 || identity == *created || vc_stillThere(object, identity);
     });
 }
 
