@@ -1207,4 +1207,35 @@ TEST_F(UpdateManagerTest, APurgeForgetsTheObjectInRecordsAndQueuedChanges)
     EXPECT_EQ(take(), (Transcript{"A update -.N=1>2 Y.N=p>q -.M=3>4 -.K=5>6 Y.K=7>8 x-"}));
 }
 
+// Changes taken over from another queue keep their texts, narrow and wide,
+// after the queue's own; a forgotten object leaves its changes without it
+// and its key; the changes dropped while records are made leave the others
+// in their order.
+TEST_F(UpdateManagerTest, QueuedChangesTakenOverKeepTheirTextsAndOrder)
+{
+    zel_QueuedChanges first;
+    zel_QueuedChanges later;
+    first.add(x, "N", L"1", L"2", 0);
+    first.add(y, "M", "p", "q", 1);
+    later.add(y, "K", L"3", L"4", 2);
+    later.add(x, "L", "r", "s", 3);
+    later.add(x, "J", L"5", L"6", 4);
+    first.append(later);
+    EXPECT_TRUE(later.empty());
+    ASSERT_EQ(first.count(), 5u);
+    first.forget(y);
+    vc_Collection<vc_ChangeAction> records;
+    first.moveTo(records, [](uint32_t i) { return i == 4; });
+    EXPECT_TRUE(first.empty());
+    std::vector<std::string> made;
+    for (uint32_t i = 0; i < records.count(); ++i) {
+        const vc_ChangeAction* c = records.at(i);
+        made.push_back(labels.of(c->object()) + "." + c->propertyName().copyAsUTF8() + "=" + c->oldValue().copyAsUTF8() +
+                       ">" + c->newValue().copyAsUTF8() + ":" + std::to_string(c->index()) +
+                       (c->objectKey() == 0 ? " no key" : ""));
+    }
+    records.clearAndDestroy();
+    EXPECT_EQ(made, (std::vector<std::string>{"X.N=1>2:0", "-.M=p>q:1 no key", "-.K=3>4:2 no key", "X.L=r>s:3"}));
+}
+
 }  // namespace
