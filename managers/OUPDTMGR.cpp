@@ -82,6 +82,7 @@ zel_UpdateManager::~zel_UpdateManager()
     m_deletes.clearAndDestroy();
     m_links.clearAndDestroy();
     m_changes.clearAndDestroy();
+    m_queuedChanges.clear();
     m_removedProperties.clearAndDestroy();
     m_created2.clearAndDestroy();
     m_deletes2.clearAndDestroy();
@@ -123,7 +124,11 @@ void zel_UpdateManager::setCurrent(zel_UpdateManager* next)
         appendAndEmpty(next->m_created, previous->m_created);
         appendAndEmpty(next->m_deletes, previous->m_deletes);
         appendAndEmpty(next->m_links, previous->m_links);
+        // Records before queued changes in each manager: the next one's
+        // queued changes become records before the previous one's records.
+        next->m_queuedChanges.moveTo(next->m_changes);
         appendAndEmpty(next->m_changes, previous->m_changes);
+        next->m_queuedChanges.append(previous->m_queuedChanges);
         appendAndEmpty(next->m_removedProperties, previous->m_removedProperties);
         next->m_drawingContexts = previous->m_drawingContexts;
         next->m_drawingOpenedCallbacks = previous->m_drawingOpenedCallbacks;
@@ -244,9 +249,9 @@ void zel_UpdateManager::mergeEarlyWhenLong()
     // all the creations, and spacing the merges by the changes alone would
     // sort the growing list of creations again every threshold changes.
     const uint32_t threshold = static_cast<uint32_t>(m_optimizeCount);
-    if (threshold == 0 || m_changes.count() <= threshold)
+    if (threshold == 0 || changeCount() <= threshold)
         return;
-    const auto queued = [this] { return m_changes.count() + m_created.count() + m_deletes.count() + m_links.count(); };
+    const auto queued = [this] { return changeCount() + m_created.count() + m_deletes.count() + m_links.count(); };
     const uint32_t count = queued();
     const uint32_t growth = std::max(threshold, m_recordsAfterEarlyMerge);
     if (count - std::min(count, m_recordsAfterEarlyMerge) < growth)
@@ -267,7 +272,7 @@ void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* 
             enqueue(m_changes2, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
         return;
     }
-    enqueue(m_changes, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
+    m_queuedChanges.add(object, name, oldValue, newValue, index);
     mergeEarlyWhenLong();
     actionQueued();
 }
@@ -282,7 +287,7 @@ void zel_UpdateManager::propertyChanged(zel_PropertyObject* object, const char* 
             enqueue(m_changes2, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
         return;
     }
-    enqueue(m_changes, std::make_unique<vc_ChangeAction>(object, name, oldValue, newValue, index));
+    m_queuedChanges.add(object, name, oldValue, newValue, index);
     actionQueued();
 }
 
@@ -386,6 +391,7 @@ void zel_UpdateManager::forgetEverywhere(zel_PropertyObject* object)
     forgetObject(m_deletes, object);
     forgetObject(m_links, object);
     forgetObject(m_changes, object);
+    m_queuedChanges.forget(object);
     forgetObject(m_removedProperties, object);
     forgetObject(m_created2, object);
     forgetObject(m_deletes2, object);
@@ -481,6 +487,8 @@ void zel_UpdateManager::flush(bool commit)
 
     if (m_appUpdateManager) {
         try {
+            // The inbox hands on every change as it was queued.
+            m_queuedChanges.moveTo(m_changes);
             m_appUpdateManager->publishUpdates(m_links, m_changes, m_created, m_deletes);
             m_appUpdateManager->receiveUpdates(m_links, m_changes, m_created, m_deletes);
         } catch (...) {
@@ -490,6 +498,8 @@ void zel_UpdateManager::flush(bool commit)
     deliverPurgedObjects();
     deliverCommands(true);
     optimizeActions();
+    // What the merge left unmade (it ran out of memory) is delivered unmerged.
+    m_queuedChanges.moveTo(m_changes);
     deliverUpdates();
     deliverCommands(false);
 
@@ -659,6 +669,7 @@ void zel_UpdateManager::takeOverSecondSet()
     if (m_created2.count() == 0 && m_deletes2.count() == 0 && m_links2.count() == 0 && m_changes2.count() == 0 &&
         m_removedProperties2.count() == 0)
         return;
+    m_queuedChanges.moveTo(m_changes);
     appendAndEmpty(m_created, m_created2);
     appendAndEmpty(m_deletes, m_deletes2);
     appendAndEmpty(m_links, m_links2);

@@ -308,18 +308,162 @@ bool mergeWithoutDeletions(std::vector<QueuedEntry>& items, size_t createdCount)
     return true;
 }
 
-void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_Action>& created,
-                        vc_Collection<vc_ChangeAction>& changes)
+// Created objects by address with the identity each creation record holds:
+// an open table in one array, looked up once per queued change (a merge of a
+// long creation run goes over a million changes of some hundred thousand
+// objects, and the nodes of a node-based map were most of its time).
+class CreatedObjects {
+public:
+    explicit CreatedObjects(uint32_t count)
+    {
+        size_t slots = 16;
+        while (slots < size_t(count) * 2)
+            slots *= 2;
+        m_slots.assign(slots, Slot{nullptr, 0});
+        m_mask = slots - 1;
+    }
+    // False when the object is there already.
+    bool insert(const zel_PropertyObject* object, int64_t identity)
+    {
+        for (size_t i = slotOf(object);; i = (i + 1) & m_mask) {
+            if (m_slots[i].object == object)
+                return false;
+            if (!m_slots[i].object) {
+                m_slots[i] = {object, identity};
+                ++m_count;
+                return true;
+            }
+        }
+    }
+    // Leaves the object's slot to a stand-in that matches no object, so
+    // the probes of the others go on past it.
+    void erase(const zel_PropertyObject* object)
+    {
+        for (size_t i = slotOf(object); m_slots[i].object; i = (i + 1) & m_mask) {
+            if (m_slots[i].object == object) {
+                m_slots[i].object = erased();
+                --m_count;
+                return;
+            }
+        }
+    }
+    const int64_t* find(const zel_PropertyObject* object) const
+    {
+        for (size_t i = slotOf(object); m_slots[i].object; i = (i + 1) & m_mask)
+            if (m_slots[i].object == object)
+                return &m_slots[i].identity;
+        return nullptr;
+    }
+    bool empty() const { return m_count == 0; }
+
+private:
+    struct Slot {
+        const zel_PropertyObject* object;
+        int64_t identity;
+    };
+    static const zel_PropertyObject* erased()
+    {
+        static const char stand_in = 0;
+        return reinterpret_cast<const zel_PropertyObject*>(&stand_in);
+    }
+    size_t slotOf(const zel_PropertyObject* object) const
+    {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 32) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
+
+// The queued changes made into records before the merge, less those it is
+// sure to drop whatever the rest of the queues: the changes of an object
+// created once in the queue and not deleted in it. Such an object's
+// creation drops every change of it, and nothing of those changes reaches
+// another record (only a deletion keeps old values, only a kept change takes
+// one). Forgetting them before the sort leaves the others in the same order
+// when that order is the only sorted one: no two deletions or creations of
+// one object (the objectless ones counted as one object). Otherwise the
+// order the sort leaves such equal entries in depends on every entry, and
+// every change is made into a record and merged. Without deletions the merge
+// sorts no deletion or creation, and only an object created twice (which it
+// merges in full) stops this. The items hold the deletions, then the
+// creations, each with its object as it is now.
+void makeRecordsOfQueuedChanges(const std::vector<QueuedEntry>& items, size_t deleteCount, zel_QueuedChanges& queued,
+                                vc_Collection<vc_ChangeAction>& changes)
 {
-    const uint32_t n = deletes.count() + created.count() + changes.count();
-    if (n <= 1)
+    if (queued.empty())
         return;
+    if (items.size() == deleteCount) {
+        queued.moveTo(changes);
+        return;
+    }
+    // Each created object with the identity its creation record holds.
+    CreatedObjects createdObjects(static_cast<uint32_t>(items.size() - deleteCount));
+    bool objectlessCreation = false;
+    for (size_t i = deleteCount; i < items.size(); ++i) {
+        const zel_PropertyObject* object = items[i].object;
+        if (!object) {
+            if (objectlessCreation && deleteCount != 0) {
+                queued.moveTo(changes);
+                return;
+            }
+            objectlessCreation = true;
+            continue;
+        }
+        if (!createdObjects.insert(object, items[i].record->objectIdentity())) {
+            queued.moveTo(changes);
+            return;
+        }
+    }
+    if (deleteCount != 0) {
+        std::unordered_set<const zel_PropertyObject*> deletedObjects;
+        deletedObjects.reserve(deleteCount);
+        for (size_t i = 0; i < deleteCount; ++i) {
+            // The objectless deletions count as one object as well.
+            if (!deletedObjects.insert(items[i].object).second) {
+                queued.moveTo(changes);
+                return;
+            }
+        }
+        for (const zel_PropertyObject* object : deletedObjects)
+            createdObjects.erase(object);
+    }
+    if (createdObjects.empty()) {
+        queued.moveTo(changes);
+        return;
+    }
+    // A change is its created object's when its record's object() would be
+    // that object: same address, and the object still the one of the
+    // change's identity. The creation record vouches for the identity it
+    // holds; another one is checked as the record would.
+    queued.moveTo(changes, [&](uint32_t i) {
+        zel_PropertyObject* object = queued.objectAt(i);
+        const int64_t* created = object ? createdObjects.find(object) : nullptr;
+        if (!created)
+            return false;
+        const int64_t identity = queued.identityAt(i);
+        return identity == 0 || identity == *created || vc_stillThere(object, identity);
+    });
+}
+
+// The queued changes are made into records first (less those it is sure to
+// drop) and merged after the records of earlier changes.
+void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_Action>& created,
+                        zel_QueuedChanges& queued, vc_Collection<vc_ChangeAction>& changes)
+{
     std::vector<QueuedEntry> items;
-    items.reserve(n);
+    items.reserve(deletes.count() + created.count());
     for (uint32_t i = 0; i < deletes.count(); ++i)
         items.push_back({deletes.at(i), i, kDelete, deletes.at(i)->object(), false});
     for (uint32_t i = 0; i < created.count(); ++i)
         items.push_back({created.at(i), i, kCreated, created.at(i)->object(), false});
+    makeRecordsOfQueuedChanges(items, deletes.count(), queued, changes);
+    const uint32_t n = deletes.count() + created.count() + changes.count();
+    if (n <= 1)
+        return;
+    items.reserve(n);
     for (uint32_t i = 0; i < changes.count(); ++i)
         items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
 
@@ -476,7 +620,7 @@ void zel_UpdateManager::optimizeActions()
     // Without room for the work arrays the merge stops where it is: the
     // phase it was in changes nothing, and the later ones do not run.
     try {
-        mergeQueuedActions(m_deletes, m_created, m_changes);
+        mergeQueuedActions(m_deletes, m_created, m_queuedChanges, m_changes);
         mergeLinks(m_links);
     } catch (const std::bad_alloc&) {
         return;

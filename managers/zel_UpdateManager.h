@@ -34,6 +34,7 @@
 #include "vc_CommandAction.h"
 #include "vc_ValueCollection.h"
 #include "zel_ChangeNotices.h"
+#include "zel_QueuedChanges.h"
 
 class ow_AppUpdateManager;
 class zel_CadDrawing;
@@ -211,6 +212,8 @@ private:
     void queueRecord(vc_Collection<T>& queue, vc_Collection<T>& duringFlush, std::unique_ptr<T> record);
     // Past the merge threshold, merges the queues when the changes have doubled since the last such merge.
     void mergeEarlyWhenLong();
+    // The changes of the first set, records and queued ones.
+    uint32_t changeCount() const { return m_changes.count() + m_queuedChanges.count(); }
     bool passesGate(zel_PropertyObject* object) const;
     zel_Project* rememberedProject() const;
     bool flushRunning() const;
@@ -242,7 +245,11 @@ private:
     vc_Collection<vc_Action> m_created;
     vc_Collection<vc_DeleteAction> m_deletes;
     vc_Collection<vc_LinkAction> m_links;
+    // The changes of the first set: the records made so far (merged,
+    // handed on or taken over), then the changes queued since, not yet
+    // made into records.
     vc_Collection<vc_ChangeAction> m_changes;
+    zel_QueuedChanges m_queuedChanges;
     vc_Collection<vc_Action> m_removedProperties;
     // The objects a delete record was queued for since the last flush, by
     // address and identity: an object made at the address of a deleted one

@@ -15,6 +15,7 @@
 // its pointer is handed out as it is.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vc_Collection.h"
@@ -74,6 +75,9 @@ public:
     zel_PropertyObject* rememberedObject() const;
     int64_t objectKey() const { return m_objectKey; }
     void setObjectKey(int64_t key) { m_objectKey = key; }
+    // The identity kept with the object pointer (0 for none or a transient
+    // object): while object() is not null, the object's identity.
+    int64_t objectIdentity() const { return m_objectIdentity; }
     const vc_ActionTime& time() const { return m_time; }
 
     // Whether this record's object is the given one: same address and, for a
@@ -90,6 +94,14 @@ public:
     // no longer exists or is not a property object. Faults the object in
     // from its database when it is not in memory.
     static zel_PropertyObject* objectOfKey(int64_t key);
+
+protected:
+    // A record as it was made earlier: object, its identity then, key and
+    // time as given (the object's memory is not read).
+    vc_Action(zel_PropertyObject* object, int64_t identity, int64_t key, const vc_ActionTime& time)
+        : m_object(object), m_objectIdentity(identity), m_objectKey(key), m_time(time)
+    {
+    }
 
 private:
     zel_PropertyObject* m_object = nullptr;
@@ -131,6 +143,17 @@ public:
     // All texts narrow (ANSI code page), widened on storing.
     vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const char* oldValue,
                     const char* newValue, int32_t index);
+    // The record of a change queued earlier and kept in another form until
+    // now: every field as it was then (the update manager's queue).
+    vc_ChangeAction(zel_PropertyObject* object, int64_t identity, int64_t key, const vc_ActionTime& time,
+                    vc_String&& propertyName, vc_String&& oldValue, vc_String&& newValue, int32_t index)
+        : vc_Action(object, identity, key, time),
+          m_propertyName(std::move(propertyName)),
+          m_oldValue(std::move(oldValue)),
+          m_newValue(std::move(newValue)),
+          m_index(index)
+    {
+    }
     vc_ChangeAction(const vc_ChangeAction& other) = default;
     vc_ChangeAction& operator=(const vc_ChangeAction& other) = default;
 

@@ -923,6 +923,16 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
         {"a link made after the deletion keeps its object", {"1 xY", "2 X+Y:8"}, "update X+Y:8 xY"},
         {"purged deletions in one millisecond each stay",
          {"7 X.N=a>b", "7 Y.N=c>d", "7 !X", "7 !Y"}, "update -.N=a>b -.N=c>d x- x-"},
+        {"a created object's changes go while another object is deleted and changed",
+         {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 xY", "5 X.M=c>d", "6 Z.N=p>q", "7 Y.M=5>6"},
+         "update +X Z.N=p>q Y.M=5>6 xY(N=1)"},
+        {"a created and deleted object's changes are kept by the deletion, another's go",
+         {"1 +X", "2 X.N=a>b", "3 +Z", "4 Z.N=p>q", "5 X.N=b>c", "6 xX"}, "update +Z xX(N=a)"},
+        {"with two objectless deletions a created object's changes still go",
+         {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 !Y", "5 Z.N=p>q", "6 !Z", "7 X.M=c>d"},
+         "update +X -.N=1>2 -.N=p>q x- x-"},
+        {"changes of a created object purged later stay, without it",
+         {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 !X", "5 Y.N=2>3"}, "update +- -.N=a>b Y.N=1>3 x-"},
     };
     watchAll("A");
     for (const MergeCase& c : cases) {
@@ -1082,6 +1092,150 @@ TEST_F(QueueMerge, MergesPastTheThresholdLeaveTheDeliveredChangesAsTheyWere)
             EXPECT_EQ(delivered.back(), delivered.front());
         }
     }
+}
+
+// --- queued changes made into records ---------------------------------------------------------------------------
+
+// A clock whose stamps carry a time zone and the daylight flag as well.
+vc_ActionTime zonedClock()
+{
+    vc_ActionTime stamp = managerstest::clockTime();
+    stamp.timezone = -60;
+    stamp.dstflag = 1;
+    return stamp;
+}
+
+std::string fieldsOf(const vc_ChangeAction& c)
+{
+    return std::to_string(reinterpret_cast<uintptr_t>(c.object())) + "|" + std::to_string(c.objectKey()) + "|" +
+           std::to_string(c.time().time) + "." + std::to_string(c.time().millitm) + "/" +
+           std::to_string(c.time().timezone) + "/" + std::to_string(c.time().dstflag) + "|" +
+           c.propertyName().copyAsUTF8() + "|" + c.oldValue().copyAsUTF8() + "|" + c.newValue().copyAsUTF8() + "|" +
+           std::to_string(c.index());
+}
+
+// A change is kept in another form until the flush; the observers get the
+// record a change made at once would have been, field for field, also when
+// the ANSI code page changed in between (narrow texts are read in the code
+// page of their queuing).
+TEST_F(UpdateManagerTest, AQueuedChangeReachesTheObserversAsTheRecordMadeAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<vc_ChangeAction*(zel_PropertyObject*)> made;
+        std::function<void(zel_PropertyObject*)> queue;
+    };
+    const std::vector<Case> cases = {
+        {"wide values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_TAG", L"Line 1", L"Line \u00e42", 3); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_TAG", L"Line 1", L"Line \u00e42", 3); }},
+        {"null wide values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "N", (const wchar_t*)nullptr, (const wchar_t*)nullptr, 0); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "N", (const wchar_t*)nullptr, (const wchar_t*)nullptr, 0); }},
+        {"narrow values with a byte above 127",
+         [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_\xe4", "a\xe4", "\xc3\xa4", -1); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "a\xe4", "\xc3\xa4", -1); }},
+        {"null narrow values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "N", (const char*)nullptr, (const char*)nullptr, 0); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "N", (const char*)nullptr, (const char*)nullptr, 0); }},
+    };
+    std::vector<std::string> seen;
+    auto update = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
+                     const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&) {
+        for (uint32_t i = 0; i < changes.count(); ++i)
+            static_cast<std::vector<std::string>*>(context)->push_back(fieldsOf(*changes.at(i)));
+        return true;
+    };
+    manager->addObserver(&seen, update, nullptr, nullptr, nullptr, nullptr);
+    vc_ActionClock::setSource(&zonedClock);
+    const unsigned codePage = win::ansiCodePage();
+    for (const unsigned queuedIn : {win::CP_1252, win::CP_UTF8}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(queuedIn));
+            win::setAnsiCodePage(queuedIn);
+            setClock(1709629700, 250);
+            std::unique_ptr<vc_ChangeAction> expected(c.made(x));
+            c.queue(x);
+            win::setAnsiCodePage(queuedIn == win::CP_1252 ? win::CP_UTF8 : win::CP_1252);
+            seen.clear();
+            manager->flush(false);
+            EXPECT_EQ(seen, std::vector<std::string>{fieldsOf(*expected)});
+        }
+    }
+    win::setAnsiCodePage(codePage);
+    vc_ActionClock::setSource(&managerstest::clockTime);
+}
+
+// Each manager holds its merged records before its queued changes; a new
+// current manager's own changes come before those it takes over.
+TEST_F(UpdateManagerTest, ANewCurrentManagerKeepsItsChangesBeforeTheOnesItTakesOver)
+{
+    ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string("2"));
+    manager = new CountingManager();
+    zel_UpdateManager::setCurrent(manager);
+    zel_PropertyObject* w = object("W");
+    manager->flush(false);
+    watchAll("A");
+    // Past the threshold: the first three are merged into records, the
+    // fourth waits queued.
+    manager->propertyChanged(x, "N", L"1", L"2", 0);
+    manager->propertyChanged(y, "N", "p", "q", 0);
+    manager->propertyChanged(x, "M", L"3", L"4", 0);
+    manager->propertyChanged(y, "M", "r", "s", 0);
+    EXPECT_EQ(manager->earlyMerges(), 1u);
+
+    auto* next = new CountingManager();
+    next->propertyChanged(w, "N", "u", "v", 0);
+    next->propertyChanged(w, "M", L"7", L"8", 0);
+    zel_UpdateManager::setCurrent(next);
+    manager = next;
+    next->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update W.N=u>v W.M=7>8 X.N=1>2 Y.N=p>q X.M=3>4 Y.M=r>s"}));
+}
+
+// A purge reaches the changes still queued as well as the records.
+TEST_F(UpdateManagerTest, APurgeForgetsTheObjectInRecordsAndQueuedChanges)
+{
+    ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string("2"));
+    manager = new CountingManager();
+    zel_UpdateManager::setCurrent(manager);
+    watchAll("A");
+    manager->propertyChanged(x, "N", L"1", L"2", 0);
+    manager->propertyChanged(y, "N", L"p", L"q", 0);
+    manager->propertyChanged(x, "M", L"3", L"4", 0);
+    manager->propertyChanged(x, "K", "5", "6", 0);
+    manager->propertyChanged(y, "K", "7", "8", 0);
+    manager->objectDeleted(x, true, false);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"A update -.N=1>2 Y.N=p>q -.M=3>4 -.K=5>6 Y.K=7>8 x-"}));
+}
+
+// Changes taken over from another queue keep their texts, narrow and wide,
+// after the queue's own; a forgotten object leaves its changes without it
+// and its key; the changes dropped while records are made leave the others
+// in their order.
+TEST_F(UpdateManagerTest, QueuedChangesTakenOverKeepTheirTextsAndOrder)
+{
+    zel_QueuedChanges first;
+    zel_QueuedChanges later;
+    first.add(x, "N", L"1", L"2", 0);
+    first.add(y, "M", "p", "q", 1);
+    later.add(y, "K", L"3", L"4", 2);
+    later.add(x, "L", "r", "s", 3);
+    later.add(x, "J", L"5", L"6", 4);
+    first.append(later);
+    EXPECT_TRUE(later.empty());
+    ASSERT_EQ(first.count(), 5u);
+    first.forget(y);
+    vc_Collection<vc_ChangeAction> records;
+    first.moveTo(records, [](uint32_t i) { return i == 4; });
+    EXPECT_TRUE(first.empty());
+    std::vector<std::string> made;
+    for (uint32_t i = 0; i < records.count(); ++i) {
+        const vc_ChangeAction* c = records.at(i);
+        made.push_back(labels.of(c->object()) + "." + c->propertyName().copyAsUTF8() + "=" + c->oldValue().copyAsUTF8() +
+                       ">" + c->newValue().copyAsUTF8() + ":" + std::to_string(c->index()) +
+                       (c->objectKey() == 0 ? " no key" : ""));
+    }
+    records.clearAndDestroy();
+    EXPECT_EQ(made, (std::vector<std::string>{"X.N=1>2:0", "-.M=p>q:1 no key", "-.K=3>4:2 no key", "X.L=r>s:3"}));
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// zel_QueuedChanges: the property changes an update manager has queued and
+// not yet merged, kept compactly. Each change is the fields its record will
+// have (object, identity, key, time, index) in one array and its three texts
+// in two text stores, as the setter gave them: queuing a change allocates
+// nothing most of the time, and a change the merge is sure to drop is
+// forgotten without ever being made into a record. The records are made, in
+// queue order, when the changes are merged, handed on or delivered.
+//
+// A change given narrow texts keeps their bytes and the ANSI code page of the
+// moment: its record holds the same wide texts as one made at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vc_Action.h"
+#include "vc_Collection.h"
+
+class zel_PropertyObject;
+
+class zel_QueuedChanges {
+public:
+    void add(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
+             int32_t index);
+    void add(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
+             int32_t index);
+
+    uint32_t count() const { return static_cast<uint32_t>(m_changes.size()); }
+    bool empty() const { return m_changes.empty(); }
+
+    // The object and identity the record of change i will hold.
+    zel_PropertyObject* objectAt(uint32_t i) const { return m_changes[i].object; }
+    int64_t identityAt(uint32_t i) const { return m_changes[i].identity; }
+
+    // Appends to target the records of the changes for which drop(i) is
+    // false, in queue order, and forgets every change. When the records
+    // cannot be made (no memory) it throws and nothing has changed.
+    template <class Drop>
+    void moveTo(vc_Collection<vc_ChangeAction>& target, Drop drop);
+    void moveTo(vc_Collection<vc_ChangeAction>& target)
+    {
+        moveTo(target, [](uint32_t) { return false; });
+    }
+
+    // Every change of the object (same address and, when persistent, same
+    // identity) loses it and its key, as vc_Action::setObject(nullptr) and
+    // setObjectKey(0) do to a record.
+    void forget(const zel_PropertyObject* object);
+    // Takes over the changes of later after its own; later is left empty.
+    void append(zel_QueuedChanges& later);
+    // Forgets every change; a large store is given back.
+    void clear();
+
+private:
+    struct Text {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+    struct Change {
+        zel_PropertyObject* object;
+        // Also the record's key: equal when queued, both 0 once forgotten.
+        int64_t identity;
+        vc_ActionTime time;
+        Text name;
+        Text oldValue;
+        Text newValue;
+        int32_t index;
+        // The ANSI code page of the narrow texts; the values are narrow as
+        // well when narrowValues is set.
+        uint16_t codePage;
+        bool narrowValues;
+    };
+
+    Change& start(zel_PropertyObject* object, const char* name, int32_t index);
+    Text keepNarrow(const char* text);
+    Text keepWide(const wchar_t* text);
+    vc_ChangeAction* recordOf(const Change& change) const;
+
+    std::vector<Change> m_changes;
+    std::string m_narrow;
+    std::wstring m_wide;
+};
+
+template <class Drop>
+void zel_QueuedChanges::moveTo(vc_Collection<vc_ChangeAction>& target, Drop drop)
+{
+    std::vector<vc_ChangeAction*> made;
+    try {
+        made.reserve(m_changes.size());
+        for (uint32_t i = 0; i < m_changes.size(); ++i)
+            if (!drop(i))
+                made.push_back(recordOf(m_changes[i]));
+        target.reserve(target.count() + static_cast<uint32_t>(made.size()));
+    } catch (...) {
+        for (vc_ChangeAction* record : made)
+            delete record;
+        throw;
+    }
+    for (vc_ChangeAction* record : made)
+        target.append(record);
+    clear();
+}
