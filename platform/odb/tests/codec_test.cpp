@@ -5,9 +5,11 @@
 #include "PError.h"
 #include "engine/codec.h"
 #include "engine/vblock.h"
+#include "engine/vector_pool.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,81 @@ TEST(CodecTest, RoundTripKeepsEveryStoredValueBitExactAndDropsPointers)
         expectSameStoredValues(r, *a.obj());
         EXPECT_EQ(a.obj()->pPtr, nullptr);  // never stored
         EXPECT_EQ(encoded(*a.obj()), blob);
+    }
+}
+
+// An activation works out the fingerprints of the vectors it takes from the
+// pool while it checks the blob, and hands them to the decode: each must be
+// the fingerprint of the very vector it is used for, or the block lands in
+// the pool under another's fingerprint and objects read later with the same
+// bytes no longer find it. An empty vector takes nothing from the pool and
+// must not shift the ones after it.
+TEST(CodecTest, FingerprintsWorkedOutWhileCheckingFindTheSameBlocksAsTheDecodeAlone)
+{
+    struct Case {
+        const char* name;
+        bool hasName, hasList, hasNumbers;
+    };
+    const Case cases[] = {
+        {"every vector", true, true, true},
+        {"the middle one empty", true, false, true},
+        {"the first one empty", false, true, true},
+        {"only the last", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tst_Root r;
+        fill(r);
+        if (!c.hasName)
+            r.pName.set("");
+        if (!c.hasList)
+            r.pList.release();
+        if (!c.hasNumbers)
+            r.pNumbers.release();
+        const std::string blob = encoded(r);
+        // Each pool is declared before the objects that hold its blocks, so
+        // they go first.
+        odb::VectorPool pool;
+        // Objects read again and again with the same bytes: sharing pays
+        // for the steps of the larger vectors, whatever they met before.
+        std::vector<std::unique_ptr<Activated>> warm;
+        for (int i = 0; i < 600; ++i) {
+            const std::size_t extent = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool);
+            warm.push_back(std::make_unique<Activated>(extent));
+            odb::decode(rootInfo(), warm.back()->mem, bytes(blob), blob.size(),
+                        extent ? warm.back()->mem + warm.back()->base : nullptr, &pool);
+        }
+        // A fresh pool: the blocks are made by the decode given the
+        // fingerprints, and found by the decode without them.
+        odb::VectorPool fresh;
+        odb::PooledHashes hashes;
+        const std::size_t extentA = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &fresh, &hashes);
+        Activated a(extentA);
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), extentA ? a.mem + a.base : nullptr, &fresh,
+                    &hashes);
+        const std::size_t extentB = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &fresh);
+        Activated b(extentB);
+        odb::decode(rootInfo(), b.mem, bytes(blob), blob.size(), extentB ? b.mem + b.base : nullptr, &fresh);
+        std::size_t shared = 0;
+        for (uint32_t off : rootInfo().vectorOffsets) {
+            odb::VBlock *va, *vb;
+            std::memcpy(&va, a.mem + off, sizeof va);
+            std::memcpy(&vb, b.mem + off, sizeof vb);
+            ASSERT_EQ(va == nullptr, vb == nullptr);
+            if (!va)
+                continue;
+            ASSERT_EQ(odb::vblockShared(va), odb::vblockShared(vb));
+            if (!odb::vblockShared(va))
+                continue;  // a step whose sharing does not pay
+            EXPECT_EQ(va, vb) << "the vector at offset " << off << " was not found again";
+            ++shared;
+        }
+        ASSERT_GT(shared, 0u);
+        EXPECT_EQ(hashes.count, shared);
+        EXPECT_EQ(fresh.blocks(), shared);
+        // Last: reading through these handles gives them copies of their own.
+        expectSameStoredValues(r, *a.obj());
+        expectSameStoredValues(r, *b.obj());
     }
 }
 
