@@ -4,6 +4,7 @@
 
 #include "PError.h"
 #include "engine/codec.h"
+#include "engine/cod.h"
 #include "engine/vblock.h"
 #include "engine/vector_pool.h"
 
@@ -199,6 +200,31 @@ TEST(CodecTest, FingerprintsWorkedOutWhileCheckingFindTheSameBlocksAsTheDecodeAl
         // Last: reading through these handles gives them copies of their own.
         expectSameStoredValues(r, *a.obj());
         expectSameStoredValues(r, *b.obj());
+    }
+}
+
+// The stamp tells a refresh or a lock whether the stored row changed since
+// it was read: any byte changed, at any place of a row of any length (the
+// words of each lane, the short words after them, the tail), and the length
+// itself must change it; where the bytes lie in memory must not.
+TEST(CodecTest, TheStateStampChangesWithEveryByteAndTheLength)
+{
+    for (std::size_t n : {0, 1, 7, 8, 9, 24, 31, 32, 33, 40, 56, 63, 64, 65, 100, 257}) {
+        SCOPED_TRACE(n);
+        std::vector<unsigned char> row(n + 1);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>(i * 37 + 11);
+        const uint32_t stamp = odb::stateStamp(row.data(), n);
+        std::vector<unsigned char> moved(n + 3);
+        std::memcpy(moved.data() + 3, row.data(), n);
+        EXPECT_EQ(odb::stateStamp(moved.data() + 3, n), stamp);
+        EXPECT_NE(odb::stateStamp(row.data(), n + 1), stamp);
+        for (std::size_t at = 0; at < n; ++at)
+            for (unsigned bit : {0x01u, 0x80u}) {
+                row[at] ^= static_cast<unsigned char>(bit);
+                EXPECT_NE(odb::stateStamp(row.data(), n), stamp) << "byte " << at << " bit " << bit;
+                row[at] ^= static_cast<unsigned char>(bit);
+            }
     }
 }
 
