@@ -128,6 +128,39 @@ TEST(CodecTest, RoundTripKeepsEveryStoredValueBitExactAndDropsPointers)
     }
 }
 
+// The codec's record of how often a class's vectors repeat (which decides
+// what it shares) lives as long as the process: a test that decodes with a
+// pool starts from a fresh record and puts the old one back, so the tests
+// around it see what they would have seen without it.
+class FreshSharingRecord {
+public:
+    FreshSharingRecord()
+    {
+        for (const odb::CodecStep& s : rootInfo().plan) {
+            m_saved.push_back(s);
+            s.shareSeen = s.shareRepeats = s.shareTick = 0;
+            s.shareRoom = 0;
+            s.shareSketch.reset();
+        }
+    }
+    ~FreshSharingRecord()
+    {
+        for (std::size_t i = 0; i < m_saved.size(); ++i) {
+            const odb::CodecStep& s = rootInfo().plan[i];
+            s.shareSeen = m_saved[i].shareSeen;
+            s.shareRepeats = m_saved[i].shareRepeats;
+            s.shareRoom = m_saved[i].shareRoom;
+            s.shareTick = m_saved[i].shareTick;
+            s.shareSketch = m_saved[i].shareSketch;
+        }
+    }
+    FreshSharingRecord(const FreshSharingRecord&) = delete;
+    FreshSharingRecord& operator=(const FreshSharingRecord&) = delete;
+
+private:
+    std::vector<odb::CodecStep> m_saved;
+};
+
 // An activation works out the fingerprints of the vectors it takes from the
 // pool while it checks the blob, and hands them to the decode: each must be
 // the fingerprint of the very vector it is used for, or the block lands in
@@ -157,29 +190,19 @@ TEST(CodecTest, FingerprintsWorkedOutWhileCheckingFindTheSameBlocksAsTheDecodeAl
         if (!c.hasNumbers)
             r.pNumbers.release();
         const std::string blob = encoded(r);
-        // Each pool is declared before the objects that hold its blocks, so
+        // A fresh record shares every vector of the first objects; the
+        // pool is declared before the objects that hold its blocks, so
         // they go first.
+        FreshSharingRecord fresh;
         odb::VectorPool pool;
-        // Objects read again and again with the same bytes: sharing pays
-        // for the steps of the larger vectors, whatever they met before.
-        std::vector<std::unique_ptr<Activated>> warm;
-        for (int i = 0; i < 600; ++i) {
-            const std::size_t extent = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool);
-            warm.push_back(std::make_unique<Activated>(extent));
-            odb::decode(rootInfo(), warm.back()->mem, bytes(blob), blob.size(),
-                        extent ? warm.back()->mem + warm.back()->base : nullptr, &pool);
-        }
-        // A fresh pool: the blocks are made by the decode given the
-        // fingerprints, and found by the decode without them.
-        odb::VectorPool fresh;
         odb::PooledHashes hashes;
-        const std::size_t extentA = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &fresh, &hashes);
+        const std::size_t extentA = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool, &hashes);
         Activated a(extentA);
-        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), extentA ? a.mem + a.base : nullptr, &fresh,
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), extentA ? a.mem + a.base : nullptr, &pool,
                     &hashes);
-        const std::size_t extentB = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &fresh);
+        const std::size_t extentB = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool);
         Activated b(extentB);
-        odb::decode(rootInfo(), b.mem, bytes(blob), blob.size(), extentB ? b.mem + b.base : nullptr, &fresh);
+        odb::decode(rootInfo(), b.mem, bytes(blob), blob.size(), extentB ? b.mem + b.base : nullptr, &pool);
         std::size_t shared = 0;
         for (uint32_t off : rootInfo().vectorOffsets) {
             odb::VBlock *va, *vb;
@@ -188,15 +211,13 @@ TEST(CodecTest, FingerprintsWorkedOutWhileCheckingFindTheSameBlocksAsTheDecodeAl
             ASSERT_EQ(va == nullptr, vb == nullptr);
             if (!va)
                 continue;
-            ASSERT_EQ(odb::vblockShared(va), odb::vblockShared(vb));
-            if (!odb::vblockShared(va))
-                continue;  // a step whose sharing does not pay
+            ASSERT_TRUE(odb::vblockShared(va));
             EXPECT_EQ(va, vb) << "the vector at offset " << off << " was not found again";
             ++shared;
         }
-        ASSERT_GT(shared, 0u);
+        EXPECT_EQ(shared, std::size_t(c.hasName) + c.hasList + c.hasNumbers);
         EXPECT_EQ(hashes.count, shared);
-        EXPECT_EQ(fresh.blocks(), shared);
+        EXPECT_EQ(pool.blocks(), shared);
         // Last: reading through these handles gives them copies of their own.
         expectSameStoredValues(r, *a.obj());
         expectSameStoredValues(r, *b.obj());
