@@ -128,18 +128,32 @@ static_assert(sizeof(void*) != 8 || sizeof(Cod) == 40, "a descriptor and its blo
 // row still is what the session last read or wrote.
 inline uint32_t stateStamp(const void* data, std::size_t n) noexcept
 {
+    // Four lanes of 8 bytes each, mixed independently: every activation
+    // takes one, and a single chain of multiplies over the whole row would
+    // wait on itself at every word.
     const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        0x27D4EB2F165667C5ull};
+    auto mix = [](uint64_t h, uint64_t w) noexcept {
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 31);
+    };
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        for (int k = 0; k < 4; ++k)
+            lane[k] = mix(lane[k], w[k]);
+    }
+    for (int k = 0; i + 8 <= n; i += 8, ++k) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+        lane[k] = mix(lane[k], w);
     }
     uint64_t tail = 0;
     if (i < n)
         std::memcpy(&tail, p + i, n - i);
+    uint64_t h = mix(mix(mix(lane[0], lane[1]), lane[2]), lane[3]);
     h = (h ^ tail) * 0x94D049BB133111EBull;
     h ^= h >> 29;
     return uint32_t(h ^ (h >> 32));

@@ -203,11 +203,14 @@ void encode(const ClassInfo& info, const char* obj, std::string& out)
     }
 }
 
-std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n, const VectorPool* pool)
+std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n, const VectorPool* pool,
+                         PooledHashes* hashes)
 {
     const unsigned char* p = blob;
     const unsigned char* end = blob + n;
     std::size_t extent = 0;
+    if (hashes)
+        hashes->count = 0;
     for (const CodecStep& s : info.plan) {
         if (s.kind == AttrKind::Scalar) {
             if (std::size_t(end - p) < s.size)
@@ -218,6 +221,11 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
         const uint32_t bytes = vectorBytes(info, s, p, end);
         if (bytes && !(pool && sharesStep(s)))
             vblockInlinePlace(extent, bytes, s.kind != AttrKind::LinkVector, vblockInlineAlign(s.size), extent);
+        else if (bytes && hashes && hashes->count < PooledHashes::kMax) {
+            const uint32_t h = VectorPool::hash(p, bytes);
+            pool->prefetch(h);
+            hashes->hash[hashes->count++] = h;
+        }
         p += bytes;
     }
     if (p != end)
@@ -226,8 +234,15 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 }
 
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea,
-            VectorPool* pool)
+            VectorPool* pool, const PooledHashes* hashes)
 {
+    std::size_t pooled = 0;  // vectors taken from the pool so far
+    if (hashes && pool) {
+        // decodeExtent fetched their slots; their blocks come while the
+        // scalars are copied.
+        for (std::size_t k = 0; k < hashes->count; ++k)
+            pool->prefetchBlock(hashes->hash[k]);
+    }
     const unsigned char* p = blob;
     const unsigned char* end = blob + n;
     if (!inlineArea)
@@ -249,7 +264,9 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
             VBlock* b = nullptr;
             if (!bytes) {
             } else if (pool && sharesStep(s)) {
-                const uint32_t hash = VectorPool::hash(p, bytes);
+                const uint32_t hash =
+                    hashes && pooled < hashes->count ? hashes->hash[pooled] : VectorPool::hash(p, bytes);
+                ++pooled;
                 bool found = false;
                 b = pool->share(p, bytes, hash, found);
                 noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);

@@ -34,10 +34,21 @@ void encode(const ClassInfo& info, const char* obj, std::string& out);
 
 class VectorPool;
 
+// The fingerprints of the first vectors an activation takes from the pool,
+// worked out while the blob is checked: the pool's slots for them are
+// fetched into the processor's cache while the object's memory is made.
+struct PooledHashes {
+    static constexpr std::size_t kMax = 8;
+    std::size_t count = 0;
+    uint32_t hash[kMax];
+};
+
 // Checks the blob against the layout and returns the bytes its vectors take
 // when decoded inline (see decode; the same pool, and no decode in between).
+// With hashes, the fingerprints of the first vectors to be taken from the
+// pool are kept there for decode.
 std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n,
-                         const VectorPool* pool = nullptr);
+                         const VectorPool* pool = nullptr, PooledHashes* hashes = nullptr);
 
 // Writes the blob's attributes into activated memory. The vector handles are
 // overwritten (release the old blocks first). With inlineArea (of
@@ -45,8 +56,9 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 // allocated on the heap. With inlineArea and a pool, the vectors of the
 // steps whose sharing pays are taken from the pool (shared with the other
 // objects that hold the same bytes) instead. Validates as decodeExtent does.
+// hashes: what decodeExtent wrote for this blob and pool, or null.
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
-            char* inlineArea, VectorPool* pool = nullptr);
+            char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr);
 
 // One attribute's value, pointing into the blob or the object.
 struct AttrValue {

@@ -581,13 +581,14 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     const ClassInfo& info = classInfo(cls);
     if (!cls->constructFn())
         throw PError(PError::UnknownClass, "class " + info.name + " has no in-place constructor");
-    const std::size_t extent = decodeExtent(info, blob, n, &m_vectors);
+    PooledHashes hashes;
+    const std::size_t extent = decodeExtent(info, blob, n, &m_vectors, &hashes);
     const std::size_t base = align8(info.size);
     Cod* cod = newObjectBlock(base + extent);
     char* mem = cod->obj;
     try {
         cls->constructFn()(mem);
-        decode(info, mem, blob, n, extent ? mem + base : nullptr, &m_vectors);
+        decode(info, mem, blob, n, extent ? mem + base : nullptr, &m_vectors, &hashes);
     } catch (...) {
         freeObjectBlock(cod);
         throw;

@@ -47,6 +47,21 @@ public:
     // block kept already when one holds those bytes, else a new one. Raises
     // PError::NoMemory.
     VBlock* share(const unsigned char* p, uint32_t n, uint32_t hash, bool& found);
+    // Fetches the slot where share() starts looking for bytes of this
+    // fingerprint into the processor's cache.
+    void prefetch(uint32_t hash) const noexcept
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+    // Fetches the block in that slot (the bytes share() compares first),
+    // once the slot itself is in the cache.
+    void prefetchBlock(uint32_t hash) const noexcept
+    {
+        if (!m_slots.empty())
+            if (const SharedVBlock* s = m_slots[hash & (m_slots.size() - 1)])
+                __builtin_prefetch(s);
+    }
     // The fingerprint share() takes.
     static uint32_t hash(const unsigned char* p, uint32_t n) noexcept;
 

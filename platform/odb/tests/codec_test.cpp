@@ -4,10 +4,13 @@
 
 #include "PError.h"
 #include "engine/codec.h"
+#include "engine/cod.h"
 #include "engine/vblock.h"
+#include "engine/vector_pool.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,127 @@ TEST(CodecTest, RoundTripKeepsEveryStoredValueBitExactAndDropsPointers)
         expectSameStoredValues(r, *a.obj());
         EXPECT_EQ(a.obj()->pPtr, nullptr);  // never stored
         EXPECT_EQ(encoded(*a.obj()), blob);
+    }
+}
+
+// The codec's record of how often a class's vectors repeat (which decides
+// what it shares) lives as long as the process: a test that decodes with a
+// pool starts from a fresh record and puts the old one back, so the tests
+// around it see what they would have seen without it.
+class FreshSharingRecord {
+public:
+    FreshSharingRecord()
+    {
+        for (const odb::CodecStep& s : rootInfo().plan) {
+            m_saved.push_back(s);
+            s.shareSeen = s.shareRepeats = s.shareTick = 0;
+            s.shareRoom = 0;
+            s.shareSketch.reset();
+        }
+    }
+    ~FreshSharingRecord()
+    {
+        for (std::size_t i = 0; i < m_saved.size(); ++i) {
+            const odb::CodecStep& s = rootInfo().plan[i];
+            s.shareSeen = m_saved[i].shareSeen;
+            s.shareRepeats = m_saved[i].shareRepeats;
+            s.shareRoom = m_saved[i].shareRoom;
+            s.shareTick = m_saved[i].shareTick;
+            s.shareSketch = m_saved[i].shareSketch;
+        }
+    }
+    FreshSharingRecord(const FreshSharingRecord&) = delete;
+    FreshSharingRecord& operator=(const FreshSharingRecord&) = delete;
+
+private:
+    std::vector<odb::CodecStep> m_saved;
+};
+
+// An activation works out the fingerprints of the vectors it takes from the
+// pool while it checks the blob, and hands them to the decode: each must be
+// the fingerprint of the very vector it is used for, or the block lands in
+// the pool under another's fingerprint and objects read later with the same
+// bytes no longer find it. An empty vector takes nothing from the pool and
+// must not shift the ones after it.
+TEST(CodecTest, FingerprintsWorkedOutWhileCheckingFindTheSameBlocksAsTheDecodeAlone)
+{
+    struct Case {
+        const char* name;
+        bool hasName, hasList, hasNumbers;
+    };
+    const Case cases[] = {
+        {"every vector", true, true, true},
+        {"the middle one empty", true, false, true},
+        {"the first one empty", false, true, true},
+        {"only the last", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tst_Root r;
+        fill(r);
+        if (!c.hasName)
+            r.pName.set("");
+        if (!c.hasList)
+            r.pList.release();
+        if (!c.hasNumbers)
+            r.pNumbers.release();
+        const std::string blob = encoded(r);
+        // A fresh record shares every vector of the first objects; the
+        // pool is declared before the objects that hold its blocks, so
+        // they go first.
+        FreshSharingRecord fresh;
+        odb::VectorPool pool;
+        odb::PooledHashes hashes;
+        const std::size_t extentA = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool, &hashes);
+        Activated a(extentA);
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), extentA ? a.mem + a.base : nullptr, &pool,
+                    &hashes);
+        const std::size_t extentB = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool);
+        Activated b(extentB);
+        odb::decode(rootInfo(), b.mem, bytes(blob), blob.size(), extentB ? b.mem + b.base : nullptr, &pool);
+        std::size_t shared = 0;
+        for (uint32_t off : rootInfo().vectorOffsets) {
+            odb::VBlock *va, *vb;
+            std::memcpy(&va, a.mem + off, sizeof va);
+            std::memcpy(&vb, b.mem + off, sizeof vb);
+            ASSERT_EQ(va == nullptr, vb == nullptr);
+            if (!va)
+                continue;
+            ASSERT_TRUE(odb::vblockShared(va));
+            EXPECT_EQ(va, vb) << "the vector at offset " << off << " was not found again";
+            ++shared;
+        }
+        EXPECT_EQ(shared, std::size_t(c.hasName) + c.hasList + c.hasNumbers);
+        EXPECT_EQ(hashes.count, shared);
+        EXPECT_EQ(pool.blocks(), shared);
+        // Last: reading through these handles gives them copies of their own.
+        expectSameStoredValues(r, *a.obj());
+        expectSameStoredValues(r, *b.obj());
+    }
+}
+
+// The stamp tells a refresh or a lock whether the stored row changed since
+// it was read: any byte changed, at any place of a row of any length (the
+// words of each lane, the short words after them, the tail), and the length
+// itself must change it; where the bytes lie in memory must not.
+TEST(CodecTest, TheStateStampChangesWithEveryByteAndTheLength)
+{
+    for (std::size_t n : {0, 1, 7, 8, 9, 24, 31, 32, 33, 40, 56, 63, 64, 65, 100, 257}) {
+        SCOPED_TRACE(n);
+        std::vector<unsigned char> row(n + 1);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>(i * 37 + 11);
+        const uint32_t stamp = odb::stateStamp(row.data(), n);
+        std::vector<unsigned char> moved(n + 3);
+        std::memcpy(moved.data() + 3, row.data(), n);
+        EXPECT_EQ(odb::stateStamp(moved.data() + 3, n), stamp);
+        EXPECT_NE(odb::stateStamp(row.data(), n + 1), stamp);
+        for (std::size_t at = 0; at < n; ++at)
+            for (unsigned bit : {0x01u, 0x80u}) {
+                row[at] ^= static_cast<unsigned char>(bit);
+                EXPECT_NE(odb::stateStamp(row.data(), n), stamp) << "byte " << at << " bit " << bit;
+                row[at] ^= static_cast<unsigned char>(bit);
+            }
     }
 }
 
