@@ -95,7 +95,7 @@ zel_ObjectWithGraphic::zel_ObjectWithGraphic(const zel_ObjectWithGraphic& other)
 }
 
 zel_ObjectWithGraphic::zel_ObjectWithGraphic(_V_ACT* act)
-    : zel_PropertyObject(act), pGraphicEntry(act), pConnectionPoints(act), pObjGraphics(act), pLayoutGraphics(act)
+    : zel_PropertyObject(act), pGraphicEntry(act), pConnectionPoints(act), pLayoutGraphics(act), pObjGraphics(act)
 {}
 
 zel_ObjectWithGraphic::~zel_ObjectWithGraphic() noexcept(false)

@@ -295,13 +295,16 @@ protected:
     // One group read of a link vector of this object before it is walked link by link.
     void readLinkVector(const PLinkVstr& links);
 
+    // The object graphics last, next to the two-way links of the derived
+    // world objects that queries step through with them. The stored order is
+    // the registration's, not this.
     LinkVstr<ow_GraphicEntry> pGraphicEntry;
     o_4b pCreationDateTime;
     o_4b pUpdateDateTime;
     o_4b pWOptions;
     BiLinkVstr<zel_ConnectionPoint> pConnectionPoints;
-    BiLinkVstr<zel_XObjectGraphic> pObjGraphics;
     BiLinkVstr<zel_XLayoutGraphic> pLayoutGraphics;
+    BiLinkVstr<zel_XObjectGraphic> pObjGraphics;
 
 private:
     friend class zel_ConnectionPoint;  // the point's clean-up puts itself back into its owner's list

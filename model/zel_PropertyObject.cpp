@@ -143,7 +143,7 @@ zel_PropertyObject::zel_PropertyObject(const zel_UcString& name)
 }
 
 zel_PropertyObject::zel_PropertyObject(_V_ACT* act)
-    : zel_PersistentObject(act), pName(act), pUcName(act), pType(act), pProperties(act)
+    : zel_PersistentObject(act), pType(act), pName(act), pUcName(act), pProperties(act)
 {}
 
 void zel_PropertyObject::initialize()

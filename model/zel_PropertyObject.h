@@ -400,14 +400,17 @@ protected:
     int setPreparedPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
 
     // The small scalars first: they fill the base's tail (16 bytes less per
-    // object in memory). The stored order is the registration's, not this.
+    // object in memory). The type code next, on or beside the object's first
+    // line, which the look-up of the object reads: a query that judges an
+    // object by its type takes one line less. The stored order is the
+    // registration's, not this.
     o_2b pTypeNr;
     o_4b pLoid1;
     o_4b pLoid2;
     o_4b pOptions;
+    zel_String pType;
     zel_String pName;
     zel_UcString pUcName;
-    zel_String pType;
     // Sorted by property name, byte by byte in narrow form.
     LinkVstr<ow_Property> pProperties;
     o_ptr pAccessStruct;

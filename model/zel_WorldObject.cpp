@@ -140,8 +140,8 @@ zel_WorldObject::zel_WorldObject(const zel_WorldObject& other) : zel_ObjectWithG
 
 zel_WorldObject::zel_WorldObject(_V_ACT* act)
     : zel_ObjectWithGraphic(act), pCalculationProperties(act), pReadOnlyProperties(act), pArticle(act),
-      pStructureObjects(act), pWorldObjects(act), pTypeMaster(act), pCompositeSubObjects(act),
-      pCompositeMajorObjects(act)
+      pTypeMaster(act), pStructureObjects(act), pCompositeMajorObjects(act), pWorldObjects(act),
+      pCompositeSubObjects(act)
 {}
 
 void zel_WorldObject::initDefaults(bool registerInProject)

@@ -252,14 +252,19 @@ protected:
     // The defaults of a new object: kind, option bits, stamp users, empty standard values, registration.
     void initDefaults(bool registerInProject);
 
+    // The links the walks read side by side, at the object's end: the major
+    // links a query judges together (with the object graphics just before
+    // them), then the two sub-object lists a walk down the tree reads
+    // together (next to the lists held behind the object). The stored order
+    // is the registration's, not this.
     LinkVstr<ow_Property> pCalculationProperties;
     LinkVstr<ow_Property> pReadOnlyProperties;
     Link<ow_Article> pArticle;
-    BiLinkVstr<zel_WorldObject> pStructureObjects;
-    BiLinkVstr<zel_WorldObject> pWorldObjects;
     BiLink<ow_TypeMaster> pTypeMaster;
-    BiLinkVstr<zel_WorldObject> pCompositeSubObjects;
+    BiLinkVstr<zel_WorldObject> pStructureObjects;
     BiLink<zel_WorldObject> pCompositeMajorObjects;
+    BiLinkVstr<zel_WorldObject> pWorldObjects;
+    BiLinkVstr<zel_WorldObject> pCompositeSubObjects;
 
 private:
     friend class ow_TypeMaster;      // registers the inverse pair
