@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -30,50 +31,39 @@ zel_QueuedChanges::Text zel_QueuedChanges::keepWide(const wchar_t* text)
     return kept;
 }
 
-zel_QueuedChanges::Change& zel_QueuedChanges::start(zel_PropertyObject* object, const char* name, int32_t index)
+template <class Char>
+void zel_QueuedChanges::addChange(zel_PropertyObject* object, const char* name, const Char* oldValue,
+                                  const Char* newValue, int32_t index)
 {
     const int64_t identity = vc_objectIdentity(object);
     // The clock is read before any text is kept, as the record's
     // constructor reads it before its texts are converted.
     const vc_ActionTime time = vc_ActionClock::now();
-    Change change{object, identity, time, {}, {}, {}, index,
-                  static_cast<uint16_t>(win::ansiCodePage()), false};
-    change.name = keepNarrow(name);
-    m_changes.push_back(change);
-    return m_changes.back();
-}
-
-void zel_QueuedChanges::add(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
-                            const wchar_t* newValue, int32_t index)
-{
     const std::size_t narrowBefore = m_narrow.size();
     const std::size_t wideBefore = m_wide.size();
-    Change& change = start(object, name, index);
     try {
-        change.oldValue = keepWide(oldValue);
-        change.newValue = keepWide(newValue);
+        Change change{object, identity, time, keepNarrow(name), {}, {}, index,
+                      static_cast<uint16_t>(win::ansiCodePage()), std::is_same_v<Char, char>};
+        change.oldValue = keep(oldValue);
+        change.newValue = keep(newValue);
+        m_changes.push_back(change);
     } catch (...) {
-        m_changes.pop_back();
         m_narrow.resize(narrowBefore);
         m_wide.resize(wideBefore);
         throw;
     }
 }
 
+void zel_QueuedChanges::add(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
+                            const wchar_t* newValue, int32_t index)
+{
+    addChange(object, name, oldValue, newValue, index);
+}
+
 void zel_QueuedChanges::add(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
                             int32_t index)
 {
-    const std::size_t narrowBefore = m_narrow.size();
-    Change& change = start(object, name, index);
-    change.narrowValues = true;
-    try {
-        change.oldValue = keepNarrow(oldValue);
-        change.newValue = keepNarrow(newValue);
-    } catch (...) {
-        m_changes.pop_back();
-        m_narrow.resize(narrowBefore);
-        throw;
-    }
+    addChange(object, name, oldValue, newValue, index);
 }
 
 vc_ChangeAction* zel_QueuedChanges::recordOf(const Change& change) const

@@ -73,9 +73,15 @@ private:
         bool narrowValues;
     };
 
-    Change& start(zel_PropertyObject* object, const char* name, int32_t index);
+    // Queues one change with its texts; when a text cannot be kept (no
+    // memory) it throws and the queue is as it was.
+    template <class Char>
+    void addChange(zel_PropertyObject* object, const char* name, const Char* oldValue, const Char* newValue,
+                   int32_t index);
     Text keepNarrow(const char* text);
     Text keepWide(const wchar_t* text);
+    Text keep(const char* text) { return keepNarrow(text); }
+    Text keep(const wchar_t* text) { return keepWide(text); }
     vc_ChangeAction* recordOf(const Change& change) const;
 
     std::vector<Change> m_changes;
