@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace odb {
+
+// Passes over many objects already in memory (judging a query over a list,
+// a level of a walk) wait on memory, not on arithmetic: several cores
+// waiting on misses at once get through a long list sooner than one does.
+//
+// forEachChunk calls fn(begin, end) for chunks that cover [0, count), each
+// at least `minChunk` long (but the last), on the caller's thread and on the
+// pool's workers, and returns when every chunk is done. Work given here must
+// only read what no other chunk writes: it must not take the engine's mutex
+// (the caller holds it for the whole call and waits), fault objects in, or
+// change shared state. If a chunk throws, chunks not yet started are skipped
+// and the first exception is rethrown to the caller.
+//
+// Everything runs on the caller's thread when the pool has no workers, when
+// there is only one chunk, when the call comes from inside a chunk, when
+// another thread is using the pool, or in a child process forked after the
+// workers started.
+void forEachChunk(std::size_t count, std::size_t minChunk,
+                  const std::function<void(std::size_t begin, std::size_t end)>& fn);
+
+// Threads that take part in forEachChunk, the caller included (at least 1).
+// Set by "VOSKARE_WORKERS" in the environment (1: the caller alone); by
+// default the machine's hardware threads, at most 4.
+std::size_t workerThreads();
+
+// Replaces the pool by one with `threads` threads in all (0: the default
+// above). Waits for a running forEachChunk to finish. For tests and bench
+// programs that compare one thread with several.
+void setWorkerThreads(std::size_t threads);
+
+}  // namespace odb

@@ -1,0 +1,148 @@
+#include "engine/work_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Restores the default pool after each test.
+class WorkPoolTest : public ::testing::Test {
+protected:
+    void TearDown() override { odb::setWorkerThreads(0); }
+};
+
+TEST_F(WorkPoolTest, EveryIndexIsVisitedOnceInChunksOfAtLeastTheMinimum)
+{
+    struct Case {
+        std::size_t threads, count, minChunk;
+    };
+    const Case cases[] = {
+        {1, 1000, 10}, {4, 0, 10}, {4, 1, 1},    {4, 7, 100},  {4, 1000, 1},
+        {4, 1001, 64}, {3, 99999, 512}, {8, 65, 16}, {2, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.count << " of " << c.minChunk);
+        odb::setWorkerThreads(c.threads);
+        EXPECT_EQ(odb::workerThreads(), c.threads);
+        std::vector<std::atomic<int>> visits(c.count);
+        std::atomic<int> shortChunks{0};
+        odb::forEachChunk(c.count, c.minChunk, [&](std::size_t begin, std::size_t end) {
+            ASSERT_LT(begin, end);
+            ASSERT_LE(end, c.count);
+            if (end - begin < std::max<std::size_t>(c.minChunk, 1))
+                shortChunks.fetch_add(1);
+            for (std::size_t i = begin; i < end; ++i)
+                visits[i].fetch_add(1);
+        });
+        for (std::size_t i = 0; i < c.count; ++i)
+            ASSERT_EQ(visits[i].load(), 1) << "index " << i;
+        // Only the chunk that ends at `count` may be short.
+        EXPECT_LE(shortChunks.load(), 1);
+    }
+}
+
+TEST_F(WorkPoolTest, SeveralThreadsTakePartAndOneThreadMeansTheCallerAlone)
+{
+    for (std::size_t threads : {1u, 4u}) {
+        odb::setWorkerThreads(threads);
+        std::mutex mutex;
+        std::set<std::thread::id> seen;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        odb::forEachChunk(64, 1, [&](std::size_t, std::size_t) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                seen.insert(std::this_thread::get_id());
+            }
+            // Hold each chunk until a second thread has shown up, so that
+            // the caller cannot take every chunk before the workers wake.
+            while (threads > 1 && std::chrono::steady_clock::now() < deadline) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (seen.size() > 1)
+                    break;
+            }
+        });
+        if (threads == 1) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(*seen.begin(), std::this_thread::get_id());
+        } else {
+            EXPECT_GT(seen.size(), 1u);
+        }
+    }
+}
+
+TEST_F(WorkPoolTest, AChunkThatThrowsReachesTheCallerAndThePoolGoesOn)
+{
+    odb::setWorkerThreads(4);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(odb::forEachChunk(10000, 10,
+                                   [&](std::size_t begin, std::size_t) {
+                                       ran.fetch_add(1);
+                                       if (begin == 5000)
+                                           throw std::runtime_error("chunk failed");
+                                   }),
+                 std::runtime_error);
+    EXPECT_GE(ran.load(), 1);
+
+    std::atomic<std::size_t> sum{0};
+    odb::forEachChunk(10000, 10, [&](std::size_t begin, std::size_t end) { sum.fetch_add(end - begin); });
+    EXPECT_EQ(sum.load(), 10000u);
+}
+
+TEST_F(WorkPoolTest, NestedAndConcurrentCallsFinish)
+{
+    odb::setWorkerThreads(4);
+    std::atomic<std::size_t> inner{0};
+    odb::forEachChunk(100, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            odb::forEachChunk(50, 1, [&](std::size_t b, std::size_t e) { inner.fetch_add(e - b); });
+    });
+    EXPECT_EQ(inner.load(), 100u * 50u);
+
+    // Two callers at once: one gets the workers, the other runs alone;
+    // both see all of their work done.
+    std::atomic<std::size_t> a{0}, b{0};
+    std::thread other([&] {
+        for (int round = 0; round < 50; ++round)
+            odb::forEachChunk(2000, 8, [&](std::size_t x, std::size_t y) { a.fetch_add(y - x); });
+    });
+    for (int round = 0; round < 50; ++round)
+        odb::forEachChunk(2000, 8, [&](std::size_t x, std::size_t y) { b.fetch_add(y - x); });
+    other.join();
+    EXPECT_EQ(a.load(), 50u * 2000u);
+    EXPECT_EQ(b.load(), 50u * 2000u);
+}
+
+TEST_F(WorkPoolTest, AForkedChildWorksAlone)
+{
+    odb::setWorkerThreads(4);
+    odb::forEachChunk(1000, 1, [](std::size_t, std::size_t) {});  // workers started
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The workers were not copied into the child: waiting for them
+        // would never end.
+        std::size_t sum = 0;
+        const std::thread::id self = std::this_thread::get_id();
+        bool elsewhere = false;
+        odb::forEachChunk(1000, 1, [&](std::size_t b, std::size_t e) {
+            sum += e - b;
+            elsewhere = elsewhere || std::this_thread::get_id() != self;
+        });
+        ::_exit(sum == 1000 && !elsewhere ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
