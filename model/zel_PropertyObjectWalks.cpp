@@ -17,6 +17,7 @@
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
 #include "ow_WalkList.h"
+#include "engine/work_pool.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
@@ -48,6 +49,15 @@ public:
     explicit ResultIndex(const ObjectList& result) : m_result(result) {}
 
     const ObjectList& result() const { return m_result; }
+
+    // The marks of the walk, caught up with the list, for the parts of a level that claim objects on several
+    // threads at once (WalkMarks::claim); null when the walk has no mark of its own (its objects then go into an
+    // address set, on the caller's thread alone).
+    odb::WalkMarks* sharedMarks()
+    {
+        catchUp();
+        return m_marks.active() ? &m_marks : nullptr;
+    }
 
     bool holds(const zel_PropertyObject* object)
     {
@@ -264,6 +274,113 @@ private:
 template <class T>
 using WorkingArray = std::vector<T, WorkingAllocator<T>>;
 
+constexpr unsigned kDigitBits = 11;
+constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
+constexpr unsigned kMaxDigits = (sizeof(std::uintptr_t) * 8 + kDigitBits - 1) / kDigitBits;
+
+// The digits of a radix sort on the bits in which keys differ (differing: the or of each key xor one of them):
+// the lowest of those bits, and how many digits of kDigitBits cover them.
+struct Digits {
+    unsigned low = 0;
+    unsigned count = 0;
+
+    explicit Digits(std::uintptr_t differing)
+    {
+        if (!differing)
+            return;
+        low = unsigned(__builtin_ctzll(differing));
+        const unsigned high = unsigned(sizeof(unsigned long long) * 8 - __builtin_clzll(differing));
+        count = std::min((high - low + kDigitBits - 1) / kDigitBits, kMaxDigits);
+    }
+    std::size_t of(std::uintptr_t key, unsigned d) const { return (key >> (low + d * kDigitBits)) & (kBuckets - 1); }
+};
+
+// Appends sorted keys to result, each once.
+void appendDistinct(const WorkingArray<std::uintptr_t>& keys, ObjectList& result)
+{
+    result.reserve(result.count() + static_cast<std::uint32_t>(keys.size()));
+    std::uintptr_t previous = 0;
+    for (std::uintptr_t key : keys) {
+        if (key == previous)
+            continue;
+        result.append(reinterpret_cast<zel_PropertyObject*>(key));
+        previous = key;
+    }
+}
+
+// Lists of this many objects or more are sorted on the worker pool, in parts of at least kSortPart keys.
+constexpr std::size_t kPooledSort = std::size_t(1) << 14;
+constexpr std::size_t kSortPart = std::size_t(1) << 12;
+constexpr std::size_t kMaxSortParts = 64;
+
+// appendSortedByIdentity on the worker pool: the same least-significant-digit radix sort, its passes split into
+// parts of the keys. Each pass counts the digits of every part, works out where each part's keys of each digit
+// go (the parts' places for one digit follow each other in the parts' order, so the sort stays stable), and
+// moves the parts' keys at once. A null entry is given the key of the first object, whose copy the output drops
+// like any repeated address.
+void appendSortedOnPool(const ObjectList& list, ObjectList& result)
+{
+    const std::size_t n = list.count();
+    std::uintptr_t first = 0;
+    for (std::uint32_t i = 0; i < n && !first; ++i)
+        first = reinterpret_cast<std::uintptr_t>(list.at(i));
+    if (!first)
+        return;
+    // A part for each thread: a part's keys of one digit go to a run of their own, and runs of a few keys
+    // would share cache lines with the runs of other threads' parts.
+    const std::size_t partCount = std::min({kMaxSortParts, n / kSortPart, odb::workerThreads()});
+    auto partBegin = [&](std::size_t p) { return n * p / partCount; };
+    // Gathered here: reading the list writes its error flag.
+    WorkingArray<std::uintptr_t> keys(n);
+    std::uintptr_t differing = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const zel_PropertyObject* object = list.at(i);
+        const std::uintptr_t key = object ? reinterpret_cast<std::uintptr_t>(object) : first;
+        keys[i] = key;
+        differing |= key ^ first;
+    }
+    const Digits digits(differing);
+    if (digits.count > 0) {
+        WorkingArray<std::uintptr_t> buffer(n);
+        // places[p * kBuckets + b]: where part p's next key of digit b goes.
+        std::vector<std::size_t> places(partCount * kBuckets);
+        for (unsigned d = 0; d < digits.count; ++d) {
+            odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t p = begin; p < end; ++p) {
+                    std::size_t* counts = places.data() + p * kBuckets;
+                    std::fill(counts, counts + kBuckets, 0);
+                    const std::uintptr_t* const from = keys.data() + partBegin(p);
+                    const std::uintptr_t* const to = keys.data() + partBegin(p + 1);
+                    const Digits at = digits;
+                    for (const std::uintptr_t* key = from; key != to; ++key)
+                        ++counts[at.of(*key, d)];
+                }
+            });
+            std::size_t position = 0;
+            for (std::size_t b = 0; b < kBuckets; ++b)
+                for (std::size_t p = 0; p < partCount; ++p) {
+                    std::size_t& place = places[p * kBuckets + b];
+                    const std::size_t here = place;
+                    place = position;
+                    position += here;
+                }
+            odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t p = begin; p < end; ++p) {
+                    std::size_t* next = places.data() + p * kBuckets;
+                    const std::uintptr_t* const from = keys.data() + partBegin(p);
+                    const std::uintptr_t* const to = keys.data() + partBegin(p + 1);
+                    std::uintptr_t* const out = buffer.data();
+                    const Digits at = digits;
+                    for (const std::uintptr_t* key = from; key != to; ++key)
+                        out[next[at.of(*key, d)]++] = *key;
+                }
+            });
+            keys.swap(buffer);
+        }
+    }
+    appendDistinct(keys, result);
+}
+
 // Appends the objects of the list to result sorted by address, each address
 // once, in linear time: a least-significant-digit radix sort on the bits in
 // which the addresses differ (objects of one session lie in one arena, so a
@@ -271,6 +388,10 @@ using WorkingArray = std::vector<T, WorkingAllocator<T>>;
 // the counts of every digit taken in one pass over the addresses.
 void appendSortedByIdentity(const ObjectList& list, ObjectList& result)
 {
+    if (list.count() >= kPooledSort && odb::workerThreads() > 1) {
+        appendSortedOnPool(list, result);
+        return;
+    }
     WorkingArray<std::uintptr_t> keys;
     keys.reserve(list.count());
     for (std::uint32_t i = 0; i < list.count(); ++i)
@@ -280,20 +401,13 @@ void appendSortedByIdentity(const ObjectList& list, ObjectList& result)
         std::uintptr_t differing = 0;
         for (std::uintptr_t key : keys)
             differing |= key ^ keys[0];
-        constexpr unsigned kDigitBits = 11;
-        constexpr std::size_t kBuckets = std::size_t(1) << kDigitBits;
-        constexpr unsigned kMaxDigits = (sizeof(std::uintptr_t) * 8 + kDigitBits - 1) / kDigitBits;
-        const unsigned low = differing ? unsigned(__builtin_ctzll(differing)) : 0;
-        const unsigned high = differing ? unsigned(sizeof(unsigned long long) * 8 - __builtin_clzll(differing)) : 0;
-        const unsigned digits = (high - low + kDigitBits - 1) / kDigitBits;
-        std::vector<std::size_t> counts(std::size_t(digits) * kBuckets, 0);
-        for (std::uintptr_t key : keys) {
-            const std::uintptr_t bits = key >> low;
-            for (unsigned d = 0; d < digits && d < kMaxDigits; ++d)
-                ++counts[d * kBuckets + ((bits >> (d * kDigitBits)) & (kBuckets - 1))];
-        }
+        const Digits digits(differing);
+        std::vector<std::size_t> counts(std::size_t(digits.count) * kBuckets, 0);
+        for (std::uintptr_t key : keys)
+            for (unsigned d = 0; d < digits.count; ++d)
+                ++counts[d * kBuckets + digits.of(key, d)];
         WorkingArray<std::uintptr_t> buffer(keys.size());
-        for (unsigned d = 0; d < digits; ++d) {
+        for (unsigned d = 0; d < digits.count; ++d) {
             std::size_t* digitCounts = counts.data() + std::size_t(d) * kBuckets;
             std::size_t position = 0;
             for (std::size_t b = 0; b < kBuckets; ++b) {
@@ -301,20 +415,12 @@ void appendSortedByIdentity(const ObjectList& list, ObjectList& result)
                 digitCounts[b] = position;
                 position += here;
             }
-            const unsigned shift = low + d * kDigitBits;
             for (std::uintptr_t key : keys)
-                buffer[digitCounts[(key >> shift) & (kBuckets - 1)]++] = key;
+                buffer[digitCounts[digits.of(key, d)]++] = key;
             keys.swap(buffer);
         }
     }
-    result.reserve(result.count() + static_cast<std::uint32_t>(keys.size()));
-    std::uintptr_t previous = 0;
-    for (std::uintptr_t key : keys) {
-        if (key == previous)
-            continue;
-        result.append(reinterpret_cast<zel_PropertyObject*>(key));
-        previous = key;
-    }
+    appendDistinct(keys, result);
 }
 
 void upperCase(std::string& text)
@@ -395,6 +501,154 @@ constexpr int kTreeKinds = ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_Li
 // cache until they are met.
 constexpr std::size_t kMetBatch = 256;
 
+// The work of one level: its plain world objects, whose lists were gathered, with where each one's links begin in
+// loids, and its objects of other classes, each of which walks on with its own deep walk.
+struct Level {
+    WorkingArray<zel_WorldObject*> owners;
+    WorkingArray<std::size_t> begins;
+    WorkingArray<odb::Loid> loids;
+    std::vector<zel_PropertyObject*> others;
+
+    void clear()
+    {
+        owners.clear();
+        begins.clear();
+        loids.clear();
+        others.clear();
+    }
+    bool empty() const { return owners.empty() && others.empty(); }
+};
+
+struct LevelWalk {
+    PClass* worldClass;
+    bool structure;
+    bool composite;
+};
+
+// Takes objects met (marked and appended) into the next level: the list handles of the plain world objects are
+// fetched in one pass, the lists of those that have any (an empty list has no block) in the next, their links
+// gathered in the last. Reads the objects only (their class from their descriptor, their lists).
+void takeInto(const LevelWalk& walk, zel_PropertyObject* const* objects, std::size_t n, Level& next,
+              std::vector<zel_WorldObject*>& plain)
+{
+    plain.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        zel_PropertyObject* object = objects[i];
+        if (object->whatSlot() != walk.worldClass) {
+            next.others.push_back(object);
+            continue;
+        }
+        auto* world = static_cast<zel_WorldObject*>(object);
+        __builtin_prefetch(&subsOf(world));
+        __builtin_prefetch(&partsOf(world));
+        plain.push_back(world);
+    }
+    std::size_t kept = 0;
+    for (zel_WorldObject* world : plain) {
+        const void* subs = walk.structure ? subsOf(world)._v_block() : nullptr;
+        const void* parts = walk.composite ? partsOf(world)._v_block() : nullptr;
+        if (!subs && !parts)
+            continue;
+        if (subs)
+            __builtin_prefetch(subs);
+        if (parts)
+            __builtin_prefetch(parts);
+        plain[kept++] = world;
+    }
+    for (std::size_t k = 0; k < kept; ++k) {
+        zel_WorldObject* world = plain[k];
+        next.owners.push_back(world);
+        next.begins.push_back(next.loids.size());
+        const PLinkVstr* lists[2] = {walk.structure ? &subsOf(world) : nullptr,
+                                     walk.composite ? &partsOf(world) : nullptr};
+        for (const PLinkVstr* links : lists) {
+            if (!links || !links->_v_block())
+                continue;
+            const odb::Loid* from = links->loids();
+            next.loids.insert(next.loids.end(), from, from + links->size());
+        }
+    }
+}
+
+// The owners [k0, k1) of a level, a batch of whole lists of kMetBatch links or a little more from k0: the end of
+// the batch.
+std::size_t batchEnd(const Level& level, std::size_t k0, std::size_t k1)
+{
+    std::size_t end = k0 + 1;
+    while (end < k1 && level.begins[end] - level.begins[k0] < kMetBatch)
+        ++end;
+    return end;
+}
+
+// Whether the look-up answered every link of owner k of a batch that starts at link base.
+bool answeredAll(const Level& level, std::size_t k, std::size_t base, const PObject* const* found)
+{
+    for (std::size_t i = level.begins[k]; i < level.begins[k + 1]; ++i)
+        if (!found[i - base] && level.loids[i] != 0)
+            return false;
+    return true;
+}
+
+// A level of this many links or more is walked on the worker pool, in parts of about kPartLinks links.
+constexpr std::size_t kPooledLevel = 4096;
+constexpr std::size_t kPartLinks = 2048;
+constexpr std::size_t kMaxParts = 256;
+
+// One part of a level walked on the worker pool, and what it leaves to the caller. Its objects are claimed with
+// the walk's marks (exactly one part claims an object); what it met goes to the result and its share of the next
+// level is gathered here, both taken over by the caller when every part is done.
+struct alignas(64) LevelPart {
+    std::vector<zel_PropertyObject*> met;       // claimed: the result's new entries
+    std::vector<zel_PropertyObject*> unmarked;  // found but without a mark to claim: met on the caller
+    std::vector<std::size_t> unanswered;        // owners whose links the look-up could not all answer
+    Level next;
+    std::vector<PObject*> found;
+    std::vector<zel_WorldObject*> plain;
+    std::vector<zel_PropertyObject*> batch;
+
+    void clear()
+    {
+        met.clear();
+        unmarked.clear();
+        unanswered.clear();
+        next.clear();
+    }
+};
+
+// Walks the owners [k0, k1) of a level in one part: reads only, but for the marks it claims and the part's own
+// lists. Runs on any thread of the pool while the caller holds the engine.
+void walkPart(const LevelWalk& walk, const Level& level, std::size_t k0, std::size_t k1,
+              const PLinkVstr::ResidentReader& reader, odb::WalkMarks& marks, LevelPart& part)
+{
+    for (std::size_t k = k0; k < k1;) {
+        const std::size_t end = batchEnd(level, k, k1);
+        const std::size_t base = level.begins[k];
+        const std::size_t count = level.begins[end] - base;
+        part.found.resize(count);  // every entry is written by the look-up
+        reader.objects(level.loids.data() + base, count, part.found.data());
+        part.batch.clear();
+        for (; k < end; ++k) {
+            if (!answeredAll(level, k, base, part.found.data())) {
+                part.unanswered.push_back(k);
+                continue;
+            }
+            for (std::size_t i = level.begins[k] - base; i < level.begins[k + 1] - base; ++i) {
+                auto* object = static_cast<zel_WorldObject*>(part.found[i]);
+                if (!object)
+                    continue;
+                const int claimed = marks.claim(object);
+                if (claimed > 0) {
+                    part.met.push_back(object);
+                    part.batch.push_back(object);
+                } else if (claimed < 0) {
+                    part.unmarked.push_back(object);
+                }
+            }
+        }
+        takeInto(walk, part.batch.data(), part.batch.size(), part.next, part.plain);
+    }
+}
+
 // An unlimited deep walk, level by level. A level is the links of the structure and composite lists of its
 // plain world objects (of class zel_WorldObject itself, whose collectSubObjects answers those kinds from the two
 // lists), gathered one list after another, and its objects of other classes. The links are looked up a batch
@@ -403,78 +657,26 @@ constexpr std::size_t kMetBatch = 256;
 // ahead what the next one reads: their list handles, then the lists of those that have any, whose links go into
 // the next level. Each object is thus read once, while what the look-up fetched is still in the cache, and an
 // object whose lists are both empty (most objects: the leaves) is done when it is met.
+// A large level is walked in parts on the worker pool, so that the misses of several cores overlap as well: the
+// parts only read and claim marks; the caller then appends what they met, joins their shares of the next level
+// and takes the rest.
 // Whatever the look-up cannot answer from memory (a link whose object is not in memory, deleted or of another
-// class) is left to the object's own collectSubObjects, with its reads, faults and reports; objects of other
-// classes walk on with their own deep walk, as the depth-first walk would. The same objects are found as depth
-// first.
+// class) is left to the object's own collectSubObjects on the caller, with its reads, faults and reports; objects
+// of other classes walk on with their own deep walk, as the depth-first walk would. The same objects are found
+// as depth first.
 void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
                 int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
 {
-    PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
-    const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
-    const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
-    struct Level {
-        // The plain world objects whose lists were gathered, and where each one's links begin in loids.
-        WorkingArray<zel_WorldObject*> owners;
-        WorkingArray<std::size_t> begins;
-        WorkingArray<odb::Loid> loids;
-        // Objects of other classes: each walks on with its own deep walk.
-        std::vector<zel_PropertyObject*> others;
-
-        void clear()
-        {
-            owners.clear();
-            begins.clear();
-            loids.clear();
-            others.clear();
-        }
-        bool empty() const { return owners.empty() && others.empty(); }
-    };
+    const LevelWalk walk{PClassObject<zel_WorldObject>::Pointer(), (linkKinds & ow_LinkKind::STRUCTURE) != 0,
+                         (linkKinds & ow_LinkKind::COMPOSITE) != 0};
     Level level, next;
     std::vector<zel_PropertyObject*> met;  // objects met and not yet taken
     std::vector<zel_WorldObject*> plain;
     std::vector<PObject*> found;
+    std::vector<LevelPart> parts;
 
-    // Takes objects met (marked and appended) into the next level: the list handles of the plain world objects
-    // are fetched in one pass, the lists of those that have any (an empty list has no block) in the next, their
-    // links gathered in the last.
     auto take = [&](zel_PropertyObject* const* objects, std::size_t n) {
-        plain.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            zel_PropertyObject* object = objects[i];
-            if (object->whatSlot() != worldClass) {
-                next.others.push_back(object);
-                continue;
-            }
-            auto* world = static_cast<zel_WorldObject*>(object);
-            __builtin_prefetch(&subsOf(world));
-            __builtin_prefetch(&partsOf(world));
-            plain.push_back(world);
-        }
-        std::size_t kept = 0;
-        for (zel_WorldObject* world : plain) {
-            const void* subs = structure ? subsOf(world)._v_block() : nullptr;
-            const void* parts = composite ? partsOf(world)._v_block() : nullptr;
-            if (!subs && !parts)
-                continue;
-            if (subs)
-                __builtin_prefetch(subs);
-            if (parts)
-                __builtin_prefetch(parts);
-            plain[kept++] = world;
-        }
-        for (std::size_t k = 0; k < kept; ++k) {
-            zel_WorldObject* world = plain[k];
-            next.owners.push_back(world);
-            next.begins.push_back(next.loids.size());
-            const PLinkVstr* lists[2] = {structure ? &subsOf(world) : nullptr, composite ? &partsOf(world) : nullptr};
-            for (const PLinkVstr* links : lists) {
-                if (!links || !links->_v_block())
-                    continue;
-                const odb::Loid* from = links->loids();
-                next.loids.insert(next.loids.end(), from, from + links->size());
-            }
-        }
+        takeInto(walk, objects, n, next, plain);
     };
     auto meet = [&](zel_PropertyObject* object) {
         if (!object || !index.claim(object))
@@ -487,43 +689,97 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
             met.clear();
         }
     };
+    // The objects of an owner whose links the look-up could not all answer, from its own collectSubObjects.
+    auto meetDirect = [&](zel_WorldObject* owner) {
+        ScratchLevel scratch;
+        ObjectList& direct = scratch.list();
+        owner->collectSubObjects(direct, linkKinds, listA, listB);
+        for (std::uint32_t i = 0; i < direct.count(); ++i)
+            meet(direct.at(i));
+    };
+
+    // Walks the level on the pool; false when it is to be walked here (a small level, a single thread, a walk
+    // without marks of its own).
+    auto walkOnPool = [&]() -> bool {
+        const std::size_t owners = level.owners.size();
+        const std::size_t links = level.loids.size();
+        if (links < kPooledLevel || odb::workerThreads() < 2)
+            return false;
+        odb::WalkMarks* marks = index.sharedMarks();
+        if (!marks)
+            return false;
+        const std::size_t partCount = std::min(kMaxParts, (links + kPartLinks - 1) / kPartLinks);
+        if (parts.size() < partCount)
+            parts.resize(partCount);
+        // Part p takes the owners from starts[p]: about as many links each.
+        std::vector<std::size_t> starts(partCount + 1, owners);
+        starts[0] = 0;
+        for (std::size_t p = 1, k = 0; p < partCount; ++p) {
+            const std::size_t from = links * p / partCount;
+            while (k < owners && level.begins[k] < from)
+                ++k;
+            starts[p] = k;
+        }
+        {
+            const PLinkVstr::ResidentReader reader(walk.worldClass);
+            odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t p = begin; p < end; ++p) {
+                    parts[p].clear();
+                    walkPart(walk, level, starts[p], starts[p + 1], reader, *marks, parts[p]);
+                }
+            });
+        }
+        for (std::size_t p = 0; p < partCount; ++p) {
+            LevelPart& part = parts[p];
+            for (zel_PropertyObject* object : part.met) {
+                appendGrowing(result, object);
+                index.appended();
+            }
+            const std::size_t offset = next.loids.size();
+            next.owners.insert(next.owners.end(), part.next.owners.begin(), part.next.owners.end());
+            for (std::size_t begin : part.next.begins)
+                next.begins.push_back(begin + offset);
+            next.loids.insert(next.loids.end(), part.next.loids.begin(), part.next.loids.end());
+            next.others.insert(next.others.end(), part.next.others.begin(), part.next.others.end());
+        }
+        for (std::size_t p = 0; p < partCount; ++p) {
+            for (zel_PropertyObject* object : parts[p].unmarked)
+                meet(object);
+            for (std::size_t k : parts[p].unanswered)
+                meetDirect(level.owners[k]);
+        }
+        take(met.data(), met.size());
+        met.clear();
+        return true;
+    };
 
     // The first level, a batch at a time so that what one pass fetches is still in the cache for the next.
     for (std::size_t at = 0; at < first.size(); at += kMetBatch)
         take(first.data() + at, std::min(kMetBatch, first.size() - at));
     std::swap(level, next);
-
     while (!level.empty()) {
         next.clear();
         for (zel_PropertyObject* object : level.others)
             object->collectSubObjectsDeep(result, linkKinds, listA, listB, nextDepth(depth));
         const std::size_t owners = level.owners.size();
         level.begins.push_back(level.loids.size());
+        if (walkOnPool()) {
+            std::swap(level, next);
+            continue;
+        }
         for (std::size_t k0 = 0; k0 < owners;) {
-            // A batch of whole lists, kMetBatch links or a little more.
-            std::size_t k1 = k0 + 1;
-            while (k1 < owners && level.begins[k1] - level.begins[k0] < kMetBatch)
-                ++k1;
+            const std::size_t k1 = batchEnd(level, k0, owners);
             const std::size_t base = level.begins[k0];
             const std::size_t count = level.begins[k1] - base;
             found.resize(count);  // every entry is written by the look-up
-            PLinkVstr::resident_objects(level.loids.data() + base, count, worldClass, found.data());
+            PLinkVstr::resident_objects(level.loids.data() + base, count, walk.worldClass, found.data());
             for (std::size_t k = k0; k < k1; ++k) {
-                const std::size_t begin = level.begins[k] - base;
-                const std::size_t end = level.begins[k + 1] - base;
-                bool answered = true;
-                for (std::size_t i = begin; i < end && answered; ++i)
-                    answered = found[i] || level.loids[base + i] == 0;
-                if (answered) {
-                    for (std::size_t i = begin; i < end; ++i)
-                        meet(static_cast<zel_WorldObject*>(found[i]));
+                if (!answeredAll(level, k, base, found.data())) {
+                    meetDirect(level.owners[k]);
                     continue;
                 }
-                ScratchLevel scratch;
-                ObjectList& direct = scratch.list();
-                level.owners[k]->collectSubObjects(direct, linkKinds, listA, listB);
-                for (std::uint32_t i = 0; i < direct.count(); ++i)
-                    meet(direct.at(i));
+                for (std::size_t i = level.begins[k] - base; i < level.begins[k + 1] - base; ++i)
+                    meet(static_cast<zel_WorldObject*>(found[i]));
             }
             take(met.data(), met.size());
             met.clear();

@@ -14,6 +14,7 @@
 #include "zel_WorldObject.h"
 #include "zel_TokenString.h"
 #include "engine/session.h"
+#include "engine/work_pool.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -368,6 +369,67 @@ TEST_F(ProjectCollectionTest, AWideTopLevelIsWalkedAsDepthFirst)
     PLink::fromLoid(parts[parts.size() / 2]).releaseobj();
     EXPECT_EQ(levelByLevel(), expected);
     EXPECT_EQ(depthFirst(), expected);
+}
+
+// Levels and a result large enough to be walked and sorted on the worker pool: thousands of notes under the tag,
+// each with parts, objects under two notes far apart (claimed by two parts of a level at once), an object of another
+// class in the wide level, and parts out of memory here and there (their lists go the object's own way in the
+// middle of a part). On four threads the walk finds what it finds on one and what the depth-first walk finds,
+// each object once, in address order; so does a walk that has no mark of its own (its objects kept in a set).
+TEST_F(ProjectCollectionTest, LargeLevelsWalkedOnThePoolFindWhatOneThreadFinds)
+{
+    constexpr int kNotes = 4500;
+    constexpr int kPartsEach = 3;
+    std::vector<zel_WorldObject*> notes;
+    std::vector<odb::Loid> parts;
+    for (int i = 0; i < kNotes; ++i) {
+        zel_WorldObject* note = world("ZEL-NOTE");
+        ASSERT_EQ(tag->addSubObject(note, kStructureKind), 1);
+        for (int j = 0; j < kPartsEach; ++j) {
+            zel_WorldObject* part = world("ZEL-NOTE");
+            ASSERT_EQ(note->addSubObject(part, kCompositeKind), 1);
+            parts.push_back(PLink(part).loid());
+        }
+        notes.push_back(note);
+    }
+    zel_WorldObject* shared = world("ZEL-NOTE");
+    ASSERT_EQ(notes[3]->addSubObject(shared, kStructureKind), 1);
+    ASSERT_EQ(notes[kNotes - 4]->addSubObject(shared, kStructureKind), 1);
+    ASSERT_EQ(notes[kNotes / 2]->addSubObject(notes[kNotes - 7], kStructureKind), 1);
+    auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+    ASSERT_EQ(tag->addSubObject(group, kStructureKind), 1);
+    ASSERT_EQ(group->addSubObject(world("ZEL-NOTE"), kStructureKind), 1);
+    db->commit();
+
+    auto levelByLevel = [&](std::size_t threads) {
+        odb::setWorkerThreads(threads);
+        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
+        odb::setWorkerThreads(0);
+        std::vector<std::uintptr_t> addresses;
+        for (std::uint32_t i = 0; i < result.count(); ++i)
+            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
+        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
+        std::vector<odb::Loid> loids = loidsOf(result);
+        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
+        EXPECT_EQ(loids.size(), result.count());
+        return loids;
+    };
+    const std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
+    // The fixture's six, the notes and their parts, the shared note, the group and its note.
+    ASSERT_EQ(expected.size(), 6u + kNotes * (1 + kPartsEach) + 3);
+    EXPECT_EQ(levelByLevel(1), expected);
+    EXPECT_EQ(levelByLevel(4), expected);
+    {
+        // Both marks taken by walks around this one.
+        odb::WalkMarks outer, inner;
+        EXPECT_EQ(levelByLevel(4), expected);
+    }
+    for (std::size_t i = 5; i < parts.size(); i += 97)
+        PLink::fromLoid(parts[i]).releaseobj();
+    PLink(shared).releaseobj();
+    shared = nullptr;  // its memory went with the release
+    EXPECT_EQ(levelByLevel(4), expected);
+    EXPECT_EQ(levelByLevel(1), expected);
 }
 
 // Objects of types the selection does not read, each alone in its list, below the top level, none of them in

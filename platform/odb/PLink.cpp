@@ -228,6 +228,92 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     return missing;
 }
 
+PLinkVstr::ResidentReader::ResidentReader(PClass* cls)
+{
+    odb::engineMutex().lock();
+    m_session = Session::current();
+    m_cls = cls;
+    try {
+        m_number = cls ? odb::classNumber(cls) : 0;
+    } catch (...) {
+        odb::engineMutex().unlock();
+        throw;
+    }
+}
+
+PLinkVstr::ResidentReader::~ResidentReader()
+{
+    odb::engineMutex().unlock();
+}
+
+void PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObject** out) const noexcept
+{
+    const Session* s = m_session;
+    if (!s) {
+        std::fill(out, out + n, nullptr);
+        return;
+    }
+    // The database of the last look-up, kept here rather than in the session
+    // (whose own memo of it is written by every find).
+    const odb::Database* db = nullptr;
+    auto indexOf = [&](odb::Loid loid) -> const odb::LoidIndex* {
+        if (!db || db->dbid != odb::loidDbid(loid))
+            db = s->dbOf(loid);
+        return db ? &db->index : nullptr;
+    };
+    // A subclass test that reads only: a class whose layout (and with it its
+    // lineage) is not built yet gets no answer here.
+    auto ofClass = [&](PClass* c) {
+        if (!m_cls || c == m_cls)
+            return true;
+        if (!c || !c->layoutFn())
+            return false;
+        const odb::ClassInfo* info = c->_v_info().load(std::memory_order_acquire);
+        return info && info->usable && info->inLineage(m_number);
+    };
+    // The same pipeline as resident_objects: index entries fetched kLag
+    // links ahead, descriptors judged kLag links after their look-up.
+    constexpr std::size_t kLag = 16;
+    auto prefetch = [&](std::size_t i) {
+        if (l[i])
+            if (const odb::LoidIndex* index = indexOf(l[i]))
+                index->prefetch(odb::loidNumber(l[i]));
+    };
+    auto find = [&](std::size_t i) {
+        const odb::LoidIndex* index = l[i] ? indexOf(l[i]) : nullptr;
+        Cod* c = index ? index->find(odb::loidNumber(l[i])) : nullptr;
+        out[i] = reinterpret_cast<PObject*>(c);
+        if (c) {
+            __builtin_prefetch(c);
+            __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Cod) - 1);
+        }
+    };
+    // As in resident_objects, the first line of each object is fetched too
+    // on a list short enough to keep it in the cache until the caller reads it.
+    constexpr std::size_t kFetchedObjects = 16384;
+    const bool fetchObjects = n <= kFetchedObjects;
+    auto judge = [&](std::size_t i) {
+        const Cod* c = reinterpret_cast<const Cod*>(out[i]);
+        if (!c || c->isDeleted() || !c->obj || !ofClass(c->cls)) {
+            out[i] = nullptr;
+            return;
+        }
+        out[i] = Session::objectOf(*c);
+        if (fetchObjects)
+            __builtin_prefetch(c->obj);
+    };
+    for (std::size_t i = 0; i < n && i < kLag; ++i)
+        prefetch(i);
+    for (std::size_t i = 0; i < n + kLag; ++i) {
+        if (i + kLag < n)
+            prefetch(i + kLag);
+        if (i < n)
+            find(i);
+        if (i >= kLag)
+            judge(i - kLag);
+    }
+}
+
 void PLinkVstr::fetch_descriptor(const PObject* object) noexcept
 {
     if (!object)

@@ -18,6 +18,7 @@
 struct _V_ACT;
 namespace odb {
 struct Cod;
+class Session;
 }
 // A cached object descriptor, as the C-style calls hand it out.
 using o_object = odb::Cod*;
@@ -151,6 +152,29 @@ public:
     // once the object's first line has arrived (it reads the object's
     // header). Only a hint: nothing changes.
     static void fetch_descriptor(const PObject* object) noexcept;
+
+    // What resident_objects answers, for passes over many links on the
+    // worker pool (odb::forEachChunk): made on the caller's thread, where it
+    // holds the engine for its lifetime, so that nothing changes the session
+    // during the pass; objects() then only reads (the session's index and
+    // descriptors, the class layouts already built) and writes nothing but
+    // out, so that several threads may call it at once. An object whose class
+    // needs a layout not built yet is left null, like one of another class,
+    // for the caller to take one by one.
+    class ResidentReader {
+    public:
+        explicit ResidentReader(PClass* cls);
+        ~ResidentReader();
+        ResidentReader(const ResidentReader&) = delete;
+        ResidentReader& operator=(const ResidentReader&) = delete;
+        // out[i] as resident_objects gives it (or null, see above).
+        void objects(const odb::Loid* loids, std::size_t n, PObject** out) const noexcept;
+
+    private:
+        const odb::Session* m_session = nullptr;
+        PClass* m_cls = nullptr;
+        uint32_t m_number = 0;  // odb::classNumber(m_cls)
+    };
 
     void add(const PLink& link) { append_bytes(&link, sizeof link); }
     void add(const PObject* object) { add(PLink(object)); }

@@ -91,6 +91,20 @@ int WalkMarks::mark(const PObject* object) noexcept
     return 1;
 }
 
+int WalkMarks::claim(const PObject* object) noexcept
+{
+    Cod* c = m_slot >= 0 ? markable(object) : nullptr;
+    if (!c)
+        return -1;
+    uint32_t& word = c->mark[m_slot];
+    uint32_t seen = __atomic_load_n(&word, __ATOMIC_RELAXED);
+    if (seen == m_epoch)
+        return 0;
+    // Only this walk writes its slot, and only its epoch: a failed exchange
+    // means another thread of the walk claimed the object first.
+    return __atomic_compare_exchange_n(&word, &seen, m_epoch, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED) ? 1 : 0;
+}
+
 int WalkMarks::marked(const PObject* object) const noexcept
 {
     const Cod* c = m_slot >= 0 ? markable(object) : nullptr;

@@ -118,6 +118,10 @@ public:
     // Marks the object: 1 when this walk had not marked it yet, 0 when it
     // had, -1 when it cannot carry a mark.
     int mark(const PObject* object) noexcept;
+    // As mark, for a walk whose threads mark at the same time (the chunks of
+    // one level on the worker pool): of several threads claiming one object,
+    // exactly one gets 1. mark and marked must not run meanwhile.
+    int claim(const PObject* object) noexcept;
     // 1 when this walk marked the object, 0 when not, -1 when it cannot
     // carry a mark.
     int marked(const PObject* object) const noexcept;

@@ -4,6 +4,7 @@
 
 #include "engine/session.h"
 #include "engine/store.h"
+#include "engine/work_pool.h"
 
 #include "PDOM.h"
 #include "PError.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,13 +358,78 @@ TEST_F(ReadPathTest, ALongListIsResolvedEntryByEntryAsItsLinksAlone)
             EXPECT_EQ(out[i], expected) << "entry " << from + i << " of a list of " << n << " from " << from;
         }
         EXPECT_EQ(missing, notInMemory) << "a list of " << n << " from " << from;
+        // The reader of passes on the worker pool answers the same.
+        std::vector<PObject*> read(n, reinterpret_cast<PObject*>(1));
+        {
+            const PLinkVstr::ResidentReader reader(cls);
+            reader.objects(list.loids() + from, n, read.data());
+        }
+        EXPECT_EQ(read, out) << "the reader, a list of " << n << " from " << from;
     };
     PClass* rootClass = PClassObject<tst_Root>::Pointer();
     for (const auto& [from, n] : std::vector<std::pair<std::size_t, std::size_t>>{
              {0, 1500}, {0, 1}, {5, 23}, {100, 25}, {700, 512}, {700, 513}, {1499, 1}})
         for (PClass* cls : {rootClass, static_cast<PClass*>(nullptr)})
             expectEntryByEntry(from, n, cls);
+
+    // Read in chunks on four threads at once, the whole list gives what one look-up gives.
+    odb::setWorkerThreads(4);
+    for (PClass* cls : {rootClass, static_cast<PClass*>(nullptr)}) {
+        std::vector<PObject*> alone(list.size());
+        PLinkVstr::resident_objects(list.loids(), list.size(), cls, alone.data());
+        std::vector<PObject*> pooled(list.size(), reinterpret_cast<PObject*>(1));
+        {
+            const PLinkVstr::ResidentReader reader(cls);
+            odb::forEachChunk(list.size(), 16, [&](std::size_t begin, std::size_t end) {
+                reader.objects(list.loids() + begin, end - begin, pooled.data() + begin);
+            });
+        }
+        EXPECT_EQ(pooled, alone);
+    }
+    odb::setWorkerThreads(0);
     m_dom->rollback();
+}
+
+// The threads of one walk claim objects at once (the parts of a level on the worker pool): each object is
+// claimed by exactly one of them, one marked before by none, and afterwards the walk knows them all as marked.
+TEST_F(ReadPathTest, ClaimsOfOneWalkOnSeveralThreadsTakeEachObjectOnce)
+{
+    constexpr std::size_t kObjects = 1000;
+    constexpr std::size_t kOffers = 4;  // each object offered this many times, by chunks far apart
+    const LinkVstr<tst_Root> links = storedRoots(int(kObjects));
+    std::vector<tst_Root*> objects;
+    for (std::size_t i = 0; i < kObjects; ++i)
+        objects.push_back(links[i].get());
+    tst_Root transient;
+    odb::setWorkerThreads(4);
+    {
+        odb::WalkMarks walk;
+        ASSERT_TRUE(walk.active());
+        EXPECT_EQ(walk.mark(objects[5]), 1);
+        std::vector<std::atomic<int>> claims(kObjects);
+        std::atomic<int> unmarkable{0};
+        odb::forEachChunk(kObjects * kOffers, 50, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const int claimed = walk.claim(objects[i % kObjects]);
+                if (claimed > 0)
+                    claims[i % kObjects].fetch_add(1);
+                if (walk.claim(&transient) < 0 && walk.claim(nullptr) < 0)
+                    unmarkable.fetch_add(1);
+            }
+        });
+        for (std::size_t i = 0; i < kObjects; ++i) {
+            EXPECT_EQ(claims[i].load(), i == 5 ? 0 : 1) << "object " << i;
+            EXPECT_EQ(walk.marked(objects[i]), 1) << "object " << i;
+        }
+        EXPECT_EQ(unmarkable.load(), int(kObjects * kOffers));  // no descriptor, no mark
+        // Another walk's marks are its own; a walk without a mark of its own claims nothing.
+        odb::WalkMarks other;
+        EXPECT_EQ(other.claim(objects[0]), 1);
+        odb::WalkMarks third;
+        EXPECT_FALSE(third.active());
+        EXPECT_EQ(third.claim(objects[1]), -1);
+    }
+    odb::setWorkerThreads(0);
 }
 
 TEST_F(ReadPathTest, ASnapshotOutlivingItsSessionEndsNothingOfTheNext)
