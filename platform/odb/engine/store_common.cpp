@@ -168,6 +168,8 @@ public:
     // that hand-overs cost little beside the rows.
     static constexpr size_t kBatchBytes = 16 << 10;
     static constexpr size_t kBatchRows = 96;
+    // The first batch is short: the taker starts sooner.
+    static constexpr size_t kFirstRows = 16;
 
     struct Row {
         Loid loid;
@@ -214,7 +216,8 @@ public:
             waitUntil([&] { return m_taken.load(std::memory_order_acquire) == at || stopped(); });
             if (stopped())
                 throw Stopped{};
-        } else if (b.rows.size() >= kBatchRows || b.bytes.size() >= kBatchBytes) {
+        } else if (b.rows.size() >= (m_published.load(std::memory_order_relaxed) == 0 ? kFirstRows : kBatchRows) ||
+                   b.bytes.size() >= kBatchBytes) {
             publish();
         }
     }
