@@ -170,8 +170,9 @@ public:
     // side throws is what readMany would have thrown, after the sink has
     // taken every row read before it; a sink that throws stops the read. A
     // back end that cannot be read from another thread, a small read or a
-    // pool without a free worker reads as readMany does, on the caller.
-    void readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
+    // pool without a free worker reads as readMany does, on the caller (so
+    // does a worker that is slow to start). True when a worker read the rows.
+    bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
                            std::vector<int32_t>& ownClasses);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.

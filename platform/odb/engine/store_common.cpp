@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,18 @@ public:
     // Thrown through the reader's read when the taker has failed.
     struct Stopped {};
 
+    // Who reads: the worker, or the caller when the worker was too slow to
+    // start (decided once).
+    static constexpr int kWorkerReads = 1;
+    static constexpr int kCallerReads = 2;
+    bool claim(int who)
+    {
+        int nobody = 0;
+        return m_reads.compare_exchange_strong(nobody, who, std::memory_order_acq_rel);
+    }
+    bool claimed() const { return m_reads.load(std::memory_order_acquire) != 0; }
+    bool byWorker() const { return m_reads.load(std::memory_order_acquire) == kWorkerReads; }
+
     // --- the reader's side
     void add(Loid loid, int32_t cls, const void* data, size_t size, bool handBack)
     {
@@ -317,6 +330,7 @@ private:
     }
 
     Batch m_slots[kSlots];
+    std::atomic<int> m_reads{0};           // kWorkerReads, kCallerReads, 0 undecided
     Batch* m_open = nullptr;  // the reader's batch being filled
     std::atomic<uint64_t> m_published{0};  // batches handed to the taker
     std::atomic<uint64_t> m_taken{0};      // batches the taker is done with
@@ -330,14 +344,16 @@ private:
 
 }  // namespace
 
-void Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
+bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
 {
     if (n < kAlongsideMin || !readsFromAnyThread()) {
         readMany(loids, n, sink);
-        return;
+        return false;
     }
     RowPipe pipe;
     const std::function<void()> reader = [&] {
+        if (!pipe.claim(RowPipe::kWorkerReads))
+            return;  // the caller reads
         std::exception_ptr error;
         try {
             if (!pipe.stopped())
@@ -350,9 +366,29 @@ void Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
         }
         pipe.finish(error);
     };
-    const std::function<void()> taker = [&] { pipe.take(sink); };
-    if (!runAlongside(reader, taker))
+    const std::function<void()> taker = [&] {
+        // A worker that is slow to come (a busy machine) leaves the read to
+        // the caller: never much later than reading alone.
+        const auto since = std::chrono::steady_clock::now();
+        while (!pipe.claimed()) {
+            if (std::chrono::steady_clock::now() - since > std::chrono::microseconds(50)) {
+                if (pipe.claim(RowPipe::kCallerReads)) {
+                    readMany(loids, n, sink);
+                    return;
+                }
+                break;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        pipe.take(sink);
+    };
+    if (!runAlongside(reader, taker)) {
         readMany(loids, n, sink);
+        return false;
+    }
+    return pipe.byWorker();
 }
 
 }  // namespace odb

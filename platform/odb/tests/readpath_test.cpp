@@ -423,7 +423,8 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
         std::sort(seen.begin(), seen.end());
         return seen;
     };
-    for (std::size_t threads : {1u, 4u}) {
+    // Several times with workers: one slow to start leaves a read to the caller.
+    for (std::size_t threads : {1u, 4u, 4u, 4u}) {
         SCOPED_TRACE(threads);
         odb::setWorkerThreads(threads);
         reopen();

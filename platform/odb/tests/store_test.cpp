@@ -1299,6 +1299,20 @@ protected:
         store->readMany(loids.data(), loids.size(), collect(rows));
         return rows;
     }
+    // Runs a read alongside again until a worker has read the rows (one
+    // slow to start on a busy machine leaves them to the caller), at most
+    // 50 times while that can happen; each try checks its own rows. True
+    // when a worker read them.
+    bool tryOnWorker(const std::function<bool()>& read)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (read())
+                return true;
+            if (onServer() || workerThreads() == 1)
+                return false;
+        }
+        return false;
+    }
     static std::vector<Loid> numbers(uint64_t from, uint64_t to, uint64_t step)
     {
         std::vector<Loid> v;
@@ -1333,18 +1347,23 @@ TEST_P(StoreAlongsideTest, GivesReadManysRowsInItsOrderOnTheCallersThread)
             SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
             reopen();
             const std::vector<Row> expected = readAll(c.loids);
-            reopen();  // the same hints of where objects lie
-            std::vector<Row> rows;
-            bool elsewhere = false;
-            std::vector<int32_t> own = {0, 1, 2, 3, 4};
-            store->readManyAlongside(c.loids.data(), c.loids.size(),
-                                     [&](Loid l, int32_t cls, const void* data, size_t size) {
-                                         elsewhere = elsewhere || std::this_thread::get_id() != caller;
-                                         rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
-                                     },
-                                     own);
-            EXPECT_FALSE(elsewhere);
-            EXPECT_EQ(rows, expected);
+            const bool onWorker = tryOnWorker([&] {
+                reopen();  // the same hints of where objects lie
+                std::vector<Row> rows;
+                bool elsewhere = false;
+                std::vector<int32_t> own = {0, 1, 2, 3, 4};
+                const bool worker = store->readManyAlongside(
+                    c.loids.data(), c.loids.size(),
+                    [&](Loid l, int32_t cls, const void* data, size_t size) {
+                        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                        rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
+                    },
+                    own);
+                EXPECT_FALSE(elsewhere);
+                EXPECT_EQ(rows, expected);
+                return worker;
+            });
+            EXPECT_EQ(onWorker, threads > 1 && !onServer() && c.loids.size() >= Store::kAlongsideMin);
         }
     }
 }
@@ -1356,30 +1375,35 @@ TEST_P(StoreAlongsideTest, TheSinkMayUseTheStoreForRowsOfClassesItDoesNotOwn)
     WorkerThreads pool(4);
     const std::vector<Loid> all = numbers(1, kRows, 1);
     const std::vector<Row> expected = readAll(all);
-    std::vector<int32_t> own = {0, 1, 2};
-    std::vector<Row> rows;
-    size_t reread = 0, learned = 0;
-    store->readManyAlongside(all.data(), all.size(),
-                             [&](Loid l, int32_t cls, const void* data, size_t size) {
-                                 rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
-                                 if (std::binary_search(own.begin(), own.end(), cls))
-                                     return;
-                                 int32_t c = -1;
-                                 std::string blob;
-                                 ASSERT_TRUE(store->read(l, c, blob));
-                                 EXPECT_EQ(blob, rows.back().data);
-                                 ++reread;
-                                 if (cls == 4) {  // class 3 stays foreign: every row of it comes back
-                                     own.push_back(4);
-                                     std::sort(own.begin(), own.end());
-                                     ++learned;
-                                 }
-                             },
-                             own);
-    EXPECT_EQ(rows, expected);
     const size_t class3 = size_t(std::count_if(expected.begin(), expected.end(), [](const Row& r) { return r.cls == 3; }));
-    EXPECT_EQ(learned, 1u);
-    EXPECT_EQ(reread, class3 + 1);
+    const bool onWorker = tryOnWorker([&] {
+        std::vector<int32_t> own = {0, 1, 2};
+        std::vector<Row> rows;
+        size_t reread = 0, learned = 0;
+        const bool worker = store->readManyAlongside(
+            all.data(), all.size(),
+            [&](Loid l, int32_t cls, const void* data, size_t size) {
+                rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
+                if (std::binary_search(own.begin(), own.end(), cls))
+                    return;
+                int32_t c = -1;
+                std::string blob;
+                ASSERT_TRUE(store->read(l, c, blob));
+                EXPECT_EQ(blob, rows.back().data);
+                ++reread;
+                if (cls == 4) {  // class 3 stays foreign: every row of it comes back
+                    own.push_back(4);
+                    std::sort(own.begin(), own.end());
+                    ++learned;
+                }
+            },
+            own);
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(learned, 1u);
+        EXPECT_EQ(reread, class3 + 1);
+        return worker;
+    });
+    EXPECT_EQ(onWorker, !onServer());
 }
 
 // A sink that throws stops the read: the caller gets its exception after
@@ -1390,7 +1414,9 @@ TEST_P(StoreAlongsideTest, ASinkThatThrowsStopsTheReadAndLeavesTheStoreReady)
     WorkerThreads pool(4);
     const std::vector<Loid> all = numbers(1, kRows, 1);
     const std::vector<Row> expected = readAll(all);
-    for (size_t failAt : {size_t(0), size_t(1), size_t(700), expected.size() - 1}) {
+    // Each case a few times: a worker slow to start leaves a try to the caller.
+    for (size_t failAt : {size_t(0), size_t(0), size_t(1), size_t(1), size_t(700), size_t(700),
+                          expected.size() - 1, expected.size() - 1}) {
         SCOPED_TRACE(failAt);
         std::vector<Row> rows;
         std::vector<int32_t> own = {0, 1, 2, 3, 4};
@@ -1441,7 +1467,7 @@ TEST_P(StoreFileTest, AReadAlongsideThatFailsGivesTheRowsBeforeTheFailureThenThe
     std::vector<Row> before;
     EXPECT_EQ(errorOf([&] { store->readMany(all.data(), all.size(), collect(before)); }), PError::CorruptDatabase);
     ASSERT_FALSE(before.empty());
-    for (std::size_t threads : {1u, 4u}) {
+    for (std::size_t threads : {1u, 4u, 4u, 4u}) {
         SCOPED_TRACE(threads);
         WorkerThreads pool(threads);
         reopen();
