@@ -818,17 +818,36 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         if (mode > NOLOCK)
             found.reserve(j - i);
         ++m_reads.groupReads;
-        db.store->readMany(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
+        // The store reads on a worker while the rows already read are
+        // activated here. Activation uses the store only for a class id not
+        // yet known (classForId loads the stored classes then): the worker
+        // waits for such a row to be taken before it reads on.
+        std::vector<int32_t> known;
+        const bool alongside = j - i >= Store::kAlongsideMin;
+        auto learnClasses = [&] {
+            known.clear();
+            known.reserve(db.stored.size());
+            for (const auto& entry : db.stored)
+                known.push_back(entry.first);
+            std::sort(known.begin(), known.end());
+        };
+        if (alongside)
+            learnClasses();
+        db.store->readManyAlongside(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
             if (find(loid))
                 return;
             Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
+            // A class new to the reader: activation has loaded the stored
+            // classes, which the reader may now take as known.
+            if (alongside && !std::binary_search(known.begin(), known.end(), cls))
+                learnClasses();
             ++m_reads.groupObjects;
             if (mode > NOLOCK) {
                 cod.lock = uint8_t(mode);
                 cod.state |= kCodFresh;
                 found.push_back(loid);
             }
-        });
+        }, known);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

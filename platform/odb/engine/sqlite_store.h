@@ -27,6 +27,8 @@ public:
     ~SqliteStore() override;
 
     bool onServer() const override { return false; }
+    // The connection is opened without SQLite's mutex: one thread at a time.
+    bool readsFromAnyThread() const override { return true; }
     void setBusyTimeout(int ms) override;
     bool readMeta(const std::string& key, std::string& value) override;
     void writeMeta(const std::string& key, const std::string& value) override;

@@ -99,6 +99,9 @@ public:
     const std::string& path() const { return m_path; }
     // True for a database on a server.
     virtual bool onServer() const = 0;
+    // True when one thread at a time, whichever, may use this connection
+    // (readManyAlongside reads on a worker then).
+    virtual bool readsFromAnyThread() const { return false; }
 
     // How long statements wait for another client's lock (kBusyTimeoutMs
     // after open); a write still waiting then fails with CommitFailed.
@@ -156,6 +159,24 @@ public:
     // objects first, each pass in stored order). All rows come from one
     // snapshot.
     virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
+    // As readMany, with the rows read on a worker thread of the pool
+    // (engine/work_pool.h) while the sink takes the rows already read on the
+    // caller's thread: copies of the rows go over in batches, and the sink
+    // sees them in readMany's order. The sink may use this Store only for
+    // rows of a class not among `ownClasses` (sorted): the worker waits for
+    // the sink to have taken such a row before it reads on, and the sink may
+    // add classes to `ownClasses` (kept sorted) while it takes such a row,
+    // and only then. Anything either
+    // side throws is what readMany would have thrown, after the sink has
+    // taken every row read before it; a sink that throws stops the read. A
+    // back end that cannot be read from another thread, a small read or a
+    // pool without a free worker reads as readMany does, on the caller (so
+    // does a worker that is slow to start). True when a worker read the rows.
+    bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
+                           std::vector<int32_t>& ownClasses);
+    // Fewer LOIDs than this are read on the caller by readManyAlongside: a
+    // hand-over to a worker costs more than it overlaps.
+    static constexpr size_t kAlongsideMin = 256;
     // Every row of the given classes, in the order they are stored in, from
     // one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.

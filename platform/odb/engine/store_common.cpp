@@ -7,8 +7,16 @@
 #include "engine/pg_store.h"
 #include "engine/session.h"
 #include "engine/sqlite_store.h"
+#include "engine/work_pool.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
 
 namespace odb {
 
@@ -140,6 +148,247 @@ void Store::Write::rollback()
     s.writeRollback();
     s.m_write = nullptr;
     m_store = nullptr;
+}
+
+// --- reads on a worker -------------------------------------------------------------------
+
+namespace {
+
+// Rows handed from the thread that reads them to the one that takes them:
+// a ring of batches of row copies. The reader fills a batch, publishes it
+// and goes on with the next free one; the taker takes the batches in order
+// and gives each back when done. Either side that has nothing to do spins a
+// little (a batch is usually a few microseconds away), then sleeps.
+class RowPipe {
+public:
+    // Enough rows in flight (some thousands) that the taker seldom runs dry
+    // while the reader waits to be scheduled again on a busy machine.
+    static constexpr size_t kSlots = 64;
+    // A batch is handed over at this many bytes or rows: small enough that
+    // the taker starts early and the ring stays in the cache, large enough
+    // that hand-overs cost little beside the rows.
+    static constexpr size_t kBatchBytes = 16 << 10;
+    static constexpr size_t kBatchRows = 96;
+    // The first batch is short: the taker starts sooner.
+    static constexpr size_t kFirstRows = 16;
+
+    struct Row {
+        Loid loid;
+        int32_t cls;
+        uint32_t size;
+        size_t offset;
+    };
+    struct Batch {
+        std::vector<unsigned char> bytes;
+        std::vector<Row> rows;
+        bool handBack = false;  // the reader waits until the taker is done with it
+    };
+
+    // Thrown through the reader's read when the taker has failed.
+    struct Stopped {};
+
+    // Who reads: the worker, or the caller when the worker was too slow to
+    // start (decided once).
+    static constexpr int kWorkerReads = 1;
+    static constexpr int kCallerReads = 2;
+    bool claim(int who)
+    {
+        int nobody = 0;
+        return m_reads.compare_exchange_strong(nobody, who, std::memory_order_acq_rel);
+    }
+    bool claimed() const { return m_reads.load(std::memory_order_acquire) != 0; }
+    bool byWorker() const { return m_reads.load(std::memory_order_acquire) == kWorkerReads; }
+
+    // --- the reader's side
+    void add(Loid loid, int32_t cls, const void* data, size_t size, bool handBack)
+    {
+        if (m_stop.load(std::memory_order_relaxed))
+            throw Stopped{};
+        if (!m_open) {
+            // A full ring is left to drain by half before the reader goes
+            // on: one wake-up per half ring, not one per batch.
+            const uint64_t at = m_published.load(std::memory_order_relaxed);
+            if (at - m_taken.load(std::memory_order_acquire) >= kSlots)
+                waitUntil([&] { return at - m_taken.load(std::memory_order_acquire) <= kSlots / 2 || stopped(); });
+            if (stopped())
+                throw Stopped{};
+            m_open = &m_slots[at % kSlots];
+            m_open->bytes.clear();
+            m_open->rows.clear();
+            m_open->handBack = false;
+        }
+        Batch& b = *m_open;
+        const size_t offset = b.bytes.size();
+        b.bytes.resize(offset + size);
+        if (size)
+            std::memcpy(b.bytes.data() + offset, data, size);
+        b.rows.push_back(Row{loid, cls, uint32_t(size), offset});
+        if (handBack) {
+            b.handBack = true;
+            const uint64_t at = publish();
+            waitUntil([&] { return m_taken.load(std::memory_order_acquire) == at || stopped(); });
+            if (stopped())
+                throw Stopped{};
+        } else if (b.rows.size() >= (m_published.load(std::memory_order_relaxed) == 0 ? kFirstRows : kBatchRows) ||
+                   b.bytes.size() >= kBatchBytes) {
+            publish();
+        }
+    }
+
+    // After the last row, or with what the read threw (rows before it are
+    // handed over first).
+    void finish(std::exception_ptr error)
+    {
+        if (m_open && !stopped())
+            publish();
+        m_open = nullptr;
+        m_error = error;
+        m_finished.store(true, std::memory_order_seq_cst);
+        wake();
+    }
+
+    bool stopped() const { return m_stop.load(std::memory_order_acquire); }
+
+    // --- the taker's side: every row in order, then what the read threw.
+    void take(const RowSink& sink)
+    {
+        uint64_t next = 0;
+        for (;;) {
+            if (m_published.load(std::memory_order_acquire) == next) {
+                if (m_finished.load(std::memory_order_acquire)) {
+                    if (m_published.load(std::memory_order_acquire) == next)
+                        break;
+                    continue;
+                }
+                waitUntil([&] {
+                    return m_published.load(std::memory_order_acquire) != next ||
+                           m_finished.load(std::memory_order_acquire);
+                });
+                continue;
+            }
+            const Batch& b = m_slots[next % kSlots];
+            try {
+                for (const Row& r : b.rows)
+                    sink(r.loid, r.cls, b.bytes.data() + r.offset, r.size);
+            } catch (...) {
+                m_stop.store(true, std::memory_order_seq_cst);
+                wake();
+                throw;
+            }
+            m_taken.store(++next, std::memory_order_seq_cst);
+            // The reader waits for half the ring, or for a row it handed
+            // back (the last batch published).
+            if (m_published.load(std::memory_order_relaxed) - next <= kSlots / 2)
+                wake();
+        }
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    // The taker failed before the reader started.
+    void stop()
+    {
+        m_stop.store(true, std::memory_order_seq_cst);
+        wake();
+    }
+
+private:
+    uint64_t publish()
+    {
+        m_open = nullptr;
+        const uint64_t at = m_published.load(std::memory_order_relaxed) + 1;
+        m_published.store(at, std::memory_order_seq_cst);
+        wake();
+        return at;
+    }
+
+    template <typename Ready>
+    void waitUntil(Ready&& ready)
+    {
+        for (int spin = 0; spin < 4000; ++spin) {
+            if (ready())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+        m_wake.wait(lock, ready);
+        m_sleepers.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+    // After a change the other side may sleep on: the change is stored
+    // (sequentially consistent) before the sleepers are counted, and a
+    // sleeper counts itself before it looks, so one of them sees the other.
+    void wake()
+    {
+        if (m_sleepers.load(std::memory_order_seq_cst) == 0)
+            return;
+        { std::lock_guard<std::mutex> lock(m_mutex); }
+        m_wake.notify_all();
+    }
+
+    Batch m_slots[kSlots];
+    std::atomic<int> m_reads{0};           // kWorkerReads, kCallerReads, 0 undecided
+    Batch* m_open = nullptr;  // the reader's batch being filled
+    std::atomic<uint64_t> m_published{0};  // batches handed to the taker
+    std::atomic<uint64_t> m_taken{0};      // batches the taker is done with
+    std::atomic<bool> m_stop{false};       // the taker failed: read no further
+    std::atomic<bool> m_finished{false};   // the reader is done
+    std::exception_ptr m_error;            // what the read threw (set before m_finished)
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::atomic<int> m_sleepers{0};
+};
+
+}  // namespace
+
+bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
+{
+    if (n < kAlongsideMin || !readsFromAnyThread()) {
+        readMany(loids, n, sink);
+        return false;
+    }
+    RowPipe pipe;
+    const std::function<void()> reader = [&] {
+        if (!pipe.claim(RowPipe::kWorkerReads))
+            return;  // the caller reads
+        std::exception_ptr error;
+        try {
+            if (!pipe.stopped())
+                readMany(loids, n, [&](Loid loid, int32_t cls, const void* data, size_t size) {
+                    pipe.add(loid, cls, data, size, !std::binary_search(ownClasses.begin(), ownClasses.end(), cls));
+                });
+        } catch (const RowPipe::Stopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        pipe.finish(error);
+    };
+    const std::function<void()> taker = [&] {
+        // A worker that is slow to come (a busy machine) leaves the read to
+        // the caller: never much later than reading alone.
+        const auto since = std::chrono::steady_clock::now();
+        while (!pipe.claimed()) {
+            if (std::chrono::steady_clock::now() - since > std::chrono::microseconds(50)) {
+                if (pipe.claim(RowPipe::kCallerReads)) {
+                    readMany(loids, n, sink);
+                    return;
+                }
+                break;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        pipe.take(sink);
+    };
+    if (!runAlongside(reader, taker)) {
+        readMany(loids, n, sink);
+        return false;
+    }
+    return pipe.byWorker();
 }
 
 }  // namespace odb

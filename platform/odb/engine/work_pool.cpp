@@ -22,6 +22,9 @@ thread_local bool t_inChunk = false;
 
 struct Job {
     const std::function<void(std::size_t, std::size_t)>* fn = nullptr;
+    // A single task for one worker instead of chunks (runAlongside).
+    const std::function<void()>* side = nullptr;
+    std::atomic<bool> sideTaken{false};
     std::size_t count = 0;
     std::size_t chunk = 1;
     std::atomic<std::size_t> next{0};
@@ -33,6 +36,18 @@ struct Job {
     {
         const bool outer = t_inChunk;
         t_inChunk = true;
+        if (side) {
+            if (!sideTaken.exchange(true, std::memory_order_relaxed)) {
+                try {
+                    (*side)();
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(errorMutex);
+                    error = std::current_exception();
+                }
+            }
+            t_inChunk = outer;
+            return;
+        }
         for (;;) {
             if (failed.load(std::memory_order_relaxed))
                 break;
@@ -82,17 +97,34 @@ public:
         std::unique_lock<std::mutex> use(m_use, std::try_to_lock);
         if (!use.owns_lock())
             return false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_job = &job;
-            m_busy = m_workers.size();
-            ++m_generation;
-        }
-        m_wake.notify_all();
+        post(job);
         job.work();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busy == 0; });
-        m_job = nullptr;
+        finish();
+        return true;
+    }
+
+    // Runs job.side on a worker and main on the caller; false when the pool
+    // cannot take it (nothing has run then).
+    bool tryRunAlongside(Job& job, const std::function<void()>& main)
+    {
+        if (m_workers.empty() || ::getpid() != m_pid)
+            return false;
+        std::unique_lock<std::mutex> use(m_use, std::try_to_lock);
+        if (!use.owns_lock())
+            return false;
+        post(job);
+        std::exception_ptr mainError;
+        const bool outer = t_inChunk;
+        t_inChunk = true;  // the pool is taken: chunks asked for by main run here
+        try {
+            main();
+        } catch (...) {
+            mainError = std::current_exception();
+        }
+        t_inChunk = outer;
+        finish();
+        if (mainError)
+            std::rethrow_exception(mainError);
         return true;
     }
 
@@ -101,6 +133,24 @@ public:
     std::unique_lock<std::mutex> quiesce() { return std::unique_lock<std::mutex>(m_use); }
 
 private:
+    void post(Job& job)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = &job;
+            m_busy = m_workers.size();
+            ++m_generation;
+        }
+        m_wake.notify_all();
+    }
+
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_job = nullptr;
+    }
+
     void run()
     {
         std::uint64_t seen = 0;
@@ -192,6 +242,22 @@ void forEachChunk(std::size_t count, std::size_t minChunk,
         job.work();
     if (job.error)
         std::rethrow_exception(job.error);
+}
+
+bool runAlongside(const std::function<void()>& side, const std::function<void()>& main)
+{
+    if (t_inChunk)
+        return false;
+    std::shared_ptr<Pool> pool = currentPool();
+    if (pool->threads() == 1)
+        return false;
+    Job job;
+    job.side = &side;
+    if (!pool->tryRunAlongside(job, main))
+        return false;
+    if (job.error)
+        std::rethrow_exception(job.error);
+    return true;
 }
 
 std::size_t workerThreads()

@@ -24,6 +24,18 @@ namespace odb {
 void forEachChunk(std::size_t count, std::size_t minChunk,
                   const std::function<void(std::size_t begin, std::size_t end)>& fn);
 
+// Runs `side` on one of the pool's workers while `main` runs on the caller's
+// thread, and returns true when both are done: a producer and a consumer
+// that hand work to each other (main may wait for side, and side for main).
+// Returns false at once, running neither, when no worker can be had (the
+// pool has none, the call comes from inside a chunk or from another
+// runAlongside, another thread is using the pool, or a child process forked
+// after the workers started); the caller then does the work its own way.
+// An exception from main is rethrown once side has finished; side must not
+// throw (one that does is rethrown after main, if main did not throw).
+// forEachChunk called from main runs on the caller's thread.
+bool runAlongside(const std::function<void()>& side, const std::function<void()>& main);
+
 // Threads that take part in forEachChunk, the caller included (at least 1).
 // Set by "VOSKARE_WORKERS" in the environment (1: the caller alone); by
 // default the machine's hardware threads, at most 4.

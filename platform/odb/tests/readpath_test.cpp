@@ -442,4 +442,91 @@ TEST_F(ReadPathTest, ASnapshotOutlivingItsSessionEndsNothingOfTheNext)
     EXPECT_EQ(links[0]->p4, 0);
 }
 
+// A large group read reads its rows on a worker while the caller activates
+// them: the same objects with the same values as with one thread, the
+// stored classes learned on the way (none is known after a reconnect), and
+// a damaged row stops it where one thread stops, with the same error and
+// the same objects left in memory.
+TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoes)
+{
+    struct Threads {
+        ~Threads() { odb::setWorkerThreads(0); }
+    } restore;
+    constexpr int kCount = 1500;
+    PLinkVstr all;
+    std::vector<odb::Loid> loids;
+    for (int i = 0; i < kCount; ++i) {
+        PObject* o;
+        if (i % 3 == 1) {
+            auto* n = newPersistent<tst_Node>();
+            n->pLabel.set(("node " + std::to_string(i)).c_str());
+            o = n;
+        } else {
+            auto* r = newPersistent<tst_Root>();
+            r->p4 = i;
+            r->pName.set(("root " + std::to_string(i) + std::string(std::size_t(i % 50), '+')).c_str());
+            o = r;
+        }
+        all.add(PLink(o));
+        loids.push_back(PLink(o).loid());
+    }
+    m_dom->commit();
+    auto check = [&] {
+        for (int i = 0; i < kCount; ++i) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1)
+                ASSERT_STREQ(Link<tst_Node>(l)->pLabel.text(), ("node " + std::to_string(i)).c_str()) << i;
+            else
+                ASSERT_EQ(Link<tst_Root>(l)->p4, i);
+        }
+    };
+    auto inMemory = [&] {
+        std::vector<odb::Loid> seen;
+        engineSession().forEachCod([&](odb::Cod* c) {
+            if (c->obj)
+                seen.push_back(c->loid);
+        });
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    // Several times with workers: one slow to start leaves a read to the caller.
+    for (std::size_t threads : {1u, 4u, 4u, 4u}) {
+        SCOPED_TRACE(threads);
+        odb::setWorkerThreads(threads);
+        reopen();
+        const auto before = engineSession().readCounts();
+        m_dom->greadobjs(all, "alpha", NOLOCK);
+        const auto after = engineSession().readCounts();
+        EXPECT_EQ(after.groupObjects, before.groupObjects + kCount);
+        EXPECT_TRUE(all.all_cached());
+        check();
+        EXPECT_EQ(engineSession().readCounts().faults, after.faults);
+    }
+
+    // The 1000th object's row damaged.
+    const odb::Loid damaged = loids[999];
+    endSession();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(damaged));
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    beginSession();
+    std::vector<odb::Loid> left[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        odb::setWorkerThreads(k == 0 ? 1 : 4);
+        reopen();
+        EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
+        left[k] = inMemory();
+        EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
+        EXPECT_FALSE(left[k].empty());
+        // The session goes on: what is left is read one by one.
+        EXPECT_EQ(Link<tst_Root>(PLink::fromLoid(loids[0]))->p4, 0);
+        EXPECT_EQ(Link<tst_Root>(PLink::fromLoid(loids[kCount - 1]))->p4, kCount - 1);
+        EXPECT_EQ(errorOf([&] { (void)PLink::fromLoid(damaged).get(); }), PError::CorruptDatabase);
+    }
+    EXPECT_EQ(left[0], left[1]);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/lock_manager.h"
 #include "engine/pg_store.h"
 #include "engine/sqlite_store.h"
+#include "engine/work_pool.h"
 
 #include "PError.h"
 #include "odb_fixture.h"
@@ -32,6 +33,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace odb;
@@ -1262,6 +1264,221 @@ TEST_P(StoreTest, SinksMayReadTheStoreAgain)
 
 // Damage one page of object rows: every read that meets it raises
 // CorruptDatabase, and every row reported before is whole.
+// --- reads with the rows read on a worker -----------------------------------------------
+
+namespace {
+// Sets the pool's size for a scope, the default back afterwards.
+struct WorkerThreads {
+    explicit WorkerThreads(std::size_t n) { setWorkerThreads(n); }
+    ~WorkerThreads() { setWorkerThreads(0); }
+};
+}  // namespace
+
+// Rows of five classes, enough to fill many batches: short rows, an empty
+// one and one larger than a batch.
+class StoreAlongsideTest : public StoreTest {
+protected:
+    static constexpr uint64_t kRows = 3000;
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        if (IsSkipped())
+            return;
+        auto w = store->beginWrite();
+        for (uint64_t n = 1; n <= kRows; ++n) {
+            if (n % 11 == 0)
+                continue;  // gaps
+            std::string d = n == 500 ? std::string(40000, 'L') : n == 600 ? std::string() : rowData(n);
+            w.put(loid(n), int32_t(n % 5), d.data(), d.size());
+        }
+        w.commit();
+    }
+    std::vector<Row> readAll(const std::vector<Loid>& loids)
+    {
+        std::vector<Row> rows;
+        store->readMany(loids.data(), loids.size(), collect(rows));
+        return rows;
+    }
+    // Runs a read alongside again until a worker has read the rows (one
+    // slow to start on a busy machine leaves them to the caller), at most
+    // 50 times while that can happen; each try checks its own rows. True
+    // when a worker read them.
+    bool tryOnWorker(const std::function<bool()>& read)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (read())
+                return true;
+            if (onServer() || workerThreads() == 1)
+                return false;
+        }
+        return false;
+    }
+    static std::vector<Loid> numbers(uint64_t from, uint64_t to, uint64_t step)
+    {
+        std::vector<Loid> v;
+        for (uint64_t n = from; n <= to; n += step)
+            v.push_back(loid(n));
+        return v;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, StoreAlongsideTest, ::testing::Values(Backend::File, Backend::Server),
+                         backendName);
+
+// The sink sees readMany's rows in readMany's order, on the caller's thread,
+// with the pool or without it.
+TEST_P(StoreAlongsideTest, GivesReadManysRowsInItsOrderOnTheCallersThread)
+{
+    std::vector<Loid> repeats = numbers(1, kRows + 50, 1);  // LOIDs never stored at the end
+    repeats.insert(repeats.begin() + 100, loid(100));
+    std::sort(repeats.begin(), repeats.end());
+    const struct {
+        const char* name;
+        std::vector<Loid> loids;
+    } cases[] = {
+        {"every row", numbers(1, kRows, 1)},
+        {"scattered", numbers(3, kRows, 17)},
+        {"repeats and missing", repeats},
+        {"fewer than handed to a worker", numbers(1, 40, 1)},
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    for (std::size_t threads : {1u, 4u}) {
+        WorkerThreads pool(threads);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+            reopen();
+            const std::vector<Row> expected = readAll(c.loids);
+            const bool onWorker = tryOnWorker([&] {
+                reopen();  // the same hints of where objects lie
+                std::vector<Row> rows;
+                bool elsewhere = false;
+                std::vector<int32_t> own = {0, 1, 2, 3, 4};
+                const bool worker = store->readManyAlongside(
+                    c.loids.data(), c.loids.size(),
+                    [&](Loid l, int32_t cls, const void* data, size_t size) {
+                        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                        rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
+                    },
+                    own);
+                EXPECT_FALSE(elsewhere);
+                EXPECT_EQ(rows, expected);
+                return worker;
+            });
+            EXPECT_EQ(onWorker, threads > 1 && !onServer() && c.loids.size() >= Store::kAlongsideMin);
+        }
+    }
+}
+
+// Rows of classes the sink does not know yet are taken while the reader
+// waits: the sink may read the store then, and learn the class.
+TEST_P(StoreAlongsideTest, TheSinkMayUseTheStoreForRowsOfClassesItDoesNotOwn)
+{
+    WorkerThreads pool(4);
+    const std::vector<Loid> all = numbers(1, kRows, 1);
+    const std::vector<Row> expected = readAll(all);
+    const size_t class3 = size_t(std::count_if(expected.begin(), expected.end(), [](const Row& r) { return r.cls == 3; }));
+    const bool onWorker = tryOnWorker([&] {
+        std::vector<int32_t> own = {0, 1, 2};
+        std::vector<Row> rows;
+        size_t reread = 0, learned = 0;
+        const bool worker = store->readManyAlongside(
+            all.data(), all.size(),
+            [&](Loid l, int32_t cls, const void* data, size_t size) {
+                rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
+                if (std::binary_search(own.begin(), own.end(), cls))
+                    return;
+                int32_t c = -1;
+                std::string blob;
+                ASSERT_TRUE(store->read(l, c, blob));
+                EXPECT_EQ(blob, rows.back().data);
+                ++reread;
+                if (cls == 4) {  // class 3 stays foreign: every row of it comes back
+                    own.push_back(4);
+                    std::sort(own.begin(), own.end());
+                    ++learned;
+                }
+            },
+            own);
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(learned, 1u);
+        EXPECT_EQ(reread, class3 + 1);
+        return worker;
+    });
+    EXPECT_EQ(onWorker, !onServer());
+}
+
+// A sink that throws stops the read: the caller gets its exception after
+// the rows before it, and the store is as after a plain read that failed
+// (no read left open: another client's later write is seen).
+TEST_P(StoreAlongsideTest, ASinkThatThrowsStopsTheReadAndLeavesTheStoreReady)
+{
+    WorkerThreads pool(4);
+    const std::vector<Loid> all = numbers(1, kRows, 1);
+    const std::vector<Row> expected = readAll(all);
+    // Each case a few times: a worker slow to start leaves a try to the caller.
+    for (size_t failAt : {size_t(0), size_t(0), size_t(1), size_t(1), size_t(700), size_t(700),
+                          expected.size() - 1, expected.size() - 1}) {
+        SCOPED_TRACE(failAt);
+        std::vector<Row> rows;
+        std::vector<int32_t> own = {0, 1, 2, 3, 4};
+        const int error = errorOf([&] {
+            store->readManyAlongside(all.data(), all.size(),
+                                     [&](Loid l, int32_t cls, const void* data, size_t size) {
+                                         rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
+                                         if (rows.size() == failAt + 1)
+                                             throw PError(PError::NoMemory, "sink failed");
+                                     },
+                                     own);
+        });
+        EXPECT_EQ(error, PError::NoMemory);
+        ASSERT_EQ(rows.size(), failAt + 1);
+        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), expected.begin()));
+        EXPECT_FALSE(store->writeOpen());
+
+        auto other = Store::open(dir.path(), "plant");
+        {
+            const std::string d = "later-" + std::to_string(failAt);
+            auto w = other->beginWrite();
+            w.put(loid(kRows + 1), 1, d.data(), d.size());
+            w.commit();
+        }
+        const std::vector<Loid> more = numbers(1, kRows + 1, 1);
+        std::vector<Row> again;
+        store->readManyAlongside(more.data(), more.size(), collect(again), own);
+        ASSERT_EQ(again.size(), expected.size() + 1);
+        EXPECT_EQ(again.back().data, "later-" + std::to_string(failAt));
+    }
+}
+
+// A read that fails midway hands over the rows read before the failure,
+// then the failure, as readMany does.
+TEST_P(StoreFileTest, AReadAlongsideThatFailsGivesTheRowsBeforeTheFailureThenTheError)
+{
+    std::vector<uint64_t> stored;
+    for (uint64_t n = 1; n <= 2000; ++n)
+        stored.push_back(n);
+    putRows(stored, [](uint64_t n) { return int32_t(n % 3); });
+    const std::string file = store->path();
+    store.reset();
+    sqlOn(file, "UPDATE obj SET pos=5000 WHERE loid=" + std::to_string(int64_t(loid(1500))));
+    std::vector<Loid> all;
+    for (uint64_t n : stored)
+        all.push_back(loid(n));
+    reopen();
+    std::vector<Row> before;
+    EXPECT_EQ(errorOf([&] { store->readMany(all.data(), all.size(), collect(before)); }), PError::CorruptDatabase);
+    ASSERT_FALSE(before.empty());
+    for (std::size_t threads : {1u, 4u, 4u, 4u}) {
+        SCOPED_TRACE(threads);
+        WorkerThreads pool(threads);
+        reopen();
+        std::vector<Row> rows;
+        std::vector<int32_t> own = {0, 1, 2};
+        EXPECT_EQ(errorOf([&] { store->readManyAlongside(all.data(), all.size(), collect(rows), own); }),
+                  PError::CorruptDatabase);
+        EXPECT_EQ(rows, before);
+    }
+}
+
 TEST(StoreRead, ADamagedPageRaisesCorruptDatabase)
 {
     TempDir dir;

@@ -145,4 +145,87 @@ TEST_F(WorkPoolTest, AForkedChildWorksAlone)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A producer on a worker and a consumer on the caller that wait for each
+// other: both run at once, the consumer on the caller's thread.
+TEST_F(WorkPoolTest, AlongsideRunsTheSideOnAWorkerWhileTheMainRunsOnTheCaller)
+{
+    odb::setWorkerThreads(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> produced{0};
+        std::atomic<bool> sideDone{false};
+        std::thread::id sideThread, mainThread;
+        int consumed = 0;
+        bool inlineChunks = true;
+        const bool ran = odb::runAlongside(
+            [&] {
+                sideThread = std::this_thread::get_id();
+                for (int i = 1; i <= 1000; ++i)
+                    produced.store(i, std::memory_order_release);
+                sideDone.store(true);
+            },
+            [&] {
+                mainThread = std::this_thread::get_id();
+                while (consumed < 1000)  // would never end if the side ran after main
+                    consumed = produced.load(std::memory_order_acquire);
+                // The pool is taken: chunks asked for here run on the caller.
+                odb::forEachChunk(1000, 1, [&](std::size_t, std::size_t) {
+                    inlineChunks = inlineChunks && std::this_thread::get_id() == caller;
+                });
+            });
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(sideDone.load());
+        EXPECT_EQ(mainThread, caller);
+        EXPECT_NE(sideThread, caller);
+        EXPECT_EQ(consumed, 1000);
+        EXPECT_TRUE(inlineChunks);
+    }
+}
+
+// Where no worker can be had, nothing runs and the caller is told so.
+TEST_F(WorkPoolTest, AlongsideRefusesWithoutAFreeWorker)
+{
+    int runs = 0;
+    auto count = [&] { ++runs; };
+    odb::setWorkerThreads(1);
+    EXPECT_FALSE(odb::runAlongside(count, count));
+    odb::setWorkerThreads(4);
+    std::atomic<int> refused{0};
+    odb::forEachChunk(8, 1, [&](std::size_t, std::size_t) {
+        if (!odb::runAlongside([] {}, [] {}))
+            refused.fetch_add(1);
+    });
+    EXPECT_EQ(refused.load(), 8);
+    bool inner = true;
+    ASSERT_TRUE(odb::runAlongside([] {}, [&] { inner = odb::runAlongside(count, count); }));
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(runs, 0);
+}
+
+// What main throws comes out once the side is done; what the side throws
+// comes out when main did not throw; the pool works on afterwards.
+TEST_F(WorkPoolTest, AlongsideRethrowsAfterBothSidesAreDone)
+{
+    odb::setWorkerThreads(4);
+    std::atomic<bool> sideDone{false};
+    EXPECT_THROW(odb::runAlongside(
+                     [&] {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                         sideDone.store(true);
+                     },
+                     [] { throw std::runtime_error("main failed"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(sideDone.load());
+    EXPECT_THROW(odb::runAlongside([] { throw std::logic_error("side failed"); }, [] {}), std::logic_error);
+    try {
+        odb::runAlongside([] { throw std::logic_error("side failed"); }, [] { throw std::runtime_error("main"); });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error&) {
+    }
+    std::atomic<std::size_t> sum{0};
+    odb::forEachChunk(10000, 10, [&](std::size_t begin, std::size_t end) { sum.fetch_add(end - begin); });
+    EXPECT_EQ(sum.load(), 10000u);
+    EXPECT_TRUE(odb::runAlongside([] {}, [] {}));
+}
+
 }  // namespace
