@@ -608,6 +608,50 @@ TEST_F(PropertyOperationsTest, AFilingMarksTheMajorsTreeTextInItsPlace)
     }
 }
 
+// Filing an object below one that hangs below it (over structure or
+// composite links, one level or two) is refused; filing an object that is
+// no major of the target (nothing below it, or only other objects) is done.
+TEST_F(PropertyOperationsTest, AFilingThatWouldCloseACycleIsRefused)
+{
+    constexpr int kNone = 0;
+    const struct {
+        const char* label;
+        int belowKind;  // how the chain below the filed object is linked; kNone: nothing below it
+        int levels;     // of that chain; the target is its last object, or a new one when not in it
+        bool targetInChain;
+        int fileKind;
+        bool refused;
+    } cases[] = {
+        {"its structure sub as target", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::STRUCTURE, true},
+        {"two structure levels down", ow_LinkKind::STRUCTURE, 2, true, ow_LinkKind::STRUCTURE, true},
+        {"its part as target", ow_LinkKind::COMPOSITE, 1, true, ow_LinkKind::STRUCTURE, true},
+        {"its structure sub as target, filed as a part", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::COMPOSITE,
+         true},
+        {"nothing below it", kNone, 0, false, ow_LinkKind::STRUCTURE, false},
+        {"nothing below it, filed as a part", kNone, 0, false, ow_LinkKind::COMPOSITE, false},
+        {"a structure sub elsewhere", ow_LinkKind::STRUCTURE, 1, false, ow_LinkKind::STRUCTURE, false},
+        {"a part elsewhere", ow_LinkKind::COMPOSITE, 1, false, ow_LinkKind::STRUCTURE, false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const zel_String type(("ZEL-SWCYCLE" + std::to_string(++run)).c_str());
+        auto* filed = makeIn<zel_WorldObject>(project(), type, 2);
+        zel_WorldObject* last = filed;
+        for (int level = 0; level < c.levels; ++level) {
+            auto* below = makeIn<zel_WorldObject>(project(), type, 2);
+            ASSERT_NE(last->addSubObject(below, c.belowKind), 0);
+            last = below;
+        }
+        zel_WorldObject* target = c.targetInChain ? last : makeIn<zel_WorldObject>(project(), type, 2);
+        const std::string before = storedNames(filed) + "|" + storedNames(target);
+        EXPECT_EQ(target->addSubObject(filed, c.fileKind) == 0, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(storedNames(filed) + "|" + storedNames(target), before);
+        }
+    }
+}
+
 // A new world object gets the values, pooled values and notices that
 // setPropertyText gives one by one, also when some names have standard
 // values.
