@@ -149,12 +149,12 @@ void zel_ObjectWithGraphic::initCreationData()
         setProperty(value, false);
         deleteProperty(value);
     }
-    const vc_String user = vc_Environment::userName();
     bool updateUserRead = false;
     bool readFailed = false;
     for (const std::string* name : {&kCreationUser, &kUpdateUser}) {
         if (zel_Property* value = storedOrStandardValue(*name, answered, &readFailed)) {
-            value->setValue(user.asWChar());
+            // The user is asked only for a value to set (the name costs a system call).
+            value->setValue(vc_Environment::userName().asWChar());
             setProperty(value, false);
             deleteProperty(value);
         }
@@ -235,8 +235,8 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
         time = now32();
         return;
     }
-    const vc_String user = vc_Environment::userName();
     if (zel_Property* value = getProperty(zel_UcString(userProperty))) {
+        const vc_String user = vc_Environment::userName();
         const bool same = sameTextNoCase(vc_String(value->value().asWChar()), user);
         deleteProperty(value);
         long position = 0;
