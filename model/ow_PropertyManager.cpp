@@ -83,7 +83,7 @@ public:
             };
             mix(type, m_typeLength);
             mix(name, m_nameLength);
-            m_hash = (h ^ (h >> 29)) | 1;  // 0 marks a free slot
+            m_hash = (h ^ (h >> 29)) | (std::uint64_t(1) << 63);  // 0 marks a free slot; the low bits place it
         }
 
     private:
