@@ -15,7 +15,8 @@ bool ObjectEvalUtil::isCountable(zel_PropertyObject* project, zel_PropertyObject
     if (!project || !object)
         return false;
     const std::wstring mode = ow_GlobalContext::instance().counterMode().asWChar();
-    zel_Property* flag = object->getProperty(zel_UcString(L"COUNTABLEFLAG"));
+    static const zel_UcString kFlagName(L"COUNTABLEFLAG");
+    zel_Property* flag = object->getProperty(kFlagName);
     if (!flag)
         return mode != L"MAN";
     const std::wstring text = flag->value().asWChar();

@@ -18,10 +18,12 @@
 #include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 using namespace zel_schema;
 
@@ -64,29 +66,104 @@ public:
         int32_t index = -1;
         bool found = false;
     };
-    std::string& keyFor(const void* manager, const char* type, const char* name)
+    // The key of a look-up: the manager, the type and the name. Held in an
+    // open-addressed table of fixed slots (one or two cache lines read per
+    // look-up); keys too long for a slot are not remembered.
+    class Key {
+    public:
+        Key(const void* manager, const char* type, const char* name)
+            : m_manager(manager), m_type(type), m_name(name), m_typeLength(std::strlen(type)),
+              m_nameLength(std::strlen(name))
+        {
+            std::uint64_t h = 0xcbf29ce484222325ull ^ reinterpret_cast<std::uintptr_t>(manager);
+            const auto mix = [&h](const char* text, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i)
+                    h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001b3ull;
+                h = (h ^ 0xff) * 0x100000001b3ull;
+            };
+            mix(type, m_typeLength);
+            mix(name, m_nameLength);
+            m_hash = (h ^ (h >> 29)) | (std::uint64_t(1) << 63);  // 0 marks a free slot; the low bits place it
+        }
+
+    private:
+        friend class DefinitionHints;
+        const void* m_manager;
+        const char* m_type;
+        const char* m_name;
+        std::size_t m_typeLength;
+        std::size_t m_nameLength;
+        std::uint64_t m_hash = 0;
+    };
+
+    Hint find(const Key& key) const
     {
-        m_key.assign(reinterpret_cast<const char*>(&manager), sizeof manager);
-        m_key.append(type).push_back('\0');
-        m_key.append(name);
-        return m_key;
+        if (m_slots.empty())
+            return Hint{};
+        for (std::size_t i = key.m_hash & kMask;; i = (i + 1) & kMask) {
+            const Slot& slot = m_slots[i];
+            if (slot.hash == 0)
+                return Hint{};
+            if (holds(slot, key))
+                return Hint{slot.index, slot.found};
+        }
     }
-    Hint find(const std::string& key) const
+    void remember(const Key& key, int32_t index, bool found)
     {
-        const auto it = m_at.find(key);
-        return it == m_at.end() ? Hint{} : it->second;
-    }
-    void remember(const std::string& key, int32_t index, bool found)
-    {
-        if (m_at.size() >= kMaxHints)
-            m_at.clear();
-        m_at[key] = Hint{index, found};
+        if (key.m_typeLength + key.m_nameLength > sizeof(Slot::text))
+            return;
+        if (m_slots.empty())
+            m_slots.resize(kSlots);
+        std::size_t i = key.m_hash & kMask;
+        for (; m_slots[i].hash != 0; i = (i + 1) & kMask) {
+            if (holds(m_slots[i], key)) {
+                m_slots[i].index = index;
+                m_slots[i].found = found;
+                return;
+            }
+        }
+        if (m_used >= kMaxHints) {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_used = 0;
+            i = key.m_hash & kMask;
+        }
+        Slot& slot = m_slots[i];
+        slot.hash = key.m_hash;
+        slot.manager = key.m_manager;
+        slot.index = index;
+        slot.found = found;
+        slot.typeLength = static_cast<std::uint8_t>(key.m_typeLength);
+        slot.nameLength = static_cast<std::uint8_t>(key.m_nameLength);
+        std::memcpy(slot.text, key.m_type, key.m_typeLength);
+        std::memcpy(slot.text + key.m_typeLength, key.m_name, key.m_nameLength);
+        ++m_used;
     }
 
 private:
-    static constexpr std::size_t kMaxHints = 4096;
-    std::unordered_map<std::string, Hint> m_at;
-    std::string m_key;
+    struct Slot {
+        std::uint64_t hash = 0;
+        const void* manager = nullptr;
+        int32_t index = -1;
+        bool found = false;
+        std::uint8_t typeLength = 0;
+        std::uint8_t nameLength = 0;
+        char text[44] = {};  // the type, then the name, without terminators
+    };
+    static bool holds(const Slot& slot, const Key& key)
+    {
+        return slot.hash == key.m_hash && slot.manager == key.m_manager && slot.typeLength == key.m_typeLength &&
+               slot.nameLength == key.m_nameLength &&
+               std::memcmp(slot.text, key.m_type, key.m_typeLength) == 0 &&
+               std::memcmp(slot.text + key.m_typeLength, key.m_name, key.m_nameLength) == 0;
+    }
+
+    // At most half the slots taken: the table is emptied when full, as the
+    // remembered hints are only hints.
+    static constexpr std::size_t kSlots = 8192;
+    static constexpr std::size_t kMask = kSlots - 1;
+    static constexpr std::size_t kMaxHints = kSlots / 2;
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
 };
 
 DefinitionHints& definitionHints()
@@ -147,7 +224,8 @@ bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char*
     const char* type = objectType ? objectType : "";
     const char* wanted = name ? name : "";
     DefinitionHints& hints = definitionHints();
-    if (const DefinitionHints::Hint hint = hints.find(hints.keyFor(this, type, wanted)); hint.index >= 0) {
+    const DefinitionHints::Key key(this, type, wanted);
+    if (const DefinitionHints::Hint hint = hints.find(key); hint.index >= 0) {
         // The key compared with the entry at i; nothing when the entry cannot be read.
         const auto probe = [&](int32_t i) -> std::optional<int> {
             ow_PropertyDefinition* definition = nullptr;
@@ -202,7 +280,7 @@ bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char*
             const int c = compareKey(type, wanted, definition);
             if (c == 0) {
                 index = mid;
-                hints.remember(hints.keyFor(this, type, wanted), mid, true);
+                hints.remember(key, mid, true);
                 return true;
             }
             if (c > 0) {
@@ -214,7 +292,7 @@ bool ow_PropertyManager::findDefinitionIndex(const char* objectType, const char*
         }
         if (!restart) {
             index = mid;
-            hints.remember(hints.keyFor(this, type, wanted), mid, false);
+            hints.remember(key, mid, false);
             return false;
         }
     }

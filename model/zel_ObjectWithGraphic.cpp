@@ -46,6 +46,22 @@ namespace {
 
 constexpr const char* kObjectWithGraphicUnit = "OBJWGRA";
 
+// The object under construction, while its creation stamps are written,
+// that has neither a stored nor a standard value of the update user.
+class UpdateUserUnset {
+public:
+    explicit UpdateUserUnset(const zel_ObjectWithGraphic* object) : m_previous(t_object) { t_object = object; }
+    ~UpdateUserUnset() { t_object = m_previous; }
+    UpdateUserUnset(const UpdateUserUnset&) = delete;
+    UpdateUserUnset& operator=(const UpdateUserUnset&) = delete;
+    static bool holds(const zel_ObjectWithGraphic* object) { return object != nullptr && t_object == object; }
+
+private:
+    const zel_ObjectWithGraphic* m_previous;
+    static thread_local const zel_ObjectWithGraphic* t_object;
+};
+thread_local const zel_ObjectWithGraphic* UpdateUserUnset::t_object = nullptr;
+
 constexpr uint32_t kStampWritten = 0x40;
 
 // The low 32 bits of the clock.
@@ -133,14 +149,25 @@ void zel_ObjectWithGraphic::initCreationData()
         setProperty(value, false);
         deleteProperty(value);
     }
-    const vc_String user = vc_Environment::userName();
+    bool updateUserRead = false;
+    bool readFailed = false;
     for (const std::string* name : {&kCreationUser, &kUpdateUser}) {
-        if (zel_Property* value = storedOrStandardValue(*name, answered)) {
-            value->setValue(user.asWChar());
+        if (zel_Property* value = storedOrStandardValue(*name, answered, &readFailed)) {
+            // The user is asked only for a value to set (the name costs a system call).
+            value->setValue(vc_Environment::userName().asWChar());
             setProperty(value, false);
             deleteProperty(value);
         }
+        if (name == &kUpdateUser)
+            updateUserRead = answered;
     }
+    // The first change below stamps the update user (prepareChange,
+    // stampUpdate). With no stored value at all and no standard value of
+    // that name (both read without failure), this class's getProperty
+    // answers nothing for the name and changes nothing, and the stamp keeps
+    // the values as they are: the stamp does not ask again.
+    const bool updateUserUnset = !updateUserRead && !readFailed && pProperties.size() == 0;
+    const UpdateUserUnset unset(updateUserUnset ? this : nullptr);
     setCreationDateTime(now32());
     setUpdateDateTime(now32());
 }
@@ -204,8 +231,12 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
 {
     if (ow_KernelState::instance().isTransferRun())
         return;
-    const vc_String user = vc_Environment::userName();
+    if (UpdateUserUnset::holds(this) && std::strcmp(userProperty, "P_updateuser") == 0) {
+        time = now32();
+        return;
+    }
     if (zel_Property* value = getProperty(zel_UcString(userProperty))) {
+        const vc_String user = vc_Environment::userName();
         const bool same = sameTextNoCase(vc_String(value->value().asWChar()), user);
         deleteProperty(value);
         long position = 0;

@@ -555,9 +555,10 @@ void zel_Project::addWorldObject(zel_PropertyObject* object)
         if (previous->is_instance_of(PClassObject<zel_Project>::Pointer()))
             static_cast<zel_Project*>(previous)->removeWorldObject(world);
     const o_2b type = world->typeNumber();
-    const vc_String user = vc_Environment::userName();
     ow_TypeMaster* taker = typeMasterOf(type);
     if (!taker) {
+        // Named after the user who makes it (asked only here: the name costs a system call).
+        const vc_String user = vc_Environment::userName();
         ow_model::DefaultDatabaseSwitch here(this);
         taker = new (PClassObject<ow_TypeMaster>::Pointer()) ow_TypeMaster(world->type());
         taker->setName(zel_UcString(user.wstr().c_str()));

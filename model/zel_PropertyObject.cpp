@@ -758,7 +758,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     return calculatedBuiltIn(this, wide);
 }
 
-zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narrow, bool& answered)
+zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narrow, bool& answered, bool* readFailed)
 {
     answered = true;
     // One source of a value: a value hidden for this object hides the
@@ -777,8 +777,12 @@ zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narro
                 value = new zel_Property(this, stored);
             }
         } catch (const PError& e) {
+            if (readFailed)
+                *readFailed = true;
             reportAccess(e, this, code);
         } catch (...) {
+            if (readFailed)
+                *readFailed = true;
             reportAccess(this, code);
         }
         if (value)
@@ -1071,8 +1075,12 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
         return 0;
     }
     // The pooled value's text is the given one unit for unit, and the
-    // definition's name the given one byte for byte.
-    zel_ChangeNotices::current()->propertyChanged(this, name, L"", text.asWChar(), 0);
+    // definition's name the given one byte for byte. The notice keeps a
+    // copy of the text: it is converted here, not through the string's
+    // shared wide form.
+    const std::wstring wide = win::utf16ToWide(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length())));
+    zel_ChangeNotices::current()->propertyChanged(this, name, L"", wide.c_str(), 0);
     noteChangeDone();
     return 1;
 }

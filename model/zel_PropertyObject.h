@@ -172,7 +172,8 @@ public:
     // nothing. answered is false when neither is there (getProperty goes on
     // to the built-ins); a caller that knows no built-in answers the name may
     // take that as the whole answer.
-    zel_Property* storedOrStandardValue(const std::string& narrow, bool& answered);
+    // readFailed (when given) is set when a read failed (and was reported).
+    zel_Property* storedOrStandardValue(const std::string& narrow, bool& answered, bool* readFailed = nullptr);
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.

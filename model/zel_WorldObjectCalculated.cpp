@@ -270,16 +270,19 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     state.countNesting(true);
     if (hasTreeText || !vc_Environment::isCalcAlways()) {
         state.countRefresh(true);
+        // An object changed in this transaction is not read again (its own changes stay), and its
+        // prepareChange, nested here, changes none of its values.
+        const bool keptAsItIs = hasTreeText && is_dirty();
         if (!prepareChange()) {
             state.countRefresh(false);
             state.countNesting(false);
             return;
         }
         state.countRefresh(false);
-        // Taking the lock may have read the object again: the place found above is taken when it still holds
-        // the tree text, else it is searched for once more.
-        const bool stillThere = hasTreeText && std::size_t(position) < pProperties.size() &&
-                                storedNameIs(pProperties[std::size_t(position)], "P_viewstring");
+        // Else taking the lock may have read the object again: the place found above is taken when it still
+        // holds the tree text, else it is searched for once more.
+        const bool stillThere = keptAsItIs || (hasTreeText && std::size_t(position) < pProperties.size() &&
+                                               storedNameIs(pProperties[std::size_t(position)], "P_viewstring"));
         if (stillThere || findPropertyIndex("P_viewstring", position)) {
             static const zel_UcString emptyTreeText(kEmptyTreeText);
             const ow_Property* current = pProperties[std::size_t(position)].get();

@@ -27,6 +27,7 @@
 #include "zel_Property.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -152,7 +153,13 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
                 addSubObject(member, linkKind);
         return 1;
     }
-    if (linkKind != ow_LinkKind::CONNECTED) {
+    // Only an object that something hangs below (structure or composite
+    // subs, graphics) or one of another class (a project) can be among this
+    // object's majors: for a plain world object with nothing below it, as
+    // every new one is, the walk up the majors cannot find it.
+    const bool mayBeAbove = typeid(*sub) != typeid(zel_WorldObject) || sub->pWorldObjects.size() != 0 ||
+                            sub->pCompositeSubObjects.size() != 0 || sub->pObjGraphics.size() != 0;
+    if (linkKind != ow_LinkKind::CONNECTED && mayBeAbove) {
         vc_SSPCollection<zel_PropertyObject> majors;
         collectMajorObjectSet(majors, ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
                               zel_TypeNumberList(), zel_TypeNumberList(), 0);

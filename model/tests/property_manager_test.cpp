@@ -71,7 +71,9 @@ TEST_F(PropertyManagerTest, LookUpsFollowTheListAsItChanges)
     ow_PropertyManager* elsewhere = managerOf(definitions());
     const std::vector<std::pair<std::string, std::string>> probes = {
         {"ZEL-PIPE", "DN"}, {"ZEL-PIPE", "PN"}, {"ZEL-PIPE", "LENGTH"}, {"ZEL-CABI", "A"},
-        {"ZEL-WIRE", "Z"},  {"ZEL-PIPE", "dn"}, {"", ""}};
+        {"ZEL-WIRE", "Z"},  {"ZEL-PIPE", "dn"}, {"", ""},
+        // A key too long to be remembered.
+        {"ZEL-PIPE", "PN_" + std::string(60, 'L')}};
     // What a search of the list as it is now must answer: found or not, and
     // the key's place or the place it would take.
     const auto check = [&](ow_PropertyManager* m, const char* step) {
@@ -95,6 +97,12 @@ TEST_F(PropertyManagerTest, LookUpsFollowTheListAsItChanges)
     check(manager, "two");
     check(manager, "two, asked again");
     check(elsewhere, "the other manager");
+    // More keys than the look-ups remember: the older ones are forgotten.
+    for (int i = 0; i < 10000; ++i) {
+        int32_t index = -1;
+        manager->findDefinitionIndex("ZEL-MANY", ("K" + std::to_string(i)).c_str(), index);
+    }
+    check(manager, "after many other keys");
     newDefinition(project(), "A", "ZEL-ABCD");  // before every key
     check(manager, "one in front");
     newDefinition(project(), "LENGTH", "ZEL-PIPE");  // between DN and PN

@@ -7,6 +7,7 @@
 #include "notice_recorder.h"
 #include "property_store_fixture.h"
 
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_TypeManager.h"
 #include "zel_Property.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -489,7 +491,7 @@ TEST_F(PropertyOperationsTest, TheCreationDataNamesAreAnsweredByValuesAlone)
             dropStored(object, name);
             zel_Property* asked = object->getProperty(zel_UcString(name));
             bool answered = false;
-            zel_Property* alone = (object->*Ways::storedOrStandard)(name, answered);
+            zel_Property* alone = (object->*Ways::storedOrStandard)(name, answered, nullptr);
             EXPECT_EQ(answered, standard != nullptr);
             ASSERT_EQ(asked == nullptr, alone == nullptr);
             if (asked) {
@@ -498,6 +500,154 @@ TEST_F(PropertyOperationsTest, TheCreationDataNamesAreAnsweredByValuesAlone)
             }
             object->deleteProperty(asked);
             object->deleteProperty(alone);
+        }
+    }
+}
+
+// A new object's creation data stamps the user as creator and updater
+// whatever standard values the type gives those names: none (the update
+// stamp then takes the short way), another user's, an empty one or the
+// user's; at most one stored value each, and the update time set.
+TEST_F(PropertyOperationsTest, ANewObjectIsStampedWithTheUserWhateverTheStandardValues)
+{
+    const vc_String user = vc_Environment::userName();
+    const struct {
+        const char* label;
+        const wchar_t* creatorStandard;  // null: no standard value
+        const wchar_t* updaterStandard;
+    } cases[] = {
+        {"no standard values", nullptr, nullptr},
+        {"another user as standard updater", nullptr, L"someone else"},
+        {"an empty standard updater", nullptr, L""},
+        {"the user as standard updater", nullptr, user.asWChar()},
+        {"a standard creator only", L"someone else", nullptr},
+        {"both standard", L"a", L"b"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-SWSTAMP" + std::to_string(++run);
+        if (c.creatorStandard)
+            withStandard(project(), "P_creationuser", type.c_str(), c.creatorStandard);
+        if (c.updaterStandard)
+            withStandard(project(), "P_updateuser", type.c_str(), c.updaterStandard);
+        TextNotices notices;
+        auto* object = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        EXPECT_EQ(valueOf(object, L"P_creationuser"), std::wstring(user.wstr()));
+        EXPECT_EQ(valueOf(object, L"P_updateuser"), std::wstring(user.wstr()));
+        EXPECT_NE(valueOf(object, L"P_updatedatetime"), L"<none>");
+        const std::string names = storedNames(object);
+        for (const char* name : {"P_creationuser", "P_updateuser"}) {
+            std::size_t count = 0;
+            for (std::size_t at = names.find(name); at != std::string::npos; at = names.find(name, at + 1))
+                ++count;
+            // None when the standard value is the user's already.
+            EXPECT_LE(count, 1u) << name << " in " << names;
+        }
+        // Every notice of the update user tells the user's name as the new value.
+        const std::string toUser = "-> '" + std::string(user.asChar()) + "' ";
+        for (const std::string& notice : notices.take(object)) {
+            if (notice.rfind("P_updateuser ", 0) == 0) {
+                EXPECT_NE(notice.find(toUser), std::string::npos) << notice;
+            }
+        }
+    }
+}
+
+// A filing recalculates the sub and its majors: the major's tree text is
+// marked unbuilt in its own place, beside values that sort before and after
+// it, whether the major was changed in this transaction already (its place
+// is taken as found) or is stored and unchanged (its lock may read it again).
+TEST_F(PropertyOperationsTest, AFilingMarksTheMajorsTreeTextInItsPlace)
+{
+    const struct {
+        const char* label;
+        bool committed;
+        const wchar_t* treeText;
+    } cases[] = {
+        {"changed in this transaction, a built text", false, L"P-1 pump"},
+        {"changed in this transaction, marked", false, L"$empty$"},
+        {"stored and unchanged, a built text", true, L"P-1 pump"},
+        {"stored and unchanged, marked", true, L"$empty$"},
+        {"changed in this transaction, none stored", false, nullptr},
+        {"stored and unchanged, none stored", true, nullptr},
+    };
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-SWFILE" + std::to_string(++run);
+        auto* major = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        auto* sub = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        ASSERT_EQ(major->setPropertyText(vc_String(L"AAA_NOTE"), vc_String(L"first"), false), 1);
+        ASSERT_EQ(major->setPropertyText(vc_String(L"ZZZ_NOTE"), vc_String(L"last"), false), 1);
+        if (c.treeText) {
+            major->setPropertyText(vc_String(L"P_viewstring"), vc_String(c.treeText), false);
+            ASSERT_EQ(valueOf(major, L"P_viewstring"), std::wstring(c.treeText));
+        } else {
+            dropStored(major, "P_viewstring");
+            ASSERT_EQ(valueOf(major, L"P_viewstring"), L"<none>");
+        }
+        const std::string names = storedNames(major);
+        if (c.committed)
+            db->commit();
+        ASSERT_EQ(major->is_dirty(), !c.committed);
+        TextNotices notices;
+        context.setCurrentProject(makeIn<zel_PropertyObject>(project()), false);
+        major->addSubObject(sub, ow_LinkKind::STRUCTURE);
+        context.setCurrentProject(nullptr, false);
+        // Without a stored tree text there is nothing to mark.
+        EXPECT_EQ(valueOf(major, L"P_viewstring"), c.treeText ? L"$empty$" : L"<none>");
+        EXPECT_EQ(valueOf(sub, L"P_viewstring"), L"$empty$");
+        EXPECT_EQ(valueOf(major, L"AAA_NOTE"), L"first");
+        EXPECT_EQ(valueOf(major, L"ZZZ_NOTE"), L"last");
+        EXPECT_EQ(storedNames(major), names);
+        const std::vector<std::string> told = notices.take(major);
+        EXPECT_EQ(std::find(told.begin(), told.end(), "P_viewstring '' -> '$empty$' 0") != told.end(),
+                  c.treeText != nullptr);
+    }
+}
+
+// Filing an object below one that hangs below it (over structure or
+// composite links, one level or two) is refused; filing an object that is
+// no major of the target (nothing below it, or only other objects) is done.
+TEST_F(PropertyOperationsTest, AFilingThatWouldCloseACycleIsRefused)
+{
+    constexpr int kNone = 0;
+    const struct {
+        const char* label;
+        int belowKind;  // how the chain below the filed object is linked; kNone: nothing below it
+        int levels;     // of that chain; the target is its last object, or a new one when not in it
+        bool targetInChain;
+        int fileKind;
+        bool refused;
+    } cases[] = {
+        {"its structure sub as target", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::STRUCTURE, true},
+        {"two structure levels down", ow_LinkKind::STRUCTURE, 2, true, ow_LinkKind::STRUCTURE, true},
+        {"its part as target", ow_LinkKind::COMPOSITE, 1, true, ow_LinkKind::STRUCTURE, true},
+        {"its structure sub as target, filed as a part", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::COMPOSITE,
+         true},
+        {"nothing below it", kNone, 0, false, ow_LinkKind::STRUCTURE, false},
+        {"nothing below it, filed as a part", kNone, 0, false, ow_LinkKind::COMPOSITE, false},
+        {"a structure sub elsewhere", ow_LinkKind::STRUCTURE, 1, false, ow_LinkKind::STRUCTURE, false},
+        {"a part elsewhere", ow_LinkKind::COMPOSITE, 1, false, ow_LinkKind::STRUCTURE, false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const zel_String type(("ZEL-SWCYCLE" + std::to_string(++run)).c_str());
+        auto* filed = makeIn<zel_WorldObject>(project(), type, 2);
+        zel_WorldObject* last = filed;
+        for (int level = 0; level < c.levels; ++level) {
+            auto* below = makeIn<zel_WorldObject>(project(), type, 2);
+            ASSERT_NE(last->addSubObject(below, c.belowKind), 0);
+            last = below;
+        }
+        zel_WorldObject* target = c.targetInChain ? last : makeIn<zel_WorldObject>(project(), type, 2);
+        const std::string before = storedNames(filed) + "|" + storedNames(target);
+        EXPECT_EQ(target->addSubObject(filed, c.fileKind) == 0, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(storedNames(filed) + "|" + storedNames(target), before);
         }
     }
 }
