@@ -45,8 +45,8 @@ std::size_t spaceOf(uint32_t n) noexcept
 
 VectorPool::~VectorPool()
 {
-    for (const Slot& s : m_slots)
-        std::free(s.block);
+    for (SharedVBlock* s : m_slots)
+        std::free(s);
 }
 
 uint32_t VectorPool::hash(const unsigned char* p, uint32_t n) noexcept
@@ -55,79 +55,67 @@ uint32_t VectorPool::hash(const unsigned char* p, uint32_t n) noexcept
     return uint32_t(h ^ (h >> 32));
 }
 
-uint64_t VectorPool::headOf(const unsigned char* p, uint32_t n) noexcept
-{
-    uint64_t head = 0;
-    std::memcpy(&head, p, n < kHeadBytes ? n : kHeadBytes);
-    return head;
-}
-
 VBlock* VectorPool::share(const unsigned char* p, uint32_t n, uint32_t hash, bool& found)
 {
-    const uint64_t head = headOf(p, n);
     if (!m_slots.empty()) {
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& s = m_slots[i];
-            if (!s.block)
+            SharedVBlock* s = m_slots[i];
+            if (!s)
                 break;
-            if (s.hash == hash && s.size == n && s.head == head &&
-                (n <= kHeadBytes ||
-                 std::memcmp(s.block->block.bytes() + kHeadBytes, p + kHeadBytes, n - kHeadBytes) == 0)) {
-                ++s.taken;
+            if (s->hash == hash && s->block.size == n && std::memcmp(s->block.bytes(), p, n) == 0) {
+                s->holds.fetch_add(1, std::memory_order_relaxed);
                 found = true;
-                return &s.block->block;
+                return &s->block;
             }
         }
     }
     found = false;
     if ((m_count + 1) * 2 > m_slots.size())
         rebuild();
-    auto* b = static_cast<SharedVBlock*>(std::malloc(spaceOf(n)));
-    if (!b)
+    auto* s = static_cast<SharedVBlock*>(std::malloc(spaceOf(n)));
+    if (!s)
         throw PError(PError::NoMemory, "no memory for a vector of " + std::to_string(n) + " bytes");
-    new (&b->drops) std::atomic<uint32_t>(0);
-    b->hash = hash;
-    b->block.size = n;
-    b->block.cap = (n & ~(kVBlockInline | kVBlockShared)) | kVBlockInline | kVBlockShared;
-    std::memcpy(b->block.bytes(), p, n);
-    b->block.bytes()[n] = 0;
+    new (&s->holds) std::atomic<uint32_t>(1);
+    s->hash = hash;
+    s->block.size = n;
+    s->block.cap = (n & ~(kVBlockInline | kVBlockShared)) | kVBlockInline | kVBlockShared;
+    std::memcpy(s->block.bytes(), p, n);
+    s->block.bytes()[n] = 0;
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
-    while (m_slots[i].block)
+    while (m_slots[i])
         i = (i + 1) & mask;
-    m_slots[i] = Slot{b, head, hash, n, 1};
+    m_slots[i] = s;
     ++m_count;
     m_bytes += spaceOf(n);
-    return &b->block;
+    return &s->block;
 }
 
 void VectorPool::rebuild()
 {
-    // Holds are let go of outside the engine's lock, and handed out only
-    // under it (here): a block nobody holds now is held by nobody later, and
-    // the blocks held in the second pass are at most those counted in the
-    // first.
-    auto held = [](const Slot& s) { return s.taken != s.block->drops.load(std::memory_order_acquire); };
-    std::size_t kept = 0;
-    for (const Slot& s : m_slots)
-        if (s.block && held(s))
-            ++kept;
+    // Holds only drop outside the engine's lock, and share() runs under it:
+    // a block nobody holds now is held by nobody later, and the blocks held
+    // in the second pass are at most those counted in the first.
+    std::size_t held = 0;
+    for (SharedVBlock* s : m_slots)
+        if (s && s->holds.load(std::memory_order_acquire) != 0)
+            ++held;
     std::size_t size = 16;
-    while (size < (kept + 1) * 4)
+    while (size < (held + 1) * 4)
         size *= 2;
-    std::vector<Slot> slots(size);
-    kept = 0;
-    for (const Slot& s : m_slots) {
-        if (!s.block)
+    std::vector<SharedVBlock*> slots(size, nullptr);
+    std::size_t kept = 0;
+    for (SharedVBlock* s : m_slots) {
+        if (!s)
             continue;
-        if (!held(s)) {
-            m_bytes -= spaceOf(s.block->block.size);
-            std::free(s.block);
+        if (s->holds.load(std::memory_order_acquire) == 0) {
+            m_bytes -= spaceOf(s->block.size);
+            std::free(s);
             continue;
         }
-        std::size_t i = s.hash & (size - 1);
-        while (slots[i].block)
+        std::size_t i = s->hash & (size - 1);
+        while (slots[i])
             i = (i + 1) & (size - 1);
         slots[i] = s;
         ++kept;
