@@ -86,11 +86,11 @@ TEST(VectorPoolTest, EqualBytesShareOneBlockAndBlocksNobodyHoldsGoWhenThePoolGro
     // The pool frees what is left (the address sanitizer checks).
 }
 
-// The pool compares a vector's first eight bytes and its size in its table
-// before it reads the block, and a short vector there alone: vectors that
-// agree there but differ in length or in a later byte must each get a block
-// of their own, and each must be found again; also when their fingerprints
-// are equal (one fingerprint for all of them stands for a collision).
+// Vectors that agree in their first bytes but differ in length (zeros
+// after a short text), in a later byte or only in the first ones must each
+// get a block of their own, and each must be found again; also when their
+// fingerprints are equal (one fingerprint for all of them stands for a
+// collision: then only the bytes and the size tell them apart).
 TEST(VectorPoolTest, VectorsAlikeInTheirFirstBytesOrPaddedWithZerosAreToldApart)
 {
     using namespace std::string_literals;
@@ -139,8 +139,8 @@ TEST(VectorPoolTest, VectorsAlikeInTheirFirstBytesOrPaddedWithZerosAreToldApart)
 }
 
 // Holds are let go of on any thread (objects dropped outside the engine's
-// lock) while the pool counts the holds it handed out on its own: a block
-// stays exactly while one hold is left, however the holds went.
+// lock): a block stays exactly while one hold is left, however the holds
+// went.
 TEST(VectorPoolTest, HoldsLetGoOfOnOtherThreadsFreeABlockOnlyWhenTheLastOneGoes)
 {
     odb::VectorPool pool;
