@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vectorsharingtest {
@@ -83,6 +84,106 @@ TEST(VectorPoolTest, EqualBytesShareOneBlockAndBlocksNobodyHoldsGoWhenThePoolGro
     odb::vblockFree(first);
     odb::vblockFree(first);
     // The pool frees what is left (the address sanitizer checks).
+}
+
+// Vectors that agree in their first bytes but differ in length (zeros
+// after a short text), in a later byte or only in the first ones must each
+// get a block of their own, and each must be found again; also when their
+// fingerprints are equal (one fingerprint for all of them stands for a
+// collision: then only the bytes and the size tell them apart).
+TEST(VectorPoolTest, VectorsAlikeInTheirFirstBytesOrPaddedWithZerosAreToldApart)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::vector<std::string> vectors;  // pairwise different
+    };
+    const Case cases[] = {
+        {"short texts and the same with zeros after them", {"AB"s, "AB\0"s, "AB\0\0"s, "AB\0\0\0\0\0\0"s}},
+        {"eight bytes and nine with the same start", {"ZEL-PLNT"s, "ZEL-PLNT\0"s, "ZEL-PLNTS"s}},
+        {"long vectors that differ after their eighth byte",
+         {std::string(40, 'x'), std::string(40, 'x') + "y", std::string(8, 'x') + std::string(32, 'y')}},
+        {"long vectors that differ in their first bytes only", {"a" + std::string(39, 'x'), "b" + std::string(39, 'x')}},
+        {"a single zero byte and one zero byte more", {"\0"s, "\0\0"s}},
+    };
+    for (const bool collide : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + std::string(collide ? ", one fingerprint" : ""));
+        auto take = [&](odb::VectorPool& pool, const std::string& v, bool& found) {
+            const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+            const uint32_t n = uint32_t(v.size());
+            return pool.share(p, n, collide ? 0x5EEDu : odb::VectorPool::hash(p, n), found);
+        };
+        odb::VectorPool pool;
+        std::vector<odb::VBlock*> first;
+        bool found = true;
+        for (const std::string& v : c.vectors) {
+            first.push_back(take(pool, v, found));
+            EXPECT_FALSE(found) << "a vector of " << v.size() << " bytes was taken for another";
+        }
+        for (std::size_t i = 0; i < c.vectors.size(); ++i) {
+            const std::string& v = c.vectors[i];
+            odb::VBlock* again = take(pool, v, found);
+            EXPECT_TRUE(found);
+            EXPECT_EQ(again, first[i]);
+            ASSERT_EQ(again->size, v.size());
+            EXPECT_EQ(std::memcmp(again->bytes(), v.data(), v.size()), 0);
+            EXPECT_EQ(again->bytes()[v.size()], 0);
+        }
+        EXPECT_EQ(pool.blocks(), c.vectors.size());
+        for (odb::VBlock* b : first) {
+            odb::vblockFree(b);
+            odb::vblockFree(b);
+        }
+    }
+}
+
+// Holds are let go of on any thread (objects dropped outside the engine's
+// lock): a block stays exactly while one hold is left, however the holds
+// went.
+TEST(VectorPoolTest, HoldsLetGoOfOnOtherThreadsFreeABlockOnlyWhenTheLastOneGoes)
+{
+    odb::VectorPool pool;
+    const std::string kept = "a list held by many objects";
+    const std::string gone = "a list nobody holds at the end";
+    constexpr int kThreads = 4;
+    constexpr int kHoldsEach = 500;
+    bool found = false;
+    std::vector<odb::VBlock*> keptHolds;
+    std::vector<odb::VBlock*> goneHolds;
+    for (int i = 0; i < kThreads * kHoldsEach; ++i) {
+        keptHolds.push_back(share(pool, kept, kept.size(), found));
+        goneHolds.push_back(share(pool, gone, gone.size(), found));
+    }
+    odb::VBlock* keptBlock = keptHolds.front();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t * kHoldsEach; i < (t + 1) * kHoldsEach; ++i) {
+                odb::vblockFree(goneHolds[std::size_t(i)]);
+                if (i != 0)  // one hold on the kept block stays
+                    odb::vblockFree(keptHolds[std::size_t(i)]);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    // Grow the pool until it is rebuilt (a new block does not add one to
+    // the count): the block nobody holds goes, and the fillers before.
+    for (int i = 0;; ++i) {
+        ASSERT_LT(i, 1000);
+        const std::size_t before = pool.blocks();
+        const std::string text = "filler " + std::to_string(i);
+        odb::vblockFree(share(pool, text, text.size(), found));
+        if (pool.blocks() != before + 1)
+            break;
+    }
+    EXPECT_EQ(pool.blocks(), 2u);  // the kept block and the last filler
+    EXPECT_EQ(share(pool, kept, kept.size(), found), keptBlock);
+    EXPECT_TRUE(found);
+    share(pool, gone, gone.size(), found);
+    EXPECT_FALSE(found);
+    odb::vblockFree(keptBlock);
+    odb::vblockFree(keptBlock);
 }
 
 // The pool and the codec's sketch index tables by the fingerprint's low
