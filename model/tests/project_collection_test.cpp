@@ -346,8 +346,9 @@ TEST_F(ProjectCollectionTest, AWideTopLevelIsWalkedAsDepthFirst)
             ASSERT_EQ(top->addSubObject(part, kCompositeKind), 1);
             parts.push_back(PLink(part).loid());
         }
-        if (i % 250 == 7)
+        if (i % 250 == 7) {
             ASSERT_EQ(top->addSubObject(shared, kStructureKind), 1);
+        }
         if (i == 400) {
             auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
             ASSERT_EQ(top->addSubObject(group, kStructureKind), 1);
