@@ -1,6 +1,8 @@
 #include "engine/query.h"
 #include "engine/flat_map.h"
 #include "engine/vblock.h"
+#include "engine/work_pool.h"
+#include "PClass.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -446,15 +448,18 @@ int AttributePath::indexIn(std::size_t i, const ClassInfo* info) const
     for (const auto& [c, index] : s.seen)
         if (c == info)
             return index;
-    int index = -1;
-    if (info)
-        for (std::size_t k = 0; k < info->attrs.size(); ++k)
-            if (info->attrs[k].qname == s.qname) {
-                index = int(k);
-                break;
-            }
+    const int index = findIndex(i, info);
     s.seen.emplace_back(info, index);
     return index;
+}
+
+int AttributePath::findIndex(std::size_t i, const ClassInfo* info) const
+{
+    if (info)
+        for (std::size_t k = 0; k < info->attrs.size(); ++k)
+            if (info->attrs[k].qname == m_steps[i].qname)
+                return int(k);
+    return -1;
 }
 
 void AttributePath::collectLinks(TargetReader& reader, const ObjectAccess& a, std::vector<Loid>& out) const
@@ -795,6 +800,43 @@ bool QueryPlan::evalTree(int index, const TermAnswer& term) const
     return false;
 }
 
+// A piece of a list judged by matchesAll. Chunks are cut the same way whatever the number of threads, and each
+// keeps its own memory of text blocks met, so the answers and the reads asked for do not depend on which
+// thread takes which chunk.
+struct QueryPlan::ListChunk {
+    enum class State : uint8_t { Going, Reading, Done, Failed };
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    State state = State::Going;
+    // The operand of the chain, or the set test of the tree, judged next.
+    std::size_t next = 0;
+    // A chain's objects not yet decided (list positions).
+    std::vector<uint32_t> open;
+    // A tree's answers of each set test for the chunk's objects.
+    std::vector<std::vector<char>> some;
+    // The objects a path reaches that are not in memory, for the caller to read.
+    std::vector<Loid> missing;
+};
+
+namespace {
+
+// Objects of a list judged by one chunk: enough that a chunk's fixed costs are small beside its misses, few
+// enough that a type master's list (a few thousand) is shared by the threads.
+constexpr uint32_t kListChunk = 256;
+
+// The layout of a class as far as a chunk may know it: one already built (every class of an object in memory
+// has its layout built when the object is read or made); null for any other, which the caller's way judges.
+// Only reads: a chunk must not build a layout or take the registry's lock.
+const ClassInfo* builtInfo(PClass* cls) noexcept
+{
+    if (!cls)
+        return nullptr;
+    const ClassInfo* info = cls->_v_info().load(std::memory_order_acquire);
+    return info && info->usable ? info : nullptr;
+}
+
+}  // namespace
+
 bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
                            bool readTargets) const
 {
@@ -804,7 +846,48 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
     }
     if (!m_listable)
         return false;
+    // The list in chunks judged on the work pool, each as far as memory allows; the objects chunks miss are read
+    // here, between the parallel passes (a read changes the session), in one group read for all chunks, and the
+    // chunks go on from where they stopped.
+    std::vector<ListChunk> chunks((n + kListChunk - 1) / kListChunk);
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        chunks[c].begin = uint32_t(c * kListChunk);
+        chunks[c].end = uint32_t(std::min(n, (c + 1) * std::size_t(kListChunk)));
+    }
+    for (;;) {
+        forEachChunk(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; ++c)
+                if (chunks[c].state == ListChunk::State::Going)
+                    judgeChunk(s, objects, passes, chunks[c], readTargets);
+        });
+        std::vector<Loid> missing;
+        for (ListChunk& chunk : chunks) {
+            if (chunk.state == ListChunk::State::Failed)
+                return false;
+            if (chunk.state == ListChunk::State::Reading)
+                missing.insert(missing.end(), chunk.missing.begin(), chunk.missing.end());
+        }
+        if (missing.empty())
+            return true;
+        // Those still missing after the read are gone from the store: the caller's way passes them over.
+        s.groupRead(missing.data(), missing.size(), s.defaultLock());
+        for (Loid l : missing)
+            if (!s.find(l))
+                return false;
+        for (ListChunk& chunk : chunks)
+            if (chunk.state == ListChunk::State::Reading) {
+                chunk.state = ListChunk::State::Going;
+                chunk.missing.clear();
+            }
+    }
+}
+
+void QueryPlan::judgeChunk(Session& s, const ObjectAccess* objects, char* passes, ListChunk& chunk,
+                           bool readTargets) const
+{
     const Node& root = m_nodes[std::size_t(m_root)];
+    const std::size_t count = chunk.end - chunk.begin;
+    std::vector<char> some;
     if ((root.kind == PredNode::Kind::And || root.kind == PredNode::Kind::Or) &&
         std::all_of(root.operands.begin(), root.operands.end(),
                     [&](int operand) { return m_nodes[std::size_t(operand)].set >= 0; })) {
@@ -812,85 +895,65 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
         // one"): each test judges only the objects the tests before it left open, as matches stops at the
         // first test that decides.
         const bool decides = root.kind == PredNode::Kind::Or;
-        std::fill(passes, passes + n, char(decides ? 0 : 1));
-        std::vector<ObjectAccess> open(objects, objects + n);
-        std::vector<std::size_t> openAt(n);
-        for (std::size_t i = 0; i < n; ++i)
-            openAt[i] = i;
-        std::vector<char> some;
-        for (int operand : root.operands) {
-            if (open.empty())
-                break;
-            const Node& test = m_nodes[std::size_t(operand)];
-            if (!someInSet(s, test, open.data(), open.size(), some, readTargets))
-                return false;
+        if (chunk.next == 0 && chunk.open.empty()) {
+            std::fill(passes + chunk.begin, passes + chunk.end, char(decides ? 0 : 1));
+            chunk.open.resize(count);
+            for (std::size_t k = 0; k < count; ++k)
+                chunk.open[k] = chunk.begin + uint32_t(k);
+        }
+        for (; chunk.next < root.operands.size() && !chunk.open.empty(); ++chunk.next) {
+            const Node& test = m_nodes[std::size_t(root.operands[chunk.next])];
+            someInSet(s, test, objects, chunk.open.data(), chunk.open.size(), some, chunk, readTargets);
+            if (chunk.state != ListChunk::State::Going)
+                return;
             std::size_t kept = 0;
-            for (std::size_t k = 0; k < open.size(); ++k) {
+            for (std::size_t k = 0; k < chunk.open.size(); ++k) {
                 if (((some[k] != 0) != test.none) == decides) {
-                    passes[openAt[k]] = char(decides ? 1 : 0);
+                    passes[chunk.open[k]] = char(decides ? 1 : 0);
                     continue;
                 }
-                open[kept] = open[k];
-                openAt[kept] = openAt[k];
-                ++kept;
+                chunk.open[kept++] = chunk.open[k];
             }
-            open.resize(kept);
-            openAt.resize(kept);
+            chunk.open.resize(kept);
         }
-        return true;
+        chunk.state = ListChunk::State::Done;
+        return;
     }
     // Every set test's answer for every object first, then the tree per object: the tests read nothing but
     // memory, so judging each fully gives the answers matches gives judging some of them.
-    std::vector<std::vector<char>> some(m_sets.size());
-    for (int test : m_listSets) {
-        const Node& node = m_nodes[std::size_t(test)];
-        if (!someInSet(s, node, objects, n, some[std::size_t(node.set)], readTargets))
-            return false;
+    std::vector<uint32_t> all(count);
+    for (std::size_t k = 0; k < count; ++k)
+        all[k] = chunk.begin + uint32_t(k);
+    chunk.some.resize(m_sets.size());
+    for (; chunk.next < m_listSets.size(); ++chunk.next) {
+        const Node& node = m_nodes[std::size_t(m_listSets[chunk.next])];
+        someInSet(s, node, objects, all.data(), count, chunk.some[std::size_t(node.set)], chunk, readTargets);
+        if (chunk.state != ListChunk::State::Going)
+            return;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        passes[i] = evalTree(m_root, [&](const Node& term) {
-                        return (some[std::size_t(term.set)][i] != 0) != term.none;
-                    }) ? 1 : 0;
-    return true;
+    for (std::size_t k = 0; k < count; ++k)
+        passes[chunk.begin + k] = evalTree(m_root, [&](const Node& term) {
+                                      return (chunk.some[std::size_t(term.set)][k] != 0) != term.none;
+                                  }) ? 1 : 0;
+    chunk.some.clear();
+    chunk.state = ListChunk::State::Done;
 }
 
-
-namespace {
-
-// The layout of a class, the last one asked for kept (a list is mostly of one class).
-class LastClass {
-public:
-    const ClassInfo* of(PClass* cls)
-    {
-        if (cls != m_cls) {
-            m_cls = cls;
-            m_info = &classInfo(cls);
-        }
-        return m_info;
-    }
-
-private:
-    PClass* m_cls = nullptr;
-    const ClassInfo* m_info = nullptr;
-};
-
-}  // namespace
-
-bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
-                          std::vector<char>& some, bool readTargets) const
+void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, const uint32_t* atList,
+                          std::size_t m, std::vector<char>& some, ListChunk& chunk, bool readTargets) const
 {
     const Term& t = *m_terms[std::size_t(test.term)];
     const std::unordered_set<std::string>& set = m_sets[std::size_t(test.set)];
-    some.assign(n, 0);
-    // The objects a step starts from: which of the list each stands for, and where it is.
+    some.assign(m, 0);
+    // The objects a step starts from: which of the m each stands for, and where it is.
     struct At {
         uint32_t object;
         const ClassInfo* info;
         const char* obj;
     };
-    std::vector<At> at(n);
-    for (std::size_t i = 0; i < n; ++i)
-        at[i] = {uint32_t(i), objects[i].info, objects[i].obj};
+    std::vector<At> at(m);
+    for (std::size_t k = 0; k < m; ++k)
+        at[k] = {uint32_t(k), objects[atList[k]].info, objects[atList[k]].obj};
     std::vector<std::pair<uint32_t, Loid>> links;
     std::vector<const Cod*> cods;
     // The answer of the set for a text block met before. Nothing is freed while a list is judged (only
@@ -898,6 +961,8 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
     static const char kIn = 1;
     static const char kOut = 0;
     FlatMap<const char> answers;
+    // The attribute of each class met at a step (the path's own memory of classes is not written here).
+    std::vector<std::pair<const ClassInfo*, int>> indexes;
     // How many entries ahead the memory an entry needs is asked for: its attribute, then the vector that
     // holds (the vector's line once the attribute's has come).
     constexpr std::size_t kAttrAhead = 16;
@@ -905,13 +970,19 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
     constexpr std::size_t kCodAhead = 16;
     const std::size_t steps = t.path.steps();
     for (std::size_t step = 0; step < steps; ++step) {
+        indexes.clear();
         // A list is mostly of one class: its attribute's index is looked up when the class changes.
         const ClassInfo* lastInfo = nullptr;
         int lastIndex = -1;
         auto indexOf = [&](const ClassInfo* info) {
             if (info != lastInfo) {
                 lastInfo = info;
-                lastIndex = t.path.indexIn(step, info);
+                auto known = std::find_if(indexes.begin(), indexes.end(), [&](const auto& e) { return e.first == info; });
+                if (known == indexes.end()) {
+                    indexes.emplace_back(info, t.path.findIndex(step, info));
+                    known = indexes.end() - 1;
+                }
+                lastIndex = known->second;
             }
             return lastIndex;
         };
@@ -919,7 +990,6 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             const int index = indexOf(at[k].info);
             return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
         };
-        LastClass classes;
         auto fetchAhead = [&](std::size_t k) {
             if (k + kAttrAhead < at.size())
                 if (const AttrInfo* a = attrOf(k + kAttrAhead))
@@ -972,48 +1042,58 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
         }
         if (leaf)
             break;
-        // The objects linked, in memory: their descriptors found some links ahead of their use.
+        // The objects linked, in memory: their index entries, then their descriptors, fetched some links ahead
+        // of their use. The session's look-up remembers the last database it met; a chunk keeps its own.
         cods.assign(links.size(), nullptr);
-        at.clear();
-        if (readTargets) {
-            // Those not in memory are read in one group read (the objects of this step only: nothing read
-            // here is needed by a step before it, and nothing in memory moves or is freed by a read).
-            std::vector<Loid> missing;
-            for (std::size_t k = 0; k < links.size(); ++k) {
-                if (k + kCodAhead < links.size())
-                    s.prefetchFind(links[k + kCodAhead].second);
-                cods[k] = s.find(links[k].second);
-                if (!cods[k] && s.dbOf(links[k].second))
-                    missing.push_back(links[k].second);
+        const Database* db = nullptr;
+        auto indexOfLink = [&](Loid l) -> const Database* {
+            if (!db || db->dbid != loidDbid(l))
+                db = s.dbOf(l);
+            return db;
+        };
+        bool missing = false;
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            if (k + kCodAhead < links.size()) {
+                const Loid ahead = links[k + kCodAhead].second;
+                if (const Database* d = indexOfLink(ahead))
+                    d->index.prefetch(loidNumber(ahead));
             }
-            if (!missing.empty()) {
-                s.groupRead(missing.data(), missing.size(), s.defaultLock());
-                for (std::size_t k = 0; k < links.size(); ++k)
-                    if (!cods[k])
-                        cods[k] = s.find(links[k].second);
-            }
-        }
-        for (std::size_t k = 0; k < links.size() + kCodAhead; ++k) {
-            if (k < links.size()) {
-                if (!readTargets)
-                    cods[k] = s.find(links[k].second);
-                if (cods[k])
-                    __builtin_prefetch(cods[k]);
-            }
-            if (k < kCodAhead)
+            const Loid l = links[k].second;
+            const Database* d = indexOfLink(l);
+            const Cod* c = d ? d->index.find(loidNumber(l)) : nullptr;
+            cods[k] = c;
+            if (c) {
+                __builtin_prefetch(c);
                 continue;
-            const std::size_t j = k - kCodAhead;
+            }
+            if (!readTargets || !d) {
+                // Read from the store one object at a time: the caller's way.
+                chunk.state = ListChunk::State::Failed;
+                return;
+            }
+            chunk.missing.push_back(l);
+            missing = true;
+        }
+        if (missing) {
+            chunk.state = ListChunk::State::Reading;
+            return;
+        }
+        at.clear();
+        for (std::size_t j = 0; j < links.size(); ++j) {
             const Cod* c = cods[j];
-            if (!c)
-                return false;  // read from the store one object at a time: the caller's way
             // A deleted object is passed over, as the caller's way does.
             if (c->isDeleted() || !c->obj)
                 continue;
-            at.push_back({links[j].first, classes.of(c->cls), c->obj});
+            const ClassInfo* info = builtInfo(c->cls);
+            if (!info) {
+                chunk.state = ListChunk::State::Failed;
+                return;
+            }
+            at.push_back({links[j].first, info, c->obj});
         }
     }
-    return true;
 }
+
 
 const std::vector<const AttrInfo*>& QueryPlan::firstSteps(const ClassInfo& info) const
 {
@@ -1400,38 +1480,69 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
     return out;
 }
 
+namespace {
+
+// The layout of a class, the last one asked for kept (a list is mostly of one class).
+class LastClass {
+public:
+    const ClassInfo* of(PClass* cls)
+    {
+        if (cls != m_cls) {
+            m_cls = cls;
+            m_info = &classInfo(cls);
+        }
+        return m_info;
+    }
+
+private:
+    PClass* m_cls = nullptr;
+    const ClassInfo* m_info = nullptr;
+};
+
+}  // namespace
+
 void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t n, const PPredicate& predicate,
                   char* passes, bool readTargets)
 {
     const QueryPlan& plan = planFor(predicate);
     std::fill(passes, passes + n, char(0));
+    // Each object's header, then its descriptor, asked for some objects ahead of their use, in chunks on the
+    // work pool: an object to judge gets its place (obj), a class layout not yet built is looked up here after.
+    std::vector<ObjectAccess> found(n);
+    constexpr std::size_t kHeaderAhead = 16;
+    constexpr std::size_t kCodAhead = 8;
+    const uint16_t dbid = db.dbid;
+    forEachChunk(n, kListChunk, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + kHeaderAhead < end && objects[i + kHeaderAhead])
+                __builtin_prefetch(objects[i + kHeaderAhead]);
+            if (i + kCodAhead < end && objects[i + kCodAhead]) {
+                const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
+                if (headerIsCod(ahead))
+                    __builtin_prefetch(headerCod(ahead));
+            }
+            const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
+            if (!headerIsCod(h))
+                continue;
+            const Cod* c = headerCod(h);
+            if (c->isDeleted() || !c->obj || loidDbid(c->loid) != dbid)
+                continue;
+            found[i].loid = c->loid;
+            found[i].info = builtInfo(c->cls);
+            found[i].obj = c->obj;
+        }
+    });
     std::vector<ObjectAccess> judged;
     std::vector<std::size_t> judgedAt;
     judged.reserve(n);
     judgedAt.reserve(n);
-    // Each object's header, then its descriptor, asked for some objects ahead of their use.
     LastClass classes;
-    constexpr std::size_t kHeaderAhead = 16;
-    constexpr std::size_t kCodAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kHeaderAhead < n && objects[i + kHeaderAhead])
-            __builtin_prefetch(objects[i + kHeaderAhead]);
-        if (i + kCodAhead < n && objects[i + kCodAhead]) {
-            const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
-            if (headerIsCod(ahead))
-                __builtin_prefetch(headerCod(ahead));
-        }
-        const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
-        if (!headerIsCod(h))
+        if (!found[i].obj)
             continue;
-        const Cod* c = headerCod(h);
-        if (c->isDeleted() || !c->obj || loidDbid(c->loid) != db.dbid)
-            continue;
-        ObjectAccess a;
-        a.loid = c->loid;
-        a.info = classes.of(c->cls);
-        a.obj = c->obj;
-        judged.push_back(a);
+        if (!found[i].info)
+            found[i].info = classes.of(headerCod(objects[i]->_v_header())->cls);
+        judged.push_back(found[i]);
         judgedAt.push_back(i);
     }
     std::vector<char> answers(judged.size());
