@@ -1249,46 +1249,45 @@ public:
         m_queued.emplace_back(std::size_t(span - m_spans.data()), predicate);
     }
 
-    // Judges the queued masters' candidates, those of one predicate as one list: the engine spreads a long
-    // list over its worker threads and reads the majors missing for all masters at once, where a master at a
-    // time would wake the threads hundreds of times for lists of a few thousand. The answers of an object do
-    // not depend on the list it is judged in. When judging a list fails, its masters are left to
-    // selectByQuery's own way, which reports the failure at the master it belongs to.
+    // Judges the queued masters' candidates, those of masters in a row with one predicate as one list of a
+    // bounded length: the engine spreads a list over its worker threads (and reads the majors the list misses
+    // at once), where a master at a time would wake them hundreds of times for lists of a few thousand, and
+    // the engine's working memory for a list stays small enough to be used again from list to list. The
+    // answers of an object do not depend on the list it is judged in. When judging a list fails, its masters
+    // are left to selectByQuery's own way, which reports the failure at the master it belongs to.
     void judgeQueued(const std::string& db, bool readMajors)
     {
+        constexpr std::size_t kListLength = 16384;
         m_judged.assign(m_spans.size(), nullptr);
         m_passes.assign(m_objects.size(), 0);
-        std::vector<bool> taken(m_queued.size(), false);
         std::vector<PObject*> list;
         std::vector<char> passes;
-        for (std::size_t q = 0; q < m_queued.size(); ++q) {
-            if (taken[q])
-                continue;
+        for (std::size_t q = 0; q < m_queued.size();) {
             const PPredicate* predicate = m_queued[q].second;
             list.clear();
-            std::vector<std::size_t> spans;
-            for (std::size_t r = q; r < m_queued.size(); ++r)
-                if (!taken[r] && m_queued[r].second == predicate) {
-                    taken[r] = true;
-                    const Span& span = m_spans[m_queued[r].first];
-                    spans.push_back(m_queued[r].first);
-                    list.insert(list.end(), m_objects.begin() + long(span.begin),
-                                m_objects.begin() + long(span.begin + span.count));
-                }
+            std::size_t last = q;
+            for (; last < m_queued.size() && m_queued[last].second == predicate &&
+                   (last == q || list.size() + m_spans[m_queued[last].first].count <= kListLength);
+                 ++last) {
+                const Span& span = m_spans[m_queued[last].first];
+                list.insert(list.end(), m_objects.begin() + long(span.begin),
+                            m_objects.begin() + long(span.begin + span.count));
+            }
             passes.assign(list.size(), 0);
+            bool judged = true;
             try {
                 dom->select_resident(db.c_str(), *predicate, list.data(), list.size(), passes.data(), readMajors);
             } catch (...) {
-                continue;
+                judged = false;
             }
-            std::size_t at = 0;
-            for (std::size_t index : spans) {
-                const Span& span = m_spans[index];
+            for (std::size_t at = 0; judged && q < last; ++q) {
+                const Span& span = m_spans[m_queued[q].first];
                 std::copy(passes.begin() + long(at), passes.begin() + long(at + span.count),
                           m_passes.begin() + long(span.begin));
                 at += span.count;
-                m_judged[index] = predicate;
+                m_judged[m_queued[q].first] = predicate;
             }
+            q = last;
         }
         m_queued.clear();
     }

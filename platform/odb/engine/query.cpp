@@ -805,17 +805,26 @@ bool QueryPlan::evalTree(int index, const TermAnswer& term) const
 // thread takes which chunk.
 struct QueryPlan::ListChunk {
     enum class State : uint8_t { Going, Reading, Done, Failed };
+    // The list positions the chunk covers.
     uint32_t begin = 0;
     uint32_t end = 0;
     State state = State::Going;
+    // The objects it judges (count of them), and the list position of each (none: begin + index).
+    const ObjectAccess* objects = nullptr;
+    std::size_t count = 0;
+    std::vector<ObjectAccess> own;
+    std::vector<uint32_t> at;
+    bool prepared = false;
     // The operand of the chain, or the set test of the tree, judged next.
     std::size_t next = 0;
-    // A chain's objects not yet decided (list positions).
+    // A chain's objects not yet decided (indexes in objects).
     std::vector<uint32_t> open;
     // A tree's answers of each set test for the chunk's objects.
     std::vector<std::vector<char>> some;
     // The objects a path reaches that are not in memory, for the caller to read.
     std::vector<Loid> missing;
+
+    std::size_t position(std::size_t k) const noexcept { return at.empty() ? begin + k : at[k]; }
 };
 
 namespace {
@@ -840,53 +849,141 @@ const ClassInfo* builtInfo(PClass* cls) noexcept
 bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
                            bool readTargets) const
 {
+    if (m_root >= 0 && !m_listable)
+        return false;
+    judgeList(s, objects, n, passes, readTargets);
+    return std::find(passes, passes + n, kNotJudged) == passes + n;
+}
+
+void QueryPlan::judgeList(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
+                          bool readTargets) const
+{
     if (m_root < 0) {
         std::fill(passes, passes + n, char(1));
-        return true;
+        return;
     }
-    if (!m_listable)
-        return false;
-    // The list in chunks judged on the work pool, each as far as memory allows; the objects chunks miss are read
-    // here, between the parallel passes (a read changes the session), in one group read for all chunks, and the
-    // chunks go on from where they stopped.
+    if (!m_listable) {
+        std::fill(passes, passes + n, kNotJudged);
+        return;
+    }
+    std::vector<ListChunk> chunks((n + kListChunk - 1) / kListChunk);
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        ListChunk& chunk = chunks[c];
+        chunk.begin = uint32_t(c * kListChunk);
+        chunk.end = uint32_t(std::min(n, (c + 1) * std::size_t(kListChunk)));
+        chunk.objects = objects + chunk.begin;
+        chunk.count = chunk.end - chunk.begin;
+        chunk.prepared = true;
+    }
+    judgeChunks(s, nullptr, 0, chunks, passes, readTargets);
+}
+
+void QueryPlan::judgeResident(Session& s, PObject* const* objects, std::size_t n, uint16_t dbid, char* passes,
+                              bool readTargets) const
+{
+    std::fill(passes, passes + n, char(0));
     std::vector<ListChunk> chunks((n + kListChunk - 1) / kListChunk);
     for (std::size_t c = 0; c < chunks.size(); ++c) {
         chunks[c].begin = uint32_t(c * kListChunk);
         chunks[c].end = uint32_t(std::min(n, (c + 1) * std::size_t(kListChunk)));
     }
+    judgeChunks(s, objects, dbid, chunks, passes, readTargets);
+}
+
+void QueryPlan::prepareChunk(PObject* const* objects, uint16_t dbid, char* passes, ListChunk& chunk) const
+{
+    // Each object's header, then its descriptor, asked for some objects ahead of their use.
+    constexpr std::size_t kHeaderAhead = 16;
+    constexpr std::size_t kCodAhead = 8;
+    const std::size_t end = chunk.end;
+    chunk.own.clear();
+    chunk.at.clear();
+    for (std::size_t i = chunk.begin; i < end; ++i) {
+        if (i + kHeaderAhead < end && objects[i + kHeaderAhead])
+            __builtin_prefetch(objects[i + kHeaderAhead]);
+        if (i + kCodAhead < end && objects[i + kCodAhead]) {
+            const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
+            if (headerIsCod(ahead))
+                __builtin_prefetch(headerCod(ahead));
+        }
+        const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
+        if (!headerIsCod(h))
+            continue;
+        const Cod* c = headerCod(h);
+        if (c->isDeleted() || !c->obj || loidDbid(c->loid) != dbid)
+            continue;
+        ObjectAccess a;
+        a.loid = c->loid;
+        a.info = builtInfo(c->cls);
+        a.obj = c->obj;
+        if (!a.info || m_root >= 0 && !m_listable) {
+            // Judged by the caller, one object at a time.
+            passes[i] = kNotJudged;
+            continue;
+        }
+        chunk.own.push_back(a);
+        chunk.at.push_back(uint32_t(i));
+    }
+    chunk.objects = chunk.own.data();
+    chunk.count = chunk.own.size();
+    chunk.prepared = true;
+    if (m_root < 0) {
+        for (uint32_t i : chunk.at)
+            passes[i] = 1;
+        chunk.state = ListChunk::State::Done;
+    }
+}
+
+void QueryPlan::judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, std::vector<ListChunk>& chunks,
+                            char* passes, bool readTargets) const
+{
+    // The list in chunks judged on the work pool, each as far as memory allows; the objects chunks miss are read
+    // here, between the parallel passes (a read changes the session), in one group read for all chunks, and the
+    // chunks go on from where they stopped. A chunk that cannot be judged so is left to the caller's way.
+    auto notJudged = [&](ListChunk& chunk) {
+        chunk.state = ListChunk::State::Failed;
+        for (std::size_t k = 0; k < chunk.count; ++k)
+            passes[chunk.position(k)] = kNotJudged;
+    };
     for (;;) {
         forEachChunk(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t c = begin; c < end; ++c)
-                if (chunks[c].state == ListChunk::State::Going)
-                    judgeChunk(s, objects, passes, chunks[c], readTargets);
+            for (std::size_t c = begin; c < end; ++c) {
+                ListChunk& chunk = chunks[c];
+                if (!chunk.prepared)
+                    prepareChunk(objects, dbid, passes, chunk);
+                if (chunk.state == ListChunk::State::Going)
+                    judgeChunk(s, passes, chunk, readTargets);
+            }
         });
         std::vector<Loid> missing;
         for (ListChunk& chunk : chunks) {
             if (chunk.state == ListChunk::State::Failed)
-                return false;
+                notJudged(chunk);
             if (chunk.state == ListChunk::State::Reading)
                 missing.insert(missing.end(), chunk.missing.begin(), chunk.missing.end());
         }
         if (missing.empty())
-            return true;
-        // Those still missing after the read are gone from the store: the caller's way passes them over.
+            return;
         s.groupRead(missing.data(), missing.size(), s.defaultLock());
-        for (Loid l : missing)
-            if (!s.find(l))
-                return false;
-        for (ListChunk& chunk : chunks)
-            if (chunk.state == ListChunk::State::Reading) {
-                chunk.state = ListChunk::State::Going;
-                chunk.missing.clear();
+        for (ListChunk& chunk : chunks) {
+            if (chunk.state != ListChunk::State::Reading)
+                continue;
+            // An object still missing after the read is gone from the store: the caller's way passes it over.
+            if (std::any_of(chunk.missing.begin(), chunk.missing.end(), [&](Loid l) { return !s.find(l); })) {
+                notJudged(chunk);
+                continue;
             }
+            chunk.state = ListChunk::State::Going;
+            chunk.missing.clear();
+        }
     }
 }
 
-void QueryPlan::judgeChunk(Session& s, const ObjectAccess* objects, char* passes, ListChunk& chunk,
-                           bool readTargets) const
+void QueryPlan::judgeChunk(Session& s, char* passes, ListChunk& chunk, bool readTargets) const
 {
     const Node& root = m_nodes[std::size_t(m_root)];
-    const std::size_t count = chunk.end - chunk.begin;
+    const std::size_t count = chunk.count;
+    const ObjectAccess* objects = chunk.objects;
     std::vector<char> some;
     if ((root.kind == PredNode::Kind::And || root.kind == PredNode::Kind::Or) &&
         std::all_of(root.operands.begin(), root.operands.end(),
@@ -896,10 +993,11 @@ void QueryPlan::judgeChunk(Session& s, const ObjectAccess* objects, char* passes
         // first test that decides.
         const bool decides = root.kind == PredNode::Kind::Or;
         if (chunk.next == 0 && chunk.open.empty()) {
-            std::fill(passes + chunk.begin, passes + chunk.end, char(decides ? 0 : 1));
             chunk.open.resize(count);
-            for (std::size_t k = 0; k < count; ++k)
-                chunk.open[k] = chunk.begin + uint32_t(k);
+            for (std::size_t k = 0; k < count; ++k) {
+                passes[chunk.position(k)] = char(decides ? 0 : 1);
+                chunk.open[k] = uint32_t(k);
+            }
         }
         for (; chunk.next < root.operands.size() && !chunk.open.empty(); ++chunk.next) {
             const Node& test = m_nodes[std::size_t(root.operands[chunk.next])];
@@ -909,7 +1007,7 @@ void QueryPlan::judgeChunk(Session& s, const ObjectAccess* objects, char* passes
             std::size_t kept = 0;
             for (std::size_t k = 0; k < chunk.open.size(); ++k) {
                 if (((some[k] != 0) != test.none) == decides) {
-                    passes[chunk.open[k]] = char(decides ? 1 : 0);
+                    passes[chunk.position(chunk.open[k])] = char(decides ? 1 : 0);
                     continue;
                 }
                 chunk.open[kept++] = chunk.open[k];
@@ -923,7 +1021,7 @@ void QueryPlan::judgeChunk(Session& s, const ObjectAccess* objects, char* passes
     // memory, so judging each fully gives the answers matches gives judging some of them.
     std::vector<uint32_t> all(count);
     for (std::size_t k = 0; k < count; ++k)
-        all[k] = chunk.begin + uint32_t(k);
+        all[k] = uint32_t(k);
     chunk.some.resize(m_sets.size());
     for (; chunk.next < m_listSets.size(); ++chunk.next) {
         const Node& node = m_nodes[std::size_t(m_listSets[chunk.next])];
@@ -932,9 +1030,9 @@ void QueryPlan::judgeChunk(Session& s, const ObjectAccess* objects, char* passes
             return;
     }
     for (std::size_t k = 0; k < count; ++k)
-        passes[chunk.begin + k] = evalTree(m_root, [&](const Node& term) {
-                                      return (chunk.some[std::size_t(term.set)][k] != 0) != term.none;
-                                  }) ? 1 : 0;
+        passes[chunk.position(k)] = evalTree(m_root, [&](const Node& term) {
+                                        return (chunk.some[std::size_t(term.set)][k] != 0) != term.none;
+                                    }) ? 1 : 0;
     chunk.some.clear();
     chunk.state = ListChunk::State::Done;
 }
@@ -1505,54 +1603,20 @@ void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t
                   char* passes, bool readTargets)
 {
     const QueryPlan& plan = planFor(predicate);
-    std::fill(passes, passes + n, char(0));
-    // Each object's header, then its descriptor, asked for some objects ahead of their use, in chunks on the
-    // work pool: an object to judge gets its place (obj), a class layout not yet built is looked up here after.
-    std::vector<ObjectAccess> found(n);
-    constexpr std::size_t kHeaderAhead = 16;
-    constexpr std::size_t kCodAhead = 8;
-    const uint16_t dbid = db.dbid;
-    forEachChunk(n, kListChunk, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i + kHeaderAhead < end && objects[i + kHeaderAhead])
-                __builtin_prefetch(objects[i + kHeaderAhead]);
-            if (i + kCodAhead < end && objects[i + kCodAhead]) {
-                const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
-                if (headerIsCod(ahead))
-                    __builtin_prefetch(headerCod(ahead));
-            }
-            const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
-            if (!headerIsCod(h))
-                continue;
-            const Cod* c = headerCod(h);
-            if (c->isDeleted() || !c->obj || loidDbid(c->loid) != dbid)
-                continue;
-            found[i].loid = c->loid;
-            found[i].info = builtInfo(c->cls);
-            found[i].obj = c->obj;
-        }
-    });
-    std::vector<ObjectAccess> judged;
-    std::vector<std::size_t> judgedAt;
-    judged.reserve(n);
-    judgedAt.reserve(n);
+    plan.judgeResident(s, objects, n, db.dbid, passes, readTargets);
+    // What the list could not judge, one object at a time.
+    TargetReader reader(s);
     LastClass classes;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!found[i].obj)
+        if (passes[i] != QueryPlan::kNotJudged)
             continue;
-        if (!found[i].info)
-            found[i].info = classes.of(headerCod(objects[i]->_v_header())->cls);
-        judged.push_back(found[i]);
-        judgedAt.push_back(i);
+        const Cod* c = headerCod(objects[i]->_v_header());
+        ObjectAccess a;
+        a.loid = c->loid;
+        a.info = classes.of(c->cls);
+        a.obj = c->obj;
+        passes[i] = plan.matches(reader, a) ? 1 : 0;
     }
-    std::vector<char> answers(judged.size());
-    if (!plan.matchesAll(s, judged.data(), judged.size(), answers.data(), readTargets)) {
-        TargetReader reader(s);
-        for (std::size_t k = 0; k < judged.size(); ++k)
-            answers[k] = plan.matches(reader, judged[k]) ? 1 : 0;
-    }
-    for (std::size_t k = 0; k < judged.size(); ++k)
-        passes[judgedAt[k]] = answers[k];
 }
 
 }  // namespace odb

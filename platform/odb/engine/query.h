@@ -160,6 +160,18 @@ public:
     // connected).
     bool matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
                     bool readTargets = false) const;
+    // As matchesAll, but a piece of the list it cannot judge leaves the rest
+    // judged: passes[i] is kNotJudged for the objects of such pieces (all of
+    // them when the plan cannot judge lists), for the caller to judge one at
+    // a time. The list is cut in pieces on the work pool's threads.
+    static constexpr char kNotJudged = 2;
+    void judgeList(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
+                   bool readTargets = false) const;
+    // As judgeList for objects a caller holds: each that is an object of
+    // the session in memory, not deleted, of the database dbid is judged
+    // (or marked kNotJudged), any other passes not (0).
+    void judgeResident(Session& s, PObject* const* objects, std::size_t n, uint16_t dbid, char* passes,
+                       bool readTargets = false) const;
     // Asks the processor for what matches will read of an object in memory,
     // one stage of the way at a time (0: the attributes its paths start
     // with; 1: their vectors and the objects single links name; 2: the
@@ -197,8 +209,12 @@ private:
     // chunk.missing, to be read by the caller before the chunk goes on), or
     // something only the caller's way can judge (Failed). Reads memory only
     // and writes only the chunk and the chunk's own answers.
-    void judgeChunk(Session& s, const ObjectAccess* objects, char* passes, ListChunk& chunk,
-                    bool readTargets) const;
+    void judgeChunk(Session& s, char* passes, ListChunk& chunk, bool readTargets) const;
+    // The chunk's objects found from the objects a caller holds.
+    void prepareChunk(PObject* const* objects, uint16_t dbid, char* passes, ListChunk& chunk) const;
+    // The chunks judged on the work pool, the objects they miss read between the passes.
+    void judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, std::vector<ListChunk>& chunks,
+                     char* passes, bool readTargets) const;
     // For each of the m objects objects[at[k]], whether some text reached
     // through the set test's path is in its set (some[k]); as judgeChunk
     // tells, the chunk's state when it cannot say.
