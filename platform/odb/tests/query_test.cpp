@@ -1034,10 +1034,16 @@ TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachO
             c->pList.add(major[(k + 3 * j) % kMajors]);
         children.push_back(c);
     }
+    // A major only one child links to: the piece of the list that holds the child meets it alone.
+    tst_Root* lone = newPersistent<tst_Root>();
+    lone->pName.set("Valve");
+    children[300]->pOther = lone;
     m_dom->commit();
     PLinkVstr majors;
     for (tst_Root* m : major)
         majors.add(m);
+    PLinkVstr loneLink;
+    loneLink.add(lone);
     PLinkVstr childLinks;
     std::vector<odb::Loid> childLoids;
     for (tst_Root* c : children) {
@@ -1090,6 +1096,10 @@ TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachO
         }
     };
     check("in memory", false);
+    // One piece judged one object at a time, the others as lists.
+    m_dom->releaseobjs(loneLink);
+    check("one major not in memory", false);
+    EXPECT_FALSE(loneLink.all_cached());
     check("majors read while judging", true);
     // Majors only stored and not read: each object judged alone, reading nothing in.
     m_dom->releaseobjs(majors);
