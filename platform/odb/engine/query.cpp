@@ -892,20 +892,23 @@ void QueryPlan::judgeResident(Session& s, PObject* const* objects, std::size_t n
 
 void QueryPlan::prepareChunk(PObject* const* objects, uint16_t dbid, char* passes, ListChunk& chunk) const
 {
-    // Each object's header, then its descriptor, asked for some objects ahead of their use.
-    constexpr std::size_t kHeaderAhead = 16;
-    constexpr std::size_t kCodAhead = 8;
+    // The objects' headers, then their descriptors, asked for a whole chunk at a time: the misses of all the
+    // chunk's objects overlap, whatever the time a step takes.
     const std::size_t end = chunk.end;
     chunk.own.clear();
     chunk.at.clear();
-    for (std::size_t i = chunk.begin; i < end; ++i) {
-        if (i + kHeaderAhead < end && objects[i + kHeaderAhead])
-            __builtin_prefetch(objects[i + kHeaderAhead]);
-        if (i + kCodAhead < end && objects[i + kCodAhead]) {
-            const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
-            if (headerIsCod(ahead))
-                __builtin_prefetch(headerCod(ahead));
+    chunk.own.reserve(end - chunk.begin);
+    chunk.at.reserve(end - chunk.begin);
+    for (std::size_t i = chunk.begin; i < end; ++i)
+        if (objects[i])
+            __builtin_prefetch(objects[i]);
+    for (std::size_t i = chunk.begin; i < end; ++i)
+        if (objects[i]) {
+            const uintptr_t h = objects[i]->_v_header();
+            if (headerIsCod(h))
+                __builtin_prefetch(headerCod(h));
         }
+    for (std::size_t i = chunk.begin; i < end; ++i) {
         const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
         if (!headerIsCod(h))
             continue;
@@ -916,7 +919,7 @@ void QueryPlan::prepareChunk(PObject* const* objects, uint16_t dbid, char* passe
         a.loid = c->loid;
         a.info = builtInfo(c->cls);
         a.obj = c->obj;
-        if (!a.info || m_root >= 0 && !m_listable) {
+        if (!a.info || (m_root >= 0 && !m_listable)) {
             // Judged by the caller, one object at a time.
             passes[i] = kNotJudged;
             continue;
@@ -1061,11 +1064,9 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
     FlatMap<const char> answers;
     // The attribute of each class met at a step (the path's own memory of classes is not written here).
     std::vector<std::pair<const ClassInfo*, int>> indexes;
-    // How many entries ahead the memory an entry needs is asked for: its attribute, then the vector that
-    // holds (the vector's line once the attribute's has come).
-    constexpr std::size_t kAttrAhead = 16;
-    constexpr std::size_t kVectorAhead = 8;
-    constexpr std::size_t kCodAhead = 16;
+    // The memory each step needs is asked for over the whole of a chunk's list before it is read, a kind of
+    // line at a time (the objects' attributes, then the vectors they hold; the index entries of the links,
+    // then their descriptors), so that the misses of a chunk overlap.
     const std::size_t steps = t.path.steps();
     for (std::size_t step = 0; step < steps; ++step) {
         indexes.clear();
@@ -1088,23 +1089,20 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             const int index = indexOf(at[k].info);
             return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
         };
-        auto fetchAhead = [&](std::size_t k) {
-            if (k + kAttrAhead < at.size())
-                if (const AttrInfo* a = attrOf(k + kAttrAhead))
-                    __builtin_prefetch(at[k + kAttrAhead].obj + a->offset);
-            if (k + kVectorAhead < at.size())
-                if (const AttrInfo* a = attrOf(k + kVectorAhead))
-                    if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
-                        const VBlock* b;
-                        std::memcpy(&b, at[k + kVectorAhead].obj + a->offset, sizeof b);
-                        if (b)
-                            __builtin_prefetch(b);
-                    }
-        };
+        for (std::size_t k = 0; k < at.size(); ++k)
+            if (const AttrInfo* a = attrOf(k))
+                __builtin_prefetch(at[k].obj + a->offset);
+        for (std::size_t k = 0; k < at.size(); ++k)
+            if (const AttrInfo* a = attrOf(k))
+                if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
+                    const VBlock* b;
+                    std::memcpy(&b, at[k].obj + a->offset, sizeof b);
+                    if (b)
+                        __builtin_prefetch(b);
+                }
         const bool leaf = step + 1 == steps;
         links.clear();
         for (std::size_t k = 0; k < at.size(); ++k) {
-            fetchAhead(k);
             const AttrInfo* attr = attrOf(k);
             AttrValue v;
             if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
@@ -1150,12 +1148,10 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             return db;
         };
         bool missing = false;
+        for (const auto& link : links)
+            if (const Database* d = indexOfLink(link.second))
+                d->index.prefetch(loidNumber(link.second));
         for (std::size_t k = 0; k < links.size(); ++k) {
-            if (k + kCodAhead < links.size()) {
-                const Loid ahead = links[k + kCodAhead].second;
-                if (const Database* d = indexOfLink(ahead))
-                    d->index.prefetch(loidNumber(ahead));
-            }
             const Loid l = links[k].second;
             const Database* d = indexOfLink(l);
             const Cod* c = d ? d->index.find(loidNumber(l)) : nullptr;
