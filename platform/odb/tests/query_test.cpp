@@ -1090,8 +1090,9 @@ TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachO
                 m_dom->select_resident("alpha", k.predicate, objects.data(), objects.size(), passes.data(),
                                        readTargets);
                 EXPECT_EQ(passes, expected) << when << ": " << k.what << ", threads " << threads;
-                if (readTargets)
+                if (readTargets) {
                     EXPECT_TRUE(majors.all_cached()) << when << ": " << k.what << ", threads " << threads;
+                }
             }
         }
     };
