@@ -9,6 +9,7 @@
 #include "VEList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -823,6 +824,8 @@ struct QueryPlan::ListChunk {
     std::vector<std::vector<char>> some;
     // The objects a path reaches that are not in memory, for the caller to read.
     std::vector<Loid> missing;
+    // The pass over the chunks the chunk is judged in (see TextAnswers).
+    uint64_t pass = 0;
 
     std::size_t position(std::size_t k) const noexcept { return at.empty() ? begin + k : at[k]; }
 };
@@ -832,6 +835,17 @@ namespace {
 // Objects of a list judged by one chunk: enough that a chunk's fixed costs are small beside its misses, few
 // enough that a type master's list (a few thousand) is shared by the threads.
 constexpr uint32_t kListChunk = 256;
+
+// The answers of each set test of a plan for the text blocks a thread met in one pass over a list's chunks: the
+// thread's own, so no chunk writes what another reads. Nothing is freed while a list is judged (a group read
+// between passes only adds objects), so within a pass a block's address names its text; each pass starts
+// afresh all the same.
+struct TextAnswers {
+    uint64_t pass = 0;
+    std::vector<std::unique_ptr<FlatMap<const char>>> bySet;
+};
+thread_local TextAnswers t_textAnswers;
+std::atomic<uint64_t> s_listPasses{0};
 
 // The layout of a class as far as a chunk may know it: one already built (every class of an object in memory
 // has its layout built when the object is read or made); null for any other, which the caller's way judges.
@@ -949,9 +963,11 @@ void QueryPlan::judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, 
             passes[chunk.position(k)] = kNotJudged;
     };
     for (;;) {
+        const uint64_t pass = s_listPasses.fetch_add(1, std::memory_order_relaxed) + 1;
         forEachChunk(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t c = begin; c < end; ++c) {
                 ListChunk& chunk = chunks[c];
+                chunk.pass = pass;
                 if (!chunk.prepared)
                     prepareChunk(objects, dbid, passes, chunk);
                 if (chunk.state == ListChunk::State::Going)
@@ -1057,13 +1073,22 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
         at[k] = {uint32_t(k), objects[atList[k]].info, objects[atList[k]].obj};
     std::vector<std::pair<uint32_t, Loid>> links;
     std::vector<const Cod*> cods;
-    // The answer of the set for a text block met before. Nothing is freed while a list is judged (only
-    // memory is read), so a block's address names its text until the end.
+    // The answer of the set for a text block this thread met before in this pass.
     static const char kIn = 1;
     static const char kOut = 0;
-    FlatMap<const char> answers;
-    // The attribute of each class met at a step (the path's own memory of classes is not written here).
+    TextAnswers& memo = t_textAnswers;
+    if (memo.pass != chunk.pass) {
+        for (auto& m : memo.bySet)
+            m->clear();
+        memo.pass = chunk.pass;
+    }
+    while (memo.bySet.size() <= std::size_t(test.set))
+        memo.bySet.push_back(std::make_unique<FlatMap<const char>>());
+    FlatMap<const char>& answers = *memo.bySet[std::size_t(test.set)];
+    // The attribute of each class met at a step (the path's own memory of classes is not written here), and
+    // of each object of the step.
     std::vector<std::pair<const ClassInfo*, int>> indexes;
+    std::vector<const AttrInfo*> attrs;
     // The memory each step needs is asked for over the whole of a chunk's list before it is read, a kind of
     // line at a time (the objects' attributes, then the vectors they hold; the index entries of the links,
     // then their descriptors), so that the misses of a chunk overlap.
@@ -1089,11 +1114,12 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             const int index = indexOf(at[k].info);
             return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
         };
+        attrs.resize(at.size());
         for (std::size_t k = 0; k < at.size(); ++k)
-            if (const AttrInfo* a = attrOf(k))
+            if (const AttrInfo* a = attrs[k] = attrOf(k))
                 __builtin_prefetch(at[k].obj + a->offset);
         for (std::size_t k = 0; k < at.size(); ++k)
-            if (const AttrInfo* a = attrOf(k))
+            if (const AttrInfo* a = attrs[k])
                 if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
                     const VBlock* b;
                     std::memcpy(&b, at[k].obj + a->offset, sizeof b);
@@ -1103,7 +1129,7 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
         const bool leaf = step + 1 == steps;
         links.clear();
         for (std::size_t k = 0; k < at.size(); ++k) {
-            const AttrInfo* attr = attrOf(k);
+            const AttrInfo* attr = attrs[k];
             AttrValue v;
             if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
                 continue;
