@@ -63,6 +63,7 @@
 #include "schema_registration.h"
 #include "engine/dbid_registry.h"
 #include "engine/session.h"
+#include "engine/work_pool.h"
 #include "pg_test_server.h"
 
 #include <sqlite3.h>
@@ -561,9 +562,10 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
     const std::string socketLocation = server->socketLocation(serverDb);
     const std::string tcpLocation = server->tcpLocation(serverDb);
 
-    std::printf("bench_extract --server (%s build, %ld CPUs, %s), data in %s\n"
+    std::printf("bench_extract --server (%s build, %ld CPUs, %s, %zu worker threads), data in %s\n"
                 "server: PostgreSQL started by the program (fsync on), Unix socket and TCP on 127.0.0.1\n",
-                BENCH_BUILD_TYPE, ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str());
+                BENCH_BUILD_TYPE, ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), odb::workerThreads(),
+                data.c_str());
     std::vector<ServerColumn> columns;
     for (long n : sizes) {
         ServerColumn c;
@@ -680,8 +682,9 @@ int main(int argc, char** argv)
         return runOnServer(data, sizes, reps, rebuild);
     }
 
-    std::printf("bench_extract (%s build, SQLite %s, %ld CPUs, %s), data in %s\n", BENCH_BUILD_TYPE,
-                sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), data.c_str());
+    std::printf("bench_extract (%s build, SQLite %s, %ld CPUs, %s, %zu worker threads), data in %s\n",
+                BENCH_BUILD_TYPE, sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(),
+                odb::workerThreads(), data.c_str());
     std::vector<Column> columns;
     for (long n : sizes) {
         Column c;

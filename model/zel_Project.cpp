@@ -1221,12 +1221,76 @@ public:
         for (std::size_t k = 0; k < span->count; ++k)
             if (!objects[k])
                 return false;
-        std::vector<char> passes(span->count);
-        dom->select_resident(db.c_str(), predicate, objects, span->count, passes.data(), readMajors);
+        const std::size_t index = std::size_t(span - m_spans.data());
+        const char* passes = nullptr;
+        std::vector<char> own;
+        if (index < m_judged.size() && m_judged[index] == &predicate) {
+            passes = m_passes.data() + span->begin;
+        } else {
+            own.resize(span->count);
+            dom->select_resident(db.c_str(), predicate, objects, span->count, own.data(), readMajors);
+            passes = own.data();
+        }
         for (std::size_t k = 0; k < span->count; ++k)
             if (passes[k])
                 present.appendOnce(result, static_cast<zel_WorldObject*>(objects[k]));
         return true;
+    }
+
+    // Notes that the master's candidates are to be judged by predicate with the others queued (when they are
+    // all in memory; selectByQuery takes any other master its own way).
+    void queueForQuery(ow_TypeMaster* master, const PPredicate* predicate)
+    {
+        const Span* span = spanOf(master);
+        if (!dom || !span || master->worldObjectCount() != long(span->count))
+            return;
+        for (std::size_t k = 0; k < span->count; ++k)
+            if (!m_objects[span->begin + k])
+                return;
+        m_queued.emplace_back(std::size_t(span - m_spans.data()), predicate);
+    }
+
+    // Judges the queued masters' candidates, those of masters in a row with one predicate as one list of a
+    // bounded length: the engine spreads a list over its worker threads (and reads the majors the list misses
+    // at once), where a master at a time would wake them hundreds of times for lists of a few thousand, and
+    // the engine's working memory for a list stays small enough to be used again from list to list. The
+    // answers of an object do not depend on the list it is judged in. When judging a list fails, its masters
+    // are left to selectByQuery's own way, which reports the failure at the master it belongs to.
+    void judgeQueued(const std::string& db, bool readMajors)
+    {
+        constexpr std::size_t kListLength = 16384;
+        m_judged.assign(m_spans.size(), nullptr);
+        m_passes.assign(m_objects.size(), 0);
+        std::vector<PObject*> list;
+        std::vector<char> passes;
+        for (std::size_t q = 0; q < m_queued.size();) {
+            const PPredicate* predicate = m_queued[q].second;
+            list.clear();
+            std::size_t last = q;
+            for (; last < m_queued.size() && m_queued[last].second == predicate &&
+                   (last == q || list.size() + m_spans[m_queued[last].first].count <= kListLength);
+                 ++last) {
+                const Span& span = m_spans[m_queued[last].first];
+                list.insert(list.end(), m_objects.begin() + long(span.begin),
+                            m_objects.begin() + long(span.begin + span.count));
+            }
+            passes.assign(list.size(), 0);
+            bool judged = true;
+            try {
+                dom->select_resident(db.c_str(), *predicate, list.data(), list.size(), passes.data(), readMajors);
+            } catch (...) {
+                judged = false;
+            }
+            for (std::size_t at = 0; judged && q < last; ++q) {
+                const Span& span = m_spans[m_queued[q].first];
+                std::copy(passes.begin() + long(at), passes.begin() + long(at + span.count),
+                          m_passes.begin() + long(span.begin));
+                at += span.count;
+                m_judged[m_queued[q].first] = predicate;
+            }
+            q = last;
+        }
+        m_queued.clear();
     }
 
 private:
@@ -1284,6 +1348,10 @@ private:
     std::vector<odb::Loid> m_majorLoids;
     std::vector<PObject*> m_majors;
     bool m_majorsResolved = false;
+    // Masters queued for judging (span, predicate); the predicate each span was judged by, and the answers.
+    std::vector<std::pair<std::size_t, const PPredicate*>> m_queued;
+    std::vector<const PPredicate*> m_judged;
+    std::vector<char> m_passes;
     mutable std::array<std::uint64_t, 1024> m_typeKnown{};
     mutable std::array<std::uint64_t, 1024> m_drawingType{};
 };
@@ -1352,6 +1420,24 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         std::unique_ptr<PPredicate> objectPredicate;
         std::unique_ptr<PPredicate> drawingPredicate;
         const TypeNumberSet types(listA);
+        if (queryMode) {
+            // The candidates of all masters judged first, a list per predicate; a master that fails here is
+            // taken again below, where its failure is reported.
+            for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+                try {
+                    ow_TypeMaster* master = pTypeMasters.relative(i);
+                    if (!master || (listA.count() != 0 && !listHolds(listA, master->typeNumber())))
+                        continue;
+                    const bool drawings = isType(master, "CadDrawing");
+                    std::unique_ptr<PPredicate>& predicate = drawings ? drawingPredicate : objectPredicate;
+                    if (!predicate)
+                        predicate = std::make_unique<PPredicate>(topLevelPredicate(codes, drawings));
+                    candidates.queueForQuery(master, predicate.get());
+                } catch (...) {
+                }
+            }
+            candidates.judgeQueued(db, reading);
+        }
         for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
             ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
                 ow_TypeMaster* master = pTypeMasters.relative(i);

@@ -1,12 +1,15 @@
 #include "engine/query.h"
 #include "engine/flat_map.h"
 #include "engine/vblock.h"
+#include "engine/work_pool.h"
+#include "PClass.h"
 
 #include "PError.h"
 #include "PObject.h"
 #include "VEList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -446,15 +449,18 @@ int AttributePath::indexIn(std::size_t i, const ClassInfo* info) const
     for (const auto& [c, index] : s.seen)
         if (c == info)
             return index;
-    int index = -1;
-    if (info)
-        for (std::size_t k = 0; k < info->attrs.size(); ++k)
-            if (info->attrs[k].qname == s.qname) {
-                index = int(k);
-                break;
-            }
+    const int index = findIndex(i, info);
     s.seen.emplace_back(info, index);
     return index;
+}
+
+int AttributePath::findIndex(std::size_t i, const ClassInfo* info) const
+{
+    if (info)
+        for (std::size_t k = 0; k < info->attrs.size(); ++k)
+            if (info->attrs[k].qname == m_steps[i].qname)
+                return int(k);
+    return -1;
 }
 
 void AttributePath::collectLinks(TargetReader& reader, const ObjectAccess& a, std::vector<Loid>& out) const
@@ -795,16 +801,209 @@ bool QueryPlan::evalTree(int index, const TermAnswer& term) const
     return false;
 }
 
+// A piece of a list judged by matchesAll. Chunks are cut the same way whatever the number of threads, and each
+// keeps its own memory of text blocks met, so the answers and the reads asked for do not depend on which
+// thread takes which chunk.
+struct QueryPlan::ListChunk {
+    enum class State : uint8_t { Going, Reading, Done, Failed };
+    // The list positions the chunk covers.
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    State state = State::Going;
+    // The objects it judges (count of them), and the list position of each (none: begin + index).
+    const ObjectAccess* objects = nullptr;
+    std::size_t count = 0;
+    std::vector<ObjectAccess> own;
+    std::vector<uint32_t> at;
+    bool prepared = false;
+    // The operand of the chain, or the set test of the tree, judged next.
+    std::size_t next = 0;
+    // A chain's objects not yet decided (indexes in objects).
+    std::vector<uint32_t> open;
+    // A tree's answers of each set test for the chunk's objects.
+    std::vector<std::vector<char>> some;
+    // The objects a path reaches that are not in memory, for the caller to read.
+    std::vector<Loid> missing;
+    // The pass over the chunks the chunk is judged in (see TextAnswers).
+    uint64_t pass = 0;
+
+    std::size_t position(std::size_t k) const noexcept { return at.empty() ? begin + k : at[k]; }
+};
+
+namespace {
+
+// Objects of a list judged by one chunk: enough that a chunk's fixed costs are small beside its misses, few
+// enough that a type master's list (a few thousand) is shared by the threads.
+constexpr uint32_t kListChunk = 256;
+
+// The answers of each set test of a plan for the text blocks a thread met in one pass over a list's chunks: the
+// thread's own, so no chunk writes what another reads. Nothing is freed while a list is judged (a group read
+// between passes only adds objects), so within a pass a block's address names its text; each pass starts
+// afresh all the same.
+struct TextAnswers {
+    uint64_t pass = 0;
+    std::vector<std::unique_ptr<FlatMap<const char>>> bySet;
+};
+thread_local TextAnswers t_textAnswers;
+std::atomic<uint64_t> s_listPasses{0};
+
+// The layout of a class as far as a chunk may know it: one already built (every class of an object in memory
+// has its layout built when the object is read or made); null for any other, which the caller's way judges.
+// Only reads: a chunk must not build a layout or take the registry's lock.
+const ClassInfo* builtInfo(PClass* cls) noexcept
+{
+    if (!cls)
+        return nullptr;
+    const ClassInfo* info = cls->_v_info().load(std::memory_order_acquire);
+    return info && info->usable ? info : nullptr;
+}
+
+}  // namespace
+
 bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
                            bool readTargets) const
 {
+    if (m_root >= 0 && !m_listable)
+        return false;
+    judgeList(s, objects, n, passes, readTargets);
+    return std::find(passes, passes + n, kNotJudged) == passes + n;
+}
+
+void QueryPlan::judgeList(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
+                          bool readTargets) const
+{
     if (m_root < 0) {
         std::fill(passes, passes + n, char(1));
-        return true;
+        return;
     }
-    if (!m_listable)
-        return false;
+    if (!m_listable) {
+        std::fill(passes, passes + n, kNotJudged);
+        return;
+    }
+    std::vector<ListChunk> chunks((n + kListChunk - 1) / kListChunk);
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        ListChunk& chunk = chunks[c];
+        chunk.begin = uint32_t(c * kListChunk);
+        chunk.end = uint32_t(std::min(n, (c + 1) * std::size_t(kListChunk)));
+        chunk.objects = objects + chunk.begin;
+        chunk.count = chunk.end - chunk.begin;
+        chunk.prepared = true;
+    }
+    judgeChunks(s, nullptr, 0, chunks, passes, readTargets);
+}
+
+void QueryPlan::judgeResident(Session& s, PObject* const* objects, std::size_t n, uint16_t dbid, char* passes,
+                              bool readTargets) const
+{
+    std::fill(passes, passes + n, char(0));
+    std::vector<ListChunk> chunks((n + kListChunk - 1) / kListChunk);
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        chunks[c].begin = uint32_t(c * kListChunk);
+        chunks[c].end = uint32_t(std::min(n, (c + 1) * std::size_t(kListChunk)));
+    }
+    judgeChunks(s, objects, dbid, chunks, passes, readTargets);
+}
+
+void QueryPlan::prepareChunk(PObject* const* objects, uint16_t dbid, char* passes, ListChunk& chunk) const
+{
+    // The objects' headers, then their descriptors, asked for a whole chunk at a time: the misses of all the
+    // chunk's objects overlap, whatever the time a step takes.
+    const std::size_t end = chunk.end;
+    chunk.own.clear();
+    chunk.at.clear();
+    chunk.own.reserve(end - chunk.begin);
+    chunk.at.reserve(end - chunk.begin);
+    for (std::size_t i = chunk.begin; i < end; ++i)
+        if (objects[i])
+            __builtin_prefetch(objects[i]);
+    for (std::size_t i = chunk.begin; i < end; ++i)
+        if (objects[i]) {
+            const uintptr_t h = objects[i]->_v_header();
+            if (headerIsCod(h))
+                __builtin_prefetch(headerCod(h));
+        }
+    for (std::size_t i = chunk.begin; i < end; ++i) {
+        const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
+        if (!headerIsCod(h))
+            continue;
+        const Cod* c = headerCod(h);
+        if (c->isDeleted() || !c->obj || loidDbid(c->loid) != dbid)
+            continue;
+        ObjectAccess a;
+        a.loid = c->loid;
+        a.info = builtInfo(c->cls);
+        a.obj = c->obj;
+        if (!a.info || (m_root >= 0 && !m_listable)) {
+            // Judged by the caller, one object at a time.
+            passes[i] = kNotJudged;
+            continue;
+        }
+        chunk.own.push_back(a);
+        chunk.at.push_back(uint32_t(i));
+    }
+    chunk.objects = chunk.own.data();
+    chunk.count = chunk.own.size();
+    chunk.prepared = true;
+    if (m_root < 0) {
+        for (uint32_t i : chunk.at)
+            passes[i] = 1;
+        chunk.state = ListChunk::State::Done;
+    }
+}
+
+void QueryPlan::judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, std::vector<ListChunk>& chunks,
+                            char* passes, bool readTargets) const
+{
+    // The list in chunks judged on the work pool, each as far as memory allows; the objects chunks miss are read
+    // here, between the parallel passes (a read changes the session), in one group read for all chunks, and the
+    // chunks go on from where they stopped. A chunk that cannot be judged so is left to the caller's way.
+    auto notJudged = [&](ListChunk& chunk) {
+        chunk.state = ListChunk::State::Failed;
+        for (std::size_t k = 0; k < chunk.count; ++k)
+            passes[chunk.position(k)] = kNotJudged;
+    };
+    for (;;) {
+        const uint64_t pass = s_listPasses.fetch_add(1, std::memory_order_relaxed) + 1;
+        forEachChunk(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; ++c) {
+                ListChunk& chunk = chunks[c];
+                chunk.pass = pass;
+                if (!chunk.prepared)
+                    prepareChunk(objects, dbid, passes, chunk);
+                if (chunk.state == ListChunk::State::Going)
+                    judgeChunk(s, passes, chunk, readTargets);
+            }
+        });
+        std::vector<Loid> missing;
+        for (ListChunk& chunk : chunks) {
+            if (chunk.state == ListChunk::State::Failed)
+                notJudged(chunk);
+            if (chunk.state == ListChunk::State::Reading)
+                missing.insert(missing.end(), chunk.missing.begin(), chunk.missing.end());
+        }
+        if (missing.empty())
+            return;
+        s.groupRead(missing.data(), missing.size(), s.defaultLock());
+        for (ListChunk& chunk : chunks) {
+            if (chunk.state != ListChunk::State::Reading)
+                continue;
+            // An object still missing after the read is gone from the store: the caller's way passes it over.
+            if (std::any_of(chunk.missing.begin(), chunk.missing.end(), [&](Loid l) { return !s.find(l); })) {
+                notJudged(chunk);
+                continue;
+            }
+            chunk.state = ListChunk::State::Going;
+            chunk.missing.clear();
+        }
+    }
+}
+
+void QueryPlan::judgeChunk(Session& s, char* passes, ListChunk& chunk, bool readTargets) const
+{
     const Node& root = m_nodes[std::size_t(m_root)];
+    const std::size_t count = chunk.count;
+    const ObjectAccess* objects = chunk.objects;
+    std::vector<char> some;
     if ((root.kind == PredNode::Kind::And || root.kind == PredNode::Kind::Or) &&
         std::all_of(root.operands.begin(), root.operands.end(),
                     [&](int operand) { return m_nodes[std::size_t(operand)].set >= 0; })) {
@@ -812,106 +1011,102 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
         // one"): each test judges only the objects the tests before it left open, as matches stops at the
         // first test that decides.
         const bool decides = root.kind == PredNode::Kind::Or;
-        std::fill(passes, passes + n, char(decides ? 0 : 1));
-        std::vector<ObjectAccess> open(objects, objects + n);
-        std::vector<std::size_t> openAt(n);
-        for (std::size_t i = 0; i < n; ++i)
-            openAt[i] = i;
-        std::vector<char> some;
-        for (int operand : root.operands) {
-            if (open.empty())
-                break;
-            const Node& test = m_nodes[std::size_t(operand)];
-            if (!someInSet(s, test, open.data(), open.size(), some, readTargets))
-                return false;
+        if (chunk.next == 0 && chunk.open.empty()) {
+            chunk.open.resize(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                passes[chunk.position(k)] = char(decides ? 0 : 1);
+                chunk.open[k] = uint32_t(k);
+            }
+        }
+        for (; chunk.next < root.operands.size() && !chunk.open.empty(); ++chunk.next) {
+            const Node& test = m_nodes[std::size_t(root.operands[chunk.next])];
+            someInSet(s, test, objects, chunk.open.data(), chunk.open.size(), some, chunk, readTargets);
+            if (chunk.state != ListChunk::State::Going)
+                return;
             std::size_t kept = 0;
-            for (std::size_t k = 0; k < open.size(); ++k) {
+            for (std::size_t k = 0; k < chunk.open.size(); ++k) {
                 if (((some[k] != 0) != test.none) == decides) {
-                    passes[openAt[k]] = char(decides ? 1 : 0);
+                    passes[chunk.position(chunk.open[k])] = char(decides ? 1 : 0);
                     continue;
                 }
-                open[kept] = open[k];
-                openAt[kept] = openAt[k];
-                ++kept;
+                chunk.open[kept++] = chunk.open[k];
             }
-            open.resize(kept);
-            openAt.resize(kept);
+            chunk.open.resize(kept);
         }
-        return true;
+        chunk.state = ListChunk::State::Done;
+        return;
     }
     // Every set test's answer for every object first, then the tree per object: the tests read nothing but
     // memory, so judging each fully gives the answers matches gives judging some of them.
-    std::vector<std::vector<char>> some(m_sets.size());
-    for (int test : m_listSets) {
-        const Node& node = m_nodes[std::size_t(test)];
-        if (!someInSet(s, node, objects, n, some[std::size_t(node.set)], readTargets))
-            return false;
+    std::vector<uint32_t> all(count);
+    for (std::size_t k = 0; k < count; ++k)
+        all[k] = uint32_t(k);
+    chunk.some.resize(m_sets.size());
+    for (; chunk.next < m_listSets.size(); ++chunk.next) {
+        const Node& node = m_nodes[std::size_t(m_listSets[chunk.next])];
+        someInSet(s, node, objects, all.data(), count, chunk.some[std::size_t(node.set)], chunk, readTargets);
+        if (chunk.state != ListChunk::State::Going)
+            return;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        passes[i] = evalTree(m_root, [&](const Node& term) {
-                        return (some[std::size_t(term.set)][i] != 0) != term.none;
-                    }) ? 1 : 0;
-    return true;
+    for (std::size_t k = 0; k < count; ++k)
+        passes[chunk.position(k)] = evalTree(m_root, [&](const Node& term) {
+                                        return (chunk.some[std::size_t(term.set)][k] != 0) != term.none;
+                                    }) ? 1 : 0;
+    chunk.some.clear();
+    chunk.state = ListChunk::State::Done;
 }
 
-
-namespace {
-
-// The layout of a class, the last one asked for kept (a list is mostly of one class).
-class LastClass {
-public:
-    const ClassInfo* of(PClass* cls)
-    {
-        if (cls != m_cls) {
-            m_cls = cls;
-            m_info = &classInfo(cls);
-        }
-        return m_info;
-    }
-
-private:
-    PClass* m_cls = nullptr;
-    const ClassInfo* m_info = nullptr;
-};
-
-}  // namespace
-
-bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
-                          std::vector<char>& some, bool readTargets) const
+void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* objects, const uint32_t* atList,
+                          std::size_t m, std::vector<char>& some, ListChunk& chunk, bool readTargets) const
 {
     const Term& t = *m_terms[std::size_t(test.term)];
     const std::unordered_set<std::string>& set = m_sets[std::size_t(test.set)];
-    some.assign(n, 0);
-    // The objects a step starts from: which of the list each stands for, and where it is.
+    some.assign(m, 0);
+    // The objects a step starts from: which of the m each stands for, and where it is.
     struct At {
         uint32_t object;
         const ClassInfo* info;
         const char* obj;
     };
-    std::vector<At> at(n);
-    for (std::size_t i = 0; i < n; ++i)
-        at[i] = {uint32_t(i), objects[i].info, objects[i].obj};
+    std::vector<At> at(m);
+    for (std::size_t k = 0; k < m; ++k)
+        at[k] = {uint32_t(k), objects[atList[k]].info, objects[atList[k]].obj};
     std::vector<std::pair<uint32_t, Loid>> links;
     std::vector<const Cod*> cods;
-    // The answer of the set for a text block met before. Nothing is freed while a list is judged (only
-    // memory is read), so a block's address names its text until the end.
+    // The answer of the set for a text block this thread met before in this pass.
     static const char kIn = 1;
     static const char kOut = 0;
-    FlatMap<const char> answers;
-    // How many entries ahead the memory an entry needs is asked for: its attribute, then the vector that
-    // holds (the vector's line once the attribute's has come).
-    constexpr std::size_t kAttrAhead = 16;
-    constexpr std::size_t kVectorAhead = 8;
-    constexpr std::size_t kCodAhead = 16;
+    TextAnswers& memo = t_textAnswers;
+    if (memo.pass != chunk.pass) {
+        for (auto& m : memo.bySet)
+            m->clear();
+        memo.pass = chunk.pass;
+    }
+    while (memo.bySet.size() <= std::size_t(test.set))
+        memo.bySet.push_back(std::make_unique<FlatMap<const char>>());
+    FlatMap<const char>& answers = *memo.bySet[std::size_t(test.set)];
+    // The attribute of each class met at a step (the path's own memory of classes is not written here), and
+    // of each object of the step.
+    std::vector<std::pair<const ClassInfo*, int>> indexes;
+    std::vector<const AttrInfo*> attrs;
+    // The memory each step needs is asked for over the whole of a chunk's list before it is read, a kind of
+    // line at a time (the objects' attributes, then the vectors they hold; the index entries of the links,
+    // then their descriptors), so that the misses of a chunk overlap.
     const std::size_t steps = t.path.steps();
     for (std::size_t step = 0; step < steps; ++step) {
+        indexes.clear();
         // A list is mostly of one class: its attribute's index is looked up when the class changes.
         const ClassInfo* lastInfo = nullptr;
         int lastIndex = -1;
         auto indexOf = [&](const ClassInfo* info) {
             if (info != lastInfo) {
                 lastInfo = info;
-                lastIndex = t.path.indexIn(step, info);
+                auto known = std::find_if(indexes.begin(), indexes.end(), [&](const auto& e) { return e.first == info; });
+                if (known == indexes.end()) {
+                    indexes.emplace_back(info, t.path.findIndex(step, info));
+                    known = indexes.end() - 1;
+                }
+                lastIndex = known->second;
             }
             return lastIndex;
         };
@@ -919,25 +1114,22 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
             const int index = indexOf(at[k].info);
             return index < 0 ? nullptr : &at[k].info->attrs[std::size_t(index)];
         };
-        LastClass classes;
-        auto fetchAhead = [&](std::size_t k) {
-            if (k + kAttrAhead < at.size())
-                if (const AttrInfo* a = attrOf(k + kAttrAhead))
-                    __builtin_prefetch(at[k + kAttrAhead].obj + a->offset);
-            if (k + kVectorAhead < at.size())
-                if (const AttrInfo* a = attrOf(k + kVectorAhead))
-                    if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
-                        const VBlock* b;
-                        std::memcpy(&b, at[k + kVectorAhead].obj + a->offset, sizeof b);
-                        if (b)
-                            __builtin_prefetch(b);
-                    }
-        };
+        attrs.resize(at.size());
+        for (std::size_t k = 0; k < at.size(); ++k)
+            if (const AttrInfo* a = attrs[k] = attrOf(k))
+                __builtin_prefetch(at[k].obj + a->offset);
+        for (std::size_t k = 0; k < at.size(); ++k)
+            if (const AttrInfo* a = attrs[k])
+                if (a->kind == AttrKind::Vector || a->kind == AttrKind::LinkVector) {
+                    const VBlock* b;
+                    std::memcpy(&b, at[k].obj + a->offset, sizeof b);
+                    if (b)
+                        __builtin_prefetch(b);
+                }
         const bool leaf = step + 1 == steps;
         links.clear();
         for (std::size_t k = 0; k < at.size(); ++k) {
-            fetchAhead(k);
-            const AttrInfo* attr = attrOf(k);
+            const AttrInfo* attr = attrs[k];
             AttrValue v;
             if (!attr || !readAttributeInPlace(*attr, at[k].obj, v))
                 continue;
@@ -972,48 +1164,56 @@ bool QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
         }
         if (leaf)
             break;
-        // The objects linked, in memory: their descriptors found some links ahead of their use.
+        // The objects linked, in memory: their index entries, then their descriptors, fetched some links ahead
+        // of their use. The session's look-up remembers the last database it met; a chunk keeps its own.
         cods.assign(links.size(), nullptr);
-        at.clear();
-        if (readTargets) {
-            // Those not in memory are read in one group read (the objects of this step only: nothing read
-            // here is needed by a step before it, and nothing in memory moves or is freed by a read).
-            std::vector<Loid> missing;
-            for (std::size_t k = 0; k < links.size(); ++k) {
-                if (k + kCodAhead < links.size())
-                    s.prefetchFind(links[k + kCodAhead].second);
-                cods[k] = s.find(links[k].second);
-                if (!cods[k] && s.dbOf(links[k].second))
-                    missing.push_back(links[k].second);
-            }
-            if (!missing.empty()) {
-                s.groupRead(missing.data(), missing.size(), s.defaultLock());
-                for (std::size_t k = 0; k < links.size(); ++k)
-                    if (!cods[k])
-                        cods[k] = s.find(links[k].second);
-            }
-        }
-        for (std::size_t k = 0; k < links.size() + kCodAhead; ++k) {
-            if (k < links.size()) {
-                if (!readTargets)
-                    cods[k] = s.find(links[k].second);
-                if (cods[k])
-                    __builtin_prefetch(cods[k]);
-            }
-            if (k < kCodAhead)
+        const Database* db = nullptr;
+        auto indexOfLink = [&](Loid l) -> const Database* {
+            if (!db || db->dbid != loidDbid(l))
+                db = s.dbOf(l);
+            return db;
+        };
+        bool missing = false;
+        for (const auto& link : links)
+            if (const Database* d = indexOfLink(link.second))
+                d->index.prefetch(loidNumber(link.second));
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            const Loid l = links[k].second;
+            const Database* d = indexOfLink(l);
+            const Cod* c = d ? d->index.find(loidNumber(l)) : nullptr;
+            cods[k] = c;
+            if (c) {
+                __builtin_prefetch(c);
                 continue;
-            const std::size_t j = k - kCodAhead;
+            }
+            if (!readTargets || !d) {
+                // Read from the store one object at a time: the caller's way.
+                chunk.state = ListChunk::State::Failed;
+                return;
+            }
+            chunk.missing.push_back(l);
+            missing = true;
+        }
+        if (missing) {
+            chunk.state = ListChunk::State::Reading;
+            return;
+        }
+        at.clear();
+        for (std::size_t j = 0; j < links.size(); ++j) {
             const Cod* c = cods[j];
-            if (!c)
-                return false;  // read from the store one object at a time: the caller's way
             // A deleted object is passed over, as the caller's way does.
             if (c->isDeleted() || !c->obj)
                 continue;
-            at.push_back({links[j].first, classes.of(c->cls), c->obj});
+            const ClassInfo* info = builtInfo(c->cls);
+            if (!info) {
+                chunk.state = ListChunk::State::Failed;
+                return;
+            }
+            at.push_back({links[j].first, info, c->obj});
         }
     }
-    return true;
 }
+
 
 const std::vector<const AttrInfo*>& QueryPlan::firstSteps(const ClassInfo& info) const
 {
@@ -1400,48 +1600,45 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
     return out;
 }
 
+namespace {
+
+// The layout of a class, the last one asked for kept (a list is mostly of one class).
+class LastClass {
+public:
+    const ClassInfo* of(PClass* cls)
+    {
+        if (cls != m_cls) {
+            m_cls = cls;
+            m_info = &classInfo(cls);
+        }
+        return m_info;
+    }
+
+private:
+    PClass* m_cls = nullptr;
+    const ClassInfo* m_info = nullptr;
+};
+
+}  // namespace
+
 void judgeObjects(Session& s, Database& db, PObject* const* objects, std::size_t n, const PPredicate& predicate,
                   char* passes, bool readTargets)
 {
     const QueryPlan& plan = planFor(predicate);
-    std::fill(passes, passes + n, char(0));
-    std::vector<ObjectAccess> judged;
-    std::vector<std::size_t> judgedAt;
-    judged.reserve(n);
-    judgedAt.reserve(n);
-    // Each object's header, then its descriptor, asked for some objects ahead of their use.
+    plan.judgeResident(s, objects, n, db.dbid, passes, readTargets);
+    // What the list could not judge, one object at a time.
+    TargetReader reader(s);
     LastClass classes;
-    constexpr std::size_t kHeaderAhead = 16;
-    constexpr std::size_t kCodAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kHeaderAhead < n && objects[i + kHeaderAhead])
-            __builtin_prefetch(objects[i + kHeaderAhead]);
-        if (i + kCodAhead < n && objects[i + kCodAhead]) {
-            const uintptr_t ahead = objects[i + kCodAhead]->_v_header();
-            if (headerIsCod(ahead))
-                __builtin_prefetch(headerCod(ahead));
-        }
-        const uintptr_t h = objects[i] ? objects[i]->_v_header() : 0;
-        if (!headerIsCod(h))
+        if (passes[i] != QueryPlan::kNotJudged)
             continue;
-        const Cod* c = headerCod(h);
-        if (c->isDeleted() || !c->obj || loidDbid(c->loid) != db.dbid)
-            continue;
+        const Cod* c = headerCod(objects[i]->_v_header());
         ObjectAccess a;
         a.loid = c->loid;
         a.info = classes.of(c->cls);
         a.obj = c->obj;
-        judged.push_back(a);
-        judgedAt.push_back(i);
+        passes[i] = plan.matches(reader, a) ? 1 : 0;
     }
-    std::vector<char> answers(judged.size());
-    if (!plan.matchesAll(s, judged.data(), judged.size(), answers.data(), readTargets)) {
-        TargetReader reader(s);
-        for (std::size_t k = 0; k < judged.size(); ++k)
-            answers[k] = plan.matches(reader, judged[k]) ? 1 : 0;
-    }
-    for (std::size_t k = 0; k < judged.size(); ++k)
-        passes[judgedAt[k]] = answers[k];
 }
 
 }  // namespace odb

@@ -112,6 +112,9 @@ public:
     // The index of step i's attribute in info->attrs, -1 when the class has
     // no such attribute.
     int indexIn(std::size_t i, const ClassInfo* info) const;
+    // The same, looked up without remembering the answer: only reads (for
+    // the work pool's threads).
+    int findIndex(std::size_t i, const ClassInfo* info) const;
 
     // The LOIDs of the links the path reaches at its last step (a link or a
     // link vector), in path order, nulls left out.
@@ -157,6 +160,18 @@ public:
     // connected).
     bool matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
                     bool readTargets = false) const;
+    // As matchesAll, but a piece of the list it cannot judge leaves the rest
+    // judged: passes[i] is kNotJudged for the objects of such pieces (all of
+    // them when the plan cannot judge lists), for the caller to judge one at
+    // a time. The list is cut in pieces on the work pool's threads.
+    static constexpr char kNotJudged = 2;
+    void judgeList(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
+                   bool readTargets = false) const;
+    // As judgeList for objects a caller holds: each that is an object of
+    // the session in memory, not deleted, of the database dbid is judged
+    // (or marked kNotJudged), any other passes not (0).
+    void judgeResident(Session& s, PObject* const* objects, std::size_t n, uint16_t dbid, char* passes,
+                       bool readTargets = false) const;
     // Asks the processor for what matches will read of an object in memory,
     // one stage of the way at a time (0: the attributes its paths start
     // with; 1: their vectors and the objects single links name; 2: the
@@ -186,10 +201,25 @@ private:
     // Whether the subtree holds set tests only (with And, Or, Not, False);
     // collects the set tests met in m_listSets.
     bool collectListSets(int node);
-    // For each object, whether some text reached through the set test's path
-    // is in its set; false when the path reaches an object not in memory.
-    bool someInSet(Session& s, const Node& test, const ObjectAccess* objects, std::size_t n,
-                   std::vector<char>& some, bool readTargets) const;
+    // A piece of a list judged by matchesAll, on whichever thread of the work
+    // pool takes it, and how far it got.
+    struct ListChunk;
+    // The chunk's objects judged until it is done, or it meets an object a
+    // path reaches that is not in memory (Reading: its LOIDs in
+    // chunk.missing, to be read by the caller before the chunk goes on), or
+    // something only the caller's way can judge (Failed). Reads memory only
+    // and writes only the chunk and the chunk's own answers.
+    void judgeChunk(Session& s, char* passes, ListChunk& chunk, bool readTargets) const;
+    // The chunk's objects found from the objects a caller holds.
+    void prepareChunk(PObject* const* objects, uint16_t dbid, char* passes, ListChunk& chunk) const;
+    // The chunks judged on the work pool, the objects they miss read between the passes.
+    void judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, std::vector<ListChunk>& chunks,
+                     char* passes, bool readTargets) const;
+    // For each of the m objects objects[at[k]], whether some text reached
+    // through the set test's path is in its set (some[k]); as judgeChunk
+    // tells, the chunk's state when it cannot say.
+    void someInSet(Session& s, const Node& test, const ObjectAccess* objects, const uint32_t* at,
+                   std::size_t m, std::vector<char>& some, ListChunk& chunk, bool readTargets) const;
     // The predicate's tree from node down, each term answered by term(node).
     template <class TermAnswer>
     bool evalTree(int node, const TermAnswer& term) const;

@@ -6,6 +6,7 @@
 #include "query_fixture.h"
 
 #include "engine/query.h"
+#include "engine/work_pool.h"
 
 #include <gmock/gmock.h>
 
@@ -999,6 +1000,129 @@ TEST_F(SelectPathTest, SelectResidentAnswersAsThePathSelection)
     children[4]->p4 = 2;
     delete major[2];
     check("changed in this session");
+    m_dom->rollback();
+}
+
+// A list long enough to be cut in pieces, judged by one thread and by several:
+// the answers of each object judged alone (the class selection), for chains
+// and trees of text sets over paths of one and two links, with the majors in
+// memory, read in while the list is judged (several reads in a row, as the
+// pieces meet them), missing and not read, and after this session's changes.
+TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachObjectAlone)
+{
+    struct Threads {
+        ~Threads() { odb::setWorkerThreads(0); }
+    } restore;
+    const char* const names[] = {"Pump", "Valve", "Pump", "Tank", "Valve", "", "Nozzle"};
+    constexpr int kMajors = 7;
+    tst_Root* major[kMajors];
+    for (int i = 0; i < kMajors; ++i) {
+        major[i] = newPersistent<tst_Root>();
+        major[i]->pName.set(names[i]);
+    }
+    major[0]->pOther = major[3];
+    major[3]->pOther = major[1];
+    major[5]->pOther = major[2];
+    major[6]->pOther = major[6];
+    constexpr int kChildren = 1500;
+    std::vector<tst_Root*> children;
+    for (int k = 0; k < kChildren; ++k) {
+        tst_Root* c = newPersistent<tst_Root>();
+        if (k % 7 != 0)
+            c->pOther = major[(k * 5) % kMajors];
+        for (int j = 0; j < k % 4; ++j)
+            c->pList.add(major[(k + 3 * j) % kMajors]);
+        children.push_back(c);
+    }
+    // A major only one child links to: the piece of the list that holds the child meets it alone.
+    tst_Root* lone = newPersistent<tst_Root>();
+    lone->pName.set("Valve");
+    children[300]->pOther = lone;
+    m_dom->commit();
+    PLinkVstr majors;
+    for (tst_Root* m : major)
+        majors.add(m);
+    PLinkVstr loneLink;
+    loneLink.add(lone);
+    PLinkVstr childLinks;
+    std::vector<odb::Loid> childLoids;
+    for (tst_Root* c : children) {
+        childLinks.add(c);
+        childLoids.push_back(loidOf(c));
+    }
+
+    auto is = [](const std::string& p, const char* text) { return PPredicate(PPredTerm(p.c_str(), O_MATCH, text)); };
+    auto noneOf = [&](const std::string& p, std::initializer_list<const char*> texts) {
+        PPredicate out;
+        for (const char* text : texts)
+            out = out && !is(p, text);
+        return out;
+    };
+    const std::string other = path({kOther, kName});
+    const std::string listed = path({kList, kName});
+    const std::string twoLinks = path({kOther, kOther, kName});
+    struct Case {
+        const char* what;
+        PPredicate predicate;
+    };
+    const Case cases[] = {
+        {"a chain of sets on three paths", noneOf(other, {"Pump", "Valve"}) && noneOf(listed, {"Tank", ""}) &&
+                                               noneOf(twoLinks, {"Valve"})},
+        {"an Or chain", is(listed, "Tank") || is(twoLinks, "Valve") || is(other, "Nozzle")},
+        {"a tree of sets", !noneOf(other, {"Valve", "Tank"}) || (noneOf(listed, {"Pump"}) && !noneOf(twoLinks, {"Pump", "Tank"}))},
+    };
+    auto check = [&](const char* when, bool readTargets) {
+        for (const Case& k : cases) {
+            std::vector<char> expected(children.size(), 0);
+            {
+                const std::vector<odb::Loid> alone = selectOf<tst_Root>(k.predicate);
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    expected[i] = std::find(alone.begin(), alone.end(), childLoids[i]) != alone.end() ? 1 : 0;
+            }
+            for (std::size_t threads : {std::size_t(1), std::size_t(4)}) {
+                odb::setWorkerThreads(threads);
+                if (readTargets)
+                    m_dom->releaseobjs(majors);
+                std::vector<PObject*> objects;
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    objects.push_back(PLink(childLinks[i]).get());
+                std::vector<char> passes(objects.size(), 7);
+                m_dom->select_resident("alpha", k.predicate, objects.data(), objects.size(), passes.data(),
+                                       readTargets);
+                EXPECT_EQ(passes, expected) << when << ": " << k.what << ", threads " << threads;
+                if (readTargets) {
+                    EXPECT_TRUE(majors.all_cached()) << when << ": " << k.what << ", threads " << threads;
+                }
+            }
+        }
+    };
+    check("in memory", false);
+    // One piece judged one object at a time, the others as lists.
+    m_dom->releaseobjs(loneLink);
+    check("one major not in memory", false);
+    EXPECT_FALSE(loneLink.all_cached());
+    check("majors read while judging", true);
+    // Majors only stored and not read: each object judged alone, reading nothing in.
+    m_dom->releaseobjs(majors);
+    check("majors not in memory", false);
+    for (std::size_t i = 0; i < majors.size(); ++i) {
+        PLinkVstr one;
+        one.add(PLink(majors[i]));
+        EXPECT_FALSE(one.all_cached()) << "major " << i;
+    }
+    m_dom->greadobjs(majors, "alpha", NOLOCK);
+    ASSERT_TRUE(majors.all_cached());
+    // This session's changes: a major renamed, one deleted, children relinked.
+    auto majorAt = [&](int i) { return static_cast<tst_Root*>(PLink(majors[std::size_t(i)]).get()); };
+    majorAt(2)->dirty();
+    majorAt(2)->pName.set("Tank");
+    delete majorAt(4);
+    for (int k : {3, 700, 1499}) {
+        auto* child = static_cast<tst_Root*>(PLink(childLinks[std::size_t(k)]).get());
+        child->dirty();
+        child->pOther = majorAt(6);
+    }
+    check("changed in this session", false);
     m_dom->rollback();
 }
 
