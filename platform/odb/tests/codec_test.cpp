@@ -1,6 +1,7 @@
 // The codec: round trips, inline vectors, single attributes, malformed blobs.
 
 #include "odb_fixture.h"
+#include "sharing_record.h"
 
 #include "PError.h"
 #include "engine/codec.h"
@@ -127,39 +128,6 @@ TEST(CodecTest, RoundTripKeepsEveryStoredValueBitExactAndDropsPointers)
         EXPECT_EQ(encoded(*a.obj()), blob);
     }
 }
-
-// The codec's record of how often a class's vectors repeat (which decides
-// what it shares) lives as long as the process: a test that decodes with a
-// pool starts from a fresh record and puts the old one back, so the tests
-// around it see what they would have seen without it.
-class FreshSharingRecord {
-public:
-    FreshSharingRecord()
-    {
-        for (const odb::CodecStep& s : rootInfo().plan) {
-            m_saved.push_back(s);
-            s.shareSeen = s.shareRepeats = s.shareTick = 0;
-            s.shareRoom = 0;
-            s.shareSketch.reset();
-        }
-    }
-    ~FreshSharingRecord()
-    {
-        for (std::size_t i = 0; i < m_saved.size(); ++i) {
-            const odb::CodecStep& s = rootInfo().plan[i];
-            s.shareSeen = m_saved[i].shareSeen;
-            s.shareRepeats = m_saved[i].shareRepeats;
-            s.shareRoom = m_saved[i].shareRoom;
-            s.shareTick = m_saved[i].shareTick;
-            s.shareSketch = m_saved[i].shareSketch;
-        }
-    }
-    FreshSharingRecord(const FreshSharingRecord&) = delete;
-    FreshSharingRecord& operator=(const FreshSharingRecord&) = delete;
-
-private:
-    std::vector<odb::CodecStep> m_saved;
-};
 
 // An activation works out the fingerprints of the vectors it takes from the
 // pool while it checks the blob, and hands them to the decode: each must be

@@ -10,6 +10,7 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "odb_fixture.h"
+#include "sharing_record.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,9 @@ TEST_F(ObjectMemoryTest, TextsDecodedInsideTheirObjectStayTerminated)
 // index holds makes one.
 TEST_F(ObjectMemoryTest, BytesThatLookLikeADescriptorAreNoLiveObject)
 {
-    // Distinct texts: the session keeps each inside its object.
+    // Distinct texts: the session keeps each inside its object, whatever
+    // earlier tests taught the codec about this class's texts.
+    FreshSharingRecord fresh;
     std::vector<PLink> made;
     for (int i = 0; i < 100; ++i) {
         tst_Root* o = newPersistent<tst_Root>();

@@ -4,6 +4,7 @@
 // vector, and the errors of unknown paths and values that do not fit.
 
 #include "query_fixture.h"
+#include "sharing_record.h"
 
 #include "engine/query.h"
 #include "engine/work_pool.h"
@@ -1013,6 +1014,8 @@ TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachO
     struct Threads {
         ~Threads() { odb::setWorkerThreads(0); }
     } restore;
+    // Many alike names: what the codec learns of them stays with this test.
+    FreshSharingRecord fresh;
     const char* const names[] = {"Pump", "Valve", "Pump", "Tank", "Valve", "", "Nozzle"};
     constexpr int kMajors = 7;
     tst_Root* major[kMajors];
