@@ -47,6 +47,21 @@ PPredicate every(PPredTerm t)
     return t;
 }
 
+// The text at the end of path p matches `text`.
+PPredicate is(const std::string& p, const char* text)
+{
+    return PPredicate(PPredTerm(p.c_str(), O_MATCH, text));
+}
+
+// The text at the end of path p matches none of `texts`.
+PPredicate noneOf(const std::string& p, std::initializer_list<const char*> texts)
+{
+    PPredicate out;
+    for (const char* text : texts)
+        out = out && !is(p, text);
+    return out;
+}
+
 }  // namespace
 
 // Four roots with one value of each kind, and a node two of them hang under:
@@ -853,13 +868,6 @@ TEST_F(SelectPathTest, SelectWithVstrJudgesTextSetsOverTheListAsEachObjectAlone)
     for (tst_Root* m : major)
         majors.add(m);
 
-    auto is = [](const std::string& p, const char* text) { return PPredicate(PPredTerm(p.c_str(), O_MATCH, text)); };
-    auto noneOf = [&](const std::string& p, std::initializer_list<const char*> texts) {
-        PPredicate out;
-        for (const char* text : texts)
-            out = out && !is(p, text);
-        return out;
-    };
     const std::string other = path({kOther, kName});
     const std::string listed = path({kList, kName});
     const std::string twoLinks = path({kOther, kOther, kName});
@@ -1054,13 +1062,6 @@ TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachO
         childLoids.push_back(loidOf(c));
     }
 
-    auto is = [](const std::string& p, const char* text) { return PPredicate(PPredTerm(p.c_str(), O_MATCH, text)); };
-    auto noneOf = [&](const std::string& p, std::initializer_list<const char*> texts) {
-        PPredicate out;
-        for (const char* text : texts)
-            out = out && !is(p, text);
-        return out;
-    };
     const std::string other = path({kOther, kName});
     const std::string listed = path({kList, kName});
     const std::string twoLinks = path({kOther, kOther, kName});
