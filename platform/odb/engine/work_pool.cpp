@@ -89,12 +89,19 @@ public:
 
     std::size_t threads() const { return m_workers.size() + 1; }
 
+    // The pool for one job, or nothing (an unlocked lock) when it has no
+    // workers here or another thread is using it.
+    std::unique_lock<std::mutex> take()
+    {
+        if (m_workers.empty() || ::getpid() != m_pid)
+            return {};
+        return std::unique_lock<std::mutex>(m_use, std::try_to_lock);
+    }
+
     // False when the job must run on the caller's thread alone.
     bool tryRun(Job& job)
     {
-        if (m_workers.empty() || ::getpid() != m_pid)
-            return false;
-        std::unique_lock<std::mutex> use(m_use, std::try_to_lock);
+        std::unique_lock<std::mutex> use = take();
         if (!use.owns_lock())
             return false;
         post(job);
@@ -107,9 +114,7 @@ public:
     // cannot take it (nothing has run then).
     bool tryRunAlongside(Job& job, const std::function<void()>& main)
     {
-        if (m_workers.empty() || ::getpid() != m_pid)
-            return false;
-        std::unique_lock<std::mutex> use(m_use, std::try_to_lock);
+        std::unique_lock<std::mutex> use = take();
         if (!use.owns_lock())
             return false;
         post(job);
