@@ -160,6 +160,66 @@ bool PLinkVstr::all_cached() const
     return true;
 }
 
+namespace {
+
+// The look-ups of many links are a pipeline, so that their cache misses
+// overlap: the index entry of link i + kLag is fetched, the index is read for
+// link i and its descriptor fetched, while the descriptor of link i - kLag,
+// fetched that many steps before, is read and judged. Each entry and
+// descriptor is fetched once and read while it is still in the cache,
+// however long the list (a pass over all the links first would see the first
+// ones evicted again on a list of many thousands). On a large cache the index
+// itself (8 bytes an object) no longer stays in the processor's cache.
+constexpr std::size_t kLag = 16;
+
+// The caller reads each object next: on a list short enough that their first
+// lines stay in the processor's cache, they are fetched too. Only the first
+// (the object's header, which every use of it reads): what else a caller
+// reads depends on the class, and lines fetched for nothing slow a walk over
+// many objects. On a longer list they would be evicted again before the
+// caller comes to them.
+constexpr std::size_t kFetchedObjects = 16384;
+
+template <typename Prefetch, typename Find, typename Judge>
+void lookUpPipelined(std::size_t n, Prefetch&& prefetch, Find&& find, Judge&& judge)
+{
+    for (std::size_t i = 0; i < n && i < kLag; ++i)
+        prefetch(i);
+    for (std::size_t i = 0; i < n + kLag; ++i) {
+        if (i + kLag < n)
+            prefetch(i + kLag);
+        if (i < n)
+            find(i);
+        if (i >= kLag)
+            judge(i - kLag);
+    }
+}
+
+// The descriptor found for a link, fetched for its judging (it may straddle
+// two cache lines).
+inline void fetchFound(const Cod* c)
+{
+    if (c) {
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Cod) - 1);
+    }
+}
+
+// The object of a descriptor found for a link when it is alive and of the
+// class asked for (ofClass, asked last), else null; its first line fetched
+// when fetchObject.
+template <typename OfClass>
+PObject* liveObject(const Cod* c, OfClass&& ofClass, bool fetchObject)
+{
+    if (!c || c->isDeleted() || !c->obj || !ofClass(c->cls))
+        return nullptr;
+    if (fetchObject)
+        __builtin_prefetch(c->obj);
+    return Session::objectOf(*c);
+}
+
+}  // namespace
+
 std::size_t PLinkVstr::resident_objects(PClass* cls, PObject** out) const
 {
     return resident_objects(loids(), size(), cls, out);
@@ -175,56 +235,23 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
         std::fill(out, out + n, nullptr);
         return n;
     }
-    // A pipeline, so that the cache misses of many links overlap: the index
-    // entry of link i + kLag is fetched, the index is read for link i and its
-    // descriptor fetched, while the descriptor of link i - kLag, fetched that
-    // many steps before, is read and judged. Each entry and descriptor is
-    // fetched once and read while it is still in the cache, however long the
-    // list (a pass over all the links first would see the first ones evicted
-    // again on a list of many thousands). On a large cache the index itself
-    // (8 bytes an object) no longer stays in the processor's cache.
-    constexpr std::size_t kLag = 16;
-    // The caller reads each object next: on a list short enough that their
-    // first lines stay in the processor's cache, they are fetched too. Only
-    // the first (the object's header, which every use of it reads): what else
-    // a caller reads depends on the class, and lines fetched for nothing
-    // slow a walk over many objects. On a longer list they would be evicted
-    // again before the caller comes to them.
-    constexpr std::size_t kFetchedObjects = 16384;
     const bool fetchObjects = n <= kFetchedObjects;
     std::size_t missing = 0;
     // From here to the judging, out[i] holds the descriptor found for link i.
-    auto find = [&](std::size_t i) {
-        Cod* c = l[i] ? s->find(l[i]) : nullptr;
-        if (l[i] && !c)
-            ++missing;
-        out[i] = reinterpret_cast<PObject*>(c);
-        if (c) {
-            // A descriptor may straddle two cache lines.
-            __builtin_prefetch(c);
-            __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Cod) - 1);
-        }
-    };
-    auto judge = [&](std::size_t i) {
-        const Cod* c = reinterpret_cast<const Cod*>(out[i]);
-        if (!c || c->isDeleted() || !c->obj || (cls && c->cls != cls && !odb::isSubclass(c->cls, cls))) {
-            out[i] = nullptr;
-            return;
-        }
-        out[i] = Session::objectOf(*c);
-        if (fetchObjects)
-            __builtin_prefetch(c->obj);
-    };
-    for (std::size_t i = 0; i < n && i < kLag; ++i)
-        s->prefetchFind(l[i]);
-    for (std::size_t i = 0; i < n + kLag; ++i) {
-        if (i + kLag < n)
-            s->prefetchFind(l[i + kLag]);
-        if (i < n)
-            find(i);
-        if (i >= kLag)
-            judge(i - kLag);
-    }
+    lookUpPipelined(
+        n, [&](std::size_t i) { s->prefetchFind(l[i]); },
+        [&](std::size_t i) {
+            Cod* c = l[i] ? s->find(l[i]) : nullptr;
+            if (l[i] && !c)
+                ++missing;
+            out[i] = reinterpret_cast<PObject*>(c);
+            fetchFound(c);
+        },
+        [&](std::size_t i) {
+            const Cod* c = reinterpret_cast<const Cod*>(out[i]);
+            out[i] = liveObject(
+                c, [&](PClass* of) { return !cls || of == cls || odb::isSubclass(of, cls); }, fetchObjects);
+        });
     return missing;
 }
 
@@ -271,47 +298,25 @@ void PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObje
         const odb::ClassInfo* info = c->_v_info().load(std::memory_order_acquire);
         return info && info->usable && info->inLineage(m_number);
     };
-    // The same pipeline as resident_objects: index entries fetched kLag
-    // links ahead, descriptors judged kLag links after their look-up.
-    constexpr std::size_t kLag = 16;
-    auto prefetch = [&](std::size_t i) {
-        if (l[i])
-            if (const odb::LoidIndex* index = indexOf(l[i]))
-                index->prefetch(odb::loidNumber(l[i]));
-    };
-    auto find = [&](std::size_t i) {
-        const odb::LoidIndex* index = l[i] ? indexOf(l[i]) : nullptr;
-        Cod* c = index ? index->find(odb::loidNumber(l[i])) : nullptr;
-        out[i] = reinterpret_cast<PObject*>(c);
-        if (c) {
-            __builtin_prefetch(c);
-            __builtin_prefetch(reinterpret_cast<const char*>(c) + sizeof(Cod) - 1);
-        }
-    };
-    // As in resident_objects, the first line of each object is fetched too
-    // on a list short enough to keep it in the cache until the caller reads it.
-    constexpr std::size_t kFetchedObjects = 16384;
+    // As in resident_objects, with the index looked up here.
     const bool fetchObjects = n <= kFetchedObjects;
-    auto judge = [&](std::size_t i) {
-        const Cod* c = reinterpret_cast<const Cod*>(out[i]);
-        if (!c || c->isDeleted() || !c->obj || !ofClass(c->cls)) {
-            out[i] = nullptr;
-            return;
-        }
-        out[i] = Session::objectOf(*c);
-        if (fetchObjects)
-            __builtin_prefetch(c->obj);
-    };
-    for (std::size_t i = 0; i < n && i < kLag; ++i)
-        prefetch(i);
-    for (std::size_t i = 0; i < n + kLag; ++i) {
-        if (i + kLag < n)
-            prefetch(i + kLag);
-        if (i < n)
-            find(i);
-        if (i >= kLag)
-            judge(i - kLag);
-    }
+    lookUpPipelined(
+        n,
+        [&](std::size_t i) {
+            if (l[i])
+                if (const odb::LoidIndex* index = indexOf(l[i]))
+                    index->prefetch(odb::loidNumber(l[i]));
+        },
+        [&](std::size_t i) {
+            const odb::LoidIndex* index = l[i] ? indexOf(l[i]) : nullptr;
+            Cod* c = index ? index->find(odb::loidNumber(l[i])) : nullptr;
+            out[i] = reinterpret_cast<PObject*>(c);
+            fetchFound(c);
+        },
+        [&](std::size_t i) {
+            const Cod* c = reinterpret_cast<const Cod*>(out[i]);
+            out[i] = liveObject(c, ofClass, fetchObjects);
+        });
 }
 
 void PLinkVstr::fetch_descriptor(const PObject* object) noexcept
