@@ -15,6 +15,7 @@
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
+#include "zel_CreationBatch.h"
 #include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
@@ -410,6 +411,17 @@ bool ow_PropertyManager::valueWithoutStandard(const char* name, const zel_String
                                               const zel_UcString& text, ow_Property*& value)
 {
     value = nullptr;
+    // Within a batch of new objects a pooled value found once is the answer
+    // for the same definition and text until the batch ends: the definition
+    // stays the one listed for the name and type, and its pool holds each text
+    // once and only grows.
+    zel_creation::Batch* batch = name ? zel_creation::current() : nullptr;
+    if (batch) {
+        if (ow_Property* known = zel_creation::knownPooledValue(*batch, this, name, objectType, text)) {
+            value = known;
+            return true;
+        }
+    }
     // makeProperty's conditions for taking a listed definition as it is.
     if (!checkPersistent() || pPropDefs.size() == 0)
         return false;
@@ -426,6 +438,8 @@ bool ow_PropertyManager::valueWithoutStandard(const char* name, const zel_String
         return false;
     }
     ow_model::guardAccess(this, kManagerUnit, 205, [&] { value = found->valueFor(text); });
+    if (batch && value)
+        zel_creation::rememberPooledValue(*batch, this, name, objectType, text, value);
     return true;
 }
 
@@ -448,7 +462,7 @@ bool ow_PropertyManager::isStandardValue(const char* name, const zel_String& obj
 
 template <class Visit>
 void ow_PropertyManager::walkObjectType(const zel_String& objectType, int32_t forwardLine, int32_t backwardLine,
-                                        Visit&& visit)
+                                        Visit&& visit, bool* failed)
 {
     int32_t first = 0;
     if (!findObjectTypeIndex(objectType, first))
@@ -457,7 +471,7 @@ void ow_PropertyManager::walkObjectType(const zel_String& objectType, int32_t fo
     // the backward ones in front, so the result keeps the list's order.
     const auto step = [&](int32_t i, int32_t line, bool front) {
         bool more = true;
-        ow_model::guardAccess(this, kManagerUnit, line, [&] {
+        const bool read = ow_model::guardAccess(this, kManagerUnit, line, [&] {
             ow_PropertyDefinition* d = pPropDefs[std::size_t(i)].get();
             if (!d || !(d->objectType() == objectType)) {
                 more = false;
@@ -465,6 +479,8 @@ void ow_PropertyManager::walkObjectType(const zel_String& objectType, int32_t fo
             }
             visit(d, front);
         });
+        if (!read && failed)
+            *failed = true;
         return more;
     };
     for (int32_t i = first; i < int32_t(pPropDefs.size()); ++i)
@@ -505,12 +521,30 @@ void ow_PropertyManager::definitionNames(const vc_String& objectType, vc_Collect
 
 bool ow_PropertyManager::hasCounterDefinition(const zel_String& objectType, bool withFill)
 {
+    // Within a batch of new objects the answer is asked once per type while
+    // the list of definitions stays as long (the batch adds definitions, it
+    // changes or removes none); a walk that reported a failure is not kept.
+    zel_creation::Batch* batch = zel_creation::current();
+    if (batch) {
+        bool known = false;
+        const bool answer =
+            zel_creation::knownCounterDefinition(*batch, this, objectType, withFill, pPropDefs.size(), known);
+        if (known)
+            return answer;
+    }
     bool found = false;
-    walkObjectType(objectType, __LINE__, __LINE__, [&](ow_PropertyDefinition* d, bool) {
-        const int access = d->accessType();
-        if (access == ow_PropertyAccessType::COUNTABLE || (withFill && access == ow_PropertyAccessType::COUNTANDFILL))
-            found = true;
-    });
+    bool failed = false;
+    walkObjectType(
+        objectType, __LINE__, __LINE__,
+        [&](ow_PropertyDefinition* d, bool) {
+            const int access = d->accessType();
+            if (access == ow_PropertyAccessType::COUNTABLE ||
+                (withFill && access == ow_PropertyAccessType::COUNTANDFILL))
+                found = true;
+        },
+        &failed);
+    if (batch && !failed)
+        zel_creation::rememberCounterDefinition(*batch, this, objectType, withFill, pPropDefs.size(), found);
     return found;
 }
 

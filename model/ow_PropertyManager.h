@@ -113,7 +113,8 @@ private:
     ow_PropertyManager* definitionManager() const { return static_cast<ow_PropertyManager*>(pDefMgr); }
     // The entries of one object type, in list order, through visit.
     template <class Visit>
-    void walkObjectType(const zel_String& objectType, int32_t forwardLine, int32_t backwardLine, Visit&& visit);
+    void walkObjectType(const zel_String& objectType, int32_t forwardLine, int32_t backwardLine, Visit&& visit,
+                        bool* failed = nullptr);
 };
 
 template <>

@@ -15,7 +15,10 @@
 #include "PLink.h"
 #include "zel_ObjectWithGraphic.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ow_Article;
 class ow_ArticleManager;
@@ -41,6 +44,32 @@ public:
     // Leaves the object manager, the type master, the composite major object and the structure objects, and
     // deletes the parts. The objects filed under it stay.
     ~zel_WorldObject() noexcept(false) override;
+
+    // One object for makeWorldObjects: its type and kind code, its name, its
+    // values (name and text, in order) and the objects it is filed below (in
+    // order): an object given, or one made earlier in the same call (its
+    // place in the list).
+    struct NewObject {
+        struct Filing {
+            zel_WorldObject* major = nullptr;
+            std::int64_t madeMajor = -1;  // used when major is null
+            int linkKind = 0;
+        };
+        std::string type;
+        int kind = 2;
+        std::wstring name;
+        std::vector<std::pair<std::wstring, std::wstring>> texts;
+        std::vector<Filing> filings;
+    };
+    // Makes the objects in their order, each as a caller making them one by
+    // one does: new zel_WorldObject(type, kind) (persistent, in the default
+    // database), setName, setPropertyText of each value (definitions not made
+    // read-only), then addSubObject of the object below each of its majors.
+    // The stored objects, values, counters, change notices and reports are
+    // the same; what the steps ask again and again is worked out once in the
+    // call (zel_CreationBatch.h). Each object is appended to made as soon as
+    // it exists, so after an exception made holds what was made.
+    static void makeWorldObjects(const std::vector<NewObject>& wanted, std::vector<zel_WorldObject*>& made);
 
     // --- virtual operations of the bases --------------------------------------------------------------
 

@@ -23,10 +23,12 @@
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
 #include "zel_FilingPasses.h"
 #include "zel_Property.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -265,7 +267,19 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     UpdateModeOfPass pass;
     ow_KernelState& state = ow_KernelState::instance();
     long position = 0;
-    const bool hasTreeText = findPropertyIndex("P_viewstring", position);
+    // In a batch of new objects, an object changed in this transaction whose
+    // tree text a pass of the batch marked has the marker where it was left
+    // when that very pooled value is still there: the search would find it
+    // there (one stored value per name), and its text is the marker.
+    zel_creation::Batch* batch = zel_creation::current();
+    bool markedBefore = false;
+    if (batch && is_dirty()) {
+        std::uint64_t marker = 0;
+        markedBefore = zel_creation::knownTreeTextPlace(*batch, this, position, marker) && position >= 0 &&
+                       std::size_t(position) < pProperties.size() && marker != 0 &&
+                       std::as_const(pProperties)[std::size_t(position)].loid() == marker;
+    }
+    const bool hasTreeText = markedBefore || findPropertyIndex("P_viewstring", position);
     // Lowered at the end, after the relatives were visited.
     state.countNesting(true);
     if (hasTreeText || !vc_Environment::isCalcAlways()) {
@@ -285,15 +299,23 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
                                                storedNameIs(pProperties[std::size_t(position)], "P_viewstring"));
         if (stillThere || findPropertyIndex("P_viewstring", position)) {
             static const zel_UcString emptyTreeText(kEmptyTreeText);
-            const ow_Property* current = pProperties[std::size_t(position)].get();
-            if (!current || !(current->ucValue() == emptyTreeText)) {
+            bool marked = markedBefore;
+            if (!marked) {
+                const ow_Property* current = pProperties[std::size_t(position)].get();
+                marked = current && current->ucValue() == emptyTreeText;
+            }
+            if (!marked) {
                 zel_Property empty("P_viewstring", kEmptyTreeText, this);
                 if (ow_Property* marker = empty.storedProperty()) {
                     pProperties[std::size_t(position)] = marker;
+                    marked = true;
                     if (!vc_Environment::viewstringOnDemand())
                         zel_ChangeNotices::current()->rememberObject(this);
                 }
             }
+            if (batch && marked && !markedBefore)
+                zel_creation::rememberTreeTextPlace(*batch, this, position,
+                                                    std::as_const(pProperties)[std::size_t(position)].loid());
             zel_ChangeNotices::current()->propertyChanged(this, "P_viewstring", L"", kEmptyTreeText, 0);
         }
         if (hasOptionBits(kCalculationStaleBit)) {

@@ -20,6 +20,7 @@
 #include "vc_Environment.h"
 #include "vc_sortColl.h"
 #include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManagerRules.h"
@@ -41,7 +42,18 @@ zel_ChangeNotices* linkNotices()
 
 bool environmentOn(const wchar_t* name)
 {
-    return vc_Environment::getEnvironment(vc_String(name)) == vc_String(L"ON");
+    // A batch of new objects sets no setting: it asks each once.
+    zel_creation::Batch* batch = zel_creation::current();
+    if (batch) {
+        bool known = false;
+        const bool on = zel_creation::knownSetting(*batch, name, known);
+        if (known)
+            return on;
+    }
+    const bool on = vc_Environment::getEnvironment(vc_String(name)) == vc_String(L"ON");
+    if (batch)
+        zel_creation::rememberSetting(*batch, name, on);
+    return on;
 }
 
 bool typeIs(zel_PropertyObject* object, std::initializer_list<const char*> codes)

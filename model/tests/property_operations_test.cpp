@@ -17,6 +17,8 @@
 #include "zel_FileWriter.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
+#include "zel_Project.h"
+#include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
 #include "zel_LangInterface.h"
 #include "vc_Environment.h"
@@ -996,6 +998,221 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
     // Outside multi-user work there is nothing to re-read.
     vc_SSPCollection<zel_PersistentObject> done;
     EXPECT_EQ(object->refresh(done), 2);
+}
+
+
+// --- many new objects in one call ------------------------------------------------------------------------------
+
+// Every notice in queue order; the objects are named by their roles when
+// the log is read, so objects made inside a call are named too.
+class QueueRecorder : public modeltest::NoticeRecorder {
+public:
+    void objectCreated(zel_PropertyObject* object) override { add(object, nullptr, "created"); }
+    void linkAdded(zel_PropertyObject* object, zel_PropertyObject* linked, int32_t kind) override
+    {
+        add(object, linked, "link+ " + std::to_string(kind));
+    }
+    void linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linked, int32_t kind) override
+    {
+        add(object, linked, "link- " + std::to_string(kind));
+    }
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
+                         const wchar_t* newValue, int32_t index) override
+    {
+        add(object, nullptr,
+            std::string(name) + " '" + vc_String(oldValue).asChar() + "' -> '" + vc_String(newValue).asChar() + "' " +
+                std::to_string(index));
+    }
+    void propertyChanged(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
+                         int32_t index) override
+    {
+        add(object, nullptr, std::string(name) + " '" + oldValue + "' -> '" + newValue + "' " + std::to_string(index));
+    }
+    void propertyRemoved(zel_PropertyObject* object, const char* name) override
+    {
+        add(object, nullptr, std::string("removed ") + name);
+    }
+    void rememberObject(zel_PropertyObject* object) override { add(object, nullptr, "remember"); }
+
+    std::string roleOf(const zel_PropertyObject* object) const
+    {
+        const auto found = roles.find(object);
+        return found != roles.end() ? found->second : "?";
+    }
+    std::vector<std::string> log() const
+    {
+        std::vector<std::string> lines;
+        for (const Entry& entry : entries)
+            lines.push_back(roleOf(entry.object) + (entry.linked ? " " + roleOf(entry.linked) : "") + " " + entry.text);
+        return lines;
+    }
+    std::map<const zel_PropertyObject*, std::string> roles;
+
+    struct Entry {
+        const zel_PropertyObject* object;
+        const zel_PropertyObject* linked;
+        std::string text;
+    };
+    std::vector<Entry> entries;
+
+private:
+    void add(const zel_PropertyObject* object, const zel_PropertyObject* linked, std::string text)
+    {
+        entries.push_back(Entry{object, linked, std::move(text)});
+    }
+};
+
+// What a test can see of an object: its stored values (name and text, in list
+// order), its tree text, its majors and its subs by role.
+std::string pictureOf(zel_WorldObject* object, const QueueRecorder& roles)
+{
+    std::string picture;
+    const auto& list = object->*ObjectMembers::properties;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ow_Property* value = list[i].get();
+        picture += value ? std::string(value->name().asChar()) + "=" + vc_String(value->ucValue().asWChar()).asChar()
+                         : "<none>";
+        picture += ";";
+    }
+    const std::pair<const char*, int> kinds[] = {{" structure:", ow_LinkKind::STRUCTURE},
+                                                 {" composite:", ow_LinkKind::COMPOSITE}};
+    for (const auto& [label, kind] : kinds) {
+        vc_Collection<zel_PropertyObject> majors;
+        object->collectMajorObjects(majors, kind, zel_TypeNumberList(), zel_TypeNumberList());
+        vc_Collection<zel_PropertyObject> subs;
+        object->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
+        picture += label;
+        for (std::uint32_t i = 0; i < majors.count(); ++i)
+            picture += " ^" + roles.roleOf(majors.at(i));
+        for (std::uint32_t i = 0; i < subs.count(); ++i)
+            picture += " v" + roles.roleOf(subs.at(i));
+    }
+    picture += object->is_dirty() ? " dirty" : " clean";
+    return picture;
+}
+
+// makeWorldObjects makes what a caller making the objects one by one makes:
+// the same stored values, links, tree texts and notices in the same order,
+// below majors stored before or changed in this transaction, with values
+// whose pooled texts are new or known, a filing a major refuses part-way
+// (a contact without free contacts; an object below itself) and the objects
+// after it made all the same, a second filing, an object filed below one made
+// earlier in the call, and a project that updates the sub-objects.
+TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
+{
+    const struct {
+        const char* label;
+        bool majorsStored;
+        bool updateMode;
+        bool poolsKnown;  // the texts were pooled before
+    } cases[] = {
+        {"majors changed in this transaction", false, false, false},
+        {"majors stored", true, false, false},
+        {"majors stored, texts known", true, false, true},
+        {"a project that updates the sub-objects", false, true, false},
+    };
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ++run;
+        // The two ways run on worlds of their own types, so both find the
+        // pools of the case alike.
+        std::vector<std::string> logs[2];
+        std::vector<std::string> pictures[2];
+        std::size_t madeCounts[2] = {0, 0};
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(way == 0 ? "one by one" : "in one call");
+            const std::string prefix = "ZEL-SWB" + std::to_string(run) + (way == 0 ? "A" : "B");
+            const std::string area = prefix + "AREA", unit = prefix + "UNIT", contact = "ZEL-CONT";
+            auto* owner = makeIn<zel_Project>(project());
+            if (c.updateMode) {
+                ASSERT_EQ(owner->setPropertyText(vc_String(L"UPDATEMODE"), vc_String(L"1"), false), 1);
+            }
+            context.setCurrentProject(owner, false);
+            QueueRecorder notices;
+            notices.roles[owner] = "project";
+            auto* top = makeIn<zel_WorldObject>(project(), zel_String(area.c_str()), 2);
+            auto* middle = makeIn<zel_WorldObject>(project(), zel_String(unit.c_str()), 2);
+            auto* closed = makeIn<zel_WorldObject>(project(), zel_String(unit.c_str()), 2);
+            notices.roles[top] = "top";
+            notices.roles[middle] = "middle";
+            notices.roles[closed] = "closed";
+            ASSERT_NE(top->addSubObject(middle, ow_LinkKind::STRUCTURE), 0);
+            ASSERT_NE(top->addSubObject(closed, ow_LinkKind::STRUCTURE), 0);
+            // Contacts below it are refused: it has no free contact left.
+            ASSERT_EQ(closed->setPropertyText(vc_String(L"ALL_CONTACTS"), vc_String(L"X1"), false), 1);
+            ASSERT_EQ(closed->setPropertyText(vc_String(L"FREE_CONTACTS"), vc_String(L""), false), 1);
+            if (c.poolsKnown) {
+                auto* warm = makeIn<zel_WorldObject>(project(), zel_String(unit.c_str()), 2);
+                warm->setPropertyText(vc_String(L"P_DESCRIPTION"), vc_String(L"unit 0"), false);
+                warm->setPropertyText(vc_String(L"P_DESCRIPTION"), vc_String(L"unit 1"), false);
+            }
+            if (c.majorsStored)
+                db->commit();
+            notices.entries.clear();
+
+            using Filing = zel_WorldObject::NewObject::Filing;
+            std::vector<zel_WorldObject::NewObject> wanted;
+            const auto add = [&](const std::string& type, std::vector<Filing> filings, const wchar_t* description) {
+                zel_WorldObject::NewObject one;
+                one.type = type;
+                one.name = L"N-" + std::to_wstring(wanted.size());
+                if (description)
+                    one.texts.emplace_back(L"P_DESCRIPTION", description);
+                one.texts.emplace_back(L"P_TAG", L"tag " + std::to_wstring(wanted.size() % 2));
+                one.filings = std::move(filings);
+                wanted.push_back(std::move(one));
+            };
+            const auto below = [](zel_WorldObject* major, int kind) { return Filing{major, -1, kind}; };
+            const auto belowMade = [](std::int64_t index, int kind) { return Filing{nullptr, index, kind}; };
+            add(unit, {below(middle, ow_LinkKind::STRUCTURE)}, L"unit 0");
+            add(unit, {below(middle, ow_LinkKind::STRUCTURE)}, L"unit 1");
+            add(unit, {belowMade(0, ow_LinkKind::COMPOSITE)}, L"unit 0");
+            add(contact, {below(closed, ow_LinkKind::STRUCTURE)}, nullptr);  // refused
+            add(unit, {belowMade(4, ow_LinkKind::STRUCTURE)}, L"unit 1");     // below itself: refused
+            add(unit, {below(top, ow_LinkKind::STRUCTURE), belowMade(1, ow_LinkKind::STRUCTURE)}, L"unit 2");
+            add(area, {}, nullptr);
+            add(unit, {belowMade(6, ow_LinkKind::STRUCTURE), belowMade(2, ow_LinkKind::COMPOSITE)}, L"unit 0");
+
+            std::vector<zel_WorldObject*> made;
+            if (way == 0) {
+                for (const auto& one : wanted) {
+                    auto* object = makeIn<zel_WorldObject>(project(), zel_String(one.type.c_str()), one.kind);
+                    made.push_back(object);
+                    object->setName(zel_UcString(one.name.c_str()));
+                    for (const auto& [name, text] : one.texts)
+                        object->setPropertyText(vc_String(name.c_str()), vc_String(text.c_str()), false);
+                    for (const Filing& filing : one.filings) {
+                        zel_WorldObject* major = filing.major ? filing.major : made[std::size_t(filing.madeMajor)];
+                        major->addSubObject(object, filing.linkKind);
+                    }
+                }
+            } else {
+                const vc_String previous = db->defaultDatabaseName();
+                db->setDefaultDatabase(project());
+                zel_WorldObject::makeWorldObjects(wanted, made);
+                db->setDefaultDatabase(previous);
+            }
+            madeCounts[way] = made.size();
+            for (std::size_t i = 0; i < made.size(); ++i)
+                notices.roles[made[i]] = "new" + std::to_string(i);
+            logs[way] = notices.log();
+            for (zel_WorldObject* object : {top, middle, closed})
+                pictures[way].push_back(notices.roleOf(object) + ": " + pictureOf(object, notices));
+            for (zel_WorldObject* object : made)
+                pictures[way].push_back(notices.roleOf(object) + ": " + pictureOf(object, notices));
+            context.setCurrentProject(nullptr, false);
+            db->commit();
+        }
+        EXPECT_EQ(madeCounts[1], madeCounts[0]);
+        EXPECT_EQ(pictures[1], pictures[0]);
+        EXPECT_EQ(logs[1], logs[0]);
+        // The refusals held: the contact and the object below itself hang nowhere.
+        ASSERT_EQ(pictures[0].size(), 3u + 8u);
+        EXPECT_NE(pictures[0][3 + 3].find("structure: composite:"), std::string::npos) << pictures[0][3 + 3];
+        EXPECT_NE(pictures[0][3 + 4].find("structure: composite:"), std::string::npos) << pictures[0][3 + 4];
+    }
 }
 
 }  // namespace

@@ -45,16 +45,18 @@ std::uint64_t mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-zel_WorldObject* makeObject(std::int64_t k, const char* type)
+// The object number k as the demo makes it: a name and two stored values.
+// Stored values are pooled per text, as in a real plant: a handful of
+// descriptions and line tags shared by many objects.
+zel_WorldObject::NewObject describeObject(std::int64_t k, const char* type)
 {
-    auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
-    object->setName(zel_UcString((L"D-" + std::to_wstring(k)).c_str()));
-    // Stored values are pooled per text, as in a real plant: a handful of
-    // descriptions and line tags shared by many objects.
-    object->setPropertyText(vc_String(L"P_DESCRIPTION"), vc_String((L"Demo unit " + std::to_wstring(k % 20)).c_str()),
-                            false);
-    object->setPropertyText(vc_String(L"P_TAG"), vc_String((L"Line " + std::to_wstring(k % 50)).c_str()), false);
-    return object;
+    zel_WorldObject::NewObject one;
+    one.type = type;
+    one.kind = 2;
+    one.name = L"D-" + std::to_wstring(k);
+    one.texts.emplace_back(L"P_DESCRIPTION", L"Demo unit " + std::to_wstring(k % 20));
+    one.texts.emplace_back(L"P_TAG", L"Line " + std::to_wstring(k % 50));
+    return one;
 }
 
 }  // namespace
@@ -99,21 +101,37 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
     std::mt19937_64 random(shape.seed);
     const std::int64_t areas = std::max<std::int64_t>(1, (shape.objects + 99) / 100);
 
+    // The objects are made a part at a time (up to the next commit): one call
+    // makes the part's objects in order and files each below its majors, an
+    // earlier part's object or one of the same part.
+    std::vector<zel_WorldObject::NewObject> part;
+    std::int64_t partBegin = 0;
+    const auto majorAt = [&](std::size_t index, int linkKind) {
+        zel_WorldObject::NewObject::Filing filing;
+        filing.linkKind = linkKind;
+        if (std::int64_t(index) < partBegin)
+            filing.major = all[index];
+        else
+            filing.madeMajor = std::int64_t(index) - partBegin;
+        return filing;
+    };
     for (std::int64_t k = 0; k < shape.objects; ++k) {
         const bool area = k < areas;
         // One area in five is of a type outside the list: the extraction
         // starts only at the listed ones.
         const char* type = area ? (k % 5 == 4 ? "ZEL-AREA" : "ZEL-PLNT") : typeCodeFor(k, shape.seed);
-        zel_WorldObject* object = makeObject(k, type);
+        zel_WorldObject::NewObject one = describeObject(k, type);
         const auto fileBelow = [&](std::size_t parent, int linkKind) {
-            all[parent]->addSubObject(object, linkKind);
+            one.filings.push_back(majorAt(parent, linkKind));
             below[parent].push_back(std::uint32_t(k));
             if (listed[parent])
                 belowListed[std::size_t(k)] = 1;
         };
+        // Objects so far, made or described.
+        const std::size_t count = std::size_t(k);
         if (!area) {
             const std::uint64_t r = random() % 20;
-            if (r < 12 || all.size() == std::size_t(areas)) {
+            if (r < 12 || count == std::size_t(areas)) {
                 const std::size_t parent = structures[random() % structures.size()];
                 fileBelow(parent, ow_LinkKind::STRUCTURE);
                 if (r == 0) {  // filed a second time
@@ -122,10 +140,10 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
                         fileBelow(second, ow_LinkKind::STRUCTURE);
                 }
             } else {
-                fileBelow(std::size_t(areas) + random() % (all.size() - std::size_t(areas)), ow_LinkKind::COMPOSITE);
+                fileBelow(std::size_t(areas) + random() % (count - std::size_t(areas)), ow_LinkKind::COMPOSITE);
             }
         }
-        all.push_back(object);
+        part.push_back(std::move(one));
         if (area || random() % 4 == 0)
             structures.push_back(std::size_t(k));
         ++result.objects;
@@ -134,6 +152,9 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
             ++result.listed;
         }
         if ((k + 1) % shape.commitEvery == 0 || k + 1 == shape.objects) {
+            zel_WorldObject::makeWorldObjects(part, all);
+            part.clear();
+            partBegin = k + 1;
             // The parts are stored with their write locks kept: later objects
             // are filed below stored ones, and each such change would
             // otherwise write the lock table once (the lock was given back

@@ -1,0 +1,87 @@
+#pragma once
+// Internal to the making of many world objects in one call
+// (zel_WorldObject::makeWorldObjects, zel_WorldObjectBatch.cpp) and to the
+// steps it runs: the defaults and values of a new object
+// (ow_PropertyManager::valueWithoutStandard), the counters of a filing
+// (zel_PropertyObject::assignCounters) and the recalculation of the filed
+// object and its majors (zel_WorldObject::recalculate).
+//
+// While such a call runs, nothing but its own steps changes the session: the
+// objects are made, named, given their values and filed one after the other,
+// and nothing else runs in between. Some answers those steps ask for again and
+// again do not change through them, so they are worked out once in the call
+// and kept until it returns, never beyond:
+// - the pooled value a definition gives a text: the call only adds values to
+//   a pool, each text once, and removes none;
+// - whether a type has counting definitions: asked again whenever the
+//   definition list grew (the call only adds definitions);
+// - whether a setting ("ON" or not) of the environment is on: the call sets
+//   none;
+// - whether the current project updates the sub-objects of a recalculated
+//   object: the call changes no value of the project and no definition of
+//   its type, and never changes which project is current;
+// - where an object's tree text is, once a pass of the call marked it: the
+//   pooled marker value found at that place is the proof, so the search is
+//   left out, nothing else.
+// Outside such a call every answer is asked for as before.
+
+#include <cstddef>
+#include <cstdint>
+
+class ow_Property;
+class ow_PropertyManager;
+class zel_PropertyObject;
+class zel_String;
+class zel_UcString;
+
+namespace zel_creation {
+
+class Batch;
+
+// Open while a call makes a batch on this thread; with share false it shares
+// nothing (the steps ask every time).
+class Scope {
+public:
+    explicit Scope(bool share);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    bool m_active;
+};
+
+// The batch the current thread is making; null outside one.
+Batch* current();
+
+// The pooled value the manager's definition of the name for the type gives
+// the text, as the call found it before; null when not known yet.
+ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
+                              const zel_String& type, const zel_UcString& text);
+void rememberPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
+                         const zel_String& type, const zel_UcString& text, ow_Property* value);
+
+// Whether the type has counting definitions (withFill: count-and-fill ones
+// too), as asked before in the call with as many definitions listed; false
+// in known when it must be asked.
+bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type, bool withFill,
+                            std::size_t definitions, bool& known);
+void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                               bool withFill, std::size_t definitions, bool answer);
+
+// Whether the setting is "ON", as asked before in the call (the name is a
+// literal of the caller's); false in known when it must be asked.
+bool knownSetting(Batch& batch, const wchar_t* name, bool& known);
+void rememberSetting(Batch& batch, const wchar_t* name, bool on);
+
+// The current project's update mode as asked before in the call; false in
+// known when it must be asked.
+bool knownUpdateMode(Batch& batch, bool& known);
+void rememberUpdateMode(Batch& batch, bool on);
+
+// The place of the object's tree text and the link of the marker a pass of
+// the call left there; false when none is known.
+bool knownTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long& position, std::uint64_t& marker);
+void rememberTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long position, std::uint64_t marker);
+
+}  // namespace zel_creation

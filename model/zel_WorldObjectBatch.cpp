@@ -1,0 +1,199 @@
+// Many world objects made in one call, and the answers its steps share while
+// it runs (zel_CreationBatch.h). Source unit "OWORLDOB" in error reports.
+
+#include "zel_CreationBatch.h"
+#include "zel_WorldObject.h"
+
+#include "PClass.h"
+#include "PLink.h"
+#include "ow_Property.h"
+#include "vc_Environment.h"
+#include "vc_String.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace zel_creation {
+
+class Batch {
+public:
+    // Pooled values by manager, name, type and text (the units, byte for byte).
+    std::unordered_map<std::string, odb::Loid> pooled;
+    struct Counting {
+        std::size_t definitions = 0;
+        bool answer = false;
+    };
+    std::unordered_map<std::string, Counting> counting;
+    std::unordered_map<std::wstring, bool> settings;
+    int updateMode = -1;  // -1: not asked yet in this call
+    struct TreeTextPlace {
+        long position = 0;
+        std::uint64_t marker = 0;
+    };
+    std::unordered_map<const zel_PropertyObject*, TreeTextPlace> treeTexts;
+    std::string scratch;
+
+    void clear()
+    {
+        pooled.clear();
+        counting.clear();
+        settings.clear();
+        updateMode = -1;
+        treeTexts.clear();
+    }
+};
+
+namespace {
+
+// The thread's batch and how many calls are making it: a call made inside
+// another one (from a step of it) shares the outer call's answers, which
+// hold for it as well; the answers go when the outermost call returns.
+thread_local Batch t_batch;
+thread_local int t_depth = 0;
+
+}  // namespace
+
+Scope::Scope(bool share) : m_active(share)
+{
+    if (m_active && t_depth++ == 0)
+        t_batch.clear();
+}
+
+Scope::~Scope()
+{
+    if (m_active && --t_depth == 0)
+        t_batch.clear();
+}
+
+namespace {
+
+void appendPart(std::string& key, const void* bytes, std::size_t size)
+{
+    key.append(static_cast<const char*>(bytes), size);
+}
+
+// The key in the batch's scratch text (no allocation once it is long enough).
+const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type)
+{
+    std::string& key = batch.scratch;
+    key.clear();
+    appendPart(key, &manager, sizeof manager);
+    key += name;
+    key += '\0';
+    key += type.asChar();
+    key += '\0';
+    return key;
+}
+
+const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                         const zel_UcString& text)
+{
+    keyOf(batch, manager, name, type);
+    appendPart(batch.scratch, text.units(), std::size_t(text.length()) * sizeof(*text.units()));
+    return batch.scratch;
+}
+
+}  // namespace
+
+Batch* current()
+{
+    return t_depth > 0 ? &t_batch : nullptr;
+}
+
+ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
+                              const zel_String& type, const zel_UcString& text)
+{
+    const auto found = batch.pooled.find(keyOf(batch, manager, name, type, text));
+    if (found == batch.pooled.end())
+        return nullptr;
+    // Read through the link: the object may have been read again meanwhile.
+    return Link<ow_Property>(PLink::fromLoid(found->second)).get();
+}
+
+void rememberPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                         const zel_UcString& text, ow_Property* value)
+{
+    if (value)
+        batch.pooled[keyOf(batch, manager, name, type, text)] = PLink(value).loid();
+}
+
+bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type, bool withFill,
+                            std::size_t definitions, bool& known)
+{
+    const auto found = batch.counting.find(keyOf(batch, manager, withFill ? "1" : "0", type));
+    known = found != batch.counting.end() && found->second.definitions == definitions;
+    return known && found->second.answer;
+}
+
+void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                               bool withFill, std::size_t definitions, bool answer)
+{
+    batch.counting[keyOf(batch, manager, withFill ? "1" : "0", type)] = Batch::Counting{definitions, answer};
+}
+
+bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
+{
+    const auto found = batch.settings.find(name);
+    known = found != batch.settings.end();
+    return known && found->second;
+}
+
+void rememberSetting(Batch& batch, const wchar_t* name, bool on)
+{
+    batch.settings[name] = on;
+}
+
+bool knownUpdateMode(Batch& batch, bool& known)
+{
+    known = batch.updateMode != -1;
+    return batch.updateMode == 1;
+}
+
+void rememberUpdateMode(Batch& batch, bool on)
+{
+    batch.updateMode = on ? 1 : 0;
+}
+
+bool knownTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long& position, std::uint64_t& marker)
+{
+    const auto found = batch.treeTexts.find(object);
+    if (found == batch.treeTexts.end())
+        return false;
+    position = found->second.position;
+    marker = found->second.marker;
+    return true;
+}
+
+void rememberTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long position, std::uint64_t marker)
+{
+    batch.treeTexts[object] = Batch::TreeTextPlace{position, marker};
+}
+
+}  // namespace zel_creation
+
+void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std::vector<zel_WorldObject*>& made)
+{
+    const std::size_t first = made.size();
+    // With a commit after every filing the answers are not shared: a commit
+    // that fails may take back what the call made before it.
+    const zel_creation::Scope batch(vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) !=
+                                    vc_String(L"ON"));
+    for (const NewObject& one : wanted) {
+        auto* object =
+            new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(one.type.c_str()), one.kind);
+        made.push_back(object);
+        object->setName(zel_UcString(one.name.c_str()));
+        for (const auto& [name, text] : one.texts)
+            object->setPropertyText(vc_String(name.c_str()), vc_String(text.c_str()), false);
+        for (const NewObject::Filing& filing : one.filings) {
+            zel_WorldObject* major = filing.major;
+            if (!major && filing.madeMajor >= 0 && std::size_t(filing.madeMajor) < made.size() - first)
+                major = made[first + std::size_t(filing.madeMajor)];
+            if (major)
+                major->addSubObject(object, filing.linkKind);
+        }
+    }
+}
