@@ -20,6 +20,10 @@
 // - whether the current project updates the sub-objects of a recalculated
 //   object: the call changes no value of the project and no definition of
 //   its type, and never changes which project is current;
+// - the values a new object of a type gets first, when the first such
+//   object of the call got each the short way (setPlainPropertyText): the
+//   next one, with no value yet either, finds the same places in a list built
+//   the same way and the same pooled values;
 // - where an object's tree text is, once a pass of the call marked it: the
 //   pooled marker value found at that place is the proof, so the search is
 //   left out, nothing else.
@@ -27,6 +31,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ow_Property;
 class ow_PropertyManager;
@@ -73,6 +79,22 @@ void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, 
 // literal of the caller's); false in known when it must be asked.
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known);
 void rememberSetting(Batch& batch, const wchar_t* name, bool on);
+
+// One value a new object got the short way: its place when it was inserted,
+// the pooled value's link and the text its notice told.
+struct NewValue {
+    long position = 0;
+    std::uint64_t value = 0;
+    std::wstring text;
+};
+// The values the first new object of the type in the manager's database got
+// for these names and texts, in order; null when not known.
+const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                                            const char* const* names, const zel_UcString* const* texts,
+                                            std::size_t count);
+void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                       const char* const* names, const zel_UcString* const* texts, std::size_t count,
+                       std::vector<NewValue> values);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

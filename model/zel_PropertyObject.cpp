@@ -31,6 +31,7 @@
 #include "zel_CalculationManager.h"
 #include "zel_CalculatedBuiltIns.h"
 #include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
@@ -1057,7 +1058,7 @@ int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcStrin
 }
 
 int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
-                                             const vc_String* wideText)
+                                             const vc_String* wideText, long* insertedAt, ow_Property** inserted)
 {
     // What setPropertyText finds when getProperty answers nothing: no
     // stored value, no standard value; the definition listed already (else
@@ -1082,7 +1083,69 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
         std::u16string_view(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length())));
     zel_ChangeNotices::current()->propertyChanged(this, name, L"", wide.c_str(), 0);
     noteChangeDone();
+    if (insertedAt)
+        *insertedAt = position;
+    if (inserted)
+        *inserted = made;
     return 1;
+}
+
+void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_UcString* const* texts,
+                                           std::size_t count)
+{
+    zel_creation::Batch* batch = zel_creation::current();
+    ow_PropertyManager* manager = batch && pProperties.size() == 0 ? propertyManager() : nullptr;
+    std::size_t next = 0;
+    if (manager) {
+        if (const std::vector<zel_creation::NewValue>* known =
+                zel_creation::knownNewValues(*batch, manager, pType, names, texts, count)) {
+            // The list grows as the first object's did, entry by entry: each
+            // search would find the place it found, and the pooled value is
+            // the one it got. Once a step goes otherwise (the object cannot
+            // be changed), the rest take the ordinary way.
+            for (; next < count; ++next) {
+                if (!prepareChange()) {
+                    ++next;
+                    break;
+                }
+                const zel_creation::NewValue& value = (*known)[next];
+                const PLink link = PLink::fromLoid(value.value);
+                if (std::size_t(value.position) >= pProperties.size())
+                    pProperties.add(link);
+                else
+                    pProperties.insert(std::size_t(value.position), link);
+                zel_ChangeNotices::current()->propertyChanged(this, names[next], L"", value.text.c_str(), 0);
+                noteChangeDone();
+            }
+            manager = nullptr;
+        }
+    }
+    // The first object of its type: what each value got is kept when every
+    // one was stored the short way.
+    std::vector<zel_creation::NewValue> got;
+    bool shortWay = manager != nullptr;
+    for (; next < count; ++next) {
+        if (!prepareChange()) {
+            shortWay = false;
+            continue;
+        }
+        long position = -1;
+        ow_Property* made = nullptr;
+        setPreparedPlainText(names[next], *texts[next], nullptr, nullptr, shortWay ? &position : nullptr,
+                             shortWay ? &made : nullptr);
+        if (!shortWay)
+            continue;
+        if (!made || position < 0) {
+            shortWay = false;
+            continue;
+        }
+        got.push_back(zel_creation::NewValue{position, PLink(made).loid(),
+                                             win::utf16ToWide(std::u16string_view(
+                                                 reinterpret_cast<const char16_t*>(texts[next]->units()),
+                                                 std::size_t(texts[next]->length())))});
+    }
+    if (shortWay && got.size() == count)
+        zel_creation::rememberNewValues(*batch, manager, pType, names, texts, count, std::move(got));
 }
 
 int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,

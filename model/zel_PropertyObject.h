@@ -396,6 +396,12 @@ protected:
     // through getProperty and its conversions; otherwise the ordinary way
     // runs (this class's, not an override of setPropertyText).
     int setPlainPropertyText(const char* name, const zel_UcString& text);
+    // setPlainPropertyText of each name and text in order, for a new object
+    // without stored values. While a batch of new objects is made
+    // (zel_CreationBatch.h), an object gets what the first object of its type
+    // in the same database got the short way: the same pooled values at the
+    // same places, with the same notices, without the searches that found them.
+    void setNewObjectTexts(const char* const* names, const zel_UcString* const* texts, std::size_t count);
     // setPropertyText after its prepareChange answered true, the ordinary
     // way (getProperty asked first).
     int setPreparedPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
@@ -426,8 +432,10 @@ private:
     // setPlainPropertyText after its prepareChange answered true; the
     // ordinary way takes wideName and wideText when given (else the name and
     // text converted).
+    // When the pooled value was stored the short way, insertedAt and inserted
+    // (when given) tell its place and the value.
     int setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
-                             const vc_String* wideText);
+                             const vc_String* wideText, long* insertedAt = nullptr, ow_Property** inserted = nullptr);
     // Inserts a stored value at its place in the name order; false for a
     // value the binding cannot link (a transient one).
     bool insertStoredValue(long position, ow_Property* value);

@@ -31,6 +31,7 @@
 #include "zel_ChangeNotices.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -159,14 +160,14 @@ void zel_WorldObject::initDefaults(bool registerInProject)
     // Marks a view string that is not built yet.
     static const zel_UcString kViewNotBuilt(L"$empty$");
     const vc_String library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
-    if (!library.isEmpty())
-        setPlainPropertyText("DEFAULTOBJBIB", zel_UcString(library.asWChar()));
+    const zel_UcString libraryText(library.asWChar());
     const zel_UcString user(vc_Environment::userName().asWChar());
-    setPlainPropertyText("P_creationuser", user);
-    setPlainPropertyText("P_updateuser", user);
-    for (const char* name : {"P_comment", "P_revisioncomment", "P_shortname", "DEFAULTOBJECTCOUNT"})
-        setPlainPropertyText(name, kNone);
-    setPlainPropertyText("P_viewstring", kViewNotBuilt);
+    static const char* const kNames[] = {"DEFAULTOBJBIB",     "P_creationuser", "P_updateuser",       "P_comment",
+                                         "P_revisioncomment", "P_shortname",    "DEFAULTOBJECTCOUNT", "P_viewstring"};
+    const zel_UcString* const texts[] = {&libraryText, &user, &user, &kNone, &kNone, &kNone, &kNone, &kViewNotBuilt};
+    // Without a library name the library value is left out.
+    const std::size_t first = library.isEmpty() ? 1 : 0;
+    setNewObjectTexts(kNames + first, texts + first, std::size(kNames) - first);
     if (registerInProject)
         registerWithCurrentProject();
     else

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zel_creation {
 
@@ -34,6 +36,7 @@ public:
         std::uint64_t marker = 0;
     };
     std::unordered_map<const zel_PropertyObject*, TreeTextPlace> treeTexts;
+    std::unordered_map<std::string, std::vector<NewValue>> newValues;
     std::string scratch;
 
     void clear()
@@ -43,6 +46,7 @@ public:
         settings.clear();
         updateMode = -1;
         treeTexts.clear();
+        newValues.clear();
     }
 };
 
@@ -96,6 +100,20 @@ const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const 
     return batch.scratch;
 }
 
+const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                         const char* const* names, const zel_UcString* const* texts, std::size_t count)
+{
+    keyOf(batch, manager, "", type);
+    for (std::size_t i = 0; i < count; ++i) {
+        batch.scratch += names[i];
+        batch.scratch += '\0';
+        const std::size_t units = std::size_t(texts[i]->length());
+        appendPart(batch.scratch, &units, sizeof units);
+        appendPart(batch.scratch, texts[i]->units(), units * sizeof(*texts[i]->units()));
+    }
+    return batch.scratch;
+}
+
 }  // namespace
 
 Batch* current()
@@ -132,6 +150,21 @@ void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, 
                                bool withFill, std::size_t definitions, bool answer)
 {
     batch.counting[keyOf(batch, manager, withFill ? "1" : "0", type)] = Batch::Counting{definitions, answer};
+}
+
+const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                                            const char* const* names, const zel_UcString* const* texts,
+                                            std::size_t count)
+{
+    const auto found = batch.newValues.find(keyOf(batch, manager, type, names, texts, count));
+    return found == batch.newValues.end() ? nullptr : &found->second;
+}
+
+void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
+                       const char* const* names, const zel_UcString* const* texts, std::size_t count,
+                       std::vector<NewValue> values)
+{
+    batch.newValues[keyOf(batch, manager, type, names, texts, count)] = std::move(values);
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)

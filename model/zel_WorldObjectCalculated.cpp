@@ -50,8 +50,20 @@ public:
     UpdateModeOfPass& operator=(const UpdateModeOfPass&) = delete;
     bool on(ow_GlobalContext& context)
     {
-        if (t_mode == -1)
+        if (t_mode != -1)
+            return t_mode == 1;
+        // A batch of new objects is one pass for this answer: its steps
+        // change no value of the project and never change which one is current.
+        zel_creation::Batch* batch = zel_creation::current();
+        bool known = false;
+        const bool kept = batch ? zel_creation::knownUpdateMode(*batch, known) : false;
+        if (known) {
+            t_mode = kept ? 1 : 0;
+        } else {
             t_mode = context.isUpdateMode() ? 1 : 0;
+            if (batch)
+                zel_creation::rememberUpdateMode(*batch, t_mode == 1);
+        }
         return t_mode == 1;
     }
 

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace formulatest;
 using managerstest::ScopedEnv;
@@ -387,6 +388,74 @@ TEST_F(WorldObjectCalculatedTest, EveryKindOfCounterNumbersAnObjectPutUnderItsSc
             EXPECT_EQ(stored(second, "NUMBER"), L"2");
         }
     }
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+// Objects made many in one call draw the numbers that objects made one by one
+// draw: the types with counters and without are told apart, the numbers
+// follow on under each scope, and the calculated values of the majors are
+// marked for calculation as a filing marks them.
+TEST_F(WorldObjectCalculatedTest, ObjectsMadeInOneCallDrawTheNumbersObjectsMadeOneByOneDraw)
+{
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    zel_WorldObject* probe = make("ZEL-TERM", L"P");
+    define(probe, "NUMBER", INTEGER, ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,CNT");
+    using NewObject = zel_WorldObject::NewObject;
+    std::vector<std::wstring> results[2];
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "one by one" : "in one call");
+        zel_WorldObject* cabinet = make("ZEL-CABI", L"C");
+        zel_WorldObject* line = make("ZEL-PIPE", L"R");
+        set(line, "POS", L"A");
+        set(line, "TOTAL", L"stale");
+        ASSERT_TRUE(cabinet->addSubObject(line, ow_LinkKind::STRUCTURE));
+        // The calculated total is kept until the line is recalculated.
+        EXPECT_EQ(property(line, L"TOTAL"), L"A!");
+        std::vector<NewObject> wanted;
+        const auto add = [&](const char* type, zel_WorldObject* major, std::int64_t madeMajor) {
+            NewObject one;
+            one.type = type;
+            one.name = L"N" + std::to_wstring(wanted.size());
+            one.texts.emplace_back(L"NUMBER", L"");
+            one.filings.push_back(NewObject::Filing{major, madeMajor, ow_LinkKind::STRUCTURE});
+            wanted.push_back(std::move(one));
+        };
+        add("ZEL-VALV", cabinet, -1);
+        add("ZEL-TERM", cabinet, -1);
+        add("ZEL-TERM", line, -1);
+        add("ZEL-VALV", cabinet, -1);
+        add("ZEL-TERM", nullptr, 0);  // below a valve: outside the scope
+        add("ZEL-TERM", cabinet, -1);
+        std::vector<zel_WorldObject*> made;
+        m_dom->set_default_db("plant.prj");
+        if (way == 0) {
+            for (const NewObject& one : wanted) {
+                auto* object =
+                    new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(one.type.c_str()), 2);
+                made.push_back(object);
+                object->setName(zel_UcString(one.name.c_str()));
+                for (const auto& [name, text] : one.texts)
+                    object->setPropertyText(vc_String(name.c_str()), vc_String(text.c_str()), false);
+                for (const NewObject::Filing& filing : one.filings)
+                    (filing.major ? filing.major : made[std::size_t(filing.madeMajor)])
+                        ->addSubObject(object, filing.linkKind);
+            }
+        } else {
+            zel_WorldObject::makeWorldObjects(wanted, made);
+        }
+        m_dom->set_default_db("plant.sys");
+        ASSERT_EQ(made.size(), wanted.size());
+        for (zel_WorldObject* object : made)
+            results[way].push_back(stored(object, "NUMBER"));
+        EXPECT_FALSE(line->hasOptionBits(0x04));
+        change(line, "POS", L"B");
+        EXPECT_EQ(property(line, L"TOTAL"), L"B!");
+    }
+    EXPECT_EQ(results[1], results[0]);
+    // Valves have no counter; the terminals below the cabinet count on, the
+    // one below a valve draws none.
+    const std::vector<std::wstring> expected = {L"", L"1", L"", L"", L"", L"2"};
+    EXPECT_EQ(results[0], expected);
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
 }
 
