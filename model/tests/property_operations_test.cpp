@@ -1094,7 +1094,8 @@ std::string pictureOf(zel_WorldObject* object, const QueueRecorder& roles)
 // makeWorldObjects makes what a caller making the objects one by one makes:
 // the same stored values, links, tree texts and notices in the same order,
 // below majors stored before or changed in this transaction, with values
-// whose pooled texts are new or known, a filing a major refuses part-way
+// whose pooled texts are new or known, types with standard values of names
+// every new object gets a value of, a filing a major refuses part-way
 // (a contact without free contacts; an object below itself) and the objects
 // after it made all the same, a second filing, an object filed below one made
 // earlier in the call, and a project that updates the sub-objects.
@@ -1104,12 +1105,14 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
         const char* label;
         bool majorsStored;
         bool updateMode;
-        bool poolsKnown;  // the texts were pooled before
+        bool poolsKnown;     // the texts were pooled before
+        bool standardValues;  // the type has standard values of two default names
     } cases[] = {
-        {"majors changed in this transaction", false, false, false},
-        {"majors stored", true, false, false},
-        {"majors stored, texts known", true, false, true},
-        {"a project that updates the sub-objects", false, true, false},
+        {"majors changed in this transaction", false, false, false, false},
+        {"majors stored", true, false, false, false},
+        {"majors stored, texts known", true, false, true, false},
+        {"a project that updates the sub-objects", false, true, false, false},
+        {"standard values of default names", false, false, false, true},
     };
     ow_GlobalContext& context = ow_GlobalContext::instance();
     int run = 0;
@@ -1125,6 +1128,10 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             SCOPED_TRACE(way == 0 ? "one by one" : "in one call");
             const std::string prefix = "ZEL-SWB" + std::to_string(run) + (way == 0 ? "A" : "B");
             const std::string area = prefix + "AREA", unit = prefix + "UNIT", contact = "ZEL-CONT";
+            if (c.standardValues) {
+                withStandard(project(), "P_comment", unit.c_str(), L"a comment");
+                withStandard(project(), "P_shortname", unit.c_str(), L"");
+            }
             auto* owner = makeIn<zel_Project>(project());
             if (c.updateMode) {
                 ASSERT_EQ(owner->setPropertyText(vc_String(L"UPDATEMODE"), vc_String(L"1"), false), 1);
