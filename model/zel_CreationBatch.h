@@ -24,9 +24,10 @@
 //   object of the call got each the short way (setPlainPropertyText): the
 //   next one, with no value yet either, finds the same places in a list built
 //   the same way and the same pooled values;
-// - where an object's tree text is, once a pass of the call marked it: the
-//   pooled marker value found at that place is the proof, so the search is
-//   left out, nothing else.
+// - where the tree text of an object of a type was when a pass of the call
+//   last marked one: objects of a type made alike hold it at the same place,
+//   and the pooled marker value found there is the proof (one stored value
+//   per name), so the search is left out, nothing else.
 // Outside such a call every answer is asked for as before.
 
 #include <cstddef>
@@ -101,9 +102,9 @@ void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const ze
 bool knownUpdateMode(Batch& batch, bool& known);
 void rememberUpdateMode(Batch& batch, bool on);
 
-// The place of the object's tree text and the link of the marker a pass of
-// the call left there; false when none is known.
-bool knownTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long& position, std::uint64_t& marker);
-void rememberTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long position, std::uint64_t marker);
+// The place of the tree text of an object of the type and the link of the
+// marker a pass of the call last left there; false when none is known.
+bool knownTreeTextPlace(Batch& batch, const zel_String& type, long& position, std::uint64_t& marker);
+void rememberTreeTextPlace(Batch& batch, const zel_String& type, long position, std::uint64_t marker);
 
 }  // namespace zel_creation

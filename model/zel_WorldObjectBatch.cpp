@@ -35,7 +35,7 @@ public:
         long position = 0;
         std::uint64_t marker = 0;
     };
-    std::unordered_map<const zel_PropertyObject*, TreeTextPlace> treeTexts;
+    std::unordered_map<std::string, TreeTextPlace> treeTexts;
     std::unordered_map<std::string, std::vector<NewValue>> newValues;
     std::string scratch;
 
@@ -190,9 +190,10 @@ void rememberUpdateMode(Batch& batch, bool on)
     batch.updateMode = on ? 1 : 0;
 }
 
-bool knownTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long& position, std::uint64_t& marker)
+bool knownTreeTextPlace(Batch& batch, const zel_String& type, long& position, std::uint64_t& marker)
 {
-    const auto found = batch.treeTexts.find(object);
+    batch.scratch.assign(type.asChar());
+    const auto found = batch.treeTexts.find(batch.scratch);
     if (found == batch.treeTexts.end())
         return false;
     position = found->second.position;
@@ -200,9 +201,9 @@ bool knownTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long& po
     return true;
 }
 
-void rememberTreeTextPlace(Batch& batch, const zel_PropertyObject* object, long position, std::uint64_t marker)
+void rememberTreeTextPlace(Batch& batch, const zel_String& type, long position, std::uint64_t marker)
 {
-    batch.treeTexts[object] = Batch::TreeTextPlace{position, marker};
+    batch.treeTexts[type.asChar()] = Batch::TreeTextPlace{position, marker};
 }
 
 }  // namespace zel_creation

@@ -279,15 +279,16 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     UpdateModeOfPass pass;
     ow_KernelState& state = ow_KernelState::instance();
     long position = 0;
-    // In a batch of new objects, an object changed in this transaction whose
-    // tree text a pass of the batch marked has the marker where it was left
-    // when that very pooled value is still there: the search would find it
-    // there (one stored value per name), and its text is the marker.
+    // In a batch of new objects, an object changed in this transaction holds
+    // its tree text marked where a pass of the batch last found the marker of
+    // an object of its type when that very pooled value is there: the search
+    // would find it there (one stored value per name), and its text is the
+    // marker.
     zel_creation::Batch* batch = zel_creation::current();
     bool markedBefore = false;
     if (batch && is_dirty()) {
         std::uint64_t marker = 0;
-        markedBefore = zel_creation::knownTreeTextPlace(*batch, this, position, marker) && position >= 0 &&
+        markedBefore = zel_creation::knownTreeTextPlace(*batch, pType, position, marker) && position >= 0 &&
                        std::size_t(position) < pProperties.size() && marker != 0 &&
                        std::as_const(pProperties)[std::size_t(position)].loid() == marker;
     }
@@ -326,7 +327,7 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
                 }
             }
             if (batch && marked && !markedBefore)
-                zel_creation::rememberTreeTextPlace(*batch, this, position,
+                zel_creation::rememberTreeTextPlace(*batch, pType, position,
                                                     std::as_const(pProperties)[std::size_t(position)].loid());
             zel_ChangeNotices::current()->propertyChanged(this, "P_viewstring", L"", kEmptyTreeText, 0);
         }
