@@ -16,19 +16,60 @@ constexpr std::size_t kKeptStore = std::size_t(1) << 20;
 
 }  // namespace
 
+namespace {
+
+// A hash of the characters of a short text, for the table of recent texts.
+template <class Char>
+std::size_t hashOf(const Char* text, std::size_t length)
+{
+    std::size_t h = length;
+    for (std::size_t i = 0; i < length; ++i)
+        h = h * 31 + static_cast<std::size_t>(text[i]);
+    return h;
+}
+
+// The text kept where recent says, when those are its characters; else the
+// text appended to the store and recent told so.
+template <class Char, class Store, class Recent>
+typename Recent::value_type keepShared(Store& store, Recent& recent, std::size_t shortText, const Char* text,
+                                  std::size_t length)
+{
+    if (length == 0 || length > shortText) {
+        typename Recent::value_type kept{store.size(), length};
+        store.append(text, length);
+        return kept;
+    }
+    auto& slot = recent[hashOf(text, length) % recent.size()];
+    // A slot may name characters a failed change gave back: they are
+    // compared only while the store still holds that many.
+    if (slot.length == length && slot.at + length <= store.size() &&
+        std::char_traits<Char>::compare(store.data() + slot.at, text, length) == 0)
+        return slot;
+    typename Recent::value_type kept{store.size(), length};
+    store.append(text, length);
+    slot = kept;
+    return kept;
+}
+
+}  // namespace
+
 zel_QueuedChanges::Text zel_QueuedChanges::keepNarrow(const char* text)
 {
     // Null is kept as the empty text, as vc_String takes it.
-    Text kept{m_narrow.size(), text ? std::strlen(text) : 0};
-    m_narrow.append(text ? text : "", kept.length);
-    return kept;
+    return keepShared(m_narrow, m_recentNarrow, kShortText, text ? text : "", text ? std::strlen(text) : 0);
 }
 
 zel_QueuedChanges::Text zel_QueuedChanges::keepWide(const wchar_t* text)
 {
-    Text kept{m_wide.size(), text ? std::wcslen(text) : 0};
-    m_wide.append(text ? text : L"", kept.length);
-    return kept;
+    return keepShared(m_wide, m_recentWide, kShortText, text ? text : L"", text ? std::wcslen(text) : 0);
+}
+
+void zel_QueuedChanges::push(const Change& change)
+{
+    if ((m_count >> kBlockShift) == m_blocks.size())
+        m_blocks.push_back(std::make_unique<Change[]>(kBlock));
+    at(m_count) = change;
+    ++m_count;
 }
 
 template <class Char>
@@ -46,7 +87,7 @@ void zel_QueuedChanges::addChange(zel_PropertyObject* object, const char* name, 
                       static_cast<uint16_t>(win::ansiCodePage()), std::is_same_v<Char, char>};
         change.oldValue = keep(oldValue);
         change.newValue = keep(newValue);
-        m_changes.push_back(change);
+        push(change);
     } catch (...) {
         m_narrow.resize(narrowBefore);
         m_wide.resize(wideBefore);
@@ -83,7 +124,8 @@ void zel_QueuedChanges::forget(const zel_PropertyObject* object)
         return;
     // The identity is read only when the address matches, as a record's
     // own test does: a change's object may be long gone.
-    for (Change& change : m_changes) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        Change& change = at(i);
         if (change.object == object && change.identity == vc_objectIdentity(object)) {
             change.object = nullptr;
             change.identity = 0;
@@ -95,30 +137,33 @@ void zel_QueuedChanges::append(zel_QueuedChanges& later)
 {
     if (&later == this || later.empty())
         return;
-    m_changes.reserve(m_changes.size() + later.m_changes.size());
     const std::size_t narrowBase = m_narrow.size();
     const std::size_t wideBase = m_wide.size();
     m_narrow.append(later.m_narrow);
     m_wide.append(later.m_wide);
-    for (Change change : later.m_changes) {
+    for (std::size_t i = 0; i < later.m_count; ++i) {
+        Change change = later.at(i);
         change.name.at += narrowBase;
         Text& oldValue = change.oldValue;
         Text& newValue = change.newValue;
         const std::size_t base = change.narrowValues ? narrowBase : wideBase;
         oldValue.at += base;
         newValue.at += base;
-        m_changes.push_back(change);
+        push(change);
     }
     later.clear();
 }
 
 void zel_QueuedChanges::clear()
 {
-    m_changes.clear();
+    m_count = 0;
+    // One block is kept for the next changes.
+    if (m_blocks.size() > 1)
+        m_blocks.resize(1);
     m_narrow.clear();
     m_wide.clear();
-    if (m_changes.capacity() > kKeptStore / 8)
-        std::vector<Change>().swap(m_changes);
+    m_recentNarrow.fill(Text{});
+    m_recentWide.fill(Text{});
     if (m_narrow.capacity() > kKeptStore)
         std::string().swap(m_narrow);
     if (m_wide.capacity() > kKeptStore)

@@ -9,9 +9,16 @@
 //
 // A change given narrow texts keeps their bytes and the ANSI code page of the
 // moment: its record holds the same wide texts as one made at once.
+//
+// A long queue (a big import, a generator making a large project in one
+// transaction) grows in blocks that stay where they are, never copied to a
+// bigger array, and a text met again shortly after (a property name, a marker
+// every filing sets) is kept once and shared.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,12 +34,12 @@ public:
     void add(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
              int32_t index);
 
-    uint32_t count() const { return static_cast<uint32_t>(m_changes.size()); }
-    bool empty() const { return m_changes.empty(); }
+    uint32_t count() const { return static_cast<uint32_t>(m_count); }
+    bool empty() const { return m_count == 0; }
 
     // The object and identity the record of change i will hold.
-    zel_PropertyObject* objectAt(uint32_t i) const { return m_changes[i].object; }
-    int64_t identityAt(uint32_t i) const { return m_changes[i].identity; }
+    zel_PropertyObject* objectAt(uint32_t i) const { return at(i).object; }
+    int64_t identityAt(uint32_t i) const { return at(i).identity; }
 
     // Appends to target the records of the changes for which drop(i) is
     // false, in queue order, and forgets every change. When the records
@@ -84,7 +91,22 @@ private:
     Text keep(const wchar_t* text) { return keepWide(text); }
     vc_ChangeAction* recordOf(const Change& change) const;
 
-    std::vector<Change> m_changes;
+    // Changes in blocks of kBlock: change i is in block i / kBlock.
+    static constexpr std::size_t kBlockShift = 12;
+    static constexpr std::size_t kBlock = std::size_t(1) << kBlockShift;
+    Change& at(std::size_t i) { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
+    const Change& at(std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
+    void push(const Change& change);
+
+    // Where a short text was kept last, by a hash of its characters: a text
+    // is shared when the same characters are found there.
+    static constexpr std::size_t kRecent = 64;
+    static constexpr std::size_t kShortText = 64;
+    std::array<Text, kRecent> m_recentNarrow{};
+    std::array<Text, kRecent> m_recentWide{};
+
+    std::vector<std::unique_ptr<Change[]>> m_blocks;
+    std::size_t m_count = 0;
     std::string m_narrow;
     std::wstring m_wide;
 };
@@ -94,10 +116,10 @@ void zel_QueuedChanges::moveTo(vc_Collection<vc_ChangeAction>& target, Drop drop
 {
     std::vector<vc_ChangeAction*> made;
     try {
-        made.reserve(m_changes.size());
-        for (uint32_t i = 0; i < m_changes.size(); ++i)
+        made.reserve(m_count);
+        for (uint32_t i = 0; i < m_count; ++i)
             if (!drop(i))
-                made.push_back(recordOf(m_changes[i]));
+                made.push_back(recordOf(at(i)));
         target.reserve(target.count() + static_cast<uint32_t>(made.size()));
     } catch (...) {
         for (vc_ChangeAction* record : made)

@@ -29,7 +29,8 @@ public:
         bool answer = false;
     };
     std::unordered_map<std::string, Counting> counting;
-    std::unordered_map<std::wstring, bool> settings;
+    // Few names: searched one by one.
+    std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
     struct TreeTextPlace {
         long position = 0;
@@ -169,14 +170,18 @@ void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const ze
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
 {
-    const auto found = batch.settings.find(name);
-    known = found != batch.settings.end();
-    return known && found->second;
+    for (const auto& [setting, on] : batch.settings)
+        if (setting == name) {
+            known = true;
+            return on;
+        }
+    known = false;
+    return false;
 }
 
 void rememberSetting(Batch& batch, const wchar_t* name, bool on)
 {
-    batch.settings[name] = on;
+    batch.settings.emplace_back(name, on);
 }
 
 bool knownUpdateMode(Batch& batch, bool& known)

@@ -1238,4 +1238,64 @@ TEST_F(UpdateManagerTest, QueuedChangesTakenOverKeepTheirTextsAndOrder)
     EXPECT_EQ(made, (std::vector<std::string>{"X.N=1>2:0", "-.M=p>q:1 no key", "-.K=3>4:2 no key", "X.L=r>s:3"}));
 }
 
+
+// A long queue, kept in blocks and with the texts it meets again kept once,
+// gives back every change with its own texts in its order: narrow and wide,
+// repeated, new, long and empty texts, past several blocks, after a long
+// queue was taken over, and again after it was emptied and filled anew.
+TEST_F(UpdateManagerTest, ALongQueueGivesBackEveryChangeWithItsOwnTexts)
+{
+    const auto text = [](const char* kind, int i) {
+        // Texts met again (a few kinds), new ones, long ones and empty ones.
+        std::string t = i % 5 == 0 ? kind + std::to_string(i)
+                        : i % 11 == 0 ? std::string(100 + i % 7, char('a' + i % 26))
+                        : i % 13 == 0 ? std::string()
+                                      : kind + std::to_string(i % 7);
+        return t;
+    };
+    const auto name = [](int i) { return std::string(i % 3 == 0 ? "P_viewstring" : i % 3 == 1 ? "P_TAG" : "N") +
+                                         (i % 17 == 0 ? std::to_string(i) : std::string()); };
+    const auto queue = [&](zel_QueuedChanges& q, int from, int to, std::vector<std::string>& expected) {
+        for (int i = from; i < to; ++i) {
+            zel_PropertyObject* object = i % 2 ? x : y;
+            const std::string n = name(i), o = text("old", i), v = text("new", i);
+            if (i % 4 == 0)
+                q.add(object, n.c_str(), o.c_str(), v.c_str(), i);
+            else
+                q.add(object, n.c_str(), vc_String(o.c_str()).wstr().c_str(), vc_String(v.c_str()).wstr().c_str(), i);
+            expected.push_back(labels.of(object) + "." + n + "=" + o + ">" + v + ":" + std::to_string(i));
+        }
+    };
+    const auto given = [&](zel_QueuedChanges& q) {
+        vc_Collection<vc_ChangeAction> records;
+        q.moveTo(records);
+        std::vector<std::string> made;
+        for (uint32_t i = 0; i < records.count(); ++i) {
+            const vc_ChangeAction* c = records.at(i);
+            made.push_back(labels.of(c->object()) + "." + c->propertyName().copyAsUTF8() + "=" +
+                           c->oldValue().copyAsUTF8() + ">" + c->newValue().copyAsUTF8() + ":" +
+                           std::to_string(c->index()));
+        }
+        records.clearAndDestroy();
+        return made;
+    };
+    zel_QueuedChanges first;
+    zel_QueuedChanges later;
+    std::vector<std::string> expected;
+    queue(first, 0, 9000, expected);
+    std::vector<std::string> expectedLater;
+    queue(later, 9000, 14000, expectedLater);
+    first.append(later);
+    EXPECT_TRUE(later.empty());
+    expected.insert(expected.end(), expectedLater.begin(), expectedLater.end());
+    ASSERT_EQ(first.count(), 14000u);
+    EXPECT_EQ(first.objectAt(13999), x);
+    EXPECT_EQ(given(first), expected);
+    EXPECT_TRUE(first.empty());
+    // Filled anew: the texts kept before are gone, none is taken for a new one.
+    expected.clear();
+    queue(first, 20000, 20100, expected);
+    EXPECT_EQ(given(first), expected);
+}
+
 }  // namespace
