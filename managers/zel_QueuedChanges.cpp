@@ -18,14 +18,14 @@ constexpr std::size_t kKeptStore = std::size_t(1) << 20;
 
 namespace {
 
-// A hash of the characters of a short text, for the table of recent texts.
+// Where a short text (length at least 1) goes in the table of recent texts:
+// by its length and three of its characters. Only the table's hits depend
+// on it; a text is shared only when all its characters match.
 template <class Char>
 std::size_t hashOf(const Char* text, std::size_t length)
 {
-    std::size_t h = length;
-    for (std::size_t i = 0; i < length; ++i)
-        h = h * 31 + static_cast<std::size_t>(text[i]);
-    return h;
+    const auto unit = [&](std::size_t i) { return static_cast<std::size_t>(text[i]); };
+    return length * 7 + unit(0) * 31 + unit(length / 2) * 131 + unit(length - 1) * 1031;
 }
 
 // The text kept where recent says, when those are its characters; else the

@@ -92,7 +92,7 @@ private:
     vc_ChangeAction* recordOf(const Change& change) const;
 
     // Changes in blocks of kBlock: change i is in block i / kBlock.
-    static constexpr std::size_t kBlockShift = 12;
+    static constexpr std::size_t kBlockShift = 10;
     static constexpr std::size_t kBlock = std::size_t(1) << kBlockShift;
     Change& at(std::size_t i) { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
     const Change& at(std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
