@@ -1099,6 +1099,7 @@ namespace {
 // scans.
 constexpr uint64_t kRowRunGap = 32;
 constexpr size_t kPassedRows = 8;
+constexpr size_t kMissedGuesses = 16;
 // Guesses of where objects lie tried first, on a large group read.
 constexpr size_t kGuessSample = 64;
 constexpr uint64_t kIndexRunGap = 32;
@@ -1420,11 +1421,14 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
     size_t k = 0;
     int rc = SQLITE_DONE;
     size_t passed = 0;  // rows stepped over since the last one asked for
+    size_t hits = 0;
     while (k < n && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
         const int64_t pos = sqlite3_column_int64(q.get(), 0);
         while (k < n && positions[k] < pos)
             ++k;  // no row there
-        if (k == n)
+        // Guesses (found asked for) that keep missing are left to the LOID
+        // index: a run of wrong guesses costs only its first few.
+        if (k == n || (found && hits == 0 && k >= kMissedGuesses))
             break;
         if (positions[k] != pos) {
             // Stored, not asked for. After a few such rows in a row the scan
@@ -1439,6 +1443,7 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
             continue;
         }
         passed = 0;
+        ++hits;
         const Loid loid = rowLoidAt(q.get(), 1, pos);
         noteCluster(pos);
         if (found)
@@ -1448,7 +1453,8 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
         sink(loid, sqlite3_column_int(q.get(), 2), data, size);
         ++k;
     }
-    if (k < n && rc != SQLITE_DONE)
+    // A scan left with a row in hand stopped on purpose.
+    if (k < n && rc != SQLITE_DONE && rc != SQLITE_ROW)
         failRead("cannot read objects", rc);
 }
 
