@@ -48,7 +48,8 @@ public:
     size_t countClass(int32_t classId) override;
     size_t countClassUpTo(int32_t classId, size_t limit) override;
     // The table's row count, which SQLite takes from the page headers of its
-    // smallest index: a few pages per thousand rows.
+    // smallest index (a few pages per thousand rows), for a file small beside
+    // the limit; false for a larger one.
     bool holdsAtMost(size_t limit) override;
     void rawReadAll(const RowSink& sink) override;
     void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;

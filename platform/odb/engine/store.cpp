@@ -1551,6 +1551,13 @@ size_t SqliteStore::countClassUpTo(int32_t classId, size_t limit)
 
 bool SqliteStore::holdsAtMost(size_t limit)
 {
+    // The count reads every page of the smallest index, a small part of the
+    // file; counting a class up to limit reads about limit entries. Only a
+    // file of a few hundred bytes per entry of the limit is counted whole
+    // (a small database: a fraction of the class count's work).
+    constexpr uint64_t kBytesPerEntry = 256;
+    if (storedBytes() / kBytesPerEntry > limit)
+        return false;
     // Through the map of the file: the index pages are taken where they lie.
     ReadScope scope(*this);
     return count() <= limit;

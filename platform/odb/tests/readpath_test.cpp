@@ -93,21 +93,23 @@ TEST_F(ReadPathTest, AStoredCountAboveAThresholdIsAnsweredAlikeAroundTheClassAnd
             EXPECT_EQ(m_dom->stored_instances_above("alpha", className, threshold), classRows > threshold);
         }
     };
+    // Enough objects that the file is small beside the thresholds near their count: the file's count decides
+    // there.
     const std::uint64_t before = storedRows();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3000; ++i)
         newPersistent<tst_Root>()->p4 = i;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 1000; ++i)
         newPersistent<tst_Derived>()->p4 = i;
     m_dom->commit();
-    ASSERT_EQ(storedRows(), before + 8);
-    check("roots only", "tst_Root", 8);
-    check("roots only", "tst_Derived", 3);
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(storedRows(), before + 4000);
+    check("roots only", "tst_Root", 4000);
+    check("roots only", "tst_Derived", 1000);
+    for (int i = 0; i < 600; ++i)
         newPersistent<tst_String>()->set("text");
     m_dom->commit();
-    check("with strings", "tst_Root", 8);
-    check("with strings", "tst_Derived", 3);
-    check("with strings", "tst_String", 6);
+    check("with strings", "tst_Root", 4000);
+    check("with strings", "tst_Derived", 1000);
+    check("with strings", "tst_String", 600);
 }
 
 TEST_F(ReadPathTest, ObjectsLieInTheArenaUntilReleasedAndTheirMemoryIsUsedAgain)

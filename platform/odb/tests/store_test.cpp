@@ -899,17 +899,19 @@ TEST_P(StoreTest, ABoundedClassCountStopsAtItsLimit)
 }
 
 // The file tells from its page headers whether it holds at most so many rows
-// in all (the count by class then need not run); the server does not say.
+// in all (the count by class then need not run) when it is small beside the
+// limit; the server does not say. Never "at most" when there are more.
 TEST_P(StoreTest, TheStoreTellsWhetherItHoldsAtMostSoManyRows)
 {
+    constexpr size_t kRows = 5000;
     std::vector<uint64_t> numbers;
-    for (uint64_t n = 1; n <= 12; ++n)
+    for (uint64_t n = 1; n <= kRows; ++n)
         numbers.push_back(n);
-    putRows(numbers, [](uint64_t n) { return int32_t(n <= 9 ? 20 : 21); });
+    putRows(numbers, [](uint64_t n) { return int32_t(n % 2); });
     const struct Case {
         size_t limit;
         bool atMost;
-    } cases[] = {{0, false}, {1, false}, {11, false}, {12, true}, {13, true}, {SIZE_MAX, true}};
+    } cases[] = {{0, false}, {1, false}, {kRows - 1, false}, {kRows, true}, {kRows + 1, true}, {SIZE_MAX, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("limit " + std::to_string(c.limit));
         EXPECT_EQ(store->holdsAtMost(c.limit), c.atMost && !onServer());
@@ -917,11 +919,11 @@ TEST_P(StoreTest, TheStoreTellsWhetherItHoldsAtMostSoManyRows)
     // A removal is seen at once.
     {
         auto w = store->beginWrite();
-        EXPECT_TRUE(w.remove(loid(12)));
+        EXPECT_TRUE(w.remove(loid(kRows)));
         w.commit();
     }
-    EXPECT_EQ(store->holdsAtMost(11), !onServer());
-    EXPECT_FALSE(store->holdsAtMost(10));
+    EXPECT_EQ(store->holdsAtMost(kRows - 1), !onServer());
+    EXPECT_FALSE(store->holdsAtMost(kRows - 2));
 }
 
 // A range scan over a run of positions steps over rows not asked for and,
