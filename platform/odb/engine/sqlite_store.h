@@ -147,8 +147,9 @@ private:
     // LOID index.
     int64_t guessedPosition(Loid loid) const;
     // The guessed positions of the LOIDs, sorted and each once; the LOIDs
-    // with no guess go to rest, in their order.
-    void guessPositions(const Loid* loids, size_t n, std::vector<int64_t>& guessed, std::vector<Loid>& rest);
+    // with no guess go to rest, in their order. True when the LOIDs came in
+    // order (and lay in a few clusters).
+    bool guessPositions(const Loid* loids, size_t n, std::vector<int64_t>& guessed, std::vector<Loid>& rest);
     // Reads the rows at the guessed positions (sorted), found[k] set for
     // each guess that held its row; many guesses are checked on a sample
     // first.

@@ -1100,6 +1100,8 @@ namespace {
 constexpr uint64_t kRowRunGap = 32;
 constexpr size_t kPassedRows = 8;
 constexpr size_t kMissedGuesses = 16;
+// The LOIDs of a large read whose rows are read before the rest are guessed.
+constexpr size_t kHeadLoids = 256;
 // Guesses of where objects lie tried first, on a large group read.
 constexpr size_t kGuessSample = 64;
 constexpr uint64_t kIndexRunGap = 32;
@@ -1141,8 +1143,9 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     // the object's only row); the index finds the rest.
     std::vector<int64_t> guessed;
     std::vector<Loid> rest;
-    guessPositions(loids, n, guessed, rest);
-    if (!guessed.empty()) {
+    auto readGuesses = [&] {
+        if (guessed.empty())
+            return;
         std::vector<char> found(guessed.size(), 0);
         // Runs of guesses are read by range scans first, in file order: a
         // wrong guess in a run costs a few rows passed over and a descent at
@@ -1162,12 +1165,45 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
         lookUpGuesses(sparse, sink, sparseFound.data());
         for (size_t k = 0; k < sparse.size(); ++k)
             found[sparseAt[k]] = sparseFound[k];
-        const size_t known = rest.size();
         for (size_t k = 0; k < guessed.size(); ++k)
             if (!found[k])
                 rest.push_back(makeLoid(m_dbid, uint64_t(guessed[k])));
-        if (rest.size() != known)
-            std::sort(rest.begin(), rest.end());
+        guessed.clear();
+    };
+    // On a large read the first LOIDs' rows are read before the rest's
+    // guesses are worked out: whoever takes the rows starts sooner.
+    size_t head = n;
+    if (n >= 4 * kHeadLoids) {
+        head = kHeadLoids;
+        while (head < n && loids[head] == loids[head - 1])
+            ++head;
+    }
+    if (!guessPositions(loids, head, guessed, rest) && head < n) {
+        guessed.clear();
+        rest.clear();
+        head = n;
+        guessPositions(loids, n, guessed, rest);
+    }
+    readGuesses();
+    if (head < n) {
+        // The head was in order; a tail that is not leaves out what the
+        // head read.
+        const Loid* tail = loids + head;
+        size_t count = n - head;
+        std::vector<Loid> others;
+        if (tail[0] <= loids[head - 1] || !std::is_sorted(tail, tail + count)) {
+            for (size_t i = 0; i < count; ++i)
+                if (!std::binary_search(loids, loids + head, tail[i]))
+                    others.push_back(tail[i]);
+            tail = others.data();
+            count = others.size();
+        }
+        guessPositions(tail, count, guessed, rest);
+        readGuesses();
+    }
+    if (!std::is_sorted(rest.begin(), rest.end())) {
+        std::sort(rest.begin(), rest.end());
+        rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     }
     if (rest.empty())
         return;
@@ -1222,7 +1258,7 @@ void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSi
         found[othersAt[o]] = more[o];
 }
 
-void SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_t>& guessed, std::vector<Loid>& rest)
+bool SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_t>& guessed, std::vector<Loid>& rest)
 {
     // LOIDs asked for in number order (as a group read asks) give the
     // positions of each cluster in order, interleaved with the other
@@ -1268,7 +1304,7 @@ void SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_
         guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
         std::sort(rest.begin(), rest.end());
         rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
-        return;
+        return false;
     }
     size_t order[kFewClusters];
     for (size_t c = 0; c < distinct; ++c)
@@ -1295,6 +1331,7 @@ void SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_
             ++c;
         guessed[next[c]++] = pos;
     }
+    return true;
 }
 
 int64_t SqliteStore::guessedPosition(Loid loid) const

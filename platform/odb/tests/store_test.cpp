@@ -951,10 +951,11 @@ TEST_P(StoreTest, ReadManyGivesEachRowOnceHoweverFarApartTheRowsAskedForLie)
             v.insert(v.end(), p.begin(), p.end());
         return v;
     };
-    const struct Case {
+    struct Case {
         const char* what;
         std::vector<uint64_t> asked;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"every row", every(1, 1500, 1)},
         {"every 2nd", every(1, 1500, 2)},
         {"every 8th", every(3, 1500, 8)},
@@ -968,7 +969,18 @@ TEST_P(StoreTest, ReadManyGivesEachRowOnceHoweverFarApartTheRowsAskedForLie)
         {"across the hole", join({every(650, 700, 2), every(760, 820, 2)})},
         {"mostly numbers not stored", join({every(13, 1300, 13), every(701, 759, 1), {1400, 1401}})},
         {"repeats inside a run", join({every(100, 160, 4), every(160, 160, 1), every(164, 240, 4)})},
+        // A large read takes its first LOIDs first: a repeat where they end.
+        {"a repeat where the first LOIDs end", join({every(1, 255, 1), {256, 256, 256, 256}, every(257, 1500, 1)})},
     };
+    // The file also reads LOIDs asked out of order once each (the interface asks for them in order; the server
+    // takes them as given): LOIDs after the first ones that they hold already, and none in order.
+    if (!onServer()) {
+        cases.push_back({"out of order after the first LOIDs, repeating them", join({every(1, 600, 1), every(1, 1500, 3)})});
+        std::vector<uint64_t> descending;
+        for (uint64_t n = 1500; n >= 1; --n)
+            descending.push_back(n);
+        cases.push_back({"descending", descending});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Loid> asked;
