@@ -879,8 +879,13 @@ void zel_Project::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& resul
                                         const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
 {
     if (!canCollectFromTypeMasters(linkKinds, listA, listB, depth)) {
-        // The walk's first step is this project's selection of its top-level objects: it reads ahead what the
-        // walk meets below them, a level of the trees at a time.
+        // The walk's first step is this project's selection of its top-level objects. A walk level by level
+        // reads what each level misses itself; for any other, the selection reads ahead what the walk meets
+        // below them, a level of the trees at a time.
+        if (walksByLevels(linkKinds, listB, depth)) {
+            zel_WorldObject::collectSubObjectsDeep(result, linkKinds, listA, listB, depth);
+            return;
+        }
         const LevelReadScope levels(this, linkKinds, listB, depth);
         zel_WorldObject::collectSubObjectsDeep(result, linkKinds, listA, listB, depth);
         return;

@@ -387,6 +387,10 @@ protected:
     // database request, under the session's default lock. Classes that
     // answer direct links call it before they walk a link list.
     static void readLinkedObjects(const PLinkVstr& links);
+    // Whether collectSubObjectsDeep with these arguments, on this thread now, walks level by level (an unlimited
+    // walk over structure and composite links in any order): that walk reads what a level misses with one
+    // request for the level.
+    static bool walksByLevels(int linkKinds, const zel_TypeNumberList& listB, int depth);
     // setPropertyText(name, text, false) for a name that this object's
     // getProperty answers from the stored values and the definition's
     // standard value alone (no built-in, article, space object or

@@ -674,6 +674,9 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
     std::vector<zel_WorldObject*> plain;
     std::vector<PObject*> found;
     std::vector<LevelPart> parts;
+    std::vector<std::size_t> unanswered;  // owners of the level whose links memory could not all answer
+    std::vector<odb::Loid> asked, missing;
+    std::vector<std::size_t> askedBegins;
 
     auto take = [&](zel_PropertyObject* const* objects, std::size_t n) {
         takeInto(walk, objects, n, next, plain);
@@ -696,6 +699,56 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
         owner->collectSubObjects(direct, linkKinds, listA, listB);
         for (std::uint32_t i = 0; i < direct.count(); ++i)
             meet(direct.at(i));
+    };
+
+    // The owners whose links memory could not all answer. What their links lead to and memory does not hold is
+    // read with one request for the level; each owner is then looked up again and met as any other. One still
+    // not answered (an object that could not be read, deleted, of another class), or whose database has no access
+    // record, takes its own collectSubObjects, with its faults and reports. A request that fails is left to
+    // those.
+    auto settle = [&]() {
+        if (unanswered.empty())
+            return;
+        asked.clear();
+        askedBegins.clear();
+        for (std::size_t k : unanswered) {
+            askedBegins.push_back(asked.size());
+            if (level.owners[k]->accessData())
+                asked.insert(asked.end(), level.loids.begin() + long(level.begins[k]),
+                             level.loids.begin() + long(level.begins[k + 1]));
+        }
+        askedBegins.push_back(asked.size());
+        found.resize(asked.size());  // every entry is written by the look-up
+        if (!asked.empty())
+            PLinkVstr::resident_objects(asked.data(), asked.size(), walk.worldClass, found.data());
+        missing.clear();
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            if (!found[i] && asked[i] != 0)
+                missing.push_back(asked[i]);
+        if (!missing.empty() && dom) {
+            PLinkVstr links;
+            links.set_bytes(missing.data(), missing.size() * sizeof(odb::Loid));
+            try {
+                dom->greadobjs(links, nullptr, dom->get_default_lock());
+            } catch (const PError&) {
+            }
+            PLinkVstr::resident_objects(asked.data(), asked.size(), walk.worldClass, found.data());
+        }
+        for (std::size_t j = 0; j < unanswered.size(); ++j) {
+            zel_WorldObject* owner = level.owners[unanswered[j]];
+            const std::size_t from = askedBegins[j];
+            const std::size_t to = askedBegins[j + 1];
+            bool answered = to - from == level.begins[unanswered[j] + 1] - level.begins[unanswered[j]];
+            for (std::size_t i = from; answered && i < to; ++i)
+                answered = found[i] || asked[i] == 0;
+            if (!answered) {
+                meetDirect(owner);
+                continue;
+            }
+            for (std::size_t i = from; i < to; ++i)
+                meet(static_cast<zel_WorldObject*>(found[i]));
+        }
+        unanswered.clear();
     };
 
     // Walks the level on the pool; false when it is to be walked here (a small level, a single thread, a walk
@@ -745,9 +798,9 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
         for (std::size_t p = 0; p < partCount; ++p) {
             for (zel_PropertyObject* object : parts[p].unmarked)
                 meet(object);
-            for (std::size_t k : parts[p].unanswered)
-                meetDirect(level.owners[k]);
+            unanswered.insert(unanswered.end(), parts[p].unanswered.begin(), parts[p].unanswered.end());
         }
+        settle();
         take(met.data(), met.size());
         met.clear();
         return true;
@@ -775,7 +828,7 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
             PLinkVstr::resident_objects(level.loids.data() + base, count, walk.worldClass, found.data());
             for (std::size_t k = k0; k < k1; ++k) {
                 if (!answeredAll(level, k, base, found.data())) {
-                    meetDirect(level.owners[k]);
+                    unanswered.push_back(k);
                     continue;
                 }
                 for (std::size_t i = level.begins[k] - base; i < level.begins[k + 1] - base; ++i)
@@ -785,11 +838,19 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
             met.clear();
             k0 = k1;
         }
+        settle();
+        take(met.data(), met.size());
+        met.clear();
         std::swap(level, next);
     }
 }
 
 }  // namespace
+
+bool zel_PropertyObject::walksByLevels(int linkKinds, const zel_TypeNumberList& listB, int depth)
+{
+    return t_anyOrder && depth <= 0 && (linkKinds & ~kTreeKinds) == 0 && listB.count() == 0;
+}
 
 void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                                const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
@@ -799,7 +860,7 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
     ScratchLevel level;
     ObjectList& direct = level.list();
     collectSubObjects(direct, linkKinds, listA, listB);
-    if (t_anyOrder && depth <= 0 && (linkKinds & ~kTreeKinds) == 0 && listB.count() == 0) {
+    if (walksByLevels(linkKinds, listB, depth)) {
         std::vector<zel_PropertyObject*> first;
         first.reserve(direct.count());
         // The selection met these objects a while ago: their first lines and descriptors are fetched ahead, so

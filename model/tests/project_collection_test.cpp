@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -484,6 +485,98 @@ TEST_F(ProjectCollectionTest, DeepWalkReadsWhatIsMissingALevelAtATime)
     EXPECT_LE(after.groupReads - before.groupReads, 4u);
     // Each object read once: all of them but the one kept in memory.
     EXPECT_EQ(after.groupObjects - before.groupObjects, expected.size() - 1);
+}
+
+// The level walk (collectObjectsBySpec) reads what a level misses with one request for the level, also when the
+// selection found everything it looks at in memory: notes below the tag, three levels deep, all out of memory
+// while every listed object stays in, take one read per level (list by list they would take one per note with
+// something below it), each object read once and none faulted in alone.
+TEST_F(ProjectCollectionTest, TheLevelWalkReadsWhatALevelMissesWithOneRequest)
+{
+    constexpr int kBranches = 6;
+    std::vector<zel_WorldObject*> notes;
+    for (int i = 0; i < kBranches; ++i) {
+        zel_WorldObject* upper = world("ZEL-NOTE");
+        zel_WorldObject* lower = world("ZEL-NOTE");
+        ASSERT_EQ(tag->addSubObject(upper, kStructureKind), 1);
+        ASSERT_EQ(upper->addSubObject(lower, i % 2 ? kCompositeKind : kStructureKind), 1);
+        notes.push_back(upper);
+        notes.push_back(lower);
+        if (i % 3 == 0) {
+            zel_WorldObject* lowest = world("ZEL-NOTE");
+            ASSERT_EQ(lower->addSubObject(lowest, kStructureKind), 1);
+            notes.push_back(lowest);
+        }
+    }
+    db->commit();
+    const std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
+    ASSERT_EQ(expected.size(), 6u + notes.size());
+    std::vector<odb::Loid> released;
+    for (zel_WorldObject* note : notes)
+        released.push_back(PLink(note).loid());
+    for (odb::Loid l : released)
+        PLink::fromLoid(l).releaseobj();
+    notes.clear();  // their memory went with the release
+    std::sort(released.begin(), released.end());
+
+    odb::Session& session = odb::Session::require();
+    std::vector<odb::Loid> faulted;
+    session.logFaults(&faulted);
+    const odb::Session::ReadCounts before = session.readCounts();
+    project->resetSelectionDecision();
+    const std::vector<odb::Loid> found = loidsOf(collectedBySpec());
+    const odb::Session::ReadCounts after = session.readCounts();
+    session.logFaults(nullptr);
+
+    EXPECT_EQ(found, expected);
+    for (odb::Loid l : faulted)
+        EXPECT_FALSE(std::binary_search(released.begin(), released.end(), l)) << "faulted in alone: " << l;
+    EXPECT_EQ(after.groupReads - before.groupReads, 3u);
+    EXPECT_EQ(after.groupObjects - before.groupObjects, released.size());
+    // Everything in memory now: the same answer without a read.
+    EXPECT_EQ(loidsOf(collectedBySpec()), expected);
+    EXPECT_EQ(session.readCounts().groupReads, after.groupReads);
+}
+
+// A level whose read fails part-way (a damaged row among the objects it misses) is walked owner by owner, each
+// owner's list read and met its own way: the level walk finds what the depth-first walk finds, everything but the
+// damaged object, which stays out of memory.
+TEST_F(ProjectCollectionTest, ALevelWhoseReadFailsIsWalkedOwnerByOwner)
+{
+    constexpr int kBranches = 6;
+    std::vector<odb::Loid> lowers;
+    std::vector<odb::Loid> notes;
+    for (int i = 0; i < kBranches; ++i) {
+        zel_WorldObject* upper = world("ZEL-NOTE");
+        zel_WorldObject* lower = world("ZEL-NOTE");
+        ASSERT_EQ(tag->addSubObject(upper, kStructureKind), 1);
+        ASSERT_EQ(upper->addSubObject(lower, i % 2 ? kCompositeKind : kStructureKind), 1);
+        notes.push_back(PLink(upper).loid());
+        notes.push_back(PLink(lower).loid());
+        lowers.push_back(PLink(lower).loid());
+    }
+    db->commit();
+    std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
+    const odb::Loid damaged = lowers[2];
+    expected.erase(std::find(expected.begin(), expected.end(), damaged));
+    const std::string name = project->databaseName().asChar();
+    const std::string file = root() + "/" + name.substr(0, name.find('@')) + "/db.sqlite";
+    for (odb::Loid l : notes)
+        PLink::fromLoid(l).releaseobj();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << file;
+    const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(damaged));
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(raw), 1);
+    sqlite3_close(raw);
+
+    project->resetSelectionDecision();
+    EXPECT_EQ(loidsOf(collectedBySpec()), expected);
+    EXPECT_FALSE(PLink::fromLoid(damaged).is_pinned());
+    for (odb::Loid l : notes)
+        PLink::fromLoid(l).releaseobj();
+    project->resetSelectionDecision();
+    EXPECT_EQ(loidsOf(collectedDepthFirst()), expected);
 }
 
 // A walk limited in depth reads ahead no deeper than it walks: the objects below its last level stay on disk.

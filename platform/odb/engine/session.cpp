@@ -1509,7 +1509,10 @@ bool Session::storedCountAbove(Database& db, PClass* cls, bool deep, uint64_t th
     loadStoredClasses(db);
     if (threshold == UINT64_MAX)
         return false;
-    // One row past the threshold decides.
+    // A store with no more rows in all than the threshold has no more of the
+    // class either; otherwise one row of the class past the threshold decides.
+    if (threshold < SIZE_MAX && db.store->holdsAtMost(size_t(threshold)))
+        return false;
     const uint64_t wanted = threshold + 1;
     uint64_t count = 0;
     for (const auto& [id, e] : db.stored) {

@@ -47,6 +47,10 @@ public:
     size_t count() override;
     size_t countClass(int32_t classId) override;
     size_t countClassUpTo(int32_t classId, size_t limit) override;
+    // The table's row count, which SQLite takes from the page headers of its
+    // smallest index (a few pages per thousand rows), for a file small beside
+    // the limit; false for a larger one.
+    bool holdsAtMost(size_t limit) override;
     void rawReadAll(const RowSink& sink) override;
     void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) override;
     // PRAGMA quick_check.
@@ -142,6 +146,14 @@ private:
     // position holds its object number), one not found is looked up in the
     // LOID index.
     int64_t guessedPosition(Loid loid) const;
+    // The guessed positions of the LOIDs, sorted and each once; the LOIDs
+    // with no guess go to rest, in their order. True when the LOIDs came in
+    // order (and lay in a few clusters).
+    bool guessPositions(const Loid* loids, size_t n, std::vector<int64_t>& guessed, std::vector<Loid>& rest);
+    // Reads the rows at the guessed positions (sorted), found[k] set for
+    // each guess that held its row; many guesses are checked on a sample
+    // first.
+    void lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found);
     void noteCluster(int64_t pos);
     // Every row a statement of (LOID, class, data) gives, to the sink.
     void sinkRows(sqlite3_stmt* st, const RowSink& sink);

@@ -1089,13 +1089,19 @@ bool SqliteStore::read(Loid loid, int32_t& cls, std::string& blob)
 
 namespace {
 // A run of keys (LOIDs or positions) for a range scan: each at most a gap
-// after the one before (the scan then passes over at most gap - 1 entries it
-// was not asked for per entry it was; an entry passed over costs a fraction
-// of a look-up), and at least kMinRun of them. A row is about 200 bytes: a
-// gap of 4 for rows. The LOID index holds 20 bytes an entry: a wider gap
-// for it, so that a project made interleaved with others (its LOIDs a few
-// apart) still finds its positions by scans.
-constexpr uint64_t kRowRunGap = 4;
+// after the one before, and at least kMinRun of them. The scan of a run of
+// positions steps over rows not asked for (a step costs a fraction of a
+// look-up) and starts again further on after kPassedRows of them in a row, so
+// a wide gap costs little where the rows between belong to other clusters or
+// were asked for by earlier reads. The LOID index holds 20 bytes an entry:
+// its runs are scanned whole, with a gap that lets a project made
+// interleaved with others (its LOIDs a few apart) find its positions by
+// scans.
+constexpr uint64_t kRowRunGap = 32;
+constexpr size_t kPassedRows = 8;
+constexpr size_t kMissedGuesses = 16;
+// The LOIDs of a large read whose rows are read before the rest are guessed.
+constexpr size_t kHeadLoids = 256;
 // Guesses of where objects lie tried first, on a large group read.
 constexpr size_t kGuessSample = 64;
 constexpr uint64_t kIndexRunGap = 32;
@@ -1137,67 +1143,67 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     // the object's only row); the index finds the rest.
     std::vector<int64_t> guessed;
     std::vector<Loid> rest;
-    guessed.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && loids[i] == loids[i - 1])
-            continue;
-        const int64_t pos = guessedPosition(loids[i]);
-        if (pos < 0)
-            rest.push_back(loids[i]);
-        else
-            guessed.push_back(pos);
-    }
-    if (!guessed.empty()) {
-        // Positions of several clusters interleave in number order (and a
-        // LOID asked twice out of order is read once).
-        if (!std::is_sorted(guessed.begin(), guessed.end())) {
-            std::sort(guessed.begin(), guessed.end());
-            guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
-        }
+    auto readGuesses = [&] {
+        if (guessed.empty())
+            return;
         std::vector<char> found(guessed.size(), 0);
-        // Many guesses are tried on a sample first: when most of it misses
-        // (the objects moved since, or objects of several clusters share
-        // their numbers' neighbourhoods), the rest goes through the index
-        // instead of paying a probe for each.
-        std::vector<char> tried(guessed.size(), 1);
-        if (guessed.size() > 2 * kGuessSample) {
-            std::vector<int64_t> sample;
-            std::vector<size_t> at;
-            for (size_t k = 0; k < kGuessSample; ++k)
-                at.push_back(k * guessed.size() / kGuessSample);
-            for (size_t k : at)
-                sample.push_back(guessed[k]);
-            std::vector<char> hit(sample.size(), 0);
-            readPositions(sample.data(), sample.size(), sink, hit.data());
-            size_t hits = 0;
-            std::vector<int64_t> others;
-            others.reserve(guessed.size() - sample.size());
-            for (size_t k = 0, next = 0; k < guessed.size(); ++k) {
-                if (next < at.size() && at[next] == k) {
-                    found[k] = hit[next];
-                    hits += size_t(hit[next]);
-                    ++next;
-                } else {
-                    tried[k] = 0;
-                    others.push_back(guessed[k]);
-                }
-            }
-            if (2 * hits >= sample.size()) {
-                std::vector<char> more(others.size(), 0);
-                readPositions(others.data(), others.size(), sink, more.data());
-                for (size_t k = 0, o = 0; k < guessed.size(); ++k)
-                    if (!tried[k])
-                        found[k] = more[o++];
-            }
-        } else {
-            readPositions(guessed.data(), guessed.size(), sink, found.data());
-        }
-        const size_t known = rest.size();
+        // Runs of guesses are read by range scans first, in file order: a
+        // wrong guess in a run costs a few rows passed over and a descent at
+        // most, and the first rows come after one descent. The guesses
+        // between the runs are a look-up each.
+        std::vector<int64_t> sparse;
+        std::vector<size_t> sparseAt;
+        splitRuns(
+            guessed.data(), guessed.size(), kRowRunGap,
+            [&](const int64_t* run, size_t k) { scanRun(run, k, sink, found.data() + (run - guessed.data())); },
+            [&](const int64_t* some, size_t k) {
+                sparse.insert(sparse.end(), some, some + k);
+                for (size_t i = 0; i < k; ++i)
+                    sparseAt.push_back(size_t(some - guessed.data()) + i);
+            });
+        std::vector<char> sparseFound(sparse.size(), 0);
+        lookUpGuesses(sparse, sink, sparseFound.data());
+        for (size_t k = 0; k < sparse.size(); ++k)
+            found[sparseAt[k]] = sparseFound[k];
         for (size_t k = 0; k < guessed.size(); ++k)
             if (!found[k])
                 rest.push_back(makeLoid(m_dbid, uint64_t(guessed[k])));
-        if (rest.size() != known)
-            std::sort(rest.begin(), rest.end());
+        guessed.clear();
+    };
+    // On a large read the first LOIDs' rows are read before the rest's
+    // guesses are worked out: whoever takes the rows starts sooner.
+    size_t head = n;
+    if (n >= 4 * kHeadLoids) {
+        head = kHeadLoids;
+        while (head < n && loids[head] == loids[head - 1])
+            ++head;
+    }
+    if (!guessPositions(loids, head, guessed, rest) && head < n) {
+        guessed.clear();
+        rest.clear();
+        head = n;
+        guessPositions(loids, n, guessed, rest);
+    }
+    readGuesses();
+    if (head < n) {
+        // The head was in order; a tail that is not leaves out what the
+        // head read.
+        const Loid* tail = loids + head;
+        size_t count = n - head;
+        std::vector<Loid> others;
+        if (tail[0] <= loids[head - 1] || !std::is_sorted(tail, tail + count)) {
+            for (size_t i = 0; i < count; ++i)
+                if (!std::binary_search(loids, loids + head, tail[i]))
+                    others.push_back(tail[i]);
+            tail = others.data();
+            count = others.size();
+        }
+        guessPositions(tail, count, guessed, rest);
+        readGuesses();
+    }
+    if (!std::is_sorted(rest.begin(), rest.end())) {
+        std::sort(rest.begin(), rest.end());
+        rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     }
     if (rest.empty())
         return;
@@ -1210,6 +1216,122 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     readPositions(positions.data(), positions.size(), sink);
+}
+
+void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found)
+{
+    // Many guesses are tried on a sample first: when most of it misses (the
+    // objects moved since, or objects of several clusters share their
+    // numbers' neighbourhoods), the rest goes through the index instead of
+    // paying a probe for each.
+    if (guessed.size() <= 2 * kGuessSample) {
+        readPositions(guessed.data(), guessed.size(), sink, found);
+        return;
+    }
+    std::vector<int64_t> sample;
+    std::vector<size_t> at;
+    for (size_t k = 0; k < kGuessSample; ++k)
+        at.push_back(k * guessed.size() / kGuessSample);
+    for (size_t k : at)
+        sample.push_back(guessed[k]);
+    std::vector<char> hit(sample.size(), 0);
+    readPositions(sample.data(), sample.size(), sink, hit.data());
+    size_t hits = 0;
+    std::vector<int64_t> others;
+    std::vector<size_t> othersAt;
+    others.reserve(guessed.size() - sample.size());
+    for (size_t k = 0, next = 0; k < guessed.size(); ++k) {
+        if (next < at.size() && at[next] == k) {
+            found[k] = hit[next];
+            hits += size_t(hit[next]);
+            ++next;
+        } else {
+            others.push_back(guessed[k]);
+            othersAt.push_back(k);
+        }
+    }
+    if (2 * hits < sample.size())
+        return;
+    std::vector<char> more(others.size(), 0);
+    readPositions(others.data(), others.size(), sink, more.data());
+    for (size_t o = 0; o < others.size(); ++o)
+        found[othersAt[o]] = more[o];
+}
+
+bool SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_t>& guessed, std::vector<Loid>& rest)
+{
+    // LOIDs asked for in number order (as a group read asks) give the
+    // positions of each cluster in order, interleaved with the other
+    // clusters': counted by cluster first, they are placed in order in one
+    // more pass (a few clusters at most; anything else is sorted).
+    constexpr size_t kFewClusters = 8;
+    int64_t clusters[kFewClusters];
+    size_t counts[kFewClusters] = {};
+    size_t distinct = 0;
+    bool placeable = true;
+    for (size_t i = 0; i < n && placeable; ++i) {
+        if (i > 0 && loids[i] <= loids[i - 1]) {
+            placeable = loids[i] == loids[i - 1];
+            continue;
+        }
+        const int64_t pos = guessedPosition(loids[i]);
+        if (pos < 0)
+            continue;
+        const int64_t cluster = pos >> kLoidDbShift;
+        size_t c = 0;
+        while (c < distinct && clusters[c] != cluster)
+            ++c;
+        if (c == distinct) {
+            if (distinct == kFewClusters) {
+                placeable = false;
+                break;
+            }
+            clusters[distinct++] = cluster;
+        }
+        ++counts[c];
+    }
+    if (!placeable) {
+        guessed.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t pos = guessedPosition(loids[i]);
+            if (pos < 0)
+                rest.push_back(loids[i]);
+            else
+                guessed.push_back(pos);
+        }
+        // A LOID asked twice out of order is read once.
+        std::sort(guessed.begin(), guessed.end());
+        guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
+        std::sort(rest.begin(), rest.end());
+        rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+        return false;
+    }
+    size_t order[kFewClusters];
+    for (size_t c = 0; c < distinct; ++c)
+        order[c] = c;
+    std::sort(order, order + distinct, [&](size_t a, size_t b) { return clusters[a] < clusters[b]; });
+    size_t next[kFewClusters];
+    size_t total = 0;
+    for (size_t k = 0; k < distinct; ++k) {
+        next[order[k]] = total;
+        total += counts[order[k]];
+    }
+    guessed.resize(total);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && loids[i] == loids[i - 1])
+            continue;
+        const int64_t pos = guessedPosition(loids[i]);
+        if (pos < 0) {
+            rest.push_back(loids[i]);
+            continue;
+        }
+        const int64_t cluster = pos >> kLoidDbShift;
+        size_t c = 0;
+        while (clusters[c] != cluster)
+            ++c;
+        guessed[next[c]++] = pos;
+    }
+    return true;
 }
 
 int64_t SqliteStore::guessedPosition(Loid loid) const
@@ -1335,12 +1457,30 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
     sqlite3_bind_int64(q.get(), 2, positions[n - 1]);
     size_t k = 0;
     int rc = SQLITE_DONE;
+    size_t passed = 0;  // rows stepped over since the last one asked for
+    size_t hits = 0;
     while (k < n && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
         const int64_t pos = sqlite3_column_int64(q.get(), 0);
         while (k < n && positions[k] < pos)
             ++k;  // no row there
-        if (k == n || positions[k] != pos)
-            continue;  // stored, not asked for
+        // Guesses (found asked for) that keep missing are left to the LOID
+        // index: a run of wrong guesses costs only its first few.
+        if (k == n || (found && hits == 0 && k >= kMissedGuesses))
+            break;
+        if (positions[k] != pos) {
+            // Stored, not asked for. After a few such rows in a row the scan
+            // starts again at the next position asked for (one descent, as a
+            // look-up): a run costs at most that per row asked for, and
+            // little more than a step per row where most rows are asked for.
+            if (++passed == kPassedRows) {
+                sqlite3_reset(q.get());
+                sqlite3_bind_int64(q.get(), 1, positions[k]);
+                passed = 0;
+            }
+            continue;
+        }
+        passed = 0;
+        ++hits;
         const Loid loid = rowLoidAt(q.get(), 1, pos);
         noteCluster(pos);
         if (found)
@@ -1350,7 +1490,8 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
         sink(loid, sqlite3_column_int(q.get(), 2), data, size);
         ++k;
     }
-    if (k < n && rc != SQLITE_DONE)
+    // A scan left with a row in hand stopped on purpose.
+    if (k < n && rc != SQLITE_DONE && rc != SQLITE_ROW)
         failRead("cannot read objects", rc);
 }
 
@@ -1443,6 +1584,20 @@ size_t SqliteStore::countClassUpTo(int32_t classId, size_t limit)
     if (rc != SQLITE_ROW)
         failRead("cannot count the objects of a class", rc);
     return size_t(sqlite3_column_int64(q.get(), 0));
+}
+
+bool SqliteStore::holdsAtMost(size_t limit)
+{
+    // The count reads every page of the smallest index, a small part of the
+    // file; counting a class up to limit reads about limit entries. Only a
+    // file of a few hundred bytes per entry of the limit is counted whole
+    // (a small database: a fraction of the class count's work).
+    constexpr uint64_t kBytesPerEntry = 256;
+    if (storedBytes() / kBytesPerEntry > limit)
+        return false;
+    // Through the map of the file: the index pages are taken where they lie.
+    ReadScope scope(*this);
+    return count() <= limit;
 }
 
 void SqliteStore::rawReadAll(const RowSink& sink)

@@ -188,6 +188,14 @@ public:
     // As countClass, counting no further than limit: limit says "limit or
     // more" (a decision on a threshold reads about that many rows, not all).
     virtual size_t countClassUpTo(int32_t classId, size_t limit) = 0;
+    // True when the store holds no more than limit rows in all, told without
+    // reading each row; false when it holds more or cannot tell that cheaply
+    // (a count by class then decides).
+    virtual bool holdsAtMost(size_t limit)
+    {
+        (void)limit;
+        return false;
+    }
 
     // --- references for the benchmark -----------------------------------------
     // A plain full scan of the objects in stored order, no decoding.

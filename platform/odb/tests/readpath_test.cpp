@@ -79,6 +79,39 @@ TEST_F(ReadPathTest, AGroupReadReadsEveryObjectNotInMemoryWhateverIsCachedAlread
     m_dom->rollback();
 }
 
+// Whether more objects of a class (with its subclasses) are stored than a threshold: the same answer below, at
+// and above the class's count, and below, at and above the count of every stored row (which the file tells
+// without counting the class), with rows of another class stored or not.
+TEST_F(ReadPathTest, AStoredCountAboveAThresholdIsAnsweredAlikeAroundTheClassAndTheFileCounts)
+{
+    auto storedRows = [] { return std::uint64_t(engineSession().requireDb("alpha").store->count()); };
+    auto check = [&](const char* when, const char* className, std::uint64_t classRows) {
+        const std::uint64_t all = storedRows();
+        for (const std::uint64_t threshold :
+             {classRows - 1, classRows, classRows + 1, all - 1, all, all + 1, all + 1000}) {
+            SCOPED_TRACE(std::string(when) + ": " + className + " above " + std::to_string(threshold));
+            EXPECT_EQ(m_dom->stored_instances_above("alpha", className, threshold), classRows > threshold);
+        }
+    };
+    // Enough objects that the file is small beside the thresholds near their count: the file's count decides
+    // there.
+    const std::uint64_t before = storedRows();
+    for (int i = 0; i < 3000; ++i)
+        newPersistent<tst_Root>()->p4 = i;
+    for (int i = 0; i < 1000; ++i)
+        newPersistent<tst_Derived>()->p4 = i;
+    m_dom->commit();
+    ASSERT_EQ(storedRows(), before + 4000);
+    check("roots only", "tst_Root", 4000);
+    check("roots only", "tst_Derived", 1000);
+    for (int i = 0; i < 600; ++i)
+        newPersistent<tst_String>()->set("text");
+    m_dom->commit();
+    check("with strings", "tst_Root", 4000);
+    check("with strings", "tst_Derived", 1000);
+    check("with strings", "tst_String", 600);
+}
+
 TEST_F(ReadPathTest, ObjectsLieInTheArenaUntilReleasedAndTheirMemoryIsUsedAgain)
 {
     const LinkVstr<tst_Root> links = storedRoots(3);

@@ -898,6 +898,157 @@ TEST_P(StoreTest, ABoundedClassCountStopsAtItsLimit)
     EXPECT_EQ(store->countClass(20), 9u);
 }
 
+// The file tells from its page headers whether it holds at most so many rows
+// in all (the count by class then need not run) when it is small beside the
+// limit; the server does not say. Never "at most" when there are more.
+TEST_P(StoreTest, TheStoreTellsWhetherItHoldsAtMostSoManyRows)
+{
+    constexpr size_t kRows = 5000;
+    std::vector<uint64_t> numbers;
+    for (uint64_t n = 1; n <= kRows; ++n)
+        numbers.push_back(n);
+    putRows(numbers, [](uint64_t n) { return int32_t(n % 2); });
+    const struct Case {
+        size_t limit;
+        bool atMost;
+    } cases[] = {{0, false}, {1, false}, {kRows - 1, false}, {kRows, true}, {kRows + 1, true}, {SIZE_MAX, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit));
+        EXPECT_EQ(store->holdsAtMost(c.limit), c.atMost && !onServer());
+    }
+    // A removal is seen at once.
+    {
+        auto w = store->beginWrite();
+        EXPECT_TRUE(w.remove(loid(kRows)));
+        w.commit();
+    }
+    EXPECT_EQ(store->holdsAtMost(kRows - 1), !onServer());
+    EXPECT_FALSE(store->holdsAtMost(kRows - 2));
+}
+
+// A range scan over a run of positions steps over rows not asked for and,
+// after a few of them in a row, seeks the next row asked for: however the
+// rows asked for are spread among the stored ones (close, at the number of
+// rows stepped over before a seek and around it, far apart, among numbers
+// that are not stored), each is reported once and no other.
+TEST_P(StoreTest, ReadManyGivesEachRowOnceHoweverFarApartTheRowsAskedForLie)
+{
+    std::vector<uint64_t> stored;
+    for (uint64_t n = 1; n <= 1500; ++n)
+        if (n % 13 != 0 && !(n > 700 && n < 760))  // gaps, and a hole wider than a run's gap
+            stored.push_back(n);
+    putRows(stored, [](uint64_t n) { return int32_t(n % 4); });
+    const std::set<uint64_t> have(stored.begin(), stored.end());
+    auto every = [](uint64_t from, uint64_t to, uint64_t step) {
+        std::vector<uint64_t> v;
+        for (uint64_t n = from; n <= to; n += step)
+            v.push_back(n);
+        return v;
+    };
+    auto join = [](std::initializer_list<std::vector<uint64_t>> parts) {
+        std::vector<uint64_t> v;
+        for (const auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> asked;
+    };
+    std::vector<Case> cases = {
+        {"every row", every(1, 1500, 1)},
+        {"every 2nd", every(1, 1500, 2)},
+        {"every 8th", every(3, 1500, 8)},
+        {"every 9th", every(5, 1500, 9)},
+        {"every 10th", every(2, 1500, 10)},
+        {"every 17th", every(1, 1500, 17)},
+        {"every 31st, the widest run", every(4, 1500, 31)},
+        {"every 40th, no run", every(4, 1500, 40)},
+        {"dense stretches apart by more rows than are stepped over",
+         join({every(1, 60, 1), every(75, 120, 1), every(130, 200, 3), every(212, 300, 1)})},
+        {"across the hole", join({every(650, 700, 2), every(760, 820, 2)})},
+        {"mostly numbers not stored", join({every(13, 1300, 13), every(701, 759, 1), {1400, 1401}})},
+        {"repeats inside a run", join({every(100, 160, 4), every(160, 160, 1), every(164, 240, 4)})},
+        // A large read takes its first LOIDs first: a repeat where they end.
+        {"a repeat where the first LOIDs end", join({every(1, 255, 1), {256, 256, 256, 256}, every(257, 1500, 1)})},
+    };
+    // The file also reads LOIDs asked out of order once each (the interface asks for them in order; the server
+    // takes them as given): LOIDs after the first ones that they hold already, and none in order.
+    if (!onServer()) {
+        cases.push_back({"out of order after the first LOIDs, repeating them", join({every(1, 600, 1), every(1, 1500, 3)})});
+        std::vector<uint64_t> descending;
+        for (uint64_t n = 1500; n >= 1; --n)
+            descending.push_back(n);
+        cases.push_back({"descending", descending});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Loid> asked;
+        for (uint64_t n : c.asked)
+            asked.push_back(loid(n));
+        std::vector<Row> expected;
+        for (uint64_t n : std::set<uint64_t>(c.asked.begin(), c.asked.end()))
+            if (have.count(n))
+                expected.push_back(row(n, int32_t(n % 4)));
+        // Read twice: without guesses, and with what the first read taught.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<Row> rows;
+            store->readMany(asked.data(), asked.size(), collect(rows));
+            std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
+            EXPECT_EQ(rows, expected) << "pass " << pass;
+        }
+    }
+}
+
+// Guessed positions lie in as many clusters as the objects were placed in:
+// a few are put in order cluster by cluster, many are sorted; either way
+// every object asked for is read once, also after the objects moved.
+TEST_P(StoreTest, ReadManyFindsObjectsSpreadOverFewOrManyClusters)
+{
+    for (const int clusters : {3, 12}) {
+        SCOPED_TRACE(std::to_string(clusters) + " clusters");
+        std::map<uint64_t, std::string> stored;
+        auto place = [&](int shift, const std::string& tag) {
+            auto w = store->beginWrite();
+            // Blocks of 64 numbers take turns among the anchors.
+            for (uint64_t n = 1; n <= 1600; ++n) {
+                const Loid near = loid(100000 + uint64_t((int(n / 64) + shift) % clusters));
+                const std::string d = tag + rowData(n);
+                w.put(loid(n), int32_t(n % 3), d.data(), d.size(), near);
+                stored[n] = d;
+            }
+            w.commit();
+        };
+        place(0, std::to_string(clusters));
+        std::vector<Loid> all, some;
+        for (uint64_t n = 1; n <= 1600; ++n) {
+            all.push_back(loid(n));
+            if (n % 5 == 0 || (n > 600 && n < 900))
+                some.push_back(loid(n));
+        }
+        auto check = [&](const std::vector<Loid>& asked, const char* what) {
+            SCOPED_TRACE(what);
+            std::vector<Row> rows;
+            store->readMany(asked.data(), asked.size(), collect(rows));
+            std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
+            std::vector<Row> expected;
+            for (Loid l : asked)
+                expected.push_back({l, int32_t(loidNumber(l) % 3), stored[loidNumber(l)]});
+            EXPECT_EQ(rows, expected);
+        };
+        check(all, "all, the first time");
+        check(all, "all again, guessed");
+        check(some, "some, guessed");
+        // Another connection moves every block to the next anchor: each guess is wrong.
+        auto other = Store::open(dir.path(), "plant");
+        std::swap(store, other);
+        place(1, "moved " + std::to_string(clusters));
+        std::swap(store, other);
+        check(some, "some, after the move");
+        check(all, "all, after the move");
+    }
+}
+
 // Objects placed near one anchor are stored together, in number order, and
 // a move takes an object (and only it) to its new neighbours; every read
 // still finds each object once. The server takes the hint and keeps LOID
