@@ -739,6 +739,28 @@ TEST_P(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
     EXPECT_EQ(reference, (std::vector<Row>{row(1, 1), row(2, 2), row(5, 2), row(9, 0)}));
 }
 
+namespace {
+
+// The numbers from..to (both included) in steps.
+std::vector<uint64_t> numbersFrom(uint64_t from, uint64_t to, uint64_t step)
+{
+    std::vector<uint64_t> v;
+    for (uint64_t n = from; n <= to; n += step)
+        v.push_back(n);
+    return v;
+}
+
+// The parts one after the other.
+std::vector<uint64_t> joined(std::initializer_list<std::vector<uint64_t>> parts)
+{
+    std::vector<uint64_t> v;
+    for (const auto& p : parts)
+        v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+}  // namespace
+
 // Runs of LOIDs close together are read by range scans, the rest by look-ups:
 // the rows reported are the same either way, each once, in LOID order.
 TEST_P(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
@@ -748,30 +770,18 @@ TEST_P(StoreTest, ReadManyGivesTheSameRowsForRunsAndScatteredLoids)
         if (n % 7 != 0)  // gaps inside the runs
             stored.push_back(n);
     putRows(stored, [](uint64_t n) { return int32_t(n % 5); });
-    auto run = [](uint64_t from, uint64_t to, uint64_t step) {
-        std::vector<uint64_t> v;
-        for (uint64_t n = from; n <= to; n += step)
-            v.push_back(n);
-        return v;
-    };
-    auto join = [](std::initializer_list<std::vector<uint64_t>> parts) {
-        std::vector<uint64_t> v;
-        for (const auto& p : parts)
-            v.insert(v.end(), p.begin(), p.end());
-        return v;
-    };
     const struct Case {
         const char* what;
         std::vector<uint64_t> asked;
     } cases[] = {
-        {"one dense run", run(1, 200, 1)},
-        {"a run with steps up to the gap", run(3, 390, 4)},
-        {"scattered only", run(1, 400, 37)},
-        {"scattered, a run, scattered, a run to the end", join({run(1, 30, 10), run(50, 150, 2), {170, 220},
-                                                              run(300, 400, 1)})},
-        {"a run with repeats", join({run(10, 60, 1), run(60, 60, 1), run(61, 120, 1)})},
-        {"a run past every stored row", run(380, 480, 1)},
-        {"a run of rows that are not stored", run(1000, 1100, 1)},
+        {"one dense run", numbersFrom(1, 200, 1)},
+        {"a run with steps up to the gap", numbersFrom(3, 390, 4)},
+        {"scattered only", numbersFrom(1, 400, 37)},
+        {"scattered, a run, scattered, a run to the end",
+         joined({numbersFrom(1, 30, 10), numbersFrom(50, 150, 2), {170, 220}, numbersFrom(300, 400, 1)})},
+        {"a run with repeats", joined({numbersFrom(10, 60, 1), numbersFrom(60, 60, 1), numbersFrom(61, 120, 1)})},
+        {"a run past every stored row", numbersFrom(380, 480, 1)},
+        {"a run of rows that are not stored", numbersFrom(1000, 1100, 1)},
     };
     const std::set<uint64_t> have(stored.begin(), stored.end());
     for (const Case& c : cases) {
@@ -939,43 +949,34 @@ TEST_P(StoreTest, ReadManyGivesEachRowOnceHoweverFarApartTheRowsAskedForLie)
             stored.push_back(n);
     putRows(stored, [](uint64_t n) { return int32_t(n % 4); });
     const std::set<uint64_t> have(stored.begin(), stored.end());
-    auto every = [](uint64_t from, uint64_t to, uint64_t step) {
-        std::vector<uint64_t> v;
-        for (uint64_t n = from; n <= to; n += step)
-            v.push_back(n);
-        return v;
-    };
-    auto join = [](std::initializer_list<std::vector<uint64_t>> parts) {
-        std::vector<uint64_t> v;
-        for (const auto& p : parts)
-            v.insert(v.end(), p.begin(), p.end());
-        return v;
-    };
     struct Case {
         const char* what;
         std::vector<uint64_t> asked;
     };
     std::vector<Case> cases = {
-        {"every row", every(1, 1500, 1)},
-        {"every 2nd", every(1, 1500, 2)},
-        {"every 8th", every(3, 1500, 8)},
-        {"every 9th", every(5, 1500, 9)},
-        {"every 10th", every(2, 1500, 10)},
-        {"every 17th", every(1, 1500, 17)},
-        {"every 31st, the widest run", every(4, 1500, 31)},
-        {"every 40th, no run", every(4, 1500, 40)},
+        {"every row", numbersFrom(1, 1500, 1)},
+        {"every 2nd", numbersFrom(1, 1500, 2)},
+        {"every 8th", numbersFrom(3, 1500, 8)},
+        {"every 9th", numbersFrom(5, 1500, 9)},
+        {"every 10th", numbersFrom(2, 1500, 10)},
+        {"every 17th", numbersFrom(1, 1500, 17)},
+        {"every 31st, the widest run", numbersFrom(4, 1500, 31)},
+        {"every 40th, no run", numbersFrom(4, 1500, 40)},
         {"dense stretches apart by more rows than are stepped over",
-         join({every(1, 60, 1), every(75, 120, 1), every(130, 200, 3), every(212, 300, 1)})},
-        {"across the hole", join({every(650, 700, 2), every(760, 820, 2)})},
-        {"mostly numbers not stored", join({every(13, 1300, 13), every(701, 759, 1), {1400, 1401}})},
-        {"repeats inside a run", join({every(100, 160, 4), every(160, 160, 1), every(164, 240, 4)})},
+         joined({numbersFrom(1, 60, 1), numbersFrom(75, 120, 1), numbersFrom(130, 200, 3), numbersFrom(212, 300, 1)})},
+        {"across the hole", joined({numbersFrom(650, 700, 2), numbersFrom(760, 820, 2)})},
+        {"mostly numbers not stored", joined({numbersFrom(13, 1300, 13), numbersFrom(701, 759, 1), {1400, 1401}})},
+        {"repeats inside a run",
+         joined({numbersFrom(100, 160, 4), numbersFrom(160, 160, 1), numbersFrom(164, 240, 4)})},
         // A large read takes its first LOIDs first: a repeat where they end.
-        {"a repeat where the first LOIDs end", join({every(1, 255, 1), {256, 256, 256, 256}, every(257, 1500, 1)})},
+        {"a repeat where the first LOIDs end",
+         joined({numbersFrom(1, 255, 1), {256, 256, 256, 256}, numbersFrom(257, 1500, 1)})},
     };
     // The file also reads LOIDs asked out of order once each (the interface asks for them in order; the server
     // takes them as given): LOIDs after the first ones that they hold already, and none in order.
     if (!onServer()) {
-        cases.push_back({"out of order after the first LOIDs, repeating them", join({every(1, 600, 1), every(1, 1500, 3)})});
+        cases.push_back({"out of order after the first LOIDs, repeating them",
+                         joined({numbersFrom(1, 600, 1), numbersFrom(1, 1500, 3)})});
         std::vector<uint64_t> descending;
         for (uint64_t n = 1500; n >= 1; --n)
             descending.push_back(n);
