@@ -1366,7 +1366,7 @@ private:
     // not in memory.
     std::size_t lookUp(PClass* worldClass)
     {
-        constexpr std::size_t kPooled = std::size_t(1) << 13;
+        constexpr std::size_t kPooled = std::size_t(1) << 15;
         if (m_count < kPooled || odb::workerThreads() < 2) {
             std::size_t missing = 0;
             for (const Span& span : m_spans)

@@ -440,7 +440,7 @@ TEST_F(ProjectCollectionTest, LargeLevelsWalkedOnThePoolFindWhatOneThreadFinds)
 // back in one group read) and after a candidate was deleted.
 TEST_F(ProjectCollectionTest, ManyCandidatesSelectedAndWalkedOnThePoolAsOnOneThread)
 {
-    constexpr int kPipes = 9000;
+    constexpr int kPipes = 33000;  // more candidates than the selection looks up on one thread
     std::vector<odb::Loid> pipes;
     for (int i = 0; i < kPipes; ++i) {
         zel_WorldObject* top = world("ZEL-PIPE");
