@@ -32,8 +32,10 @@
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 #include "zel_ChangeNotices.h"
+#include "engine/work_pool.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -42,6 +44,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 using namespace zel_schema;
@@ -1105,6 +1108,30 @@ private:
     std::array<std::uint64_t, 1024> m_bits{};
 };
 
+// An allocator whose elements made without a value are left as they are (default-initialized): an array whose
+// every entry is written before it is read (on the worker pool) is not zeroed first on the caller.
+template <class T>
+struct UnzeroedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnzeroedAllocator<U>;
+    };
+    UnzeroedAllocator() noexcept = default;
+    template <class U>
+    UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept
+    {}
+    template <class U>
+    void construct(U* p) noexcept(noexcept(U()))
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // The candidates of the project's selection (the world objects of the listed type masters, in their order) and
 // the majors of those in memory, each list taken from memory in one hold of the engine. The top-level test of
 // an object answered from memory is the one standsAtTop makes through collectMajorObjects; whatever memory
@@ -1114,11 +1141,12 @@ private:
 // taken the long way here.
 class Candidates {
 public:
+    // Notes the master's candidates: its list itself, which nothing changes while the selection runs (it only
+    // reads objects), is looked up in resolve.
     void addMaster(ow_TypeMaster* master, const PLinkVstr& links)
     {
-        const odb::Loid* loids = links.loids();
-        m_spans.push_back({master, m_loids.size(), links.size()});
-        m_loids.insert(m_loids.end(), loids, loids + links.size());
+        m_spans.push_back({master, m_count, links.size(), &links});
+        m_count += links.size();
     }
 
     // Finds the candidates in memory; those that are not are read in one group read. True when there was
@@ -1126,14 +1154,18 @@ public:
     bool resolve(const std::string& db)
     {
         PClass* worldClass = PClassObject<zel_WorldObject>::Pointer();
-        m_objects.assign(m_loids.size(), nullptr);
-        if (PLinkVstr::resident_objects(m_loids.data(), m_loids.size(), worldClass, m_objects.data()) == 0)
+        m_objects.resize(m_count);
+        if (lookUp(worldClass) == 0)
             return false;
         if (dom) {
+            std::vector<odb::Loid> loids;
+            loids.reserve(m_count);
+            for (const Span& span : m_spans)
+                loids.insert(loids.end(), span.links->loids(), span.links->loids() + span.count);
             PLinkVstr links;
-            links.set_bytes(m_loids.data(), m_loids.size() * sizeof(odb::Loid));
+            links.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
             dom->greadobjs(links, db.c_str(), dom->get_default_lock());
-            PLinkVstr::resident_objects(m_loids.data(), m_loids.size(), worldClass, m_objects.data());
+            PLinkVstr::resident_objects_pooled(loids.data(), loids.size(), worldClass, m_objects.data());
         }
         return true;
     }
@@ -1184,9 +1216,9 @@ public:
 
     void resolveMajors()
     {
-        m_majors.assign(m_majorLoids.size(), nullptr);
-        PLinkVstr::resident_objects(m_majorLoids.data(), m_majorLoids.size(), PClassObject<zel_WorldObject>::Pointer(),
-                                    m_majors.data());
+        m_majors.resize(m_majorLoids.size());
+        PLinkVstr::resident_objects_pooled(m_majorLoids.data(), m_majorLoids.size(),
+                                           PClassObject<zel_WorldObject>::Pointer(), m_majors.data());
         m_majorsResolved = true;
     }
 
@@ -1236,9 +1268,16 @@ public:
             dom->select_resident(db.c_str(), predicate, objects, span->count, own.data(), readMajors);
             passes = own.data();
         }
+        // The objects that passed were judged a while ago: their first lines and descriptors (which the present
+        // set marks) are fetched ahead, so that the misses of many overlap.
+        m_passed.clear();
         for (std::size_t k = 0; k < span->count; ++k)
             if (passes[k])
-                present.appendOnce(result, static_cast<zel_WorldObject*>(objects[k]));
+                m_passed.push_back(static_cast<zel_WorldObject*>(objects[k]));
+        ow_model::visitAhead(
+            m_passed.size(), [&](std::size_t i) { __builtin_prefetch(m_passed[i]); },
+            [&](std::size_t i) { PLinkVstr::fetch_descriptor(m_passed[i]); },
+            [&](std::size_t i) { present.appendOnce(result, m_passed[i]); });
         return true;
     }
 
@@ -1270,26 +1309,46 @@ public:
         std::vector<char> passes;
         for (std::size_t q = 0; q < m_queued.size();) {
             const PPredicate* predicate = m_queued[q].second;
-            list.clear();
+            std::size_t length = 0;
+            bool adjacent = true;  // the spans follow each other in m_objects
             std::size_t last = q;
             for (; last < m_queued.size() && m_queued[last].second == predicate &&
-                   (last == q || list.size() + m_spans[m_queued[last].first].count <= kListLength);
+                   (last == q || length + m_spans[m_queued[last].first].count <= kListLength);
                  ++last) {
                 const Span& span = m_spans[m_queued[last].first];
-                list.insert(list.end(), m_objects.begin() + long(span.begin),
-                            m_objects.begin() + long(span.begin + span.count));
+                if (last != q && span.begin != m_spans[m_queued[q].first].begin + length)
+                    adjacent = false;
+                length += span.count;
             }
-            passes.assign(list.size(), 0);
+            // Adjacent spans are judged where they lie, their answers written in place; others are gathered.
+            PObject* const* objects = nullptr;
+            char* answers = nullptr;
+            if (adjacent) {
+                const std::size_t begin = m_spans[m_queued[q].first].begin;
+                objects = m_objects.data() + begin;
+                answers = m_passes.data() + begin;
+            } else {
+                list.clear();
+                for (std::size_t k = q; k < last; ++k) {
+                    const Span& span = m_spans[m_queued[k].first];
+                    list.insert(list.end(), m_objects.begin() + long(span.begin),
+                                m_objects.begin() + long(span.begin + span.count));
+                }
+                passes.assign(length, 0);
+                objects = list.data();
+                answers = passes.data();
+            }
             bool judged = true;
             try {
-                dom->select_resident(db.c_str(), *predicate, list.data(), list.size(), passes.data(), readMajors);
+                dom->select_resident(db.c_str(), *predicate, objects, length, answers, readMajors);
             } catch (...) {
                 judged = false;
             }
             for (std::size_t at = 0; judged && q < last; ++q) {
                 const Span& span = m_spans[m_queued[q].first];
-                std::copy(passes.begin() + long(at), passes.begin() + long(at + span.count),
-                          m_passes.begin() + long(span.begin));
+                if (!adjacent)
+                    std::copy(passes.begin() + long(at), passes.begin() + long(at + span.count),
+                              m_passes.begin() + long(span.begin));
                 at += span.count;
                 m_judged[m_queued[q].first] = predicate;
             }
@@ -1303,7 +1362,36 @@ private:
         ow_TypeMaster* master;
         std::size_t begin;
         std::size_t count;
+        const PLinkVstr* links;  // the master's list of candidates
     };
+
+    // The candidates looked up in memory, the masters' lists shared out over the worker pool when there are
+    // many: m_objects as resident_objects gives it, but null for an object whose class layout is not built
+    // (see PLinkVstr::ResidentReader; such a master is taken the long way). Returns how many candidates are
+    // not in memory.
+    std::size_t lookUp(PClass* worldClass)
+    {
+        constexpr std::size_t kPooled = std::size_t(1) << 15;
+        if (m_count < kPooled || odb::workerThreads() < 2) {
+            std::size_t missing = 0;
+            for (const Span& span : m_spans)
+                missing += PLinkVstr::resident_objects(span.links->loids(), span.count, worldClass,
+                                                       m_objects.data() + span.begin);
+            return missing;
+        }
+        const PLinkVstr::ResidentReader reader(worldClass, false);
+        std::atomic<std::size_t> missing{0};
+        odb::forEachChunk(m_spans.size(), 1, [&](std::size_t begin, std::size_t end) {
+            std::size_t here = 0;
+            for (std::size_t k = begin; k < end; ++k) {
+                const Span& span = m_spans[k];
+                here += reader.objects(span.links->loids(), span.count, m_objects.data() + span.begin);
+            }
+            if (here)
+                missing.fetch_add(here, std::memory_order_relaxed);
+        });
+        return missing.load(std::memory_order_relaxed);
+    }
     enum class Answer { Top, NotTop, Unknown };
 
     const Span* spanOf(const ow_TypeMaster* master)
@@ -1346,8 +1434,8 @@ private:
 
     std::vector<Span> m_spans;
     std::size_t m_next = 0;
-    std::vector<odb::Loid> m_loids;
-    std::vector<PObject*> m_objects;
+    std::size_t m_count = 0;
+    std::vector<PObject*, UnzeroedAllocator<PObject*>> m_objects;  // every entry written by resolve
     std::vector<std::uint32_t> m_majorBegin;
     std::vector<bool> m_graphics;
     std::vector<odb::Loid> m_majorLoids;
@@ -1357,6 +1445,7 @@ private:
     std::vector<std::pair<std::size_t, const PPredicate*>> m_queued;
     std::vector<const PPredicate*> m_judged;
     std::vector<char> m_passes;
+    std::vector<zel_WorldObject*> m_passed;
     mutable std::array<std::uint64_t, 1024> m_typeKnown{};
     mutable std::array<std::uint64_t, 1024> m_drawingType{};
 };
@@ -1383,9 +1472,9 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
         m_selectionDecided = true;
     }
     const bool queryMode = choice.queryMode;
-
     ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
         readTypeMasters();
+
         // The selection looks at every world object of the listed types and at the majors of each. Reading
         // them in two requests (the engine sorts them) reads the project's part of the database about once, in
         // file order, instead of object by object as the selection meets them; with every candidate in memory

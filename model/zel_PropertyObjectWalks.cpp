@@ -74,9 +74,14 @@ public:
     {
         catchUp();
         const int marked = m_marks.mark(object);
-        return marked >= 0 ? marked == 1 : m_seen.insert(object);
+        if (marked >= 0)
+            return marked == 1;
+        ++m_unmarked;
+        return m_seen.insert(object);
     }
     void appended() { ++m_indexed; }
+    // How many objects claim met that carry no mark of the walk (no walk mark of its own, or no descriptor).
+    std::size_t unmarked() const { return m_unmarked; }
 
 private:
     void catchUp()
@@ -101,6 +106,7 @@ private:
     odb::WalkMarks m_marks;
     vc_AddressSet m_seen;
     std::uint32_t m_indexed = 0;
+    std::size_t m_unmarked = 0;
 };
 
 // The index of the list walk running on this thread. A walk into the same
@@ -649,6 +655,17 @@ void walkPart(const LevelWalk& walk, const Level& level, std::size_t k0, std::si
     }
 }
 
+// Appends a part's share of a level to the level.
+void appendLevel(Level& level, const Level& share)
+{
+    const std::size_t offset = level.loids.size();
+    level.owners.insert(level.owners.end(), share.owners.begin(), share.owners.end());
+    for (std::size_t begin : share.begins)
+        level.begins.push_back(begin + offset);
+    level.loids.insert(level.loids.end(), share.loids.begin(), share.loids.end());
+    level.others.insert(level.others.end(), share.others.begin(), share.others.end());
+}
+
 // An unlimited deep walk, level by level. A level is the links of the structure and composite lists of its
 // plain world objects (of class zel_WorldObject itself, whose collectSubObjects answers those kinds from the two
 // lists), gathered one list after another, and its objects of other classes. The links are looked up a batch
@@ -665,7 +682,8 @@ void walkPart(const LevelWalk& walk, const Level& level, std::size_t k0, std::si
 // of other classes walk on with their own deep walk, as the depth-first walk would. The same objects are found
 // as depth first.
 void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
-                int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
+                bool firstMarked, int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
+                int depth)
 {
     const LevelWalk walk{PClassObject<zel_WorldObject>::Pointer(), (linkKinds & ow_LinkKind::STRUCTURE) != 0,
                          (linkKinds & ow_LinkKind::COMPOSITE) != 0};
@@ -788,12 +806,7 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
                 appendGrowing(result, object);
                 index.appended();
             }
-            const std::size_t offset = next.loids.size();
-            next.owners.insert(next.owners.end(), part.next.owners.begin(), part.next.owners.end());
-            for (std::size_t begin : part.next.begins)
-                next.begins.push_back(begin + offset);
-            next.loids.insert(next.loids.end(), part.next.loids.begin(), part.next.loids.end());
-            next.others.insert(next.others.end(), part.next.others.begin(), part.next.others.end());
+            appendLevel(next, part.next);
         }
         for (std::size_t p = 0; p < partCount; ++p) {
             for (zel_PropertyObject* object : parts[p].unmarked)
@@ -806,9 +819,29 @@ void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_Pr
         return true;
     };
 
-    // The first level, a batch at a time so that what one pass fetches is still in the cache for the next.
-    for (std::size_t at = 0; at < first.size(); at += kMetBatch)
-        take(first.data() + at, std::min(kMetBatch, first.size() - at));
+    // The first level, a batch at a time so that what one pass fetches is still in the cache for the next; a
+    // large one whose objects all have descriptors (firstMarked: their class is read without the engine) in parts
+    // on the pool (taking objects only reads them), whose shares follow each other in the parts' order as the
+    // batches' would.
+    auto takeFirst = [&](std::size_t from, std::size_t to, Level& into, std::vector<zel_WorldObject*>& scratch) {
+        for (std::size_t at = from; at < to; at += kMetBatch)
+            takeInto(walk, first.data() + at, std::min(kMetBatch, to - at), into, scratch);
+    };
+    if (firstMarked && first.size() >= kPooledLevel && odb::workerThreads() >= 2) {
+        const std::size_t partCount = std::min(kMaxParts, (first.size() + kPartLinks - 1) / kPartLinks);
+        parts.resize(partCount);
+        odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; ++p) {
+                parts[p].clear();
+                takeFirst(first.size() * p / partCount, first.size() * (p + 1) / partCount, parts[p].next,
+                          parts[p].plain);
+            }
+        });
+        for (std::size_t p = 0; p < partCount; ++p)
+            appendLevel(next, parts[p].next);
+    } else {
+        takeFirst(0, first.size(), next, plain);
+    }
     std::swap(level, next);
     while (!level.empty()) {
         next.clear();
@@ -863,6 +896,7 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
     if (walksByLevels(linkKinds, listB, depth)) {
         std::vector<zel_PropertyObject*> first;
         first.reserve(direct.count());
+        const std::size_t unmarkedBefore = (*index).unmarked();
         // The selection met these objects a while ago: their first lines and descriptors are fetched ahead, so
         // that the misses of many overlap.
         ow_model::visitAhead(
@@ -880,7 +914,7 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
                 (*index).appended();
                 first.push_back(object);
             });
-        walkLevels(result, *index, first, linkKinds, listA, listB, depth);
+        walkLevels(result, *index, first, (*index).unmarked() == unmarkedBefore, linkKinds, listA, listB, depth);
         return;
     }
     for (std::uint32_t i = 0; i < direct.count(); ++i) {

@@ -434,6 +434,101 @@ TEST_F(ProjectCollectionTest, LargeLevelsWalkedOnThePoolFindWhatOneThreadFinds)
     EXPECT_EQ(levelByLevel(1), expected);
 }
 
+// Thousands of candidates, most of them at the top: their look-up, their judging (masters' lists judged where they
+// lie) and the walk's first level go on the worker pool. On one thread and on four, each mode selects what the
+// walk selects on one thread, in the same order, and the extraction finds what the depth-first walk finds; so it
+// does with both walk marks taken (the first level then taken on the caller), with candidates out of memory (read
+// back in one group read) and after a candidate was deleted.
+TEST_F(ProjectCollectionTest, ManyCandidatesSelectedAndWalkedOnThePoolAsOnOneThread)
+{
+    constexpr int kPipes = 33000;  // more candidates than the selection looks up on one thread
+    std::vector<odb::Loid> pipes;
+    for (int i = 0; i < kPipes; ++i) {
+        zel_WorldObject* top = world("ZEL-PIPE");
+        if (i % 7 == 2) {
+            ASSERT_EQ(unit->addSubObject(top, kStructureKind), 1);
+        } else if (i % 11 == 1) {
+            ASSERT_EQ(motor->addSubObject(top, kCompositeKind), 1);
+        } else if (i % 5 == 0) {
+            ASSERT_EQ(top->addSubObject(world("ZEL-NOTE"), kCompositeKind), 1);
+        } else if (i % 13 == 3) {
+            ASSERT_EQ(note->addSubObject(top, kStructureKind), 1);  // a major of a type not listed
+        }
+        pipes.push_back(PLink(top).loid());
+    }
+    db->commit();
+
+    auto inOrder = [](const std::vector<zel_PropertyObject*>& objects) {
+        std::vector<odb::Loid> loids;
+        for (zel_PropertyObject* object : objects)
+            loids.push_back(PLink(object).loid());
+        return loids;
+    };
+    auto selectedOn = [&](std::size_t threads, const zel_TypeNumberList& listA) {
+        odb::setWorkerThreads(threads);
+        const std::vector<odb::Loid> loids = inOrder(selected(listA));
+        odb::setWorkerThreads(0);
+        return loids;
+    };
+    auto collectedOn = [&](std::size_t threads) {
+        odb::setWorkerThreads(threads);
+        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
+        odb::setWorkerThreads(0);
+        std::vector<std::uintptr_t> addresses;
+        for (std::uint32_t i = 0; i < result.count(); ++i)
+            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
+        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
+        std::vector<odb::Loid> loids = loidsOf(result);
+        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
+        return loids;
+    };
+    auto releaseSome = [&](std::size_t from) {
+        for (std::size_t i = from; i < pipes.size(); i += 101)
+            PLink::fromLoid(pipes[i]).releaseobj();
+    };
+
+    useQueryAbove("-1");
+    std::vector<odb::Loid> byWalk = selectedOn(1, listed);
+    std::vector<odb::Loid> allByWalk = selectedOn(1, zel_TypeNumberList());
+    const std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
+    // The unit, the pipe, the loose pipe and the pipes at the top.
+    ASSERT_GT(byWalk.size(), 5000u);
+    ASSERT_EQ(expected.size(), 7u + kPipes + (kPipes + 4) / 5 - (kPipes + 4) / 5 / 7 - (kPipes + 4) / 5 / 11 +
+                                   (kPipes + 4) / 5 / 77);
+    EXPECT_EQ(selectedOn(4, listed), byWalk);
+    EXPECT_EQ(collectedOn(1), expected);
+    EXPECT_EQ(collectedOn(4), expected);
+
+    useQueryAbove("1");
+    for (const std::size_t threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(selectedOn(threads, listed), byWalk);
+        EXPECT_EQ(selectedOn(threads, zel_TypeNumberList()), allByWalk);
+        EXPECT_EQ(collectedOn(threads), expected);
+        {
+            // Both marks taken by walks around this one.
+            odb::WalkMarks outer, inner;
+            EXPECT_EQ(collectedOn(threads), expected);
+        }
+        releaseSome(3 + threads);
+        EXPECT_EQ(selectedOn(threads, listed), byWalk);
+        releaseSome(5 + threads);
+        EXPECT_EQ(collectedOn(threads), expected);
+    }
+
+    // A top-level candidate deleted: both modes leave it out alike.
+    const auto top = std::find(pipes.begin(), pipes.end(), byWalk[byWalk.size() / 2]);
+    ASSERT_NE(top, pipes.end());
+    delete PLink::fromLoid(*top).as<zel_WorldObject>();
+    useQueryAbove("-1");
+    byWalk = selectedOn(1, listed);
+    allByWalk = selectedOn(1, zel_TypeNumberList());
+    EXPECT_EQ(std::find(byWalk.begin(), byWalk.end(), *top), byWalk.end());
+    useQueryAbove("1");
+    EXPECT_EQ(selectedOn(4, listed), byWalk);
+    EXPECT_EQ(selectedOn(4, zel_TypeNumberList()), allByWalk);
+}
+
 // Objects of types the selection does not read, each alone in its list, below the top level, none of them in
 // memory (but one): the deep walk reads them a level of the trees at a time, not a list at a time, faults none of
 // them in one by one and finds what it found before.

@@ -3,8 +3,10 @@
 #include "PError.h"
 #include "engine/registry.h"
 #include "engine/session.h"
+#include "engine/work_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -255,11 +257,12 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     return missing;
 }
 
-PLinkVstr::ResidentReader::ResidentReader(PClass* cls)
+PLinkVstr::ResidentReader::ResidentReader(PClass* cls, bool fetchObjects)
 {
     odb::engineMutex().lock();
     m_session = Session::current();
     m_cls = cls;
+    m_fetchObjects = fetchObjects;
     try {
         m_number = cls ? odb::classNumber(cls) : 0;
     } catch (...) {
@@ -273,12 +276,12 @@ PLinkVstr::ResidentReader::~ResidentReader()
     odb::engineMutex().unlock();
 }
 
-void PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObject** out) const noexcept
+std::size_t PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObject** out) const noexcept
 {
     const Session* s = m_session;
     if (!s) {
         std::fill(out, out + n, nullptr);
-        return;
+        return n;
     }
     // The database of the last look-up, kept here rather than in the session
     // (whose own memo of it is written by every find).
@@ -299,7 +302,8 @@ void PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObje
         return info && info->usable && info->inLineage(m_number);
     };
     // As in resident_objects, with the index looked up here.
-    const bool fetchObjects = n <= kFetchedObjects;
+    const bool fetchObjects = m_fetchObjects && n <= kFetchedObjects;
+    std::size_t missing = 0;
     lookUpPipelined(
         n,
         [&](std::size_t i) {
@@ -310,6 +314,8 @@ void PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObje
         [&](std::size_t i) {
             const odb::LoidIndex* index = l[i] ? indexOf(l[i]) : nullptr;
             Cod* c = index ? index->find(odb::loidNumber(l[i])) : nullptr;
+            if (l[i] && !c)
+                ++missing;
             out[i] = reinterpret_cast<PObject*>(c);
             fetchFound(c);
         },
@@ -317,6 +323,29 @@ void PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n, PObje
             const Cod* c = reinterpret_cast<const Cod*>(out[i]);
             out[i] = liveObject(c, ofClass, fetchObjects);
         });
+    return missing;
+}
+
+namespace {
+
+// A list is looked up on the pool from this many links, in pieces of at least kPooledPiece.
+constexpr std::size_t kPooledLookUp = std::size_t(1) << 15;
+constexpr std::size_t kPooledPiece = std::size_t(1) << 13;
+
+}  // namespace
+
+std::size_t PLinkVstr::resident_objects_pooled(const odb::Loid* l, std::size_t n, PClass* cls, PObject** out)
+{
+    if (n < kPooledLookUp || odb::workerThreads() < 2)
+        return resident_objects(l, n, cls, out);
+    const ResidentReader reader(cls);
+    std::atomic<std::size_t> missing{0};
+    odb::forEachChunk(n, kPooledPiece, [&](std::size_t begin, std::size_t end) {
+        const std::size_t here = reader.objects(l + begin, end - begin, out + begin);
+        if (here)
+            missing.fetch_add(here, std::memory_order_relaxed);
+    });
+    return missing.load(std::memory_order_relaxed);
 }
 
 void PLinkVstr::fetch_descriptor(const PObject* object) noexcept

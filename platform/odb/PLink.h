@@ -153,6 +153,12 @@ public:
     // header). Only a hint: nothing changes.
     static void fetch_descriptor(const PObject* object) noexcept;
 
+    // resident_objects for a long list, the look-ups shared out over the
+    // worker pool (one thread: resident_objects itself). Answers as a
+    // ResidentReader: an object whose class needs a layout not built yet is
+    // left null. Returns how many links name objects not in memory.
+    static std::size_t resident_objects_pooled(const odb::Loid* loids, std::size_t n, PClass* cls, PObject** out);
+
     // What resident_objects answers, for passes over many links on the
     // worker pool (odb::forEachChunk): made on the caller's thread, where it
     // holds the engine for its lifetime, so that nothing changes the session
@@ -163,17 +169,21 @@ public:
     // for the caller to take one by one.
     class ResidentReader {
     public:
-        explicit ResidentReader(PClass* cls);
+        // fetchObjects false: the objects' first lines are not fetched even on
+        // a short list (a caller that does not read the objects next).
+        explicit ResidentReader(PClass* cls, bool fetchObjects = true);
         ~ResidentReader();
         ResidentReader(const ResidentReader&) = delete;
         ResidentReader& operator=(const ResidentReader&) = delete;
-        // out[i] as resident_objects gives it (or null, see above).
-        void objects(const odb::Loid* loids, std::size_t n, PObject** out) const noexcept;
+        // out[i] as resident_objects gives it (or null, see above). Returns
+        // how many links name objects not in memory, as resident_objects.
+        std::size_t objects(const odb::Loid* loids, std::size_t n, PObject** out) const noexcept;
 
     private:
         const odb::Session* m_session = nullptr;
         PClass* m_cls = nullptr;
         uint32_t m_number = 0;  // odb::classNumber(m_cls)
+        bool m_fetchObjects = true;
     };
 
     void add(const PLink& link) { append_bytes(&link, sizeof link); }

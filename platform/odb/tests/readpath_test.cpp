@@ -391,13 +391,17 @@ TEST_F(ReadPathTest, ALongListIsResolvedEntryByEntryAsItsLinksAlone)
             EXPECT_EQ(out[i], expected) << "entry " << from + i << " of a list of " << n << " from " << from;
         }
         EXPECT_EQ(missing, notInMemory) << "a list of " << n << " from " << from;
-        // The reader of passes on the worker pool answers the same.
-        std::vector<PObject*> read(n, reinterpret_cast<PObject*>(1));
-        {
-            const PLinkVstr::ResidentReader reader(cls);
-            reader.objects(list.loids() + from, n, read.data());
+        // The reader of passes on the worker pool answers the same, whether it fetches the objects or not.
+        for (const bool fetchObjects : {true, false}) {
+            std::vector<PObject*> read(n, reinterpret_cast<PObject*>(1));
+            std::size_t readMissing = 0;
+            {
+                const PLinkVstr::ResidentReader reader(cls, fetchObjects);
+                readMissing = reader.objects(list.loids() + from, n, read.data());
+            }
+            EXPECT_EQ(read, out) << "the reader, a list of " << n << " from " << from;
+            EXPECT_EQ(readMissing, notInMemory) << "the reader, a list of " << n << " from " << from;
         }
-        EXPECT_EQ(read, out) << "the reader, a list of " << n << " from " << from;
     };
     PClass* rootClass = PClassObject<tst_Root>::Pointer();
     for (const auto& [from, n] : std::vector<std::pair<std::size_t, std::size_t>>{
@@ -418,6 +422,27 @@ TEST_F(ReadPathTest, ALongListIsResolvedEntryByEntryAsItsLinksAlone)
             });
         }
         EXPECT_EQ(pooled, alone);
+    }
+    odb::setWorkerThreads(0);
+
+    // A list long enough to be looked up on the pool (the mixed list over and over) answers, on one thread and
+    // on four, what one look-up answers, with as many links not in memory.
+    std::vector<odb::Loid> longList;
+    while (longList.size() < 50000)
+        longList.insert(longList.end(), list.loids(), list.loids() + list.size());
+    for (const std::size_t threads : {1u, 4u}) {
+        odb::setWorkerThreads(threads);
+        for (PClass* cls : {rootClass, static_cast<PClass*>(nullptr)}) {
+            std::vector<PObject*> alone(longList.size());
+            const std::size_t missing =
+                PLinkVstr::resident_objects(longList.data(), longList.size(), cls, alone.data());
+            ASSERT_GT(missing, 0u);
+            std::vector<PObject*> pooled(longList.size(), reinterpret_cast<PObject*>(1));
+            EXPECT_EQ(PLinkVstr::resident_objects_pooled(longList.data(), longList.size(), cls, pooled.data()),
+                      missing)
+                << threads << " threads";
+            EXPECT_EQ(pooled, alone) << threads << " threads";
+        }
     }
     odb::setWorkerThreads(0);
     m_dom->rollback();
