@@ -20,6 +20,7 @@
 
 #include "odb_types.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -177,6 +178,10 @@ public:
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;
+    // How long readManyAlongside's caller waits for the worker to start
+    // before it reads on its own (50 µs); returns the previous wait. Tests
+    // that must see a worker read on a busy machine lengthen it.
+    static std::chrono::microseconds setAlongsideWait(std::chrono::microseconds wait);
     // Every row of the given classes, in the order they are stored in, from
     // one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -344,6 +345,15 @@ private:
 
 }  // namespace
 
+namespace {
+std::atomic<std::int64_t> g_alongsideWaitMicros{50};
+}  // namespace
+
+std::chrono::microseconds Store::setAlongsideWait(std::chrono::microseconds wait)
+{
+    return std::chrono::microseconds(g_alongsideWaitMicros.exchange(wait.count()));
+}
+
 bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
 {
     if (n < kAlongsideMin || !readsFromAnyThread()) {
@@ -370,8 +380,9 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
         // A worker that is slow to come (a busy machine) leaves the read to
         // the caller: never much later than reading alone.
         const auto since = std::chrono::steady_clock::now();
+        const std::chrono::microseconds wait(g_alongsideWaitMicros.load(std::memory_order_relaxed));
         while (!pipe.claimed()) {
-            if (std::chrono::steady_clock::now() - since > std::chrono::microseconds(50)) {
+            if (std::chrono::steady_clock::now() - since > wait) {
                 if (pipe.claim(RowPipe::kCallerReads)) {
                     readMany(loids, n, sink);
                     return;

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <csignal>
 #include <cstring>
@@ -1431,6 +1432,7 @@ struct WorkerThreads {
 class StoreAlongsideTest : public StoreTest {
 protected:
     static constexpr uint64_t kRows = 3000;
+    std::chrono::microseconds m_wait{50};
     void SetUp() override
     {
         StoreTest::SetUp();
@@ -1444,6 +1446,14 @@ protected:
             w.put(loid(n), int32_t(n % 5), d.data(), d.size());
         }
         w.commit();
+        // A worker that is slow to start on a busy machine must not make the
+        // tests that count on a worker read see the caller read instead.
+        m_wait = Store::setAlongsideWait(std::chrono::seconds(5));
+    }
+    void TearDown() override
+    {
+        Store::setAlongsideWait(m_wait);
+        StoreTest::TearDown();
     }
     std::vector<Row> readAll(const std::vector<Loid>& loids)
     {
