@@ -99,6 +99,23 @@ protected:
                                                               "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
         return result;
     }
+    // The LOIDs collectedBySpec finds on so many worker threads (0: as many
+    // as the machine gives), sorted; the result itself must be in address
+    // order, each object once.
+    std::vector<odb::Loid> collectedBySpecOn(std::size_t threads)
+    {
+        odb::setWorkerThreads(threads);
+        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
+        odb::setWorkerThreads(0);
+        std::vector<std::uintptr_t> addresses;
+        for (std::uint32_t i = 0; i < result.count(); ++i)
+            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
+        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
+        std::vector<odb::Loid> loids = loidsOf(result);
+        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
+        EXPECT_EQ(loids.size(), result.count());
+        return loids;
+    }
 
     zel_WorldObject *unit, *pump, *motor, *pipe, *note, *loosePipe, *tag;
     zel_TypeNumberList listed;
@@ -308,19 +325,7 @@ TEST_F(ProjectCollectionTest, AWideLevelIsWalkedAsDepthFirstWhateverIsInMemory)
     ASSERT_EQ(notes[kNotes - 3]->addSubObject(shared, kStructureKind), 1);
     db->commit();
     auto depthFirst = [&] { return loidsOf(collectedDepthFirst()); };
-    auto levelByLevel = [&] {
-        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
-        // In address order, each object once.
-        std::vector<std::uintptr_t> addresses;
-        for (std::uint32_t i = 0; i < result.count(); ++i)
-            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
-        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
-        const std::size_t count = result.count();
-        std::vector<odb::Loid> loids = loidsOf(result);
-        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
-        EXPECT_EQ(loids.size(), count);
-        return loids;
-    };
+    auto levelByLevel = [&] { return collectedBySpecOn(0); };
     const std::vector<odb::Loid> expected = depthFirst();
     ASSERT_EQ(expected.size(), 6u + 2 * kNotes + 1);  // the fixture's six listed objects or below them
     EXPECT_EQ(levelByLevel(), expected);
@@ -358,12 +363,7 @@ TEST_F(ProjectCollectionTest, AWideTopLevelIsWalkedAsDepthFirst)
     }
     db->commit();
     auto depthFirst = [&] { return loidsOf(collectedDepthFirst()); };
-    auto levelByLevel = [&] {
-        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
-        std::vector<odb::Loid> loids = loidsOf(result);
-        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
-        return loids;
-    };
+    auto levelByLevel = [&] { return collectedBySpecOn(0); };
     const std::vector<odb::Loid> expected = depthFirst();
     // The fixture's six, the pipes, their parts, the shared note, the group and its note.
     ASSERT_EQ(expected.size(), 6u + kPipes + parts.size() + 3);
@@ -403,19 +403,7 @@ TEST_F(ProjectCollectionTest, LargeLevelsWalkedOnThePoolFindWhatOneThreadFinds)
     ASSERT_EQ(group->addSubObject(world("ZEL-NOTE"), kStructureKind), 1);
     db->commit();
 
-    auto levelByLevel = [&](std::size_t threads) {
-        odb::setWorkerThreads(threads);
-        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
-        odb::setWorkerThreads(0);
-        std::vector<std::uintptr_t> addresses;
-        for (std::uint32_t i = 0; i < result.count(); ++i)
-            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
-        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
-        std::vector<odb::Loid> loids = loidsOf(result);
-        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
-        EXPECT_EQ(loids.size(), result.count());
-        return loids;
-    };
+    auto levelByLevel = [&](std::size_t threads) { return collectedBySpecOn(threads); };
     const std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
     // The fixture's six, the notes and their parts, the shared note, the group and its note.
     ASSERT_EQ(expected.size(), 6u + kNotes * (1 + kPartsEach) + 3);
@@ -470,18 +458,6 @@ TEST_F(ProjectCollectionTest, ManyCandidatesSelectedAndWalkedOnThePoolAsOnOneThr
         odb::setWorkerThreads(0);
         return loids;
     };
-    auto collectedOn = [&](std::size_t threads) {
-        odb::setWorkerThreads(threads);
-        const vc_Collection<zel_PropertyObject> result = collectedBySpec();
-        odb::setWorkerThreads(0);
-        std::vector<std::uintptr_t> addresses;
-        for (std::uint32_t i = 0; i < result.count(); ++i)
-            addresses.push_back(reinterpret_cast<std::uintptr_t>(result.at(i)));
-        EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
-        std::vector<odb::Loid> loids = loidsOf(result);
-        EXPECT_EQ(std::unique(loids.begin(), loids.end()), loids.end());
-        return loids;
-    };
     auto releaseSome = [&](std::size_t from) {
         for (std::size_t i = from; i < pipes.size(); i += 101)
             PLink::fromLoid(pipes[i]).releaseobj();
@@ -496,24 +472,24 @@ TEST_F(ProjectCollectionTest, ManyCandidatesSelectedAndWalkedOnThePoolAsOnOneThr
     ASSERT_EQ(expected.size(), 7u + kPipes + (kPipes + 4) / 5 - (kPipes + 4) / 5 / 7 - (kPipes + 4) / 5 / 11 +
                                    (kPipes + 4) / 5 / 77);
     EXPECT_EQ(selectedOn(4, listed), byWalk);
-    EXPECT_EQ(collectedOn(1), expected);
-    EXPECT_EQ(collectedOn(4), expected);
+    EXPECT_EQ(collectedBySpecOn(1), expected);
+    EXPECT_EQ(collectedBySpecOn(4), expected);
 
     useQueryAbove("1");
     for (const std::size_t threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(selectedOn(threads, listed), byWalk);
         EXPECT_EQ(selectedOn(threads, zel_TypeNumberList()), allByWalk);
-        EXPECT_EQ(collectedOn(threads), expected);
+        EXPECT_EQ(collectedBySpecOn(threads), expected);
         {
             // Both marks taken by walks around this one.
             odb::WalkMarks outer, inner;
-            EXPECT_EQ(collectedOn(threads), expected);
+            EXPECT_EQ(collectedBySpecOn(threads), expected);
         }
         releaseSome(3 + threads);
         EXPECT_EQ(selectedOn(threads, listed), byWalk);
         releaseSome(5 + threads);
-        EXPECT_EQ(collectedOn(threads), expected);
+        EXPECT_EQ(collectedBySpecOn(threads), expected);
     }
 
     // A top-level candidate deleted: both modes leave it out alike.
