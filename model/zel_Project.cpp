@@ -20,6 +20,7 @@
 #include "ow_TypeManager.h"
 #include "ow_TypeMaster.h"
 #include "ow_WalkList.h"
+#include "ow_WorkingArray.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
@@ -1108,29 +1109,6 @@ private:
     std::array<std::uint64_t, 1024> m_bits{};
 };
 
-// An allocator whose elements made without a value are left as they are (default-initialized): an array whose
-// every entry is written before it is read (on the worker pool) is not zeroed first on the caller.
-template <class T>
-struct UnzeroedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UnzeroedAllocator<U>;
-    };
-    UnzeroedAllocator() noexcept = default;
-    template <class U>
-    UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept
-    {}
-    template <class U>
-    void construct(U* p) noexcept(noexcept(U()))
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 // The candidates of the project's selection (the world objects of the listed type masters, in their order) and
 // the majors of those in memory, each list taken from memory in one hold of the engine. The top-level test of
@@ -1435,7 +1413,7 @@ private:
     std::vector<Span> m_spans;
     std::size_t m_next = 0;
     std::size_t m_count = 0;
-    std::vector<PObject*, UnzeroedAllocator<PObject*>> m_objects;  // every entry written by resolve
+    ow_model::WorkingArray<PObject*> m_objects;  // every entry written by resolve
     std::vector<std::uint32_t> m_majorBegin;
     std::vector<bool> m_graphics;
     std::vector<odb::Loid> m_majorLoids;

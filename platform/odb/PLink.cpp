@@ -207,6 +207,17 @@ inline void fetchFound(const Cod* c)
     }
 }
 
+// Keeps the descriptor found for a link in its output slot until the link is
+// judged, fetches it meanwhile, and counts a link whose object is not in
+// memory.
+inline void holdFound(Cod* c, odb::Loid link, PObject*& slot, std::size_t& missing)
+{
+    if (link && !c)
+        ++missing;
+    slot = reinterpret_cast<PObject*>(c);
+    fetchFound(c);
+}
+
 // The object of a descriptor found for a link when it is alive and of the
 // class asked for (ofClass, asked last), else null; its first line fetched
 // when fetchObject.
@@ -243,11 +254,7 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     lookUpPipelined(
         n, [&](std::size_t i) { s->prefetchFind(l[i]); },
         [&](std::size_t i) {
-            Cod* c = l[i] ? s->find(l[i]) : nullptr;
-            if (l[i] && !c)
-                ++missing;
-            out[i] = reinterpret_cast<PObject*>(c);
-            fetchFound(c);
+            holdFound(l[i] ? s->find(l[i]) : nullptr, l[i], out[i], missing);
         },
         [&](std::size_t i) {
             const Cod* c = reinterpret_cast<const Cod*>(out[i]);
@@ -313,11 +320,7 @@ std::size_t PLinkVstr::ResidentReader::objects(const odb::Loid* l, std::size_t n
         },
         [&](std::size_t i) {
             const odb::LoidIndex* index = l[i] ? indexOf(l[i]) : nullptr;
-            Cod* c = index ? index->find(odb::loidNumber(l[i])) : nullptr;
-            if (l[i] && !c)
-                ++missing;
-            out[i] = reinterpret_cast<PObject*>(c);
-            fetchFound(c);
+            holdFound(index ? index->find(odb::loidNumber(l[i])) : nullptr, l[i], out[i], missing);
         },
         [&](std::size_t i) {
             const Cod* c = reinterpret_cast<const Cod*>(out[i]);
