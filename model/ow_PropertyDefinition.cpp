@@ -44,7 +44,8 @@ const char* const kAccessTypeKeywords[] = {
     "PROPAGATE",       "FIRSTLINK",    "DIRECTMAJOR",     "EDITABLEONETIME",  "CALCONDEMAND",  "MAJORQUICKLINK",
     "LISTFROMFILE",    "HYPERLINK",    "READONLYOVERWRITE", "LINKSUBPROP",    "LINKMAJPROP"};
 
-// The properties the system fills itself; users never overwrite them.
+// The properties the system fills itself; users never overwrite them. Each
+// name is "P_" and one of c, u, n or l (isAutomaticProperty asks that first).
 const char* const kAutomaticProperties[] = {"P_creationuser",        "P_creationdate", "P_creationdatetime",
                                             "P_updateuser",          "P_updatedate",   "P_updatedatetime",
                                             "P_canarticle",          "P_nographic",    "P_lastobjrevisionuser",
@@ -218,8 +219,22 @@ void ow_PropertyDefinition::setUcUnit(const zel_UcString& unit)
 
 bool ow_PropertyDefinition::isAutomaticProperty() const
 {
-    for (const char* name : kAutomaticProperties)
-        if (std::strcmp(pName.asChar(), name) == 0)
+    // Asked for every value whose access type is read: every such name is
+    // "P_" and one of four small letters, which most names are not.
+    const char* name = pName.asChar();
+    if (name[0] != 'P' || name[1] != '_')
+        return false;
+    switch (name[2]) {
+    case 'c':
+    case 'u':
+    case 'n':
+    case 'l':
+        break;
+    default:
+        return false;
+    }
+    for (const char* automatic : kAutomaticProperties)
+        if (std::strcmp(name, automatic) == 0)
             return true;
     return false;
 }

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-class zel_PropertyObject;
+#include "zel_PropertyObject.h"
 
 namespace zel_filing {
 
@@ -45,5 +45,10 @@ private:
 
 // The record of the innermost open filing on this thread; null outside one.
 PassRecord* currentPasses();
+
+// An empty type list (every type admitted) for the walks up and down of a
+// filing and its passes: only read, it spares the heap blocks a fresh list
+// costs for each argument of every walk.
+const zel_TypeNumberList& anyType();
 
 }  // namespace zel_filing

@@ -147,6 +147,12 @@ PassRecord* currentPasses()
     return t_passes;
 }
 
+const zel_TypeNumberList& anyType()
+{
+    static thread_local const zel_TypeNumberList list;
+    return list;
+}
+
 }  // namespace zel_filing
 
 // --- evaluation of a found value -------------------------------------------------------------------------
@@ -344,21 +350,21 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     vc_Collection<zel_PropertyObject> relatives(8);
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
-        collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
+        collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+        collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
     }
     ow_GlobalContext& context = ow_GlobalContext::instance();
     zel_PropertyObject* owner = withSubObjects ? project() : nullptr;
     if (owner && owner == context.currentProject() && pass.on(context)) {
-        collectSubObjects(relatives, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        collectSubObjects(relatives, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
+        collectSubObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+        collectSubObjects(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
         subFlag = false;
     }
     for (std::uint32_t i = 0; i < relatives.count(); ++i)
         relatives.at(i)->recalculate(done, subFlag, false, true);
 
     if (commit) {
-        vc_Collection<zel_PersistentObject> changed;
+        vc_Collection<zel_PersistentObject> changed(done.count());
         for (std::uint32_t i = 0; i < done.count(); ++i)
             changed.append(done.at(i));
         theDatabase().commitObjects(changed, this);

@@ -27,6 +27,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -87,15 +88,16 @@ std::vector<zel_PropertyObject*> listOf(const vc_Collection<zel_PropertyObject>&
 
 std::vector<zel_PropertyObject*> directMajors(zel_PropertyObject* object, int kind)
 {
-    vc_Collection<zel_PropertyObject> majors;
-    object->collectMajorObjects(majors, kind, zel_TypeNumberList(), zel_TypeNumberList());
+    // Few majors: a small first block.
+    vc_Collection<zel_PropertyObject> majors(8);
+    object->collectMajorObjects(majors, kind, zel_filing::anyType(), zel_filing::anyType());
     return listOf(majors);
 }
 
 std::vector<zel_PropertyObject*> directSubs(zel_PropertyObject* object, int kind,
-                                            const zel_TypeNumberList& types = zel_TypeNumberList())
+                                            const zel_TypeNumberList& types)
 {
-    vc_Collection<zel_PropertyObject> subs;
+    vc_Collection<zel_PropertyObject> subs(8);
     object->collectSubObjects(subs, kind, types, types);
     return listOf(subs);
 }
@@ -114,11 +116,29 @@ bool typeListed(zel_PropertyObject* object, const zel_TokenString& types)
     return types.wordNumber() > 0 && types.findWord(object->type()) >= 0;
 }
 
+// The relation rule of the pair of types. A batch of new objects asks the
+// rules once for each pair: it installs none and changes no link definition.
+// Outside a batch the rule is asked into the caller's own; the rule answered
+// stays valid while the caller's filing lasts.
+const zel_RelationRule& relationRuleFor(const zel_String& majorType, const zel_String& subType,
+                                        std::optional<zel_RelationRule>& asked)
+{
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    zel_creation::Batch* batch = zel_creation::current();
+    if (batch)
+        if (const zel_RelationRule* known = zel_creation::knownRelationRule(*batch, &rules, majorType, subType))
+            return *known;
+    asked.emplace(rules.relationRule(majorType, subType));
+    if (batch)
+        return zel_creation::rememberRelationRule(*batch, &rules, majorType, subType, *asked);
+    return *asked;
+}
+
 // The structure ancestors of the object at any depth whose type code is the given one.
 std::vector<zel_PropertyObject*> ancestorsOfType(zel_PropertyObject* object, const zel_String& type)
 {
     vc_SSPCollection<zel_PropertyObject> set;
-    object->collectMajorObjectSet(set, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    object->collectMajorObjectSet(set, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType(), 0);
     std::vector<zel_PropertyObject*> found;
     for (std::uint32_t i = 0; i < set.count(); ++i)
         if (set.at(i) != object && set.at(i)->type() == type)
@@ -160,7 +180,7 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
     // A connection set is not linked itself: its members are.
     if ((linkKind == ow_LinkKind::STRUCTURE || (linkKind == ow_LinkKind::COMPOSITE && quintar)) &&
         sub->type() == "ZEL-CSET" && !typeIs(this, {"VCE-CSGP", "CadDrawing"})) {
-        for (zel_PropertyObject* member : directSubs(sub, linkKind))
+        for (zel_PropertyObject* member : directSubs(sub, linkKind, zel_filing::anyType()))
             if (rules.hasObjectManager() && rules.mayAssign(this, member) != 0)
                 addSubObject(member, linkKind);
         return 1;
@@ -174,7 +194,7 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
     if (linkKind != ow_LinkKind::CONNECTED && mayBeAbove) {
         vc_SSPCollection<zel_PropertyObject> majors;
         collectMajorObjectSet(majors, ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                              zel_TypeNumberList(), zel_TypeNumberList(), 0);
+                              zel_filing::anyType(), zel_filing::anyType(), 0);
         if (majors.contains(sub)) {
             if (!ow_KernelState::instance().isQuietAdd())
                 consoleText(L"INFO_NOADDBECAUSEMAJOR");
@@ -263,8 +283,8 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
     if (contains(directMajors(sub, ow_LinkKind::STRUCTURE), this))
         return false;
     const bool copyingLinks = ow_KernelState::instance().isCopyingLinks();
-    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-    const zel_RelationRule rule = rules.relationRule(type(), sub->type());
+    std::optional<zel_RelationRule> asked;
+    const zel_RelationRule& rule = relationRuleFor(type(), sub->type(), asked);
     const bool oneMajor = rule.text == "1:n" || rule.text == "1:1";
     if (oneMajor) {
         std::vector<zel_PropertyObject*> listed;
@@ -335,7 +355,7 @@ void zel_WorldObject::structureFollowUps(zel_WorldObject* sub)
     }
     if (environmentOn(L"QUINTAR") || typeIs(this, {"ZEL-CSET", "VCS-CPOS", "VCS-PUNT"}))
         return;
-    for (zel_PropertyObject* part : directSubs(sub, ow_LinkKind::COMPOSITE)) {
+    for (zel_PropertyObject* part : directSubs(sub, ow_LinkKind::COMPOSITE, zel_filing::anyType())) {
         if (!part->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) || typeIs(part, {"QBR-CERT", "QBR-WEAR"}))
             continue;
         if (const int kind = rules.mayLink(this, part))

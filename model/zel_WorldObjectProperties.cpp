@@ -6,6 +6,8 @@
 
 #include "zel_WorldObject.h"
 
+#include "zel_FilingPasses.h"
+
 #include "PError.h"
 #include "ow_Article.h"
 #include "ow_GlobalContext.h"
@@ -129,8 +131,9 @@ zel_Property* zel_WorldObject::getProperty(const zel_UcString& name)
     const std::wstring wide = name.asWChar();
     const bool plainName = wide.compare(0, 2, L"P_") != 0 && wide.find(L'.') == std::wstring::npos;
     if (plainName && pStructureObjects.size() > 0) {
-        vc_Collection<zel_PropertyObject> majors;
-        collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        // Few majors: a small first block.
+        vc_Collection<zel_PropertyObject> majors(8);
+        collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
         for (std::uint32_t i = 0; i < majors.count(); ++i) {
             if (!(majors.at(i)->type() == "VCS-SPCE"))
                 continue;

@@ -74,8 +74,23 @@ TEST_F(StoredValueTest, AutomaticPropertiesAreNotOverwritten)
         const char* name;
         int access;
         const char* keyword;
-    } cases[] = {{"P_updatedate", 4, "NOOVERWRITE"}, {"P_creationuser", 4, "NOOVERWRITE"},
-                 {"p_updatedate", 0, "EDITABLE"},    {"P_updatedatex", 0, "EDITABLE"}};
+    } cases[] = {{"P_updatedate", 4, "NOOVERWRITE"},
+                 {"P_creationuser", 4, "NOOVERWRITE"},
+                 {"P_creationdate", 4, "NOOVERWRITE"},
+                 {"P_creationdatetime", 4, "NOOVERWRITE"},
+                 {"P_updateuser", 4, "NOOVERWRITE"},
+                 {"P_updatedatetime", 4, "NOOVERWRITE"},
+                 {"P_canarticle", 4, "NOOVERWRITE"},
+                 {"P_nographic", 4, "NOOVERWRITE"},
+                 {"P_lastobjrevisionuser", 4, "NOOVERWRITE"},
+                 {"P_lastobjrevisiondate", 4, "NOOVERWRITE"},
+                 {"p_updatedate", 0, "EDITABLE"},
+                 {"P_updatedatex", 0, "EDITABLE"},
+                 {"P_creation", 0, "EDITABLE"},
+                 {"P_", 0, "EDITABLE"},
+                 {"P_Canarticle", 0, "EDITABLE"},
+                 {"Q_nographic", 0, "EDITABLE"},
+                 {"P_DESCRIPTION", 0, "EDITABLE"}};
     for (const auto& tc : cases) {
         ow_PropertyDefinition* definition = newDefinition(project(), tc.name, "ZEL-PIPE");
         EXPECT_EQ(definition->accessType(), tc.access) << tc.name;

@@ -1098,7 +1098,9 @@ std::string pictureOf(zel_WorldObject* object, const QueueRecorder& roles)
 // every new object gets a value of, a filing a major refuses part-way
 // (a contact without free contacts; an object below itself) and the objects
 // after it made all the same, a second filing, an object filed below one made
-// earlier in the call, and a project that updates the sub-objects.
+// earlier in the call, objects filed below two space objects (the relation
+// rule takes them from the first), and a project that updates the
+// sub-objects.
 TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
 {
     const struct {
@@ -1142,9 +1144,14 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             auto* top = makeIn<zel_WorldObject>(project(), zel_String(area.c_str()), 2);
             auto* middle = makeIn<zel_WorldObject>(project(), zel_String(unit.c_str()), 2);
             auto* closed = makeIn<zel_WorldObject>(project(), zel_String(unit.c_str()), 2);
+            // Under space objects a sub hangs below one of them only.
+            auto* space1 = makeIn<zel_WorldObject>(project(), zel_String("VCS-SPCE"), 2);
+            auto* space2 = makeIn<zel_WorldObject>(project(), zel_String("VCS-SPCE"), 2);
             notices.roles[top] = "top";
             notices.roles[middle] = "middle";
             notices.roles[closed] = "closed";
+            notices.roles[space1] = "space1";
+            notices.roles[space2] = "space2";
             ASSERT_NE(top->addSubObject(middle, ow_LinkKind::STRUCTURE), 0);
             ASSERT_NE(top->addSubObject(closed, ow_LinkKind::STRUCTURE), 0);
             // Contacts below it are refused: it has no free contact left.
@@ -1181,6 +1188,10 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             add(unit, {below(top, ow_LinkKind::STRUCTURE), belowMade(1, ow_LinkKind::STRUCTURE)}, L"unit 2");
             add(area, {}, nullptr);
             add(unit, {belowMade(6, ow_LinkKind::STRUCTURE), belowMade(2, ow_LinkKind::COMPOSITE)}, L"unit 0");
+            // The second space takes each from the first, the second time by
+            // the rule asked for the first.
+            add(unit, {below(space1, ow_LinkKind::STRUCTURE), below(space2, ow_LinkKind::STRUCTURE)}, L"unit 1");
+            add(unit, {below(space1, ow_LinkKind::STRUCTURE), below(space2, ow_LinkKind::STRUCTURE)}, L"unit 2");
 
             std::vector<zel_WorldObject*> made;
             if (way == 0) {
@@ -1205,7 +1216,7 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             for (std::size_t i = 0; i < made.size(); ++i)
                 notices.roles[made[i]] = "new" + std::to_string(i);
             logs[way] = notices.log();
-            for (zel_WorldObject* object : {top, middle, closed})
+            for (zel_WorldObject* object : {top, middle, closed, space1, space2})
                 pictures[way].push_back(notices.roleOf(object) + ": " + pictureOf(object, notices));
             for (zel_WorldObject* object : made)
                 pictures[way].push_back(notices.roleOf(object) + ": " + pictureOf(object, notices));
@@ -1216,9 +1227,12 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
         EXPECT_EQ(pictures[1], pictures[0]);
         EXPECT_EQ(logs[1], logs[0]);
         // The refusals held: the contact and the object below itself hang nowhere.
-        ASSERT_EQ(pictures[0].size(), 3u + 8u);
-        EXPECT_NE(pictures[0][3 + 3].find("structure: composite:"), std::string::npos) << pictures[0][3 + 3];
-        EXPECT_NE(pictures[0][3 + 4].find("structure: composite:"), std::string::npos) << pictures[0][3 + 4];
+        ASSERT_EQ(pictures[0].size(), 5u + 10u);
+        EXPECT_NE(pictures[0][5 + 3].find("structure: composite:"), std::string::npos) << pictures[0][5 + 3];
+        EXPECT_NE(pictures[0][5 + 4].find("structure: composite:"), std::string::npos) << pictures[0][5 + 4];
+        // The rule held: each hangs below the second space only.
+        for (std::size_t i : {5u + 8u, 5u + 9u})
+            EXPECT_NE(pictures[0][i].find("structure: ^space2 composite:"), std::string::npos) << pictures[0][i];
     }
 }
 
