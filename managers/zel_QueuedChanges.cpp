@@ -67,7 +67,7 @@ zel_QueuedChanges::Text zel_QueuedChanges::keepWide(const wchar_t* text)
 void zel_QueuedChanges::push(const Change& change)
 {
     if ((m_count >> kBlockShift) == m_blocks.size())
-        m_blocks.push_back(std::make_unique<Change[]>(kBlock));
+        m_blocks.push_back(std::unique_ptr<Change[]>(new Change[kBlock]));
     at(m_count) = change;
     ++m_count;
 }

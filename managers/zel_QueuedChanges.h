@@ -61,9 +61,11 @@ public:
     void clear();
 
 private:
+    // No default member values: a block of changes is made without writing
+    // to it (each change is written whole when queued); Text{} is empty.
     struct Text {
-        std::size_t at = 0;
-        std::size_t length = 0;
+        std::size_t at;
+        std::size_t length;
     };
     struct Change {
         zel_PropertyObject* object;

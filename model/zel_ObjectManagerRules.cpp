@@ -15,7 +15,7 @@ zel_RelationRule zel_ObjectManagerRules::relationRule(const zel_String& majorTyp
 {
     zel_RelationRule rule;
     // Under a space object of either kind, a sub hangs under one object of that kind only.
-    if (majorType == zel_String("VCS-SPCE") || majorType == zel_String("VCS-SPCG")) {
+    if (majorType == "VCS-SPCE" || majorType == "VCS-SPCG") {
         rule.text = zel_String("1:n");
         rule.majorTypes.assign(majorType);
     }

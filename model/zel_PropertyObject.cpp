@@ -437,7 +437,8 @@ int zel_PropertyObject::addSubObject(zel_PropertyObject* object, int)
 {
     if (!object)
         return 0;
-    vc_SSPCollection<zel_PropertyObject> done;
+    // The object and its majors: a small first block.
+    vc_SSPCollection<zel_PropertyObject> done(8);
     object->recalculate(done, true, true, true);
     return 1;
 }

@@ -69,7 +69,8 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
             }
         mayCount = counts;
     });
-    vc_Collection<zel_Property> values;
+    // Without a value to number the list stays empty: one slot, not 256.
+    vc_Collection<zel_Property> values(mayCount ? 0 : 1);
     if (mayCount)
         getProperties(values, 0xff);
     for (std::uint32_t i = 0; i < values.count(); ++i) {
@@ -102,7 +103,8 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
         });
     }
     deletePropertyList(values);
-    vc_SSPCollection<zel_PropertyObject> done;
+    // The object and its majors: a small first block.
+    vc_SSPCollection<zel_PropertyObject> done(8);
     recalculate(done, true, true, true);
     noteChangeDone();
 }

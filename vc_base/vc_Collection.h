@@ -408,6 +408,8 @@ template <class T>
 class vc_SSPCollection {
 public:
     vc_SSPCollection() = default;
+    // Room for this many elements first (0: the default of 256).
+    explicit vc_SSPCollection(std::uint32_t capacity) : m_collection(capacity) {}
 
     vc_SSPCollection(const vc_SSPCollection& other) { m_collection = other.m_collection; }
 
