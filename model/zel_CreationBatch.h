@@ -28,8 +28,6 @@
 //   last marked one: objects of a type made alike hold it at the same place,
 //   and the pooled marker value found there is the proof (one stored value
 //   per name), so the search is left out, nothing else.
-// - the relation rule of a pair of types: the call installs no rules and
-//   changes no object manager or its link definitions.
 // Outside such a call every answer is asked for as before.
 
 #include <cstddef>
@@ -37,7 +35,6 @@
 #include <string>
 #include <vector>
 
-struct zel_RelationRule;
 class ow_Property;
 class ow_PropertyManager;
 class zel_PropertyObject;
@@ -109,12 +106,5 @@ void rememberUpdateMode(Batch& batch, bool on);
 // marker a pass of the call last left there; false when none is known.
 bool knownTreeTextPlace(Batch& batch, const zel_String& type, long& position, std::uint64_t& marker);
 void rememberTreeTextPlace(Batch& batch, const zel_String& type, long position, std::uint64_t marker);
-
-// The relation rule the rules gave the pair of types before in the call;
-// null when not asked yet. The answer stays where it is until the call ends.
-const zel_RelationRule* knownRelationRule(Batch& batch, const void* rules, const zel_String& majorType,
-                                          const zel_String& subType);
-const zel_RelationRule& rememberRelationRule(Batch& batch, const void* rules, const zel_String& majorType,
-                                             const zel_String& subType, const zel_RelationRule& rule);
 
 }  // namespace zel_creation

@@ -9,7 +9,6 @@
 #include "ow_Property.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
-#include "zel_ObjectManagerRules.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -39,9 +38,6 @@ public:
     };
     std::unordered_map<std::string, TreeTextPlace> treeTexts;
     std::unordered_map<std::string, std::vector<NewValue>> newValues;
-    // By rules, major type and sub type; a rule stays where it is (a caller
-    // holds it while it files further objects).
-    std::unordered_map<std::string, zel_RelationRule> relationRules;
     std::string scratch;
 
     void clear()
@@ -52,7 +48,6 @@ public:
         updateMode = -1;
         treeTexts.clear();
         newValues.clear();
-        relationRules.clear();
     }
 };
 
@@ -171,34 +166,6 @@ void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const ze
                        std::vector<NewValue> values)
 {
     batch.newValues[keyOf(batch, manager, type, names, texts, count)] = std::move(values);
-}
-
-namespace {
-
-const std::string& keyOf(Batch& batch, const void* rules, const zel_String& majorType, const zel_String& subType)
-{
-    std::string& key = batch.scratch;
-    key.clear();
-    appendPart(key, &rules, sizeof rules);
-    key += majorType.asChar();
-    key += '\0';
-    key += subType.asChar();
-    return key;
-}
-
-}  // namespace
-
-const zel_RelationRule* knownRelationRule(Batch& batch, const void* rules, const zel_String& majorType,
-                                          const zel_String& subType)
-{
-    const auto found = batch.relationRules.find(keyOf(batch, rules, majorType, subType));
-    return found == batch.relationRules.end() ? nullptr : &found->second;
-}
-
-const zel_RelationRule& rememberRelationRule(Batch& batch, const void* rules, const zel_String& majorType,
-                                             const zel_String& subType, const zel_RelationRule& rule)
-{
-    return batch.relationRules.insert_or_assign(keyOf(batch, rules, majorType, subType), rule).first->second;
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)

@@ -27,7 +27,6 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 
-#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -114,24 +113,6 @@ bool contains(const std::vector<zel_PropertyObject*>& objects, const zel_Propert
 bool typeListed(zel_PropertyObject* object, const zel_TokenString& types)
 {
     return types.wordNumber() > 0 && types.findWord(object->type()) >= 0;
-}
-
-// The relation rule of the pair of types. A batch of new objects asks the
-// rules once for each pair: it installs none and changes no link definition.
-// Outside a batch the rule is asked into the caller's own; the rule answered
-// stays valid while the caller's filing lasts.
-const zel_RelationRule& relationRuleFor(const zel_String& majorType, const zel_String& subType,
-                                        std::optional<zel_RelationRule>& asked)
-{
-    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-    zel_creation::Batch* batch = zel_creation::current();
-    if (batch)
-        if (const zel_RelationRule* known = zel_creation::knownRelationRule(*batch, &rules, majorType, subType))
-            return *known;
-    asked.emplace(rules.relationRule(majorType, subType));
-    if (batch)
-        return zel_creation::rememberRelationRule(*batch, &rules, majorType, subType, *asked);
-    return *asked;
 }
 
 // The structure ancestors of the object at any depth whose type code is the given one.
@@ -283,8 +264,8 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
     if (contains(directMajors(sub, ow_LinkKind::STRUCTURE), this))
         return false;
     const bool copyingLinks = ow_KernelState::instance().isCopyingLinks();
-    std::optional<zel_RelationRule> asked;
-    const zel_RelationRule& rule = relationRuleFor(type(), sub->type(), asked);
+    zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    const zel_RelationRule rule = rules.relationRule(type(), sub->type());
     const bool oneMajor = rule.text == "1:n" || rule.text == "1:1";
     if (oneMajor) {
         std::vector<zel_PropertyObject*> listed;

@@ -1188,8 +1188,7 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             add(unit, {below(top, ow_LinkKind::STRUCTURE), belowMade(1, ow_LinkKind::STRUCTURE)}, L"unit 2");
             add(area, {}, nullptr);
             add(unit, {belowMade(6, ow_LinkKind::STRUCTURE), belowMade(2, ow_LinkKind::COMPOSITE)}, L"unit 0");
-            // The second space takes each from the first, the second time by
-            // the rule asked for the first.
+            // The second space takes each from the first.
             add(unit, {below(space1, ow_LinkKind::STRUCTURE), below(space2, ow_LinkKind::STRUCTURE)}, L"unit 1");
             add(unit, {below(space1, ow_LinkKind::STRUCTURE), below(space2, ow_LinkKind::STRUCTURE)}, L"unit 2");
 
