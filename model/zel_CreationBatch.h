@@ -103,7 +103,9 @@ bool knownUpdateMode(Batch& batch, bool& known);
 void rememberUpdateMode(Batch& batch, bool on);
 
 // The place of the tree text of an object of the type and the link of the
-// marker a pass of the call last left there; false when none is known.
+// marker a pass of the call last left there; false when none is known. Only a
+// guess: another type may have taken its place since, and the caller proves
+// it by the marker it finds there.
 bool knownTreeTextPlace(Batch& batch, const zel_String& type, long& position, std::uint64_t& marker);
 void rememberTreeTextPlace(Batch& batch, const zel_String& type, long position, std::uint64_t marker);
 

@@ -12,6 +12,7 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -36,7 +37,11 @@ public:
         long position = 0;
         std::uint64_t marker = 0;
     };
-    std::unordered_map<std::string, TreeTextPlace> treeTexts;
+    // By a hash of the type code, without the code: a place is only a guess
+    // that the caller proves by the marker found there, so two types that
+    // meet in a slot only cost a search now and then.
+    static constexpr std::size_t kTreeTextSlots = 1024;
+    std::array<TreeTextPlace, kTreeTextSlots> treeTexts{};
     std::unordered_map<std::string, std::vector<NewValue>> newValues;
     std::string scratch;
 
@@ -46,7 +51,7 @@ public:
         counting.clear();
         settings.clear();
         updateMode = -1;
-        treeTexts.clear();
+        treeTexts.fill(TreeTextPlace{});
         newValues.clear();
     }
 };
@@ -195,20 +200,31 @@ void rememberUpdateMode(Batch& batch, bool on)
     batch.updateMode = on ? 1 : 0;
 }
 
+namespace {
+
+Batch::TreeTextPlace& treeTextSlot(Batch& batch, const zel_String& type)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char* c = type.asChar(); *c; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    return batch.treeTexts[hash % Batch::kTreeTextSlots];
+}
+
+}  // namespace
+
 bool knownTreeTextPlace(Batch& batch, const zel_String& type, long& position, std::uint64_t& marker)
 {
-    batch.scratch.assign(type.asChar());
-    const auto found = batch.treeTexts.find(batch.scratch);
-    if (found == batch.treeTexts.end())
+    const Batch::TreeTextPlace& slot = treeTextSlot(batch, type);
+    if (slot.marker == 0)
         return false;
-    position = found->second.position;
-    marker = found->second.marker;
+    position = slot.position;
+    marker = slot.marker;
     return true;
 }
 
 void rememberTreeTextPlace(Batch& batch, const zel_String& type, long position, std::uint64_t marker)
 {
-    batch.treeTexts[type.asChar()] = Batch::TreeTextPlace{position, marker};
+    treeTextSlot(batch, type) = Batch::TreeTextPlace{position, marker};
 }
 
 }  // namespace zel_creation

@@ -28,7 +28,9 @@
 #include "zel_Property.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,47 @@ private:
     Counter m_counter;
     bool m_raised = true;
 };
+
+// The list of the relatives a visit of a recalculation goes on to, lent from
+// the thread's lists (one per depth of the walk, kept for the next walks):
+// every filing recalculates the new object and its majors, and a list made
+// for each visit cost a heap block each. A list lent out is empty; one that
+// grew large or failed to grow is not kept.
+class RelativesList {
+public:
+    RelativesList() : m_depth(t_depth)
+    {
+        if (t_lists.size() <= m_depth)
+            t_lists.resize(m_depth + 1);
+        std::unique_ptr<vc_Collection<zel_PropertyObject>>& slot = t_lists[m_depth];
+        if (!slot || !slot->noError())
+            slot = std::make_unique<vc_Collection<zel_PropertyObject>>(8);
+        slot->clear();
+        ++t_depth;
+    }
+    ~RelativesList()
+    {
+        --t_depth;
+        std::unique_ptr<vc_Collection<zel_PropertyObject>>& slot = t_lists[m_depth];
+        // A list has at most a few hundred slots more than it held.
+        if (slot->count() > kKept)
+            slot.reset();
+        else
+            slot->clear();
+    }
+    RelativesList(const RelativesList&) = delete;
+    RelativesList& operator=(const RelativesList&) = delete;
+
+    vc_Collection<zel_PropertyObject>& list() { return *t_lists[m_depth]; }
+
+private:
+    static constexpr std::uint32_t kKept = 1024;
+    std::size_t m_depth;
+    static thread_local std::size_t t_depth;
+    static thread_local std::vector<std::unique_ptr<vc_Collection<zel_PropertyObject>>> t_lists;
+};
+thread_local std::size_t RelativesList::t_depth = 0;
+thread_local std::vector<std::unique_ptr<vc_Collection<zel_PropertyObject>>> RelativesList::t_lists;
 
 }  // namespace
 
@@ -345,9 +388,8 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         noteChangeDone();
     }
 
-    // Most objects have few relatives: a small first block (the default is 256 slots) spares the heap on
-    // every filing, which recalculates the new object and its majors.
-    vc_Collection<zel_PropertyObject> relatives(8);
+    RelativesList lent;
+    vc_Collection<zel_PropertyObject>& relatives = lent.list();
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
         collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
