@@ -256,6 +256,32 @@ TEST_F(WorldObjectCalculatedTest, UpdateModeDecidesForEachPassWhichSubObjectsAre
     context.setCurrentProject(nullptr, false);
 }
 
+// Every relative of a visit is visited, however many: the lists of the visits
+// are lent by depth and kept for the next passes, so a visit's own list must
+// outlive the visits it goes on to, and a list that grew long (the sub-objects
+// of an update-mode pass) is given back and the next pass still sees them all.
+TEST_F(WorldObjectCalculatedTest, EveryRelativeIsVisitedHoweverLongTheList)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(project, false);
+    zel_WorldObject* line = make("ZEL-PLIN", L"L1");
+    ASSERT_TRUE(line->addSubObject(pipe, ow_LinkKind::STRUCTURE));
+    constexpr std::uint32_t kParts = 1100;
+    for (std::uint32_t i = 0; i < kParts; ++i)
+        ASSERT_TRUE(pipe->addSubObject(make("ZEL-PFIT", (L"F" + std::to_wstring(i)).c_str()), ow_LinkKind::COMPOSITE));
+    for (const bool updateMode : {true, false, true, true}) {
+        SCOPED_TRACE(updateMode ? "update mode" : "no update mode");
+        context.setUpdateMode(updateMode);
+        vc_SSPCollection<zel_PropertyObject> done;
+        pipe->recalculate(done, true, false, true);
+        // The pipe, its line and, in update mode, every part.
+        EXPECT_EQ(done.count(), 2u + (updateMode ? kParts : 0u));
+        EXPECT_TRUE(done.contains(line));
+    }
+    context.setUpdateMode(false);
+    context.setCurrentProject(nullptr, false);
+}
+
 // A reader never waits for another session's lock and never takes the object from it: the calculated value
 // is answered without being stored, and a recalculation of the held object stops before its majors.
 TEST_F(WorldObjectCalculatedTest, AnObjectHeldByAnotherSessionIsCalculatedButNotChanged)
