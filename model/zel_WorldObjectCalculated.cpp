@@ -125,8 +125,8 @@ private:
 // The list of the relatives a visit of a recalculation goes on to, lent from
 // the thread's lists (one per depth of the walk, kept for the next walks):
 // every filing recalculates the new object and its majors, and a list made
-// for each visit cost a heap block each. A list lent out is empty; one that
-// grew large or failed to grow is not kept.
+// for each visit cost a heap block each. A list lent out is as a new one; one
+// that grew large is not kept.
 class RelativesList {
 public:
     RelativesList() : m_depth(t_depth)
@@ -134,9 +134,12 @@ public:
         if (t_lists.size() <= m_depth)
             t_lists.resize(m_depth + 1);
         std::unique_ptr<vc_Collection<zel_PropertyObject>>& slot = t_lists[m_depth];
-        if (!slot || !slot->noError())
+        if (!slot)
             slot = std::make_unique<vc_Collection<zel_PropertyObject>>(8);
+        // Emptied, then with cursor and error flag as a new list has them
+        // (an empty list deletes nothing).
         slot->clear();
+        slot->clearAndDestroy();
         ++t_depth;
     }
     ~RelativesList()
