@@ -2114,6 +2114,77 @@ TEST_P(StoreTest, ALongLockListRaisesHeldLocksAndKeepsOneRowPerObject)
     }
 }
 
+// Giving back every lock of a client that holds many (the objects a long
+// session made) leaves every row of the other clients as it was, whether
+// the rows go one by one or the table is emptied and theirs written back.
+TEST_P(StoreTest, GivingBackEveryLockLeavesTheOtherClientsLocksAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        uint64_t own;
+        uint64_t others;
+    };
+    const Case cases[] = {
+        {"ours alone", 600, 1}, {"others a quarter of ours", 600, 150}, {"others above a quarter", 600, 151},
+        {"few of ours", 500, 3}, {"many of ours", 3000, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto locks = store->openLockTable();
+        locks->connect({"parent", "plant-session", "tests", 0});
+        std::vector<Loid> made;
+        for (uint64_t i = 1; i <= c.own; ++i)
+            made.push_back(loid(i));
+        locks->acquireMade(made.data(), made.size());
+        const Loid shared = loid(c.own + 1);  // read-locked by both
+        locks->acquire(&shared, 1, RLOCK);
+
+        Pipe holding, checked;
+        const pid_t child = forkChild([&] {
+            auto s = Store::open(dir.path(), "plant");
+            auto own = s->openLockTable();
+            own->connect({"child", "plant-session", "tests", 0});
+            own->acquire(&shared, 1, RLOCK);
+            const int modes[] = {RLOCK, ULOCK, WLOCK};
+            for (uint64_t i = 1; i < c.others; ++i) {
+                const Loid l = loid(100000 + i);
+                own->acquire(&l, 1, modes[i % 3]);
+            }
+            holding.send();
+            checked.receive();
+            own->disconnect();
+            return 0;
+        });
+        ASSERT_TRUE(holding.receive());
+        std::vector<LockRecord> before;
+        locks->activity(&before, nullptr);
+        std::vector<std::tuple<uint64_t, int64_t, int>> theirs;
+        for (const LockRecord& r : before)
+            if (r.connection != locks->connectionId())
+                theirs.emplace_back(r.loid, r.connection, r.mode);
+        ASSERT_EQ(theirs.size(), c.others);
+        ASSERT_EQ(before.size(), c.own + 1 + c.others);
+
+        locks->lowerAll(NOLOCK, {});
+        EXPECT_FALSE(locks->mayHoldLocks());
+        std::vector<LockRecord> after;
+        locks->activity(&after, nullptr);
+        std::vector<std::tuple<uint64_t, int64_t, int>> left;
+        for (const LockRecord& r : after)
+            left.emplace_back(r.loid, r.connection, r.mode);
+        EXPECT_EQ(left, theirs);
+        // Their write locks still hold; our objects are free.
+        const Loid theirWrite = loid(100000 + 2);
+        if (c.others > 2)
+            EXPECT_EQ(errorOf([&] { locks->acquire(&theirWrite, 1, RLOCK); }), PError::LockConflict);
+        EXPECT_EQ(errorOf([&] { locks->acquire(&made.back(), 1, WLOCK); }), 0);
+        locks->lowerAll(NOLOCK, {});
+        checked.send();
+        EXPECT_EQ(waitChild(child), 0);
+        locks->disconnect();
+    }
+}
+
 // Two clients: a conflict names the holder, the activity lists both, and
 // the locks of a client that ended without releasing them are gone.
 TEST_P(StoreTest, LocksBetweenClientsConflictAndGoWithTheirClient)
