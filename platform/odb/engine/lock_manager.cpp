@@ -24,6 +24,10 @@ constexpr unsigned kCheckpointEvery = 1000;
 // Lock rows written by one statement when many are written at once.
 constexpr std::size_t kUpsertRun = 64;
 
+// Our lock rows from which giving back every lock empties the table and
+// writes the other connections' rows back, when they are few beside ours.
+constexpr std::size_t kEmptyAtOnce = 512;
+
 }  // namespace
 
 const char* lockModeName(int mode)
@@ -88,6 +92,9 @@ private:
     std::string holderText(Loid loid, int64_t holder, int heldMode, int wanted);
     // Our lock rows of the LOIDs at the mode, inside an open transaction.
     void writeOwnRows(const Loid* loids, std::size_t n, int mode);
+    // Removes every lock row of ours, inside an open transaction, by emptying
+    // the table when our rows are most of it; false (nothing done) otherwise.
+    bool removeAllOwnAtOnce();
 
     sqlite3* m_db = nullptr;
     std::string m_dbName;
@@ -514,7 +521,9 @@ void SqliteLockTable::lowerAll(int mode, const std::vector<Loid>& keep)
     if (mode < NOLOCK)
         mode = NOLOCK;
     Transaction t(*this);
-    if (keep.empty()) {
+    if (keep.empty() && mode == NOLOCK && removeAllOwnAtOnce()) {
+        // done
+    } else if (keep.empty()) {
         sqlite3_stmt* st = prepare(mode == NOLOCK ? "DELETE FROM odb_lock WHERE conn=?1"
                                                   : "UPDATE odb_lock SET mode=?2 WHERE conn=?1 AND mode>?2");
         sqlite3_bind_int64(st, 1, m_id);
@@ -554,6 +563,55 @@ void SqliteLockTable::lowerAll(int mode, const std::vector<Loid>& keep)
     t.commit();
     if (mode == NOLOCK && keep.empty())
         m_mayHold = false;
+}
+
+bool SqliteLockTable::removeAllOwnAtOnce()
+{
+    auto countOf = [&](const char* sql, bool own) {
+        sqlite3_stmt* st = prepare(sql);
+        if (own)
+            sqlite3_bind_int64(st, 1, m_id);
+        const int rc = sqlite3_step(st);
+        const int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW)
+            fail("cannot read its lock table", rc);
+        return n;
+    };
+    const int64_t own = countOf("SELECT count(*) FROM odb_lock WHERE conn=?1", true);
+    if (own < int64_t(kEmptyAtOnce))
+        return false;
+    const int64_t others = countOf("SELECT count(*) FROM odb_lock", false) - own;
+    if (others * 4 > own)
+        return false;
+    // The other connections' rows as they are, then the table emptied (its
+    // pages freed at once, not row by row) and their rows written back:
+    // others see the same rows before and after the transaction.
+    std::vector<LockRecord> kept;
+    kept.reserve(std::size_t(others));
+    for (const char* sql : {"SELECT loid, conn, mode FROM odb_lock WHERE conn<?1",
+                            "SELECT loid, conn, mode FROM odb_lock WHERE conn>?1"}) {
+        sqlite3_stmt* st = prepare(sql);
+        sqlite3_bind_int64(st, 1, m_id);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            kept.push_back({uint64_t(sqlite3_column_int64(st, 0)), sqlite3_column_int64(st, 1),
+                            sqlite3_column_int(st, 2)});
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail("cannot read its lock table", rc);
+    }
+    exec("DELETE FROM odb_lock");
+    for (const LockRecord& r : kept) {
+        Use up(m_upsert);
+        sqlite3_bind_int64(up.get(), 1, sqlite3_int64(r.loid));
+        sqlite3_bind_int64(up.get(), 2, r.connection);
+        sqlite3_bind_int(up.get(), 3, r.mode);
+        const int rc = sqlite3_step(up.get());
+        if (rc != SQLITE_DONE)
+            fail("cannot write its lock table", rc);
+    }
+    return true;
 }
 
 void SqliteLockTable::activity(std::vector<LockRecord>* locks, std::vector<ConnectionRecord>* connections)

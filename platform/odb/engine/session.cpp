@@ -967,6 +967,13 @@ void Session::endSnapshot() noexcept
 
 // --- transactions ---------------------------------------------------------------------------------
 
+namespace {
+// New objects handed to the store in one call, at most so many or so many
+// bytes of them.
+constexpr std::size_t kInsertBatch = 256;
+constexpr std::size_t kInsertBatchBytes = std::size_t(1) << 18;
+}  // namespace
+
 void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool releaseLocks)
 {
     // New objects that stay locked after the commit get their rows before
@@ -982,27 +989,71 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
     try {
         Store::Write w = db.store->beginWrite();
         std::string buf;
+        // New objects go to the store many at a time, in their order: their
+        // encoded bytes one after the other in pending, their rows in fresh.
+        std::string pending;
+        std::vector<Store::NewRow> fresh;
+        std::vector<size_t> ends;
+        const auto insertPending = [&] {
+            if (fresh.empty())
+                return;
+            size_t at = 0;
+            for (size_t k = 0; k < fresh.size(); ++k) {
+                fresh[k].data = pending.data() + at;
+                at = ends[k];
+            }
+            // Handed over once, whatever the store says of them.
+            std::vector<Store::NewRow> rows;
+            rows.swap(fresh);
+            ends.clear();
+            w.insertMany(rows.data(), rows.size());
+            pending.clear();
+            rows.clear();
+            fresh.swap(rows);
+        };
         for (Cod* c : cods) {
-            if (c->isDeleted()) {
-                if (!c->isNew())
-                    w.remove(c->loid);
-                continue;
+            try {
+                if (c->isDeleted()) {
+                    if (!c->isNew()) {
+                        insertPending();
+                        w.remove(c->loid);
+                    }
+                    continue;
+                }
+                const int32_t id = classIdFor(db, c->cls);
+                encode(classInfo(c->cls), c->obj, buf);
+                c->stamp = stateStamp(buf.data(), buf.size());
+                Loid near = 0;
+                if (!m_placed.empty()) {
+                    auto p = m_placed.find(c->loid);
+                    if (p != m_placed.end())
+                        near = p->second;
+                }
+                if (c->isNew()) {
+                    // A new object never replaces a stored one (DuplicateLoid).
+                    pending.append(buf);
+                    Store::NewRow row;
+                    row.loid = c->loid;
+                    row.cls = id;
+                    row.size = buf.size();
+                    row.near = near;
+                    fresh.push_back(row);
+                    ends.push_back(pending.size());
+                    if (fresh.size() >= kInsertBatch || pending.size() >= kInsertBatchBytes)
+                        insertPending();
+                } else {
+                    insertPending();
+                    w.put(c->loid, id, buf.data(), buf.size(), near);
+                }
+            } catch (...) {
+                // The objects before this one are written first: a failure of
+                // theirs comes before this one's, as when each is written in turn.
+                if (w.isOpen())
+                    insertPending();
+                throw;
             }
-            const int32_t id = classIdFor(db, c->cls);
-            encode(classInfo(c->cls), c->obj, buf);
-            c->stamp = stateStamp(buf.data(), buf.size());
-            Loid near = 0;
-            if (!m_placed.empty()) {
-                auto p = m_placed.find(c->loid);
-                if (p != m_placed.end())
-                    near = p->second;
-            }
-            // A new object never replaces a stored one (DuplicateLoid).
-            if (c->isNew())
-                w.insert(c->loid, id, buf.data(), buf.size(), near);
-            else
-                w.put(c->loid, id, buf.data(), buf.size(), near);
         }
+        insertPending();
         w.commit();
         if (!m_placed.empty())
             for (Cod* c : cods)

@@ -76,6 +76,7 @@ protected:
     void openWrite() override;
     void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
     void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) override;
+    void writeInsertMany(const NewRow* rows, size_t n) override;
     bool writeRemove(Loid loid) override;
     void writeCommit() override;
     void writeRollback() noexcept override;
@@ -161,6 +162,8 @@ private:
     int64_t positionFor(Loid loid, Loid near);
     void insertAt(int64_t pos, Loid loid, int32_t cls, const void* data, size_t size, bool replace);
     int stepRow(sqlite3_stmt* st, int64_t pos, Loid loid, int32_t cls, const void* data, size_t size);
+    // Inserts rows[0..n) at positions pos[0..n), as insertAt for each in turn.
+    void insertRun(const NewRow* rows, const int64_t* pos, size_t n);
 
     sqlite3* m_db = nullptr;
     uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry
@@ -172,6 +175,8 @@ private:
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint, m_range;
     Stmt m_posOf, m_posRange, m_update, m_clusterGet, m_clusterAdd;
+    // kInsertRun new rows in one statement (insertRun); made on first use.
+    Stmt m_insertRun;
     // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared
     // when a write rolls back, which may take new numbers with it.
     std::unordered_map<Loid, int64_t> m_clusters;

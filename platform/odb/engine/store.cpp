@@ -639,7 +639,7 @@ SqliteStore::~SqliteStore()
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
                     &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
-                    &m_posOf, &m_posRange, &m_update, &m_clusterGet, &m_clusterAdd})
+                    &m_posOf, &m_posRange, &m_update, &m_clusterGet, &m_clusterAdd, &m_insertRun})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -1754,6 +1754,87 @@ void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size
 void SqliteStore::writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near)
 {
     insertAt(positionFor(loid, near), loid, cls, data, size, false);
+}
+
+namespace {
+// New rows written by one statement when many are inserted at once: the
+// statement's own cost (its start, cursors and end) was a third of each
+// row's.
+constexpr size_t kInsertRun = 32;
+}  // namespace
+
+void SqliteStore::insertRun(const NewRow* rows, const int64_t* pos, size_t n)
+{
+    size_t done = 0;
+    if (n == kInsertRun) {
+        if (!m_insertRun.stmt) {
+            // OR FAIL: a row that clashes ends the statement with the rows
+            // before it written (as one statement per row leaves them) and
+            // needs no statement journal.
+            std::string sql = "INSERT OR FAIL INTO obj(pos, loid, cls, data) VALUES";
+            for (size_t k = 0; k < kInsertRun; ++k)
+                sql += (k == 0 ? "(?" : ",(?") + std::to_string(4 * k + 1) + ",?" + std::to_string(4 * k + 2) +
+                       ",?" + std::to_string(4 * k + 3) + ",?" + std::to_string(4 * k + 4) + ")";
+            const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertRun.stmt,
+                                              nullptr);
+            if (rc != SQLITE_OK) {
+                m_insertRun.stmt = nullptr;
+                failWrite("cannot prepare its statements", rc);
+            }
+        }
+        int rc = SQLITE_OK;
+        {
+            Lease q(*this, m_insertRun);
+            static const char empty = 0;
+            for (size_t k = 0; k < n && rc == SQLITE_OK; ++k) {
+                const int at = int(4 * k);
+                sqlite3_bind_int64(q.get(), at + 1, pos[k]);
+                sqlite3_bind_int64(q.get(), at + 2, sqlite3_int64(rows[k].loid));
+                sqlite3_bind_int(q.get(), at + 3, rows[k].cls);
+                rc = sqlite3_bind_blob64(q.get(), at + 4, rows[k].data ? rows[k].data : &empty,
+                                         sqlite3_uint64(rows[k].data ? rows[k].size : 0), SQLITE_STATIC);
+            }
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(q.get());
+                if (rc == SQLITE_DONE)
+                    return;
+                // The rows the statement wrote before it stopped.
+                done = size_t(sqlite3_changes(m_db));
+            }
+        }
+        // The row that stopped it, and those after, one by one: its failure
+        // (or theirs) is then what one statement per row meets. A failure
+        // that ended the transaction is that row's at once.
+        if (done >= n)
+            done = 0;
+        if (sqlite3_get_autocommit(m_db))
+            failWrite("cannot write object " + loidText(rows[done].loid), rc);
+    }
+    for (size_t k = done; k < n; ++k)
+        insertAt(pos[k], rows[k].loid, rows[k].cls, rows[k].data, rows[k].size, false);
+}
+
+void SqliteStore::writeInsertMany(const NewRow* rows, size_t n)
+{
+    int64_t pos[kInsertRun];
+    size_t begin = 0;  // the first row of the run being gathered
+    for (size_t i = 0; i < n; ++i) {
+        const NewRow& r = rows[i];
+        if (r.near != 0 && m_clusters.find(r.near) == m_clusters.end()) {
+            // Its position is read or written in the cluster table: the rows
+            // before it go first, as one statement per row would write them.
+            insertRun(rows + begin, pos, i - begin);
+            insertAt(positionFor(r.loid, r.near), r.loid, r.cls, r.data, r.size, false);
+            begin = i + 1;
+            continue;
+        }
+        pos[i - begin] = positionFor(r.loid, r.near);
+        if (i + 1 - begin == kInsertRun) {
+            insertRun(rows + begin, pos, kInsertRun);
+            begin = i + 1;
+        }
+    }
+    insertRun(rows + begin, pos, n - begin);
 }
 
 bool SqliteStore::writeRemove(Loid loid)

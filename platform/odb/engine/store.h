@@ -209,6 +209,14 @@ public:
     virtual void rawPointReads(const Loid* loids, size_t n, const RowSink& sink) = 0;
 
     // --- writes ----------------------------------------------------------------
+    // A new object's row for Write::insertMany; data stays the caller's.
+    struct NewRow {
+        Loid loid = 0;
+        int32_t cls = 0;
+        const void* data = nullptr;
+        size_t size = 0;
+        Loid near = 0;
+    };
     // One write transaction. Rolled back when destroyed without commit. Every
     // failure raises CommitFailed (DuplicateLoid for insert); after one the
     // transaction is rolled back and the Write can only be dropped.
@@ -230,6 +238,10 @@ public:
         // replaced; the write is rolled back and DuplicateLoid raised. near
         // as for put.
         void insert(Loid loid, int32_t cls, const void* data, size_t size, Loid near = 0);
+        // Inserts the rows in their order, each as insert does: the rows
+        // before a failing one are written and the failure is the one insert
+        // raises for that row.
+        void insertMany(const NewRow* rows, size_t n);
         // False when there was no such object.
         bool remove(Loid loid);
         void commit();
@@ -290,6 +302,12 @@ protected:
     virtual void openWrite() = 0;
     virtual void writePut(Loid loid, int32_t cls, const void* data, size_t size, Loid near) = 0;
     virtual void writeInsert(Loid loid, int32_t cls, const void* data, size_t size, Loid near) = 0;
+    // Rows of this database's LOIDs, in order, as writeInsert for each.
+    virtual void writeInsertMany(const NewRow* rows, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            writeInsert(rows[i].loid, rows[i].cls, rows[i].data, rows[i].size, rows[i].near);
+    }
     virtual bool writeRemove(Loid loid) = 0;
     virtual void writeCommit() = 0;
     virtual void writeRollback() noexcept = 0;

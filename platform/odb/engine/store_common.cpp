@@ -131,6 +131,18 @@ void Store::Write::insert(Loid loid, int32_t cls, const void* data, size_t size,
     s.writeInsert(loid, cls, data, size, near);
 }
 
+void Store::Write::insertMany(const NewRow* rows, size_t n)
+{
+    Store& s = open();
+    // The rows before one of another database are written before it is refused.
+    size_t own = 0;
+    while (own < n && loidDbid(rows[own].loid) == s.m_dbid && loidNumber(rows[own].loid) != 0)
+        ++own;
+    s.writeInsertMany(rows, own);
+    if (own < n)
+        s.checkOwnLoid(rows[own].loid);
+}
+
 bool Store::Write::remove(Loid loid) { return open().writeRemove(loid); }
 
 void Store::Write::commit()

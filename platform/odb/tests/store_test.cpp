@@ -690,6 +690,156 @@ TEST_P(StoreFileTest, WritesBlockedByAnotherWriterFailWithCommitFailed)
 
 // A write that runs out of file space fails with CommitFailed and leaves the
 // database as it was. The child process gets a small file-size limit.
+// Many new rows handed over at once are stored as inserting them one after
+// the other stores them: the same positions and cluster numbers, and on a
+// failure the same error for the same row with the rows before it written.
+TEST_P(StoreFileTest, ManyNewRowsAreStoredAsInsertedOneAfterTheOther)
+{
+    struct Case {
+        const char* name;
+        size_t count;
+        int clashAt;      // a row whose LOID is stored already (-1: none)
+        int foreignAt;    // a row of another database (-1: none)
+        int newAnchorAt;  // a row placed near an anchor not seen before (-1: none)
+    };
+    const Case cases[] = {
+        {"one row", 1, -1, -1, -1},
+        {"a run less one", 31, -1, -1, -1},
+        {"a run", 32, -1, -1, -1},
+        {"runs and a rest", 70, -1, -1, -1},
+        {"new anchor inside a run", 70, -1, -1, 40},
+        {"new anchor first", 40, -1, -1, 0},
+        {"clash first in a run", 70, 0, -1, -1},
+        {"clash last in a run", 70, 31, -1, -1},
+        {"clash first of the second run", 70, 32, -1, -1},
+        {"clash in the rest", 70, 66, -1, -1},
+        {"clash after a new anchor", 70, 45, -1, 40},
+        {"foreign row inside a run", 70, -1, 37, -1},
+        {"clash before a foreign row", 70, 20, 37, -1},
+        {"foreign row before a clash", 70, 50, 37, -1},
+    };
+    const Loid anchorKnown = loid(5000);
+    const Loid anchorNew = loid(6000);
+    const auto rowsOf = [](const std::string& file) {
+        std::vector<std::string> out;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        for (const char* sql : {"SELECT pos, loid, cls, hex(data) FROM obj ORDER BY pos",
+                                "SELECT id, anchor FROM obj_cluster ORDER BY id"}) {
+            sqlite3_stmt* st = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string line;
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    line += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + " ";
+                out.push_back(line);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    };
+    // Each way in a root of its own, under the same names (errors name them).
+    TempDir roots[2];
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same rows, with their data kept apart from the row list.
+        std::vector<std::string> data;
+        std::vector<Store::NewRow> rows;
+        for (size_t k = 0; k < c.count; ++k) {
+            const uint64_t n = 100 + k;
+            data.push_back(rowData(n) + std::string(k * 13 % 300, char('a' + k % 26)));
+            Store::NewRow r;
+            r.loid = int(k) == c.foreignAt ? makeLoid(kDbid + 1, n) : int(k) == c.clashAt ? loid(10) : loid(n);
+            r.cls = int32_t(1 + k % 3);
+            r.size = data.back().size();
+            r.near = int(k) == c.newAnchorAt ? anchorNew : k % 3 == 0 ? anchorKnown : 0;
+            rows.push_back(r);
+        }
+        for (size_t k = 0; k < c.count; ++k)
+            rows[k].data = data[k].data();
+        std::string outcome[2];
+        std::vector<std::string> stored[2];
+        for (int way = 0; way < 2; ++way) {
+            const std::string root = roots[way].path();
+            const std::string name = "plant" + std::to_string(made);
+            Store::create(root, name, kDbid);
+            auto s = Store::open(root, name);
+            {
+                // A stored row to clash with, and a known anchor with a place.
+                auto w = s->beginWrite();
+                w.put(loid(10), 1, "ten", 3);
+                w.insert(loid(11), 1, "eleven", 6, anchorKnown);
+                w.commit();
+            }
+            s.reset();
+            s = Store::open(root, name);  // the anchor's place is read again
+            auto w = s->beginWrite();
+            try {
+                if (way == 0)
+                    for (const Store::NewRow& r : rows)
+                        w.insert(r.loid, r.cls, r.data, r.size, r.near);
+                else
+                    w.insertMany(rows.data(), rows.size());
+                outcome[way] = "stored";
+            } catch (const PError& e) {
+                outcome[way] = std::to_string(e.get_error_number()) + ": " + e.description();
+            }
+            // A refused foreign row leaves the write open with the rows before it.
+            if (w.isOpen())
+                w.commit();
+            s.reset();
+            stored[way] = rowsOf(root + "/" + name + "/" + Store::kFileName);
+        }
+        ++made;
+        EXPECT_EQ(outcome[1], outcome[0]);
+        EXPECT_EQ(stored[1], stored[0]);
+        if (c.clashAt < 0 && c.foreignAt < 0)
+            EXPECT_EQ(stored[0].size(), c.count + 2 + (c.newAnchorAt >= 0 ? 2 : 1));
+    }
+}
+
+// A failure that ends the transaction (the disk is full) inside a run of
+// many rows loses the whole write, as it does for rows put one by one.
+TEST_P(StoreFileTest, AFullDiskDuringManyNewRowsLosesTheWholeWrite)
+{
+    putRows({1, 2, 3}, [](uint64_t) { return 1; });
+    store.reset();
+    const pid_t child = forkChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256 * 1024, 256 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        auto s = Store::open(dir.path(), "plant");
+        const std::string blob(4000, 'z');
+        std::vector<Store::NewRow> rows;
+        for (uint64_t n = 10; n < 1010; ++n) {
+            Store::NewRow r;
+            r.loid = loid(n);
+            r.cls = 1;
+            r.data = blob.data();
+            r.size = blob.size();
+            rows.push_back(r);
+        }
+        int failed = 0;
+        try {
+            auto w = s->beginWrite();
+            w.insertMany(rows.data(), rows.size());
+            w.commit();
+        } catch (const PError& e) {
+            failed = e.get_error_number();
+        }
+        if (failed != PError::CommitFailed)
+            return 3;
+        return s->count() == 3 ? 0 : 4;
+    });
+    EXPECT_EQ(waitChild(child), 0);
+    store = Store::open(dir.path(), "plant");
+    EXPECT_EQ(store->count(), 3u);
+    store->checkIntegrity();
+}
+
 TEST_P(StoreFileTest, AFullDiskFailsTheCommitAndLosesNothing)
 {
     putRows({1, 2, 3}, [](uint64_t) { return 1; });
@@ -1960,6 +2110,77 @@ TEST_P(StoreTest, ALongLockListRaisesHeldLocksAndKeepsOneRowPerObject)
         held.clear();
         locks->activity(&held, nullptr);
         EXPECT_TRUE(held.empty());
+        locks->disconnect();
+    }
+}
+
+// Giving back every lock of a client that holds many (the objects a long
+// session made) leaves every row of the other clients as it was, whether
+// the rows go one by one or the table is emptied and theirs written back.
+TEST_P(StoreTest, GivingBackEveryLockLeavesTheOtherClientsLocksAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        uint64_t own;
+        uint64_t others;
+    };
+    const Case cases[] = {
+        {"ours alone", 600, 1}, {"others a quarter of ours", 600, 150}, {"others above a quarter", 600, 151},
+        {"few of ours", 500, 3}, {"many of ours", 3000, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto locks = store->openLockTable();
+        locks->connect({"parent", "plant-session", "tests", 0});
+        std::vector<Loid> made;
+        for (uint64_t i = 1; i <= c.own; ++i)
+            made.push_back(loid(i));
+        locks->acquireMade(made.data(), made.size());
+        const Loid shared = loid(c.own + 1);  // read-locked by both
+        locks->acquire(&shared, 1, RLOCK);
+
+        Pipe holding, checked;
+        const pid_t child = forkChild([&] {
+            auto s = Store::open(dir.path(), "plant");
+            auto own = s->openLockTable();
+            own->connect({"child", "plant-session", "tests", 0});
+            own->acquire(&shared, 1, RLOCK);
+            const int modes[] = {RLOCK, ULOCK, WLOCK};
+            for (uint64_t i = 1; i < c.others; ++i) {
+                const Loid l = loid(100000 + i);
+                own->acquire(&l, 1, modes[i % 3]);
+            }
+            holding.send();
+            checked.receive();
+            own->disconnect();
+            return 0;
+        });
+        ASSERT_TRUE(holding.receive());
+        std::vector<LockRecord> before;
+        locks->activity(&before, nullptr);
+        std::vector<std::tuple<uint64_t, int64_t, int>> theirs;
+        for (const LockRecord& r : before)
+            if (r.connection != locks->connectionId())
+                theirs.emplace_back(r.loid, r.connection, r.mode);
+        ASSERT_EQ(theirs.size(), c.others);
+        ASSERT_EQ(before.size(), c.own + 1 + c.others);
+
+        locks->lowerAll(NOLOCK, {});
+        EXPECT_FALSE(locks->mayHoldLocks());
+        std::vector<LockRecord> after;
+        locks->activity(&after, nullptr);
+        std::vector<std::tuple<uint64_t, int64_t, int>> left;
+        for (const LockRecord& r : after)
+            left.emplace_back(r.loid, r.connection, r.mode);
+        EXPECT_EQ(left, theirs);
+        // Their write locks still hold; our objects are free.
+        const Loid theirWrite = loid(100000 + 2);
+        if (c.others > 2)
+            EXPECT_EQ(errorOf([&] { locks->acquire(&theirWrite, 1, RLOCK); }), PError::LockConflict);
+        EXPECT_EQ(errorOf([&] { locks->acquire(&made.back(), 1, WLOCK); }), 0);
+        locks->lowerAll(NOLOCK, {});
+        checked.send();
+        EXPECT_EQ(waitChild(child), 0);
         locks->disconnect();
     }
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -287,6 +288,66 @@ TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
 // New objects never take the place of stored ones: not when the database's
 // next object number is damaged, and not when an object appears under a
 // number the session reserved.
+// A commit of many new objects beside changed and deleted stored ones: all
+// of it is stored; a stored row under one new object's LOID, wherever that
+// object falls among the others, fails the commit naming it, and nothing of
+// the commit is written.
+TEST_F(TxnTest, ManyNewObjectsAreStoredWholeOrNotAtAll)
+{
+    tst_Root* changed = newPersistent<tst_Root>();
+    changed->p4 = 1;
+    tst_Root* gone = newPersistent<tst_Root>();
+    gone->p4 = 2;
+    const PLink lChanged(changed), lGone(gone);
+    m_dom->commit();
+
+    constexpr int kMany = 600;  // more than one hand-over to the store
+    const auto makeMany = [&](std::vector<PLink>& made) {
+        changed = static_cast<tst_Root*>(lChanged.get());
+        changed->dirty();
+        changed->p4 = 100;
+        static_cast<tst_Root*>(lGone.get())->deleteobj();
+        for (int i = 0; i < kMany; ++i) {
+            tst_Root* r = newPersistent<tst_Root>();
+            r->p4 = 1000 + i;
+            made.emplace_back(r);
+        }
+    };
+    for (int clashAt : {0, 39, 300, kMany - 1}) {
+        SCOPED_TRACE(clashAt);
+        std::vector<PLink> made;
+        makeMany(made);
+        {
+            // Another writer stores a row under that object's number.
+            auto store = odb::Store::open(m_root, "alpha");
+            auto w = store->beginWrite();
+            w.put(made[std::size_t(clashAt)].loid(), 1, "x", 1);
+            w.commit();
+        }
+        try {
+            m_dom->commit();
+            ADD_FAILURE() << "the commit replaced a stored object";
+        } catch (const PError& e) {
+            EXPECT_EQ(e.get_error_number(), PError::DuplicateLoid);
+            EXPECT_NE(std::string(e.what()).find(odb::loidText(made[std::size_t(clashAt)].loid())), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(storedP4(m_root, "alpha", lChanged), 1);
+        EXPECT_EQ(storedP4(m_root, "alpha", lGone), 2);
+        for (int i : {0, clashAt == 0 ? 1 : clashAt - 1, kMany - 1})
+            if (i != clashAt)
+                EXPECT_EQ(storedP4(m_root, "alpha", made[std::size_t(i)]), -1) << i;
+        m_dom->rollback();
+    }
+    std::vector<PLink> made;
+    makeMany(made);
+    m_dom->commit();
+    EXPECT_EQ(storedP4(m_root, "alpha", lChanged), 100);
+    EXPECT_EQ(storedP4(m_root, "alpha", lGone), -1);
+    for (int i = 0; i < kMany; ++i)
+        ASSERT_EQ(storedP4(m_root, "alpha", made[std::size_t(i)]), 1000 + i) << i;
+}
+
 TEST_F(TxnTest, NewObjectsNeverReplaceStoredOnes)
 {
     tst_Root* a = newPersistent<tst_Root>();
