@@ -370,8 +370,35 @@ ow_accessData* zel_PropertyObject::accessData()
     auto* cached = static_cast<ow_accessData*>(pAccessStruct);
     if (cached && db.accessRecords().indexOf(cached) >= 0)
         return cached;
+    // Within a batch of new objects the record is the one an earlier object
+    // of the same database got: the record of a database is found by its
+    // name, and the call connects and disconnects nothing.
+    zel_creation::Batch* batch = zel_creation::current();
+    std::string database;
+    if (batch && db.isSessionOpen() && checkPersistent()) {
+        try {
+            if (char* remote = PLink::fromLoid(getloid()).findremoteobj()) {
+                database = remote;
+                std::free(remote);
+            }
+        } catch (...) {
+            // The ordinary way meets the failure again and reports it.
+            database.clear();
+        }
+        if (!database.empty()) {
+            if (auto* known = static_cast<ow_accessData*>(zel_creation::knownAccessRecord(*batch, database));
+                known && db.accessRecords().indexOf(known) >= 0) {
+                pAccessStruct = known;
+                return known;
+            }
+        }
+    }
     ow_accessData* record = db.accessDataOf(this);
     pAccessStruct = record;
+    // Kept only when the record is the one of that database (its name
+    // begins with the database's: a failed look-up answers another one).
+    if (!database.empty() && record && record->name.wstr().rfind(std::wstring(database.begin(), database.end()), 0) == 0)
+        zel_creation::rememberAccessRecord(*batch, database, record);
     return record;
 }
 

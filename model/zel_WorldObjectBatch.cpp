@@ -9,10 +9,12 @@
 #include "ow_Property.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "zel_LangInterface.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -39,9 +41,19 @@ public:
     std::unordered_map<std::string, TreeTextPlace> treeTexts;
     std::unordered_map<std::string, std::vector<NewValue>> newValues;
     std::string scratch;
+    // The access record of the last database asked for (one in practice).
+    std::string accessDatabase;
+    void* accessRecord = nullptr;
+
+    std::unique_ptr<zel_UcString> library;
+    std::unique_ptr<zel_UcString> user;
 
     void clear()
     {
+        library.reset();
+        user.reset();
+        accessDatabase.clear();
+        accessRecord = nullptr;
         pooled.clear();
         counting.clear();
         settings.clear();
@@ -182,6 +194,27 @@ bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
 void rememberSetting(Batch& batch, const wchar_t* name, bool on)
 {
     batch.settings.emplace_back(name, on);
+}
+
+void* knownAccessRecord(Batch& batch, const std::string& database)
+{
+    return batch.accessRecord && batch.accessDatabase == database ? batch.accessRecord : nullptr;
+}
+
+void rememberAccessRecord(Batch& batch, const std::string& database, void* record)
+{
+    batch.accessDatabase = database;
+    batch.accessRecord = record;
+}
+
+void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcString*& user)
+{
+    if (!batch.library) {
+        batch.library = std::make_unique<zel_UcString>(zel_LangInterface::langStr(vc_String(L"defaultbib")).asWChar());
+        batch.user = std::make_unique<zel_UcString>(vc_Environment::userName().asWChar());
+    }
+    library = batch.library.get();
+    user = batch.user.get();
 }
 
 bool knownUpdateMode(Batch& batch, bool& known)
