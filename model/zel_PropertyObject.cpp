@@ -541,6 +541,23 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
     }
 }
 
+bool zel_PropertyObject::findPropertyIndexShared(const char* name, long& position)
+{
+    zel_creation::Batch* batch = zel_creation::current();
+    if (!batch)
+        return findPropertyIndex(name, position);
+    const std::size_t count = pProperties.size();
+    bool found = false;
+    if (zel_creation::knownIndex(*batch, name, pProperties.loids(), count, found, position))
+        return found;
+    found = findPropertyIndex(name, position);
+    // Kept only after a plain search: no failure (position -1) and no entry
+    // of a value gone for good taken out (the list kept its length).
+    if (position >= 0 && pProperties.size() == count)
+        zel_creation::rememberIndex(*batch, name, pProperties.loids(), count, found, position);
+    return found;
+}
+
 bool zel_PropertyObject::insertStoredValue(long position, ow_Property* value)
 {
     // The binding links stored values only.
@@ -1067,6 +1084,16 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
     return setPreparedPropertyText(name, text, makeDefinitionReadOnly);
 }
 
+int zel_PropertyObject::setPropertyTextGiven(const vc_String& name, const char* narrowName, const vc_String& text,
+                                             const zel_UcString& units)
+{
+    if (!prepareChange())
+        return 0;
+    if (answersFromValuesAlone(name.asWChar()))
+        return setPreparedPlainText(narrowName, units, &name, &text);
+    return setPreparedPropertyText(name, text, false);
+}
+
 bool zel_PropertyObject::answersFromValuesAlone(const wchar_t*)
 {
     return false;
@@ -1094,7 +1121,7 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
     long position = 0;
     ow_PropertyManager* manager = propertyManager();
     ow_Property* made = nullptr;
-    if (!manager || findPropertyIndex(name, position) || position < 0 ||
+    if (!manager || findPropertyIndexShared(name, position) || position < 0 ||
         !manager->valueWithoutStandard(name, pType, text, made))
         return setPreparedPropertyText(wideName ? *wideName : vc_String(name),
                                        wideText ? *wideText : vc_String(text.asWChar()), false);
@@ -1118,14 +1145,14 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
 }
 
 void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_UcString* const* texts,
-                                           std::size_t count)
+                                           std::size_t count, const void* token)
 {
     zel_creation::Batch* batch = zel_creation::current();
     ow_PropertyManager* manager = batch && pProperties.size() == 0 ? propertyManager() : nullptr;
     std::size_t next = 0;
     if (manager) {
         if (const std::vector<zel_creation::NewValue>* known =
-                zel_creation::knownNewValues(*batch, manager, pType, names, texts, count)) {
+                zel_creation::knownNewValues(*batch, manager, pType, names, texts, count, token)) {
             // The list grows as the first object's did, entry by entry: each
             // search would find the place it found, and the pooled value is
             // the one it got. Once a step goes otherwise (the object cannot
@@ -1172,7 +1199,7 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
                                                  std::size_t(texts[next]->length())))});
     }
     if (shortWay && got.size() == count)
-        zel_creation::rememberNewValues(*batch, manager, pType, names, texts, count, std::move(got));
+        zel_creation::rememberNewValues(*batch, manager, pType, names, texts, count, token, std::move(got));
 }
 
 int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,

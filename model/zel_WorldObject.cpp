@@ -167,8 +167,13 @@ void zel_WorldObject::initDefaults(bool registerInProject)
     const zel_UcString* user = nullptr;
     std::unique_ptr<zel_UcString> ownLibrary;
     std::unique_ptr<zel_UcString> ownUser;
+    // In a batch the names and texts are the same for every object of the
+    // call: the batch's texts (which it keeps unchanged) and constants.
+    static const char kDefaultsToken = 0;
+    const void* token = nullptr;
     if (zel_creation::Batch* batch = zel_creation::current()) {
         zel_creation::newObjectTexts(*batch, library, user);
+        token = &kDefaultsToken;
     } else {
         ownLibrary = std::make_unique<zel_UcString>(zel_LangInterface::langStr(vc_String(L"defaultbib")).asWChar());
         ownUser = std::make_unique<zel_UcString>(vc_Environment::userName().asWChar());
@@ -180,7 +185,7 @@ void zel_WorldObject::initDefaults(bool registerInProject)
     const zel_UcString* const texts[] = {library, user, user, &kNone, &kNone, &kNone, &kNone, &kViewNotBuilt};
     // Without a library name the library value is left out.
     const std::size_t first = library->length() == 0 ? 1 : 0;
-    setNewObjectTexts(kNames + first, texts + first, std::size(kNames) - first);
+    setNewObjectTexts(kNames + first, texts + first, std::size(kNames) - first, token);
     if (registerInProject)
         registerWithCurrentProject();
     else
