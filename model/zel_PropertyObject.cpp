@@ -1147,6 +1147,7 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
 void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_UcString* const* texts,
                                            std::size_t count, const void* token)
 {
+    constexpr std::size_t kRoomAtOnce = 16;
     zel_creation::Batch* batch = zel_creation::current();
     ow_PropertyManager* manager = batch && pProperties.size() == 0 ? propertyManager() : nullptr;
     std::size_t next = 0;
@@ -1164,7 +1165,14 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
                 }
                 const zel_creation::NewValue& value = (*known)[next];
                 const PLink link = PLink::fromLoid(value.value);
-                if (std::size_t(value.position) >= pProperties.size())
+                if (pProperties.size() == 0 && count > 1 && count <= kRoomAtOnce) {
+                    // The first entry in a block with room for them all: the
+                    // list would otherwise grow block by block.
+                    PLink room[kRoomAtOnce];
+                    room[0] = link;
+                    pProperties.set_bytes(room, count * sizeof(PLink));
+                    pProperties.set_size_bytes(sizeof(PLink));
+                } else if (std::size_t(value.position) >= pProperties.size())
                     pProperties.add(link);
                 else
                     pProperties.insert(std::size_t(value.position), link);

@@ -200,7 +200,12 @@ void zel_WorldObject::registerWithCurrentProject()
         pTypeMaster.clear();
         return;
     }
-    if (databaseName() == current->databaseName())
+    // One access record holds one database name: the names are compared
+    // only for two records.
+    const ow_accessData* own = accessData();
+    const ow_accessData* project = current->accessData();
+    const bool same = own == project ? true : databaseName() == current->databaseName();
+    if (same)
         static_cast<zel_Project*>(current)->addWorldObject(this);
 }
 
