@@ -28,10 +28,6 @@
 //   last marked one: objects of a type made alike hold it at the same place,
 //   and the pooled marker value found there is the proof (one stored value
 //   per name), so the search is left out, nothing else.
-// - where a search of an object's value list by name ends: it reads the
-//   names of the values the list links, which the call does not change, so
-//   a list of the same links gives the same answer (kept only for a search
-//   that met no failure and took out no entry);
 // - the access record of the objects of a database: it is found by the
 //   database's name, and the call connects and disconnects nothing;
 // - the texts every new world object records (the library name of the
@@ -116,13 +112,6 @@ void rememberAccessRecord(Batch& batch, const std::string& database, void* recor
 // The library name (empty: none) and the user's name every new world object
 // of the call records, found on the first ask.
 void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcString*& user);
-
-// Whether the name is in the value list of these links (count of them) and
-// where, as a search of the call found; false when not known.
-bool knownIndex(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, bool& found,
-                long& position);
-void rememberIndex(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, bool found,
-                   long position);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

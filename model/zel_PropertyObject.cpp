@@ -541,23 +541,6 @@ bool zel_PropertyObject::findPropertyIndex(const char* name, long& position)
     }
 }
 
-bool zel_PropertyObject::findPropertyIndexShared(const char* name, long& position)
-{
-    zel_creation::Batch* batch = zel_creation::current();
-    if (!batch)
-        return findPropertyIndex(name, position);
-    const std::size_t count = pProperties.size();
-    bool found = false;
-    if (zel_creation::knownIndex(*batch, name, pProperties.loids(), count, found, position))
-        return found;
-    found = findPropertyIndex(name, position);
-    // Kept only after a plain search: no failure (position -1) and no entry
-    // of a value gone for good taken out (the list kept its length).
-    if (position >= 0 && pProperties.size() == count)
-        zel_creation::rememberIndex(*batch, name, pProperties.loids(), count, found, position);
-    return found;
-}
-
 bool zel_PropertyObject::insertStoredValue(long position, ow_Property* value)
 {
     // The binding links stored values only.
@@ -1121,7 +1104,7 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
     long position = 0;
     ow_PropertyManager* manager = propertyManager();
     ow_Property* made = nullptr;
-    if (!manager || findPropertyIndexShared(name, position) || position < 0 ||
+    if (!manager || findPropertyIndex(name, position) || position < 0 ||
         !manager->valueWithoutStandard(name, pType, text, made))
         return setPreparedPropertyText(wideName ? *wideName : vc_String(name),
                                        wideText ? *wideText : vc_String(text.asWChar()), false);

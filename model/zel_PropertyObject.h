@@ -316,10 +316,6 @@ public:
     // position, or the position to insert at. Entries whose value cannot be
     // read are removed on the way.
     bool findPropertyIndex(const char* name, long& position);
-    // findPropertyIndex; while a batch of new objects is made
-    // (zel_CreationBatch.h) a search of a list met before in the call, entry
-    // for entry, gives the answer found then without reading the values again.
-    bool findPropertyIndexShared(const char* name, long& position);
     // Every property of the object (getProperties with all flags) whose name
     // matches the pattern (case-sensitive wildcards), asked again by name and
     // appended to result.

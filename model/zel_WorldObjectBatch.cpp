@@ -50,10 +50,6 @@ public:
     };
     std::unordered_map<std::string, std::vector<NewValues>> newValues;
     std::string scratch;
-    // Searches of value lists by name and links: the place, negative
-    // (-1 - place) when the name was not found. Only so many are kept.
-    std::unordered_map<std::string, long> indexes;
-    static constexpr std::size_t kMaxIndexes = 16384;
     // The access record of the last database asked for (one in practice).
     std::string accessDatabase;
     void* accessRecord = nullptr;
@@ -65,7 +61,6 @@ public:
     {
         library.reset();
         user.reset();
-        indexes.clear();
         accessDatabase.clear();
         accessRecord = nullptr;
         pooled.clear();
@@ -230,40 +225,6 @@ bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
 void rememberSetting(Batch& batch, const wchar_t* name, bool on)
 {
     batch.settings.emplace_back(name, on);
-}
-
-namespace {
-
-const std::string& indexKey(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count)
-{
-    std::string& key = batch.scratch;
-    key.assign(name);
-    key += '\0';
-    if (count)
-        appendPart(key, links, count * sizeof *links);
-    return key;
-}
-
-}  // namespace
-
-bool knownIndex(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, bool& found,
-                long& position)
-{
-    if (batch.indexes.empty())
-        return false;
-    const auto known = batch.indexes.find(indexKey(batch, name, links, count));
-    if (known == batch.indexes.end())
-        return false;
-    found = known->second >= 0;
-    position = found ? known->second : -1 - known->second;
-    return true;
-}
-
-void rememberIndex(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, bool found,
-                   long position)
-{
-    if (batch.indexes.size() < Batch::kMaxIndexes)
-        batch.indexes.emplace(indexKey(batch, name, links, count), found ? position : -1 - position);
 }
 
 void* knownAccessRecord(Batch& batch, const std::string& database)

@@ -179,7 +179,7 @@ bool zel_WorldObject::viewStringUnbuilt()
     if (typeid(*this) != typeid(zel_WorldObject))
         return false;
     long position = 0;
-    if (!findPropertyIndexShared("P_viewstring", position))
+    if (!findPropertyIndex("P_viewstring", position))
         return false;
     static const zel_UcString kNotBuilt(L"$empty$");
     try {
