@@ -317,10 +317,10 @@ void ow_Database::commitObjects(vc_Collection<zel_PersistentObject>& objects, ze
 
 void ow_Database::trackObjectUse(zel_PersistentObject* object, bool released)
 {
-    if (!object || !object->is_persistent())
-        return;
+    // The setting first: without fast release (the usual case) nothing is
+    // tracked, and asking whether the object is stored costs a look-up.
     const int limit = vc_Environment::fastReleaseObjectCount();
-    if (limit == 0 || odbase::kernelState().isCalculationOff())
+    if (!object || limit == 0 || !object->is_persistent() || odbase::kernelState().isCalculationOff())
         return;
     {
         win::CriticalSectionLock lock(m_layerLock);

@@ -28,6 +28,10 @@
 //   last marked one: objects of a type made alike hold it at the same place,
 //   and the pooled marker value found there is the proof (one stored value
 //   per name), so the search is left out, nothing else.
+// - the access record of the objects of a database: it is found by the
+//   database's name, and the call connects and disconnects nothing;
+// - the texts every new world object records (the library name of the
+//   language texts, the user's name): the call changes neither;
 // Outside such a call every answer is asked for as before.
 
 #include <cstddef>
@@ -89,13 +93,25 @@ struct NewValue {
     std::wstring text;
 };
 // The values the first new object of the type in the manager's database got
-// for these names and texts, in order; null when not known.
+// for these names and texts, in order; null when not known. A token (not
+// null) stands for the names and texts: the caller gives the same token in
+// the call only with the same names and texts, which are then not compared.
 const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
                                             const char* const* names, const zel_UcString* const* texts,
-                                            std::size_t count);
+                                            std::size_t count, const void* token = nullptr);
 void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
                        const char* const* names, const zel_UcString* const* texts, std::size_t count,
-                       std::vector<NewValue> values);
+                       const void* token, std::vector<NewValue> values);
+
+// The access record (an ow_accessData) of an object of the database (its
+// name as the engine gives it), as found for an earlier object of the call;
+// null when not known. The caller checks it is still listed.
+void* knownAccessRecord(Batch& batch, const std::string& database);
+void rememberAccessRecord(Batch& batch, const std::string& database, void* record);
+
+// The library name (empty: none) and the user's name every new world object
+// of the call records, found on the first ask.
+void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcString*& user);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

@@ -370,8 +370,35 @@ ow_accessData* zel_PropertyObject::accessData()
     auto* cached = static_cast<ow_accessData*>(pAccessStruct);
     if (cached && db.accessRecords().indexOf(cached) >= 0)
         return cached;
+    // Within a batch of new objects the record is the one an earlier object
+    // of the same database got: the record of a database is found by its
+    // name, and the call connects and disconnects nothing.
+    zel_creation::Batch* batch = zel_creation::current();
+    std::string database;
+    if (batch && db.isSessionOpen() && checkPersistent()) {
+        try {
+            if (char* remote = PLink::fromLoid(getloid()).findremoteobj()) {
+                database = remote;
+                std::free(remote);
+            }
+        } catch (...) {
+            // The ordinary way meets the failure again and reports it.
+            database.clear();
+        }
+        if (!database.empty()) {
+            if (auto* known = static_cast<ow_accessData*>(zel_creation::knownAccessRecord(*batch, database));
+                known && db.accessRecords().indexOf(known) >= 0) {
+                pAccessStruct = known;
+                return known;
+            }
+        }
+    }
     ow_accessData* record = db.accessDataOf(this);
     pAccessStruct = record;
+    // Kept only when the record is the one of that database (its name
+    // begins with the database's: a failed look-up answers another one).
+    if (!database.empty() && record && record->name.wstr().rfind(std::wstring(database.begin(), database.end()), 0) == 0)
+        zel_creation::rememberAccessRecord(*batch, database, record);
     return record;
 }
 
@@ -1041,6 +1068,16 @@ int zel_PropertyObject::setPropertyText(const vc_String& name, const vc_String& 
     return setPreparedPropertyText(name, text, makeDefinitionReadOnly);
 }
 
+int zel_PropertyObject::setPropertyTextGiven(const vc_String& name, const char* narrowName, const vc_String& text,
+                                             const zel_UcString& units)
+{
+    if (!prepareChange())
+        return 0;
+    if (answersFromValuesAlone(name.asWChar()))
+        return setPreparedPlainText(narrowName, units, &name, &text);
+    return setPreparedPropertyText(name, text, false);
+}
+
 bool zel_PropertyObject::answersFromValuesAlone(const wchar_t*)
 {
     return false;
@@ -1092,14 +1129,15 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
 }
 
 void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_UcString* const* texts,
-                                           std::size_t count)
+                                           std::size_t count, const void* token)
 {
+    constexpr std::size_t kRoomAtOnce = 16;
     zel_creation::Batch* batch = zel_creation::current();
     ow_PropertyManager* manager = batch && pProperties.size() == 0 ? propertyManager() : nullptr;
     std::size_t next = 0;
     if (manager) {
         if (const std::vector<zel_creation::NewValue>* known =
-                zel_creation::knownNewValues(*batch, manager, pType, names, texts, count)) {
+                zel_creation::knownNewValues(*batch, manager, pType, names, texts, count, token)) {
             // The list grows as the first object's did, entry by entry: each
             // search would find the place it found, and the pooled value is
             // the one it got. Once a step goes otherwise (the object cannot
@@ -1111,7 +1149,14 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
                 }
                 const zel_creation::NewValue& value = (*known)[next];
                 const PLink link = PLink::fromLoid(value.value);
-                if (std::size_t(value.position) >= pProperties.size())
+                if (pProperties.size() == 0 && count > 1 && count <= kRoomAtOnce) {
+                    // The first entry in a block with room for them all: the
+                    // list would otherwise grow block by block.
+                    PLink room[kRoomAtOnce];
+                    room[0] = link;
+                    pProperties.set_bytes(room, count * sizeof(PLink));
+                    pProperties.set_size_bytes(sizeof(PLink));
+                } else if (std::size_t(value.position) >= pProperties.size())
                     pProperties.add(link);
                 else
                     pProperties.insert(std::size_t(value.position), link);
@@ -1146,7 +1191,7 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
                                                  std::size_t(texts[next]->length())))});
     }
     if (shortWay && got.size() == count)
-        zel_creation::rememberNewValues(*batch, manager, pType, names, texts, count, std::move(got));
+        zel_creation::rememberNewValues(*batch, manager, pType, names, texts, count, token, std::move(got));
 }
 
 int zel_PropertyObject::setPreparedPropertyText(const vc_String& name, const vc_String& text,

@@ -405,7 +405,15 @@ protected:
     // (zel_CreationBatch.h), an object gets what the first object of its type
     // in the same database got the short way: the same pooled values at the
     // same places, with the same notices, without the searches that found them.
-    void setNewObjectTexts(const char* const* names, const zel_UcString* const* texts, std::size_t count);
+    // A token (not null) stands for the names and texts within the batch:
+    // the caller gives the same token only with the same names and texts.
+    void setNewObjectTexts(const char* const* names, const zel_UcString* const* texts, std::size_t count,
+                           const void* token = nullptr);
+    // This class's setPropertyText(name, text, false) (not an override) with
+    // the forms it converts name and text to given: narrowName is
+    // name.asChar(), units zel_UcString(text.asWChar()).
+    int setPropertyTextGiven(const vc_String& name, const char* narrowName, const vc_String& text,
+                             const zel_UcString& units);
     // setPropertyText after its prepareChange answered true, the ordinary
     // way (getProperty asked first).
     int setPreparedPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);

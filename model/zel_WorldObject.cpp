@@ -29,9 +29,11 @@
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -159,15 +161,31 @@ void zel_WorldObject::initDefaults(bool registerInProject)
     static const zel_UcString kNone(L"");
     // Marks a view string that is not built yet.
     static const zel_UcString kViewNotBuilt(L"$empty$");
-    const vc_String library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
-    const zel_UcString libraryText(library.asWChar());
-    const zel_UcString user(vc_Environment::userName().asWChar());
+    // The library name and the user's name: within a batch as the call's
+    // first object found them.
+    const zel_UcString* library = nullptr;
+    const zel_UcString* user = nullptr;
+    std::unique_ptr<zel_UcString> ownLibrary;
+    std::unique_ptr<zel_UcString> ownUser;
+    // In a batch the names and texts are the same for every object of the
+    // call: the batch's texts (which it keeps unchanged) and constants.
+    static const char kDefaultsToken = 0;
+    const void* token = nullptr;
+    if (zel_creation::Batch* batch = zel_creation::current()) {
+        zel_creation::newObjectTexts(*batch, library, user);
+        token = &kDefaultsToken;
+    } else {
+        ownLibrary = std::make_unique<zel_UcString>(zel_LangInterface::langStr(vc_String(L"defaultbib")).asWChar());
+        ownUser = std::make_unique<zel_UcString>(vc_Environment::userName().asWChar());
+        library = ownLibrary.get();
+        user = ownUser.get();
+    }
     static const char* const kNames[] = {"DEFAULTOBJBIB",     "P_creationuser", "P_updateuser",       "P_comment",
                                          "P_revisioncomment", "P_shortname",    "DEFAULTOBJECTCOUNT", "P_viewstring"};
-    const zel_UcString* const texts[] = {&libraryText, &user, &user, &kNone, &kNone, &kNone, &kNone, &kViewNotBuilt};
+    const zel_UcString* const texts[] = {library, user, user, &kNone, &kNone, &kNone, &kNone, &kViewNotBuilt};
     // Without a library name the library value is left out.
-    const std::size_t first = library.isEmpty() ? 1 : 0;
-    setNewObjectTexts(kNames + first, texts + first, std::size(kNames) - first);
+    const std::size_t first = library->length() == 0 ? 1 : 0;
+    setNewObjectTexts(kNames + first, texts + first, std::size(kNames) - first, token);
     if (registerInProject)
         registerWithCurrentProject();
     else
@@ -182,7 +200,12 @@ void zel_WorldObject::registerWithCurrentProject()
         pTypeMaster.clear();
         return;
     }
-    if (databaseName() == current->databaseName())
+    // One access record holds one database name: the names are compared
+    // only for two records.
+    const ow_accessData* own = accessData();
+    const ow_accessData* project = current->accessData();
+    const bool same = own == project ? true : databaseName() == current->databaseName();
+    if (same)
         static_cast<zel_Project*>(current)->addWorldObject(this);
 }
 

@@ -9,12 +9,15 @@
 #include "ow_Property.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "zel_LangInterface.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,11 +45,29 @@ public:
     // meet in a slot only cost a search now and then.
     static constexpr std::size_t kTreeTextSlots = 1024;
     std::array<TreeTextPlace, kTreeTextSlots> treeTexts{};
-    std::unordered_map<std::string, std::vector<NewValue>> newValues;
+    // The values of the first new object, by manager and type, then by the
+    // names and texts asked for (compared in place: no key text is built).
+    struct NewValues {
+        const void* token = nullptr;
+        std::vector<std::string> names;
+        std::vector<std::u16string> texts;
+        std::vector<NewValue> values;
+    };
+    std::unordered_map<std::string, std::vector<NewValues>> newValues;
     std::string scratch;
+    // The access record of the last database asked for (one in practice).
+    std::string accessDatabase;
+    void* accessRecord = nullptr;
+
+    std::unique_ptr<zel_UcString> library;
+    std::unique_ptr<zel_UcString> user;
 
     void clear()
     {
+        library.reset();
+        user.reset();
+        accessDatabase.clear();
+        accessRecord = nullptr;
         pooled.clear();
         counting.clear();
         settings.clear();
@@ -106,18 +127,22 @@ const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const 
     return batch.scratch;
 }
 
-const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
-                         const char* const* names, const zel_UcString* const* texts, std::size_t count)
+std::u16string_view unitsOf(const zel_UcString& text)
 {
-    keyOf(batch, manager, "", type);
-    for (std::size_t i = 0; i < count; ++i) {
-        batch.scratch += names[i];
-        batch.scratch += '\0';
-        const std::size_t units = std::size_t(texts[i]->length());
-        appendPart(batch.scratch, &units, sizeof units);
-        appendPart(batch.scratch, texts[i]->units(), units * sizeof(*texts[i]->units()));
-    }
-    return batch.scratch;
+    return std::u16string_view(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length()));
+}
+
+bool sameNewValues(const Batch::NewValues& entry, const void* token, const char* const* names,
+                   const zel_UcString* const* texts, std::size_t count)
+{
+    if (entry.names.size() != count)
+        return false;
+    if (token && entry.token == token)
+        return true;
+    for (std::size_t i = 0; i < count; ++i)
+        if (entry.names[i] != names[i] || entry.texts[i] != unitsOf(*texts[i]))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -160,17 +185,35 @@ void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, 
 
 const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
                                             const char* const* names, const zel_UcString* const* texts,
-                                            std::size_t count)
+                                            std::size_t count, const void* token)
 {
-    const auto found = batch.newValues.find(keyOf(batch, manager, type, names, texts, count));
-    return found == batch.newValues.end() ? nullptr : &found->second;
+    const auto found = batch.newValues.find(keyOf(batch, manager, "", type));
+    if (found == batch.newValues.end())
+        return nullptr;
+    for (const Batch::NewValues& entry : found->second)
+        if (sameNewValues(entry, token, names, texts, count))
+            return &entry.values;
+    return nullptr;
 }
 
 void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
                        const char* const* names, const zel_UcString* const* texts, std::size_t count,
-                       std::vector<NewValue> values)
+                       const void* token, std::vector<NewValue> values)
 {
-    batch.newValues[keyOf(batch, manager, type, names, texts, count)] = std::move(values);
+    std::vector<Batch::NewValues>& entries = batch.newValues[keyOf(batch, manager, "", type)];
+    for (Batch::NewValues& entry : entries)
+        if (sameNewValues(entry, nullptr, names, texts, count)) {
+            entry.values = std::move(values);
+            return;
+        }
+    Batch::NewValues entry;
+    entry.token = token;
+    for (std::size_t i = 0; i < count; ++i) {
+        entry.names.emplace_back(names[i]);
+        entry.texts.emplace_back(unitsOf(*texts[i]));
+    }
+    entry.values = std::move(values);
+    entries.push_back(std::move(entry));
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
@@ -187,6 +230,27 @@ bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
 void rememberSetting(Batch& batch, const wchar_t* name, bool on)
 {
     batch.settings.emplace_back(name, on);
+}
+
+void* knownAccessRecord(Batch& batch, const std::string& database)
+{
+    return batch.accessRecord && batch.accessDatabase == database ? batch.accessRecord : nullptr;
+}
+
+void rememberAccessRecord(Batch& batch, const std::string& database, void* record)
+{
+    batch.accessDatabase = database;
+    batch.accessRecord = record;
+}
+
+void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcString*& user)
+{
+    if (!batch.library) {
+        batch.library = std::make_unique<zel_UcString>(zel_LangInterface::langStr(vc_String(L"defaultbib")).asWChar());
+        batch.user = std::make_unique<zel_UcString>(vc_Environment::userName().asWChar());
+    }
+    library = batch.library.get();
+    user = batch.user.get();
 }
 
 bool knownUpdateMode(Batch& batch, bool& known)
@@ -236,13 +300,34 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     // that fails may take back what the call made before it.
     const zel_creation::Scope batch(vc_Environment::getEnvironment(vc_String(L"UPDATE_AFTER_ADDWORLDOBJECT")) !=
                                     vc_String(L"ON"));
+    // The names, texts and types of the call in the forms the steps take,
+    // each converted once (the same text converts to the same forms).
+    struct Forms {
+        explicit Forms(const wchar_t* text) : wide(text), narrow(wide.asChar()), units(wide.asWChar()) {}
+        vc_String wide;
+        std::string narrow;
+        zel_UcString units;
+    };
+    // Keyed by the text up to its first null, as the conversions read it
+    // (a view into wanted, which outlives the tables).
+    std::unordered_map<std::wstring_view, Forms> forms;
+    const auto formsOf = [&](const std::wstring& text) -> const Forms& {
+        const wchar_t* const start = text.c_str();
+        return forms.try_emplace(std::wstring_view(start), start).first->second;
+    };
+    std::unordered_map<std::string_view, zel_String> types;
     for (const NewObject& one : wanted) {
-        auto* object =
-            new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(one.type.c_str()), one.kind);
+        const char* const typeText = one.type.c_str();
+        const zel_String& type = types.try_emplace(std::string_view(typeText), typeText).first->second;
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(type, one.kind);
         made.push_back(object);
         object->setName(zel_UcString(one.name.c_str()));
-        for (const auto& [name, text] : one.texts)
-            object->setPropertyText(vc_String(name.c_str()), vc_String(text.c_str()), false);
+        // The object is a zel_WorldObject, whose setPropertyText is its base's.
+        for (const auto& [name, text] : one.texts) {
+            const Forms& nameForms = formsOf(name);
+            const Forms& textForms = formsOf(text);
+            object->setPropertyTextGiven(nameForms.wide, nameForms.narrow.c_str(), textForms.wide, textForms.units);
+        }
         for (const NewObject::Filing& filing : one.filings) {
             zel_WorldObject* major = filing.major;
             if (!major && filing.madeMajor >= 0 && std::size_t(filing.madeMajor) < made.size() - first)

@@ -1109,18 +1109,41 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
         bool updateMode;
         bool poolsKnown;     // the texts were pooled before
         bool standardValues;  // the type has standard values of two default names
+        // The language texts' line of the library name (UTF-8); null: the
+        // texts as they are.
+        const char* libraryLine = nullptr;
     } cases[] = {
         {"majors changed in this transaction", false, false, false, false},
         {"majors stored", true, false, false, false},
         {"majors stored, texts known", true, false, true, false},
         {"a project that updates the sub-objects", false, true, false, false},
         {"standard values of default names", false, false, false, true},
+        {"no library name", false, false, false, false, "defaultbib=\n"},
+        {"a library name beyond ASCII", true, false, true, false, "defaultbib=Biblioth\xC3\xA8que \xF0\x9F\x98\x80\n"},
     };
     ow_GlobalContext& context = ow_GlobalContext::instance();
+    // The language texts go back to none after the cases that load some.
+    const bool textsLoaded = !zel_LangInterface::language().isEmpty();
+    struct ForgetTexts {
+        bool on;
+        ~ForgetTexts()
+        {
+            if (on)
+                zel_LangInterface::clear();
+        }
+    } forgetTexts{!textsLoaded};
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ++run;
+        if (c.libraryLine) {
+            if (textsLoaded)
+                continue;  // the texts of the run stay as they are
+            const std::string path = dir.file("library" + std::to_string(run) + ".lng");
+            wintest::writeBytes(path, c.libraryLine);
+            zel_LangInterface::clear();
+            ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(path.c_str())));
+        }
         // The two ways run on worlds of their own types, so both find the
         // pools of the case alike.
         std::vector<std::string> logs[2];
@@ -1182,7 +1205,10 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             const auto belowMade = [](std::int64_t index, int kind) { return Filing{nullptr, index, kind}; };
             add(unit, {below(middle, ow_LinkKind::STRUCTURE)}, L"unit 0");
             add(unit, {below(middle, ow_LinkKind::STRUCTURE)}, L"unit 1");
-            add(unit, {belowMade(0, ow_LinkKind::COMPOSITE)}, L"unit 0");
+            // Texts beyond ASCII and one cut at a null: converted the same way.
+            add(unit, {belowMade(0, ow_LinkKind::COMPOSITE)}, L"unit \u00e9\U0001F600");
+            wanted.back().texts.emplace_back(L"P_NOTE", std::wstring(L"cut\0here", 8));
+            wanted.back().texts.emplace_back(L"P_EMPTY", L"");
             add(contact, {below(closed, ow_LinkKind::STRUCTURE)}, nullptr);  // refused
             add(unit, {belowMade(4, ow_LinkKind::STRUCTURE)}, L"unit 1");     // below itself: refused
             add(unit, {below(top, ow_LinkKind::STRUCTURE), belowMade(1, ow_LinkKind::STRUCTURE)}, L"unit 2");

@@ -45,18 +45,36 @@ std::uint64_t mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
+// Text followed by the decimal digits of n (n >= 0), in place: the text
+// keeps the room it had.
+void assignNumbered(std::wstring& text, const wchar_t* head, std::int64_t n)
+{
+    wchar_t digits[24];
+    std::size_t count = 0;
+    do {
+        digits[count++] = wchar_t(L'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    text.assign(head);
+    while (count > 0)
+        text.push_back(digits[--count]);
+}
+
 // The object number k as the demo makes it: a name and two stored values.
 // Stored values are pooled per text, as in a real plant: a handful of
-// descriptions and line tags shared by many objects.
-zel_WorldObject::NewObject describeObject(std::int64_t k, const char* type)
+// descriptions and line tags shared by many objects. Written over one made
+// for an earlier part, whose strings keep their room.
+void describeObject(std::int64_t k, const char* type, zel_WorldObject::NewObject& one)
 {
-    zel_WorldObject::NewObject one;
-    one.type = type;
+    one.type.assign(type);
     one.kind = 2;
-    one.name = L"D-" + std::to_wstring(k);
-    one.texts.emplace_back(L"P_DESCRIPTION", L"Demo unit " + std::to_wstring(k % 20));
-    one.texts.emplace_back(L"P_TAG", L"Line " + std::to_wstring(k % 50));
-    return one;
+    assignNumbered(one.name, L"D-", k);
+    one.texts.resize(2);
+    one.texts[0].first.assign(L"P_DESCRIPTION");
+    assignNumbered(one.texts[0].second, L"Demo unit ", k % 20);
+    one.texts[1].first.assign(L"P_TAG");
+    assignNumbered(one.texts[1].second, L"Line ", k % 50);
+    one.filings.clear();
 }
 
 }  // namespace
@@ -103,8 +121,10 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
 
     // The objects are made a part at a time (up to the next commit): one call
     // makes the part's objects in order and files each below its majors, an
-    // earlier part's object or one of the same part.
+    // earlier part's object or one of the same part. The descriptions of a
+    // part are written over those of the one before (used of them so far).
     std::vector<zel_WorldObject::NewObject> part;
+    std::size_t used = 0;
     std::int64_t partBegin = 0;
     const auto majorAt = [&](std::size_t index, int linkKind) {
         zel_WorldObject::NewObject::Filing filing;
@@ -120,7 +140,10 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
         // One area in five is of a type outside the list: the extraction
         // starts only at the listed ones.
         const char* type = area ? (k % 5 == 4 ? "ZEL-AREA" : "ZEL-PLNT") : typeCodeFor(k, shape.seed);
-        zel_WorldObject::NewObject one = describeObject(k, type);
+        if (used == part.size())
+            part.emplace_back();
+        zel_WorldObject::NewObject& one = part[used++];
+        describeObject(k, type, one);
         const auto fileBelow = [&](std::size_t parent, int linkKind) {
             one.filings.push_back(majorAt(parent, linkKind));
             below[parent].push_back(std::uint32_t(k));
@@ -143,7 +166,6 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
                 fileBelow(std::size_t(areas) + random() % (count - std::size_t(areas)), ow_LinkKind::COMPOSITE);
             }
         }
-        part.push_back(std::move(one));
         if (area || random() % 4 == 0)
             structures.push_back(std::size_t(k));
         ++result.objects;
@@ -152,8 +174,10 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
             ++result.listed;
         }
         if ((k + 1) % shape.commitEvery == 0 || k + 1 == shape.objects) {
+            // Only the last part can be shorter than the ones before.
+            part.resize(used);
             zel_WorldObject::makeWorldObjects(part, all);
-            part.clear();
+            used = 0;
             partBegin = k + 1;
             // The parts are stored with their write locks kept: later objects
             // are filed below stored ones, and each such change would

@@ -207,6 +207,7 @@ Session::~Session()
     m_newBlocks.clear();
     m_newLow = UINTPTR_MAX;
     m_newHigh = 0;
+    m_lastNew = nullptr;
 }
 
 // --- descriptors --------------------------------------------------------------------------
@@ -242,6 +243,8 @@ void Session::dropNewBlock(Cod& cod) noexcept
 {
     if (!cod.obj)
         return;
+    if (&cod == m_lastNew)
+        m_lastNew = nullptr;
     auto it = m_newBlocks.find(reinterpret_cast<uintptr_t>(static_cast<char*>(cod.obj)));
     if (it != m_newBlocks.end() && it->second == &cod) {
         m_newBlocks.erase(it);
@@ -499,6 +502,7 @@ void* Session::allocateNew(std::size_t size, PClass* cls)
     cod->state = kCodNew | kCodDirty | kCodInDirtyList;
     insertCod(cod);
     m_newBlocks.emplace(reinterpret_cast<uintptr_t>(mem), cod);
+    m_lastNew = cod;
     g_newBlockCount.fetch_add(1);
     const uintptr_t start = reinterpret_cast<uintptr_t>(mem);
     m_newLow = std::min(m_newLow, start);
@@ -529,14 +533,21 @@ uintptr_t Session::classify(const PObject* p)
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (a < m_newLow || a >= m_newHigh)
         return 0;
-    auto it = m_newBlocks.upper_bound(a);
-    if (it == m_newBlocks.begin())
-        return 0;
-    --it;
-    const uintptr_t start = it->first;
-    if (a >= start + blockOf(reinterpret_cast<void*>(start))->size)
-        return 0;
-    Cod* cod = it->second;
+    // Blocks do not overlap: an address inside the last one made is in no
+    // other.
+    Cod* cod = m_lastNew;
+    char* const last = cod ? static_cast<char*>(cod->obj) : nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(last);
+    if (!last || a < start || a >= start + blockOf(last)->size) {
+        auto it = m_newBlocks.upper_bound(a);
+        if (it == m_newBlocks.begin())
+            return 0;
+        --it;
+        start = it->first;
+        if (a >= start + blockOf(reinterpret_cast<void*>(start))->size)
+            return 0;
+        cod = it->second;
+    }
     if (!(cod->state & kCodTaken)) {
         cod->state |= kCodTaken;
         cod->selfOffset = uint32_t(a - start);

@@ -347,6 +347,10 @@ private:
     // heap, far from any new object: those need no look-up in the map.
     uintptr_t m_newLow = UINTPTR_MAX;
     uintptr_t m_newHigh = 0;
+    // The block of m_newBlocks made last (null when it left the map): the
+    // values embedded in an object are made right after its block, so most
+    // look-ups end there.
+    Cod* m_lastNew = nullptr;
     std::vector<Loid> m_touched;           // new, changed or deleted
     std::unordered_map<Loid, Loid> m_forward;  // migrated new objects
     std::unordered_map<Loid, Loid> m_placed;   // touched objects' anchors (place)
