@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace odb {
@@ -44,6 +45,22 @@ public:
     // Whether [p, p + n) lies inside one chunk or large block of the arena.
     bool owns(const void* p, std::size_t n) const noexcept;
 
+    // Chunks made ready on another thread. Taking a fresh page costs the
+    // kernel a fill with zeros at first touch; a group read that activates
+    // many objects has that done beside it instead: between
+    // beginPreparing(bytes) and endPreparing(), called by the arena's
+    // thread, one other thread may call prepareChunk() while the arena's
+    // thread allocates. prepareChunk maps and touches a chunk of the size
+    // the arena would make next and hands it over, keeping at most one chunk
+    // ready and making at most `bytes` in all; false when it has nothing
+    // more to do. endPreparing (once the other thread is done) gives back
+    // a chunk that was made ready but not taken.
+    void beginPreparing(std::size_t bytes);
+    bool prepareChunk();
+    void endPreparing() noexcept;
+    // The size of the chunk the arena makes next.
+    std::size_t nextChunkBytes() const noexcept { return m_chunkBytes; }
+
     // Memory the arena holds from the system.
     std::size_t reserved() const noexcept { return m_reserved; }
 
@@ -61,6 +78,7 @@ private:
         FreeBlock* next;
     };
     void newChunk(std::size_t atLeast);
+    void addChunk(char* chunk, std::size_t bytes);
 
     std::map<uintptr_t, std::size_t> m_regions;  // chunks and large blocks: start -> bytes
     std::vector<FreeBlock*> m_free;              // per size class (bytes / kAlign)
@@ -68,6 +86,15 @@ private:
     char* m_end = nullptr;
     std::size_t m_chunkBytes = 256 * 1024;
     std::size_t m_reserved = 0;
+
+    // Chunks made ready (see prepareChunk). m_preparing and the sizes are
+    // set by the arena's thread before the other thread starts; m_ready is
+    // shared under m_readyMutex; m_prepareLeft is the other thread's.
+    bool m_preparing = false;
+    std::size_t m_prepareBytes = 0;  // each chunk made ready
+    std::size_t m_prepareLeft = 0;
+    std::mutex m_readyMutex;
+    char* m_ready = nullptr;
 };
 
 }  // namespace odb

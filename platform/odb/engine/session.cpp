@@ -773,6 +773,11 @@ void Session::refresh(Cod& cod, int lockMode)
         cod.state |= kCodFresh;
 }
 
+// The memory made ready for a large group read, at most, per LOID: somewhat
+// more than a typical object takes with its descriptor and inline vectors
+// (a chunk made ready but not taken goes back at the read's end).
+constexpr std::size_t kPreparedBytesPerObject = 512;
+
 void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
 {
     std::vector<Loid> todo;
@@ -833,6 +838,22 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         };
         if (alongside)
             learnClasses();
+        // A read of many objects has the kernel's zero fill of their fresh
+        // memory done on another worker: the chunks the arena takes next are
+        // made ready beside the read (the objects are made here as before).
+        const std::size_t wanted = (j - i) * kPreparedBytesPerObject;
+        const bool prepare = alongside && wanted >= 4 * m_arena.nextChunkBytes();
+        const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
+        if (prepare)
+            m_arena.beginPreparing(wanted);
+        struct EndPreparing {
+            ObjectArena* arena;
+            ~EndPreparing()
+            {
+                if (arena)
+                    arena->endPreparing();
+            }
+        } endPreparing{prepare ? &m_arena : nullptr};
         db.store->readManyAlongside(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
             if (find(loid))
                 return;
@@ -847,7 +868,7 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                 cod.state |= kCodFresh;
                 found.push_back(loid);
             }
-        }, known);
+        }, known, prepare ? &prepareChunk : nullptr);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

@@ -173,8 +173,10 @@ public:
     // back end that cannot be read from another thread, a small read or a
     // pool without a free worker reads as readMany does, on the caller (so
     // does a worker that is slow to start). True when a worker read the rows.
+    // With `beside`, it is called over and over on a second worker while
+    // the rows are taken, when the pool has one (see odb::runAlongside).
     bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
-                           std::vector<int32_t>& ownClasses);
+                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;

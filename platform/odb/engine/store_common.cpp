@@ -354,7 +354,8 @@ std::chrono::microseconds Store::setAlongsideWait(std::chrono::microseconds wait
     return std::chrono::microseconds(g_alongsideWaitMicros.exchange(wait.count()));
 }
 
-bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
+bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses,
+                              const std::function<bool()>* beside)
 {
     if (n < kAlongsideMin || !readsFromAnyThread()) {
         readMany(loids, n, sink);
@@ -395,7 +396,7 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
         }
         pipe.take(sink);
     };
-    if (!runAlongside(reader, taker)) {
+    if (!(beside ? runAlongside(reader, taker, *beside) : runAlongside(reader, taker))) {
         readMany(loids, n, sink);
         return false;
     }

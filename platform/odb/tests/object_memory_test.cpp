@@ -3,6 +3,7 @@
 // constructor that throws), and vectors decoded inside their object, which
 // change in place or move out without touching their neighbours.
 
+#include "engine/object_arena.h"
 #include "engine/session.h"
 
 #include "PDOM.h"
@@ -14,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace objectmemorytest {
@@ -297,6 +302,75 @@ TEST(DatabaseSlotTest, LiveDatabasesHoldTheirOwnSlotAndAGoneOneReadsNull)
     EXPECT_NE(next.slot.number(), goneSlot);
     ref = nullptr;
     EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
+}
+
+// Chunks made ready on another thread: taken in place of the arena's next
+// chunk while it prepares, at the size made ready, never beyond the budget;
+// one made ready but not taken goes back; afterwards chunks are the arena's
+// own again.
+TEST(ObjectArenaTest, ChunksMadeReadyElsewhereStandInForTheNextOnesWithinTheBudget)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    odb::ObjectArena arena;
+    const std::size_t first = arena.nextChunkBytes();
+    // A budget below one chunk makes nothing ready.
+    arena.beginPreparing(first - 1);
+    EXPECT_FALSE(arena.prepareChunk());
+    arena.endPreparing();
+
+    // 64 MB wanted: chunks of 8 MB are made ready.
+    arena.beginPreparing(64 * kMiB);
+    std::thread([&] { EXPECT_TRUE(arena.prepareChunk()); }).join();
+    char* a = static_cast<char*>(arena.allocate(1000));
+    EXPECT_EQ(arena.reserved(), 8 * kMiB);
+    // The next chunk is not ready yet: the arena maps its own, of the size it
+    // makes next.
+    const std::size_t own = arena.nextChunkBytes();
+    char* last = a;
+    while (arena.reserved() == 8 * kMiB)
+        last = static_cast<char*>(arena.allocate(40000));
+    EXPECT_EQ(arena.reserved(), 8 * kMiB + own);
+    EXPECT_TRUE(arena.owns(a, 1000));
+    EXPECT_TRUE(arena.owns(last, 40000));
+    // One made ready and not taken goes back at the end.
+    std::thread([&] { EXPECT_TRUE(arena.prepareChunk()); }).join();
+    arena.endPreparing();
+    while (arena.reserved() == 8 * kMiB + own)
+        last = static_cast<char*>(arena.allocate(40000));
+    EXPECT_EQ(arena.reserved(), 8 * kMiB + own + arena.nextChunkBytes() / 2);
+
+    // While the arena's thread allocates, another makes 2 MB chunks ready
+    // (25 MB wanted), twelve at most.
+    odb::ObjectArena small;
+    small.beginPreparing(25 * kMiB);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::thread preparer([&] {
+        while (!stop.load() && small.prepareChunk()) {
+        }
+        ended = true;
+    });
+    // Blocks while the other thread makes chunks ready: zero-filled, apart.
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    for (std::size_t i = 0; !ended.load() && small.reserved() < 1024 * kMiB; ++i) {
+        const std::size_t bytes = 16 + (i * 7919) % 3000;
+        auto* p = static_cast<unsigned char*>(small.allocate(bytes));
+        for (std::size_t k = 0; k < bytes; ++k)
+            ASSERT_EQ(p[k], 0) << i;
+        std::memset(p, int(i % 251) + 1, bytes);
+        blocks.emplace_back(p, bytes);
+    }
+    // Twelve chunks of 2 MB were made ready and taken: the budget is spent.
+    EXPECT_TRUE(ended.load());
+    EXPECT_GE(small.reserved(), 24 * kMiB);
+    stop = true;
+    preparer.join();
+    small.endPreparing();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_TRUE(small.owns(blocks[i].first, blocks[i].second));
+        for (std::size_t k = 0; k < blocks[i].second; ++k)
+            ASSERT_EQ(blocks[i].first[k], (i % 251) + 1) << i;
+    }
 }
 
 }  // namespace

@@ -587,4 +587,119 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     EXPECT_EQ(left[0], left[1]);
 }
 
+// A group read large enough that the memory of its objects is made ready on
+// another worker while its rows are activated here: the same objects,
+// values, texts shared among objects and counts as with one thread; with a
+// damaged row late in the read, the same error and the same objects left in
+// memory.
+TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThreadDoes)
+{
+    struct Threads {
+        ~Threads() { odb::setWorkerThreads(0); }
+    } restore;
+    constexpr int kCount = 6000;
+    PLinkVstr all;
+    std::vector<odb::Loid> loids;
+    for (int i = 0; i < kCount; ++i) {
+        PObject* o;
+        if (i % 3 == 1) {
+            auto* n = newPersistent<tst_Node>();
+            n->pLabel.set(("node " + std::to_string(i)).c_str());
+            o = n;
+        } else {
+            auto* r = newPersistent<tst_Root>();
+            r->p4 = i;
+            r->pName.set(("root of kind " + std::to_string(i % 40)).c_str());
+            o = r;
+        }
+        all.add(PLink(o));
+        loids.push_back(PLink(o).loid());
+    }
+    m_dom->commit();
+    struct Seen {
+        std::vector<std::string> values;
+        std::size_t texts = 0;  // distinct blocks behind the roots' names
+        std::vector<odb::Loid> inMemory;
+    };
+    auto look = [&] {
+        Seen seen;
+        std::vector<const char*> names;
+        for (int i = 0; i < kCount; ++i) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1) {
+                seen.values.emplace_back(Link<tst_Node>(l)->pLabel.text());
+            } else {
+                const Link<tst_Root> r(l);
+                seen.values.push_back(std::to_string(r->p4) + " " + r->pName.text());
+                names.push_back(r->pName.text());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        seen.texts = std::size_t(std::unique(names.begin(), names.end()) - names.begin());
+        return seen;
+    };
+    auto inMemory = [&] {
+        std::vector<odb::Loid> found;
+        engineSession().forEachCod([&](odb::Cod* c) {
+            if (c->obj)
+                found.push_back(c->loid);
+        });
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // Whether a kind of vector is shared is learned from the vectors decoded
+    // so far (across sessions): a first read lets that settle, so that the
+    // reads compared start alike.
+    reopen();
+    m_dom->greadobjs(all, "alpha", NOLOCK);
+    std::vector<Seen> runs;
+    for (std::size_t threads : {1u, 4u, 4u, 4u}) {
+        SCOPED_TRACE(threads);
+        odb::setWorkerThreads(threads);
+        reopen();
+        const auto before = engineSession().readCounts();
+        m_dom->greadobjs(all, "alpha", NOLOCK);
+        const auto after = engineSession().readCounts();
+        EXPECT_EQ(after.groupObjects, before.groupObjects + kCount);
+        EXPECT_EQ(after.groupReads, before.groupReads + 1);
+        EXPECT_TRUE(all.all_cached());
+        runs.push_back(look());
+        EXPECT_EQ(engineSession().readCounts().faults, after.faults);
+    }
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].values, runs[0].values) << k;
+        EXPECT_EQ(runs[k].texts, runs[0].texts) << k;
+    }
+
+    // The 5000th object's row damaged.
+    const odb::Loid damaged = loids[4999];
+    endSession();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(damaged));
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    beginSession();
+    std::vector<odb::Loid> left[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        odb::setWorkerThreads(k == 0 ? 1 : 4);
+        reopen();
+        EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
+        left[k] = inMemory();
+        EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
+        EXPECT_GE(left[k].size(), 4999u);
+        // The session goes on: objects made after the failure read well.
+        for (int i : {4998, 5000, kCount - 1}) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1)
+                EXPECT_EQ(std::string(Link<tst_Node>(l)->pLabel.text()), "node " + std::to_string(i));
+            else
+                EXPECT_EQ(Link<tst_Root>(l)->p4, i);
+        }
+        EXPECT_EQ(errorOf([&] { (void)PLink::fromLoid(damaged).get(); }), PError::CorruptDatabase);
+    }
+    EXPECT_EQ(left[0], left[1]);
+}
+
 }  // namespace
