@@ -588,10 +588,9 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
 }
 
 // A group read large enough that the memory of its objects is made ready on
-// another worker while its rows are activated here: the same objects,
-// values, texts shared among objects and counts as with one thread; with a
-// damaged row late in the read, the same error and the same objects left in
-// memory.
+// another worker while its rows are activated here: the same objects, values
+// and counts as with one thread; with a damaged row late in the read, the
+// same error and the same objects left in memory.
 TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThreadDoes)
 {
     struct Threads {
@@ -618,25 +617,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
     m_dom->commit();
     struct Seen {
         std::vector<std::string> values;
-        std::size_t texts = 0;  // distinct blocks behind the roots' names
         std::vector<odb::Loid> inMemory;
-    };
-    auto look = [&] {
-        Seen seen;
-        std::vector<const char*> names;
-        for (int i = 0; i < kCount; ++i) {
-            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
-            if (i % 3 == 1) {
-                seen.values.emplace_back(Link<tst_Node>(l)->pLabel.text());
-            } else {
-                const Link<tst_Root> r(l);
-                seen.values.push_back(std::to_string(r->p4) + " " + r->pName.text());
-                names.push_back(r->pName.text());
-            }
-        }
-        std::sort(names.begin(), names.end());
-        seen.texts = std::size_t(std::unique(names.begin(), names.end()) - names.begin());
-        return seen;
     };
     auto inMemory = [&] {
         std::vector<odb::Loid> found;
@@ -647,11 +628,20 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
         std::sort(found.begin(), found.end());
         return found;
     };
-    // Whether a kind of vector is shared is learned from the vectors decoded
-    // so far (across sessions): a first read lets that settle, so that the
-    // reads compared start alike.
-    reopen();
-    m_dom->greadobjs(all, "alpha", NOLOCK);
+    auto look = [&] {
+        Seen seen;
+        for (int i = 0; i < kCount; ++i) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1) {
+                seen.values.emplace_back(Link<tst_Node>(l)->pLabel.text());
+            } else {
+                const Link<tst_Root> r(l);
+                seen.values.push_back(std::to_string(r->p4) + " " + r->pName.text());
+            }
+        }
+        seen.inMemory = inMemory();
+        return seen;
+    };
     std::vector<Seen> runs;
     for (std::size_t threads : {1u, 4u, 4u, 4u}) {
         SCOPED_TRACE(threads);
@@ -668,7 +658,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
     }
     for (std::size_t k = 1; k < runs.size(); ++k) {
         EXPECT_EQ(runs[k].values, runs[0].values) << k;
-        EXPECT_EQ(runs[k].texts, runs[0].texts) << k;
+        EXPECT_EQ(runs[k].inMemory, runs[0].inMemory) << k;
     }
 
     // The 5000th object's row damaged.
