@@ -101,7 +101,10 @@ void ObjectArena::newChunk(std::size_t atLeast)
         char* ready = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_readyMutex);
-            std::swap(ready, m_ready);
+            if (!m_ready.empty()) {
+                ready = m_ready.front();
+                m_ready.erase(m_ready.begin());
+            }
         }
         if (ready) {
             addChunk(ready, m_prepareBytes);
@@ -121,6 +124,7 @@ void ObjectArena::beginPreparing(std::size_t bytes)
     // arena makes next (a chunk taken ready stands in for that one).
     m_prepareBytes = std::max(m_chunkBytes, std::min(kMaxChunk, bytes / 8 / kHugePage * kHugePage));
     m_prepareLeft = bytes;
+    m_ready.reserve(kReadyChunks);  // handed over without allocating
 }
 
 bool ObjectArena::prepareChunk()
@@ -128,10 +132,10 @@ bool ObjectArena::prepareChunk()
     bool full;
     {
         std::lock_guard<std::mutex> lock(m_readyMutex);
-        full = m_ready != nullptr;
+        full = m_ready.size() >= kReadyChunks;
     }
     if (full) {
-        // The arena's thread takes it within some milliseconds. (Not asleep
+        // The arena's thread takes one within some milliseconds. (Not asleep
         // with the lock held: it would keep the arena's thread waiting.)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         return true;
@@ -153,20 +157,20 @@ bool ObjectArena::prepareChunk()
         for (std::size_t at = 0; at < m_prepareBytes; at += 4096)
             static_cast<volatile char*>(chunk)[at] = 0;
     std::lock_guard<std::mutex> lock(m_readyMutex);
-    m_ready = chunk;
+    m_ready.push_back(chunk);
     return true;
 }
 
 void ObjectArena::endPreparing() noexcept
 {
     m_preparing = false;
-    char* ready = nullptr;
+    std::vector<char*> ready;
     {
         std::lock_guard<std::mutex> lock(m_readyMutex);
         std::swap(ready, m_ready);
     }
-    if (ready)
-        ::munmap(ready, m_prepareBytes);
+    for (char* chunk : ready)
+        ::munmap(chunk, m_prepareBytes);
 }
 
 void ObjectArena::addChunk(char* chunk, std::size_t bytes)

@@ -51,13 +51,17 @@ public:
     // beginPreparing(bytes) and endPreparing(), called by the arena's
     // thread, one other thread may call prepareChunk() while the arena's
     // thread allocates. prepareChunk maps and touches a chunk of the size
-    // the arena would make next and hands it over, keeping at most one chunk
-    // ready and making at most `bytes` in all; false when it has nothing
-    // more to do. endPreparing (once the other thread is done) gives back
-    // a chunk that was made ready but not taken.
+    // the arena would make next and hands it over, keeping at most
+    // kReadyChunks ready and making at most `bytes` in all; false when it has
+    // nothing more to do. endPreparing (once the other thread is done) gives
+    // back the chunks made ready but not taken.
     void beginPreparing(std::size_t bytes);
     bool prepareChunk();
     void endPreparing() noexcept;
+    // A few chunks ahead: the other thread gets ahead while the reading
+    // starts and keeps ahead through a slow chunk (the kernel may have to
+    // gather free memory for huge pages).
+    static constexpr std::size_t kReadyChunks = 3;
     // The size of the chunk the arena makes next.
     std::size_t nextChunkBytes() const noexcept { return m_chunkBytes; }
 
@@ -94,7 +98,7 @@ private:
     std::size_t m_prepareBytes = 0;  // each chunk made ready
     std::size_t m_prepareLeft = 0;
     std::mutex m_readyMutex;
-    char* m_ready = nullptr;
+    std::vector<char*> m_ready;  // oldest first
 };
 
 }  // namespace odb

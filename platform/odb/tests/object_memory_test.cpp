@@ -318,26 +318,37 @@ TEST(ObjectArenaTest, ChunksMadeReadyElsewhereStandInForTheNextOnesWithinTheBudg
     EXPECT_FALSE(arena.prepareChunk());
     arena.endPreparing();
 
-    // 64 MB wanted: chunks of 8 MB are made ready.
+    // 64 MB wanted: chunks of 8 MB are made ready, a few at most.
     arena.beginPreparing(64 * kMiB);
-    std::thread([&] { EXPECT_TRUE(arena.prepareChunk()); }).join();
+    std::thread([&] {
+        for (std::size_t k = 0; k <= odb::ObjectArena::kReadyChunks; ++k)
+            EXPECT_TRUE(arena.prepareChunk());
+    }).join();
     char* a = static_cast<char*>(arena.allocate(1000));
     EXPECT_EQ(arena.reserved(), 8 * kMiB);
-    // The next chunk is not ready yet: the arena maps its own, of the size it
-    // makes next.
-    const std::size_t own = arena.nextChunkBytes();
     char* last = a;
-    while (arena.reserved() == 8 * kMiB)
+    for (std::size_t k = 2; k <= odb::ObjectArena::kReadyChunks; ++k) {
+        while (arena.reserved() == (k - 1) * 8 * kMiB)
+            last = static_cast<char*>(arena.allocate(40000));
+        EXPECT_EQ(arena.reserved(), k * 8 * kMiB);
+    }
+    // None is ready now: the arena maps its own, of the size it makes next.
+    const std::size_t taken = arena.reserved();
+    const std::size_t own = arena.nextChunkBytes();
+    while (arena.reserved() == taken)
         last = static_cast<char*>(arena.allocate(40000));
-    EXPECT_EQ(arena.reserved(), 8 * kMiB + own);
+    EXPECT_EQ(arena.reserved(), taken + own);
     EXPECT_TRUE(arena.owns(a, 1000));
     EXPECT_TRUE(arena.owns(last, 40000));
-    // One made ready and not taken goes back at the end.
-    std::thread([&] { EXPECT_TRUE(arena.prepareChunk()); }).join();
+    // Those made ready and not taken go back at the end.
+    std::thread([&] {
+        EXPECT_TRUE(arena.prepareChunk());
+        EXPECT_TRUE(arena.prepareChunk());
+    }).join();
     arena.endPreparing();
-    while (arena.reserved() == 8 * kMiB + own)
+    while (arena.reserved() == taken + own)
         last = static_cast<char*>(arena.allocate(40000));
-    EXPECT_EQ(arena.reserved(), 8 * kMiB + own + arena.nextChunkBytes() / 2);
+    EXPECT_EQ(arena.reserved(), taken + own + arena.nextChunkBytes() / 2);
 
     // While the arena's thread allocates, another makes 2 MB chunks ready
     // (25 MB wanted), twelve at most.
@@ -360,9 +371,9 @@ TEST(ObjectArenaTest, ChunksMadeReadyElsewhereStandInForTheNextOnesWithinTheBudg
         std::memset(p, int(i % 251) + 1, bytes);
         blocks.emplace_back(p, bytes);
     }
-    // Twelve chunks of 2 MB were made ready and taken: the budget is spent.
+    // Twelve chunks of 2 MB were made ready: the budget is spent, and those
+    // not taken go back.
     EXPECT_TRUE(ended.load());
-    EXPECT_GE(small.reserved(), 24 * kMiB);
     stop = true;
     preparer.join();
     small.endPreparing();
