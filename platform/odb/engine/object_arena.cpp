@@ -129,10 +129,18 @@ void ObjectArena::beginPreparing(std::size_t bytes)
 
 bool ObjectArena::prepareChunk()
 {
+    // Several threads may prepare at once: each takes its chunk's place in
+    // the ready queue and its share of the budget under the lock first.
     bool full;
     {
         std::lock_guard<std::mutex> lock(m_readyMutex);
-        full = m_ready.size() >= kReadyChunks;
+        full = m_ready.size() + m_inPreparation >= kReadyChunks;
+        if (!full) {
+            if (m_prepareLeft < m_prepareBytes)
+                return false;
+            m_prepareLeft -= m_prepareBytes;
+            ++m_inPreparation;
+        }
     }
     if (full) {
         // The arena's thread takes one within some milliseconds. (Not asleep
@@ -140,12 +148,12 @@ bool ObjectArena::prepareChunk()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         return true;
     }
-    if (m_prepareLeft < m_prepareBytes)
-        return false;
-    m_prepareLeft -= m_prepareBytes;
     void* p = ::mmap(nullptr, m_prepareBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    if (p == MAP_FAILED) {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        --m_inPreparation;
         return false;  // the arena's thread maps its own
+    }
     char* chunk = static_cast<char*>(p);
     adviseHugePages(chunk, m_prepareBytes);
     // Nobody else sees the chunk yet: a write to each page is a first touch.
@@ -157,7 +165,8 @@ bool ObjectArena::prepareChunk()
         for (std::size_t at = 0; at < m_prepareBytes; at += 4096)
             static_cast<volatile char*>(chunk)[at] = 0;
     std::lock_guard<std::mutex> lock(m_readyMutex);
-    m_ready.push_back(chunk);
+    m_ready.push_back(chunk);  // within the room reserved: no allocation
+    --m_inPreparation;
     return true;
 }
 

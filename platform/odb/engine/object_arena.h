@@ -49,19 +49,19 @@ public:
     // kernel a fill with zeros at first touch; a group read that activates
     // many objects has that done beside it instead: between
     // beginPreparing(bytes) and endPreparing(), called by the arena's
-    // thread, one other thread may call prepareChunk() while the arena's
-    // thread allocates. prepareChunk maps and touches a chunk of the size
-    // the arena would make next and hands it over, keeping at most
-    // kReadyChunks ready and making at most `bytes` in all; false when it has
-    // nothing more to do. endPreparing (once the other thread is done) gives
-    // back the chunks made ready but not taken.
+    // thread, other threads (one or several at once) may call prepareChunk()
+    // while the arena's thread allocates. prepareChunk maps and touches a
+    // chunk of the size the arena would make next and hands it over, keeping
+    // at most kReadyChunks ready or under way and making at most `bytes` in
+    // all; false when it has nothing more to do. endPreparing (once the other
+    // threads are done) gives back the chunks made ready but not taken.
     void beginPreparing(std::size_t bytes);
     bool prepareChunk();
     void endPreparing() noexcept;
-    // A few chunks ahead: the other thread gets ahead while the reading
-    // starts and keeps ahead through a slow chunk (the kernel may have to
-    // gather free memory for huge pages).
-    static constexpr std::size_t kReadyChunks = 3;
+    // A few chunks ahead: the other threads get ahead while the reading
+    // starts and keep ahead through a slow chunk (fresh memory the system
+    // has to fill may come at well under 1 GB/s to one thread).
+    static constexpr std::size_t kReadyChunks = 4;
     // The size of the chunk the arena makes next.
     std::size_t nextChunkBytes() const noexcept { return m_chunkBytes; }
 
@@ -91,12 +91,13 @@ private:
     std::size_t m_chunkBytes = 256 * 1024;
     std::size_t m_reserved = 0;
 
-    // Chunks made ready (see prepareChunk). m_preparing and the sizes are
-    // set by the arena's thread before the other thread starts; m_ready is
-    // shared under m_readyMutex; m_prepareLeft is the other thread's.
+    // Chunks made ready (see prepareChunk). m_preparing and m_prepareBytes
+    // are set by the arena's thread before the other threads start; m_ready,
+    // m_prepareLeft and m_inPreparation are shared under m_readyMutex.
     bool m_preparing = false;
     std::size_t m_prepareBytes = 0;  // each chunk made ready
     std::size_t m_prepareLeft = 0;
+    std::size_t m_inPreparation = 0;  // chunks being made ready now
     std::mutex m_readyMutex;
     std::vector<char*> m_ready;  // oldest first
 };

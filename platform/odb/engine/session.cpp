@@ -838,9 +838,10 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         };
         if (alongside)
             learnClasses();
-        // A read of many objects has the kernel's zero fill of their fresh
-        // memory done on another worker: the chunks the arena takes next are
-        // made ready beside the read (the objects are made here as before).
+        // A read of many objects has the first touch of their fresh memory
+        // (the kernel's zero fill, which may come at well under 1 GB/s to one
+        // thread) done on the other workers: the chunks the arena takes next
+        // are made ready beside the read (the objects are made here as before).
         const std::size_t wanted = (j - i) * kPreparedBytesPerObject;
         const bool prepare = alongside && wanted >= 4 * m_arena.nextChunkBytes();
         const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };

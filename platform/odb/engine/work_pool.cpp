@@ -25,10 +25,10 @@ struct Job {
     // A single task for one worker instead of chunks (runAlongside).
     const std::function<void()>* side = nullptr;
     std::atomic<bool> sideTaken{false};
-    // Steps called over and over on a second worker beside side and main,
-    // until one returns false or main has returned.
+    // Steps called over and over on every other worker beside side and
+    // main, until one returns false or main has returned.
     const std::function<bool()>* step = nullptr;
-    std::atomic<bool> stepTaken{false};
+    std::atomic<bool> stepsOver{false};
     std::atomic<bool> mainDone{false};
     std::size_t count = 0;
     std::size_t chunk = 1;
@@ -49,7 +49,7 @@ struct Job {
                     std::lock_guard<std::mutex> lock(errorMutex);
                     error = std::current_exception();
                 }
-            } else if (step && !stepTaken.exchange(true, std::memory_order_relaxed)) {
+            } else if (step) {
                 runSteps();
             }
             t_inChunk = outer;
@@ -76,9 +76,12 @@ struct Job {
     void runSteps()
     {
         try {
-            while (!mainDone.load(std::memory_order_acquire) && (*step)()) {
+            while (!mainDone.load(std::memory_order_acquire) && !stepsOver.load(std::memory_order_acquire)) {
+                if (!(*step)())
+                    stepsOver.store(true, std::memory_order_release);
             }
         } catch (...) {
+            stepsOver.store(true, std::memory_order_release);
             std::lock_guard<std::mutex> lock(errorMutex);
             if (!error)
                 error = std::current_exception();

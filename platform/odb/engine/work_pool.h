@@ -36,12 +36,13 @@ void forEachChunk(std::size_t count, std::size_t minChunk,
 // forEachChunk called from main runs on the caller's thread.
 bool runAlongside(const std::function<void()>& side, const std::function<void()>& main);
 
-// As runAlongside, and besides calls `step` over and over on a second
-// worker, when the pool has one, until step returns false or main has
-// returned (a step under way finishes first): work that helps main without
-// main waiting for it, such as making ready memory main is about to use.
-// With no second worker step is not called at all. A step that throws is
-// called no more; its exception is rethrown as side's would be.
+// As runAlongside, and besides calls `step` over and over on every other
+// worker of the pool (several at once: step must be safe for that), until
+// a step returns false or main has returned (steps under way finish first):
+// work that helps main without main waiting for it, such as making ready
+// memory main is about to use. With no worker to spare step is not called at
+// all. A step that throws ends the steps on every worker; the first
+// exception is rethrown as side's would be.
 bool runAlongside(const std::function<void()>& side, const std::function<void()>& main,
                   const std::function<bool()>& step);
 

@@ -346,24 +346,27 @@ TEST(ObjectArenaTest, ChunksMadeReadyElsewhereStandInForTheNextOnesWithinTheBudg
         EXPECT_TRUE(arena.prepareChunk());
     }).join();
     arena.endPreparing();
+    const std::size_t next = arena.nextChunkBytes();
     while (arena.reserved() == taken + own)
         last = static_cast<char*>(arena.allocate(40000));
-    EXPECT_EQ(arena.reserved(), taken + own + arena.nextChunkBytes() / 2);
+    EXPECT_EQ(arena.reserved(), taken + own + next);
 
-    // While the arena's thread allocates, another makes 2 MB chunks ready
-    // (25 MB wanted), twelve at most.
+    // While the arena's thread allocates, two others make 2 MB chunks ready
+    // (25 MB wanted), twelve at most between them.
     odb::ObjectArena small;
     small.beginPreparing(25 * kMiB);
     std::atomic<bool> stop{false};
-    std::atomic<bool> ended{false};
-    std::thread preparer([&] {
-        while (!stop.load() && small.prepareChunk()) {
-        }
-        ended = true;
-    });
-    // Blocks while the other thread makes chunks ready: zero-filled, apart.
+    std::atomic<int> ended{0};
+    std::vector<std::thread> preparers;
+    for (int t = 0; t < 2; ++t)
+        preparers.emplace_back([&] {
+            while (!stop.load() && small.prepareChunk()) {
+            }
+            ++ended;
+        });
+    // Blocks while the other threads make chunks ready: zero-filled, apart.
     std::vector<std::pair<unsigned char*, std::size_t>> blocks;
-    for (std::size_t i = 0; !ended.load() && small.reserved() < 1024 * kMiB; ++i) {
+    for (std::size_t i = 0; ended.load() < 2 && small.reserved() < 1024 * kMiB; ++i) {
         const std::size_t bytes = 16 + (i * 7919) % 3000;
         auto* p = static_cast<unsigned char*>(small.allocate(bytes));
         for (std::size_t k = 0; k < bytes; ++k)
@@ -373,9 +376,10 @@ TEST(ObjectArenaTest, ChunksMadeReadyElsewhereStandInForTheNextOnesWithinTheBudg
     }
     // Twelve chunks of 2 MB were made ready: the budget is spent, and those
     // not taken go back.
-    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(ended.load(), 2);
     stop = true;
-    preparer.join();
+    for (std::thread& t : preparers)
+        t.join();
     small.endPreparing();
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         ASSERT_TRUE(small.owns(blocks[i].first, blocks[i].second));
