@@ -577,6 +577,12 @@ void Session::deleted(Cod& cod) noexcept
 
 Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n)
 {
+    return activate(db, loid, classId, blob, n, stateStamp(blob, n));
+}
+
+Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,
+                       uint32_t stamp)
+{
     PClass* cls = classForId(db, classId);
     const ClassInfo& info = classInfo(cls);
     if (!cls->constructFn())
@@ -606,7 +612,7 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     cod->cls = cls;
     cod->db = &db;
     cod->selfOffset = info.ownPObject;
-    cod->stamp = stateStamp(blob, n);
+    cod->stamp = stamp;
     insertCod(cod);
     return *cod;
 }
@@ -855,10 +861,10 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                     arena->endPreparing();
             }
         } endPreparing{prepare ? &m_arena : nullptr};
-        db.store->readManyAlongside(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
+        const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
             if (find(loid))
                 return;
-            Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
+            Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp);
             // A class new to the reader: activation has loaded the stored
             // classes, which the reader may now take as known.
             if (alongside && !std::binary_search(known.begin(), known.end(), cls))
@@ -869,7 +875,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                 cod.state |= kCodFresh;
                 found.push_back(loid);
             }
-        }, known, prepare ? &prepareChunk : nullptr);
+        };
+        db.store->readManyAlongside(todo.data() + i, j - i, take, known, prepare ? &prepareChunk : nullptr);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

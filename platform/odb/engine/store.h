@@ -35,6 +35,9 @@ namespace odb {
 // Receives one stored object. data stays valid only during the call and is
 // never null (an empty blob gives a valid pointer and size 0).
 using RowSink = std::function<void(Loid loid, int32_t cls, const void* data, size_t size)>;
+// The same, with the fingerprint of the row's bytes (stateStamp in
+// engine/cod.h), worked out by the thread that read the row.
+using StampedRowSink = std::function<void(Loid loid, int32_t cls, const void* data, size_t size, uint32_t stamp)>;
 
 // The part of "name@node" that names the database.
 std::string databaseBaseName(const std::string& name);
@@ -173,9 +176,13 @@ public:
     // back end that cannot be read from another thread, a small read or a
     // pool without a free worker reads as readMany does, on the caller (so
     // does a worker that is slow to start). True when a worker read the rows.
-    // With `beside`, it is called over and over on a second worker while
-    // the rows are taken, when the pool has one (see odb::runAlongside).
+    // With `beside`, it is called over and over on the pool's other workers
+    // while the rows are taken, when it has any (see odb::runAlongside).
     bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
+                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
+    // The same with each row's stamp, worked out on the worker that reads
+    // (on the caller when the caller reads).
+    bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
                            std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.

@@ -3,6 +3,7 @@
 #include "engine/store.h"
 
 #include "PError.h"
+#include "engine/cod.h"
 #include "engine/dbid_registry.h"
 #include "engine/pg_store.h"
 #include "engine/session.h"
@@ -177,7 +178,8 @@ public:
         Loid loid;
         int32_t cls;
         uint32_t size;
-        size_t offset;
+        uint32_t offset;  // rows start within the batch's first kBatchBytes
+        uint32_t stamp;   // stateStamp of the row's bytes
     };
     struct Batch {
         std::vector<unsigned char> bytes;
@@ -223,7 +225,9 @@ public:
         b.bytes.resize(offset + size);
         if (size)
             std::memcpy(b.bytes.data() + offset, data, size);
-        b.rows.push_back(Row{loid, cls, uint32_t(size), offset});
+        // The reader has the bytes at hand: their stamp costs it less than
+        // the taker, which has the objects to make.
+        b.rows.push_back(Row{loid, cls, uint32_t(size), uint32_t(offset), stateStamp(data, size)});
         if (handBack) {
             b.handBack = true;
             const uint64_t at = publish();
@@ -251,7 +255,7 @@ public:
     bool stopped() const { return m_stop.load(std::memory_order_acquire); }
 
     // --- the taker's side: every row in order, then what the read threw.
-    void take(const RowSink& sink)
+    void take(const StampedRowSink& sink)
     {
         uint64_t next = 0;
         for (;;) {
@@ -270,7 +274,7 @@ public:
             const Batch& b = m_slots[next % kSlots];
             try {
                 for (const Row& r : b.rows)
-                    sink(r.loid, r.cls, b.bytes.data() + r.offset, r.size);
+                    sink(r.loid, r.cls, b.bytes.data() + r.offset, r.size, r.stamp);
             } catch (...) {
                 m_stop.store(true, std::memory_order_seq_cst);
                 wake();
@@ -361,6 +365,22 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
         readMany(loids, n, sink);
         return false;
     }
+    return readManyAlongside(
+        loids, n, [&](Loid loid, int32_t cls, const void* data, size_t size, uint32_t) { sink(loid, cls, data, size); },
+        ownClasses, beside);
+}
+
+bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& stamped,
+                              std::vector<int32_t>& ownClasses, const std::function<bool()>* beside)
+{
+    // Rows read on the caller take their stamps here.
+    const RowSink sink = [&](Loid loid, int32_t cls, const void* data, size_t size) {
+        stamped(loid, cls, data, size, stateStamp(data, size));
+    };
+    if (n < kAlongsideMin || !readsFromAnyThread()) {
+        readMany(loids, n, sink);
+        return false;
+    }
     RowPipe pipe;
     const std::function<void()> reader = [&] {
         if (!pipe.claim(RowPipe::kWorkerReads))
@@ -394,7 +414,7 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
             __builtin_ia32_pause();
 #endif
         }
-        pipe.take(sink);
+        pipe.take(stamped);
     };
     if (!(beside ? runAlongside(reader, taker, *beside) : runAlongside(reader, taker))) {
         readMany(loids, n, sink);

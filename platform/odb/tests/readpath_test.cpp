@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -693,3 +694,51 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
 }
 
 }  // namespace
+
+// Objects read without a lock by a group read, on the caller alone or with
+// their rows read on a worker: when one is locked later, a row another
+// connection changed since is read again (the stamp taken at the read tells
+// it), and one nobody changed stays as it is.
+TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsChangedSince)
+{
+    struct Restore {
+        std::chrono::microseconds wait = odb::Store::setAlongsideWait(std::chrono::seconds(2));
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setAlongsideWait(wait);
+        }
+    } restore;
+    constexpr int kCount = 1200;  // well above what a worker reads
+    const LinkVstr<tst_Root> links = storedRoots(kCount);
+    std::vector<odb::Loid> loids;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        loids.push_back(PLink(links[i]).loid());
+    int round = 0;
+    for (const std::size_t threads : {1u, 4u, 4u}) {
+        SCOPED_TRACE(threads);
+        odb::setWorkerThreads(threads);
+        reopen();
+        m_dom->greadobjs(links, "alpha", NOLOCK);
+        ASSERT_TRUE(links.all_cached());
+        // Another connection stores object 900+k's state as object 100+k's.
+        const int changed = 100 + round, model = 900 + round, untouched = 500 + round;
+        ++round;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        const std::string sql = "UPDATE obj SET data=(SELECT data FROM obj WHERE loid=" +
+                                std::to_string(int64_t(loids[std::size_t(model)])) +
+                                ") WHERE loid=" + std::to_string(int64_t(loids[std::size_t(changed)]));
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        // In memory both still hold what was read.
+        EXPECT_EQ(links[std::size_t(changed)]->p4, changed);
+        links[std::size_t(changed)]->dirty();
+        EXPECT_EQ(links[std::size_t(changed)]->p4, model);
+        EXPECT_EQ(std::string(links[std::size_t(changed)]->pName.text()), "root " + std::to_string(model));
+        links[std::size_t(untouched)]->dirty();
+        EXPECT_EQ(links[std::size_t(untouched)]->p4, untouched);
+        m_dom->rollback();
+    }
+}
