@@ -849,7 +849,10 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         // thread) done on the other workers: the chunks the arena takes next
         // are made ready beside the read (the objects are made here as before).
         const std::size_t wanted = (j - i) * kPreparedBytesPerObject;
-        const bool prepare = alongside && wanted >= 4 * m_arena.nextChunkBytes();
+        // Only for large reads (whose chunks are made ready in huge pages):
+        // below that, waking the workers costs about what it saves.
+        const bool prepare =
+            alongside && j - i >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
         const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
         if (prepare)
             m_arena.beginPreparing(wanted);

@@ -181,7 +181,7 @@ public:
     bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
                            std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
     // The same with each row's stamp, worked out on the worker that reads
-    // (on the caller when the caller reads).
+    // in a large read, else on the caller.
     bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
                            std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
@@ -191,6 +191,13 @@ public:
     // before it reads on its own (50 µs); returns the previous wait. Tests
     // that must see a worker read on a busy machine lengthen it.
     static std::chrono::microseconds setAlongsideWait(std::chrono::microseconds wait);
+    // A read of this many LOIDs or more is large: its worker works out the
+    // rows' stamps (the caller, making the objects, is the one waited for
+    // then; in smaller reads both sides take about as long), and a group
+    // read has the memory of its objects made ready beside it. 32,768 by
+    // default; returns the previous figure (tests lower it).
+    static size_t largeReadMin() noexcept;
+    static size_t setLargeReadMin(size_t loids) noexcept;
     // Every row of the given classes, in the order they are stored in, from
     // one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.

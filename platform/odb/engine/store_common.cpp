@@ -170,6 +170,7 @@ public:
     // the taker starts early and the ring stays in the cache, large enough
     // that hand-overs cost little beside the rows.
     static constexpr size_t kBatchBytes = 16 << 10;
+    explicit RowPipe(bool readerStamps) : m_readerStamps(readerStamps) {}
     static constexpr size_t kBatchRows = 96;
     // The first batch is short: the taker starts sooner.
     static constexpr size_t kFirstRows = 16;
@@ -225,9 +226,8 @@ public:
         b.bytes.resize(offset + size);
         if (size)
             std::memcpy(b.bytes.data() + offset, data, size);
-        // The reader has the bytes at hand: their stamp costs it less than
-        // the taker, which has the objects to make.
-        b.rows.push_back(Row{loid, cls, uint32_t(size), uint32_t(offset), stateStamp(data, size)});
+        // In a large read the reader has time to spare and the bytes at hand.
+        b.rows.push_back(Row{loid, cls, uint32_t(size), uint32_t(offset), m_readerStamps ? stateStamp(data, size) : 0});
         if (handBack) {
             b.handBack = true;
             const uint64_t at = publish();
@@ -273,8 +273,10 @@ public:
             }
             const Batch& b = m_slots[next % kSlots];
             try {
-                for (const Row& r : b.rows)
-                    sink(r.loid, r.cls, b.bytes.data() + r.offset, r.size, r.stamp);
+                for (const Row& r : b.rows) {
+                    const unsigned char* data = b.bytes.data() + r.offset;
+                    sink(r.loid, r.cls, data, r.size, m_readerStamps ? r.stamp : stateStamp(data, r.size));
+                }
             } catch (...) {
                 m_stop.store(true, std::memory_order_seq_cst);
                 wake();
@@ -335,6 +337,7 @@ private:
     }
 
     Batch m_slots[kSlots];
+    const bool m_readerStamps;  // the reader works out the rows' stamps
     std::atomic<int> m_reads{0};           // kWorkerReads, kCallerReads, 0 undecided
     Batch* m_open = nullptr;  // the reader's batch being filled
     std::atomic<uint64_t> m_published{0};  // batches handed to the taker
@@ -351,7 +354,18 @@ private:
 
 namespace {
 std::atomic<std::int64_t> g_alongsideWaitMicros{50};
+std::atomic<size_t> g_largeReadMin{32768};
 }  // namespace
+
+size_t Store::largeReadMin() noexcept
+{
+    return g_largeReadMin.load(std::memory_order_relaxed);
+}
+
+size_t Store::setLargeReadMin(size_t loids) noexcept
+{
+    return g_largeReadMin.exchange(loids);
+}
 
 std::chrono::microseconds Store::setAlongsideWait(std::chrono::microseconds wait)
 {
@@ -381,7 +395,7 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
         readMany(loids, n, sink);
         return false;
     }
-    RowPipe pipe;
+    RowPipe pipe(n >= largeReadMin());
     const std::function<void()> reader = [&] {
         if (!pipe.claim(RowPipe::kWorkerReads))
             return;  // the caller reads

@@ -594,8 +594,13 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
 // same error and the same objects left in memory.
 TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThreadDoes)
 {
-    struct Threads {
-        ~Threads() { odb::setWorkerThreads(0); }
+    struct Restore {
+        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setLargeReadMin(large);
+        }
     } restore;
     constexpr int kCount = 6000;
     PLinkVstr all;
@@ -696,17 +701,20 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
 }  // namespace
 
 // Objects read without a lock by a group read, on the caller alone or with
-// their rows read on a worker: when one is locked later, a row another
-// connection changed since is read again (the stamp taken at the read tells
-// it), and one nobody changed stays as it is.
+// their rows read on a worker (which works out their stamps in a large
+// read): when one is locked later, a row another connection changed since is
+// read again (the stamp taken at the read tells it), and one nobody changed
+// stays as it is.
 TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsChangedSince)
 {
     struct Restore {
         std::chrono::microseconds wait = odb::Store::setAlongsideWait(std::chrono::seconds(2));
+        std::size_t large = odb::Store::largeReadMin();
         ~Restore()
         {
             odb::setWorkerThreads(0);
             odb::Store::setAlongsideWait(wait);
+            odb::Store::setLargeReadMin(large);
         }
     } restore;
     constexpr int kCount = 1200;  // well above what a worker reads
@@ -714,10 +722,15 @@ TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsCha
     std::vector<odb::Loid> loids;
     for (std::size_t i = 0; i < links.size(); ++i)
         loids.push_back(PLink(links[i]).loid());
+    const struct Case {
+        std::size_t threads;
+        bool large;
+    } cases[] = {{1, false}, {4, false}, {1, true}, {4, true}, {4, true}};
     int round = 0;
-    for (const std::size_t threads : {1u, 4u, 4u}) {
-        SCOPED_TRACE(threads);
-        odb::setWorkerThreads(threads);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, large " << c.large);
+        odb::setWorkerThreads(c.threads);
+        odb::Store::setLargeReadMin(c.large ? 1000 : restore.large);
         reopen();
         m_dom->greadobjs(links, "alpha", NOLOCK);
         ASSERT_TRUE(links.all_cached());
