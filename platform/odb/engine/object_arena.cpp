@@ -4,8 +4,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ODB_ARENA_ASAN 1
@@ -31,6 +34,21 @@ void* mapZeroed(std::size_t bytes)
     if (p == MAP_FAILED)
         throw PError(PError::NoMemory, "no memory for objects (" + std::to_string(bytes) + " bytes)");
     return p;
+}
+
+void adviseHugePages(char* chunk, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    // Chunks of a session that reads many objects fill fast with objects
+    // read in groups: huge pages make their first touch one fault per 2 MB
+    // instead of one per 4 KB. A chunk that cannot hold a whole huge page
+    // keeps small pages.
+    if (bytes >= kHugePage)
+        ::madvise(chunk, bytes, MADV_HUGEPAGE);
+#else
+    (void)chunk;
+    (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -79,15 +97,93 @@ void ObjectArena::newChunk(std::size_t atLeast)
     std::size_t bytes = m_chunkBytes;
     while (bytes < atLeast)
         bytes *= 2;
+    if (m_preparing && atLeast <= m_prepareBytes) {
+        char* ready = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_readyMutex);
+            if (!m_ready.empty()) {
+                ready = m_ready.front();
+                m_ready.erase(m_ready.begin());
+            }
+        }
+        if (ready) {
+            addChunk(ready, m_prepareBytes);
+            return;
+        }
+    }
     char* chunk = static_cast<char*>(mapZeroed(bytes));
-#ifdef MADV_HUGEPAGE
-    // Chunks of a session that reads many objects fill fast with objects
-    // read in groups: huge pages make their first touch one fault per 2 MB
-    // instead of one per 4 KB. A chunk that cannot hold a whole huge page
-    // keeps small pages.
-    if (bytes >= kHugePage)
-        ::madvise(chunk, bytes, MADV_HUGEPAGE);
+    adviseHugePages(chunk, bytes);
+    addChunk(chunk, bytes);
+}
+
+void ObjectArena::beginPreparing(std::size_t bytes)
+{
+    m_preparing = true;
+    // Chunks grow to kMaxChunk; a read of many objects has its chunks made
+    // ready at about an eighth of what it needs, not below the size the
+    // arena makes next (a chunk taken ready stands in for that one).
+    m_prepareBytes = std::max(m_chunkBytes, std::min(kMaxChunk, bytes / 8 / kHugePage * kHugePage));
+    m_prepareLeft = bytes;
+    m_ready.reserve(kReadyChunks);  // handed over without allocating
+}
+
+bool ObjectArena::prepareChunk()
+{
+    // Several threads may prepare at once: each takes its chunk's place in
+    // the ready queue and its share of the budget under the lock first.
+    bool full;
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        full = m_ready.size() + m_inPreparation >= kReadyChunks;
+        if (!full) {
+            if (m_prepareLeft < m_prepareBytes)
+                return false;
+            m_prepareLeft -= m_prepareBytes;
+            ++m_inPreparation;
+        }
+    }
+    if (full) {
+        // The arena's thread takes one within some milliseconds. (Not asleep
+        // with the lock held: it would keep the arena's thread waiting.)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return true;
+    }
+    void* p = ::mmap(nullptr, m_prepareBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        --m_inPreparation;
+        return false;  // the arena's thread maps its own
+    }
+    char* chunk = static_cast<char*>(p);
+    adviseHugePages(chunk, m_prepareBytes);
+    // Nobody else sees the chunk yet: a write to each page is a first touch.
+    bool populated = false;
+#ifdef MADV_POPULATE_WRITE
+    populated = ::madvise(chunk, m_prepareBytes, MADV_POPULATE_WRITE) == 0;
 #endif
+    if (!populated)
+        for (std::size_t at = 0; at < m_prepareBytes; at += 4096)
+            static_cast<volatile char*>(chunk)[at] = 0;
+    std::lock_guard<std::mutex> lock(m_readyMutex);
+    m_ready.push_back(chunk);  // within the room reserved: no allocation
+    --m_inPreparation;
+    return true;
+}
+
+void ObjectArena::endPreparing() noexcept
+{
+    m_preparing = false;
+    std::vector<char*> ready;
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        std::swap(ready, m_ready);
+    }
+    for (char* chunk : ready)
+        ::munmap(chunk, m_prepareBytes);
+}
+
+void ObjectArena::addChunk(char* chunk, std::size_t bytes)
+{
     m_regions.emplace(reinterpret_cast<uintptr_t>(chunk), bytes);
     m_reserved += bytes;
     // The rest of the old chunk is left unused: it is smaller than a block

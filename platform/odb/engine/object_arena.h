@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace odb {
@@ -44,6 +45,26 @@ public:
     // Whether [p, p + n) lies inside one chunk or large block of the arena.
     bool owns(const void* p, std::size_t n) const noexcept;
 
+    // Chunks made ready on another thread. Taking a fresh page costs the
+    // kernel a fill with zeros at first touch; a group read that activates
+    // many objects has that done beside it instead: between
+    // beginPreparing(bytes) and endPreparing(), called by the arena's
+    // thread, other threads (one or several at once) may call prepareChunk()
+    // while the arena's thread allocates. prepareChunk maps and touches a
+    // chunk of the size the arena would make next and hands it over, keeping
+    // at most kReadyChunks ready or under way and making at most `bytes` in
+    // all; false when it has nothing more to do. endPreparing (once the other
+    // threads are done) gives back the chunks made ready but not taken.
+    void beginPreparing(std::size_t bytes);
+    bool prepareChunk();
+    void endPreparing() noexcept;
+    // A few chunks ahead: the other threads get ahead while the reading
+    // starts and keep ahead through a slow chunk (fresh memory the system
+    // has to fill may come at well under 1 GB/s to one thread).
+    static constexpr std::size_t kReadyChunks = 4;
+    // The size of the chunk the arena makes next.
+    std::size_t nextChunkBytes() const noexcept { return m_chunkBytes; }
+
     // Memory the arena holds from the system.
     std::size_t reserved() const noexcept { return m_reserved; }
 
@@ -61,6 +82,7 @@ private:
         FreeBlock* next;
     };
     void newChunk(std::size_t atLeast);
+    void addChunk(char* chunk, std::size_t bytes);
 
     std::map<uintptr_t, std::size_t> m_regions;  // chunks and large blocks: start -> bytes
     std::vector<FreeBlock*> m_free;              // per size class (bytes / kAlign)
@@ -68,6 +90,16 @@ private:
     char* m_end = nullptr;
     std::size_t m_chunkBytes = 256 * 1024;
     std::size_t m_reserved = 0;
+
+    // Chunks made ready (see prepareChunk). m_preparing and m_prepareBytes
+    // are set by the arena's thread before the other threads start; m_ready,
+    // m_prepareLeft and m_inPreparation are shared under m_readyMutex.
+    bool m_preparing = false;
+    std::size_t m_prepareBytes = 0;  // each chunk made ready
+    std::size_t m_prepareLeft = 0;
+    std::size_t m_inPreparation = 0;  // chunks being made ready now
+    std::mutex m_readyMutex;
+    std::vector<char*> m_ready;  // oldest first
 };
 
 }  // namespace odb

@@ -588,6 +588,12 @@ void Session::deleted(Cod& cod) noexcept
 
 Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n)
 {
+    return activate(db, loid, classId, blob, n, stateStamp(blob, n));
+}
+
+Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,
+                       uint32_t stamp)
+{
     PClass* cls = classForId(db, classId);
     const ClassInfo& info = classInfo(cls);
     if (!cls->constructFn())
@@ -617,7 +623,7 @@ Cod& Session::activate(Database& db, Loid loid, int32_t classId, const unsigned 
     cod->cls = cls;
     cod->db = &db;
     cod->selfOffset = info.ownPObject;
-    cod->stamp = stateStamp(blob, n);
+    cod->stamp = stamp;
     insertCod(cod);
     return *cod;
 }
@@ -784,6 +790,11 @@ void Session::refresh(Cod& cod, int lockMode)
         cod.state |= kCodFresh;
 }
 
+// The memory made ready for a large group read, at most, per LOID: somewhat
+// more than a typical object takes with its descriptor and inline vectors
+// (a chunk made ready but not taken goes back at the read's end).
+constexpr std::size_t kPreparedBytesPerObject = 512;
+
 void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
 {
     std::vector<Loid> todo;
@@ -844,10 +855,30 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         };
         if (alongside)
             learnClasses();
-        db.store->readManyAlongside(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
+        // A read of many objects has the first touch of their fresh memory
+        // (the kernel's zero fill, which may come at well under 1 GB/s to one
+        // thread) done on the other workers: the chunks the arena takes next
+        // are made ready beside the read (the objects are made here as before).
+        const std::size_t wanted = (j - i) * kPreparedBytesPerObject;
+        // Only for large reads (whose chunks are made ready in huge pages):
+        // below that, waking the workers costs about what it saves.
+        const bool prepare =
+            alongside && j - i >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
+        const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
+        if (prepare)
+            m_arena.beginPreparing(wanted);
+        struct EndPreparing {
+            ObjectArena* arena;
+            ~EndPreparing()
+            {
+                if (arena)
+                    arena->endPreparing();
+            }
+        } endPreparing{prepare ? &m_arena : nullptr};
+        const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
             if (find(loid))
                 return;
-            Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
+            Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp);
             // A class new to the reader: activation has loaded the stored
             // classes, which the reader may now take as known.
             if (alongside && !std::binary_search(known.begin(), known.end(), cls))
@@ -858,7 +889,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                 cod.state |= kCodFresh;
                 found.push_back(loid);
             }
-        }, known);
+        };
+        db.store->readManyAlongside(todo.data() + i, j - i, take, known, prepare ? &prepareChunk : nullptr);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

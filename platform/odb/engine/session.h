@@ -300,6 +300,8 @@ private:
     // memory goes with its descriptor (eraseCod).
     void freeObject(Cod& cod) noexcept;
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n);
+    // The same with the blob's stateStamp worked out already.
+    Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n, uint32_t stamp);
     void rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob, std::size_t n);
     void restoreImage(Cod& cod, const std::string& image);
     void touch(Cod& cod);

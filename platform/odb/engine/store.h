@@ -35,6 +35,9 @@ namespace odb {
 // Receives one stored object. data stays valid only during the call and is
 // never null (an empty blob gives a valid pointer and size 0).
 using RowSink = std::function<void(Loid loid, int32_t cls, const void* data, size_t size)>;
+// The same, with the fingerprint of the row's bytes (stateStamp in
+// engine/cod.h), worked out by the thread that read the row.
+using StampedRowSink = std::function<void(Loid loid, int32_t cls, const void* data, size_t size, uint32_t stamp)>;
 
 // The part of "name@node" that names the database.
 std::string databaseBaseName(const std::string& name);
@@ -173,8 +176,14 @@ public:
     // back end that cannot be read from another thread, a small read or a
     // pool without a free worker reads as readMany does, on the caller (so
     // does a worker that is slow to start). True when a worker read the rows.
+    // With `beside`, it is called over and over on the pool's other workers
+    // while the rows are taken, when it has any (see odb::runAlongside).
     bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
-                           std::vector<int32_t>& ownClasses);
+                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
+    // The same with each row's stamp, worked out on the worker that reads
+    // in a large read, else on the caller.
+    bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
+                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;
@@ -182,6 +191,13 @@ public:
     // before it reads on its own (50 µs); returns the previous wait. Tests
     // that must see a worker read on a busy machine lengthen it.
     static std::chrono::microseconds setAlongsideWait(std::chrono::microseconds wait);
+    // A read of this many LOIDs or more is large: its worker works out the
+    // rows' stamps (the caller, making the objects, is the one waited for
+    // then; in smaller reads both sides take about as long), and a group
+    // read has the memory of its objects made ready beside it. 32,768 by
+    // default; returns the previous figure (tests lower it).
+    static size_t largeReadMin() noexcept;
+    static size_t setLargeReadMin(size_t loids) noexcept;
     // Every row of the given classes, in the order they are stored in, from
     // one snapshot. A row
     // whose LOID is not of this database (or is 0) raises CorruptDatabase.

@@ -3,6 +3,7 @@
 #include "engine/store.h"
 
 #include "PError.h"
+#include "engine/cod.h"
 #include "engine/dbid_registry.h"
 #include "engine/pg_store.h"
 #include "engine/session.h"
@@ -181,6 +182,7 @@ public:
     // the taker starts early and the ring stays in the cache, large enough
     // that hand-overs cost little beside the rows.
     static constexpr size_t kBatchBytes = 16 << 10;
+    explicit RowPipe(bool readerStamps) : m_readerStamps(readerStamps) {}
     static constexpr size_t kBatchRows = 96;
     // The first batch is short: the taker starts sooner.
     static constexpr size_t kFirstRows = 16;
@@ -189,7 +191,8 @@ public:
         Loid loid;
         int32_t cls;
         uint32_t size;
-        size_t offset;
+        uint32_t offset;  // rows start within the batch's first kBatchBytes
+        uint32_t stamp;   // stateStamp of the row's bytes
     };
     struct Batch {
         std::vector<unsigned char> bytes;
@@ -235,7 +238,8 @@ public:
         b.bytes.resize(offset + size);
         if (size)
             std::memcpy(b.bytes.data() + offset, data, size);
-        b.rows.push_back(Row{loid, cls, uint32_t(size), offset});
+        // In a large read the reader has time to spare and the bytes at hand.
+        b.rows.push_back(Row{loid, cls, uint32_t(size), uint32_t(offset), m_readerStamps ? stateStamp(data, size) : 0});
         if (handBack) {
             b.handBack = true;
             const uint64_t at = publish();
@@ -263,7 +267,7 @@ public:
     bool stopped() const { return m_stop.load(std::memory_order_acquire); }
 
     // --- the taker's side: every row in order, then what the read threw.
-    void take(const RowSink& sink)
+    void take(const StampedRowSink& sink)
     {
         uint64_t next = 0;
         for (;;) {
@@ -281,8 +285,10 @@ public:
             }
             const Batch& b = m_slots[next % kSlots];
             try {
-                for (const Row& r : b.rows)
-                    sink(r.loid, r.cls, b.bytes.data() + r.offset, r.size);
+                for (const Row& r : b.rows) {
+                    const unsigned char* data = b.bytes.data() + r.offset;
+                    sink(r.loid, r.cls, data, r.size, m_readerStamps ? r.stamp : stateStamp(data, r.size));
+                }
             } catch (...) {
                 m_stop.store(true, std::memory_order_seq_cst);
                 wake();
@@ -343,6 +349,7 @@ private:
     }
 
     Batch m_slots[kSlots];
+    const bool m_readerStamps;  // the reader works out the rows' stamps
     std::atomic<int> m_reads{0};           // kWorkerReads, kCallerReads, 0 undecided
     Batch* m_open = nullptr;  // the reader's batch being filled
     std::atomic<uint64_t> m_published{0};  // batches handed to the taker
@@ -359,20 +366,48 @@ private:
 
 namespace {
 std::atomic<std::int64_t> g_alongsideWaitMicros{50};
+std::atomic<size_t> g_largeReadMin{32768};
 }  // namespace
+
+size_t Store::largeReadMin() noexcept
+{
+    return g_largeReadMin.load(std::memory_order_relaxed);
+}
+
+size_t Store::setLargeReadMin(size_t loids) noexcept
+{
+    return g_largeReadMin.exchange(loids);
+}
 
 std::chrono::microseconds Store::setAlongsideWait(std::chrono::microseconds wait)
 {
     return std::chrono::microseconds(g_alongsideWaitMicros.exchange(wait.count()));
 }
 
-bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
+bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses,
+                              const std::function<bool()>* beside)
 {
     if (n < kAlongsideMin || !readsFromAnyThread()) {
         readMany(loids, n, sink);
         return false;
     }
-    RowPipe pipe;
+    return readManyAlongside(
+        loids, n, [&](Loid loid, int32_t cls, const void* data, size_t size, uint32_t) { sink(loid, cls, data, size); },
+        ownClasses, beside);
+}
+
+bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& stamped,
+                              std::vector<int32_t>& ownClasses, const std::function<bool()>* beside)
+{
+    // Rows read on the caller take their stamps here.
+    const RowSink sink = [&](Loid loid, int32_t cls, const void* data, size_t size) {
+        stamped(loid, cls, data, size, stateStamp(data, size));
+    };
+    if (n < kAlongsideMin || !readsFromAnyThread()) {
+        readMany(loids, n, sink);
+        return false;
+    }
+    RowPipe pipe(n >= largeReadMin());
     const std::function<void()> reader = [&] {
         if (!pipe.claim(RowPipe::kWorkerReads))
             return;  // the caller reads
@@ -405,9 +440,9 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
             __builtin_ia32_pause();
 #endif
         }
-        pipe.take(sink);
+        pipe.take(stamped);
     };
-    if (!runAlongside(reader, taker)) {
+    if (!(beside ? runAlongside(reader, taker, *beside) : runAlongside(reader, taker))) {
         readMany(loids, n, sink);
         return false;
     }

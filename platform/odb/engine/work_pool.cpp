@@ -25,6 +25,11 @@ struct Job {
     // A single task for one worker instead of chunks (runAlongside).
     const std::function<void()>* side = nullptr;
     std::atomic<bool> sideTaken{false};
+    // Steps called over and over on every other worker beside side and
+    // main, until one returns false or main has returned.
+    const std::function<bool()>* step = nullptr;
+    std::atomic<bool> stepsOver{false};
+    std::atomic<bool> mainDone{false};
     std::size_t count = 0;
     std::size_t chunk = 1;
     std::atomic<std::size_t> next{0};
@@ -44,6 +49,8 @@ struct Job {
                     std::lock_guard<std::mutex> lock(errorMutex);
                     error = std::current_exception();
                 }
+            } else if (step) {
+                runSteps();
             }
             t_inChunk = outer;
             return;
@@ -64,6 +71,21 @@ struct Job {
             }
         }
         t_inChunk = outer;
+    }
+
+    void runSteps()
+    {
+        try {
+            while (!mainDone.load(std::memory_order_acquire) && !stepsOver.load(std::memory_order_acquire)) {
+                if (!(*step)())
+                    stepsOver.store(true, std::memory_order_release);
+            }
+        } catch (...) {
+            stepsOver.store(true, std::memory_order_release);
+            std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error)
+                error = std::current_exception();
+        }
     }
 };
 
@@ -126,6 +148,7 @@ public:
         } catch (...) {
             mainError = std::current_exception();
         }
+        job.mainDone.store(true, std::memory_order_release);
         t_inChunk = outer;
         finish();
         if (mainError)
@@ -258,6 +281,24 @@ bool runAlongside(const std::function<void()>& side, const std::function<void()>
         return false;
     Job job;
     job.side = &side;
+    if (!pool->tryRunAlongside(job, main))
+        return false;
+    if (job.error)
+        std::rethrow_exception(job.error);
+    return true;
+}
+
+bool runAlongside(const std::function<void()>& side, const std::function<void()>& main,
+                  const std::function<bool()>& step)
+{
+    if (t_inChunk)
+        return false;
+    std::shared_ptr<Pool> pool = currentPool();
+    if (pool->threads() == 1)
+        return false;
+    Job job;
+    job.side = &side;
+    job.step = &step;
     if (!pool->tryRunAlongside(job, main))
         return false;
     if (job.error)

@@ -36,6 +36,16 @@ void forEachChunk(std::size_t count, std::size_t minChunk,
 // forEachChunk called from main runs on the caller's thread.
 bool runAlongside(const std::function<void()>& side, const std::function<void()>& main);
 
+// As runAlongside, and besides calls `step` over and over on every other
+// worker of the pool (several at once: step must be safe for that), until
+// a step returns false or main has returned (steps under way finish first):
+// work that helps main without main waiting for it, such as making ready
+// memory main is about to use. With no worker to spare step is not called at
+// all. A step that throws ends the steps on every worker; the first
+// exception is rethrown as side's would be.
+bool runAlongside(const std::function<void()>& side, const std::function<void()>& main,
+                  const std::function<bool()>& step);
+
 // Threads that take part in forEachChunk, the caller included (at least 1).
 // Set by "VOSKARE_WORKERS" in the environment (1: the caller alone); by
 // default the machine's hardware threads, at most 4.

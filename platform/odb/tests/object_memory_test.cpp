@@ -3,6 +3,7 @@
 // constructor that throws), and vectors decoded inside their object, which
 // change in place or move out without touching their neighbours.
 
+#include "engine/object_arena.h"
 #include "engine/session.h"
 
 #include "PDOM.h"
@@ -14,12 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace objectmemorytest {
@@ -297,6 +302,90 @@ TEST(DatabaseSlotTest, LiveDatabasesHoldTheirOwnSlotAndAGoneOneReadsNull)
     EXPECT_NE(next.slot.number(), goneSlot);
     ref = nullptr;
     EXPECT_EQ(static_cast<odb::Database*>(ref), nullptr);
+}
+
+// Chunks made ready on another thread: taken in place of the arena's next
+// chunk while it prepares, at the size made ready, never beyond the budget;
+// one made ready but not taken goes back; afterwards chunks are the arena's
+// own again.
+TEST(ObjectArenaTest, ChunksMadeReadyElsewhereStandInForTheNextOnesWithinTheBudget)
+{
+    constexpr std::size_t kMiB = 1024 * 1024;
+    odb::ObjectArena arena;
+    const std::size_t first = arena.nextChunkBytes();
+    // A budget below one chunk makes nothing ready.
+    arena.beginPreparing(first - 1);
+    EXPECT_FALSE(arena.prepareChunk());
+    arena.endPreparing();
+
+    // 64 MB wanted: chunks of 8 MB are made ready, a few at most.
+    arena.beginPreparing(64 * kMiB);
+    std::thread([&] {
+        for (std::size_t k = 0; k <= odb::ObjectArena::kReadyChunks; ++k)
+            EXPECT_TRUE(arena.prepareChunk());
+    }).join();
+    char* a = static_cast<char*>(arena.allocate(1000));
+    EXPECT_EQ(arena.reserved(), 8 * kMiB);
+    char* last = a;
+    for (std::size_t k = 2; k <= odb::ObjectArena::kReadyChunks; ++k) {
+        while (arena.reserved() == (k - 1) * 8 * kMiB)
+            last = static_cast<char*>(arena.allocate(40000));
+        EXPECT_EQ(arena.reserved(), k * 8 * kMiB);
+    }
+    // None is ready now: the arena maps its own, of the size it makes next.
+    const std::size_t taken = arena.reserved();
+    const std::size_t own = arena.nextChunkBytes();
+    while (arena.reserved() == taken)
+        last = static_cast<char*>(arena.allocate(40000));
+    EXPECT_EQ(arena.reserved(), taken + own);
+    EXPECT_TRUE(arena.owns(a, 1000));
+    EXPECT_TRUE(arena.owns(last, 40000));
+    // Those made ready and not taken go back at the end.
+    std::thread([&] {
+        EXPECT_TRUE(arena.prepareChunk());
+        EXPECT_TRUE(arena.prepareChunk());
+    }).join();
+    arena.endPreparing();
+    const std::size_t next = arena.nextChunkBytes();
+    while (arena.reserved() == taken + own)
+        last = static_cast<char*>(arena.allocate(40000));
+    EXPECT_EQ(arena.reserved(), taken + own + next);
+
+    // While the arena's thread allocates, two others make 2 MB chunks ready
+    // (25 MB wanted), twelve at most between them.
+    odb::ObjectArena small;
+    small.beginPreparing(25 * kMiB);
+    std::atomic<bool> stop{false};
+    std::atomic<int> ended{0};
+    std::vector<std::thread> preparers;
+    for (int t = 0; t < 2; ++t)
+        preparers.emplace_back([&] {
+            while (!stop.load() && small.prepareChunk()) {
+            }
+            ++ended;
+        });
+    // Blocks while the other threads make chunks ready: zero-filled, apart.
+    std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+    for (std::size_t i = 0; ended.load() < 2 && small.reserved() < 1024 * kMiB; ++i) {
+        const std::size_t bytes = 16 + (i * 7919) % 3000;
+        auto* p = static_cast<unsigned char*>(small.allocate(bytes));
+        for (std::size_t k = 0; k < bytes; ++k)
+            ASSERT_EQ(p[k], 0) << i;
+        std::memset(p, int(i % 251) + 1, bytes);
+        blocks.emplace_back(p, bytes);
+    }
+    // Twelve chunks of 2 MB were made ready: the budget is spent, and those
+    // not taken go back.
+    EXPECT_EQ(ended.load(), 2);
+    stop = true;
+    for (std::thread& t : preparers)
+        t.join();
+    small.endPreparing();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_TRUE(small.owns(blocks[i].first, blocks[i].second));
+        for (std::size_t k = 0; k < blocks[i].second; ++k)
+            ASSERT_EQ(blocks[i].first[k], (i % 251) + 1) << i;
+    }
 }
 
 }  // namespace

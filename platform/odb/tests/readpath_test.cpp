@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -587,4 +588,170 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     EXPECT_EQ(left[0], left[1]);
 }
 
+// A group read large enough that the memory of its objects is made ready on
+// another worker while its rows are activated here: the same objects, values
+// and counts as with one thread; with a damaged row late in the read, the
+// same error and the same objects left in memory.
+TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThreadDoes)
+{
+    struct Restore {
+        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setLargeReadMin(large);
+        }
+    } restore;
+    constexpr int kCount = 6000;
+    PLinkVstr all;
+    std::vector<odb::Loid> loids;
+    for (int i = 0; i < kCount; ++i) {
+        PObject* o;
+        if (i % 3 == 1) {
+            auto* n = newPersistent<tst_Node>();
+            n->pLabel.set(("node " + std::to_string(i)).c_str());
+            o = n;
+        } else {
+            auto* r = newPersistent<tst_Root>();
+            r->p4 = i;
+            r->pName.set(("root of kind " + std::to_string(i % 40)).c_str());
+            o = r;
+        }
+        all.add(PLink(o));
+        loids.push_back(PLink(o).loid());
+    }
+    m_dom->commit();
+    struct Seen {
+        std::vector<std::string> values;
+        std::vector<odb::Loid> inMemory;
+    };
+    auto inMemory = [&] {
+        std::vector<odb::Loid> found;
+        engineSession().forEachCod([&](odb::Cod* c) {
+            if (c->obj)
+                found.push_back(c->loid);
+        });
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    auto look = [&] {
+        Seen seen;
+        for (int i = 0; i < kCount; ++i) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1) {
+                seen.values.emplace_back(Link<tst_Node>(l)->pLabel.text());
+            } else {
+                const Link<tst_Root> r(l);
+                seen.values.push_back(std::to_string(r->p4) + " " + r->pName.text());
+            }
+        }
+        seen.inMemory = inMemory();
+        return seen;
+    };
+    std::vector<Seen> runs;
+    for (std::size_t threads : {1u, 4u, 4u, 4u}) {
+        SCOPED_TRACE(threads);
+        odb::setWorkerThreads(threads);
+        reopen();
+        const auto before = engineSession().readCounts();
+        m_dom->greadobjs(all, "alpha", NOLOCK);
+        const auto after = engineSession().readCounts();
+        EXPECT_EQ(after.groupObjects, before.groupObjects + kCount);
+        EXPECT_EQ(after.groupReads, before.groupReads + 1);
+        EXPECT_TRUE(all.all_cached());
+        runs.push_back(look());
+        EXPECT_EQ(engineSession().readCounts().faults, after.faults);
+    }
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].values, runs[0].values) << k;
+        EXPECT_EQ(runs[k].inMemory, runs[0].inMemory) << k;
+    }
+
+    // The 5000th object's row damaged.
+    const odb::Loid damaged = loids[4999];
+    endSession();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(damaged));
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    beginSession();
+    std::vector<odb::Loid> left[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        odb::setWorkerThreads(k == 0 ? 1 : 4);
+        reopen();
+        EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
+        left[k] = inMemory();
+        EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
+        EXPECT_GE(left[k].size(), 4999u);
+        // The session goes on: objects made after the failure read well.
+        for (int i : {4998, 5000, kCount - 1}) {
+            const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
+            if (i % 3 == 1)
+                EXPECT_EQ(std::string(Link<tst_Node>(l)->pLabel.text()), "node " + std::to_string(i));
+            else
+                EXPECT_EQ(Link<tst_Root>(l)->p4, i);
+        }
+        EXPECT_EQ(errorOf([&] { (void)PLink::fromLoid(damaged).get(); }), PError::CorruptDatabase);
+    }
+    EXPECT_EQ(left[0], left[1]);
+}
+
 }  // namespace
+
+// Objects read without a lock by a group read, on the caller alone or with
+// their rows read on a worker (which works out their stamps in a large
+// read): when one is locked later, a row another connection changed since is
+// read again (the stamp taken at the read tells it), and one nobody changed
+// stays as it is.
+TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsChangedSince)
+{
+    struct Restore {
+        std::chrono::microseconds wait = odb::Store::setAlongsideWait(std::chrono::seconds(2));
+        std::size_t large = odb::Store::largeReadMin();
+        ~Restore()
+        {
+            odb::setWorkerThreads(0);
+            odb::Store::setAlongsideWait(wait);
+            odb::Store::setLargeReadMin(large);
+        }
+    } restore;
+    constexpr int kCount = 1200;  // well above what a worker reads
+    const LinkVstr<tst_Root> links = storedRoots(kCount);
+    std::vector<odb::Loid> loids;
+    for (std::size_t i = 0; i < links.size(); ++i)
+        loids.push_back(PLink(links[i]).loid());
+    const struct Case {
+        std::size_t threads;
+        bool large;
+    } cases[] = {{1, false}, {4, false}, {1, true}, {4, true}, {4, true}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, large " << c.large);
+        odb::setWorkerThreads(c.threads);
+        odb::Store::setLargeReadMin(c.large ? 1000 : restore.large);
+        reopen();
+        m_dom->greadobjs(links, "alpha", NOLOCK);
+        ASSERT_TRUE(links.all_cached());
+        // Another connection stores object 900+k's state as object 100+k's.
+        const int changed = 100 + round, model = 900 + round, untouched = 500 + round;
+        ++round;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        const std::string sql = "UPDATE obj SET data=(SELECT data FROM obj WHERE loid=" +
+                                std::to_string(int64_t(loids[std::size_t(model)])) +
+                                ") WHERE loid=" + std::to_string(int64_t(loids[std::size_t(changed)]));
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        // In memory both still hold what was read.
+        EXPECT_EQ(links[std::size_t(changed)]->p4, changed);
+        links[std::size_t(changed)]->dirty();
+        EXPECT_EQ(links[std::size_t(changed)]->p4, model);
+        EXPECT_EQ(std::string(links[std::size_t(changed)]->pName.text()), "root " + std::to_string(model));
+        links[std::size_t(untouched)]->dirty();
+        EXPECT_EQ(links[std::size_t(untouched)]->p4, untouched);
+        m_dom->rollback();
+    }
+}

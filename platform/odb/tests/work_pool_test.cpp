@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -226,6 +227,93 @@ TEST_F(WorkPoolTest, AlongsideRethrowsAfterBothSidesAreDone)
     odb::forEachChunk(10000, 10, [&](std::size_t begin, std::size_t end) { sum.fetch_add(end - begin); });
     EXPECT_EQ(sum.load(), 10000u);
     EXPECT_TRUE(odb::runAlongside([] {}, [] {}));
+}
+
+// Steps beside a side and a main: on every other worker (several at once),
+// called until one says there is nothing more to do or main has returned,
+// never after the call returns, and not at all without a worker to spare.
+TEST_F(WorkPoolTest, StepsRunOnTheOtherWorkersUntilTheyEndOrMainReturns)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    auto waitFor = [](const std::function<bool()>& ready) {
+        const auto since = std::chrono::steady_clock::now();
+        while (!ready() && std::chrono::steady_clock::now() - since < std::chrono::seconds(10))
+            std::this_thread::yield();
+        return ready();
+    };
+    // Threads of the pool: the caller, the side's worker, and `spare` for steps.
+    for (const std::size_t threads : {4u, 3u}) {
+        const std::size_t spare = threads - 2;
+        odb::setWorkerThreads(threads);
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, round " << round);
+            std::atomic<int> steps{0};
+            std::mutex mutex;
+            std::set<std::thread::id> stepThreads;
+            std::thread::id sideThread;
+            bool stepsSeen = false;
+            ASSERT_TRUE(odb::runAlongside([&] { sideThread = std::this_thread::get_id(); },
+                                          [&] {
+                                              stepsSeen = waitFor([&] {
+                                                  std::lock_guard<std::mutex> lock(mutex);
+                                                  return steps.load() >= 100 && stepThreads.size() == spare;
+                                              });
+                                          },
+                                          [&] {
+                                              {
+                                                  std::lock_guard<std::mutex> lock(mutex);
+                                                  stepThreads.insert(std::this_thread::get_id());
+                                              }
+                                              steps.fetch_add(1);
+                                              return true;
+                                          }));
+            EXPECT_TRUE(stepsSeen);
+            EXPECT_EQ(stepThreads.size(), spare);
+            EXPECT_EQ(stepThreads.count(caller), 0u);
+            EXPECT_EQ(stepThreads.count(sideThread), 0u);
+            const int atReturn = steps.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(steps.load(), atReturn);
+        }
+
+        // A step that returns false ends them: only steps already under way
+        // on the other spare workers come after it.
+        std::atomic<int> steps{0};
+        ASSERT_TRUE(odb::runAlongside([] {}, [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); },
+                                      [&] { return steps.fetch_add(1) + 1 < 5; }));
+        EXPECT_GE(steps.load(), 5);
+        EXPECT_LE(steps.load(), int(4 + spare));
+
+        // What a step throws comes out after main; no step starts after it.
+        steps = 0;
+        bool mainDone = false;
+        EXPECT_THROW(odb::runAlongside(
+                         [] {},
+                         [&] {
+                             waitFor([&] { return steps.load() > 0; });
+                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                             mainDone = true;
+                         },
+                         [&]() -> bool {
+                             steps.fetch_add(1);
+                             throw std::logic_error("step failed");
+                         }),
+                     std::logic_error);
+        EXPECT_TRUE(mainDone);
+        EXPECT_GE(steps.load(), 1);
+        EXPECT_LE(steps.load(), int(spare));
+    }
+
+    // Two threads: the side and main run, the steps do not.
+    odb::setWorkerThreads(2);
+    std::atomic<int> steps{0};
+    int ran = 0;
+    ASSERT_TRUE(odb::runAlongside([&] { ++ran; }, [&] { ++ran; }, [&] { return steps.fetch_add(1) < 0; }));
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(steps.load(), 0);
+    odb::setWorkerThreads(1);
+    EXPECT_FALSE(odb::runAlongside([&] { ++ran; }, [&] { ++ran; }, [&] { return steps.fetch_add(1) < 0; }));
+    EXPECT_EQ(ran, 2);
 }
 
 }  // namespace
