@@ -773,7 +773,20 @@ void Session::refresh(Cod& cod, int lockMode)
         cod.state |= kCodFresh;
 }
 
-void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
+bool Session::readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n) noexcept
+{
+    if (!m_forward.empty() && m_forward.count(loid))
+        return false;
+    try {
+        activate(db, loid, classId, blob, n);
+    } catch (...) {
+        return false;
+    }
+    ++m_reads.groupObjects;
+    return true;
+}
+
+void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool neighbours)
 {
     std::vector<Loid> todo;
     todo.reserve(n);
@@ -833,9 +846,33 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
         };
         if (alongside)
             learnClasses();
+        // Neighbours only where no lock is asked for: a row read ahead takes none.
+        const bool around = neighbours && mode == NOLOCK;
+        std::size_t next = i;  // rows come mostly in LOID order: the next LOID asked for is checked first
+        auto asked = [&](Loid loid) {
+            if (next < j && todo[next] == loid) {
+                ++next;
+                return true;
+            }
+            if (next < j && todo[next] > loid && (next == i || todo[next - 1] < loid))
+                return false;
+            const auto at = std::lower_bound(todo.begin() + std::ptrdiff_t(i), todo.begin() + std::ptrdiff_t(j), loid);
+            next = std::size_t(at - todo.begin());
+            if (next < j && *at == loid) {
+                ++next;
+                return true;
+            }
+            return false;
+        };
         db.store->readManyAlongside(todo.data() + i, j - i, [&](Loid loid, int32_t cls, const void* data, std::size_t size) {
             if (find(loid))
                 return;
+            if (around && !asked(loid)) {
+                if (readAhead(db, loid, cls, static_cast<const unsigned char*>(data), size) && alongside &&
+                    !std::binary_search(known.begin(), known.end(), cls))
+                    learnClasses();
+                return;
+            }
             Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size);
             // A class new to the reader: activation has loaded the stored
             // classes, which the reader may now take as known.
@@ -847,7 +884,7 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                 cod.state |= kCodFresh;
                 found.push_back(loid);
             }
-        }, known);
+        }, known, around);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

@@ -160,6 +160,14 @@ public:
     // objects first, each pass in stored order). All rows come from one
     // snapshot.
     virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
+    // As readMany, and besides the rows asked for the rows its range scans
+    // step over once they have found a row asked for (objects stored among
+    // the ones asked for, which a caller about to walk them soon wants too:
+    // read now, they cost a step each instead of a look-up later). A row
+    // stepped over that is damaged is left out, not reported as an error.
+    // The caller tells the rows apart by their LOIDs. A back end without
+    // range scans reads what readMany reads.
+    virtual void readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink) { readMany(loids, n, sink); }
     // As readMany, with the rows read on a worker thread of the pool
     // (engine/work_pool.h) while the sink takes the rows already read on the
     // caller's thread: copies of the rows go over in batches, and the sink
@@ -173,8 +181,9 @@ public:
     // back end that cannot be read from another thread, a small read or a
     // pool without a free worker reads as readMany does, on the caller (so
     // does a worker that is slow to start). True when a worker read the rows.
+    // With neighbours, the reads are readManyWithNeighbours.
     bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
-                           std::vector<int32_t>& ownClasses);
+                           std::vector<int32_t>& ownClasses, bool neighbours = false);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;

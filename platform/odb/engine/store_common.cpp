@@ -354,8 +354,15 @@ std::chrono::microseconds Store::setAlongsideWait(std::chrono::microseconds wait
     return std::chrono::microseconds(g_alongsideWaitMicros.exchange(wait.count()));
 }
 
-bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses)
+bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses,
+                              bool neighbours)
 {
+    const auto readMany = [this, neighbours](const Loid* l, size_t k, const RowSink& to) {
+        if (neighbours)
+            readManyWithNeighbours(l, k, to);
+        else
+            this->readMany(l, k, to);
+    };
     if (n < kAlongsideMin || !readsFromAnyThread()) {
         readMany(loids, n, sink);
         return false;
