@@ -1109,6 +1109,18 @@ constexpr size_t kMinRun = 32;
 // A read with neighbours scans from two close rows on: the scan reads the
 // rows between as well, for one descent instead of a look-up each.
 constexpr size_t kMinNeighbourRun = 2;
+// A run whose keys lie further apart than this on average is looked up key
+// by key all the same: a scan would step over more rows (or index entries)
+// per key than a look-up costs (the type masters among their objects, the
+// type names among the property definitions). Reads with neighbours scan
+// them: the rows between are what they are for.
+constexpr uint64_t kSparseRowGap = 8;
+constexpr uint64_t kSparseIndexGap = 8;
+template <typename Key>
+bool sparseRun(const Key* keys, size_t k, uint64_t gap)
+{
+    return k > 1 && uint64_t(keys[k - 1] - keys[0]) > gap * (k - 1);
+}
 
 // Splits sorted keys into runs for range scans and the keys between them,
 // calling scan(first, count) or lookup(first, count) for each in order.
@@ -1168,6 +1180,12 @@ void SqliteStore::readRows(const Loid* loids, size_t n, const RowSink& sink, boo
         splitRuns(
             guessed.data(), guessed.size(), kRowRunGap,
             [&](const int64_t* run, size_t k) {
+                if (!around && sparseRun(run, k, kSparseRowGap)) {
+                    sparse.insert(sparse.end(), run, run + k);
+                    for (size_t i = 0; i < k; ++i)
+                        sparseAt.push_back(size_t(run - guessed.data()) + i);
+                    return;
+                }
                 scanRun(run, k, sink, found.data() + (run - guessed.data()), around);
             },
             [&](const int64_t* some, size_t k) {
@@ -1238,7 +1256,12 @@ void SqliteStore::readRows(const Loid* loids, size_t n, const RowSink& sink, boo
     positions.reserve(rest.size());
     splitRuns(
         rest.data(), rest.size(), kIndexRunGap,
-        [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
+        [&](const Loid* run, size_t k) {
+            if (sparseRun(run, k, kSparseIndexGap))
+                positionsOf(run, k, positions);
+            else
+                positionsInRun(run, k, positions);
+        },
         [&](const Loid* some, size_t k) { positionsOf(some, k, positions); });
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -1465,7 +1488,10 @@ void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSin
     splitRuns(
         positions, n, kRowRunGap,
         [&](const int64_t* run, size_t k) {
-            scanRun(run, k, sink, found ? found + (run - positions) : nullptr, around);
+            if (!around && sparseRun(run, k, kSparseRowGap))
+                lookupMany(run, k, sink, found ? found + (run - positions) : nullptr);
+            else
+                scanRun(run, k, sink, found ? found + (run - positions) : nullptr, around);
         },
         [&](const int64_t* some, size_t k) {
             lookupMany(some, k, sink, found ? found + (some - positions) : nullptr, around);
