@@ -1142,7 +1142,7 @@ public:
                 loids.insert(loids.end(), span.links->loids(), span.links->loids() + span.count);
             PLinkVstr links;
             links.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
-            dom->greadobjs(links, db.c_str(), dom->get_default_lock());
+            dom->greadobjswithneighbours(links, db.c_str(), dom->get_default_lock());
             PLinkVstr::resident_objects_pooled(loids.data(), loids.size(), worldClass, m_objects.data());
         }
         return true;

@@ -609,6 +609,48 @@ TEST_F(ProjectCollectionTest, TheLevelWalkReadsWhatALevelMissesWithOneRequest)
     EXPECT_EQ(session.readCounts().groupReads, after.groupReads);
 }
 
+// The selection reads its candidates with the objects stored among them: notes made one after each pipe (so
+// stored between the pipes) come with the pipes, and the level walk below finds them in memory. Once the store
+// knows where the project's objects lie (an earlier extraction), that is one read in all, by the walk and by the
+// query, each object read once and none faulted in alone, and the same objects found as the depth-first walk finds.
+TEST_F(ProjectCollectionTest, TheCandidatesReadBringsTheObjectsStoredAmongThem)
+{
+    constexpr int kPipes = 100;
+    std::vector<odb::Loid> released;
+    for (int i = 0; i < kPipes; ++i) {
+        zel_WorldObject* p = world("ZEL-PIPE");
+        released.push_back(PLink(p).loid());
+        if (i + 1 < kPipes) {
+            zel_WorldObject* n = world("ZEL-NOTE");
+            ASSERT_EQ(p->addSubObject(n, kStructureKind), 1);
+            released.push_back(PLink(n).loid());
+        }
+    }
+    db->commit();
+    const std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
+    ASSERT_EQ(expected.size(), 6u + released.size());
+    std::sort(released.begin(), released.end());
+    for (const char* threshold : {"-1", "1"}) {
+        SCOPED_TRACE(threshold);
+        useQueryAbove(threshold);
+        // An extraction first, from memory or not: the store learns where the objects lie.
+        EXPECT_EQ(loidsOf(collectedBySpec()), expected);
+        for (odb::Loid l : released)
+            PLink::fromLoid(l).releaseobj();
+        odb::Session& session = odb::Session::require();
+        std::vector<odb::Loid> faulted;
+        session.logFaults(&faulted);
+        const odb::Session::ReadCounts before = session.readCounts();
+        EXPECT_EQ(loidsOf(collectedBySpec()), expected);
+        const odb::Session::ReadCounts after = session.readCounts();
+        session.logFaults(nullptr);
+        for (odb::Loid l : faulted)
+            EXPECT_FALSE(std::binary_search(released.begin(), released.end(), l)) << "faulted in alone: " << l;
+        EXPECT_EQ(after.groupObjects - before.groupObjects, released.size());
+        EXPECT_EQ(after.groupReads - before.groupReads, 1u);
+    }
+}
+
 // A level whose read fails part-way (a damaged row among the objects it misses) is walked owner by owner, each
 // owner's list read and met its own way: the level walk finds what the depth-first walk finds, everything but the
 // damaged object, which stays out of memory.

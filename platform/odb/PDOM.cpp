@@ -199,6 +199,15 @@ void PDOM::greadobjs(const PLinkVstr& links, o_dbname db, o_lockmode lock, o_4b,
     s.groupRead(links.loids(), links.size(), lock);
 }
 
+void PDOM::greadobjswithneighbours(const PLinkVstr& links, o_dbname db, o_lockmode lock)
+{
+    Guard g(odb::engineMutex());
+    Session& s = Session::require();
+    if (db && *db)
+        s.requireDb(db);
+    s.groupRead(links.loids(), links.size(), lock, true);
+}
+
 void PDOM::gdeleteobjs(const PLinkVstr& links, o_dbname, o_4b)
 {
     Guard g(odb::engineMutex());

@@ -84,6 +84,11 @@ public:
     // Reads the objects not yet in memory, one batched read per database.
     // Objects that do not exist are skipped (they raise on use).
     void greadobjs(const PLinkVstr& links, o_dbname db, o_lockmode lock, o_4b = 0, o_4b = 0);
+    // As greadobjs; with no lock asked for, the objects stored among them
+    // that the read passes are read as well (a read ahead for a caller that
+    // goes on to their neighbours: the members of a project read with its
+    // candidates, say). Objects in memory stay as they are.
+    void greadobjswithneighbours(const PLinkVstr& links, o_dbname db, o_lockmode lock);
     // Deletes the objects (as PObject::deleteobj).
     void gdeleteobjs(const PLinkVstr& links, o_dbname db = nullptr, o_4b options = 0);
     // Re-reads a clean object in place (pointers to it stay valid); a changed

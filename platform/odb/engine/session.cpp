@@ -795,7 +795,21 @@ void Session::refresh(Cod& cod, int lockMode)
 // (a chunk made ready but not taken goes back at the read's end).
 constexpr std::size_t kPreparedBytesPerObject = 512;
 
-void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
+bool Session::readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,
+                        uint32_t stamp) noexcept
+{
+    if (!m_forward.empty() && m_forward.count(loid))
+        return false;
+    try {
+        activate(db, loid, classId, blob, n, stamp);
+    } catch (...) {
+        return false;
+    }
+    ++m_reads.groupObjects;
+    return true;
+}
+
+void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool neighbours)
 {
     std::vector<Loid> todo;
     todo.reserve(n);
@@ -875,9 +889,33 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                     arena->endPreparing();
             }
         } endPreparing{prepare ? &m_arena : nullptr};
+        // Neighbours only where no lock is asked for: a row read ahead takes none.
+        const bool around = neighbours && mode == NOLOCK;
+        std::size_t next = i;  // rows come mostly in LOID order: the next LOID asked for is checked first
+        auto asked = [&](Loid loid) {
+            if (next < j && todo[next] == loid) {
+                ++next;
+                return true;
+            }
+            if (next < j && todo[next] > loid && (next == i || todo[next - 1] < loid))
+                return false;
+            const auto at = std::lower_bound(todo.begin() + std::ptrdiff_t(i), todo.begin() + std::ptrdiff_t(j), loid);
+            next = std::size_t(at - todo.begin());
+            if (next < j && *at == loid) {
+                ++next;
+                return true;
+            }
+            return false;
+        };
         const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
             if (find(loid))
                 return;
+            if (around && !asked(loid)) {
+                if (readAhead(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp) && alongside &&
+                    !std::binary_search(known.begin(), known.end(), cls))
+                    learnClasses();
+                return;
+            }
             Cod& cod = activate(db, loid, cls, static_cast<const unsigned char*>(data), size, stamp);
             // A class new to the reader: activation has loaded the stored
             // classes, which the reader may now take as known.
@@ -890,7 +928,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode)
                 found.push_back(loid);
             }
         };
-        db.store->readManyAlongside(todo.data() + i, j - i, take, known, prepare ? &prepareChunk : nullptr);
+        db.store->readManyAlongside(todo.data() + i, j - i, take, known, prepare ? &prepareChunk : nullptr,
+                                    around);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

@@ -193,7 +193,11 @@ public:
     void releaseAll(const std::vector<Loid>& loids);
     void refresh(Cod& cod, int lockMode);
     // Reads the objects of the LOIDs not yet in memory, batched per database.
-    void groupRead(const Loid* loids, std::size_t n, int lockMode);
+    // With neighbours and no lock asked for, the objects stored among them
+    // that the read steps over are read too (Store::readManyWithNeighbours),
+    // each unless it is in memory already; one that cannot be read is left
+    // for whoever asks for it, with no error here.
+    void groupRead(const Loid* loids, std::size_t n, int lockMode, bool neighbours = false);
 
     // Moves new objects to another database: each gets a LOID of it, and
     // every link to it in memory follows. Returns the LOIDs that could not
@@ -302,6 +306,10 @@ private:
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n);
     // The same with the blob's stateStamp worked out already.
     Cod& activate(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n, uint32_t stamp);
+    // A neighbour of a group read in memory, as activate; false (nothing
+    // changed) when it cannot be read.
+    bool readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,
+                   uint32_t stamp) noexcept;
     void rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob, std::size_t n);
     void restoreImage(Cod& cod, const std::string& image);
     void touch(Cod& cod);

@@ -42,6 +42,7 @@ public:
     // objects, placed near the project) by one range scan each, the others
     // by look-ups.
     void readMany(const Loid* loids, size_t n, const RowSink& sink) override;
+    void readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink) override;
     void scanClasses(const std::vector<int32_t>& classIds, const RowSink& sink) override;
     bool exists(Loid loid) override;
     size_t count() override;
@@ -135,9 +136,38 @@ private:
     // each, and one range scan of a run of positions close together. With
     // found (one flag per position), the positions that hold a row are
     // flagged. Every row read teaches the cluster guesses below.
-    void readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found = nullptr);
-    void lookupMany(const int64_t* positions, size_t n, const RowSink& sink, char* found);
-    void scanRun(const int64_t* positions, size_t n, const RowSink& sink, char* found);
+    // What a read with neighbours (readManyWithNeighbours) has covered so
+    // far: in positions, for each scan from the first row asked for that it
+    // found to the last row it reported, for each look-up its row; and the
+    // LOIDs of the neighbours reported, which later passes of the read leave
+    // out.
+    struct Around {
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        std::vector<Loid> reported;
+        // The spans of the passes before the current one, merged and sorted:
+        // a later pass reports no row among them again.
+        std::vector<std::pair<int64_t, int64_t>> earlier;
+        // Ends a pass of the read: loids (its next pass's, order kept) without
+        // those reported as neighbours so far.
+        void nextPass(std::vector<Loid>& loids);
+        bool coveredEarlier(int64_t pos) const;
+    };
+    // With around (a read with neighbours), a scan also reports the rows it
+    // steps over once it has found a row asked for and steps over every row
+    // between the positions asked for; positions from the LOID index
+    // (exact) are scanned from two close ones on.
+    void readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found = nullptr,
+                       Around* around = nullptr, bool exact = false);
+    void lookupMany(const int64_t* positions, size_t n, const RowSink& sink, char* found, Around* around = nullptr);
+    void scanRun(const int64_t* positions, size_t n, const RowSink& sink, char* found, Around* around = nullptr);
+    // The rows in the narrow gaps between the spans (rows of one cluster
+    // that separate passes of the read left between them), reported.
+    void readGaps(Around& around, const RowSink& sink);
+    // The row a statement of (pos, loid, cls, data) stands on, reported as a
+    // neighbour unless it is damaged; its LOID, 0 when not reported.
+    Loid reportNeighbour(sqlite3_stmt* st, int64_t pos, const RowSink& sink);
+    // readMany and readManyWithNeighbours.
+    void readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours);
     // The LOID of the row at pos, checked against the object number the
     // position holds (CorruptDatabase when they differ).
     Loid rowLoidAt(sqlite3_stmt* st, int column, int64_t pos) const;
@@ -154,7 +184,7 @@ private:
     // Reads the rows at the guessed positions (sorted), found[k] set for
     // each guess that held its row; many guesses are checked on a sample
     // first.
-    void lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found);
+    void lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found, Around* around);
     void noteCluster(int64_t pos);
     // Every row a statement of (LOID, class, data) gives, to the sink.
     void sinkRows(sqlite3_stmt* st, const RowSink& sink);

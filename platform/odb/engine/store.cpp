@@ -1106,18 +1106,33 @@ constexpr size_t kHeadLoids = 256;
 constexpr size_t kGuessSample = 64;
 constexpr uint64_t kIndexRunGap = 32;
 constexpr size_t kMinRun = 32;
+// A read with neighbours scans from two close rows on: the scan reads the
+// rows between as well, for one descent instead of a look-up each.
+constexpr size_t kMinNeighbourRun = 2;
+// A run whose keys lie further apart than this on average is looked up key
+// by key all the same: a scan would step over more rows (or index entries)
+// per key than a look-up costs (the type masters among their objects, the
+// type names among the property definitions). Reads with neighbours scan
+// them: the rows between are what they are for.
+constexpr uint64_t kSparseRowGap = 8;
+constexpr uint64_t kSparseIndexGap = 8;
+template <typename Key>
+bool sparseRun(const Key* keys, size_t k, uint64_t gap)
+{
+    return k > 1 && uint64_t(keys[k - 1] - keys[0]) > gap * (k - 1);
+}
 
 // Splits sorted keys into runs for range scans and the keys between them,
 // calling scan(first, count) or lookup(first, count) for each in order.
 template <typename Key, typename Scan, typename Lookup>
-void splitRuns(const Key* keys, size_t n, uint64_t gap, Scan&& scan, Lookup&& lookup)
+void splitRuns(const Key* keys, size_t n, uint64_t gap, Scan&& scan, Lookup&& lookup, size_t minRun = kMinRun)
 {
     size_t sparse = 0;  // the first key not yet handed out
     for (size_t i = 0; i < n;) {
         size_t j = i + 1;
         while (j < n && keys[j] >= keys[j - 1] && uint64_t(keys[j] - keys[j - 1]) <= gap)
             ++j;
-        if (j - i < kMinRun) {
+        if (j - i < minRun) {
             i = j;
             continue;
         }
@@ -1131,10 +1146,19 @@ void splitRuns(const Key* keys, size_t n, uint64_t gap, Scan&& scan, Lookup&& lo
 }
 }  // namespace
 
-void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
+void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink) { readRows(loids, n, sink, false); }
+
+void SqliteStore::readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink)
+{
+    readRows(loids, n, sink, true);
+}
+
+void SqliteStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool neighbours)
 {
     if (n == 0)
         return;
+    Around covered;
+    Around* around = neighbours ? &covered : nullptr;
     enterRead();
     // Several statements: one read transaction around them.
     ReadScope scope(*this);
@@ -1155,14 +1179,22 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
         std::vector<size_t> sparseAt;
         splitRuns(
             guessed.data(), guessed.size(), kRowRunGap,
-            [&](const int64_t* run, size_t k) { scanRun(run, k, sink, found.data() + (run - guessed.data())); },
+            [&](const int64_t* run, size_t k) {
+                if (!around && sparseRun(run, k, kSparseRowGap)) {
+                    sparse.insert(sparse.end(), run, run + k);
+                    for (size_t i = 0; i < k; ++i)
+                        sparseAt.push_back(size_t(run - guessed.data()) + i);
+                    return;
+                }
+                scanRun(run, k, sink, found.data() + (run - guessed.data()), around);
+            },
             [&](const int64_t* some, size_t k) {
                 sparse.insert(sparse.end(), some, some + k);
                 for (size_t i = 0; i < k; ++i)
                     sparseAt.push_back(size_t(some - guessed.data()) + i);
             });
         std::vector<char> sparseFound(sparse.size(), 0);
-        lookUpGuesses(sparse, sink, sparseFound.data());
+        lookUpGuesses(sparse, sink, sparseFound.data(), around);
         for (size_t k = 0; k < sparse.size(); ++k)
             found[sparseAt[k]] = sparseFound[k];
         for (size_t k = 0; k < guessed.size(); ++k)
@@ -1198,6 +1230,14 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
             tail = others.data();
             count = others.size();
         }
+        if (around) {
+            // Rows the head reported as neighbours are not read again.
+            if (tail != others.data())
+                others.assign(tail, tail + count);
+            around->nextPass(others);
+            tail = others.data();
+            count = others.size();
+        }
         guessPositions(tail, count, guessed, rest);
         readGuesses();
     }
@@ -1205,27 +1245,67 @@ void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
         std::sort(rest.begin(), rest.end());
         rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     }
-    if (rest.empty())
+    if (around)
+        around->nextPass(rest);
+    if (rest.empty()) {
+        if (around)
+            readGaps(*around, sink);
         return;
+    }
     std::vector<int64_t> positions;
     positions.reserve(rest.size());
     splitRuns(
         rest.data(), rest.size(), kIndexRunGap,
-        [&](const Loid* run, size_t k) { positionsInRun(run, k, positions); },
+        [&](const Loid* run, size_t k) {
+            if (sparseRun(run, k, kSparseIndexGap))
+                positionsOf(run, k, positions);
+            else
+                positionsInRun(run, k, positions);
+        },
         [&](const Loid* some, size_t k) { positionsOf(some, k, positions); });
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    readPositions(positions.data(), positions.size(), sink);
+    readPositions(positions.data(), positions.size(), sink, nullptr, around, true);
+    if (around)
+        readGaps(*around, sink);
 }
 
-void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found)
+void SqliteStore::Around::nextPass(std::vector<Loid>& loids)
+{
+    earlier = spans;
+    std::sort(earlier.begin(), earlier.end());
+    size_t out = 0;
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        if (out > 0 && earlier[i].first <= earlier[out - 1].second + 1)
+            earlier[out - 1].second = std::max(earlier[out - 1].second, earlier[i].second);
+        else
+            earlier[out++] = earlier[i];
+    }
+    earlier.resize(out);
+    if (reported.empty() || loids.empty())
+        return;
+    if (!std::is_sorted(reported.begin(), reported.end()))
+        std::sort(reported.begin(), reported.end());
+    loids.erase(std::remove_if(loids.begin(), loids.end(),
+                               [&](Loid l) { return std::binary_search(reported.begin(), reported.end(), l); }),
+                loids.end());
+}
+
+bool SqliteStore::Around::coveredEarlier(int64_t pos) const
+{
+    auto after = std::upper_bound(earlier.begin(), earlier.end(), std::make_pair(pos, INT64_MAX));
+    return after != earlier.begin() && std::prev(after)->second >= pos;
+}
+
+void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found,
+                                Around* around)
 {
     // Many guesses are tried on a sample first: when most of it misses (the
     // objects moved since, or objects of several clusters share their
     // numbers' neighbourhoods), the rest goes through the index instead of
     // paying a probe for each.
     if (guessed.size() <= 2 * kGuessSample) {
-        readPositions(guessed.data(), guessed.size(), sink, found);
+        readPositions(guessed.data(), guessed.size(), sink, found, around);
         return;
     }
     std::vector<int64_t> sample;
@@ -1253,7 +1333,7 @@ void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSi
     if (2 * hits < sample.size())
         return;
     std::vector<char> more(others.size(), 0);
-    readPositions(others.data(), others.size(), sink, more.data());
+    readPositions(others.data(), others.size(), sink, more.data(), around);
     for (size_t o = 0; o < others.size(); ++o)
         found[othersAt[o]] = more[o];
 }
@@ -1402,17 +1482,24 @@ void SqliteStore::positionsInRun(const Loid* loids, size_t n, std::vector<int64_
         failRead("cannot read objects", rc);
 }
 
-void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found)
+void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found,
+                                Around* around, bool exact)
 {
     splitRuns(
         positions, n, kRowRunGap,
-        [&](const int64_t* run, size_t k) { scanRun(run, k, sink, found ? found + (run - positions) : nullptr); },
+        [&](const int64_t* run, size_t k) {
+            if (!around && sparseRun(run, k, kSparseRowGap))
+                lookupMany(run, k, sink, found ? found + (run - positions) : nullptr);
+            else
+                scanRun(run, k, sink, found ? found + (run - positions) : nullptr, around);
+        },
         [&](const int64_t* some, size_t k) {
-            lookupMany(some, k, sink, found ? found + (some - positions) : nullptr);
-        });
+            lookupMany(some, k, sink, found ? found + (some - positions) : nullptr, around);
+        },
+        around && exact ? kMinNeighbourRun : kMinRun);
 }
 
-void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& sink, char* found)
+void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& sink, char* found, Around* around)
 {
     Lease q(*this, m_lookup);
     sqlite3_bind_pointer(q.get(), 1, const_cast<int64_t*>(positions), kLoidArrayType, nullptr);
@@ -1430,6 +1517,8 @@ void SqliteStore::lookupMany(const int64_t* positions, size_t n, const RowSink& 
             if (k < n && positions[k] == pos)
                 found[k] = 1;
         }
+        if (around)
+            around->spans.emplace_back(pos, pos);
         size_t size;
         const void* data = blobOf(q.get(), 3, size);
         sink(loid, sqlite3_column_int(q.get(), 2), data, size);
@@ -1450,7 +1539,7 @@ void SqliteStore::sinkRows(sqlite3_stmt* st, const RowSink& sink)
         failRead("cannot read objects", rc);
 }
 
-void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sink, char* found)
+void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sink, char* found, Around* around)
 {
     Lease q(*this, m_range);
     sqlite3_bind_int64(q.get(), 1, positions[0]);
@@ -1459,6 +1548,7 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
     int rc = SQLITE_DONE;
     size_t passed = 0;  // rows stepped over since the last one asked for
     size_t hits = 0;
+    int64_t firstHit = -1, lastReported = -1;
     while (k < n && (rc = sqlite3_step(q.get())) == SQLITE_ROW) {
         const int64_t pos = sqlite3_column_int64(q.get(), 0);
         while (k < n && positions[k] < pos)
@@ -1468,7 +1558,19 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
         if (k == n || (found && hits == 0 && k >= kMissedGuesses))
             break;
         if (positions[k] != pos) {
-            // Stored, not asked for. After a few such rows in a row the scan
+            // Stored, not asked for. With neighbours, reported once the run
+            // has found a row asked for (a run of wrong guesses reports
+            // none), unless it is damaged (then it is for a read asking for
+            // it to report).
+            if (around) {
+                if (hits > 0 && !around->coveredEarlier(pos))
+                    if (const Loid loid = reportNeighbour(q.get(), pos, sink)) {
+                        around->reported.push_back(loid);
+                        lastReported = pos;
+                    }
+                continue;
+            }
+            // After a few such rows in a row the scan
             // starts again at the next position asked for (one descent, as a
             // look-up): a run costs at most that per row asked for, and
             // little more than a step per row where most rows are asked for.
@@ -1488,11 +1590,52 @@ void SqliteStore::scanRun(const int64_t* positions, size_t n, const RowSink& sin
         size_t size;
         const void* data = blobOf(q.get(), 3, size);
         sink(loid, sqlite3_column_int(q.get(), 2), data, size);
+        if (firstHit < 0)
+            firstHit = pos;
+        lastReported = pos;
         ++k;
     }
+    if (around && firstHit >= 0)
+        around->spans.emplace_back(firstHit, lastReported);
     // A scan left with a row in hand stopped on purpose.
     if (k < n && rc != SQLITE_DONE && rc != SQLITE_ROW)
         failRead("cannot read objects", rc);
+}
+
+Loid SqliteStore::reportNeighbour(sqlite3_stmt* st, int64_t pos, const RowSink& sink)
+{
+    // Columns (pos, loid, cls, data). A row nobody asked for that is damaged
+    // is left for a read that asks for it to report.
+    const Loid loid = Loid(sqlite3_column_int64(st, 1));
+    if (loidDbid(loid) != m_dbid || loidNumber(loid) == 0 || loidNumber(loid) != (uint64_t(pos) & kLoidNumberMask))
+        return 0;
+    size_t size;
+    const void* data = blobOf(st, 3, size);
+    sink(loid, sqlite3_column_int(st, 2), data, size);
+    return loid;
+}
+
+void SqliteStore::readGaps(Around& around, const RowSink& sink)
+{
+    auto& spans = around.spans;
+    if (spans.size() < 2)
+        return;
+    std::sort(spans.begin(), spans.end());
+    int64_t end = spans[0].second;  // of what the spans so far cover
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const int64_t from = spans[i].first;
+        if (from > end + 1 && uint64_t(from - end) <= kRowRunGap && (from >> kLoidDbShift) == (end >> kLoidDbShift)) {
+            Lease q(*this, m_range);
+            sqlite3_bind_int64(q.get(), 1, end + 1);
+            sqlite3_bind_int64(q.get(), 2, from - 1);
+            int rc;
+            while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
+                reportNeighbour(q.get(), sqlite3_column_int64(q.get(), 0), sink);
+            if (rc != SQLITE_DONE)
+                failRead("cannot read objects", rc);
+        }
+        end = std::max(end, spans[i].second);
+    }
 }
 
 Loid SqliteStore::rowLoid(sqlite3_stmt* st, int column) const

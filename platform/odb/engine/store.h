@@ -163,6 +163,14 @@ public:
     // objects first, each pass in stored order). All rows come from one
     // snapshot.
     virtual void readMany(const Loid* loids, size_t n, const RowSink& sink) = 0;
+    // As readMany, and besides the rows asked for the rows its range scans
+    // step over once they have found a row asked for (objects stored among
+    // the ones asked for, which a caller about to walk them soon wants too:
+    // read now, they cost a step each instead of a look-up later). A row
+    // stepped over that is damaged is left out, not reported as an error.
+    // The caller tells the rows apart by their LOIDs. A back end without
+    // range scans reads what readMany reads.
+    virtual void readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink) { readMany(loids, n, sink); }
     // As readMany, with the rows read on a worker thread of the pool
     // (engine/work_pool.h) while the sink takes the rows already read on the
     // caller's thread: copies of the rows go over in batches, and the sink
@@ -178,12 +186,15 @@ public:
     // does a worker that is slow to start). True when a worker read the rows.
     // With `beside`, it is called over and over on the pool's other workers
     // while the rows are taken, when it has any (see odb::runAlongside).
+    // With neighbours, the reads are readManyWithNeighbours.
     bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
-                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
+                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr,
+                           bool neighbours = false);
     // The same with each row's stamp, worked out on the worker that reads
     // in a large read, else on the caller.
     bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
-                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr);
+                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr,
+                           bool neighbours = false);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;

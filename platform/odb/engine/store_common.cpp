@@ -385,20 +385,30 @@ std::chrono::microseconds Store::setAlongsideWait(std::chrono::microseconds wait
 }
 
 bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses,
-                              const std::function<bool()>* beside)
+                              const std::function<bool()>* beside, bool neighbours)
 {
     if (n < kAlongsideMin || !readsFromAnyThread()) {
-        readMany(loids, n, sink);
+        if (neighbours)
+            readManyWithNeighbours(loids, n, sink);
+        else
+            readMany(loids, n, sink);
         return false;
     }
     return readManyAlongside(
         loids, n, [&](Loid loid, int32_t cls, const void* data, size_t size, uint32_t) { sink(loid, cls, data, size); },
-        ownClasses, beside);
+        ownClasses, beside, neighbours);
 }
 
 bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& stamped,
-                              std::vector<int32_t>& ownClasses, const std::function<bool()>* beside)
+                              std::vector<int32_t>& ownClasses, const std::function<bool()>* beside,
+                              bool neighbours)
 {
+    const auto readMany = [this, neighbours](const Loid* l, size_t k, const RowSink& to) {
+        if (neighbours)
+            readManyWithNeighbours(l, k, to);
+        else
+            this->readMany(l, k, to);
+    };
     // Rows read on the caller take their stamps here.
     const RowSink sink = [&](Loid loid, int32_t cls, const void* data, size_t size) {
         stamped(loid, cls, data, size, stateStamp(data, size));

@@ -698,6 +698,111 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
     EXPECT_EQ(left[0], left[1]);
 }
 
+// A group read with neighbours also reads the objects stored among those asked
+// for (here every other one), on one thread and beside a worker, large and
+// small: each as stored, except what the session holds already (its change
+// and its deletion stand), and one whose row cannot be read is left out
+// without an error (its own read reports the damage). A read that locks
+// reads only what it asks for.
+TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
+{
+    struct Threads {
+        ~Threads() { odb::setWorkerThreads(0); }
+    } restore;
+    constexpr int kCount = 1500;
+    std::vector<odb::Loid> loids;
+    for (int i = 0; i < kCount; ++i) {
+        PObject* o;
+        if (i % 5 == 3) {
+            auto* n = newPersistent<tst_Node>();
+            n->pLabel.set(("node " + std::to_string(i)).c_str());
+            o = n;
+        } else {
+            auto* r = newPersistent<tst_Root>();
+            r->p4 = i;
+            o = r;
+        }
+        loids.push_back(PLink(o).loid());
+    }
+    m_dom->commit();
+    const int damaged = 1001, changed = 501, deleted = 507;
+    endSession();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(loids[std::size_t(damaged)]));
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    beginSession();
+    auto object = [&](int i) { return PLink::fromLoid(loids[std::size_t(i)]); };
+    auto inMemory = [&](int i) {
+        const odb::Cod* c = engineSession().find(loids[std::size_t(i)]);
+        return c != nullptr;
+    };
+    struct Case {
+        const char* what;
+        int from, to;  // every other object from `from` up to `to` asked for
+        std::size_t threads;
+        o_lockmode lock;
+    };
+    const Case cases[] = {
+        {"large, one thread", 0, kCount - 1, 1, NOLOCK},
+        {"large, beside a worker", 0, kCount - 1, 4, NOLOCK},
+        {"small", 400, 700, 4, NOLOCK},
+        {"locking", 0, kCount - 1, 4, RLOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        odb::setWorkerThreads(c.threads);
+        reopen();
+        // The session's own: a change and a deletion among the neighbours.
+        Link<tst_Root>(object(changed))->dirty();
+        Link<tst_Root>(object(changed))->p4 = -1;
+        Link<tst_Root>(object(deleted))->deleteobj();
+        PLinkVstr asked;
+        int askedCount = 0;
+        for (int i = c.from; i <= c.to; i += 2, ++askedCount)
+            asked.add(object(i));
+        const auto before = engineSession().readCounts();
+        m_dom->greadobjswithneighbours(asked, "alpha", c.lock);
+        const auto after = engineSession().readCounts();
+        EXPECT_EQ(after.groupReads, before.groupReads + 1);
+        EXPECT_EQ(after.faults, before.faults);
+        int neighbours = 0;
+        for (int i = 0; i < kCount; ++i) {
+            const bool among = i > c.from && i < c.to && (i - c.from) % 2 == 1;
+            if (i == changed || i == deleted)
+                continue;
+            const bool expected = (i >= c.from && i <= c.to && (i - c.from) % 2 == 0) ||
+                                  (among && c.lock == NOLOCK && i != damaged);
+            EXPECT_EQ(inMemory(i), expected) << i;
+            neighbours += int(expected && among);
+        }
+        EXPECT_EQ(after.groupObjects - before.groupObjects, std::uint64_t(askedCount + neighbours));
+        EXPECT_EQ(Link<tst_Root>(object(changed))->p4, -1);
+        EXPECT_NE(errorOf([&] { (void)object(deleted).get(); }), 0);
+        for (int i = c.from; i <= c.to; ++i)
+            if (i != changed && i != deleted && i != damaged) {
+                if (i % 5 == 3)
+                    ASSERT_STREQ(Link<tst_Node>(object(i))->pLabel.text(), ("node " + std::to_string(i)).c_str()) << i;
+                else
+                    ASSERT_EQ(Link<tst_Root>(object(i))->p4, i);
+            }
+        if (c.from < damaged && damaged < c.to)
+            EXPECT_EQ(errorOf([&] { (void)object(damaged).get(); }), PError::CorruptDatabase);
+        m_dom->rollback();
+    }
+    // Asked for, the damaged row fails the read as a read without neighbours does.
+    for (std::size_t threads : {1u, 4u}) {
+        odb::setWorkerThreads(threads);
+        reopen();
+        PLinkVstr asked;
+        for (int i = 1; i < kCount; i += 2)
+            asked.add(object(i));
+        EXPECT_EQ(errorOf([&] { m_dom->greadobjswithneighbours(asked, "alpha", NOLOCK); }), PError::CorruptDatabase);
+    }
+}
+
 }  // namespace
 
 // Objects read without a lock by a group read, on the caller alone or with

@@ -1152,6 +1152,142 @@ TEST_P(StoreTest, ReadManyGivesEachRowOnceHoweverFarApartTheRowsAskedForLie)
     }
 }
 
+// A read with neighbours reports, besides every row asked for, the rows its
+// scans step over between those (a caller walking on to them reads them in
+// the same pass): each row once, as stored, and none outside the span of the
+// rows asked for. Where rows asked for lie close together the whole span
+// comes; scattered ones come alone. The server reads only what is asked.
+TEST_P(StoreTest, AReadWithNeighboursAlsoGivesTheRowsAmongThoseAskedFor)
+{
+    std::vector<uint64_t> stored;
+    for (uint64_t n = 1; n <= 1500; ++n)
+        if (n % 13 != 0)
+            stored.push_back(n);
+    putRows(stored, [](uint64_t n) { return int32_t(n % 4); });
+    const std::set<uint64_t> have(stored.begin(), stored.end());
+    // On the file: every stored row between the first and the last asked for comes, or only some.
+    enum Span { Whole, Part, Either };
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> asked;
+        Span span;
+    };
+    std::vector<Case> cases = {
+        {"every row", numbersFrom(1, 1500, 1), Whole},
+        {"every 2nd", numbersFrom(1, 1500, 2), Whole},
+        {"every 9th", numbersFrom(5, 1500, 9), Whole},
+        {"every 16th, more rows apart than a scan steps over before it seeks", numbersFrom(2, 1500, 16), Whole},
+        {"every 31st, the widest run", numbersFrom(4, 1500, 31), Either},
+        {"every 40th, no run", numbersFrom(4, 1500, 40), Part},
+        {"two dense stretches far apart", joined({numbersFrom(100, 200, 3), numbersFrom(1000, 1100, 3)}), Part},
+        {"mostly numbers not stored", joined({numbersFrom(13, 1300, 13), {1400, 1401}}), Part},
+    };
+    // The file reads the first LOIDs of a large read first: what they bring
+    // along is not read again for the LOIDs after them, which come out of order.
+    if (!onServer())
+        cases.push_back({"out of order after the first LOIDs", joined({numbersFrom(2, 512, 2), numbersFrom(1, 1500, 1)}),
+                         Whole});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Loid> asked;
+        for (uint64_t n : c.asked)
+            asked.push_back(loid(n));
+        const std::set<uint64_t> wanted(c.asked.begin(), c.asked.end());
+        const uint64_t first = *wanted.begin(), last = *wanted.rbegin();
+        const std::set<uint64_t> span(have.lower_bound(first), have.upper_bound(last));
+        // Twice: without guesses, and with what the first read taught.
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            std::vector<Row> rows;
+            store->readManyWithNeighbours(asked.data(), asked.size(), collect(rows));
+            std::set<uint64_t> got;
+            for (const Row& r : rows) {
+                const uint64_t n = loidNumber(r.loid);
+                EXPECT_TRUE(got.insert(n).second) << "row " << n << " twice";
+                EXPECT_EQ(r, row(n, int32_t(n % 4)));
+                EXPECT_TRUE(span.count(n)) << "row " << n << " outside what was asked for";
+                if (onServer())
+                    EXPECT_TRUE(wanted.count(n)) << n;
+            }
+            for (uint64_t n : wanted)
+                if (have.count(n))
+                    EXPECT_TRUE(got.count(n)) << "row " << n << " asked for and missing";
+            if (!onServer() && c.span == Whole)
+                EXPECT_EQ(got, span);
+            if (!onServer() && c.span == Part)
+                EXPECT_LT(got.size(), span.size());
+        }
+    }
+}
+
+// Where the guesses of a read with neighbours go wrong for one block of
+// numbers (its last object seen lies in another cluster), the block's rows
+// are found through the LOID index in a pass of their own: the rows at the
+// borders between that pass and the others come all the same.
+TEST_P(StoreFileTest, AReadWithNeighboursLeavesNoGapWherePassesMeet)
+{
+    const Loid anchorA = loid(10000), anchorB = loid(20000);
+    {
+        auto w = store->beginWrite();
+        for (uint64_t n = 1; n <= 256; ++n)
+            if (n != 150) {
+                const std::string d = rowData(n);
+                w.put(loid(n), 1, d.data(), d.size(), anchorA);
+            }
+        const std::string d = rowData(150);
+        w.put(loid(150), 1, d.data(), d.size(), anchorB);  // last: the guess for 128 to 191
+        w.commit();
+    }
+    std::vector<Loid> asked;
+    for (uint64_t n = 2; n <= 256; n += 2)
+        asked.push_back(loid(n));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<Row> rows;
+        store->readManyWithNeighbours(asked.data(), asked.size(), collect(rows));
+        std::vector<uint64_t> got;
+        for (const Row& r : rows)
+            got.push_back(loidNumber(r.loid));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, numbersFrom(2, 256, 1));
+    }
+}
+
+// A damaged row that a read with neighbours only steps over is left out, not
+// an error (a read asking for it reports the damage); rows before the first
+// one found in a scan (where wrong guesses lead it) are not reported.
+TEST_P(StoreFileTest, AReadWithNeighboursLeavesOutDamagedRowsItWasNotAskedFor)
+{
+    std::vector<uint64_t> stored = numbersFrom(1, 200, 1);
+    putRows(stored, [](uint64_t) { return 10; });
+    const std::string file = store->path();
+    store.reset();
+    // Row 50 under the LOID of another database, row 60 at the position of number 61's neighbour 1000.
+    sqlOn(file, "UPDATE obj SET loid=" + std::to_string(int64_t(makeLoid(kDbid + 1, 50))) +
+                    " WHERE loid=" + std::to_string(int64_t(loid(50))));
+    sqlOn(file, "UPDATE obj SET loid=" + std::to_string(int64_t(loid(1000))) +
+                    " WHERE loid=" + std::to_string(int64_t(loid(60))));
+    reopen();
+    const std::vector<uint64_t> askedNumbers = numbersFrom(2, 200, 2);  // even numbers: 50 and 60 among them
+    std::vector<Loid> around;
+    for (uint64_t n : numbersFrom(1, 200, 2))  // odd numbers: 50 and 60 only stepped over
+        around.push_back(loid(n));
+    std::vector<Row> rows;
+    store->readManyWithNeighbours(around.data(), around.size(), collect(rows));
+    std::set<uint64_t> got;
+    for (const Row& r : rows)
+        got.insert(loidNumber(r.loid));
+    std::set<uint64_t> expected(stored.begin(), stored.end() - 1);  // up to 199, the last asked for
+    expected.erase(50);
+    expected.erase(60);
+    EXPECT_EQ(got, expected);
+    std::vector<Loid> asked;
+    for (uint64_t n : askedNumbers)
+        asked.push_back(loid(n));
+    EXPECT_EQ(errorOf([&] { store->readManyWithNeighbours(asked.data(), asked.size(), collect(rows)); }),
+              PError::CorruptDatabase);
+}
+
 // Guessed positions lie in as many clusters as the objects were placed in:
 // a few are put in order cluster by cluster, many are sorted; either way
 // every object asked for is read once, also after the objects moved.
