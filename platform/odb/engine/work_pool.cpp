@@ -272,15 +272,15 @@ void forEachChunk(std::size_t count, std::size_t minChunk,
         std::rethrow_exception(job.error);
 }
 
-bool runAlongside(const std::function<void()>& side, const std::function<void()>& main)
+namespace {
+
+bool runJobAlongside(Job& job, const std::function<void()>& main)
 {
     if (t_inChunk)
         return false;
     std::shared_ptr<Pool> pool = currentPool();
     if (pool->threads() == 1)
         return false;
-    Job job;
-    job.side = &side;
     if (!pool->tryRunAlongside(job, main))
         return false;
     if (job.error)
@@ -288,22 +288,22 @@ bool runAlongside(const std::function<void()>& side, const std::function<void()>
     return true;
 }
 
+}  // namespace
+
+bool runAlongside(const std::function<void()>& side, const std::function<void()>& main)
+{
+    Job job;
+    job.side = &side;
+    return runJobAlongside(job, main);
+}
+
 bool runAlongside(const std::function<void()>& side, const std::function<void()>& main,
                   const std::function<bool()>& step)
 {
-    if (t_inChunk)
-        return false;
-    std::shared_ptr<Pool> pool = currentPool();
-    if (pool->threads() == 1)
-        return false;
     Job job;
     job.side = &side;
     job.step = &step;
-    if (!pool->tryRunAlongside(job, main))
-        return false;
-    if (job.error)
-        std::rethrow_exception(job.error);
-    return true;
+    return runJobAlongside(job, main);
 }
 
 std::size_t workerThreads()

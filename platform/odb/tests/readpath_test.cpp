@@ -46,6 +46,18 @@ protected:
         m_dom->releaseobjs(links);
         return links;
     }
+    // Ends the session, damages the stored row of the LOID in alpha (bytes
+    // no object decodes from) and begins a new session.
+    void damageStoredRow(odb::Loid loid)
+    {
+        endSession();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
+        const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(loid));
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        beginSession();
+    }
 };
 
 TEST_F(ReadPathTest, AGroupReadReadsEveryObjectNotInMemoryWhateverIsCachedAlready)
@@ -564,13 +576,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
 
     // The 1000th object's row damaged.
     const odb::Loid damaged = loids[999];
-    endSession();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(damaged));
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    beginSession();
+    ASSERT_NO_FATAL_FAILURE(damageStoredRow(damaged));
     std::vector<odb::Loid> left[2];
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
@@ -669,13 +675,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
 
     // The 5000th object's row damaged.
     const odb::Loid damaged = loids[4999];
-    endSession();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string sql = "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(damaged));
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    beginSession();
+    ASSERT_NO_FATAL_FAILURE(damageStoredRow(damaged));
     std::vector<odb::Loid> left[2];
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
@@ -726,14 +726,7 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
     }
     m_dom->commit();
     const int damaged = 1001, changed = 501, deleted = 507;
-    endSession();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string sql =
-        "UPDATE obj SET data=X'FFFFFFFF' WHERE loid=" + std::to_string(int64_t(loids[std::size_t(damaged)]));
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    beginSession();
+    ASSERT_NO_FATAL_FAILURE(damageStoredRow(loids[std::size_t(damaged)]));
     auto object = [&](int i) { return PLink::fromLoid(loids[std::size_t(i)]); };
     auto inMemory = [&](int i) {
         const odb::Cod* c = engineSession().find(loids[std::size_t(i)]);
