@@ -800,74 +800,55 @@ TEST_P(StoreFileTest, ManyNewRowsAreStoredAsInsertedOneAfterTheOther)
     }
 }
 
-// A failure that ends the transaction (the disk is full) inside a run of
-// many rows loses the whole write, as it does for rows put one by one.
-TEST_P(StoreFileTest, AFullDiskDuringManyNewRowsLosesTheWholeWrite)
-{
-    putRows({1, 2, 3}, [](uint64_t) { return 1; });
-    store.reset();
-    const pid_t child = forkChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{256 * 1024, 256 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 2;
-        auto s = Store::open(dir.path(), "plant");
-        const std::string blob(4000, 'z');
-        std::vector<Store::NewRow> rows;
-        for (uint64_t n = 10; n < 1010; ++n) {
-            Store::NewRow r;
-            r.loid = loid(n);
-            r.cls = 1;
-            r.data = blob.data();
-            r.size = blob.size();
-            rows.push_back(r);
-        }
-        int failed = 0;
-        try {
-            auto w = s->beginWrite();
-            w.insertMany(rows.data(), rows.size());
-            w.commit();
-        } catch (const PError& e) {
-            failed = e.get_error_number();
-        }
-        if (failed != PError::CommitFailed)
-            return 3;
-        return s->count() == 3 ? 0 : 4;
-    });
-    EXPECT_EQ(waitChild(child), 0);
-    store = Store::open(dir.path(), "plant");
-    EXPECT_EQ(store->count(), 3u);
-    store->checkIntegrity();
-}
-
+// A write that fills the disk part-way fails its commit and leaves the rows
+// stored before it as they were: rows put one by one, or new rows inserted
+// many at a time.
 TEST_P(StoreFileTest, AFullDiskFailsTheCommitAndLosesNothing)
 {
-    putRows({1, 2, 3}, [](uint64_t) { return 1; });
-    store.reset();
-    const pid_t child = forkChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{256 * 1024, 256 * 1024};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 2;
-        auto s = Store::open(dir.path(), "plant");
-        const std::string blob(4000, 'z');
-        int failed = 0;
-        try {
-            auto w = s->beginWrite();
-            for (uint64_t n = 10; n < 1010; ++n)
-                w.put(loid(n), 1, blob.data(), blob.size());
-            w.commit();
-        } catch (const PError& e) {
-            failed = e.get_error_number();
-        }
-        if (failed != PError::CommitFailed)
-            return 3;
-        return s->count() == 3 ? 0 : 4;
-    });
-    EXPECT_EQ(waitChild(child), 0);
-    store = Store::open(dir.path(), "plant");
-    EXPECT_EQ(store->count(), 3u);
-    store->checkIntegrity();
+    for (bool many : {false, true}) {
+        SCOPED_TRACE(many ? "many new rows at once" : "rows put one by one");
+        if (store == nullptr)
+            store = Store::open(dir.path(), "plant");
+        putRows({1, 2, 3}, [](uint64_t) { return 1; });
+        store.reset();
+        const pid_t child = forkChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{256 * 1024, 256 * 1024};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            auto s = Store::open(dir.path(), "plant");
+            const std::string blob(4000, 'z');
+            int failed = 0;
+            try {
+                auto w = s->beginWrite();
+                if (many) {
+                    std::vector<Store::NewRow> rows;
+                    for (uint64_t n = 10; n < 1010; ++n) {
+                        Store::NewRow r;
+                        r.loid = loid(n);
+                        r.cls = 1;
+                        r.data = blob.data();
+                        r.size = blob.size();
+                        rows.push_back(r);
+                    }
+                    w.insertMany(rows.data(), rows.size());
+                } else {
+                    for (uint64_t n = 10; n < 1010; ++n)
+                        w.put(loid(n), 1, blob.data(), blob.size());
+                }
+                w.commit();
+            } catch (const PError& e) {
+                failed = e.get_error_number();
+            }
+            if (failed != PError::CommitFailed)
+                return 3;
+            return s->count() == 3 ? 0 : 4;
+        });
+        EXPECT_EQ(waitChild(child), 0);
+        store = Store::open(dir.path(), "plant");
+        EXPECT_EQ(store->count(), 3u);
+        store->checkIntegrity();
+    }
 }
 
 TEST_P(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
