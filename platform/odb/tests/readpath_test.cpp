@@ -781,8 +781,9 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
                 else
                     ASSERT_EQ(Link<tst_Root>(object(i))->p4, i);
             }
-        if (c.from < damaged && damaged < c.to)
+        if (c.from < damaged && damaged < c.to) {
             EXPECT_EQ(errorOf([&] { (void)object(damaged).get(); }), PError::CorruptDatabase);
+        }
         m_dom->rollback();
     }
     // Asked for, the damaged row fails the read as a read without neighbours does.

@@ -795,8 +795,9 @@ TEST_P(StoreFileTest, ManyNewRowsAreStoredAsInsertedOneAfterTheOther)
         ++made;
         EXPECT_EQ(outcome[1], outcome[0]);
         EXPECT_EQ(stored[1], stored[0]);
-        if (c.clashAt < 0 && c.foreignAt < 0)
+        if (c.clashAt < 0 && c.foreignAt < 0) {
             EXPECT_EQ(stored[0].size(), c.count + 2 + (c.newAnchorAt >= 0 ? 2 : 1));
+        }
     }
 }
 
@@ -1187,16 +1188,21 @@ TEST_P(StoreTest, AReadWithNeighboursAlsoGivesTheRowsAmongThoseAskedFor)
                 EXPECT_TRUE(got.insert(n).second) << "row " << n << " twice";
                 EXPECT_EQ(r, row(n, int32_t(n % 4)));
                 EXPECT_TRUE(span.count(n)) << "row " << n << " outside what was asked for";
-                if (onServer())
+                if (onServer()) {
                     EXPECT_TRUE(wanted.count(n)) << n;
+                }
             }
-            for (uint64_t n : wanted)
-                if (have.count(n))
+            for (uint64_t n : wanted) {
+                if (have.count(n)) {
                     EXPECT_TRUE(got.count(n)) << "row " << n << " asked for and missing";
-            if (!onServer() && c.span == Whole)
+                }
+            }
+            if (!onServer() && c.span == Whole) {
                 EXPECT_EQ(got, span);
-            if (!onServer() && c.span == Part)
+            }
+            if (!onServer() && c.span == Part) {
                 EXPECT_LT(got.size(), span.size());
+            }
         }
     }
 }
@@ -2292,8 +2298,9 @@ TEST_P(StoreTest, GivingBackEveryLockLeavesTheOtherClientsLocksAsTheyWere)
         EXPECT_EQ(left, theirs);
         // Their write locks still hold; our objects are free.
         const Loid theirWrite = loid(100000 + 2);
-        if (c.others > 2)
+        if (c.others > 2) {
             EXPECT_EQ(errorOf([&] { locks->acquire(&theirWrite, 1, RLOCK); }), PError::LockConflict);
+        }
         EXPECT_EQ(errorOf([&] { locks->acquire(&made.back(), 1, WLOCK); }), 0);
         locks->lowerAll(NOLOCK, {});
         checked.send();

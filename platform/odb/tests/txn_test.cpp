@@ -334,9 +334,11 @@ TEST_F(TxnTest, ManyNewObjectsAreStoredWholeOrNotAtAll)
         }
         EXPECT_EQ(storedP4(m_root, "alpha", lChanged), 1);
         EXPECT_EQ(storedP4(m_root, "alpha", lGone), 2);
-        for (int i : {0, clashAt == 0 ? 1 : clashAt - 1, kMany - 1})
-            if (i != clashAt)
+        for (int i : {0, clashAt == 0 ? 1 : clashAt - 1, kMany - 1}) {
+            if (i != clashAt) {
                 EXPECT_EQ(storedP4(m_root, "alpha", made[std::size_t(i)]), -1) << i;
+            }
+        }
         m_dom->rollback();
     }
     std::vector<PLink> made;
