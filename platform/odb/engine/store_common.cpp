@@ -182,6 +182,9 @@ public:
     // the taker starts early and the ring stays in the cache, large enough
     // that hand-overs cost little beside the rows.
     static constexpr size_t kBatchBytes = 16 << 10;
+    // A batch passes kBatchBytes by its last row: room reserved beyond it
+    // for a row of common size.
+    static constexpr size_t kBatchSlack = 1 << 10;
     explicit RowPipe(bool readerStamps) : m_readerStamps(readerStamps) {}
     static constexpr size_t kBatchRows = 96;
     // The first batch is short: the taker starts sooner.
@@ -232,12 +235,16 @@ public:
             m_open->bytes.clear();
             m_open->rows.clear();
             m_open->handBack = false;
+            // Room for a whole batch at once: a slot's first use in a read
+            // would otherwise grow its lists step by step, each step copying
+            // what it held into fresh memory.
+            m_open->bytes.reserve(kBatchBytes + kBatchSlack);
+            m_open->rows.reserve(kBatchRows);
         }
         Batch& b = *m_open;
         const size_t offset = b.bytes.size();
-        b.bytes.resize(offset + size);
-        if (size)
-            std::memcpy(b.bytes.data() + offset, data, size);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        b.bytes.insert(b.bytes.end(), bytes, bytes + size);
         // In a large read the reader has time to spare and the bytes at hand.
         b.rows.push_back(Row{loid, cls, uint32_t(size), uint32_t(offset), m_readerStamps ? stateStamp(data, size) : 0});
         if (handBack) {
