@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,41 @@ protected:
         m_dom->commit();
         m_dom->releaseobjs(links);
         return links;
+    }
+    // count objects stored in alpha, added to `all` in order: every third
+    // (i % 3 == 1) a tst_Node labelled "node i", the others tst_Roots with
+    // p4 = i and the name given. Their LOIDs, in order.
+    std::vector<odb::Loid> storedMix(int count, const std::function<std::string(int)>& rootName, PLinkVstr& all)
+    {
+        std::vector<odb::Loid> loids;
+        for (int i = 0; i < count; ++i) {
+            PObject* o;
+            if (i % 3 == 1) {
+                auto* n = newPersistent<tst_Node>();
+                n->pLabel.set(("node " + std::to_string(i)).c_str());
+                o = n;
+            } else {
+                auto* r = newPersistent<tst_Root>();
+                r->p4 = i;
+                r->pName.set(rootName(i).c_str());
+                o = r;
+            }
+            all.add(PLink(o));
+            loids.push_back(PLink(o).loid());
+        }
+        m_dom->commit();
+        return loids;
+    }
+    // The LOIDs of the objects in memory, in order.
+    std::vector<odb::Loid> loidsInMemory()
+    {
+        std::vector<odb::Loid> found;
+        engineSession().forEachCod([&](odb::Cod* c) {
+            if (c->obj)
+                found.push_back(c->loid);
+        });
+        std::sort(found.begin(), found.end());
+        return found;
     }
     // Ends the session, damages the stored row of the LOID in alpha (bytes
     // no object decodes from) and begins a new session.
@@ -525,23 +561,8 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     } restore;
     constexpr int kCount = 1500;
     PLinkVstr all;
-    std::vector<odb::Loid> loids;
-    for (int i = 0; i < kCount; ++i) {
-        PObject* o;
-        if (i % 3 == 1) {
-            auto* n = newPersistent<tst_Node>();
-            n->pLabel.set(("node " + std::to_string(i)).c_str());
-            o = n;
-        } else {
-            auto* r = newPersistent<tst_Root>();
-            r->p4 = i;
-            r->pName.set(("root " + std::to_string(i) + std::string(std::size_t(i % 50), '+')).c_str());
-            o = r;
-        }
-        all.add(PLink(o));
-        loids.push_back(PLink(o).loid());
-    }
-    m_dom->commit();
+    const std::vector<odb::Loid> loids = storedMix(
+        kCount, [](int i) { return "root " + std::to_string(i) + std::string(std::size_t(i % 50), '+'); }, all);
     auto check = [&] {
         for (int i = 0; i < kCount; ++i) {
             const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
@@ -550,15 +571,6 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
             else
                 ASSERT_EQ(Link<tst_Root>(l)->p4, i);
         }
-    };
-    auto inMemory = [&] {
-        std::vector<odb::Loid> seen;
-        engineSession().forEachCod([&](odb::Cod* c) {
-            if (c->obj)
-                seen.push_back(c->loid);
-        });
-        std::sort(seen.begin(), seen.end());
-        return seen;
     };
     // Several times with workers: one slow to start leaves a read to the caller.
     for (std::size_t threads : {1u, 4u, 4u, 4u}) {
@@ -583,7 +595,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
         odb::setWorkerThreads(k == 0 ? 1 : 4);
         reopen();
         EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
-        left[k] = inMemory();
+        left[k] = loidsInMemory();
         EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
         EXPECT_FALSE(left[k].empty());
         // The session goes on: what is left is read one by one.
@@ -610,35 +622,11 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
     } restore;
     constexpr int kCount = 6000;
     PLinkVstr all;
-    std::vector<odb::Loid> loids;
-    for (int i = 0; i < kCount; ++i) {
-        PObject* o;
-        if (i % 3 == 1) {
-            auto* n = newPersistent<tst_Node>();
-            n->pLabel.set(("node " + std::to_string(i)).c_str());
-            o = n;
-        } else {
-            auto* r = newPersistent<tst_Root>();
-            r->p4 = i;
-            r->pName.set(("root of kind " + std::to_string(i % 40)).c_str());
-            o = r;
-        }
-        all.add(PLink(o));
-        loids.push_back(PLink(o).loid());
-    }
-    m_dom->commit();
+    const std::vector<odb::Loid> loids =
+        storedMix(kCount, [](int i) { return "root of kind " + std::to_string(i % 40); }, all);
     struct Seen {
         std::vector<std::string> values;
         std::vector<odb::Loid> inMemory;
-    };
-    auto inMemory = [&] {
-        std::vector<odb::Loid> found;
-        engineSession().forEachCod([&](odb::Cod* c) {
-            if (c->obj)
-                found.push_back(c->loid);
-        });
-        std::sort(found.begin(), found.end());
-        return found;
     };
     auto look = [&] {
         Seen seen;
@@ -651,7 +639,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
                 seen.values.push_back(std::to_string(r->p4) + " " + r->pName.text());
             }
         }
-        seen.inMemory = inMemory();
+        seen.inMemory = loidsInMemory();
         return seen;
     };
     std::vector<Seen> runs;
@@ -682,7 +670,7 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
         odb::setWorkerThreads(k == 0 ? 1 : 4);
         reopen();
         EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
-        left[k] = inMemory();
+        left[k] = loidsInMemory();
         EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
         EXPECT_GE(left[k].size(), 4999u);
         // The session goes on: objects made after the failure read well.
