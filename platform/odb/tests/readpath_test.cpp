@@ -47,22 +47,24 @@ protected:
         m_dom->releaseobjs(links);
         return links;
     }
-    // count objects stored in alpha, added to `all` in order: every third
-    // (i % 3 == 1) a tst_Node labelled "node i", the others tst_Roots with
-    // p4 = i and the name given. Their LOIDs, in order.
-    std::vector<odb::Loid> storedMix(int count, const std::function<std::string(int)>& rootName, PLinkVstr& all)
+    // count objects stored in alpha, added to `all` in order: where isNode
+    // says so a tst_Node labelled "node i", the others tst_Roots with p4 = i
+    // and the name given (none without rootName). Their LOIDs, in order.
+    std::vector<odb::Loid> storedMix(int count, const std::function<bool(int)>& isNode,
+                                     const std::function<std::string(int)>& rootName, PLinkVstr& all)
     {
         std::vector<odb::Loid> loids;
         for (int i = 0; i < count; ++i) {
             PObject* o;
-            if (i % 3 == 1) {
+            if (isNode(i)) {
                 auto* n = newPersistent<tst_Node>();
                 n->pLabel.set(("node " + std::to_string(i)).c_str());
                 o = n;
             } else {
                 auto* r = newPersistent<tst_Root>();
                 r->p4 = i;
-                r->pName.set(rootName(i).c_str());
+                if (rootName)
+                    r->pName.set(rootName(i).c_str());
                 o = r;
             }
             all.add(PLink(o));
@@ -562,7 +564,8 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     constexpr int kCount = 1500;
     PLinkVstr all;
     const std::vector<odb::Loid> loids = storedMix(
-        kCount, [](int i) { return "root " + std::to_string(i) + std::string(std::size_t(i % 50), '+'); }, all);
+        kCount, [](int i) { return i % 3 == 1; },
+        [](int i) { return "root " + std::to_string(i) + std::string(std::size_t(i % 50), '+'); }, all);
     auto check = [&] {
         for (int i = 0; i < kCount; ++i) {
             const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
@@ -622,8 +625,8 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
     } restore;
     constexpr int kCount = 6000;
     PLinkVstr all;
-    const std::vector<odb::Loid> loids =
-        storedMix(kCount, [](int i) { return "root of kind " + std::to_string(i % 40); }, all);
+    const std::vector<odb::Loid> loids = storedMix(
+        kCount, [](int i) { return i % 3 == 1; }, [](int i) { return "root of kind " + std::to_string(i % 40); }, all);
     struct Seen {
         std::vector<std::string> values;
         std::vector<odb::Loid> inMemory;
@@ -698,21 +701,8 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
         ~Threads() { odb::setWorkerThreads(0); }
     } restore;
     constexpr int kCount = 1500;
-    std::vector<odb::Loid> loids;
-    for (int i = 0; i < kCount; ++i) {
-        PObject* o;
-        if (i % 5 == 3) {
-            auto* n = newPersistent<tst_Node>();
-            n->pLabel.set(("node " + std::to_string(i)).c_str());
-            o = n;
-        } else {
-            auto* r = newPersistent<tst_Root>();
-            r->p4 = i;
-            o = r;
-        }
-        loids.push_back(PLink(o).loid());
-    }
-    m_dom->commit();
+    PLinkVstr all;
+    const std::vector<odb::Loid> loids = storedMix(kCount, [](int i) { return i % 5 == 3; }, nullptr, all);
     const int damaged = 1001, changed = 501, deleted = 507;
     ASSERT_NO_FATAL_FAILURE(damageStoredRow(loids[std::size_t(damaged)]));
     auto object = [&](int i) { return PLink::fromLoid(loids[std::size_t(i)]); };
