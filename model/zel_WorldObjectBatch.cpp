@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,15 +25,96 @@
 
 namespace zel_creation {
 
+namespace {
+
+// Answers by key text, kept in one flat table: the keys lie one after the
+// other in one text and each slot holds a key's hash, its place and its
+// answer's index, so a look-up reads a slot and the key it names (a
+// node-based map reads a bucket, a node and the key's own block, each a
+// cache miss once the table is large). A key is never empty.
+template <class Value>
+class KeyedAnswers {
+public:
+    Value* find(std::string_view key)
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const std::uint64_t hash = hashOf(key);
+        for (std::size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.size == 0)
+                return nullptr;
+            if (slot.hash == hash && keyAt(slot) == key)
+                return &m_values[slot.index];
+        }
+    }
+
+    // The answer of the key, made (value-initialised) when the key is new.
+    Value& operator[](std::string_view key)
+    {
+        if (Value* known = find(key))
+            return *known;
+        if ((m_values.size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint64_t hash = hashOf(key);
+        std::size_t i = hash & (m_slots.size() - 1);
+        while (m_slots[i].size != 0)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = Slot{hash, m_keys.size(), key.size(), m_values.size()};
+        m_keys.append(key);
+        return m_values.emplace_back();
+    }
+
+    void clear()
+    {
+        // The blocks go with the call: a large call must not keep them.
+        std::vector<Slot>().swap(m_slots);
+        std::string().swap(m_keys);
+        std::vector<Value>().swap(m_values);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t offset = 0;
+        std::size_t size = 0;  // 0: a free slot
+        std::size_t index = 0;
+    };
+
+    static std::uint64_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    std::string_view keyAt(const Slot& slot) const { return std::string_view(m_keys).substr(slot.offset, slot.size); }
+
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        for (const Slot& slot : old) {
+            if (slot.size == 0)
+                continue;
+            std::size_t i = slot.hash & (m_slots.size() - 1);
+            while (m_slots[i].size != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;  // a power of two, at most half of them taken
+    std::string m_keys;
+    std::vector<Value> m_values;
+};
+
+}  // namespace
+
 class Batch {
 public:
     // Pooled values by manager, name, type and text (the units, byte for byte).
-    std::unordered_map<std::string, odb::Loid> pooled;
+    KeyedAnswers<odb::Loid> pooled;
     struct Counting {
         std::size_t definitions = 0;
         bool answer = false;
     };
-    std::unordered_map<std::string, Counting> counting;
+    KeyedAnswers<Counting> counting;
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
@@ -53,7 +135,7 @@ public:
         std::vector<std::u16string> texts;
         std::vector<NewValue> values;
     };
-    std::unordered_map<std::string, std::vector<NewValues>> newValues;
+    KeyedAnswers<std::vector<NewValues>> newValues;
     std::string scratch;
     // The access record of the last database asked for (one in practice).
     std::string accessDatabase;
@@ -155,11 +237,11 @@ Batch* current()
 ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
                               const zel_String& type, const zel_UcString& text)
 {
-    const auto found = batch.pooled.find(keyOf(batch, manager, name, type, text));
-    if (found == batch.pooled.end())
+    const odb::Loid* found = batch.pooled.find(keyOf(batch, manager, name, type, text));
+    if (!found)
         return nullptr;
     // Read through the link: the object may have been read again meanwhile.
-    return Link<ow_Property>(PLink::fromLoid(found->second)).get();
+    return Link<ow_Property>(PLink::fromLoid(*found)).get();
 }
 
 void rememberPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
@@ -172,9 +254,9 @@ void rememberPooledValue(Batch& batch, const ow_PropertyManager* manager, const 
 bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type, bool withFill,
                             std::size_t definitions, bool& known)
 {
-    const auto found = batch.counting.find(keyOf(batch, manager, withFill ? "1" : "0", type));
-    known = found != batch.counting.end() && found->second.definitions == definitions;
-    return known && found->second.answer;
+    const Batch::Counting* found = batch.counting.find(keyOf(batch, manager, withFill ? "1" : "0", type));
+    known = found && found->definitions == definitions;
+    return known && found->answer;
 }
 
 void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
@@ -187,10 +269,10 @@ const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManag
                                             const char* const* names, const zel_UcString* const* texts,
                                             std::size_t count, const void* token)
 {
-    const auto found = batch.newValues.find(keyOf(batch, manager, "", type));
-    if (found == batch.newValues.end())
+    const std::vector<Batch::NewValues>* found = batch.newValues.find(keyOf(batch, manager, "", type));
+    if (!found)
         return nullptr;
-    for (const Batch::NewValues& entry : found->second)
+    for (const Batch::NewValues& entry : *found)
         if (sameNewValues(entry, token, names, texts, count))
             return &entry.values;
     return nullptr;
