@@ -77,6 +77,16 @@ ow_PropertyDefinition* ow_Property::resolvedDefinition() const
     }
 }
 
+ow_PropertyDefinition* ow_Property::definitionInMemory() const
+{
+    const odb::Loid loid = pPropDef.loid();
+    PObject* found = nullptr;
+    if (loid == 0 ||
+        PLinkVstr::resident_objects(&loid, 1, PClassObject<ow_PropertyDefinition>::Pointer(), &found) != 0)
+        return nullptr;
+    return static_cast<ow_PropertyDefinition*>(found);
+}
+
 namespace {
 
 // The definition's item, read under a guard; the neutral answer when the

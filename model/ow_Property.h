@@ -67,6 +67,9 @@ public:
     // True when the definition link is gone; with repair it is cleared.
     bool clean(bool repair, int mode) override;
 
+    // The definition when it is in memory (nothing is read); null otherwise.
+    ow_PropertyDefinition* definitionInMemory() const;
+
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

@@ -34,6 +34,8 @@
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
 #include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
+#include "zel_UcString.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
@@ -68,6 +70,19 @@ constexpr uint32_t kStampWritten = 0x40;
 o_4b now32()
 {
     return static_cast<o_4b>(static_cast<uint32_t>(static_cast<uint64_t>(vc_DateTime::now())));
+}
+
+// Whether the object's value of the name is the user's name, known without
+// making a value (within a batch the name is the call's, found once).
+bool holdsCurrentUser(zel_ObjectWithGraphic* object, const char* name)
+{
+    if (zel_creation::Batch* batch = zel_creation::current()) {
+        const zel_UcString* library = nullptr;
+        const zel_UcString* user = nullptr;
+        zel_creation::newObjectTexts(*batch, library, user);
+        return object->answersStoredText(name, *user);
+    }
+    return object->answersStoredText(name, zel_UcString(vc_Environment::userName().asWChar()));
 }
 
 bool sameTextNoCase(const vc_String& a, const vc_String& b)
@@ -232,6 +247,13 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
     if (ow_KernelState::instance().isTransferRun())
         return;
     if (UpdateUserUnset::holds(this) && std::strcmp(userProperty, "P_updateuser") == 0) {
+        time = now32();
+        return;
+    }
+    // An object stored before, changed again in a later transaction, mostly
+    // holds the user's name already: then nothing is replaced, and that is
+    // known without making a value.
+    if (holdsCurrentUser(this, userProperty)) {
         time = now32();
         return;
     }

@@ -1088,6 +1088,40 @@ bool zel_PropertyObject::viewStringUnbuilt()
     return false;
 }
 
+bool zel_PropertyObject::answersStoredText(const char*, const zel_UcString&)
+{
+    return false;
+}
+
+ow_Property* zel_PropertyObject::storedValueInMemory(const char* name) const
+{
+    // Objects hold a few dozen values; a longer list goes the ordinary way.
+    constexpr std::size_t kMostValues = 256;
+    const std::size_t count = pProperties.size();
+    if (count == 0 || count > kMostValues)
+        return nullptr;
+    PObject* values[kMostValues];
+    if (pProperties.resident_objects(PClassObject<ow_Property>::Pointer(), values) != 0)
+        return nullptr;
+    long lo = 0;
+    long hi = long(count) - 1;
+    while (lo <= hi) {
+        const long mid = (lo + hi) / 2;
+        const auto* value = static_cast<const ow_Property*>(values[mid]);
+        const ow_PropertyDefinition* definition = value ? value->definitionInMemory() : nullptr;
+        if (!definition)
+            return nullptr;
+        const int c = std::strcmp(name, definition->name().asChar());
+        if (c == 0)
+            return const_cast<ow_Property*>(value);
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return nullptr;
+}
+
 int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcString& text)
 {
     if (!prepareChange())

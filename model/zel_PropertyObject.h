@@ -167,6 +167,10 @@ public:
     // unchanged, or answers nothing (a hidden value): marking the view string
     // as not built changes nothing then. Never here.
     virtual bool viewStringUnbuilt();
+    // Whether getProperty answers the name with a value of exactly this
+    // text, known without reading anything from the database; false when that
+    // is not sure (the caller asks getProperty). Never here.
+    virtual bool answersStoredText(const char* name, const zel_UcString& text);
     // getProperty's first answers: the stored value of the name (narrow
     // form), else the definition's standard value; a hidden one answers
     // nothing. answered is false when neither is there (getProperty goes on
@@ -174,6 +178,12 @@ public:
     // take that as the whole answer.
     // readFailed (when given) is set when a read failed (and was reported).
     zel_Property* storedOrStandardValue(const std::string& narrow, bool& answered, bool* readFailed = nullptr);
+    // The stored value of the name as findPropertyIndex finds it, when the
+    // search reads nothing from the database: every value it looks at and
+    // that value's definition are in memory, and none is gone. Null
+    // otherwise and when there is none: the ordinary search then reads,
+    // reports and tidies the list up as it does.
+    ow_Property* storedValueInMemory(const char* name) const;
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.

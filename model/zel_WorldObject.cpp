@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
 #include "ow_TypeMaster.h"
 #include "ow_WalkList.h"
 #include "vc_Action.h"
@@ -32,9 +33,11 @@
 #include "zel_CreationBatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -207,6 +210,31 @@ void zel_WorldObject::registerWithCurrentProject()
     const bool same = own == project ? true : databaseName() == current->databaseName();
     if (same)
         static_cast<zel_Project*>(current)->addWorldObject(this);
+}
+
+bool zel_WorldObject::answersStoredText(const char* name, const zel_UcString& text)
+{
+    // getProperty asks the article first and, for a name without "P_", a
+    // space object above; "P_name" and "P_type" are not stored values. A
+    // derived class may answer names of its own.
+    if (typeid(*this) != typeid(zel_WorldObject) || !pArticle.is_null() || std::strncmp(name, "P_", 2) != 0 ||
+        std::strcmp(name, "P_name") == 0 || std::strcmp(name, "P_type") == 0)
+        return false;
+    // A text with "$" holds value parts (or a formula) that reading takes
+    // apart; an empty one may be filled in by a counter.
+    if (text.length() == 0 || text.contains(L"$"))
+        return false;
+    const ow_Property* stored = storedValueInMemory(name);
+    if (!stored || !(stored->ucValue() == text))
+        return false;
+    // The value is answered as it is stored: no link or calculation takes its
+    // place, and no rule hides it (the rule would be asked for a value).
+    const ow_PropertyDefinition* definition = stored->definitionInMemory();
+    if (!definition || definition->isRuleControlled())
+        return false;
+    const int access = definition->accessType();
+    return access == ow_PropertyAccessType::EDITABLE || access == ow_PropertyAccessType::READONLY ||
+           access == ow_PropertyAccessType::NOOVERWRITE;
 }
 
 // --- destruction -----------------------------------------------------------------------------------------

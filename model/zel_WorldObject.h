@@ -138,6 +138,10 @@ public:
     // A plain world object whose stored "P_viewstring" is "$empty$" under a
     // definition that neither links nor calculates.
     bool viewStringUnbuilt() override;
+    // A plain world object without article, for a "P_" name other than
+    // "P_name" and "P_type": its stored value, in memory, of that text under
+    // a definition that neither links, calculates nor hides by rule.
+    bool answersStoredText(const char* name, const zel_UcString& text) override;
     // "P_gewerk" adds trade bits (3 when one of them is set already), "P_canlink" and "P_canarticle" set
     // the bits and announce the change (3 when unchanged), "P_lastcomment" appends a line to
     // "P_revisioncomment" (3 without one); other names go to the objects with graphics. A stored or failed

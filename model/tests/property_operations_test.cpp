@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -552,6 +553,71 @@ TEST_F(PropertyOperationsTest, ANewObjectIsStampedWithTheUserWhateverTheStandard
             if (notice.rfind("P_updateuser ", 0) == 0) {
                 EXPECT_NE(notice.find(toUser), std::string::npos) << notice;
             }
+        }
+    }
+}
+
+// An object stored before and changed again in a later transaction stamps
+// the user as updater: a stored updater that is the user's name (case aside)
+// stays as it is, without a notice, also when its value is not in memory;
+// another name is replaced by the user's with a notice.
+TEST_F(PropertyOperationsTest, AStoredObjectChangedAgainIsStampedWithTheUser)
+{
+    const std::wstring user = vc_Environment::userName().wstr();
+    std::wstring shouted = user;
+    for (wchar_t& c : shouted)
+        c = wchar_t(std::towupper(c));
+    const struct {
+        const char* label;
+        std::wstring updater;
+        bool released;  // the updater's value object is let go after the commit
+        bool replaced;
+    } cases[] = {
+        {"the user", user, false, false},
+        {"the user, its value not in memory", user, true, false},
+        {"the user in capitals", shouted, false, false},
+        {"another user", L"someone else", false, true},
+        {"another user, its value not in memory", L"someone else", true, true},
+        {"the user and a unit", user + L"$m$", false, true},
+        {"the user with more", user + L"x", false, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-SWRESTAMP" + std::to_string(++run);
+        auto* object = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        object->setPropertyValue(vc_String(L"P_updateuser"), c.updater.c_str());
+        ASSERT_EQ(object->setPropertyText(vc_String(L"AAA_NOTE"), vc_String(L"first"), false), 1);
+        zel_Property* stored = object->getProperty(zel_UcString(L"P_updateuser"));
+        ASSERT_NE(stored, nullptr);
+        ASSERT_NE(stored->storedProperty(), nullptr);
+        const PLink storedLink(stored->storedProperty());
+        const std::wstring storedText = stored->value().asWChar();
+        object->deleteProperty(stored);
+        db->commit();
+        ASSERT_FALSE(object->is_dirty());
+        if (c.released) {
+            PLink(storedLink).releaseobj();
+            ASSERT_FALSE(storedLink.is_pinned());
+        }
+        const std::string names = storedNames(object);
+        TextNotices notices;
+        object->setPropertyText(vc_String(L"AAA_NOTE"), vc_String(L"second"), false);
+        EXPECT_EQ(valueOf(object, L"AAA_NOTE"), L"second");
+        EXPECT_EQ(valueOf(object, L"P_updateuser"), c.replaced ? user : storedText);
+        EXPECT_EQ(storedNames(object), names);
+        EXPECT_NE(valueOf(object, L"P_updatedatetime"), L"<none>");
+        std::vector<std::string> updaterNotices;
+        for (const std::string& notice : notices.take(object))
+            if (notice.rfind("P_updateuser ", 0) == 0)
+                updaterNotices.push_back(notice);
+        if (c.replaced) {
+            ASSERT_EQ(updaterNotices.size(), 1u);
+            EXPECT_NE(updaterNotices[0].find("-> '" + std::string(vc_String(user.c_str()).asChar()) + "'"),
+                      std::string::npos)
+                << updaterNotices[0];
+        } else {
+            EXPECT_TRUE(updaterNotices.empty()) << updaterNotices[0];
         }
     }
 }
