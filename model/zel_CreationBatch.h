@@ -32,6 +32,10 @@
 //   database's name, and the call connects and disconnects nothing;
 // - the texts every new world object records (the library name of the
 //   language texts, the user's name): the call changes neither;
+// - the clock, once per object: the making of one object (its defaults,
+//   name, values and filings, its majors' changes through them) is taken
+//   as one instant, and every time stamp written meanwhile is that of the
+//   clock's first reading for the object;
 // Outside such a call every answer is asked for as before.
 
 #include <cstddef>
@@ -112,6 +116,12 @@ void rememberAccessRecord(Batch& batch, const std::string& database, void* recor
 // The library name (empty: none) and the user's name every new world object
 // of the call records, found on the first ask.
 void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcString*& user);
+
+// The clock's seconds for the object the call makes now, read on the first
+// ask after startObject.
+std::int64_t objectTime(Batch& batch);
+// The call goes on to its next object.
+void startObject(Batch& batch);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

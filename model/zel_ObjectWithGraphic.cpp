@@ -66,10 +66,13 @@ thread_local const zel_ObjectWithGraphic* UpdateUserUnset::t_object = nullptr;
 
 constexpr uint32_t kStampWritten = 0x40;
 
-// The low 32 bits of the clock.
+// The low 32 bits of the clock; within a batch the time of the object the
+// call makes now.
 o_4b now32()
 {
-    return static_cast<o_4b>(static_cast<uint32_t>(static_cast<uint64_t>(vc_DateTime::now())));
+    zel_creation::Batch* batch = zel_creation::current();
+    const std::int64_t time = batch ? zel_creation::objectTime(*batch) : vc_DateTime::now();
+    return static_cast<o_4b>(static_cast<uint32_t>(static_cast<uint64_t>(time)));
 }
 
 // Whether the object's value of the name is the user's name, known without

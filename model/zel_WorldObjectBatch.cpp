@@ -7,6 +7,7 @@
 #include "PClass.h"
 #include "PLink.h"
 #include "ow_Property.h"
+#include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_LangInterface.h"
@@ -118,6 +119,8 @@ public:
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
+    bool timeRead = false;  // for the object made now
+    std::int64_t time = 0;
     struct TreeTextPlace {
         long position = 0;
         std::uint64_t marker = 0;
@@ -154,6 +157,7 @@ public:
         counting.clear();
         settings.clear();
         updateMode = -1;
+        timeRead = false;
         treeTexts.fill(TreeTextPlace{});
         newValues.clear();
     }
@@ -335,6 +339,20 @@ void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcStri
     user = batch.user.get();
 }
 
+std::int64_t objectTime(Batch& batch)
+{
+    if (!batch.timeRead) {
+        batch.time = vc_DateTime::now();
+        batch.timeRead = true;
+    }
+    return batch.time;
+}
+
+void startObject(Batch& batch)
+{
+    batch.timeRead = false;
+}
+
 bool knownUpdateMode(Batch& batch, bool& known)
 {
     known = batch.updateMode != -1;
@@ -398,7 +416,10 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
         return forms.try_emplace(std::wstring_view(start), start).first->second;
     };
     std::unordered_map<std::string_view, zel_String> types;
+    zel_creation::Batch* const shared = zel_creation::current();
     for (const NewObject& one : wanted) {
+        if (shared)
+            zel_creation::startObject(*shared);
         const char* const typeText = one.type.c_str();
         const zel_String& type = types.try_emplace(std::string_view(typeText), typeText).first->second;
         auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(type, one.kind);

@@ -22,6 +22,7 @@
 #include "zel_ChangeNotices.h"
 #include "zel_LangInterface.h"
 #include "vc_Environment.h"
+#include "vc_DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,83 @@ TEST_F(PropertyOperationsTest, AStoredObjectChangedAgainIsStampedWithTheUser)
         } else {
             EXPECT_TRUE(updaterNotices.empty()) << updaterNotices[0];
         }
+    }
+}
+
+// The clock moves on by a second at every notice of a value, so the stamps
+// of a step tell which reading they took.
+class TickingNotices : public modeltest::NoticeRecorder {
+public:
+    explicit TickingNotices(std::int64_t start) : m_time(start) { vc_DateTime::setTestTime(m_time); }
+    ~TickingNotices() override { vc_DateTime::clearTestTime(); }
+    void propertyChanged(zel_PropertyObject*, const char*, const wchar_t*, const wchar_t*, int32_t) override
+    {
+        vc_DateTime::setTestTime(++m_time);
+    }
+
+private:
+    std::int64_t m_time;
+};
+
+std::string creationTime(zel_ObjectWithGraphic* object)
+{
+    zel_String text;
+    return object->getCreationDateTimeText(text).asChar();
+}
+
+std::string updateTime(zel_ObjectWithGraphic* object)
+{
+    zel_String text;
+    return object->getUpdateDateTimeText(text).asChar();
+}
+
+// Objects made in one call are each stamped at one instant: the creation and
+// update times of an object and the update time its filing gives the major
+// are the clock's first reading for that object, and the next object reads
+// the clock again. One by one the stamps follow the clock step by step.
+TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreEachStampedAtOneInstant)
+{
+    for (const bool majorStored : {false, true}) {
+        SCOPED_TRACE(majorStored ? "major stored" : "major changed in this transaction");
+        const std::string type = std::string("ZEL-SWINSTANT") + (majorStored ? "S" : "C");
+        auto* major = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+        if (majorStored)
+            db->commit();
+        using Filing = zel_WorldObject::NewObject::Filing;
+        std::vector<zel_WorldObject::NewObject> wanted(3);
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            wanted[i].type = type;
+            wanted[i].name = L"T-" + std::to_wstring(i);
+            wanted[i].texts.emplace_back(L"P_DESCRIPTION", L"instant " + std::to_wstring(i));
+            wanted[i].filings.push_back(Filing{major, -1, ow_LinkKind::STRUCTURE});
+        }
+        std::vector<zel_WorldObject*> made;
+        {
+            const TickingNotices ticking(1'700'000'000);
+            const vc_String previous = db->defaultDatabaseName();
+            db->setDefaultDatabase(project());
+            zel_WorldObject::makeWorldObjects(wanted, made);
+            db->setDefaultDatabase(previous);
+        }
+        ASSERT_EQ(made.size(), wanted.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(updateTime(made[i]), creationTime(made[i]));
+            if (i > 0) {
+                EXPECT_GT(creationTime(made[i]), creationTime(made[i - 1]));
+            }
+        }
+        EXPECT_EQ(updateTime(major), creationTime(made.back()));
+
+        // One by one, the same steps read the clock as they go.
+        auto* alone = [&] {
+            const TickingNotices ticking(1'700'000'000);
+            auto* object = makeIn<zel_WorldObject>(project(), zel_String(type.c_str()), 2);
+            object->setPropertyText(vc_String(L"P_DESCRIPTION"), vc_String(L"instant 0"), false);
+            return object;
+        }();
+        EXPECT_GT(updateTime(alone), creationTime(alone));
+        db->commit();
     }
 }
 
