@@ -4,8 +4,12 @@
 
 #include <mutex>
 
+std::atomic<ow_Database*> qbr_detail::g_theDatabase{nullptr};
+
 QBRDatabaseMgr::~QBRDatabaseMgr()
 {
+    if (qbr_detail::g_theDatabase.load() == m_database)
+        qbr_detail::g_theDatabase.store(nullptr);
     delete m_database;
 }
 
@@ -22,6 +26,8 @@ ow_Database* QBRDatabaseMgr::getDatabase()
         m_database = new ow_Database();
         m_database->setProductName();
         m_ready.store(m_database, std::memory_order_release);
+        if (this == getDatabaseMgr())
+            qbr_detail::g_theDatabase.store(m_database, std::memory_order_release);
     }
     return m_database;
 }

@@ -27,8 +27,18 @@ private:
 // The database manager of the process, made on the first call; never null.
 QBRDatabaseMgr* getDatabaseMgr();
 
-// The database object of the process: getDatabaseMgr()->getDatabase().
+namespace qbr_detail {
+// The process's database object once the process's manager has made it
+// (what its getDatabase answers from then on); null before.
+extern std::atomic<ow_Database*> g_theDatabase;
+}  // namespace qbr_detail
+
+// The database object of the process: getDatabaseMgr()->getDatabase(). The
+// model asks for it many times per change; once it is made the answer is
+// read here, without the two calls.
 inline ow_Database& theDatabase()
 {
+    if (ow_Database* ready = qbr_detail::g_theDatabase.load(std::memory_order_acquire))
+        return *ready;
     return *getDatabaseMgr()->getDatabase();
 }

@@ -176,6 +176,24 @@ TEST_F(NamesTest, ThreadsAskingAFreshManagerAtOnceGetOneDatabaseObject)
         EXPECT_EQ(database, got[0]);
     EXPECT_EQ(manager.getDatabase(), got[0]);
     EXPECT_NE(got[0], getDatabaseMgr()->getDatabase());
+    // The process's database stays the process manager's, however many
+    // other managers make one.
+    EXPECT_EQ(&theDatabase(), getDatabaseMgr()->getDatabase());
+}
+
+// The process's database object is the process manager's, before and after
+// another manager makes its own and is gone.
+TEST_F(NamesTest, TheDatabaseIsTheProcessManagersWhateverOtherManagersMake)
+{
+    ow_Database* const process = getDatabaseMgr()->getDatabase();
+    EXPECT_EQ(&theDatabase(), process);
+    {
+        QBRDatabaseMgr other;
+        EXPECT_NE(other.getDatabase(), process);
+        EXPECT_EQ(&theDatabase(), process);
+    }
+    EXPECT_EQ(&theDatabase(), process);
+    EXPECT_EQ(getDatabaseMgr()->getDatabase(), process);
 }
 
 }  // namespace
