@@ -49,15 +49,15 @@ std::uint64_t mix(std::uint64_t x)
 // keeps the room it had.
 void assignNumbered(std::wstring& text, const wchar_t* head, std::int64_t n)
 {
+    // The digits from the back of a buffer, then one assignment.
     wchar_t digits[24];
-    std::size_t count = 0;
+    wchar_t* first = std::end(digits);
     do {
-        digits[count++] = wchar_t(L'0' + n % 10);
+        *--first = wchar_t(L'0' + n % 10);
         n /= 10;
     } while (n > 0);
     text.assign(head);
-    while (count > 0)
-        text.push_back(digits[--count]);
+    text.append(first, std::end(digits));
 }
 
 // The object number k as the demo makes it: a name and two stored values.
