@@ -700,6 +700,54 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreEachStampedAtOneInstan
     }
 }
 
+// Objects made in one call with many texts, each given again later in the
+// call, each get the pooled value of their own text: one per text and type,
+// shared by the objects that give it, whichever of them came first.
+TEST_F(PropertyOperationsTest, ManyTextsInOneCallEachGetTheirOwnPooledValue)
+{
+    constexpr int kTexts = 150;
+    constexpr int kRounds = 3;
+    const std::string types[] = {"ZEL-SWMANYA", "ZEL-SWMANYB"};
+    std::vector<zel_WorldObject::NewObject> wanted;
+    for (int round = 0; round < kRounds; ++round)
+        for (int t = 0; t < kTexts; ++t) {
+            zel_WorldObject::NewObject one;
+            one.type = types[(t + round) % 2];
+            one.name = L"M-" + std::to_wstring(wanted.size());
+            one.texts.emplace_back(L"P_DESCRIPTION", L"many " + std::to_wstring(t));
+            one.texts.emplace_back(L"P_TAG", L"tag " + std::to_wstring((t * 7 + round) % kTexts));
+            wanted.push_back(std::move(one));
+        }
+    std::vector<zel_WorldObject*> made;
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(project());
+    zel_WorldObject::makeWorldObjects(wanted, made);
+    db->setDefaultDatabase(previous);
+    ASSERT_EQ(made.size(), wanted.size());
+
+    // The pooled value of each name, type and text as the first object gave it.
+    std::map<std::wstring, const ow_Property*> pooled;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        for (const auto& [name, text] : wanted[i].texts) {
+            zel_Property* value = made[i]->getProperty(zel_UcString(name.c_str()));
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(std::wstring(value->value().asWChar()), text) << i;
+            const std::wstring key = name + L"|" + vc_String(wanted[i].type.c_str()).wstr() + L"|" + text;
+            const auto [at, first] = pooled.emplace(key, value->storedProperty());
+            if (!first) {
+                EXPECT_EQ(value->storedProperty(), at->second) << i;
+            }
+            made[i]->deleteProperty(value);
+        }
+    }
+    // Every text once per type and name: the values are as many as the keys.
+    std::set<const ow_Property*> distinct;
+    for (const auto& [key, value] : pooled)
+        distinct.insert(value);
+    EXPECT_EQ(distinct.size(), pooled.size());
+    db->commit();
+}
+
 // A filing recalculates the sub and its majors: the major's tree text is
 // marked unbuilt in its own place, beside values that sort before and after
 // it, whether the major was changed in this transaction already (its place
