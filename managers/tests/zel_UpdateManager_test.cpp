@@ -950,6 +950,52 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
     }
 }
 
+// An object that left the cache (its memory freed without a deletion) and
+// another one made at its address afterwards: the creation of the one that
+// is gone is not the other's, so it drops none of the other's changes, and
+// the other's own creation is no second creation of one object.
+TEST_F(QueueMerge, TheCreationOfAnObjectGoneIsNotTheOneMadeAtItsAddress)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // X is the object that goes
+        std::vector<std::string> after;   // Z is the one made at its address
+        std::string delivered;
+    };
+    const std::vector<Case> cases = {
+        {"a change of the new object stays", {"1 +X"}, {"2 Z.N=a>b"}, "update +- Z.N=a>b"},
+        {"the new object's creation drops its changes", {"1 +X"}, {"2 Z.N=a>b", "3 +Z", "4 Z.M=c>d"},
+         "update +- +Z"},
+        {"changes of the object gone stay, without it", {"1 +X", "2 X.N=a>b"}, {"3 Z.N=c>d"},
+         "update +- -.N=a>b Z.N=c>d"},
+        {"with both created, only the new one's changes go", {"1 +X", "2 Y.N=p>q", "3 X.N=a>b"},
+         {"4 +Z", "5 Z.N=c>d", "6 Y.N=q>r"}, "update +- +Z -.N=a>b Y.N=p>r"},
+    };
+    watchAll("A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x = object("X");
+        commit();
+        manager->flush(false);
+        take();
+        for (const std::string& notice : c.before)
+            announce(notice);
+        // X leaves the cache; the next object of its class takes its memory.
+        PLinkVstr release;
+        release.add(x);
+        m_dom->releaseobjs(release);
+        manager->setMode(0);
+        z = object("Z");
+        manager->setMode(1);
+        if (static_cast<void*>(z) != static_cast<void*>(x))
+            GTEST_SKIP() << "the new object was not made at the address of the one gone";
+        for (const std::string& notice : c.after)
+            announce(notice);
+        manager->flush(false);
+        EXPECT_EQ(take(), (Transcript{"A " + c.delivered}));
+    }
+}
+
 TEST_F(QueueMerge, LinksOfDeletedObjectsKeepTheirKeys)
 {
     struct Seen {
