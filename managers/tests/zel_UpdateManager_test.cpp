@@ -1289,6 +1289,24 @@ TEST_F(UpdateManagerTest, QueuedChangesTakenOverKeepTheirTextsAndOrder)
 // gives back every change with its own texts in its order: narrow and wide,
 // repeated, new, long and empty texts, past several blocks, after a long
 // queue was taken over, and again after it was emptied and filled anew.
+// A queue of records grows past several powers of two (where it makes room
+// for twice as many): every record reaches the observers once, in order.
+TEST_F(UpdateManagerTest, ALongQueueOfLinksKeepsEveryRecordInOrder)
+{
+    watchAll("A");
+    for (const int count : {1023, 1024, 1025, 4097}) {
+        SCOPED_TRACE(count);
+        std::string expected = "A update";
+        for (int i = 0; i < count; ++i) {
+            manager->linkAdded(i % 3 ? x : y, i % 3 ? y : x, i);
+            expected += i % 3 ? " X+Y:" : " Y+X:";
+            expected += std::to_string(i);
+        }
+        manager->flush(false);
+        EXPECT_EQ(take(), (Transcript{expected}));
+    }
+}
+
 TEST_F(UpdateManagerTest, ALongQueueGivesBackEveryChangeWithItsOwnTexts)
 {
     const auto text = [](const char* kind, int i) {
