@@ -950,6 +950,58 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
     }
 }
 
+// The merge of queues without a deletion leaves out what a deletion brings
+// into it; a deletion of an object nothing else names must leave every
+// other record as it was: scripts of creations and changes reach the
+// observers alike with or without one more deletion at the end. (An object
+// created twice is left out: where its one creation goes among the others
+// depends on every record the merge sorts, the deletions as well.)
+TEST_F(QueueMerge, ADeletionOfAnotherObjectChangesNothingElseInTheMerge)
+{
+    const std::vector<std::string> kinds = {"+X", "+Y", "+Z", "X.N", "X.M", "Y.N", "Y.M", "Z.N"};
+    zel_PropertyObject* other = object("W");
+    manager->flush(false);
+    watchAll("A");
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int script = 0; script < 150; ++script) {
+        std::vector<std::string> notices;
+        const uint32_t length = 2 + next(9);
+        std::string created;
+        for (uint32_t i = 0; i < length; ++i) {
+            std::string kind = kinds[next(uint32_t(kinds.size()))];
+            if (kind[0] == '+' && created.find(kind[1]) != std::string::npos)
+                kind = std::string(1, kind[1]) + ".P";
+            else if (kind[0] == '+')
+                created += kind[1];
+            std::string notice = std::to_string(i + 1) + " " + kind;
+            if (kind[0] != '+')
+                notice += "=" + std::to_string(i) + ">" + std::to_string(i + 1);
+            notices.push_back(notice);
+        }
+        std::string text;
+        for (const std::string& notice : notices)
+            text += notice + "; ";
+        SCOPED_TRACE(text);
+        std::vector<Transcript> delivered;
+        for (const bool withDeletion : {false, true}) {
+            for (const std::string& notice : notices)
+                announce(notice);
+            if (withDeletion) {
+                setClock(1709629700, 900);
+                manager->objectDeleted(other, false, false);
+            }
+            manager->flush(false);
+            delivered.push_back(take());
+        }
+        ASSERT_EQ(delivered[0].size(), 1u);
+        EXPECT_EQ(delivered[1], (Transcript{delivered[0][0] + " xW"}));
+    }
+}
+
 // An object that left the cache (its memory freed without a deletion) and
 // another one made at its address afterwards: the creation of the one that
 // is gone is not the other's, so it drops none of the other's changes, and
