@@ -37,9 +37,21 @@ constexpr uint32_t kCommitPollMs = 100;
 std::atomic<int64_t> g_commitWaitLimitMs{10000};
 
 // The queue takes the record over; a failure to grow the queue deletes it.
+// A long queue (a run that creates and files many objects queues a creation
+// and a link or two per object until the next delivery) doubles its room
+// whenever it has held a power of two of records, instead of growing by a
+// step of slots each time, which moved the whole queue again every few
+// hundred records. Without memory for the doubling it grows as before.
 template <class T>
 void enqueue(vc_Collection<T>& queue, std::unique_ptr<T> record)
 {
+    const uint32_t count = queue.count();
+    if (count >= 1024 && (count & (count - 1)) == 0 && count <= UINT32_MAX / 2) {
+        try {
+            queue.reserve(2 * count);
+        } catch (...) {
+        }
+    }
     queue.append(record.get());
     record.release();
 }

@@ -277,37 +277,6 @@ void putBack(const std::vector<QueuedEntry>& items, vc_Collection<vc_DeleteActio
     }
 }
 
-// Without deletions a creation drops every change of its object, whatever
-// their order: those changes need no rank and no place in the sort, and
-// only the others are sorted. The outcome is the full merge's; false (and
-// nothing changed) when an object was created twice, whose records the full
-// merge orders. The items are in queue order, the created ones first.
-bool mergeWithoutDeletions(std::vector<QueuedEntry>& items, size_t createdCount)
-{
-    std::unordered_set<const zel_PropertyObject*> createdObjects;
-    createdObjects.reserve(createdCount);
-    for (size_t i = 0; i < createdCount; ++i)
-        if (items[i].object && !createdObjects.insert(items[i].object).second)
-            return false;
-    std::vector<QueuedEntry> rest;
-    for (size_t i = createdCount; i < items.size(); ++i) {
-        if (!items[i].object || createdObjects.count(items[i].object) == 0)
-            rest.push_back(items[i]);
-    }
-    if (rest.size() > 1) {
-        rankPropertyNames(rest);
-        sortQueuedEntries(rest);
-        mergeChangesOfOneProperty(rest);
-    }
-    for (size_t i = createdCount; i < items.size(); ++i)
-        if (items[i].object && createdObjects.count(items[i].object) != 0)
-            items[i].dropped = true;
-    for (const QueuedEntry& e : rest)
-        if (e.dropped)
-            items[createdCount + e.position].dropped = true;
-    return true;
-}
-
 // Created objects by address with the identity each creation record holds:
 // an open table in one array, looked up once per queued change (a merge of a
 // long creation run goes over a million changes of some hundred thousand
@@ -376,6 +345,144 @@ private:
     size_t m_mask = 0;
     size_t m_count = 0;
 };
+
+// The creation records of a merge without deletions by the address each
+// keeps. Whether a record's object is still there (object() not null) is
+// asked only for the addresses some change or another creation meets, once:
+// a merge of a long creation run goes over every creation queued since the
+// last delivery, and asking each one cost a look-up in the session's index
+// per creation and merge. Two records of one address are asked at once, so
+// an object created twice is known before anything is merged. Nothing the
+// merge does changes whether an object is there.
+class CreationsByAddress {
+public:
+    explicit CreationsByAddress(uint32_t count)
+    {
+        size_t slots = 16;
+        while (slots < size_t(count) * 2)
+            slots *= 2;
+        m_slots.assign(slots, Slot{nullptr, 0});
+        m_mask = slots - 1;
+    }
+    // False when the record's object is another record's object: the object
+    // was created twice. A record without an object is not kept.
+    bool add(const vc_Action* record)
+    {
+        const zel_PropertyObject* address = record->keptAddress();
+        if (!address)
+            return true;
+        Slot& slot = slotOf(address);
+        if (!slot.address) {
+            slot = {address, reinterpret_cast<uintptr_t>(record) | kUnknown};
+            return true;
+        }
+        // At most one record of an address has its object there.
+        const bool kept = there(slot);
+        if (record->object() == nullptr)
+            return true;
+        if (kept)
+            return false;
+        slot.record = reinterpret_cast<uintptr_t>(record) | kThere;
+        return true;
+    }
+    // The creation record whose object is there at that address; null when
+    // no object created in the queues is.
+    const vc_Action* of(const zel_PropertyObject* address)
+    {
+        if (!address)
+            return nullptr;
+        Slot& slot = slotOf(address);
+        return slot.address && there(slot) ? recordOf(slot) : nullptr;
+    }
+
+private:
+    static constexpr uintptr_t kUnknown = 0;
+    static constexpr uintptr_t kThere = 1;
+    static constexpr uintptr_t kGone = 2;
+    static constexpr uintptr_t kStateBits = 3;
+    struct Slot {
+        const zel_PropertyObject* address;
+        uintptr_t record;  // the record, its state in the low bits
+    };
+    static const vc_Action* recordOf(const Slot& slot)
+    {
+        return reinterpret_cast<const vc_Action*>(slot.record & ~kStateBits);
+    }
+    bool there(Slot& slot)
+    {
+        if ((slot.record & kStateBits) == kUnknown)
+            slot.record |= recordOf(slot)->object() ? kThere : kGone;
+        return (slot.record & kStateBits) == kThere;
+    }
+    // The address's slot, or the free one where it belongs.
+    Slot& slotOf(const zel_PropertyObject* address)
+    {
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(address)) * 0x9E3779B97F4A7C15ull;
+        for (size_t i = size_t(h >> 32) & m_mask;; i = (i + 1) & m_mask)
+            if (m_slots[i].address == address || !m_slots[i].address)
+                return m_slots[i];
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+// The queued changes made into records, less the changes of an object
+// created in the queues, which its creation drops whatever the rest of the
+// queues hold (no deletion is queued): the other changes are merged after
+// the records of earlier changes, as the full merge would. A change is its
+// created object's when its record's object() would be that object: same
+// address, and the object still the one of the change's identity. The
+// creation record vouches for the identity it holds; another one is checked
+// as the record would. Changes queued one after the other are mostly of one
+// object: such a run is asked once.
+void makeRecordsWithoutDeletions(CreationsByAddress& creations, zel_QueuedChanges& queued,
+                                 vc_Collection<vc_ChangeAction>& changes)
+{
+    if (queued.empty())
+        return;
+    const zel_PropertyObject* lastObject = nullptr;
+    int64_t lastIdentity = 0;
+    bool lastDropped = false;
+    queued.moveTo(changes, [&](uint32_t i) {
+        zel_PropertyObject* object = queued.objectAt(i);
+        const int64_t identity = queued.identityAt(i);
+        if (i != 0 && object == lastObject && identity == lastIdentity)
+            return lastDropped;
+        const vc_Action* creation = creations.of(object);
+        lastObject = object;
+        lastIdentity = identity;
+        lastDropped = creation && (identity == 0 || identity == creation->objectIdentity() ||
+                                   vc_stillThere(object, identity));
+        return lastDropped;
+    });
+}
+
+// Without deletions a creation drops every change of its object, whatever
+// their order: those changes need no rank and no place in the sort, and
+// only the others are sorted. The outcome is the full merge's when no
+// object was created twice. The items are in queue order, the created ones
+// first (their objects not asked for), then the changes.
+void mergeWithoutDeletions(std::vector<QueuedEntry>& items, size_t createdCount, CreationsByAddress& creations)
+{
+    const auto isCreated = [&](const zel_PropertyObject* object) { return creations.of(object) != nullptr; };
+    std::vector<QueuedEntry> rest;
+    for (size_t i = createdCount; i < items.size(); ++i) {
+        if (!isCreated(items[i].object))
+            rest.push_back(items[i]);
+    }
+    if (rest.size() > 1) {
+        rankPropertyNames(rest);
+        sortQueuedEntries(rest);
+        mergeChangesOfOneProperty(rest);
+    }
+    for (size_t i = createdCount; i < items.size(); ++i)
+        if (isCreated(items[i].object))
+            items[i].dropped = true;
+    for (const QueuedEntry& e : rest)
+        if (e.dropped)
+            items[createdCount + e.position].dropped = true;
+}
 
 // The queued changes made into records before the merge, less those it is
 // sure to drop whatever the rest of the queues: the changes of an object
@@ -454,6 +561,25 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
                         zel_QueuedChanges& queued, vc_Collection<vc_ChangeAction>& changes)
 {
     std::vector<QueuedEntry> items;
+    if (deletes.count() == 0) {
+        CreationsByAddress creations(created.count());
+        bool createdTwice = false;
+        for (uint32_t i = 0; i < created.count() && !createdTwice; ++i)
+            createdTwice = !creations.add(created.at(i));
+        if (!createdTwice) {
+            makeRecordsWithoutDeletions(creations, queued, changes);
+            if (created.count() + changes.count() <= 1)
+                return;
+            items.reserve(created.count() + changes.count());
+            for (uint32_t i = 0; i < created.count(); ++i)
+                items.push_back({created.at(i), i, kCreated, nullptr, false});
+            for (uint32_t i = 0; i < changes.count(); ++i)
+                items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
+            mergeWithoutDeletions(items, created.count(), creations);
+            putBack(items, deletes, created, changes);
+            return;
+        }
+    }
     items.reserve(deletes.count() + created.count());
     for (uint32_t i = 0; i < deletes.count(); ++i)
         items.push_back({deletes.at(i), i, kDelete, deletes.at(i)->object(), false});
@@ -467,10 +593,6 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
     for (uint32_t i = 0; i < changes.count(); ++i)
         items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
 
-    if (deletes.count() == 0 && mergeWithoutDeletions(items, created.count())) {
-        putBack(items, deletes, created, changes);
-        return;
-    }
     rankPropertyNames(items);
     sortQueuedEntries(items);
 

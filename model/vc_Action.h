@@ -69,6 +69,9 @@ public:
     zel_PropertyObject* object() const;
     // A non-null object sets the key as well; null leaves the key.
     void setObject(zel_PropertyObject* object);
+    // The address the record keeps, whether or not its object is still
+    // there: for comparing only, never to be read through.
+    const zel_PropertyObject* keptAddress() const { return m_object; }
     // The last object the record was given, also after its object was set
     // to null: the object while it is there, else the object of the kept
     // key; null once it is gone (a transient object is not kept).

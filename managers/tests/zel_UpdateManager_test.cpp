@@ -950,6 +950,104 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
     }
 }
 
+// The merge of queues without a deletion leaves out what a deletion brings
+// into it; a deletion of an object nothing else names must leave every
+// other record as it was: scripts of creations and changes reach the
+// observers alike with or without one more deletion at the end. (An object
+// created twice is left out: where its one creation goes among the others
+// depends on every record the merge sorts, the deletions as well.)
+TEST_F(QueueMerge, ADeletionOfAnotherObjectChangesNothingElseInTheMerge)
+{
+    const std::vector<std::string> kinds = {"+X", "+Y", "+Z", "X.N", "X.M", "Y.N", "Y.M", "Z.N"};
+    zel_PropertyObject* other = object("W");
+    manager->flush(false);
+    watchAll("A");
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int script = 0; script < 150; ++script) {
+        std::vector<std::string> notices;
+        const uint32_t length = 2 + next(9);
+        std::string created;
+        for (uint32_t i = 0; i < length; ++i) {
+            std::string kind = kinds[next(uint32_t(kinds.size()))];
+            if (kind[0] == '+' && created.find(kind[1]) != std::string::npos)
+                kind = std::string(1, kind[1]) + ".P";
+            else if (kind[0] == '+')
+                created += kind[1];
+            std::string notice = std::to_string(i + 1) + " " + kind;
+            if (kind[0] != '+')
+                notice += "=" + std::to_string(i) + ">" + std::to_string(i + 1);
+            notices.push_back(notice);
+        }
+        std::string text;
+        for (const std::string& notice : notices)
+            text += notice + "; ";
+        SCOPED_TRACE(text);
+        std::vector<Transcript> delivered;
+        for (const bool withDeletion : {false, true}) {
+            for (const std::string& notice : notices)
+                announce(notice);
+            if (withDeletion) {
+                setClock(1709629700, 900);
+                manager->objectDeleted(other, false, false);
+            }
+            manager->flush(false);
+            delivered.push_back(take());
+        }
+        ASSERT_EQ(delivered[0].size(), 1u);
+        EXPECT_EQ(delivered[1], (Transcript{delivered[0][0] + " xW"}));
+    }
+}
+
+// An object that left the cache (its memory freed without a deletion) and
+// another one made at its address afterwards: the creation of the one that
+// is gone is not the other's, so it drops none of the other's changes, and
+// the other's own creation is no second creation of one object.
+TEST_F(QueueMerge, TheCreationOfAnObjectGoneIsNotTheOneMadeAtItsAddress)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // X is the object that goes
+        std::vector<std::string> after;   // Z is the one made at its address
+        std::string delivered;
+    };
+    const std::vector<Case> cases = {
+        {"a change of the new object stays", {"1 +X"}, {"2 Z.N=a>b"}, "update +- Z.N=a>b"},
+        {"the new object's creation drops its changes", {"1 +X"}, {"2 Z.N=a>b", "3 +Z", "4 Z.M=c>d"},
+         "update +- +Z"},
+        {"changes of the object gone stay, without it", {"1 +X", "2 X.N=a>b"}, {"3 Z.N=c>d"},
+         "update +- -.N=a>b Z.N=c>d"},
+        {"with both created, only the new one's changes go", {"1 +X", "2 Y.N=p>q", "3 X.N=a>b"},
+         {"4 +Z", "5 Z.N=c>d", "6 Y.N=q>r"}, "update +- +Z -.N=a>b Y.N=p>r"},
+    };
+    watchAll("A");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x = object("X");
+        commit();
+        manager->flush(false);
+        take();
+        for (const std::string& notice : c.before)
+            announce(notice);
+        // X leaves the cache; the next object of its class takes its memory.
+        PLinkVstr release;
+        release.add(x);
+        m_dom->releaseobjs(release);
+        manager->setMode(0);
+        z = object("Z");
+        manager->setMode(1);
+        if (static_cast<void*>(z) != static_cast<void*>(x))
+            GTEST_SKIP() << "the new object was not made at the address of the one gone";
+        for (const std::string& notice : c.after)
+            announce(notice);
+        manager->flush(false);
+        EXPECT_EQ(take(), (Transcript{"A " + c.delivered}));
+    }
+}
+
 TEST_F(QueueMerge, LinksOfDeletedObjectsKeepTheirKeys)
 {
     struct Seen {
@@ -1243,6 +1341,24 @@ TEST_F(UpdateManagerTest, QueuedChangesTakenOverKeepTheirTextsAndOrder)
 // gives back every change with its own texts in its order: narrow and wide,
 // repeated, new, long and empty texts, past several blocks, after a long
 // queue was taken over, and again after it was emptied and filled anew.
+// A queue of records grows past several powers of two (where it makes room
+// for twice as many): every record reaches the observers once, in order.
+TEST_F(UpdateManagerTest, ALongQueueOfLinksKeepsEveryRecordInOrder)
+{
+    watchAll("A");
+    for (const int count : {1023, 1024, 1025, 4097}) {
+        SCOPED_TRACE(count);
+        std::string expected = "A update";
+        for (int i = 0; i < count; ++i) {
+            manager->linkAdded(i % 3 ? x : y, i % 3 ? y : x, i);
+            expected += i % 3 ? " X+Y:" : " Y+X:";
+            expected += std::to_string(i);
+        }
+        manager->flush(false);
+        EXPECT_EQ(take(), (Transcript{expected}));
+    }
+}
+
 TEST_F(UpdateManagerTest, ALongQueueGivesBackEveryChangeWithItsOwnTexts)
 {
     const auto text = [](const char* kind, int i) {
