@@ -150,13 +150,7 @@ private:
         // Ends a pass of the read: loids (its next pass's, order kept) without
         // those reported as neighbours so far.
         void nextPass(std::vector<Loid>& loids);
-        // The same with the next pass's LOIDs given apart: out gets those
-        // kept, in their order (out may be the list given).
-        void nextPass(const Loid* loids, size_t n, std::vector<Loid>& out);
         bool coveredEarlier(int64_t pos) const;
-        // A row reported in the current pass by a read without neighbours:
-        // no scan or gap of the read reports it again.
-        void cover(int64_t pos);
     };
     // With around (a read with neighbours), a scan also reports the rows it
     // steps over once it has found a row asked for and steps over every row

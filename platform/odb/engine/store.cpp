@@ -1232,7 +1232,9 @@ void SqliteStore::readRows(const Loid* loids, size_t n, const RowSink& sink, boo
         }
         if (around) {
             // Rows the head reported as neighbours are not read again.
-            around->nextPass(tail, count, others);
+            if (tail != others.data())
+                others.assign(tail, tail + count);
+            around->nextPass(others);
             tail = others.data();
             count = others.size();
         }
@@ -1270,67 +1272,23 @@ void SqliteStore::readRows(const Loid* loids, size_t n, const RowSink& sink, boo
 
 void SqliteStore::Around::nextPass(std::vector<Loid>& loids)
 {
-    nextPass(loids.data(), loids.size(), loids);
-}
-
-void SqliteStore::Around::nextPass(const Loid* loids, size_t n, std::vector<Loid>& out)
-{
     earlier = spans;
     std::sort(earlier.begin(), earlier.end());
-    size_t merged = 0;
+    size_t out = 0;
     for (size_t i = 0; i < earlier.size(); ++i) {
-        if (merged > 0 && earlier[i].first <= earlier[merged - 1].second + 1)
-            earlier[merged - 1].second = std::max(earlier[merged - 1].second, earlier[i].second);
+        if (out > 0 && earlier[i].first <= earlier[out - 1].second + 1)
+            earlier[out - 1].second = std::max(earlier[out - 1].second, earlier[i].second);
         else
-            earlier[merged++] = earlier[i];
+            earlier[out++] = earlier[i];
     }
-    earlier.resize(merged);
-    // out may be the list itself: what is kept moves towards its front.
-    const bool inPlace = out.data() == loids;
-    if (!inPlace) {
-        out.clear();
-        out.reserve(n);
-    }
-    size_t kept = 0;
-    auto keep = [&](Loid l) {
-        if (inPlace)
-            out[kept] = l;
-        else
-            out.push_back(l);
-        ++kept;
-    };
-    if (reported.empty()) {
-        for (size_t i = 0; i < n; ++i)
-            keep(loids[i]);
-    } else {
-        if (!std::is_sorted(reported.begin(), reported.end()))
-            std::sort(reported.begin(), reported.end());
-        if (std::is_sorted(loids, loids + n)) {
-            // Both in order: one walk over the two.
-            auto r = reported.begin();
-            for (size_t i = 0; i < n; ++i) {
-                while (r != reported.end() && *r < loids[i])
-                    ++r;
-                if (r == reported.end() || *r != loids[i])
-                    keep(loids[i]);
-            }
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                if (!std::binary_search(reported.begin(), reported.end(), loids[i]))
-                    keep(loids[i]);
-        }
-    }
-    if (inPlace)
-        out.resize(kept);
-}
-
-void SqliteStore::Around::cover(int64_t pos)
-{
-    spans.emplace_back(pos, pos);
-    // earlier stays sorted and without overlaps.
-    if (!coveredEarlier(pos))
-        earlier.insert(std::upper_bound(earlier.begin(), earlier.end(), std::make_pair(pos, INT64_MAX)),
-                       std::make_pair(pos, pos));
+    earlier.resize(out);
+    if (reported.empty() || loids.empty())
+        return;
+    if (!std::is_sorted(reported.begin(), reported.end()))
+        std::sort(reported.begin(), reported.end());
+    loids.erase(std::remove_if(loids.begin(), loids.end(),
+                               [&](Loid l) { return std::binary_search(reported.begin(), reported.end(), l); }),
+                loids.end());
 }
 
 bool SqliteStore::Around::coveredEarlier(int64_t pos) const
@@ -1359,12 +1317,13 @@ void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSi
     std::vector<char> hit(sample.size(), 0);
     readPositions(sample.data(), sample.size(), sink, hit.data());
     if (around) {
-        // The sample's rows are read alone (no neighbours): the other
-        // guesses' scans, and the gaps between the spans, step over them
-        // without reporting them again.
+        // The sample's rows are read alone (no neighbours) but count as read:
+        // the gaps between the spans (readGaps) and later passes step over
+        // them instead of reporting them again. (The other guesses here hold
+        // no run to scan: they are what the runs left.)
         for (size_t k = 0; k < sample.size(); ++k)
             if (hit[k])
-                around->cover(sample[k]);
+                around->spans.emplace_back(sample[k], sample[k]);
     }
     size_t hits = 0;
     std::vector<int64_t> others;
@@ -1392,59 +1351,50 @@ bool SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_
 {
     // LOIDs asked for in number order (as a group read asks) give the
     // positions of each cluster in order, interleaved with the other
-    // clusters'. Each LOID is guessed once, in its order; positions of one
-    // cluster (the common case) are then in order already, those of a few
-    // clusters are placed cluster by cluster in one more pass over the
-    // guesses (anything else is sorted).
+    // clusters': counted by cluster first, they are placed in order in one
+    // more pass (a few clusters at most; anything else is sorted).
     constexpr size_t kFewClusters = 8;
     int64_t clusters[kFewClusters];
     size_t counts[kFewClusters] = {};
     size_t distinct = 0;
     bool placeable = true;
-    const size_t restBefore = rest.size();
-    guessed.clear();
-    guessed.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && placeable; ++i) {
         if (i > 0 && loids[i] <= loids[i - 1]) {
-            if (loids[i] == loids[i - 1])
-                continue;  // asked twice: read once
-            placeable = false;
+            placeable = loids[i] == loids[i - 1];
+            continue;
         }
         const int64_t pos = guessedPosition(loids[i]);
-        if (pos < 0) {
-            rest.push_back(loids[i]);
-            continue;
-        }
-        guessed.push_back(pos);
-        if (!placeable)
+        if (pos < 0)
             continue;
         const int64_t cluster = pos >> kLoidDbShift;
-        if (distinct > 0 && clusters[distinct - 1] == cluster) {
-            ++counts[distinct - 1];
-            continue;
-        }
         size_t c = 0;
         while (c < distinct && clusters[c] != cluster)
             ++c;
         if (c == distinct) {
             if (distinct == kFewClusters) {
                 placeable = false;
-                continue;
+                break;
             }
             clusters[distinct++] = cluster;
         }
         ++counts[c];
     }
     if (!placeable) {
+        guessed.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t pos = guessedPosition(loids[i]);
+            if (pos < 0)
+                rest.push_back(loids[i]);
+            else
+                guessed.push_back(pos);
+        }
         // A LOID asked twice out of order is read once.
         std::sort(guessed.begin(), guessed.end());
         guessed.erase(std::unique(guessed.begin(), guessed.end()), guessed.end());
-        std::sort(rest.begin() + std::ptrdiff_t(restBefore), rest.end());
-        rest.erase(std::unique(rest.begin() + std::ptrdiff_t(restBefore), rest.end()), rest.end());
+        std::sort(rest.begin(), rest.end());
+        rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
         return false;
     }
-    if (distinct <= 1 || std::is_sorted(guessed.begin(), guessed.end()))
-        return true;
     size_t order[kFewClusters];
     for (size_t c = 0; c < distinct; ++c)
         order[c] = c;
@@ -1455,15 +1405,21 @@ bool SqliteStore::guessPositions(const Loid* loids, size_t n, std::vector<int64_
         next[order[k]] = total;
         total += counts[order[k]];
     }
-    std::vector<int64_t> placed(guessed.size());
-    for (const int64_t pos : guessed) {
+    guessed.resize(total);
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && loids[i] == loids[i - 1])
+            continue;
+        const int64_t pos = guessedPosition(loids[i]);
+        if (pos < 0) {
+            rest.push_back(loids[i]);
+            continue;
+        }
         const int64_t cluster = pos >> kLoidDbShift;
         size_t c = 0;
         while (clusters[c] != cluster)
             ++c;
-        placed[next[c]++] = pos;
+        guessed[next[c]++] = pos;
     }
-    guessed.swap(placed);
     return true;
 }
 
