@@ -1316,6 +1316,15 @@ void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSi
         sample.push_back(guessed[k]);
     std::vector<char> hit(sample.size(), 0);
     readPositions(sample.data(), sample.size(), sink, hit.data());
+    if (around) {
+        // The sample's rows are read alone (no neighbours) but count as read:
+        // the gaps between the spans (readGaps) and later passes step over
+        // them instead of reporting them again. (The other guesses here hold
+        // no run to scan: they are what the runs left.)
+        for (size_t k = 0; k < sample.size(); ++k)
+            if (hit[k])
+                around->spans.emplace_back(sample[k], sample[k]);
+    }
     size_t hits = 0;
     std::vector<int64_t> others;
     std::vector<size_t> othersAt;

@@ -1301,19 +1301,50 @@ TEST_P(StoreTest, ReadManyFindsObjectsSpreadOverFewOrManyClusters)
             if (n % 5 == 0 || (n > 600 && n < 900))
                 some.push_back(loid(n));
         }
+        // Each row asked for comes once, as stored; with neighbours the rows
+        // not asked for come once as well.
         auto check = [&](const std::vector<Loid>& asked, const char* what) {
             SCOPED_TRACE(what);
-            std::vector<Row> rows;
-            store->readMany(asked.data(), asked.size(), collect(rows));
-            std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
-            std::vector<Row> expected;
-            for (Loid l : asked)
-                expected.push_back({l, int32_t(loidNumber(l) % 3), stored[loidNumber(l)]});
-            EXPECT_EQ(rows, expected);
+            std::vector<Loid> distinct = asked;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (const bool neighbours : {false, true}) {
+                SCOPED_TRACE(neighbours ? "with neighbours" : "alone");
+                std::vector<Row> rows;
+                if (neighbours)
+                    store->readManyWithNeighbours(asked.data(), asked.size(), collect(rows));
+                else
+                    store->readMany(asked.data(), asked.size(), collect(rows));
+                std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.loid < b.loid; });
+                std::vector<Row> expected;
+                if (neighbours) {
+                    for (const Row& r : rows)
+                        if (std::binary_search(distinct.begin(), distinct.end(), r.loid))
+                            expected.push_back(r);
+                    EXPECT_TRUE(std::adjacent_find(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+                                    return a.loid == b.loid;
+                                }) == rows.end());
+                    for (const Row& r : rows)
+                        EXPECT_EQ(r.data, stored[loidNumber(r.loid)]);
+                    rows = expected;
+                    expected.clear();
+                }
+                for (Loid l : distinct)
+                    expected.push_back({l, int32_t(loidNumber(l) % 3), stored[loidNumber(l)]});
+                EXPECT_EQ(rows, expected);
+            }
         };
+        // Some asked twice in a row (read once).
+        std::vector<Loid> repeated;
+        for (size_t i = 0; i < some.size(); ++i) {
+            repeated.push_back(some[i]);
+            if (i % 7 == 0)
+                repeated.push_back(some[i]);
+        }
         check(all, "all, the first time");
         check(all, "all again, guessed");
         check(some, "some, guessed");
+        check(repeated, "some, some twice");
         // Another connection moves every block to the next anchor: each guess is wrong.
         auto other = Store::open(dir.path(), "plant");
         std::swap(store, other);
