@@ -639,7 +639,7 @@ SqliteStore::~SqliteStore()
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
                     &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
-                    &m_posOf, &m_posRange, &m_update, &m_clusterGet, &m_clusterAdd, &m_insertRun})
+                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_clusterGet, &m_clusterAdd, &m_insertRun})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -793,7 +793,12 @@ void SqliteStore::prepareAll()
     prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
     prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
-    prepare(m_update, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");  // stepRow's order
+    // stepRow's order. A stored object keeps its class: only the data
+    // change, and the class index is left alone (rewriting its entry put a
+    // random page of that index into every commit that changed an old
+    // object). A row of another class takes the second statement.
+    prepare(m_update, "UPDATE obj SET data=?3 WHERE loid=?1 AND cls=?2");
+    prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");
     prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
     prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
@@ -1883,8 +1888,8 @@ void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size
         insertAt(positionFor(loid, near), loid, cls, data, size, true);
         return;
     }
-    {
-        Lease q(*this, m_update);
+    for (Stmt* update : {&m_update, &m_updateClass}) {
+        Lease q(*this, *update);
         const int rc = stepRow(q.get(), -1, loid, cls, data, size);
         if (rc != SQLITE_DONE)
             failWrite("cannot write object " + loidText(loid), rc);

@@ -622,6 +622,22 @@ TEST_P(StoreTest, PutReadReplaceRemoveAndCount)
     EXPECT_EQ(data, "beta");
     EXPECT_FALSE(store->exists(loid(2)));
     EXPECT_EQ(store->count(), 2u);
+    // The put that changed the class moved the object to the new class's
+    // scans; puts in the same class keep it there.
+    EXPECT_EQ(store->countClass(5), 1u);
+    EXPECT_EQ(store->countClass(7), 1u);
+    {
+        auto w = store->beginWrite();
+        w.put(loid(1), 7, "gamma", 5);
+        w.put(loid(3), 5, "delta", 5);
+        w.commit();
+    }
+    std::vector<Row> rows;
+    store->scanClasses({7}, collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{{loid(1), 7, "gamma"}}));
+    rows.clear();
+    store->scanClasses({5}, collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{{loid(3), 5, "delta"}}));
 }
 
 TEST_P(StoreTest, AWriteNotCommittedLeavesNothing)
