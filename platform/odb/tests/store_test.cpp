@@ -891,6 +891,9 @@ TEST_P(StoreFileTest, ALongLogIsCopiedIntoTheFileBehindTheCommits)
 // its own copier copies) and closes it.
 TEST_P(StoreFileTest, AChildForkedWhileTheLogIsCopiedUsesTheFile)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot follow threads a forked child of a threaded process starts";
+#endif
     constexpr uint64_t kRows = 1200;
     std::vector<Loid> loids;
     for (uint64_t n = 1; n <= kRows; ++n)
