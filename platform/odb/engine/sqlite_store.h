@@ -215,7 +215,7 @@ private:
     Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint, m_range;
-    Stmt m_posOf, m_posRange, m_update, m_updateClass, m_clusterGet, m_clusterAdd;
+    Stmt m_posOf, m_posRange, m_update, m_updateClass, m_updateAt, m_clusterGet, m_clusterAdd;
     // kInsertRun new rows in one statement (insertRun); made on first use.
     Stmt m_insertRun;
     // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared

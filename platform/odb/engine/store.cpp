@@ -806,7 +806,7 @@ SqliteStore::~SqliteStore()
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
                     &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
-                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_clusterGet, &m_clusterAdd, &m_insertRun})
+                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_updateAt, &m_clusterGet, &m_clusterAdd, &m_insertRun})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -969,6 +969,9 @@ void SqliteStore::prepareAll()
     // object). A row of another class takes the second statement.
     prepare(m_update, "UPDATE obj SET data=?3 WHERE loid=?1 AND cls=?2");
     prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");
+    // The row at its guessed position when it is there: one seek in the
+    // object table, none in the LOID index.
+    prepare(m_updateAt, "UPDATE obj SET data=?3 WHERE pos=?4 AND loid=?1 AND cls=?2");
     prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
     prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
@@ -2058,8 +2061,13 @@ void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size
         insertAt(positionFor(loid, near), loid, cls, data, size, true);
         return;
     }
-    for (Stmt* update : {&m_update, &m_updateClass}) {
+    const int64_t guess = guessedPosition(loid);
+    for (Stmt* update : {&m_updateAt, &m_update, &m_updateClass}) {
+        if (update == &m_updateAt && guess < 0)
+            continue;
         Lease q(*this, *update);
+        if (update == &m_updateAt)
+            sqlite3_bind_int64(q.get(), 4, guess);
         const int rc = stepRow(q.get(), -1, loid, cls, data, size);
         if (rc != SQLITE_DONE)
             failWrite("cannot write object " + loidText(loid), rc);

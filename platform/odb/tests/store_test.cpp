@@ -1534,6 +1534,15 @@ TEST_P(StoreTest, PlacedObjectsAreStoredTogetherAndFollowTheirMoves)
     commitAll(steps);
     check("moved");
 
+    // Puts without a place leave every object where it lies, whether the
+    // store's guess of its place (the last place taken in its block of
+    // numbers) is right or wrong.
+    steps.clear();
+    for (uint64_t n = 1; n <= 44; ++n)
+        steps.push_back(write(n, 0, -1, "again " + std::to_string(n), false));
+    commitAll(steps);
+    check("put where they lie");
+
     // A stored LOID is never inserted again, wherever it is to be placed.
     {
         auto w = store->beginWrite();
