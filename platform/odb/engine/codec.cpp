@@ -39,15 +39,6 @@ inline bool readVarint(const unsigned char*& p, const unsigned char* end, uint32
     return false;
 }
 
-inline void writeVarint(std::string& out, uint32_t v)
-{
-    while (v >= 0x80) {
-        out.push_back(char((v & 0x7F) | 0x80));
-        v >>= 7;
-    }
-    out.push_back(char(v));
-}
-
 inline const VBlock* vectorAt(const char* obj, uint32_t offset) noexcept
 {
     const VBlock* b;
@@ -180,27 +171,79 @@ std::string layoutSignature(const ClassInfo& info)
     return s;
 }
 
-void encode(const ClassInfo& info, const char* obj, std::string& out)
+namespace {
+
+inline std::size_t varintSize(uint32_t v)
 {
-    out.clear();
-    out.reserve(info.fixedBytes + 16);
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7)
+        ++n;
+    return n;
+}
+
+inline char* putVarint(char* p, uint32_t v)
+{
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+// The bytes of a vector attribute that are stored, and the count written
+// before them: whole links of a link vector, every byte of another.
+inline uint32_t storedVectorBytes(const CodecStep& s, const VBlock* b, uint32_t& count)
+{
+    uint32_t bytes = b ? b->size : 0;
+    if (s.kind == AttrKind::LinkVector) {
+        count = bytes / uint32_t(sizeof(Loid));
+        return count * uint32_t(sizeof(Loid));
+    }
+    count = bytes;
+    return bytes;
+}
+
+}  // namespace
+
+void encodeAppend(const ClassInfo& info, const char* obj, std::string& out)
+{
+    // Sized first, then copied into room made once: an append per attribute
+    // (a capacity check and a call each) cost more than the copies.
+    std::size_t total = 0;
     for (const CodecStep& s : info.plan) {
         if (s.kind == AttrKind::Scalar) {
-            out.append(obj + s.offset, s.size);
+            total += s.size;
+            continue;
+        }
+        uint32_t count = 0;
+        const uint32_t bytes = storedVectorBytes(s, vectorAt(obj, s.offset), count);
+        total += varintSize(count) + bytes;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + total);
+    char* p = out.data() + at;
+    for (const CodecStep& s : info.plan) {
+        if (s.kind == AttrKind::Scalar) {
+            std::memcpy(p, obj + s.offset, s.size);
+            p += s.size;
             continue;
         }
         const VBlock* b = vectorAt(obj, s.offset);
-        const uint32_t bytes = b ? b->size : 0;
-        if (s.kind == AttrKind::LinkVector) {
-            writeVarint(out, bytes / uint32_t(sizeof(Loid)));
-            if (bytes >= sizeof(Loid))
-                out.append(reinterpret_cast<const char*>(b->bytes()), bytes - bytes % sizeof(Loid));
-        } else {
-            writeVarint(out, bytes);
-            if (bytes)
-                out.append(reinterpret_cast<const char*>(b->bytes()), bytes);
+        uint32_t count = 0;
+        const uint32_t bytes = storedVectorBytes(s, b, count);
+        p = putVarint(p, count);
+        if (bytes) {
+            std::memcpy(p, b->bytes(), bytes);
+            p += bytes;
         }
     }
+}
+
+void encode(const ClassInfo& info, const char* obj, std::string& out)
+{
+    out.clear();
+    encodeAppend(info, obj, out);
 }
 
 std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::size_t n, const VectorPool* pool,

@@ -31,6 +31,8 @@ std::string layoutSignature(const ClassInfo& info);
 
 // Appends the object's stored form to out (out is cleared first).
 void encode(const ClassInfo& info, const char* obj, std::string& out);
+// Appends the object's stored form to what out holds.
+void encodeAppend(const ClassInfo& info, const char* obj, std::string& out);
 
 class VectorPool;
 

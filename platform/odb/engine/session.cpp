@@ -1103,8 +1103,6 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
                     continue;
                 }
                 const int32_t id = classIdFor(db, c->cls);
-                encode(classInfo(c->cls), c->obj, buf);
-                c->stamp = stateStamp(buf.data(), buf.size());
                 Loid near = 0;
                 if (!m_placed.empty()) {
                     auto p = m_placed.find(c->loid);
@@ -1113,17 +1111,27 @@ void Session::commitDatabase(Database& db, const std::vector<Cod*>& cods, bool r
                 }
                 if (c->isNew()) {
                     // A new object never replaces a stored one (DuplicateLoid).
-                    pending.append(buf);
+                    // Encoded where it waits for the store.
+                    const std::size_t at = pending.size();
+                    try {
+                        encodeAppend(classInfo(c->cls), c->obj, pending);
+                    } catch (...) {
+                        pending.resize(at);
+                        throw;
+                    }
+                    c->stamp = stateStamp(pending.data() + at, pending.size() - at);
                     Store::NewRow row;
                     row.loid = c->loid;
                     row.cls = id;
-                    row.size = buf.size();
+                    row.size = pending.size() - at;
                     row.near = near;
                     fresh.push_back(row);
                     ends.push_back(pending.size());
                     if (fresh.size() >= kInsertBatch || pending.size() >= kInsertBatchBytes)
                         insertPending();
                 } else {
+                    encode(classInfo(c->cls), c->obj, buf);
+                    c->stamp = stateStamp(buf.data(), buf.size());
                     insertPending();
                     w.put(c->loid, id, buf.data(), buf.size(), near);
                 }

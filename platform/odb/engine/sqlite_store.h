@@ -71,6 +71,9 @@ public:
 
     // The journal mode the connection runs in ("wal"), for tests.
     std::string journalMode();
+    // Waits until the log a commit left is copied into the file, when its
+    // copy was handed to the store's copying thread (for tests).
+    void waitForLogCopy();
 
 protected:
     void leaveSnapshot() noexcept override;
@@ -92,6 +95,11 @@ private:
     class Lease;
     class ReadScope;
     class AdminStmt;
+    class LogCopier;
+
+    // Called by SQLite after each commit of this connection with the pages
+    // the log holds: a long log is copied into the file by the copier.
+    static int logWritten(void* store, sqlite3* db, const char* schema, int pages);
 
     SqliteStore(sqlite3* db, std::string name, std::string path);
 
@@ -196,6 +204,9 @@ private:
     void insertRun(const NewRow* rows, const int64_t* pos, size_t n);
 
     sqlite3* m_db = nullptr;
+    // Started by the first commit that leaves a long log; ended (after the
+    // copy under way) before the connection closes.
+    std::unique_ptr<LogCopier> m_copier;
     uint64_t m_fileKey[2] = {0, 0};  // device and inode, for the in-process registry
     bool m_snapshotOpen = false;     // the snapshot's read transaction is open
 
@@ -204,7 +215,7 @@ private:
     Stmt m_put, m_insert, m_remove, m_metaGet, m_metaSet, m_maxLoid;
     Stmt m_classGet, m_classInsert, m_classUpdate, m_classList;
     Stmt m_rawAll, m_rawPoint, m_range;
-    Stmt m_posOf, m_posRange, m_update, m_clusterGet, m_clusterAdd;
+    Stmt m_posOf, m_posRange, m_update, m_updateClass, m_updateAt, m_clusterGet, m_clusterAdd;
     // kInsertRun new rows in one statement (insertRun); made on first use.
     Stmt m_insertRun;
     // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared

@@ -9,12 +9,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace odb {
@@ -624,6 +627,167 @@ void SqliteStore::remove(const std::string& root, const std::string& name)
     syncFolder(root);
 }
 
+// --- the log --------------------------------------------------------------------------
+
+namespace {
+
+// Pages in the log from which a commit has it copied into the file
+// (SQLite's own default).
+constexpr int kCopyLogFrom = 1000;
+// Pages in the log from which the committing thread copies what it can
+// itself, when the copier falls far behind (about 2 GB of 4 KB pages).
+constexpr int kCopyLogOnCallerFrom = 1 << 19;
+
+// Held by a copier for each of its uses of SQLite (open, copy, close). A
+// fork waits for it, so that a child never starts with SQLite's locks held
+// by a copier thread it does not have.
+std::mutex& copyingMutex()
+{
+    static std::mutex& m = *new std::mutex;
+    return m;
+}
+
+void copyLogInPlace(sqlite3* db) noexcept
+{
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+}  // namespace
+
+// Copies the log of one file into the file (a passive checkpoint: it never
+// waits for readers or writers and copies what no reader still needs) on a
+// thread and connection of its own, so a commit returns once its pages are
+// in the log, as it did before, without waiting for the copy and the syncs
+// that go with it. Commits write the log while a copy runs; SQLite starts
+// the log over when a write begins after a whole copy. What a commit made
+// durable does not change: the log is the same, and a crash at any point
+// leaves what SQLite recovers from the file and its log.
+class SqliteStore::LogCopier {
+public:
+    explicit LogCopier(std::string path) : m_path(std::move(path)), m_owner(::getpid())
+    {
+        static std::once_flag forkGuard;
+        std::call_once(forkGuard, [] {
+            ::pthread_atfork([] { copyingMutex().lock(); }, [] { copyingMutex().unlock(); },
+                             [] { copyingMutex().unlock(); });
+        });
+        m_thread = std::make_unique<std::thread>([this] { run(); });
+    }
+
+    ~LogCopier()
+    {
+        if (::getpid() != m_owner) {
+            // A forked child: the thread is not in this process.
+            (void)m_thread.release();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread->join();
+    }
+
+    LogCopier(const LogCopier&) = delete;
+    LogCopier& operator=(const LogCopier&) = delete;
+
+    void request() noexcept
+    {
+        if (::getpid() != m_owner)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_wanted = true;
+        }
+        m_wake.notify_all();
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [&] { return !m_wanted && !m_copying; });
+    }
+
+private:
+    void run() noexcept
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_wanted || m_stop; });
+            if (m_stop)
+                break;
+            m_wanted = false;
+            m_copying = true;
+            lock.unlock();
+            {
+                std::lock_guard<std::mutex> copying(copyingMutex());
+                copy();
+            }
+            lock.lock();
+            m_copying = false;
+            m_idle.notify_all();
+        }
+        std::lock_guard<std::mutex> copying(copyingMutex());
+        if (m_db)
+            sqlite3_close_v2(m_db);
+    }
+
+    void copy() noexcept
+    {
+        if (!m_db) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK) {
+                sqlite3_close_v2(db);
+                return;  // the next commit asks again
+            }
+            // The syncs of a copy are those of the store's connection; a
+            // first read opens the log.
+            if (execSql(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK ||
+                execSql(db, "PRAGMA schema_version") != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                return;
+            }
+            m_db = db;
+        }
+        copyLogInPlace(m_db);
+    }
+
+    const std::string m_path;
+    const pid_t m_owner;
+    sqlite3* m_db = nullptr;  // the copier thread's alone
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    bool m_wanted = false, m_copying = false, m_stop = false;
+    std::unique_ptr<std::thread> m_thread;
+};
+
+int SqliteStore::logWritten(void* store, sqlite3* db, const char*, int pages)
+{
+    if (pages < kCopyLogFrom)
+        return SQLITE_OK;
+    auto* self = static_cast<SqliteStore*>(store);
+    if (pages < kCopyLogOnCallerFrom) {
+        try {
+            if (!self->m_copier)
+                self->m_copier = std::make_unique<LogCopier>(self->m_path);
+            self->m_copier->request();
+            return SQLITE_OK;
+        } catch (...) {
+            // No thread to copy: copied here, as SQLite does by itself.
+        }
+    }
+    copyLogInPlace(db);
+    return SQLITE_OK;
+}
+
+void SqliteStore::waitForLogCopy()
+{
+    if (m_copier)
+        m_copier->waitIdle();
+}
+
 SqliteStore::SqliteStore(sqlite3* db, std::string name, std::string path)
     : Store(std::move(name), std::move(path)), m_db(db)
 {
@@ -636,10 +800,13 @@ SqliteStore::~SqliteStore()
         writeFailed();
     }
     leaveSnapshot();
+    // The copier's connection closes first: the store's, closed last, then
+    // copies the rest of the log into the file and removes the log.
+    m_copier.reset();
     for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
                     &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
                     &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
-                    &m_posOf, &m_posRange, &m_update, &m_clusterGet, &m_clusterAdd, &m_insertRun})
+                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_updateAt, &m_clusterGet, &m_clusterAdd, &m_insertRun})
         sqlite3_finalize(s->stmt);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
@@ -738,6 +905,9 @@ void SqliteStore::loadMeta()
     // while a read transaction of this store is open.
     exec(("PRAGMA mmap_size=" + std::to_string(kMapLimit)).c_str(), PError::CorruptDatabase);
     mapFile(false);
+    // Commits leave the copying of a long log to the store's copier (in
+    // place of SQLite's own copy at the end of such a commit).
+    sqlite3_wal_hook(m_db, &SqliteStore::logWritten, this);
     rc = sqlite3_create_module_v2(m_db, kLoidArrayType, &kLoidsModule, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failRead("cannot be set up", rc);
@@ -793,7 +963,15 @@ void SqliteStore::prepareAll()
     prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
     prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data) VALUES(?1, ?2, ?3, ?4)");
-    prepare(m_update, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");  // stepRow's order
+    // stepRow's order. A stored object keeps its class: only the data
+    // change, and the class index is left alone (rewriting its entry put a
+    // random page of that index into every commit that changed an old
+    // object). A row of another class takes the second statement.
+    prepare(m_update, "UPDATE obj SET data=?3 WHERE loid=?1 AND cls=?2");
+    prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3 WHERE loid=?1");
+    // The row at its guessed position when it is there: one seek in the
+    // object table, none in the LOID index.
+    prepare(m_updateAt, "UPDATE obj SET data=?3 WHERE pos=?4 AND loid=?1 AND cls=?2");
     prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
     prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
@@ -1892,8 +2070,13 @@ void SqliteStore::writePut(Loid loid, int32_t cls, const void* data, size_t size
         insertAt(positionFor(loid, near), loid, cls, data, size, true);
         return;
     }
-    {
-        Lease q(*this, m_update);
+    const int64_t guess = guessedPosition(loid);
+    for (Stmt* update : {&m_updateAt, &m_update, &m_updateClass}) {
+        if (update == &m_updateAt && guess < 0)
+            continue;
+        Lease q(*this, *update);
+        if (update == &m_updateAt)
+            sqlite3_bind_int64(q.get(), 4, guess);
         const int rc = stepRow(q.get(), -1, loid, cls, data, size);
         if (rc != SQLITE_DONE)
             failWrite("cannot write object " + loidText(loid), rc);

@@ -129,6 +129,50 @@ TEST(CodecTest, RoundTripKeepsEveryStoredValueBitExactAndDropsPointers)
     }
 }
 
+// The stored form is sized before it is copied: vectors whose length takes
+// one, two or three bytes to write and empty ones all come back exactly, and
+// the form appended after other bytes is the form alone.
+TEST(CodecTest, TheStoredFormIsSizedToItsVectorsAndAppendsAfterOtherBytes)
+{
+    struct Case {
+        std::size_t numbers;  // elements of pNumbers (4 bytes each)
+        std::size_t links;    // elements of pList
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {31, 15}, {32, 16}, {4095, 2}, {4096, 20}, {5000, 0}};
+    const auto withVectors = [](tst_Root& r, std::size_t count, std::size_t links) {
+        std::vector<o_4b> numbers(count);
+        for (std::size_t k = 0; k < count; ++k)
+            numbers[k] = o_4b(k * 7919) - 3;
+        r.pNumbers.set(numbers.data(), numbers.size());
+        while (r.pList.size() > 0)
+            r.pList.remove_at(r.pList.size() - 1);
+        for (std::size_t k = 0; k < links; ++k)
+            r.pList.add(PLink::fromLoid(odb::makeLoid(101, 20 + k)));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numbers) + " numbers, " + std::to_string(c.links) + " links");
+        tst_Root r;
+        fill(r);
+        withVectors(r, 0, 0);
+        const std::size_t emptySize = encoded(r).size();
+        withVectors(r, c.numbers, c.links);
+        const std::string blob = encoded(r);
+        // Each vector's length, then its bytes.
+        const std::size_t numberBytes = 4 * c.numbers;
+        const std::size_t lengthBytes = numberBytes < 128 ? 1 : numberBytes < 16384 ? 2 : 3;
+        const std::size_t linkCountBytes = c.links < 128 ? 1 : 2;
+        EXPECT_EQ(blob.size(), emptySize + numberBytes + lengthBytes - 1 + 8 * c.links + linkCountBytes - 1);
+        std::string appended = "before";
+        odb::encodeAppend(rootInfo(), reinterpret_cast<const char*>(&r), appended);
+        EXPECT_EQ(appended, "before" + blob);
+
+        Activated a(0);
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), nullptr);
+        expectSameStoredValues(r, *a.obj());
+        EXPECT_EQ(encoded(*a.obj()), blob);
+    }
+}
+
 // An activation works out the fingerprints of the vectors it takes from the
 // pool while it checks the blob, and hands them to the decode: each must be
 // the fingerprint of the very vector it is used for, or the block lands in

@@ -622,6 +622,22 @@ TEST_P(StoreTest, PutReadReplaceRemoveAndCount)
     EXPECT_EQ(data, "beta");
     EXPECT_FALSE(store->exists(loid(2)));
     EXPECT_EQ(store->count(), 2u);
+    // The put that changed the class moved the object to the new class's
+    // scans; puts in the same class keep it there.
+    EXPECT_EQ(store->countClass(5), 1u);
+    EXPECT_EQ(store->countClass(7), 1u);
+    {
+        auto w = store->beginWrite();
+        w.put(loid(1), 7, "gamma", 5);
+        w.put(loid(3), 5, "delta", 5);
+        w.commit();
+    }
+    std::vector<Row> rows;
+    store->scanClasses({7}, collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{{loid(1), 7, "gamma"}}));
+    rows.clear();
+    store->scanClasses({5}, collect(rows));
+    EXPECT_EQ(rows, (std::vector<Row>{{loid(3), 5, "delta"}}));
 }
 
 TEST_P(StoreTest, AWriteNotCommittedLeavesNothing)
@@ -798,6 +814,105 @@ TEST_P(StoreFileTest, ManyNewRowsAreStoredAsInsertedOneAfterTheOther)
         if (c.clashAt < 0 && c.foreignAt < 0) {
             EXPECT_EQ(stored[0].size(), c.count + 2 + (c.newAnchorAt >= 0 ? 2 : 1));
         }
+    }
+}
+
+namespace {
+
+uint64_t fileSize(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// Rows 1..rows of class 1, each alone on a page of the file, their data
+// naming the commit that wrote them: a commit of more rows than SQLite's
+// log holds before it is copied into the file.
+void putLongCommit(Store& store, const Loid* loids, uint64_t rows, int commit)
+{
+    auto w = store.beginWrite();
+    for (uint64_t n = 0; n < rows; ++n) {
+        const std::string data = std::to_string(commit) + std::string(3000, 'c');
+        w.put(loids[n], 1, data.data(), data.size());
+    }
+    w.commit();
+}
+
+}  // namespace
+
+// Commits that leave a long log have it copied into the file behind them, by
+// a thread of the store's own: another connection reads each commit whole,
+// the log starts over instead of holding every commit, and closing the
+// store right after such a commit leaves the file whole with no log beside
+// it.
+TEST_P(StoreFileTest, ALongLogIsCopiedIntoTheFileBehindTheCommits)
+{
+    const std::string file = dir.path() + "/plant/" + Store::kFileName;
+    auto* sqlite = dynamic_cast<SqliteStore*>(store.get());
+    ASSERT_NE(sqlite, nullptr);
+    auto reader = Store::open(dir.path(), "plant");
+    constexpr uint64_t kRows = 1200;
+    std::vector<Loid> loids;
+    for (uint64_t n = 1; n <= kRows; ++n)
+        loids.push_back(loid(n));
+    const auto expectCommit = [&](Store& from, int commit) {
+        for (uint64_t n : {uint64_t(1), kRows / 2, kRows}) {
+            int32_t cls = 0;
+            std::string data;
+            ASSERT_TRUE(from.read(loid(n), cls, data)) << n;
+            EXPECT_EQ(data, std::to_string(commit) + std::string(3000, 'c')) << n;
+        }
+        EXPECT_EQ(from.count(), kRows);
+    };
+    uint64_t firstLog = 0;
+    for (int commit = 0; commit < 6; ++commit) {
+        SCOPED_TRACE("commit " + std::to_string(commit));
+        putLongCommit(*store, loids.data(), kRows, commit);
+        // Read while the copy may still run.
+        expectCommit(*reader, commit);
+        sqlite->waitForLogCopy();
+        if (commit == 0)
+            firstLog = fileSize(file + "-wal");
+    }
+    ASSERT_GT(firstLog, 4000u * kRows);
+    // Left uncopied, the log would hold all six commits.
+    EXPECT_LT(fileSize(file + "-wal"), 2 * firstLog);
+
+    putLongCommit(*store, loids.data(), kRows, 6);
+    reader.reset();
+    store.reset();
+    EXPECT_FALSE(fs::exists(file + "-wal"));
+    reopen();
+    expectCommit(*store, 6);
+}
+
+// A child forked while the store copies its log starts with none of the
+// copier's locks: it opens the file, writes a long commit of its own (which
+// its own copier copies) and closes it.
+TEST_P(StoreFileTest, AChildForkedWhileTheLogIsCopiedUsesTheFile)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot follow threads a forked child of a threaded process starts";
+#endif
+    constexpr uint64_t kRows = 1200;
+    std::vector<Loid> loids;
+    for (uint64_t n = 1; n <= kRows; ++n)
+        loids.push_back(loid(n));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        putLongCommit(*store, loids.data(), kRows, 2 * round);
+        const pid_t child = forkChild([&] {
+            ::alarm(60);  // a child that hangs fails the test instead
+            auto own = Store::open(dir.path(), "plant");
+            putLongCommit(*own, loids.data(), kRows, 2 * round + 1);
+            own.reset();
+            return 0;
+        });
+        ASSERT_EQ(waitChild(child), 0);
+        int32_t cls = 0;
+        std::string data;
+        ASSERT_TRUE(store->read(loid(kRows), cls, data));
+        EXPECT_EQ(data, std::to_string(2 * round + 1) + std::string(3000, 'c'));
     }
 }
 
@@ -1449,6 +1564,15 @@ TEST_P(StoreTest, PlacedObjectsAreStoredTogetherAndFollowTheirMoves)
     steps.push_back(write(3, 0, -1, "changed 3", false));
     commitAll(steps);
     check("moved");
+
+    // Puts without a place leave every object where it lies, whether the
+    // store's guess of its place (the last place taken in its block of
+    // numbers) is right or wrong.
+    steps.clear();
+    for (uint64_t n = 1; n <= 44; ++n)
+        steps.push_back(write(n, 0, -1, "again " + std::to_string(n), false));
+    commitAll(steps);
+    check("put where they lie");
 
     // A stored LOID is never inserted again, wherever it is to be placed.
     {
