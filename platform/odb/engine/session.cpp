@@ -972,7 +972,6 @@ public:
             throw;
         }
         ++m_session.m_reads.groupObjects;
-        ++m_session.m_reads.groupBuilt;
         return true;
     }
 
@@ -1114,19 +1113,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
         const std::size_t workers = workerThreads();
         std::size_t parts = large && workers > 2 && db.store->readsFromAnyThread() ? workers - 1 : 0;
         std::unique_ptr<GroupBuilder> builder;
-        if (parts) {
-            // The workers build objects of the classes the database stores:
-            // a session that has read none yet learns them now rather than at
-            // the first row (a failure here is left to that row to report).
-            if (db.stored.empty()) {
-                try {
-                    loadStoredClasses(db);
-                } catch (...) {
-                }
-                learnClasses();
-            }
+        if (parts)
             builder = std::make_unique<GroupBuilder>(*this, db, parts, j - i);
-        }
         const bool prepare = large && !builder && wanted >= 4 * m_arena.nextChunkBytes();
         const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
         if (prepare)

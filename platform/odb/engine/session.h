@@ -271,13 +271,11 @@ public:
     void compactCache();
 
     // What the session read from its databases: objects faulted in one by
-    // one, group reads (one per database asked) and the objects they read
-    // (of which groupBuilt were built on other workers).
+    // one, group reads (one per database asked) and the objects they read.
     struct ReadCounts {
         uint64_t faults = 0;
         uint64_t groupReads = 0;
         uint64_t groupObjects = 0;
-        uint64_t groupBuilt = 0;
     };
     const ReadCounts& readCounts() const noexcept { return m_reads; }
     // The vectors shared by the objects read (see vector_pool.h).

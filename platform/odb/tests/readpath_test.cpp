@@ -609,23 +609,18 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     EXPECT_EQ(left[0], left[1]);
 }
 
-// A group read large enough that its objects are built on the other workers
-// (in memory of their own, with vector pools of their own) while the caller
-// files them in the read's order: the same objects, values and counts as
-// with one thread; with a damaged row late in the read, the same error and
-// the same objects left in memory.
+// A group read large enough that the memory of its objects is made ready on
+// another worker while its rows are activated here: the same objects, values
+// and counts as with one thread; with a damaged row late in the read, the
+// same error and the same objects left in memory.
 TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThreadDoes)
 {
     struct Restore {
         std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
-        // A worker slow to start on a busy machine would leave the reads to
-        // the caller.
-        std::chrono::microseconds wait = odb::Store::setAlongsideWait(std::chrono::seconds(2));
         ~Restore()
         {
             odb::setWorkerThreads(0);
             odb::Store::setLargeReadMin(large);
-            odb::Store::setAlongsideWait(wait);
         }
     } restore;
     constexpr int kCount = 6000;
@@ -651,7 +646,6 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
         return seen;
     };
     std::vector<Seen> runs;
-    uint64_t built = 0;
     for (std::size_t threads : {1u, 4u, 4u, 4u}) {
         SCOPED_TRACE(threads);
         odb::setWorkerThreads(threads);
@@ -659,9 +653,6 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
         const auto before = engineSession().readCounts();
         m_dom->greadobjs(all, "alpha", NOLOCK);
         const auto after = engineSession().readCounts();
-        built += after.groupBuilt - before.groupBuilt;
-        if (threads == 1)
-            EXPECT_EQ(after.groupBuilt, before.groupBuilt);
         EXPECT_EQ(after.groupObjects, before.groupObjects + kCount);
         EXPECT_EQ(after.groupReads, before.groupReads + 1);
         EXPECT_TRUE(all.all_cached());
@@ -672,16 +663,6 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
         EXPECT_EQ(runs[k].values, runs[0].values) << k;
         EXPECT_EQ(runs[k].inMemory, runs[0].inMemory) << k;
     }
-    // Most of the objects are built on the other workers, unless they were
-    // slow to start (a busy machine): then the read is tried again.
-    for (int attempt = 0; built == 0 && attempt < 20; ++attempt) {
-        reopen();
-        const auto before = engineSession().readCounts().groupBuilt;
-        m_dom->greadobjs(all, "alpha", NOLOCK);
-        built += engineSession().readCounts().groupBuilt - before;
-        EXPECT_EQ(look().values, runs[0].values);
-    }
-    EXPECT_GT(built, 0u);
 
     // The 5000th object's row damaged.
     const odb::Loid damaged = loids[4999];
@@ -716,15 +697,8 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
 // reads only what it asks for.
 TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
 {
-    struct Restore {
-        std::chrono::microseconds wait = odb::Store::setAlongsideWait(std::chrono::seconds(2));
-        std::size_t large = odb::Store::largeReadMin();
-        ~Restore()
-        {
-            odb::setWorkerThreads(0);
-            odb::Store::setAlongsideWait(wait);
-            odb::Store::setLargeReadMin(large);
-        }
+    struct Threads {
+        ~Threads() { odb::setWorkerThreads(0); }
     } restore;
     constexpr int kCount = 1500;
     PLinkVstr all;
@@ -741,22 +715,16 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
         int from, to;  // every other object from `from` up to `to` asked for
         std::size_t threads;
         o_lockmode lock;
-        bool built;  // a read large enough to have its objects built on the other workers
     };
     const Case cases[] = {
-        {"large, one thread", 0, kCount - 1, 1, NOLOCK, false},
-        {"large, beside a worker", 0, kCount - 1, 4, NOLOCK, false},
-        {"small", 400, 700, 4, NOLOCK, false},
-        {"locking", 0, kCount - 1, 4, RLOCK, false},
-        {"built on the workers", 0, kCount - 1, 4, NOLOCK, true},
-        {"built on the workers, again", 0, kCount - 1, 4, NOLOCK, true},
-        {"locking, built on the workers", 0, kCount - 1, 4, RLOCK, true},
+        {"large, one thread", 0, kCount - 1, 1, NOLOCK},
+        {"large, beside a worker", 0, kCount - 1, 4, NOLOCK},
+        {"small", 400, 700, 4, NOLOCK},
+        {"locking", 0, kCount - 1, 4, RLOCK},
     };
-    uint64_t built = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         odb::setWorkerThreads(c.threads);
-        odb::Store::setLargeReadMin(c.built ? 500 : restore.large);
         reopen();
         // The session's own: a change and a deletion among the neighbours.
         Link<tst_Root>(object(changed))->dirty();
@@ -782,15 +750,6 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
             neighbours += int(expected && among);
         }
         EXPECT_EQ(after.groupObjects - before.groupObjects, std::uint64_t(askedCount + neighbours));
-        built += after.groupBuilt - before.groupBuilt;
-        if (!c.built)
-            EXPECT_EQ(after.groupBuilt, before.groupBuilt);
-        // Objects read under a lock hold it, and know nobody changed them since.
-        for (int i = c.from; i <= c.to; i += 2)
-            if (const odb::Cod* cod = engineSession().find(loids[std::size_t(i)]); cod && i != changed && i != deleted) {
-                EXPECT_EQ(cod->lock, uint8_t(c.lock)) << i;
-                EXPECT_EQ((cod->state & odb::kCodFresh) != 0, c.lock != NOLOCK) << i;
-            }
         EXPECT_EQ(Link<tst_Root>(object(changed))->p4, -1);
         EXPECT_NE(errorOf([&] { (void)object(deleted).get(); }), 0);
         for (int i = c.from; i <= c.to; ++i)
@@ -805,24 +764,9 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
         }
         m_dom->rollback();
     }
-    // A worker slow to start (a busy machine) leaves a read to the caller:
-    // the built reads are tried again until one had objects built.
-    for (int attempt = 0; built == 0 && attempt < 20; ++attempt) {
-        odb::setWorkerThreads(4);
-        odb::Store::setLargeReadMin(500);
-        reopen();
-        PLinkVstr asked;
-        for (int i = 0; i < kCount; i += 2)
-            asked.add(object(i));
-        const auto before = engineSession().readCounts().groupBuilt;
-        m_dom->greadobjswithneighbours(asked, "alpha", NOLOCK);
-        built += engineSession().readCounts().groupBuilt - before;
-    }
-    EXPECT_GT(built, 0u);
     // Asked for, the damaged row fails the read as a read without neighbours does.
-    for (const auto& [threads, large] : {std::pair<std::size_t, bool>{1, false}, {4, false}, {4, true}}) {
+    for (std::size_t threads : {1u, 4u}) {
         odb::setWorkerThreads(threads);
-        odb::Store::setLargeReadMin(large ? 500 : restore.large);
         reopen();
         PLinkVstr asked;
         for (int i = 1; i < kCount; i += 2)

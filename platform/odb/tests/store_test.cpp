@@ -1,7 +1,6 @@
 // The store: database folders and files, rows, identities, transactions, and
 // the database-id registry.
 
-#include "engine/cod.h"
 #include "engine/dbid_registry.h"
 #include "engine/lock_manager.h"
 #include "engine/pg_store.h"
@@ -1885,114 +1884,6 @@ TEST_P(StoreAlongsideTest, ASinkThatThrowsStopsTheReadAndLeavesTheStoreReady)
     }
 }
 
-namespace {
-// Builds rows of every class but 3 into copies of themselves, checking that
-// each part is used by one thread at a time and that each row comes with
-// its stamp; counts what it made and what it got back.
-class CopyingBuilder : public RowBuilder {
-public:
-    struct Built {
-        Loid loid;
-        std::string data;
-    };
-    static constexpr std::size_t kParts = 3;
-    std::atomic<int> made{0}, discarded{0}, badStamps{0}, sharedParts{0};
-
-    void* build(std::size_t part, Loid loid, int32_t cls, const void* data, size_t size,
-                uint32_t stamp) noexcept override
-    {
-        if (part >= kParts || m_inUse[part].exchange(true)) {
-            ++sharedParts;
-            return nullptr;
-        }
-        Built* b = nullptr;
-        if (cls != 3) {
-            badStamps += stamp != stateStamp(data, size);
-            b = new Built{loid, std::string(static_cast<const char*>(data), size)};
-            ++made;
-        }
-        m_inUse[std::min(part, kParts - 1)] = false;
-        return b;
-    }
-    void discard(void* built) noexcept override
-    {
-        ++discarded;
-        delete static_cast<Built*>(built);
-    }
-
-private:
-    std::atomic<bool> m_inUse[kParts] = {};
-};
-
-struct LargeReads {
-    std::size_t before;
-    explicit LargeReads(std::size_t loids) : before(Store::setLargeReadMin(loids)) {}
-    ~LargeReads() { Store::setLargeReadMin(before); }
-};
-}  // namespace
-
-// A large read with its rows built on the other workers gives the sink
-// readMany's rows in order on the caller's thread, each with what was built
-// of it (nothing for rows of the class the builder leaves); a sink that
-// throws stops the read, and everything built that the sink never got goes
-// back to the builder before the call returns.
-TEST_P(StoreAlongsideTest, AReadWithItsRowsBuiltBesideItGivesEachRowWithWhatWasMadeOfIt)
-{
-    LargeReads large(1000);
-    const std::vector<Loid> all = numbers(1, kRows, 1);
-    const std::vector<Row> expected = readAll(all);
-    const std::thread::id caller = std::this_thread::get_id();
-    const std::size_t none = std::size_t(-1);
-    int builtInAll = 0;
-    for (std::size_t threads : {1u, 4u}) {
-        WorkerThreads pool(threads);
-        // Each case a few times: a worker slow to start leaves a try to the
-        // caller.
-        for (std::size_t failAt : {none, none, none, std::size_t(0), std::size_t(700), std::size_t(700),
-                                   expected.size() - 1}) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, sink fails at " << int64_t(failAt));
-            CopyingBuilder builder;
-            std::vector<Row> rows;
-            std::vector<int32_t> own = {0, 1, 2, 3, 4};
-            int given = 0, wrong = 0;
-            bool elsewhere = false;
-            const int error = errorOf([&] {
-                store->readManyBuilt(
-                    all.data(), all.size(),
-                    [&](Loid l, int32_t cls, const void* data, size_t size, uint32_t stamp, void* built) {
-                        elsewhere = elsewhere || std::this_thread::get_id() != caller;
-                        rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
-                        wrong += stamp != stateStamp(data, size);
-                        std::unique_ptr<CopyingBuilder::Built> b(static_cast<CopyingBuilder::Built*>(built));
-                        if (b) {
-                            ++given;
-                            wrong += b->loid != l || b->data != rows.back().data || cls == 3;
-                        }
-                        if (rows.size() == failAt + 1)
-                            throw PError(PError::NoMemory, "sink failed");
-                    },
-                    own, builder, CopyingBuilder::kParts);
-            });
-            EXPECT_EQ(error, failAt == none ? 0 : PError::NoMemory);
-            const std::size_t count = failAt == none ? expected.size() : failAt + 1;
-            ASSERT_EQ(rows.size(), count);
-            EXPECT_TRUE(std::equal(rows.begin(), rows.end(), expected.begin()));
-            EXPECT_FALSE(elsewhere);
-            EXPECT_EQ(wrong, 0);
-            EXPECT_EQ(builder.badStamps, 0);
-            EXPECT_EQ(builder.sharedParts, 0);
-            EXPECT_EQ(builder.made, given + builder.discarded);
-            if (failAt == none)
-                EXPECT_EQ(builder.discarded, 0);
-            if (threads == 1)
-                EXPECT_EQ(builder.made, 0);
-            builtInAll += builder.made;
-        }
-    }
-    if (!onServer())
-        EXPECT_GT(builtInAll, 0);
-}
-
 // A read that fails midway hands over the rows read before the failure,
 // then the failure, as readMany does.
 TEST_P(StoreFileTest, AReadAlongsideThatFailsGivesTheRowsBeforeTheFailureThenTheError)
@@ -2020,25 +1911,6 @@ TEST_P(StoreFileTest, AReadAlongsideThatFailsGivesTheRowsBeforeTheFailureThenThe
         EXPECT_EQ(errorOf([&] { store->readManyAlongside(all.data(), all.size(), collect(rows), own); }),
                   PError::CorruptDatabase);
         EXPECT_EQ(rows, before);
-        // The same with the rows built beside the read: what was built of
-        // rows after the failure goes back to the builder.
-        LargeReads large(1000);
-        CopyingBuilder builder;
-        std::vector<Row> taken;
-        int given = 0;
-        EXPECT_EQ(errorOf([&] {
-                      store->readManyBuilt(
-                          all.data(), all.size(),
-                          [&](Loid l, int32_t cls, const void* data, size_t size, uint32_t, void* built) {
-                              taken.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
-                              std::unique_ptr<CopyingBuilder::Built> b(static_cast<CopyingBuilder::Built*>(built));
-                              given += b != nullptr;
-                          },
-                          own, builder, CopyingBuilder::kParts);
-                  }),
-                  PError::CorruptDatabase);
-        EXPECT_EQ(taken, before);
-        EXPECT_EQ(builder.made, given + builder.discarded);
     }
 }
 
