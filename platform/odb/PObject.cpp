@@ -13,14 +13,8 @@ extern std::atomic<std::size_t> g_newBlockCount;
 
 void announceClass(PObject* object, PClass* cls)
 {
-    // A worker building objects of a group read (for the thread that holds
-    // the engine's lock) builds no new object: the session would only mark
-    // the class, as here.
-    const bool building = buildingObjectsHere();
-    std::unique_lock<EngineMutex> lock(engineMutex(), std::defer_lock);
-    if (!building)
-        lock.lock();
-    if (Session* s = building ? nullptr : Session::current()) {
+    EngineLock lock(engineMutex());
+    if (Session* s = Session::current()) {
         s->announce(object, cls);
         return;
     }
@@ -130,9 +124,6 @@ namespace {
 uintptr_t classifyHeader(const PObject* p)
 {
     if (odb::g_newBlockCount.load(std::memory_order_relaxed) == 0)
-        return 0;
-    // Memory a worker builds a group read's objects in is no new object's.
-    if (odb::buildingObjectsHere())
         return 0;
     odb::EngineLock lock(odb::engineMutex());
     Session* s = Session::current();

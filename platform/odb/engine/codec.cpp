@@ -122,17 +122,6 @@ void noteVector(const CodecStep& s, uint32_t hash, std::size_t room, bool shared
 }
 }  // namespace
 
-void ownShareState(std::vector<CodecStep>& plan)
-{
-    for (CodecStep& s : plan) {
-        if (!s.shareSketch)
-            continue;
-        std::shared_ptr<uint32_t[]> own(new uint32_t[kSketchSlots]);
-        std::memcpy(own.get(), s.shareSketch.get(), kSketchSlots * sizeof(uint32_t));
-        s.shareSketch = std::move(own);
-    }
-}
-
 Loid AttrValue::loidAt(uint32_t i) const noexcept
 {
     Loid l;

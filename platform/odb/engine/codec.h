@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace odb {
 
@@ -60,11 +59,6 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 // hashes: what decodeExtent wrote for this blob and pool, or null.
 void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
             char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr);
-
-// Gives the plan's steps copies of their own of what they learned about
-// sharing (CodecStep's figures and sketch), for a plan copied to decode on
-// another thread: the copies then learn on their own.
-void ownShareState(std::vector<CodecStep>& plan);
 
 // One attribute's value, pointing into the blob or the object.
 struct AttrValue {

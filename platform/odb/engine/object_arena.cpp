@@ -182,21 +182,6 @@ void ObjectArena::endPreparing() noexcept
         ::munmap(chunk, m_prepareBytes);
 }
 
-char* ObjectArena::mapChunk(std::size_t bytes) noexcept
-{
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    adviseHugePages(static_cast<char*>(p), bytes);
-    return static_cast<char*>(p);
-}
-
-void ObjectArena::adopt(char* chunk, std::size_t bytes)
-{
-    m_regions.emplace(reinterpret_cast<uintptr_t>(chunk), bytes);
-    m_reserved += bytes;
-}
-
 void ObjectArena::addChunk(char* chunk, std::size_t bytes)
 {
     m_regions.emplace(reinterpret_cast<uintptr_t>(chunk), bytes);

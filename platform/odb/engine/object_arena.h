@@ -65,14 +65,6 @@ public:
     // The size of the chunk the arena makes next.
     std::size_t nextChunkBytes() const noexcept { return m_chunkBytes; }
 
-    // Memory for blocks made on other threads: mapChunk maps a zero-filled
-    // chunk of bytes (from any thread; nothing of an arena is touched),
-    // null when the system has none; adopt, on the arena's thread, makes
-    // such a chunk part of the arena: blocks carved from it are then given
-    // back with release like any other, and the chunk goes with the arena.
-    static char* mapChunk(std::size_t bytes) noexcept;
-    void adopt(char* chunk, std::size_t bytes);
-
     // Memory the arena holds from the system.
     std::size_t reserved() const noexcept { return m_reserved; }
 

@@ -5,7 +5,6 @@
 #include "engine/admin.h"
 #include "engine/node.h"
 #include "engine/vblock.h"
-#include "engine/work_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,12 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <memory>
-#include <mutex>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace odb {
@@ -800,232 +795,6 @@ void Session::refresh(Cod& cod, int lockMode)
 // (a chunk made ready but not taken goes back at the read's end).
 constexpr std::size_t kPreparedBytesPerObject = 512;
 
-namespace {
-thread_local bool t_buildingObjects = false;
-}  // namespace
-
-bool buildingObjectsHere() noexcept
-{
-    return t_buildingObjects;
-}
-
-// The objects of a large group read, built on the pool's other workers while
-// the caller files the ones built and activates the rest in the read's order.
-// Each part (one worker) builds into memory of its own: chunks it maps, which
-// the session's arena adopts before the caller sees an object in them, and a
-// vector pool of its own, which the session's pool takes over at the end. It
-// works from its own copies of the classes' layouts, made before the workers
-// start, so the sharing figures each part learns (CodecStep) are its own: a
-// part may share a vector the session would keep inside the object, or the
-// other way round, which changes the memory taken, not a value read. A row a
-// part cannot build (a class it has no copy of, a large object, any failure)
-// is left to the caller, whose activation of it is the one-thread read's, to
-// the error it raises.
-class Session::GroupBuilder final : public RowBuilder {
-public:
-    GroupBuilder(Session& session, Database& db, std::size_t parts, std::size_t loids)
-        : m_session(session), m_db(db)
-    {
-        // The classes the database stores that can be built here.
-        std::vector<std::pair<int32_t, PClass*>> classes;
-        for (const auto& [id, entry] : db.stored)
-            if (entry.state == Database::ClassState::Ok && entry.cls && entry.cls->constructFn() &&
-                tryClassInfo(entry.cls))
-                classes.emplace_back(id, entry.cls);
-        for (std::size_t k = 0; k < parts; ++k) {
-            auto part = std::make_unique<Part>();
-            for (const auto& [id, cls] : classes) {
-                PartClass& c = part->classes[id];
-                c.cls = cls;
-                c.info = *tryClassInfo(cls);
-                // What the session learned about sharing, for the part to go
-                // on from on its own.
-                ownShareState(c.info.plan);
-            }
-            m_parts.push_back(std::move(part));
-        }
-        // Room for every chunk the read may map, so a part hands one over
-        // without allocating.
-        m_chunks.reserve(loids * kPreparedBytesPerObject / kChunkBytes + 2 * parts + 2);
-    }
-
-    ~GroupBuilder() override
-    {
-        try {
-            adoptChunks();
-        } catch (...) {
-            // No memory to note them: the chunks stay mapped, the objects in
-            // them valid.
-        }
-        for (const auto& part : m_parts) {
-            try {
-                m_session.m_vectors.adopt(*part->pool);
-            } catch (...) {
-                // No memory to take them over: the blocks stay, held by the
-                // objects, for the rest of the process.
-                (void)part->pool.release();
-            }
-        }
-    }
-
-    void* build(std::size_t part, Loid loid, int32_t classId, const void* data, size_t n,
-                uint32_t stamp) noexcept override
-    {
-        Part& p = *m_parts[part];
-        const auto found = p.classes.find(classId);
-        if (found == p.classes.end())
-            return nullptr;
-        const ClassInfo& info = found->second.info;
-        const auto* blob = static_cast<const unsigned char*>(data);
-        struct Building {
-            Building() noexcept { t_buildingObjects = true; }
-            ~Building() { t_buildingObjects = false; }
-        } building;
-        char* block = nullptr;
-        std::size_t bytes = 0;
-        try {
-            PooledHashes hashes;
-            const std::size_t extent = decodeExtent(info, blob, n, p.pool.get(), &hashes);
-            const std::size_t base = align8(info.size);
-            const std::size_t size = base + extent;
-            bytes = ObjectArena::rounded(kBlockPrefix + (size ? size : 1));
-            if (bytes > ObjectArena::kLargeBlock)
-                return nullptr;
-            if (std::size_t(p.end - p.next) < bytes && !newChunk(p))
-                return nullptr;
-            block = p.next;
-            p.next += bytes;
-            Cod* cod = new (block) Cod;
-            auto* h = reinterpret_cast<BlockHeader*>(block + sizeof(Cod));
-            h->flags = kBlockPersistent;
-            h->size = uint32_t(size);
-            cod->obj = block + kBlockPrefix;
-            char* mem = cod->obj;
-            found->second.cls->constructFn()(mem);
-            decode(info, mem, blob, n, extent ? mem + base : nullptr, p.pool.get(), &hashes);
-            for (uint32_t off : info.ptrOffsets)
-                std::memset(mem + off, 0, sizeof(void*));
-            const uintptr_t self = reinterpret_cast<uintptr_t>(mem + info.ownPObject);
-            for (const EmbeddedPart& e : info.embedded) {
-                const uintptr_t eh = self | kHeaderEmbedded;
-                std::memcpy(mem + e.offset, &eh, sizeof eh);
-            }
-            const uintptr_t own = reinterpret_cast<uintptr_t>(cod);
-            std::memcpy(mem + info.ownPObject, &own, sizeof own);
-            cod->loid = loid;
-            cod->cls = found->second.cls;
-            cod->db = &m_db;
-            cod->selfOffset = info.ownPObject;
-            cod->stamp = stamp;
-            return cod;
-        } catch (...) {
-            // Not an object: the caller activates the row itself.
-            if (block)
-                std::memset(block, 0, bytes);
-            return nullptr;
-        }
-    }
-
-    void discard(void* built) noexcept override
-    {
-        adoptChunksNoThrow();
-        Cod* cod = static_cast<Cod*>(built);
-        if (const ClassInfo* info = tryClassInfo(cod->cls))
-            releaseVectors(*info, cod->obj);
-        m_session.freeObjectBlock(cod);
-    }
-
-    // On the caller, before it uses an object built: the chunks mapped so far
-    // become the arena's.
-    void adoptChunks()
-    {
-        if (!m_chunksPending.load(std::memory_order_acquire))
-            return;
-        std::lock_guard<std::mutex> lock(m_chunkMutex);
-        while (!m_chunks.empty()) {
-            m_session.m_arena.adopt(m_chunks.back(), kChunkBytes);
-            m_chunks.pop_back();
-        }
-        m_chunksPending.store(false, std::memory_order_relaxed);
-    }
-
-    // Files an object built: as activate does, or gives it back when the row
-    // is not to be activated after all (the object is in memory already, or
-    // a neighbour moved away); a neighbour that cannot be filed is dropped,
-    // as readAhead drops one.
-    // True when it was filed.
-    bool file(Cod* cod, bool neighbour)
-    {
-        adoptChunks();
-        if (m_session.find(cod->loid) ||
-            (neighbour && !m_session.m_forward.empty() && m_session.m_forward.count(cod->loid))) {
-            discard(cod);
-            return false;
-        }
-        try {
-            m_session.insertCod(cod);
-        } catch (...) {
-            if (m_session.find(cod->loid) != cod)
-                discard(cod);
-            if (neighbour)
-                return false;
-            throw;
-        }
-        ++m_session.m_reads.groupObjects;
-        return true;
-    }
-
-private:
-    // Chunks of 2 MB (one huge page): what a part leaves unused at the end
-    // of the read is at most one chunk's rest.
-    static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
-
-    struct PartClass {
-        PClass* cls = nullptr;
-        ClassInfo info;
-    };
-    struct Part {
-        std::unique_ptr<VectorPool> pool = std::make_unique<VectorPool>();
-        std::unordered_map<int32_t, PartClass> classes;
-        char* next = nullptr;
-        char* end = nullptr;
-    };
-
-    bool newChunk(Part& p) noexcept
-    {
-        char* chunk = ObjectArena::mapChunk(kChunkBytes);
-        if (!chunk)
-            return false;
-        std::lock_guard<std::mutex> lock(m_chunkMutex);
-        if (m_chunks.size() == m_chunks.capacity()) {
-            // No room reserved is left (more memory than the read foresaw):
-            // the caller builds the rest.
-            ::munmap(chunk, kChunkBytes);
-            return false;
-        }
-        m_chunks.push_back(chunk);
-        m_chunksPending.store(true, std::memory_order_release);
-        p.next = chunk;
-        p.end = chunk + kChunkBytes;
-        return true;
-    }
-
-    void adoptChunksNoThrow() noexcept
-    {
-        try {
-            adoptChunks();
-        } catch (...) {
-        }
-    }
-
-    Session& m_session;
-    Database& m_db;
-    std::vector<std::unique_ptr<Part>> m_parts;
-    std::mutex m_chunkMutex;
-    std::vector<char*> m_chunks;  // mapped by the parts, not yet adopted
-    std::atomic<bool> m_chunksPending{false};
-};
-
 bool Session::readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,
                         uint32_t stamp) noexcept
 {
@@ -1107,15 +876,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
         const std::size_t wanted = (j - i) * kPreparedBytesPerObject;
         // Only for large reads (whose chunks are made ready in huge pages):
         // below that, waking the workers costs about what it saves.
-        const bool large = alongside && j - i >= Store::largeReadMin();
-        // With workers to spare beside the reader, they build objects
-        // instead (each touches its own fresh memory).
-        const std::size_t workers = workerThreads();
-        std::size_t parts = large && workers > 2 && db.store->readsFromAnyThread() ? workers - 1 : 0;
-        std::unique_ptr<GroupBuilder> builder;
-        if (parts)
-            builder = std::make_unique<GroupBuilder>(*this, db, parts, j - i);
-        const bool prepare = large && !builder && wanted >= 4 * m_arena.nextChunkBytes();
+        const bool prepare =
+            alongside && j - i >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
         const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
         if (prepare)
             m_arena.beginPreparing(wanted);
@@ -1145,18 +907,7 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
             }
             return false;
         };
-        const BuiltRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp,
-                                      void* built) {
-            if (built) {
-                Cod* cod = static_cast<Cod*>(built);
-                const bool neighbour = around && !asked(loid);
-                if (builder->file(cod, neighbour) && !neighbour && mode > NOLOCK) {
-                    cod->lock = uint8_t(mode);
-                    cod->state |= kCodFresh;
-                    found.push_back(loid);
-                }
-                return;
-            }
+        const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
             if (find(loid))
                 return;
             if (around && !asked(loid)) {
@@ -1177,17 +928,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
                 found.push_back(loid);
             }
         };
-        if (builder) {
-            db.store->readManyBuilt(todo.data() + i, j - i, take, known, *builder, parts, around);
-        } else {
-            db.store->readManyAlongside(
-                todo.data() + i, j - i,
-                [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
-                    take(loid, cls, data, size, stamp, nullptr);
-                },
-                known, prepare ? &prepareChunk : nullptr, around);
-        }
-        builder.reset();
+        db.store->readManyAlongside(todo.data() + i, j - i, take, known, prepare ? &prepareChunk : nullptr,
+                                    around);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

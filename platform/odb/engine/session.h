@@ -93,11 +93,6 @@ private:
     R (*m_call)(void*, A...);
 };
 
-// True on a worker while it builds objects of a group read for the thread
-// that holds the engine's lock (and waits for it): constructors that run
-// then must not take the lock.
-bool buildingObjectsHere() noexcept;
-
 class Session {
 public:
     // The database environment, kept for the process.
@@ -316,9 +311,6 @@ private:
     bool readAhead(Database& db, Loid loid, int32_t classId, const unsigned char* blob, std::size_t n,
                    uint32_t stamp) noexcept;
     void rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob, std::size_t n);
-    // Objects of a large group read built on the pool's other workers (see
-    // session.cpp).
-    class GroupBuilder;
     void restoreImage(Cod& cod, const std::string& image);
     void touch(Cod& cod);
     void takeImage(Cod& cod);

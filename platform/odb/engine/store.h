@@ -39,26 +39,6 @@ using RowSink = std::function<void(Loid loid, int32_t cls, const void* data, siz
 // engine/cod.h), worked out by the thread that read the row.
 using StampedRowSink = std::function<void(Loid loid, int32_t cls, const void* data, size_t size, uint32_t stamp)>;
 
-// Work on the rows of a large read done on other threads before the sink
-// takes them (see Store::readManyBuilt).
-class RowBuilder {
-public:
-    virtual ~RowBuilder() = default;
-    // Called on a worker, by one thread at a time for each part (0 <= part <
-    // the parts given to readManyBuilt): the work on one row, handed to the
-    // sink with the row, or null for a row left to the sink as it is. Must
-    // not throw.
-    virtual void* build(std::size_t part, Loid loid, int32_t cls, const void* data, size_t size,
-                        uint32_t stamp) noexcept = 0;
-    // On the reading thread, once the read is over: work on a row the sink
-    // was never given (the read stopped before it).
-    virtual void discard(void* built) noexcept = 0;
-};
-// A stamped row and what a RowBuilder made of it (null: nothing). The sink
-// owns what it is given, also when it throws.
-using BuiltRowSink =
-    std::function<void(Loid loid, int32_t cls, const void* data, size_t size, uint32_t stamp, void* built)>;
-
 // The part of "name@node" that names the database.
 std::string databaseBaseName(const std::string& name);
 
@@ -215,16 +195,6 @@ public:
     bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
                            std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr,
                            bool neighbours = false);
-    // As the stamped readManyAlongside, with the rows of batches that the
-    // caller has not reached yet built on the pool's other workers, `parts`
-    // of them at most (builder.build, each worker with a part of its own):
-    // the sink sees every row in readMany's order, with what was built of
-    // it or null. Rows are built only when a worker reads and the read is
-    // large (largeReadMin); else every row comes unbuilt, as from the
-    // stamped readManyAlongside. What was built of rows the sink never took
-    // goes to builder.discard before this returns or throws.
-    bool readManyBuilt(const Loid* loids, size_t n, const BuiltRowSink& sink, std::vector<int32_t>& ownClasses,
-                       RowBuilder& builder, std::size_t parts, bool neighbours = false);
     // Fewer LOIDs than this are read on the caller by readManyAlongside: a
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;
@@ -372,11 +342,6 @@ protected:
     void writeFailed() noexcept;
     // Throws BadArgument unless the LOID is a stored object's of this database.
     void checkOwnLoid(Loid loid) const;
-    // The reads beside a worker: readManyAlongside, and readManyBuilt when
-    // built and builder are given.
-    bool readAlongside(const Loid* loids, size_t n, const StampedRowSink& stamped, const BuiltRowSink* built,
-                       std::vector<int32_t>& ownClasses, const std::function<bool()>* beside, RowBuilder* builder,
-                       std::size_t parts, bool neighbours);
 
     std::string m_name;
     std::string m_path;

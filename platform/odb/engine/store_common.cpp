@@ -19,7 +19,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <utility>
 
 namespace odb {
 
@@ -202,20 +201,7 @@ public:
         std::vector<unsigned char> bytes;
         std::vector<Row> rows;
         bool handBack = false;  // the reader waits until the taker is done with it
-        // A batch a builder claimed: what it made of each row (rows past its
-        // size were not built), then the batch's number + 1 once it is done.
-        std::vector<void*> built;
-        std::atomic<uint64_t> builtAs{0};
     };
-
-    // Rows built on the other workers (set before the threads start): the
-    // batches are claimed in order, by a builder or by the taker when it
-    // comes to one nobody claimed.
-    void buildWith(RowBuilder* builder, std::size_t parts)
-    {
-        m_builder = builder;
-        m_partsMax = parts;
-    }
 
     // Thrown through the reader's read when the taker has failed.
     struct Stopped {};
@@ -288,10 +274,7 @@ public:
     bool stopped() const { return m_stop.load(std::memory_order_acquire); }
 
     // --- the taker's side: every row in order, then what the read threw.
-    // sink(loid, cls, data, size, stamp, built) owns built (null when the
-    // row was not built).
-    template <class Sink>
-    void take(const Sink& sink)
+    void take(const StampedRowSink& sink)
     {
         uint64_t next = 0;
         for (;;) {
@@ -307,34 +290,11 @@ public:
                 });
                 continue;
             }
-            Batch& b = m_slots[next % kSlots];
-            bool built = false;
-            if (m_builder) {
-                uint64_t claimed = m_claimed.load(std::memory_order_acquire);
-                // Batches are claimed in order: one past this one's number
-                // means a builder has it.
-                if (!(claimed == next && m_claimed.compare_exchange_strong(claimed, next + 1, std::memory_order_acq_rel))) {
-                    // Rather than wait for it, the taker builds a later
-                    // batch nobody claimed yet, with a part of its own.
-                    while (b.builtAs.load(std::memory_order_acquire) != next + 1) {
-                        if (m_partsMax > 0 && buildOne(m_partsMax - 1))
-                            continue;
-                        waitUntil([&] {
-                            return b.builtAs.load(std::memory_order_acquire) == next + 1 ||
-                                   m_claimed.load(std::memory_order_acquire) < m_published.load(std::memory_order_acquire);
-                        });
-                    }
-                    built = true;
-                }
-            }
+            const Batch& b = m_slots[next % kSlots];
             try {
-                for (std::size_t i = 0; i < b.rows.size(); ++i) {
-                    const Row& r = b.rows[i];
+                for (const Row& r : b.rows) {
                     const unsigned char* data = b.bytes.data() + r.offset;
-                    void* made = nullptr;
-                    if (built && i < b.built.size())
-                        std::swap(made, b.built[i]);
-                    sink(r.loid, r.cls, data, r.size, m_readerStamps ? r.stamp : stateStamp(data, r.size), made);
+                    sink(r.loid, r.cls, data, r.size, m_readerStamps ? r.stamp : stateStamp(data, r.size));
                 }
             } catch (...) {
                 m_stop.store(true, std::memory_order_seq_cst);
@@ -358,82 +318,6 @@ public:
         wake();
     }
 
-    // --- the builders' side (the steps beside the read): each takes a part
-    // of its own and builds the batches it claims until the read is over;
-    // false then.
-    bool buildBatches()
-    {
-        // The last part is the taker's.
-        const std::size_t part = m_parts.fetch_add(1, std::memory_order_relaxed);
-        if (part + 1 >= m_partsMax) {
-            waitUntil([&] { return over(); });
-            return false;
-        }
-        for (;;) {
-            if (buildOne(part))
-                continue;
-            const uint64_t at = m_claimed.load(std::memory_order_acquire);
-            if (over() || (m_finished.load(std::memory_order_acquire) && at == m_published.load(std::memory_order_acquire)))
-                return false;
-            // Builders wait for the reader, the one thread they cannot help:
-            // they leave it the processor soon.
-            waitUntil([&] {
-                return m_claimed.load(std::memory_order_acquire) < m_published.load(std::memory_order_acquire) ||
-                       over() || m_finished.load(std::memory_order_acquire);
-            });
-        }
-    }
-
-    // Claims the next batch published and not claimed yet, if any, and
-    // builds it with the part; false when there was none.
-    bool buildOne(std::size_t part)
-    {
-        uint64_t at = m_claimed.load(std::memory_order_acquire);
-        do {
-            if (at >= m_published.load(std::memory_order_acquire))
-                return false;
-        } while (!m_claimed.compare_exchange_weak(at, at + 1, std::memory_order_acq_rel, std::memory_order_acquire));
-        Batch& b = m_slots[at % kSlots];
-        try {
-            b.built.assign(b.rows.size(), nullptr);
-        } catch (...) {
-            b.built.clear();  // the rows go unbuilt
-        }
-        for (std::size_t i = 0; i < b.built.size() && !over(); ++i) {
-            const Row& r = b.rows[i];
-            const unsigned char* data = b.bytes.data() + r.offset;
-            b.built[i] = m_builder->build(part, r.loid, r.cls, data, r.size,
-                                          m_readerStamps ? r.stamp : stateStamp(data, r.size));
-        }
-        b.builtAs.store(at + 1, std::memory_order_seq_cst);
-        wake();
-        return true;
-    }
-
-    // The taker is done, or gave up: the builders stop.
-    void end()
-    {
-        m_over.store(true, std::memory_order_seq_cst);
-        wake();
-    }
-
-    // Once every thread is done: what was built of rows the taker never
-    // took goes back to the builder.
-    void discardUntaken() noexcept
-    {
-        if (!m_builder)
-            return;
-        const uint64_t claimed = m_claimed.load(std::memory_order_acquire);
-        for (uint64_t k = m_taken.load(std::memory_order_acquire); k < claimed; ++k) {
-            Batch& b = m_slots[k % kSlots];
-            if (b.builtAs.load(std::memory_order_acquire) != k + 1)
-                continue;
-            for (void*& made : b.built)
-                if (made)
-                    m_builder->discard(std::exchange(made, nullptr));
-        }
-    }
-
 private:
     uint64_t publish()
     {
@@ -445,9 +329,9 @@ private:
     }
 
     template <typename Ready>
-    void waitUntil(Ready&& ready, int spins = 4000)
+    void waitUntil(Ready&& ready)
     {
-        for (int spin = 0; spin < spins; ++spin) {
+        for (int spin = 0; spin < 4000; ++spin) {
             if (ready())
                 return;
 #if defined(__x86_64__) || defined(__i386__)
@@ -471,15 +355,8 @@ private:
         m_wake.notify_all();
     }
 
-    bool over() const { return m_over.load(std::memory_order_acquire) || stopped(); }
-
     Batch m_slots[kSlots];
     const bool m_readerStamps;  // the reader works out the rows' stamps
-    RowBuilder* m_builder = nullptr;
-    std::size_t m_partsMax = 0;
-    std::atomic<uint64_t> m_claimed{0};   // batches claimed for building, by a builder or the taker
-    std::atomic<std::size_t> m_parts{0};  // parts handed to builders
-    std::atomic<bool> m_over{false};      // the taker is done
     std::atomic<int> m_reads{0};           // kWorkerReads, kCallerReads, 0 undecided
     Batch* m_open = nullptr;  // the reader's batch being filled
     std::atomic<uint64_t> m_published{0};  // batches handed to the taker
@@ -533,24 +410,6 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
                               std::vector<int32_t>& ownClasses, const std::function<bool()>* beside,
                               bool neighbours)
 {
-    return readAlongside(loids, n, stamped, nullptr, ownClasses, beside, nullptr, 0, neighbours);
-}
-
-bool Store::readManyBuilt(const Loid* loids, size_t n, const BuiltRowSink& sink, std::vector<int32_t>& ownClasses,
-                          RowBuilder& builder, std::size_t parts, bool neighbours)
-{
-    const StampedRowSink unbuilt = [&](Loid loid, int32_t cls, const void* data, size_t size, uint32_t stamp) {
-        sink(loid, cls, data, size, stamp, nullptr);
-    };
-    if (n < largeReadMin() || parts == 0)
-        return readAlongside(loids, n, unbuilt, nullptr, ownClasses, nullptr, nullptr, 0, neighbours);
-    return readAlongside(loids, n, unbuilt, &sink, ownClasses, nullptr, &builder, parts, neighbours);
-}
-
-bool Store::readAlongside(const Loid* loids, size_t n, const StampedRowSink& stamped, const BuiltRowSink* built,
-                          std::vector<int32_t>& ownClasses, const std::function<bool()>* beside, RowBuilder* builder,
-                          std::size_t parts, bool neighbours)
-{
     const auto readMany = [this, neighbours](const Loid* l, size_t k, const RowSink& to) {
         if (neighbours)
             readManyWithNeighbours(l, k, to);
@@ -565,19 +424,7 @@ bool Store::readAlongside(const Loid* loids, size_t n, const StampedRowSink& sta
         readMany(loids, n, sink);
         return false;
     }
-    // In a large read the reader works out the rows' stamps, unless rows
-    // are built: the reader is the one waited for then, and the threads
-    // that build (or take) a row stamp it.
-    const bool build = builder && n >= largeReadMin();
-    RowPipe pipe(n >= largeReadMin() && !build);
-    if (build)
-        pipe.buildWith(builder, parts);
-    // Whatever ends the read, built rows nobody took go back, once every
-    // thread is done.
-    struct Discard {
-        RowPipe& pipe;
-        ~Discard() { pipe.discardUntaken(); }
-    } discard{pipe};
+    RowPipe pipe(n >= largeReadMin());
     const std::function<void()> reader = [&] {
         if (!pipe.claim(RowPipe::kWorkerReads))
             return;  // the caller reads
@@ -594,17 +441,10 @@ bool Store::readAlongside(const Loid* loids, size_t n, const StampedRowSink& sta
         pipe.finish(error);
     };
     const std::function<void()> taker = [&] {
-        struct End {
-            RowPipe& pipe;
-            ~End() { pipe.end(); }
-        } end{pipe};
         // A worker that is slow to come (a busy machine) leaves the read to
         // the caller: never much later than reading alone.
         const auto since = std::chrono::steady_clock::now();
-        std::chrono::microseconds wait(g_alongsideWaitMicros.load(std::memory_order_relaxed));
-        // A large read waits longer (a few milliseconds at a million
-        // rows): the caller alone would take far longer than that.
-        wait = std::max(wait, std::chrono::microseconds(std::int64_t(n / 200)));
+        const std::chrono::microseconds wait(g_alongsideWaitMicros.load(std::memory_order_relaxed));
         while (!pipe.claimed()) {
             if (std::chrono::steady_clock::now() - since > wait) {
                 if (pipe.claim(RowPipe::kCallerReads)) {
@@ -617,16 +457,8 @@ bool Store::readAlongside(const Loid* loids, size_t n, const StampedRowSink& sta
             __builtin_ia32_pause();
 #endif
         }
-        if (built)
-            pipe.take(*built);
-        else
-            pipe.take([&](Loid loid, int32_t cls, const void* data, size_t size, uint32_t stamp, void*) {
-                stamped(loid, cls, data, size, stamp);
-            });
+        pipe.take(stamped);
     };
-    const std::function<bool()> buildBatches = [&] { return pipe.buildBatches(); };
-    if (build)
-        beside = &buildBatches;
     if (!(beside ? runAlongside(reader, taker, *beside) : runAlongside(reader, taker))) {
         readMany(loids, n, sink);
         return false;

@@ -92,33 +92,7 @@ VBlock* VectorPool::share(const unsigned char* p, uint32_t n, uint32_t hash, boo
     return &s->block;
 }
 
-void VectorPool::adopt(VectorPool& other)
-{
-    if (other.m_count == 0)
-        return;
-    try {
-        rebuild(other.m_count + 1);
-    } catch (const std::bad_alloc&) {
-        throw PError(PError::NoMemory, "no memory for the table of shared vectors");
-    }
-    // Room for all of them now: no more allocation.
-    const std::size_t mask = m_slots.size() - 1;
-    for (SharedVBlock*& s : other.m_slots) {
-        if (!s)
-            continue;
-        std::size_t i = s->hash & mask;
-        while (m_slots[i])
-            i = (i + 1) & mask;
-        m_slots[i] = s;
-        s = nullptr;
-        ++m_count;
-    }
-    m_bytes += other.m_bytes;
-    other.m_count = 0;
-    other.m_bytes = 0;
-}
-
-void VectorPool::rebuild(std::size_t room)
+void VectorPool::rebuild()
 {
     // Holds only drop outside the engine's lock, and share() runs under it:
     // a block nobody holds now is held by nobody later, and the blocks held
@@ -128,7 +102,7 @@ void VectorPool::rebuild(std::size_t room)
         if (s && s->holds.load(std::memory_order_acquire) != 0)
             ++held;
     std::size_t size = 16;
-    while (size < (held + room) * 4)
+    while (size < (held + 1) * 4)
         size *= 2;
     std::vector<SharedVBlock*> slots(size, nullptr);
     std::size_t kept = 0;

@@ -65,19 +65,13 @@ public:
     // The fingerprint share() takes.
     static uint32_t hash(const unsigned char* p, uint32_t n) noexcept;
 
-    // Takes over every block of other (left empty): the objects that hold
-    // them are this pool's holders then. Blocks of equal bytes may be kept
-    // twice (the later reads share the first). Raises PError::NoMemory,
-    // other left as it was.
-    void adopt(VectorPool& other);
-
     // Blocks kept (held or waiting to be freed) and the bytes they take.
     std::size_t blocks() const noexcept { return m_count; }
     std::size_t bytes() const noexcept { return m_bytes; }
 
 private:
     // Frees the blocks nobody holds and makes room for more.
-    void rebuild(std::size_t room = 1);
+    void rebuild();
 
     std::vector<SharedVBlock*> m_slots;  // open addressing, a power of two
     std::size_t m_count = 0;
