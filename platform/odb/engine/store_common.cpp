@@ -444,7 +444,12 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
         // A worker that is slow to come (a busy machine) leaves the read to
         // the caller: never much later than reading alone.
         const auto since = std::chrono::steady_clock::now();
-        const std::chrono::microseconds wait(g_alongsideWaitMicros.load(std::memory_order_relaxed));
+        // A large read waits longer, a few milliseconds at a million rows:
+        // read and activated on the caller alone it would take far longer
+        // than that (a second at a million rows).
+        const std::chrono::microseconds wait = std::max(
+            std::chrono::microseconds(g_alongsideWaitMicros.load(std::memory_order_relaxed)),
+            std::chrono::microseconds(std::int64_t(n / 200)));
         while (!pipe.claimed()) {
             if (std::chrono::steady_clock::now() - since > wait) {
                 if (pipe.claim(RowPipe::kCallerReads)) {
