@@ -64,11 +64,16 @@ zel_QueuedChanges::Text zel_QueuedChanges::keepWide(const wchar_t* text)
     return keepShared(m_wide, m_recentWide, kShortText, text ? text : L"", text ? std::wcslen(text) : 0);
 }
 
-void zel_QueuedChanges::push(const Change& change)
+zel_QueuedChanges::Change& zel_QueuedChanges::nextSlot()
 {
     if ((m_count >> kBlockShift) == m_blocks.size())
         m_blocks.push_back(std::unique_ptr<Change[]>(new Change[kBlock]));
-    at(m_count) = change;
+    return at(m_count);
+}
+
+void zel_QueuedChanges::push(const Change& change)
+{
+    nextSlot() = change;
     ++m_count;
 }
 
@@ -83,11 +88,21 @@ void zel_QueuedChanges::addChange(zel_PropertyObject* object, const char* name, 
     const std::size_t narrowBefore = m_narrow.size();
     const std::size_t wideBefore = m_wide.size();
     try {
-        Change change{object, identity, time, keepNarrow(name), {}, {}, index,
-                      static_cast<uint16_t>(win::ansiCodePage()), std::is_same_v<Char, char>};
-        change.oldValue = keep(oldValue);
-        change.newValue = keep(newValue);
-        push(change);
+        const Text nameText = keep(name);
+        const Text oldText = keep(oldValue);
+        const Text newText = keep(newValue);
+        // Written where it stays, not built aside and copied.
+        Change& change = nextSlot();
+        change.object = object;
+        change.identity = identity;
+        change.time = time;
+        change.name = nameText;
+        change.oldValue = oldText;
+        change.newValue = newText;
+        change.index = index;
+        change.codePage = static_cast<uint16_t>(win::ansiCodePage());
+        change.narrowValues = std::is_same_v<Char, char>;
+        ++m_count;
     } catch (...) {
         m_narrow.resize(narrowBefore);
         m_wide.resize(wideBefore);

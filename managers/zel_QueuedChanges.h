@@ -89,8 +89,10 @@ private:
                    int32_t index);
     Text keepNarrow(const char* text);
     Text keepWide(const wchar_t* text);
-    Text keep(const char* text) { return keepNarrow(text); }
-    Text keep(const wchar_t* text) { return keepWide(text); }
+    // An empty text (most old values of a new object's texts) is kept
+    // without a look at the stores.
+    Text keep(const char* text) { return text && *text ? keepNarrow(text) : Text{m_narrow.size(), 0}; }
+    Text keep(const wchar_t* text) { return text && *text ? keepWide(text) : Text{m_wide.size(), 0}; }
     vc_ChangeAction* recordOf(const Change& change) const;
 
     // Changes in blocks of kBlock: change i is in block i / kBlock.
@@ -99,6 +101,9 @@ private:
     Change& at(std::size_t i) { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
     const Change& at(std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
     void push(const Change& change);
+    // Where the next change goes (its block is made when needed); the
+    // change counts once it is written and m_count raised.
+    Change& nextSlot();
 
     // Where a short text was kept last, by a hash of its characters: a text
     // is shared when the same characters are found there.

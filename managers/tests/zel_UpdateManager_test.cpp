@@ -1233,6 +1233,10 @@ TEST_F(UpdateManagerTest, AQueuedChangeReachesTheObserversAsTheRecordMadeAtOnce)
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "a\xe4", "\xc3\xa4", -1); }},
         {"null narrow values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "N", (const char*)nullptr, (const char*)nullptr, 0); },
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "N", (const char*)nullptr, (const char*)nullptr, 0); }},
+        {"empty name, empty old wide value", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "", L"", L"x", 1); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "", L"", L"x", 1); }},
+        {"empty new narrow value", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_\xe4", "\xe4", "", 2); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "\xe4", "", 2); }},
     };
     std::vector<std::string> seen;
     auto update = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
