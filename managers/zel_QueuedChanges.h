@@ -88,6 +88,9 @@ private:
     void addChange(zel_PropertyObject* object, const char* name, const Char* oldValue, const Char* newValue,
                    int32_t index);
     Text keepNarrow(const char* text);
+    // The property name: mostly a literal of the caller, given again from
+    // the same address.
+    Text keepName(const char* name);
     Text keepWide(const wchar_t* text);
     // An empty text (most old values of a new object's texts) is kept
     // without a look at the stores.
@@ -111,6 +114,14 @@ private:
     static constexpr std::size_t kShortText = 64;
     std::array<Text, kRecent> m_recentNarrow{};
     std::array<Text, kRecent> m_recentWide{};
+    // Where a name given at an address was kept, by the address: used when
+    // the characters there are still those kept.
+    struct NameAt {
+        const char* pointer;
+        Text text;
+    };
+    static constexpr std::size_t kNamesAt = 32;
+    std::array<NameAt, kNamesAt> m_namesAt{};
 
     std::vector<std::unique_ptr<Change[]>> m_blocks;
     std::size_t m_count = 0;

@@ -1419,3 +1419,44 @@ TEST_F(UpdateManagerTest, ALongQueueGivesBackEveryChangeWithItsOwnTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// A name given again from the same address is often the same literal, but a
+// caller may also reuse one buffer for other names: each change keeps the
+// characters the buffer held when it was queued, also across a take-over and
+// after the queue was emptied.
+TEST_F(UpdateManagerTest, ANameBufferGivenAgainWithOtherCharactersKeepsEachName)
+{
+    const char* const names[] = {"P_TAG", "P_TAG", "P_TA", "P_TAGX", "Q_TAG", "P_TAG", "", "P_TAG", "P_TAG\xe4"};
+    const auto given = [&](zel_QueuedChanges& q) {
+        vc_Collection<vc_ChangeAction> records;
+        q.moveTo(records);
+        std::vector<std::string> made;
+        for (uint32_t i = 0; i < records.count(); ++i)
+            made.push_back(records.at(i)->propertyName().copyAsUTF8());
+        records.clearAndDestroy();
+        return made;
+    };
+    char buffer[16];
+    const auto queue = [&](zel_QueuedChanges& q, std::vector<std::string>& expected) {
+        for (const char* name : names) {
+            std::strcpy(buffer, name);
+            q.add(x, buffer, L"", L"v", 0);
+            expected.push_back(vc_String(name).copyAsUTF8());
+        }
+    };
+    zel_QueuedChanges first;
+    zel_QueuedChanges later;
+    std::vector<std::string> expected;
+    queue(first, expected);
+    queue(later, expected);
+    first.append(later);
+    queue(first, expected);
+    EXPECT_EQ(given(first), expected);
+    expected.clear();
+    queue(first, expected);
+    EXPECT_EQ(given(first), expected);
+}
+
+}  // namespace
