@@ -84,9 +84,10 @@ vc_ActionTime stampOf(int64_t ms)
 // counter is read in a fraction of the clock's time: a stamp is given again
 // while the counter shows that its millisecond cannot have ended yet, and
 // the clock is read otherwise. The counter's rate is measured against the
-// monotonic clock (which is never set) and only half of it is believed, so a
-// counter running up to twice as fast as measured still ends the reuse in
-// time; a margin covers the counters of the processors differing slightly.
+// monotonic clock (which is never set), from readings of both taken with no
+// preemption between them, and only half of it is believed, so a counter
+// running up to twice as fast as measured still ends the reuse in time; a
+// margin covers the counters of the processors differing slightly.
 // A counter that went back (another processor) reads the clock. A wall
 // clock set by hand shows at the next millisecond.
 class MillisecondReuse {
@@ -104,12 +105,20 @@ private:
     // The rate is measured over at least this long before it is used.
     static constexpr int64_t kMeasureNs = 5'000'000;
 
+    // A reading of the monotonic clock is paired with the counter only when
+    // the counter moved less than this around it (no preemption between).
+    static constexpr uint64_t kPairCycles = uint64_t(1) << 17;
+
     vc_ActionTime read()
     {
         const uint64_t before = __rdtsc();
         timespec wall{};
         timespec steady{};
-        if (::clock_gettime(CLOCK_REALTIME, &wall) != 0 || ::clock_gettime(CLOCK_MONOTONIC, &steady) != 0) {
+        bool clocks = ::clock_gettime(CLOCK_REALTIME, &wall) == 0;
+        const uint64_t pairFrom = __rdtsc();
+        clocks = clocks && ::clock_gettime(CLOCK_MONOTONIC, &steady) == 0;
+        const uint64_t pairTo = __rdtsc();
+        if (!clocks) {
             m_valid = false;
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             return stampOf(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
@@ -118,7 +127,8 @@ private:
         const int64_t steadyNs = int64_t(steady.tv_sec) * 1'000'000'000 + steady.tv_nsec;
         const int64_t ms = wallNs / 1'000'000;
         m_stamp = stampOf(ms);
-        measure(before, steadyNs);
+        if (pairTo >= pairFrom && pairTo - pairFrom < kPairCycles)
+            measure(pairFrom, steadyNs);
         const int64_t left = (ms + 1) * 1'000'000 - wallNs - kMarginNs;
         // (A clock before 1970 is not worth a reuse.)
         m_valid = m_cyclesPerNs > 0.0 && wallNs >= 0 && left > 0;
