@@ -213,7 +213,11 @@ bool zel_UpdateManager::passesGate(zel_PropertyObject* object) const
 
 bool zel_UpdateManager::flushRunning() const
 {
-    return ow_KernelState::instance().isFlushRunning();
+    // Asked at every notice. The bit is only ever changed by one atomic
+    // step on the option word (under its lock, or by a compare-and-swap), so
+    // one atomic read sees what the locked read would: the lock orders the
+    // setters among themselves, not a lone reader.
+    return (ow_KernelState::instance().options() & ow_KernelState::FlushRunning) != 0;
 }
 
 template <class T>

@@ -59,16 +59,38 @@ zel_QueuedChanges::Text zel_QueuedChanges::keepNarrow(const char* text)
     return keepShared(m_narrow, m_recentNarrow, kShortText, text ? text : "", text ? std::strlen(text) : 0);
 }
 
+zel_QueuedChanges::Text zel_QueuedChanges::keepName(const char* name)
+{
+    if (!name || !*name)
+        return keep(name);
+    NameAt& known = m_namesAt[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kNamesAt];
+    // strncmp stops at the end of a shorter name; the kept characters hold
+    // no end. The name is the kept text when all of them match and it ends
+    // there. A text a failed change gave back is beyond the store's end.
+    if (known.pointer == name && known.text.at + known.text.length <= m_narrow.size() &&
+        std::strncmp(m_narrow.data() + known.text.at, name, known.text.length) == 0 &&
+        name[known.text.length] == '\0')
+        return known.text;
+    const Text kept = keepNarrow(name);
+    known = NameAt{name, kept};
+    return kept;
+}
+
 zel_QueuedChanges::Text zel_QueuedChanges::keepWide(const wchar_t* text)
 {
     return keepShared(m_wide, m_recentWide, kShortText, text ? text : L"", text ? std::wcslen(text) : 0);
 }
 
-void zel_QueuedChanges::push(const Change& change)
+zel_QueuedChanges::Change& zel_QueuedChanges::nextSlot()
 {
     if ((m_count >> kBlockShift) == m_blocks.size())
         m_blocks.push_back(std::unique_ptr<Change[]>(new Change[kBlock]));
-    at(m_count) = change;
+    return at(m_count);
+}
+
+void zel_QueuedChanges::push(const Change& change)
+{
+    nextSlot() = change;
     ++m_count;
 }
 
@@ -83,11 +105,21 @@ void zel_QueuedChanges::addChange(zel_PropertyObject* object, const char* name, 
     const std::size_t narrowBefore = m_narrow.size();
     const std::size_t wideBefore = m_wide.size();
     try {
-        Change change{object, identity, time, keepNarrow(name), {}, {}, index,
-                      static_cast<uint16_t>(win::ansiCodePage()), std::is_same_v<Char, char>};
-        change.oldValue = keep(oldValue);
-        change.newValue = keep(newValue);
-        push(change);
+        const Text nameText = keepName(name);
+        const Text oldText = keep(oldValue);
+        const Text newText = keep(newValue);
+        // Written where it stays, not built aside and copied.
+        Change& change = nextSlot();
+        change.object = object;
+        change.identity = identity;
+        change.time = time;
+        change.name = nameText;
+        change.oldValue = oldText;
+        change.newValue = newText;
+        change.index = index;
+        change.codePage = static_cast<uint16_t>(win::ansiCodePage());
+        change.narrowValues = std::is_same_v<Char, char>;
+        ++m_count;
     } catch (...) {
         m_narrow.resize(narrowBefore);
         m_wide.resize(wideBefore);
@@ -163,6 +195,7 @@ void zel_QueuedChanges::clear()
     m_narrow.clear();
     m_wide.clear();
     m_recentNarrow.fill(Text{});
+    m_namesAt.fill(NameAt{});
     m_recentWide.fill(Text{});
     if (m_narrow.capacity() > kKeptStore)
         std::string().swap(m_narrow);

@@ -88,9 +88,14 @@ private:
     void addChange(zel_PropertyObject* object, const char* name, const Char* oldValue, const Char* newValue,
                    int32_t index);
     Text keepNarrow(const char* text);
+    // The property name: mostly a literal of the caller, given again from
+    // the same address.
+    Text keepName(const char* name);
     Text keepWide(const wchar_t* text);
-    Text keep(const char* text) { return keepNarrow(text); }
-    Text keep(const wchar_t* text) { return keepWide(text); }
+    // An empty text (most old values of a new object's texts) is kept
+    // without a look at the stores.
+    Text keep(const char* text) { return text && *text ? keepNarrow(text) : Text{m_narrow.size(), 0}; }
+    Text keep(const wchar_t* text) { return text && *text ? keepWide(text) : Text{m_wide.size(), 0}; }
     vc_ChangeAction* recordOf(const Change& change) const;
 
     // Changes in blocks of kBlock: change i is in block i / kBlock.
@@ -99,6 +104,9 @@ private:
     Change& at(std::size_t i) { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
     const Change& at(std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
     void push(const Change& change);
+    // Where the next change goes (its block is made when needed); the
+    // change counts once it is written and m_count raised.
+    Change& nextSlot();
 
     // Where a short text was kept last, by a hash of its characters: a text
     // is shared when the same characters are found there.
@@ -106,6 +114,14 @@ private:
     static constexpr std::size_t kShortText = 64;
     std::array<Text, kRecent> m_recentNarrow{};
     std::array<Text, kRecent> m_recentWide{};
+    // Where a name given at an address was kept, by the address: used when
+    // the characters there are still those kept.
+    struct NameAt {
+        const char* pointer;
+        Text text;
+    };
+    static constexpr std::size_t kNamesAt = 32;
+    std::array<NameAt, kNamesAt> m_namesAt{};
 
     std::vector<std::unique_ptr<Change[]>> m_blocks;
     std::size_t m_count = 0;

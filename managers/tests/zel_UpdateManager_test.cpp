@@ -1233,6 +1233,10 @@ TEST_F(UpdateManagerTest, AQueuedChangeReachesTheObserversAsTheRecordMadeAtOnce)
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "a\xe4", "\xc3\xa4", -1); }},
         {"null narrow values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "N", (const char*)nullptr, (const char*)nullptr, 0); },
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "N", (const char*)nullptr, (const char*)nullptr, 0); }},
+        {"empty name, empty old wide value", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "", L"", L"x", 1); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "", L"", L"x", 1); }},
+        {"empty new narrow value", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_\xe4", "\xe4", "", 2); },
+         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "\xe4", "", 2); }},
     };
     std::vector<std::string> seen;
     auto update = [](void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
@@ -1411,6 +1415,47 @@ TEST_F(UpdateManagerTest, ALongQueueGivesBackEveryChangeWithItsOwnTexts)
     // Filled anew: the texts kept before are gone, none is taken for a new one.
     expected.clear();
     queue(first, 20000, 20100, expected);
+    EXPECT_EQ(given(first), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A name given again from the same address is often the same literal, but a
+// caller may also reuse one buffer for other names: each change keeps the
+// characters the buffer held when it was queued, also across a take-over and
+// after the queue was emptied.
+TEST_F(UpdateManagerTest, ANameBufferGivenAgainWithOtherCharactersKeepsEachName)
+{
+    const char* const names[] = {"P_TAG", "P_TAG", "P_TA", "P_TAGX", "Q_TAG", "P_TAG", "", "P_TAG", "P_TAG\xe4"};
+    const auto given = [&](zel_QueuedChanges& q) {
+        vc_Collection<vc_ChangeAction> records;
+        q.moveTo(records);
+        std::vector<std::string> made;
+        for (uint32_t i = 0; i < records.count(); ++i)
+            made.push_back(records.at(i)->propertyName().copyAsUTF8());
+        records.clearAndDestroy();
+        return made;
+    };
+    char buffer[16];
+    const auto queue = [&](zel_QueuedChanges& q, std::vector<std::string>& expected) {
+        for (const char* name : names) {
+            std::strcpy(buffer, name);
+            q.add(x, buffer, L"", L"v", 0);
+            expected.push_back(vc_String(name).copyAsUTF8());
+        }
+    };
+    zel_QueuedChanges first;
+    zel_QueuedChanges later;
+    std::vector<std::string> expected;
+    queue(first, expected);
+    queue(later, expected);
+    first.append(later);
+    queue(first, expected);
+    EXPECT_EQ(given(first), expected);
+    expected.clear();
+    queue(first, expected);
     EXPECT_EQ(given(first), expected);
 }
 

@@ -39,12 +39,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -471,4 +473,43 @@ TEST(ActionTimeStampTest, StampsCarryTheZoneOfTheirSecond)
     else
         ::unsetenv("TZ");
     ::tzset();
+}
+
+// A stamp is the millisecond of the system clock at its call: never one that
+// ended before the call began, never one that had not begun when it returned,
+// and never older than the stamp before it. Calls come back to back (most
+// share a millisecond) and with pauses of every length around one, so that
+// many fall just before and just after a millisecond's end.
+TEST(ActionTimeStampTest, StampsAreTheMillisecondOfTheirCall)
+{
+    vc_ActionClock::setSource(nullptr);
+    const auto wallMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto spin = [](std::chrono::nanoseconds length) {
+        const auto end = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    };
+    std::thread([&] {
+        const std::chrono::nanoseconds pauses[] = {std::chrono::nanoseconds(0), std::chrono::microseconds(3),
+                                                   std::chrono::microseconds(97), std::chrono::microseconds(450),
+                                                   std::chrono::microseconds(990), std::chrono::microseconds(1010),
+                                                   std::chrono::microseconds(1700)};
+        int64_t previous = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        for (uint32_t i = 0; std::chrono::steady_clock::now() < end; ++i) {
+            const int64_t before = wallMs();
+            const vc_ActionTime stamp = vc_ActionClock::now();
+            const int64_t after = wallMs();
+            const int64_t ms = stamp.time * 1000 + stamp.millitm;
+            ASSERT_GE(ms, before) << i;
+            ASSERT_LE(ms, after) << i;
+            ASSERT_GE(ms, previous) << i;
+            previous = ms;
+            spin(pauses[(i * 7 + i / 16) % std::size(pauses)]);
+        }
+    }).join();
 }
