@@ -15,11 +15,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <time.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
 
 // --- time stamps -----------------------------------------------------------------------------------
 
@@ -63,8 +58,10 @@ const ZoneOfSecond& zoneOf(int64_t second)
     return t_zone;
 }
 
-vc_ActionTime stampOf(int64_t ms)
+vc_ActionTime systemTime()
 {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     vc_ActionTime stamp;
     stamp.time = ms / 1000;
     stamp.millitm = static_cast<uint16_t>(ms % 1000);
@@ -75,106 +72,6 @@ vc_ActionTime stampOf(int64_t ms)
     }
     return stamp;
 }
-
-#if defined(__x86_64__) || defined(__i386__)
-
-// A stamp has millisecond resolution and a filing stamps some twenty
-// notices within a few microseconds, so most readings of the system clock
-// give the millisecond the previous one gave. The processor's time-stamp
-// counter is read in a fraction of the clock's time: a stamp is given again
-// while the counter shows that its millisecond cannot have ended yet, and
-// the clock is read otherwise. The counter's rate is measured against the
-// monotonic clock (which is never set), from readings of both taken with no
-// preemption between them, and only half of it is believed, so a counter
-// running up to twice as fast as measured still ends the reuse in time; a
-// margin covers the counters of the processors differing slightly.
-// A counter that went back (another processor) reads the clock. A wall
-// clock set by hand shows at the next millisecond.
-class MillisecondReuse {
-public:
-    vc_ActionTime now()
-    {
-        const uint64_t counter = __rdtsc();
-        if (m_valid && counter >= m_from && counter < m_until)
-            return m_stamp;
-        return read();
-    }
-
-private:
-    static constexpr int64_t kMarginNs = 50'000;
-    // The rate is measured over at least this long before it is used.
-    static constexpr int64_t kMeasureNs = 5'000'000;
-
-    // A reading of the monotonic clock is paired with the counter only when
-    // the counter moved less than this around it (no preemption between).
-    static constexpr uint64_t kPairCycles = uint64_t(1) << 17;
-
-    vc_ActionTime read()
-    {
-        const uint64_t before = __rdtsc();
-        timespec wall{};
-        timespec steady{};
-        bool clocks = ::clock_gettime(CLOCK_REALTIME, &wall) == 0;
-        const uint64_t pairFrom = __rdtsc();
-        clocks = clocks && ::clock_gettime(CLOCK_MONOTONIC, &steady) == 0;
-        const uint64_t pairTo = __rdtsc();
-        if (!clocks) {
-            m_valid = false;
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            return stampOf(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-        }
-        const int64_t wallNs = int64_t(wall.tv_sec) * 1'000'000'000 + wall.tv_nsec;
-        const int64_t steadyNs = int64_t(steady.tv_sec) * 1'000'000'000 + steady.tv_nsec;
-        const int64_t ms = wallNs / 1'000'000;
-        m_stamp = stampOf(ms);
-        if (pairTo >= pairFrom && pairTo - pairFrom < kPairCycles)
-            measure(pairFrom, steadyNs);
-        const int64_t left = (ms + 1) * 1'000'000 - wallNs - kMarginNs;
-        // (A clock before 1970 is not worth a reuse.)
-        m_valid = m_cyclesPerNs > 0.0 && wallNs >= 0 && left > 0;
-        m_from = before;
-        m_until = m_valid ? before + static_cast<uint64_t>(static_cast<double>(left) * m_cyclesPerNs) : before;
-        return m_stamp;
-    }
-
-    void measure(uint64_t counter, int64_t steadyNs)
-    {
-        if (m_baseNs == 0 || counter < m_baseCounter || steadyNs < m_baseNs) {
-            m_baseCounter = counter;
-            m_baseNs = steadyNs;
-            m_cyclesPerNs = 0.0;
-            return;
-        }
-        const int64_t spanNs = steadyNs - m_baseNs;
-        if (spanNs < kMeasureNs)
-            return;
-        m_cyclesPerNs = 0.5 * static_cast<double>(counter - m_baseCounter) / static_cast<double>(spanNs);
-    }
-
-    vc_ActionTime m_stamp;
-    bool m_valid = false;
-    uint64_t m_from = 0;
-    uint64_t m_until = 0;
-    uint64_t m_baseCounter = 0;
-    int64_t m_baseNs = 0;
-    double m_cyclesPerNs = 0.0;
-};
-
-vc_ActionTime systemTime()
-{
-    static thread_local MillisecondReuse t_clock;
-    return t_clock.now();
-}
-
-#else
-
-vc_ActionTime systemTime()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return stampOf(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-#endif
 
 std::atomic<vc_ActionClock::Source> g_clock{nullptr};
 
