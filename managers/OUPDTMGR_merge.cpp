@@ -277,6 +277,16 @@ void putBack(const std::vector<QueuedEntry>& items, vc_Collection<vc_DeleteActio
     }
 }
 
+// Slots of an open table for count entries: a power of two, at most half
+// full.
+size_t openTableSlots(uint32_t count)
+{
+    size_t slots = 16;
+    while (slots < size_t(count) * 2)
+        slots *= 2;
+    return slots;
+}
+
 // Created objects by address with the identity each creation record holds:
 // an open table in one array, looked up once per queued change (a merge of a
 // long creation run goes over a million changes of some hundred thousand
@@ -285,9 +295,7 @@ class CreatedObjects {
 public:
     explicit CreatedObjects(uint32_t count)
     {
-        size_t slots = 16;
-        while (slots < size_t(count) * 2)
-            slots *= 2;
+        const size_t slots = openTableSlots(count);
         m_slots.assign(slots, Slot{nullptr, 0});
         m_mask = slots - 1;
     }
@@ -358,9 +366,7 @@ class CreationsByAddress {
 public:
     explicit CreationsByAddress(uint32_t count)
     {
-        size_t slots = 16;
-        while (slots < size_t(count) * 2)
-            slots *= 2;
+        const size_t slots = openTableSlots(count);
         m_slots.assign(slots, Slot{nullptr, 0});
         m_mask = slots - 1;
     }
