@@ -199,8 +199,8 @@ public:
     // hand-over to a worker costs more than it overlaps.
     static constexpr size_t kAlongsideMin = 256;
     // How long readManyAlongside's caller waits for the worker to start
-    // before it reads on its own (50 µs, and 5 ns per LOID for larger
-    // reads: 5 ms at a million); returns the previous wait. Tests
+    // before it reads on its own (50 µs, and 100 ns per LOID for larger
+    // reads: 1 ms at ten thousand); returns the previous wait. Tests
     // that must see a worker read on a busy machine lengthen it.
     static std::chrono::microseconds setAlongsideWait(std::chrono::microseconds wait);
     // A read of this many LOIDs or more is large: its worker works out the

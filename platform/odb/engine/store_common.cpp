@@ -444,12 +444,15 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
         // A worker that is slow to come (a busy machine) leaves the read to
         // the caller: never much later than reading alone.
         const auto since = std::chrono::steady_clock::now();
-        // A large read waits longer, a few milliseconds at a million rows:
-        // read and activated on the caller alone it would take far longer
-        // than that (a second at a million rows).
+        // A larger read waits longer: 100 ns per LOID, a tenth of what a
+        // row costs read and activated on the caller alone. A worker asleep
+        // here took 40-120 µs to start (a virtual machine wakes an idle
+        // processor slowly), so a shorter wait left about half the reads of
+        // ten thousand rows to the caller; a worker that never comes costs
+        // at most a tenth.
         const std::chrono::microseconds wait = std::max(
             std::chrono::microseconds(g_alongsideWaitMicros.load(std::memory_order_relaxed)),
-            std::chrono::microseconds(std::int64_t(n / 200)));
+            std::chrono::microseconds(std::int64_t(n / 10)));
         while (!pipe.claimed()) {
             if (std::chrono::steady_clock::now() - since > wait) {
                 if (pipe.claim(RowPipe::kCallerReads)) {
