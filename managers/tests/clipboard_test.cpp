@@ -268,8 +268,9 @@ TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
         vc_Collection<zel_PropertyObject> result;
         EXPECT_FALSE(manager->paste(anna, c.target, result));
         EXPECT_EQ(result.count(), 0u);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(answers->said(c.warning));
+        }
         EXPECT_TRUE(below(c.target, ow_LinkKind::STRUCTURE).empty());
     }
     EXPECT_EQ(answers->yesNo, 0);

@@ -78,8 +78,9 @@ protected:
         fill();
         db->setDefaultDatabase(previous);
         db->commit();
-        if (!stayConnected)
+        if (!stayConnected) {
             EXPECT_TRUE(db->disconnectDatabase(full));
+        }
         return full;
     }
 
@@ -130,8 +131,9 @@ TEST_F(DbNetworkTest, OpenAndCloseConnectOnlyWhatTheOpenConnected)
         const vc_String full = name(local(c.database));
         ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
         databaseEntry->setLoid(zel_String(c.loid.c_str()));
-        if (c.connectedBefore)
+        if (c.connectedBefore) {
             ASSERT_TRUE(db->connectDatabase(full));
+        }
 
         zel_PropertyObject* opened = ow_DbNetwork::openProject(databaseEntry);
         EXPECT_EQ(opened != nullptr, c.opens);
@@ -146,8 +148,9 @@ TEST_F(DbNetworkTest, OpenAndCloseConnectOnlyWhatTheOpenConnected)
         ow_DbNetwork::closeProject(databaseEntry);
         EXPECT_EQ(ow_DbNetwork::connectionCount(), 0u);
         EXPECT_EQ(db->isConnected(full), c.connectedBefore);
-        if (c.connectedBefore)
+        if (c.connectedBefore) {
             EXPECT_TRUE(db->disconnectDatabase(full));
+        }
     }
 }
 

@@ -234,8 +234,9 @@ TEST_F(ObjectCopierTest, TheResetOptionsActOnTheCopyByItsKind)
         for (const auto& [name, text] : c.expected) {
             EXPECT_EQ(property(copy, name), text) << vc_String(name).asChar();
             // The source is never touched.
-            if (std::string(text).empty() && property(source, name) != "<none>")
+            if (std::string(text).empty() && property(source, name) != "<none>") {
                 EXPECT_NE(property(source, name), "");
+            }
         }
     }
 }

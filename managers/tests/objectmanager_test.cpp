@@ -419,8 +419,9 @@ TEST_F(ObjectManagerTest, ObjectsOfClassFollowTheClassTable)
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(typeid(*made), *c.made);
         EXPECT_EQ(narrow(made->name()), "Made");
-        if (c.kind >= 0)
+        if (c.kind >= 0) {
             EXPECT_EQ(made->kindCode(), c.kind);
+        }
     }
     // A name that matches nothing still gives a drawing.
     zel_CadDrawing* drawing = manager->createDrawing(L"No such drawing");

@@ -42,8 +42,9 @@ protected:
         zel_WorldObject* object = world(type, name);
         ow_GlobalContext::instance().setCurrentProject(project, false);
         project->addWorldObject(object);
-        if (holder)
+        if (holder) {
             EXPECT_EQ(holder->addSubObject(object, kStructureLink), 1);
+        }
         return object;
     }
     static std::vector<std::string> names(vc_Collection<zel_PropertyObject>& list)
