@@ -285,9 +285,6 @@ TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
     EXPECT_EQ(here->p4, 1);
 }
 
-// New objects never take the place of stored ones: not when the database's
-// next object number is damaged, and not when an object appears under a
-// number the session reserved.
 // A commit of many new objects beside changed and deleted stored ones: all
 // of it is stored; a stored row under one new object's LOID, wherever that
 // object falls among the others, fails the commit naming it, and nothing of
@@ -350,6 +347,9 @@ TEST_F(TxnTest, ManyNewObjectsAreStoredWholeOrNotAtAll)
         ASSERT_EQ(storedP4(m_root, "alpha", made[std::size_t(i)]), 1000 + i) << i;
 }
 
+// New objects never take the place of stored ones: not when the database's
+// next object number is damaged, and not when an object appears under a
+// number the session reserved.
 TEST_F(TxnTest, NewObjectsNeverReplaceStoredOnes)
 {
     tst_Root* a = newPersistent<tst_Root>();
