@@ -96,6 +96,26 @@ protected:
         sqlite3_close(db);
         beginSession();
     }
+    // Reads all from a fresh session on one thread, then on four, after the
+    // row of damaged was damaged: each read fails as a damaged row does and
+    // leaves that object out; then() checks the session after each. The
+    // objects each read left in memory, one thread's first.
+    std::vector<std::vector<odb::Loid>> readPastDamagedRow(PLinkVstr& all, odb::Loid damaged,
+                                                          const std::function<void()>& then)
+    {
+        std::vector<std::vector<odb::Loid>> left;
+        for (std::size_t threads : {1u, 4u}) {
+            SCOPED_TRACE(threads);
+            odb::setWorkerThreads(threads);
+            reopen();
+            EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
+            left.push_back(loidsInMemory());
+            EXPECT_FALSE(std::binary_search(left.back().begin(), left.back().end(), damaged));
+            then();
+            EXPECT_EQ(errorOf([&] { (void)PLink::fromLoid(damaged).get(); }), PError::CorruptDatabase);
+        }
+        return left;
+    }
 };
 
 TEST_F(ReadPathTest, AGroupReadReadsEveryObjectNotInMemoryWhateverIsCachedAlready)
@@ -592,20 +612,12 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     // The 1000th object's row damaged.
     const odb::Loid damaged = loids[999];
     ASSERT_NO_FATAL_FAILURE(damageStoredRow(damaged));
-    std::vector<odb::Loid> left[2];
-    for (std::size_t k = 0; k < 2; ++k) {
-        SCOPED_TRACE(k);
-        odb::setWorkerThreads(k == 0 ? 1 : 4);
-        reopen();
-        EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
-        left[k] = loidsInMemory();
-        EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
-        EXPECT_FALSE(left[k].empty());
+    const auto left = readPastDamagedRow(all, damaged, [&] {
+        EXPECT_FALSE(loidsInMemory().empty());
         // The session goes on: what is left is read one by one.
         EXPECT_EQ(Link<tst_Root>(PLink::fromLoid(loids[0]))->p4, 0);
         EXPECT_EQ(Link<tst_Root>(PLink::fromLoid(loids[kCount - 1]))->p4, kCount - 1);
-        EXPECT_EQ(errorOf([&] { (void)PLink::fromLoid(damaged).get(); }), PError::CorruptDatabase);
-    }
+    });
     EXPECT_EQ(left[0], left[1]);
 }
 
@@ -667,25 +679,18 @@ TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThr
     // The 5000th object's row damaged.
     const odb::Loid damaged = loids[4999];
     ASSERT_NO_FATAL_FAILURE(damageStoredRow(damaged));
-    std::vector<odb::Loid> left[2];
-    for (std::size_t k = 0; k < 2; ++k) {
-        SCOPED_TRACE(k);
-        odb::setWorkerThreads(k == 0 ? 1 : 4);
-        reopen();
-        EXPECT_EQ(errorOf([&] { m_dom->greadobjs(all, "alpha", NOLOCK); }), PError::CorruptDatabase);
-        left[k] = loidsInMemory();
-        EXPECT_FALSE(std::binary_search(left[k].begin(), left[k].end(), damaged));
-        EXPECT_GE(left[k].size(), 4999u);
+    const auto left = readPastDamagedRow(all, damaged, [&] {
+        EXPECT_GE(loidsInMemory().size(), 4999u);
         // The session goes on: objects made after the failure read well.
         for (int i : {4998, 5000, kCount - 1}) {
             const PLink l = PLink::fromLoid(loids[std::size_t(i)]);
-            if (i % 3 == 1)
+            if (i % 3 == 1) {
                 EXPECT_EQ(std::string(Link<tst_Node>(l)->pLabel.text()), "node " + std::to_string(i));
-            else
+            } else {
                 EXPECT_EQ(Link<tst_Root>(l)->p4, i);
+            }
         }
-        EXPECT_EQ(errorOf([&] { (void)PLink::fromLoid(damaged).get(); }), PError::CorruptDatabase);
-    }
+    });
     EXPECT_EQ(left[0], left[1]);
 }
 
