@@ -8,23 +8,28 @@
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 
+#include <cwchar>
 #include <string>
 
 bool ObjectEvalUtil::isCountable(zel_PropertyObject* project, zel_PropertyObject* object)
 {
     if (!project || !object)
         return false;
-    const std::wstring mode = ow_GlobalContext::instance().counterMode().asWChar();
+    // Both texts compared where they lie, up to their first null (every
+    // filing asks): no copies of them.
+    const bool manual = std::wcscmp(ow_GlobalContext::instance().counterMode().asWChar(), L"MAN") == 0;
     static const zel_UcString kFlagName(L"COUNTABLEFLAG");
     zel_Property* flag = object->getProperty(kFlagName);
     if (!flag)
-        return mode != L"MAN";
-    const std::wstring text = flag->value().asWChar();
+        return !manual;
+    const wchar_t* const text = flag->value().asWChar();
+    const bool off = std::wcscmp(text, L"0") == 0;
+    const bool byMode = std::wcscmp(text, L"2") == 0;
     object->deleteProperty(flag);
-    if (text == L"0")
+    if (off)
         return false;
-    if (text == L"2")
-        return mode != L"MAN";
+    if (byMode)
+        return !manual;
     return true;
 }
 

@@ -14,8 +14,12 @@
 // a RepeatScope; the first complete pass over the sub-object is remembered,
 // and the second one, once the filing expects it, stands on it.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "vc_Collection.h"
 #include "zel_PropertyObject.h"
 
 namespace zel_filing {
@@ -45,6 +49,50 @@ private:
 
 // The record of the innermost open filing on this thread; null outside one.
 PassRecord* currentPasses();
+
+// A list lent from the thread's lists of its kind, one per depth of nested
+// use (kept for the next walks): every filing walks up and down its objects
+// and recalculates a chain of majors, and a list made for each step cost a
+// heap block each. A list lent out is as a new one (empty, with the cursor
+// and error flag of a new one); one that grew large is not kept.
+template <class List>
+class Lent {
+public:
+    Lent() : m_depth(t_depth)
+    {
+        if (t_lists.size() <= m_depth)
+            t_lists.resize(m_depth + 1);
+        std::unique_ptr<List>& slot = t_lists[m_depth];
+        if (!slot)
+            slot = std::make_unique<List>(8);
+        // An empty list deletes nothing.
+        slot->clear();
+        slot->clearAndDestroy();
+        ++t_depth;
+    }
+    ~Lent()
+    {
+        --t_depth;
+        std::unique_ptr<List>& slot = t_lists[m_depth];
+        // A list has at most a few hundred slots more than it held.
+        if (slot->count() > kKept)
+            slot.reset();
+        else
+            slot->clear();
+    }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+
+    List& list() { return *t_lists[m_depth]; }
+
+private:
+    static constexpr std::uint32_t kKept = 1024;
+    std::size_t m_depth;
+    static inline thread_local std::size_t t_depth = 0;
+    static inline thread_local std::vector<std::unique_ptr<List>> t_lists;
+};
+
+using LentObjects = Lent<vc_Collection<zel_PropertyObject>>;
 
 // An empty type list (every type admitted) for the walks up and down of a
 // filing and its passes: only read, it spares the heap blocks a fresh list

@@ -13,6 +13,7 @@
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
+#include "zel_FilingPasses.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
@@ -69,8 +70,10 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
             }
         mayCount = counts;
     });
-    // Without a value to number the list stays empty: one slot, not 256.
-    vc_Collection<zel_Property> values(mayCount ? 0 : 1);
+    // Without a value to number the list stays empty; either way it is lent,
+    // not made, for every filing.
+    zel_filing::Lent<vc_Collection<zel_Property>> lentValues;
+    vc_Collection<zel_Property>& values = lentValues.list();
     if (mayCount)
         getProperties(values, 0xff);
     for (std::uint32_t i = 0; i < values.count(); ++i) {
@@ -103,8 +106,8 @@ void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFil
         });
     }
     deletePropertyList(values);
-    // The object and its majors: a small first block.
-    vc_SSPCollection<zel_PropertyObject> done(8);
-    recalculate(done, true, true, true);
+    // The object and its majors, in a set lent for the pass.
+    zel_filing::Lent<vc_SSPCollection<zel_PropertyObject>> lentDone;
+    recalculate(lentDone.list(), true, true, true);
     noteChangeDone();
 }

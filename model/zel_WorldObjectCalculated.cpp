@@ -122,50 +122,6 @@ private:
     bool m_raised = true;
 };
 
-// The list of the relatives a visit of a recalculation goes on to, lent from
-// the thread's lists (one per depth of the walk, kept for the next walks):
-// every filing recalculates the new object and its majors, and a list made
-// for each visit cost a heap block each. A list lent out is as a new one; one
-// that grew large is not kept.
-class RelativesList {
-public:
-    RelativesList() : m_depth(t_depth)
-    {
-        if (t_lists.size() <= m_depth)
-            t_lists.resize(m_depth + 1);
-        std::unique_ptr<vc_Collection<zel_PropertyObject>>& slot = t_lists[m_depth];
-        if (!slot)
-            slot = std::make_unique<vc_Collection<zel_PropertyObject>>(8);
-        // Emptied, then with cursor and error flag as a new list has them
-        // (an empty list deletes nothing).
-        slot->clear();
-        slot->clearAndDestroy();
-        ++t_depth;
-    }
-    ~RelativesList()
-    {
-        --t_depth;
-        std::unique_ptr<vc_Collection<zel_PropertyObject>>& slot = t_lists[m_depth];
-        // A list has at most a few hundred slots more than it held.
-        if (slot->count() > kKept)
-            slot.reset();
-        else
-            slot->clear();
-    }
-    RelativesList(const RelativesList&) = delete;
-    RelativesList& operator=(const RelativesList&) = delete;
-
-    vc_Collection<zel_PropertyObject>& list() { return *t_lists[m_depth]; }
-
-private:
-    static constexpr std::uint32_t kKept = 1024;
-    std::size_t m_depth;
-    static thread_local std::size_t t_depth;
-    static thread_local std::vector<std::unique_ptr<vc_Collection<zel_PropertyObject>>> t_lists;
-};
-thread_local std::size_t RelativesList::t_depth = 0;
-thread_local std::vector<std::unique_ptr<vc_Collection<zel_PropertyObject>>> RelativesList::t_lists;
-
 }  // namespace
 
 namespace zel_filing {
@@ -338,7 +294,8 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     // marker.
     zel_creation::Batch* batch = zel_creation::current();
     bool markedBefore = false;
-    if (batch && is_dirty()) {
+    const bool dirtyBefore = batch && is_dirty();
+    if (dirtyBefore) {
         std::uint64_t marker = 0;
         markedBefore = zel_creation::knownTreeTextPlace(*batch, pType, position, marker) && position >= 0 &&
                        std::size_t(position) < pProperties.size() && marker != 0 &&
@@ -351,7 +308,10 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         state.countRefresh(true);
         // An object changed in this transaction is not read again (its own changes stay), and its
         // prepareChange, nested here, changes none of its values.
-        const bool keptAsItIs = hasTreeText && is_dirty();
+        // Changed in this transaction stays so until it commits: asked again
+        // only when it was not (each ask holds the engine's mutex, and the
+        // search of the tree text may have changed the object since).
+        const bool keptAsItIs = hasTreeText && (dirtyBefore || is_dirty());
         if (!prepareChange()) {
             state.countRefresh(false);
             state.countNesting(false);
@@ -391,7 +351,9 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         noteChangeDone();
     }
 
-    RelativesList lent;
+    // Every filing recalculates the new object and its majors: the list of
+    // the relatives of each visit is lent, not made.
+    zel_filing::LentObjects lent;
     vc_Collection<zel_PropertyObject>& relatives = lent.list();
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
@@ -409,7 +371,8 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
         relatives.at(i)->recalculate(done, subFlag, false, true);
 
     if (commit) {
-        vc_Collection<zel_PersistentObject> changed(done.count());
+        zel_filing::Lent<vc_Collection<zel_PersistentObject>> lentChanged;
+        vc_Collection<zel_PersistentObject>& changed = lentChanged.list();
         for (std::uint32_t i = 0; i < done.count(); ++i)
             changed.append(done.at(i));
         theDatabase().commitObjects(changed, this);

@@ -27,8 +27,11 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 
+#include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,37 +80,101 @@ void consoleText(const wchar_t* key)
         report->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
-std::vector<zel_PropertyObject*> listOf(const vc_Collection<zel_PropertyObject>& objects)
+// The direct majors or subs of an object of one kind, in the order its walk
+// gives them: a list lent for the statement or loop that reads it (a filing
+// asks for a few such lists, and made ones cost two heap blocks each).
+class DirectObjects {
+public:
+    class Iterator {
+    public:
+        Iterator(const vc_Collection<zel_PropertyObject>& list, std::uint32_t i) : m_list(&list), m_i(i) {}
+        zel_PropertyObject* operator*() const { return m_list->at(m_i); }
+        Iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        const vc_Collection<zel_PropertyObject>* m_list;
+        std::uint32_t m_i;
+    };
+
+    enum class Direction { Majors, Subs };
+    DirectObjects(zel_PropertyObject* object, Direction direction, int kind, const zel_TypeNumberList& types)
+    {
+        if (direction == Direction::Majors)
+            object->collectMajorObjects(m_lent.list(), kind, types, types);
+        else
+            object->collectSubObjects(m_lent.list(), kind, types, types);
+    }
+    DirectObjects(const DirectObjects&) = delete;
+    DirectObjects& operator=(const DirectObjects&) = delete;
+
+    vc_Collection<zel_PropertyObject>& list() { return m_lent.list(); }
+    Iterator begin() { return Iterator(m_lent.list(), 0); }
+    Iterator end() { return Iterator(m_lent.list(), m_lent.list().count()); }
+    bool holds(const zel_PropertyObject* object)
+    {
+        const vc_Collection<zel_PropertyObject>& objects = m_lent.list();
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            if (objects.at(i) == object)
+                return true;
+        return false;
+    }
+
+private:
+    zel_filing::LentObjects m_lent;
+};
+
+DirectObjects directMajors(zel_PropertyObject* object, int kind)
 {
-    std::vector<zel_PropertyObject*> list;
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        list.push_back(objects.at(i));
-    return list;
+    return DirectObjects(object, DirectObjects::Direction::Majors, kind, zel_filing::anyType());
 }
 
-std::vector<zel_PropertyObject*> directMajors(zel_PropertyObject* object, int kind)
+DirectObjects directSubs(zel_PropertyObject* object, int kind, const zel_TypeNumberList& types)
 {
-    // Few majors: a small first block.
-    vc_Collection<zel_PropertyObject> majors(8);
-    object->collectMajorObjects(majors, kind, zel_filing::anyType(), zel_filing::anyType());
-    return listOf(majors);
+    return DirectObjects(object, DirectObjects::Direction::Subs, kind, types);
 }
 
-std::vector<zel_PropertyObject*> directSubs(zel_PropertyObject* object, int kind,
-                                            const zel_TypeNumberList& types)
-{
-    vc_Collection<zel_PropertyObject> subs(8);
-    object->collectSubObjects(subs, kind, types, types);
-    return listOf(subs);
-}
+// The type code of a major as the counters of its new sub take it: the wide
+// text of the same characters, made once per code on the thread (a project
+// has some hundred type codes), not for every filing. Only a code of plain
+// ASCII is kept: every code page the process may switch to reads those bytes
+// alike.
+class MajorTypeText {
+public:
+    explicit MajorTypeText(const zel_String& type)
+    {
+        const char* code = type.asChar();
+        static thread_local std::unordered_map<std::string, vc_String> t_known;
+        std::string key(code);
+        const auto found = t_known.find(key);
+        if (found != t_known.end()) {
+            m_text = &found->second;
+        } else if (t_known.size() < kKept && plainAscii(key)) {
+            m_text = &t_known.try_emplace(std::move(key), code).first->second;
+        } else {
+            m_own.emplace(code);
+            m_text = &*m_own;
+        }
+    }
+    const vc_String& text() const { return *m_text; }
 
-bool contains(const std::vector<zel_PropertyObject*>& objects, const zel_PropertyObject* object)
-{
-    for (const zel_PropertyObject* o : objects)
-        if (o == object)
-            return true;
-    return false;
-}
+private:
+    static bool plainAscii(const std::string& code)
+    {
+        for (const char c : code)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    static constexpr std::size_t kKept = 4096;
+    const vc_String* m_text = nullptr;
+    std::optional<vc_String> m_own;
+};
 
 // Whether the type code is one of the words of the list.
 bool typeListed(zel_PropertyObject* object, const zel_TokenString& types)
@@ -212,7 +279,7 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
 int zel_WorldObject::replayAdd(zel_WorldObject* sub, int linkKind)
 {
     if (linkKind == ow_LinkKind::STRUCTURE) {
-        if (contains(directMajors(sub, ow_LinkKind::STRUCTURE), this))
+        if (directMajors(sub, ow_LinkKind::STRUCTURE).holds(this))
             return 0;
         if (!prepareChange() || !sub->prepareChange())
             return 0;
@@ -261,7 +328,7 @@ bool zel_WorldObject::linkPart(zel_WorldObject* sub)
 
 bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
 {
-    if (contains(directMajors(sub, ow_LinkKind::STRUCTURE), this))
+    if (directMajors(sub, ow_LinkKind::STRUCTURE).holds(this))
         return false;
     const bool copyingLinks = ow_KernelState::instance().isCopyingLinks();
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
@@ -297,7 +364,7 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
     sub->noteChangeDone();
     if (rule.ancestorRule.wordNumber() > 0 && rule.ancestorRule.word(0).length() > 0 && !copyingLinks)
         applyAncestorRule(sub, rule);
-    sub->assignCounters(vc_String(type().asChar()), false);
+    sub->assignCounters(MajorTypeText(type()).text(), false);
     structureFollowUps(sub);
     return true;
 }
@@ -348,7 +415,7 @@ bool zel_WorldObject::addPart(zel_WorldObject* sub, bool quintar)
 {
     if (!linkPart(sub))
         return false;
-    sub->assignCounters(vc_String(type().asChar()), false);
+    sub->assignCounters(MajorTypeText(type()).text(), false);
     if (quintar)
         return true;
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
