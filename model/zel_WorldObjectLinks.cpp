@@ -27,6 +27,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -59,10 +60,14 @@ bool environmentOn(const wchar_t* name)
     return on;
 }
 
+// The type code's characters read once for all the codes compared (every
+// filing compares the sub's code with a dozen): each comparison as the
+// code's own equality makes it.
 bool typeIs(zel_PropertyObject* object, std::initializer_list<const char*> codes)
 {
-    for (const char* code : codes)
-        if (object->type() == code)
+    const char* const code = object->type().asChar();
+    for (const char* wanted : codes)
+        if (wanted && std::strcmp(code, wanted) == 0)
             return true;
     return false;
 }
@@ -227,7 +232,7 @@ int zel_WorldObject::addSubObjectChecked(zel_PropertyObject* object, int linkKin
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
     // A connection set is not linked itself: its members are.
     if ((linkKind == ow_LinkKind::STRUCTURE || (linkKind == ow_LinkKind::COMPOSITE && quintar)) &&
-        sub->type() == "ZEL-CSET" && !typeIs(this, {"VCE-CSGP", "CadDrawing"})) {
+        typeIs(sub, {"ZEL-CSET"}) && !typeIs(this, {"VCE-CSGP", "CadDrawing"})) {
         for (zel_PropertyObject* member : directSubs(sub, linkKind, zel_filing::anyType()))
             if (rules.hasObjectManager() && rules.mayAssign(this, member) != 0)
                 addSubObject(member, linkKind);
@@ -392,7 +397,7 @@ void zel_WorldObject::applyAncestorRule(zel_WorldObject* sub, const zel_Relation
 void zel_WorldObject::structureFollowUps(zel_WorldObject* sub)
 {
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-    if (sub->type() == "VCS-USER") {
+    if (typeIs(sub, {"VCS-USER"})) {
         bool managed = false;
         for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE))
             managed = managed || major->type() == "VCS-UMGR";
@@ -434,9 +439,9 @@ bool zel_WorldObject::addPart(zel_WorldObject* sub, bool quintar)
 
 bool zel_WorldObject::acceptsContact(zel_WorldObject* sub)
 {
-    if (sub->type() == "QBR-AUCS")
+    if (typeIs(sub, {"QBR-AUCS"}))
         return ContactUtil::acceptsDeviceContact(sub, this);
-    if (sub->type() != "ZEL-CONT")
+    if (!typeIs(sub, {"ZEL-CONT"}))
         return true;
     if (getPropertyValue(L"ALL_CONTACTS").isEmpty())
         return true;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -35,23 +36,28 @@ protected:
 TEST_F(ObjectEvalTest, CountingFollowsTheFlagAndTheCounterMode)
 {
     zel_PropertyObject* project = newObject(this->project(), "Project");
-    const wchar_t* modes[] = {L"", L"MAN", L"AUTO", L"OTHER"};
+    // Only the whole texts "MAN", "0" and "2" decide: longer ones that start
+    // alike are other texts.
+    const wchar_t* modes[] = {L"", L"MAN", L"AUTO", L"OTHER", L"MANUAL", L"MA"};
+    constexpr int kModes = int(std::size(modes));
     struct Case {
-        const wchar_t* flag;  // null: the object has none
-        bool counts[4];       // per mode, in the order above
+        const wchar_t* flag;   // null: the object has none
+        bool counts[kModes];   // per mode, in the order above
     };
     const Case cases[] = {
-        {nullptr, {true, false, true, true}},
-        {L"0", {false, false, false, false}},
-        {L"1", {true, true, true, true}},
-        {L"2", {true, false, true, true}},
-        {L"7", {true, true, true, true}},
+        {nullptr, {true, false, true, true, true, true}},
+        {L"0", {false, false, false, false, false, false}},
+        {L"1", {true, true, true, true, true, true}},
+        {L"2", {true, false, true, true, true, true}},
+        {L"7", {true, true, true, true, true, true}},
+        {L"00", {true, true, true, true, true, true}},
+        {L"20", {true, true, true, true, true, true}},
     };
     for (const Case& c : cases) {
         zel_PropertyObject* object = newObject(this->project(), "ZEL-EVAL");
         if (c.flag)
             set(object, L"COUNTABLEFLAG", c.flag);
-        for (int m = 0; m < 4; ++m) {
+        for (int m = 0; m < kModes; ++m) {
             SCOPED_TRACE(std::wstring(c.flag ? c.flag : L"(none)") + L" in mode '" + modes[m] + L"'");
             ow_GlobalContext::instance().setCounterMode(vc_String(modes[m]));
             EXPECT_EQ(ObjectEvalUtil().isCountable(project, object), c.counts[m]);
