@@ -128,6 +128,11 @@ namespace zel_filing {
 
 namespace {
 thread_local PassRecord* t_passes = nullptr;
+// The blocks of the visited lists of the filings that ended, for the next
+// filings: every filing records its first pass, and a list made for each
+// cost a heap block each. A list that grew large is not kept.
+thread_local std::vector<std::vector<zel_PropertyObject*>> t_spareVisited;
+constexpr std::size_t kKeptVisited = 1024;
 }
 
 RepeatScope::RepeatScope(const zel_PropertyObject* sub) : m_outer(t_passes)
@@ -136,12 +141,24 @@ RepeatScope::RepeatScope(const zel_PropertyObject* sub) : m_outer(t_passes)
     if (m_outer)
         m_outer->stale = true;
     m_record.sub = sub;
+    if (!t_spareVisited.empty()) {
+        m_record.visited.swap(t_spareVisited.back());
+        t_spareVisited.pop_back();
+    }
     t_passes = &m_record;
 }
 
 RepeatScope::~RepeatScope()
 {
     t_passes = m_outer;
+    m_record.visited.clear();
+    if (m_record.visited.capacity() <= kKeptVisited && t_spareVisited.size() < kKeptVisited) {
+        try {
+            t_spareVisited.push_back(std::move(m_record.visited));
+        } catch (...) {
+            // Not kept: the list goes with the filing.
+        }
+    }
 }
 
 PassRecord* currentPasses()
