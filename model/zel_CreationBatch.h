@@ -15,6 +15,9 @@
 //   a pool, each text once, and removes none;
 // - whether a type has counting definitions: asked again whenever the
 //   definition list grew (the call only adds definitions);
+// - that the manager lists no definition of a name for a type: asked again
+//   whenever the definition list changed its length (the call only adds
+//   definitions);
 // - whether a setting ("ON" or not) of the environment is on: the call sets
 //   none;
 // - whether the current project updates the sub-objects of a recalculated
@@ -32,6 +35,8 @@
 //   database's name, and the call connects and disconnects nothing;
 // - the texts every new world object records (the library name of the
 //   language texts, the user's name): the call changes neither;
+// - the number the type manager gave a type code: the call removes no code
+//   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
 //   name, values and filings, its majors' changes through them) is taken
 //   as one instant, and every time stamp written meanwhile is that of the
@@ -84,6 +89,13 @@ bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, con
 void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
                                bool withFill, std::size_t definitions, bool answer);
 
+// Whether the manager's search found no definition of the name for the type
+// before in the call with as many definitions listed.
+bool knownNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                       std::size_t definitions);
+void rememberNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                          std::size_t definitions);
+
 // Whether the setting is "ON", as asked before in the call (the name is a
 // literal of the caller's); false in known when it must be asked.
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known);
@@ -122,6 +134,11 @@ void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcStri
 std::int64_t objectTime(Batch& batch);
 // The call goes on to its next object.
 void startObject(Batch& batch);
+
+// The number the type manager (an ow_TypeManager) gave the type code before
+// in the call; 0 when not known.
+int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type);
+void rememberTypeNumber(Batch& batch, const void* manager, const zel_String& type, int number);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

@@ -227,8 +227,18 @@ o_2b zel_PropertyObject::typeNumber()
     if (pType.length() == 0)
         return 0;
     ow_TypeManager* manager = typeManager();
-    if (manager && prepareChange())
-        pTypeNr = manager->typeNumber(pType);
+    if (!manager || !prepareChange())
+        return pTypeNr;
+    // Within a batch of new objects a code keeps the number it got first.
+    zel_creation::Batch* batch = zel_creation::current();
+    if (batch)
+        if (const int known = zel_creation::knownTypeNumber(*batch, manager, pType); known != 0) {
+            pTypeNr = o_2b(known);
+            return pTypeNr;
+        }
+    pTypeNr = manager->typeNumber(pType);
+    if (batch)
+        zel_creation::rememberTypeNumber(*batch, manager, pType, pTypeNr);
     return pTypeNr;
 }
 
@@ -270,9 +280,10 @@ void zel_PropertyObject::setName(const zel_UcString& name)
     if (name == pUcName || !prepareChange())
         return;
     zel_ChangeNotices::current()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
-    // The new name may be this object's own text: copy it first.
-    const std::wstring wide = name.asWChar();
-    pUcName = wide.c_str();
+    // The name is another string than the object's own (that one is equal):
+    // its wide form stays as it is while the own one is set.
+    const wchar_t* const wide = name.asWChar();
+    pUcName = wide;
     pName = win::wideToUtf8(wide).c_str();
     if (!viewStringUnbuilt())
         setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
@@ -739,7 +750,8 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
 
     // Stored values and the definitions' standard values come before the
     // built-ins of the same name.
-    const std::string narrow = vc_String(wide).asChar();
+    // The narrow name as vc_String's asChar makes it, without the string.
+    const std::string narrow = win::wideToAnsi(wide);
     bool answered = false;
     if (zel_Property* value = storedOrStandardValue(narrow, answered); answered)
         return value;

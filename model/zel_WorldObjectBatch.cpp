@@ -116,6 +116,11 @@ public:
         bool answer = false;
     };
     KeyedAnswers<Counting> counting;
+    // The length of the definition list when no definition of a name and
+    // type was found, by manager, name and type.
+    KeyedAnswers<std::size_t> noDefinition;
+    // Type numbers by type manager and code.
+    KeyedAnswers<int> typeNumbers;
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
@@ -155,6 +160,8 @@ public:
         accessRecord = nullptr;
         pooled.clear();
         counting.clear();
+        noDefinition.clear();
+        typeNumbers.clear();
         settings.clear();
         updateMode = -1;
         timeRead = false;
@@ -300,6 +307,31 @@ void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const ze
     }
     entry.values = std::move(values);
     entries.push_back(std::move(entry));
+}
+
+bool knownNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                       std::size_t definitions)
+{
+    const std::size_t* found = batch.noDefinition.find(keyOf(batch, manager, name, type));
+    return found && *found == definitions;
+}
+
+void rememberNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                          std::size_t definitions)
+{
+    batch.noDefinition[keyOf(batch, manager, name, type)] = definitions;
+}
+
+int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type)
+{
+    const int* found = batch.typeNumbers.find(keyOf(batch, static_cast<const ow_PropertyManager*>(manager), "", type));
+    return found ? *found : 0;
+}
+
+void rememberTypeNumber(Batch& batch, const void* manager, const zel_String& type, int number)
+{
+    if (number != 0)
+        batch.typeNumbers[keyOf(batch, static_cast<const ow_PropertyManager*>(manager), "", type)] = number;
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
