@@ -35,6 +35,10 @@
 //   database's name, and the call connects and disconnects nothing;
 // - the texts every new world object records (the library name of the
 //   language texts, the user's name): the call changes neither;
+// - where the search for a name's stored value in an object's list ended
+//   without finding one, for a list of the same links byte for byte: it
+//   probes the same values, whose definitions and names the call changes
+//   none of, and the links of values that are in memory;
 // - the number the type manager gave a type code: the call removes no code
 //   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
@@ -134,6 +138,14 @@ void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcStri
 std::int64_t objectTime(Batch& batch);
 // The call goes on to its next object.
 void startObject(Batch& batch);
+
+// Where the search for the name among a value list of these links (count
+// of them) ended without a value of the name before in the call; false when
+// not known. Only short lists are kept.
+bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                        long& position);
+void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                           long position);
 
 // The number the type manager (an ow_TypeManager) gave the type code before
 // in the call; 0 when not known.

@@ -1141,6 +1141,22 @@ int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcStrin
     return setPreparedPlainText(name, text, nullptr, nullptr);
 }
 
+bool zel_PropertyObject::placeOfNewValue(const char* name, long& position)
+{
+    // Within a batch of new objects a list of the same links as one searched
+    // before gives the same place (zel_CreationBatch.h).
+    zel_creation::Batch* batch = zel_creation::current();
+    const std::size_t count = pProperties.size();
+    if (batch && zel_creation::knownNewValuePlace(*batch, name, std::as_const(pProperties).loids(), count, position))
+        return true;
+    if (findPropertyIndex(name, position) || position < 0)
+        return false;
+    // Kept only when the search left the list as it was.
+    if (batch && pProperties.size() == count)
+        zel_creation::rememberNewValuePlace(*batch, name, std::as_const(pProperties).loids(), count, position);
+    return true;
+}
+
 int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
                                              const vc_String* wideText, long* insertedAt, ow_Property** inserted)
 {
@@ -1151,8 +1167,7 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
     long position = 0;
     ow_PropertyManager* manager = propertyManager();
     ow_Property* made = nullptr;
-    if (!manager || findPropertyIndex(name, position) || position < 0 ||
-        !manager->valueWithoutStandard(name, pType, text, made))
+    if (!manager || !placeOfNewValue(name, position) || !manager->valueWithoutStandard(name, pType, text, made))
         return setPreparedPropertyText(wideName ? *wideName : vc_String(name),
                                        wideText ? *wideText : vc_String(text.asWChar()), false);
     if (!made || !insertStoredValue(position, made)) {

@@ -119,6 +119,9 @@ public:
     // The length of the definition list when no definition of a name and
     // type was found, by manager, name and type.
     KeyedAnswers<std::size_t> noDefinition;
+    // Where a search for a name's value ended, by the name and the links
+    // of the list searched.
+    KeyedAnswers<long> valuePlaces;
     // Type numbers by type manager and code.
     KeyedAnswers<int> typeNumbers;
     // Few names: searched one by one.
@@ -162,6 +165,7 @@ public:
         counting.clear();
         noDefinition.clear();
         typeNumbers.clear();
+        valuePlaces.clear();
         settings.clear();
         updateMode = -1;
         timeRead = false;
@@ -320,6 +324,42 @@ void rememberNoDefinition(Batch& batch, const ow_PropertyManager* manager, const
                           std::size_t definitions)
 {
     batch.noDefinition[keyOf(batch, manager, name, type)] = definitions;
+}
+
+namespace {
+
+// Lists up to this many links are kept (a new object's list is short).
+constexpr std::size_t kMostPlaceLinks = 32;
+
+const std::string& placeKeyOf(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count)
+{
+    std::string& key = batch.scratch;
+    key.clear();
+    key += name;
+    key += '\0';
+    appendPart(key, links, count * sizeof *links);
+    return key;
+}
+
+}  // namespace
+
+bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                        long& position)
+{
+    if (count > kMostPlaceLinks)
+        return false;
+    const long* found = batch.valuePlaces.find(placeKeyOf(batch, name, links, count));
+    if (!found)
+        return false;
+    position = *found;
+    return true;
+}
+
+void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                           long position)
+{
+    if (count <= kMostPlaceLinks)
+        batch.valuePlaces[placeKeyOf(batch, name, links, count)] = position;
 }
 
 int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type)

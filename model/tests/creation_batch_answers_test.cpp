@@ -12,6 +12,7 @@
 #include "ow_TypeManager.h"
 #include "zel_CreationBatch.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,56 @@ TEST_F(CreationBatchAnswersTest, StandardValuesInABatchSeeDefinitionsEnteredMean
         const ow_Property* standard = manager->standardProperty(asked, typeText);
         ASSERT_NE(standard, nullptr);
         EXPECT_EQ(std::wstring(standard->ucValue().asWChar()), expected);
+    }
+}
+
+// The values given in one call stand in the name order and read back as
+// given, for objects of one type whose lists differ before a text is added
+// (a text given to some of them only, or given under a name that sorts
+// before the others), and for the same list met again.
+TEST_F(CreationBatchAnswersTest, ValuesGivenInOneCallStandInNameOrder)
+{
+    using Texts = std::vector<std::pair<std::wstring, std::wstring>>;
+    const std::vector<Texts> given = {
+        {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}},
+        {{L"P_TAG", L"a"}},
+        {{L"P_DESCRIPTION", L"two"}, {L"P_TAG", L"a"}},
+        {{L"P_ZZZ", L"last"}, {L"P_AAA", L"first"}, {L"P_TAG", L"b"}},
+        {{L"P_AAA", L"first"}, {L"P_TAG", L"b"}},
+        {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}},
+    };
+    std::vector<zel_WorldObject::NewObject> wanted;
+    for (const Texts& texts : given) {
+        zel_WorldObject::NewObject one;
+        one.type = "ZEL-PLACES";
+        one.name = L"N-" + std::to_wstring(wanted.size());
+        one.texts = texts;
+        wanted.push_back(std::move(one));
+    }
+    std::vector<zel_WorldObject*> made;
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(project());
+    zel_WorldObject::makeWorldObjects(wanted, made);
+    db->setDefaultDatabase(previous);
+    ASSERT_EQ(made.size(), given.size());
+
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE("object " + std::to_string(i));
+        const auto& list = made[i]->*ObjectMembers::properties;
+        std::string before;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const ow_Property* value = list[k].get();
+            ASSERT_NE(value, nullptr);
+            const std::string name = value->name().asChar();
+            EXPECT_LT(before, name) << "at " << k;
+            before = name;
+        }
+        for (const auto& [name, text] : given[i]) {
+            zel_Property* value = made[i]->getProperty(zel_UcString(name.c_str()));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(std::wstring(value->value().asWChar()), text);
+            made[i]->deleteProperty(value);
+        }
     }
 }
 
