@@ -18,6 +18,10 @@
 // - that the manager lists no definition of a name for a type: asked again
 //   whenever the definition list changed its length (the call only adds
 //   definitions);
+// - that a new object without a type yet (as its construction reads them)
+//   has none of the values its construction asks for first: no stored
+//   value, and no definition of those names for no type, asked again
+//   whenever the definition list changed its length;
 // - whether a setting ("ON" or not) of the environment is on: the call sets
 //   none;
 // - whether the current project updates the sub-objects of a recalculated
@@ -99,6 +103,12 @@ bool knownNoDefinition(Batch& batch, const ow_PropertyManager* manager, const ch
                        std::size_t definitions);
 void rememberNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
                           std::size_t definitions);
+
+// Whether the values a new object's construction asks for first were found
+// missing before in the call with as many definitions listed (only the
+// manager's last answer is kept).
+bool knownNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions);
+void rememberNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions);
 
 // Whether the setting is "ON", as asked before in the call (the name is a
 // literal of the caller's); false in known when it must be asked.

@@ -122,6 +122,10 @@ public:
     // Where a search for a name's value ended, by the name and the links
     // of the list searched.
     KeyedAnswers<long> valuePlaces;
+    // The manager and the length of its list when a new object's first
+    // values were found missing.
+    const ow_PropertyManager* noCreationValuesManager = nullptr;
+    std::size_t noCreationValuesDefinitions = 0;
     // Type numbers by type manager and code.
     KeyedAnswers<int> typeNumbers;
     // Few names: searched one by one.
@@ -165,6 +169,8 @@ public:
         counting.clear();
         noDefinition.clear();
         typeNumbers.clear();
+        noCreationValuesManager = nullptr;
+        noCreationValuesDefinitions = 0;
         valuePlaces.clear();
         settings.clear();
         updateMode = -1;
@@ -360,6 +366,17 @@ void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* 
 {
     if (count <= kMostPlaceLinks)
         batch.valuePlaces[placeKeyOf(batch, name, links, count)] = position;
+}
+
+bool knownNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions)
+{
+    return manager && batch.noCreationValuesManager == manager && batch.noCreationValuesDefinitions == definitions;
+}
+
+void rememberNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions)
+{
+    batch.noCreationValuesManager = manager;
+    batch.noCreationValuesDefinitions = definitions;
 }
 
 int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type)

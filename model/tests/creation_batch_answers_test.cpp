@@ -32,6 +32,18 @@ protected:
         PropertyStoreTest::TearDown();
     }
 
+    // The stored value of the name, "<none>" without one.
+    static std::wstring storedText(zel_PropertyObject* object, const char* name)
+    {
+        const auto& list = object->*ObjectMembers::properties;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const ow_Property* value = list[i].get();
+            if (value && std::string(value->name().asChar()) == name)
+                return value->ucValue().asWChar();
+        }
+        return L"<none>";
+    }
+
     std::vector<zel_WorldObject*> makeInOneCall(const std::vector<std::string>& types)
     {
         std::vector<zel_WorldObject::NewObject> wanted;
@@ -140,6 +152,25 @@ TEST_F(CreationBatchAnswersTest, StandardValuesInABatchSeeDefinitionsEnteredMean
         ASSERT_NE(standard, nullptr);
         EXPECT_EQ(std::wstring(standard->ucValue().asWChar()), expected);
     }
+}
+
+// Within a batch a new object's construction finds the values it asks for
+// first missing only while the definition list keeps its length: a standard
+// value of the connection-set counter for no type, entered after objects were
+// made, gives the next object its counter (reset to 0) as it does outside a
+// batch.
+TEST_F(CreationBatchAnswersTest, ConstructionValuesInABatchSeeDefinitionsEnteredMeanwhile)
+{
+    const zel_creation::Scope batch(true);
+    auto* before = makeIn<zel_WorldObject>(project(), zel_String("ZEL-CVB"), 2);
+    auto* again = makeIn<zel_WorldObject>(project(), zel_String("ZEL-CVB"), 2);
+    EXPECT_EQ(storedText(before, "CONSETOBJNUM"), L"<none>");
+    EXPECT_EQ(storedText(again, "CONSETOBJNUM"), L"<none>");
+    ow_PropertyDefinition* definition = newDefinition(project(), "CONSETOBJNUM", "");
+    definition->setStandardProperty(zel_UcString(L"7"), false);
+    definition->setDefaultProperty(true);
+    auto* after = makeIn<zel_WorldObject>(project(), zel_String("ZEL-CVB"), 2);
+    EXPECT_EQ(storedText(after, "CONSETOBJNUM"), L"0");
 }
 
 // The values given in one call stand in the name order and read back as
