@@ -506,6 +506,9 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     };
     std::unordered_map<std::string_view, zel_String> types;
     zel_creation::Batch* const shared = zel_creation::current();
+    // One string for the names: each set holds what a string made from the
+    // text holds (the units and their terminator, nothing of the one before).
+    zel_UcString objectName;
     for (const NewObject& one : wanted) {
         if (shared)
             zel_creation::startObject(*shared);
@@ -513,7 +516,8 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
         const zel_String& type = types.try_emplace(std::string_view(typeText), typeText).first->second;
         auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(type, one.kind);
         made.push_back(object);
-        object->setName(zel_UcString(one.name.c_str()));
+        objectName = one.name.c_str();
+        object->setName(objectName);
         // The object is a zel_WorldObject, whose setPropertyText is its base's.
         for (const auto& [name, text] : one.texts) {
             const Forms& nameForms = formsOf(name);

@@ -12,6 +12,7 @@
 #include "ow_TypeManager.h"
 #include "zel_CreationBatch.h"
 #include "zel_Project.h"
+#include "win_codepage.h"
 #include "zel_Property.h"
 #include "zel_WorldObject.h"
 
@@ -23,6 +24,11 @@
 
 namespace storetest {
 namespace {
+
+// The narrow name, reached as a derived class may.
+struct NameMembers : zel_PropertyObject {
+    static constexpr auto narrow = &NameMembers::pName;
+};
 
 class CreationBatchAnswersTest : public PropertyStoreTest {
 protected:
@@ -176,9 +182,12 @@ TEST_F(CreationBatchAnswersTest, ConstructionValuesInABatchSeeDefinitionsEntered
 // The values given in one call stand in the name order and read back as
 // given, for objects of one type whose lists differ before a text is added
 // (a text given to some of them only, or given under a name that sorts
-// before the others), and for the same list met again.
-TEST_F(CreationBatchAnswersTest, ValuesGivenInOneCallStandInNameOrder)
+// before the others), and for the same list met again; each object has its
+// own name, a short one after a long one and one beyond ASCII included.
+TEST_F(CreationBatchAnswersTest, ValuesAndNamesGivenInOneCallAreTheOnesGiven)
 {
+    const std::vector<std::wstring> names = {L"N-0", L"a much longer name than the others", L"b",
+                                             L"P\u00fcmpe \U0001F600", L"", L"N-0"};
     using Texts = std::vector<std::pair<std::wstring, std::wstring>>;
     const std::vector<Texts> given = {
         {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}},
@@ -192,7 +201,7 @@ TEST_F(CreationBatchAnswersTest, ValuesGivenInOneCallStandInNameOrder)
     for (const Texts& texts : given) {
         zel_WorldObject::NewObject one;
         one.type = "ZEL-PLACES";
-        one.name = L"N-" + std::to_wstring(wanted.size());
+        one.name = names[wanted.size()];
         one.texts = texts;
         wanted.push_back(std::move(one));
     }
@@ -205,6 +214,8 @@ TEST_F(CreationBatchAnswersTest, ValuesGivenInOneCallStandInNameOrder)
 
     for (std::size_t i = 0; i < made.size(); ++i) {
         SCOPED_TRACE("object " + std::to_string(i));
+        EXPECT_EQ(std::wstring(made[i]->name().asWChar()), names[i]);
+        EXPECT_EQ(std::string((made[i]->*NameMembers::narrow).asChar()), win::wideToUtf8(names[i]));
         const auto& list = made[i]->*ObjectMembers::properties;
         std::string before;
         for (std::size_t k = 0; k < list.size(); ++k) {
