@@ -79,8 +79,17 @@ private:
     bool m_active;
 };
 
+namespace detail {
+// Set by the outermost Scope that shares; read inline, as every step of a
+// making asks for it many times.
+inline thread_local Batch* t_current = nullptr;
+}  // namespace detail
+
 // The batch the current thread is making; null outside one.
-Batch* current();
+inline Batch* current()
+{
+    return detail::t_current;
+}
 
 // The pooled value the manager's definition of the name for the type gives
 // the text, as the call found it before; null when not known yet.

@@ -192,14 +192,18 @@ thread_local int t_depth = 0;
 
 Scope::Scope(bool share) : m_active(share)
 {
-    if (m_active && t_depth++ == 0)
+    if (m_active && t_depth++ == 0) {
         t_batch.clear();
+        detail::t_current = &t_batch;
+    }
 }
 
 Scope::~Scope()
 {
-    if (m_active && --t_depth == 0)
+    if (m_active && --t_depth == 0) {
+        detail::t_current = nullptr;
         t_batch.clear();
+    }
 }
 
 namespace {
@@ -249,11 +253,6 @@ bool sameNewValues(const Batch::NewValues& entry, const void* token, const char*
 }
 
 }  // namespace
-
-Batch* current()
-{
-    return t_depth > 0 ? &t_batch : nullptr;
-}
 
 ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
                               const zel_String& type, const zel_UcString& text)
