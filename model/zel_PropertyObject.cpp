@@ -280,8 +280,8 @@ void zel_PropertyObject::setName(const zel_UcString& name)
     if (name == pUcName || !prepareChange())
         return;
     zel_ChangeNotices::current()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
-    // The name is another string than the object's own (that one is equal):
-    // its wide form stays as it is while the own one is set.
+    // The name is not the object's own string (that one is equal and ended
+    // above): its wide form stays valid while the own one is set.
     const wchar_t* const wide = name.asWChar();
     pUcName = wide;
     pName = win::wideToUtf8(wide).c_str();
