@@ -43,6 +43,8 @@
 //   without finding one, for a list of the same links byte for byte: it
 //   probes the same values, whose definitions and names the call changes
 //   none of, and the links of values that are in memory;
+// - the wide form of a value's text that a notice tells: the same units
+//   convert to the same text;
 // - the number the type manager gave a type code: the call removes no code
 //   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
@@ -54,6 +56,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ow_Property;
@@ -165,6 +168,10 @@ bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* lin
                         long& position);
 void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
                            long position);
+
+// The wide form of the units (not empty), converted on the first ask; valid
+// until the next ask.
+const std::wstring& wideTextOf(Batch& batch, std::u16string_view units);
 
 // The number the type manager (an ow_TypeManager) gave the type code before
 // in the call; 0 when not known.

@@ -1177,10 +1177,18 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
     // The pooled value's text is the given one unit for unit, and the
     // definition's name the given one byte for byte. The notice keeps a
     // copy of the text: it is converted here, not through the string's
-    // shared wide form.
-    const std::wstring wide = win::utf16ToWide(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length())));
-    zel_ChangeNotices::current()->propertyChanged(this, name, L"", wide.c_str(), 0);
+    // shared wide form (within a batch once per text).
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length()));
+    zel_creation::Batch* batch = zel_creation::current();
+    std::wstring own;
+    const wchar_t* wide = nullptr;
+    if (batch && !units.empty()) {
+        wide = zel_creation::wideTextOf(*batch, units).c_str();
+    } else {
+        own = win::utf16ToWide(units);
+        wide = own.c_str();
+    }
+    zel_ChangeNotices::current()->propertyChanged(this, name, L"", wide, 0);
     noteChangeDone();
     if (insertedAt)
         *insertedAt = position;

@@ -12,6 +12,7 @@
 #include "vc_String.h"
 #include "zel_LangInterface.h"
 #include "zel_String.h"
+#include "win_codepage.h"
 #include "zel_UcString.h"
 
 #include <array>
@@ -126,6 +127,8 @@ public:
     // values were found missing.
     const ow_PropertyManager* noCreationValuesManager = nullptr;
     std::size_t noCreationValuesDefinitions = 0;
+    // Wide forms of texts by their units.
+    KeyedAnswers<std::wstring> wideTexts;
     // Type numbers by type manager and code.
     KeyedAnswers<int> typeNumbers;
     // Few names: searched one by one.
@@ -172,6 +175,7 @@ public:
         noCreationValuesManager = nullptr;
         noCreationValuesDefinitions = 0;
         valuePlaces.clear();
+        wideTexts.clear();
         settings.clear();
         updateMode = -1;
         timeRead = false;
@@ -376,6 +380,16 @@ void rememberNoCreationValues(Batch& batch, const ow_PropertyManager* manager, s
 {
     batch.noCreationValuesManager = manager;
     batch.noCreationValuesDefinitions = definitions;
+}
+
+const std::wstring& wideTextOf(Batch& batch, std::u16string_view units)
+{
+    const std::string_view key(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    if (std::wstring* known = batch.wideTexts.find(key))
+        return *known;
+    std::wstring& made = batch.wideTexts[key];
+    made = win::utf16ToWide(units);
+    return made;
 }
 
 int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type)
