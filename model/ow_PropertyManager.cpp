@@ -445,9 +445,24 @@ bool ow_PropertyManager::valueWithoutStandard(const char* name, const zel_String
 
 ow_Property* ow_PropertyManager::standardProperty(const char* name, const zel_String& objectType)
 {
+    // Within a batch of new objects a name and type without a definition
+    // stay without one while the list keeps its length: the call only adds
+    // definitions.
+    zel_creation::Batch* batch = name ? zel_creation::current() : nullptr;
+    if (batch && zel_creation::knownNoDefinition(*batch, this, name, objectType, pPropDefs.size()))
+        return nullptr;
     ow_Property* standard = nullptr;
     ow_model::guardAccess(this, kManagerUnit, 552, [&] {
-        ow_PropertyDefinition* found = definition(name, objectType);
+        // definition(name, objectType), telling a clean miss of the search
+        // (a place found for the key) from a failed one.
+        int32_t index = 0;
+        if (!findDefinitionIndex(objectType.asChar(), name, index)) {
+            if (batch && index >= 0)
+                zel_creation::rememberNoDefinition(*batch, this, name, objectType, pPropDefs.size());
+            return;
+        }
+        ow_PropertyDefinition* found = nullptr;
+        ow_model::guardAccess(this, kManagerUnit, 979, [&] { found = pPropDefs[std::size_t(index)].get(); });
         if (found && found->isDefaultProperty())
             standard = found->standardProperty();
     });

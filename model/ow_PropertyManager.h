@@ -41,6 +41,8 @@ public:
     // Any entry of the type; -1 when none.
     bool findObjectTypeIndex(const zel_String& objectType, int32_t& index);
     ow_PropertyDefinition* definition(const char* name, const zel_String& objectType);
+    // How many definitions the list holds (nothing is read).
+    std::size_t definitionCount() const noexcept { return pPropDefs.size(); }
     // The value object of (name, type, text); the definition is made when
     // this database has none. Null when none can be had.
     ow_Property* makeProperty(const char* name, const char* objectType, const zel_UcString& text);

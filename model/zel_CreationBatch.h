@@ -15,6 +15,13 @@
 //   a pool, each text once, and removes none;
 // - whether a type has counting definitions: asked again whenever the
 //   definition list grew (the call only adds definitions);
+// - that the manager lists no definition of a name for a type: asked again
+//   whenever the definition list changed its length (the call only adds
+//   definitions);
+// - that a new object without a type yet (as its construction reads them)
+//   has none of the values its construction asks for first: no stored
+//   value, and no definition of those names for no type, asked again
+//   whenever the definition list changed its length;
 // - whether a setting ("ON" or not) of the environment is on: the call sets
 //   none;
 // - whether the current project updates the sub-objects of a recalculated
@@ -32,6 +39,14 @@
 //   database's name, and the call connects and disconnects nothing;
 // - the texts every new world object records (the library name of the
 //   language texts, the user's name): the call changes neither;
+// - where the search for a name's stored value in an object's list ended
+//   without finding one, for a list of the same links byte for byte: it
+//   probes the same values, whose definitions and names the call changes
+//   none of, and the links of values that are in memory;
+// - the wide form of a value's text that a notice tells: the same units
+//   convert to the same text;
+// - the number the type manager gave a type code: the call removes no code
+//   and never numbers a code again once it has a number;
 // - the clock, once per object: the making of one object (its defaults,
 //   name, values and filings, its majors' changes through them) is taken
 //   as one instant, and every time stamp written meanwhile is that of the
@@ -41,6 +56,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ow_Property;
@@ -66,8 +82,17 @@ private:
     bool m_active;
 };
 
+namespace detail {
+// Set by the outermost Scope that shares; read inline, as every step of a
+// making asks for it many times.
+inline thread_local Batch* t_current = nullptr;
+}  // namespace detail
+
 // The batch the current thread is making; null outside one.
-Batch* current();
+inline Batch* current()
+{
+    return detail::t_current;
+}
 
 // The pooled value the manager's definition of the name for the type gives
 // the text, as the call found it before; null when not known yet.
@@ -83,6 +108,19 @@ bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, con
                             std::size_t definitions, bool& known);
 void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
                                bool withFill, std::size_t definitions, bool answer);
+
+// Whether the manager's search found no definition of the name for the type
+// before in the call with as many definitions listed.
+bool knownNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                       std::size_t definitions);
+void rememberNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                          std::size_t definitions);
+
+// Whether the values a new object's construction asks for first were found
+// missing before in the call with as many definitions listed (only the
+// manager's last answer is kept).
+bool knownNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions);
+void rememberNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions);
 
 // Whether the setting is "ON", as asked before in the call (the name is a
 // literal of the caller's); false in known when it must be asked.
@@ -122,6 +160,23 @@ void newObjectTexts(Batch& batch, const zel_UcString*& library, const zel_UcStri
 std::int64_t objectTime(Batch& batch);
 // The call goes on to its next object.
 void startObject(Batch& batch);
+
+// Where the search for the name among a value list of these links (count
+// of them) ended without a value of the name before in the call; false when
+// not known. Only short lists are kept.
+bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                        long& position);
+void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                           long position);
+
+// The wide form of the units (not empty), converted on the first ask; valid
+// until the next ask.
+const std::wstring& wideTextOf(Batch& batch, std::u16string_view units);
+
+// The number the type manager (an ow_TypeManager) gave the type code before
+// in the call; 0 when not known.
+int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type);
+void rememberTypeNumber(Batch& batch, const void* manager, const zel_String& type, int number);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

@@ -160,9 +160,24 @@ void zel_ObjectWithGraphic::initCreationData()
     static const std::string kConnectionSetCounter("CONSETOBJNUM");
     static const std::string kCreationUser("P_creationuser");
     static const std::string kUpdateUser("P_updateuser");
+    // Within a batch of new objects, an object without values and type gets
+    // what an earlier one got when none of the names had a definition: no
+    // value, and the update user's stamp left unasked (as below).
+    zel_creation::Batch* batch = zel_creation::current();
+    ow_PropertyManager* manager = nullptr;
+    if (batch && pProperties.size() == 0 && pType.length() == 0) {
+        manager = propertyManager();
+        if (zel_creation::knownNoCreationValues(*batch, manager, manager ? manager->definitionCount() : 0)) {
+            const UpdateUserUnset unset(this);
+            setCreationDateTime(now32());
+            setUpdateDateTime(now32());
+            return;
+        }
+    }
     bool answered = false;
+    bool counterReadFailed = false;
     // A copy must not inherit the connection-set counter.
-    if (zel_Property* value = storedOrStandardValue(kConnectionSetCounter, answered)) {
+    if (zel_Property* value = storedOrStandardValue(kConnectionSetCounter, answered, &counterReadFailed)) {
         value->setValue(L"0");
         setProperty(value, false);
         deleteProperty(value);
@@ -178,6 +193,14 @@ void zel_ObjectWithGraphic::initCreationData()
         }
         if (name == &kUpdateUser)
             updateUserRead = answered;
+    }
+    if (manager && !counterReadFailed && !readFailed && pProperties.size() == 0 && pType.length() == 0) {
+        const std::size_t definitions = manager->definitionCount();
+        bool none = true;
+        for (const std::string* name : {&kConnectionSetCounter, &kCreationUser, &kUpdateUser})
+            none = none && zel_creation::knownNoDefinition(*batch, manager, name->c_str(), pType, definitions);
+        if (none)
+            zel_creation::rememberNoCreationValues(*batch, manager, definitions);
     }
     // The first change below stamps the update user (prepareChange,
     // stampUpdate). With no stored value at all and no standard value of

@@ -227,8 +227,18 @@ o_2b zel_PropertyObject::typeNumber()
     if (pType.length() == 0)
         return 0;
     ow_TypeManager* manager = typeManager();
-    if (manager && prepareChange())
-        pTypeNr = manager->typeNumber(pType);
+    if (!manager || !prepareChange())
+        return pTypeNr;
+    // Within a batch of new objects a code keeps the number it got first.
+    zel_creation::Batch* batch = zel_creation::current();
+    if (batch)
+        if (const int known = zel_creation::knownTypeNumber(*batch, manager, pType); known != 0) {
+            pTypeNr = o_2b(known);
+            return pTypeNr;
+        }
+    pTypeNr = manager->typeNumber(pType);
+    if (batch)
+        zel_creation::rememberTypeNumber(*batch, manager, pType, pTypeNr);
     return pTypeNr;
 }
 
@@ -270,9 +280,10 @@ void zel_PropertyObject::setName(const zel_UcString& name)
     if (name == pUcName || !prepareChange())
         return;
     zel_ChangeNotices::current()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
-    // The new name may be this object's own text: copy it first.
-    const std::wstring wide = name.asWChar();
-    pUcName = wide.c_str();
+    // The name is not the object's own string (that one is equal and ended
+    // above): its wide form stays valid while the own one is set.
+    const wchar_t* const wide = name.asWChar();
+    pUcName = wide;
     pName = win::wideToUtf8(wide).c_str();
     if (!viewStringUnbuilt())
         setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
@@ -739,7 +750,8 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
 
     // Stored values and the definitions' standard values come before the
     // built-ins of the same name.
-    const std::string narrow = vc_String(wide).asChar();
+    // The narrow name as vc_String's asChar makes it, without the string.
+    const std::string narrow = win::wideToAnsi(wide);
     bool answered = false;
     if (zel_Property* value = storedOrStandardValue(narrow, answered); answered)
         return value;
@@ -1129,6 +1141,22 @@ int zel_PropertyObject::setPlainPropertyText(const char* name, const zel_UcStrin
     return setPreparedPlainText(name, text, nullptr, nullptr);
 }
 
+bool zel_PropertyObject::placeOfNewValue(const char* name, long& position)
+{
+    // Within a batch of new objects a list of the same links as one searched
+    // before gives the same place (zel_CreationBatch.h).
+    zel_creation::Batch* batch = zel_creation::current();
+    const std::size_t count = pProperties.size();
+    if (batch && zel_creation::knownNewValuePlace(*batch, name, std::as_const(pProperties).loids(), count, position))
+        return true;
+    if (findPropertyIndex(name, position) || position < 0)
+        return false;
+    // Kept only when the search left the list as it was.
+    if (batch && pProperties.size() == count)
+        zel_creation::rememberNewValuePlace(*batch, name, std::as_const(pProperties).loids(), count, position);
+    return true;
+}
+
 int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcString& text, const vc_String* wideName,
                                              const vc_String* wideText, long* insertedAt, ow_Property** inserted)
 {
@@ -1139,8 +1167,7 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
     long position = 0;
     ow_PropertyManager* manager = propertyManager();
     ow_Property* made = nullptr;
-    if (!manager || findPropertyIndex(name, position) || position < 0 ||
-        !manager->valueWithoutStandard(name, pType, text, made))
+    if (!manager || !placeOfNewValue(name, position) || !manager->valueWithoutStandard(name, pType, text, made))
         return setPreparedPropertyText(wideName ? *wideName : vc_String(name),
                                        wideText ? *wideText : vc_String(text.asWChar()), false);
     if (!made || !insertStoredValue(position, made)) {
@@ -1150,10 +1177,18 @@ int zel_PropertyObject::setPreparedPlainText(const char* name, const zel_UcStrin
     // The pooled value's text is the given one unit for unit, and the
     // definition's name the given one byte for byte. The notice keeps a
     // copy of the text: it is converted here, not through the string's
-    // shared wide form.
-    const std::wstring wide = win::utf16ToWide(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length())));
-    zel_ChangeNotices::current()->propertyChanged(this, name, L"", wide.c_str(), 0);
+    // shared wide form (within a batch once per text).
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.units()), std::size_t(text.length()));
+    zel_creation::Batch* batch = zel_creation::current();
+    std::wstring own;
+    const wchar_t* wide = nullptr;
+    if (batch && !units.empty()) {
+        wide = zel_creation::wideTextOf(*batch, units).c_str();
+    } else {
+        own = win::utf16ToWide(units);
+        wide = own.c_str();
+    }
+    zel_ChangeNotices::current()->propertyChanged(this, name, L"", wide, 0);
     noteChangeDone();
     if (insertedAt)
         *insertedAt = position;

@@ -461,6 +461,10 @@ private:
     // Inserts a stored value at its place in the name order; false for a
     // value the binding cannot link (a transient one).
     bool insertStoredValue(long position, ow_Property* value);
+    // findPropertyIndex for a value to be added: true with the place to
+    // insert at when no value of the name is stored and the search did not
+    // fail.
+    bool placeOfNewValue(const char* name, long& position);
 };
 
 // The object that the object's id words designate in the session; null

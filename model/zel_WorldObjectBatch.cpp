@@ -12,6 +12,7 @@
 #include "vc_String.h"
 #include "zel_LangInterface.h"
 #include "zel_String.h"
+#include "win_codepage.h"
 #include "zel_UcString.h"
 
 #include <array>
@@ -116,6 +117,20 @@ public:
         bool answer = false;
     };
     KeyedAnswers<Counting> counting;
+    // The length of the definition list when no definition of a name and
+    // type was found, by manager, name and type.
+    KeyedAnswers<std::size_t> noDefinition;
+    // Where a search for a name's value ended, by the name and the links
+    // of the list searched.
+    KeyedAnswers<long> valuePlaces;
+    // The manager and the length of its list when a new object's first
+    // values were found missing.
+    const ow_PropertyManager* noCreationValuesManager = nullptr;
+    std::size_t noCreationValuesDefinitions = 0;
+    // Wide forms of texts by their units.
+    KeyedAnswers<std::wstring> wideTexts;
+    // Type numbers by type manager and code.
+    KeyedAnswers<int> typeNumbers;
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
     int updateMode = -1;  // -1: not asked yet in this call
@@ -155,6 +170,12 @@ public:
         accessRecord = nullptr;
         pooled.clear();
         counting.clear();
+        noDefinition.clear();
+        typeNumbers.clear();
+        noCreationValuesManager = nullptr;
+        noCreationValuesDefinitions = 0;
+        valuePlaces.clear();
+        wideTexts.clear();
         settings.clear();
         updateMode = -1;
         timeRead = false;
@@ -175,14 +196,18 @@ thread_local int t_depth = 0;
 
 Scope::Scope(bool share) : m_active(share)
 {
-    if (m_active && t_depth++ == 0)
+    if (m_active && t_depth++ == 0) {
         t_batch.clear();
+        detail::t_current = &t_batch;
+    }
 }
 
 Scope::~Scope()
 {
-    if (m_active && --t_depth == 0)
+    if (m_active && --t_depth == 0) {
+        detail::t_current = nullptr;
         t_batch.clear();
+    }
 }
 
 namespace {
@@ -232,11 +257,6 @@ bool sameNewValues(const Batch::NewValues& entry, const void* token, const char*
 }
 
 }  // namespace
-
-Batch* current()
-{
-    return t_depth > 0 ? &t_batch : nullptr;
-}
 
 ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
                               const zel_String& type, const zel_UcString& text)
@@ -300,6 +320,88 @@ void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const ze
     }
     entry.values = std::move(values);
     entries.push_back(std::move(entry));
+}
+
+bool knownNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                       std::size_t definitions)
+{
+    const std::size_t* found = batch.noDefinition.find(keyOf(batch, manager, name, type));
+    return found && *found == definitions;
+}
+
+void rememberNoDefinition(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                          std::size_t definitions)
+{
+    batch.noDefinition[keyOf(batch, manager, name, type)] = definitions;
+}
+
+namespace {
+
+// Lists up to this many links are kept (a new object's list is short).
+constexpr std::size_t kMostPlaceLinks = 32;
+
+const std::string& placeKeyOf(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count)
+{
+    std::string& key = batch.scratch;
+    key.clear();
+    key += name;
+    key += '\0';
+    appendPart(key, links, count * sizeof *links);
+    return key;
+}
+
+}  // namespace
+
+bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                        long& position)
+{
+    if (count > kMostPlaceLinks)
+        return false;
+    const long* found = batch.valuePlaces.find(placeKeyOf(batch, name, links, count));
+    if (!found)
+        return false;
+    position = *found;
+    return true;
+}
+
+void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
+                           long position)
+{
+    if (count <= kMostPlaceLinks)
+        batch.valuePlaces[placeKeyOf(batch, name, links, count)] = position;
+}
+
+bool knownNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions)
+{
+    return manager && batch.noCreationValuesManager == manager && batch.noCreationValuesDefinitions == definitions;
+}
+
+void rememberNoCreationValues(Batch& batch, const ow_PropertyManager* manager, std::size_t definitions)
+{
+    batch.noCreationValuesManager = manager;
+    batch.noCreationValuesDefinitions = definitions;
+}
+
+const std::wstring& wideTextOf(Batch& batch, std::u16string_view units)
+{
+    const std::string_view key(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    if (std::wstring* known = batch.wideTexts.find(key))
+        return *known;
+    std::wstring& made = batch.wideTexts[key];
+    made = win::utf16ToWide(units);
+    return made;
+}
+
+int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type)
+{
+    const int* found = batch.typeNumbers.find(keyOf(batch, static_cast<const ow_PropertyManager*>(manager), "", type));
+    return found ? *found : 0;
+}
+
+void rememberTypeNumber(Batch& batch, const void* manager, const zel_String& type, int number)
+{
+    if (number != 0)
+        batch.typeNumbers[keyOf(batch, static_cast<const ow_PropertyManager*>(manager), "", type)] = number;
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
@@ -417,6 +519,9 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     };
     std::unordered_map<std::string_view, zel_String> types;
     zel_creation::Batch* const shared = zel_creation::current();
+    // One string for the names: each set holds what a string made from the
+    // text holds (the units and their terminator, nothing of the one before).
+    zel_UcString objectName;
     for (const NewObject& one : wanted) {
         if (shared)
             zel_creation::startObject(*shared);
@@ -424,7 +529,8 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
         const zel_String& type = types.try_emplace(std::string_view(typeText), typeText).first->second;
         auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(type, one.kind);
         made.push_back(object);
-        object->setName(zel_UcString(one.name.c_str()));
+        objectName = one.name.c_str();
+        object->setName(objectName);
         // The object is a zel_WorldObject, whose setPropertyText is its base's.
         for (const auto& [name, text] : one.texts) {
             const Forms& nameForms = formsOf(name);
