@@ -320,24 +320,31 @@ void ow_Database::trackObjectUse(zel_PersistentObject* object, bool released)
     // The setting first: without fast release (the usual case) nothing is
     // tracked, and asking whether the object is stored costs a look-up.
     const int limit = vc_Environment::fastReleaseObjectCount();
-    if (!object || limit == 0 || !object->is_persistent() || odbase::kernelState().isCalculationOff())
+    if (!object || limit == 0)
         return;
-    {
-        win::CriticalSectionLock lock(m_layerLock);
-        auto& uses = objectUse();
-        auto it = uses.find(object);
-        if (it == uses.end()) {
-            uses.emplace(object, released ? 0 : 1);
-        } else if (released) {
-            if (--it->second == 0)
-                ++m_zeroUseCount;
-        } else {
-            if (++it->second == 1)
-                --m_zeroUseCount;
+    // Out of line: every change of every object asks, and the lock and the
+    // table made this function's entry and exit cost more than the answer
+    // of the usual case.
+    [this, object, released, limit]() __attribute__((noinline)) {
+        if (!object->is_persistent() || odbase::kernelState().isCalculationOff())
+            return;
+        {
+            win::CriticalSectionLock lock(m_layerLock);
+            auto& uses = objectUse();
+            auto it = uses.find(object);
+            if (it == uses.end()) {
+                uses.emplace(object, released ? 0 : 1);
+            } else if (released) {
+                if (--it->second == 0)
+                    ++m_zeroUseCount;
+            } else {
+                if (++it->second == 1)
+                    --m_zeroUseCount;
+            }
         }
-    }
-    if (!m_releasing && limit != -1 && m_zeroUseCount > limit)
-        releaseObjects();
+        if (!m_releasing && limit != -1 && m_zeroUseCount > limit)
+            releaseObjects();
+    }();
 }
 
 void ow_Database::clearObjectUse()

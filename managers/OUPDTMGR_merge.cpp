@@ -467,27 +467,41 @@ void makeRecordsWithoutDeletions(CreationsByAddress& creations, zel_QueuedChange
 // Without deletions a creation drops every change of its object, whatever
 // their order: those changes need no rank and no place in the sort, and
 // only the others are sorted. The outcome is the full merge's when no
-// object was created twice. The items are in queue order, the created ones
-// first (their objects not asked for), then the changes.
-void mergeWithoutDeletions(std::vector<QueuedEntry>& items, size_t createdCount, CreationsByAddress& creations)
+// object was created twice. No creation is dropped then, so the queue of
+// creations stays as it is and only the changes are merged; the items are
+// the changes in queue order.
+void mergeWithoutDeletions(std::vector<QueuedEntry>& items, CreationsByAddress& creations)
 {
     const auto isCreated = [&](const zel_PropertyObject* object) { return creations.of(object) != nullptr; };
     std::vector<QueuedEntry> rest;
-    for (size_t i = createdCount; i < items.size(); ++i) {
-        if (!isCreated(items[i].object))
-            rest.push_back(items[i]);
+    for (QueuedEntry& item : items) {
+        if (isCreated(item.object))
+            item.dropped = true;
+        else
+            rest.push_back(item);
     }
     if (rest.size() > 1) {
         rankPropertyNames(rest);
         sortQueuedEntries(rest);
         mergeChangesOfOneProperty(rest);
     }
-    for (size_t i = createdCount; i < items.size(); ++i)
-        if (isCreated(items[i].object))
-            items[i].dropped = true;
     for (const QueuedEntry& e : rest)
         if (e.dropped)
-            items[createdCount + e.position].dropped = true;
+            items[e.position].dropped = true;
+}
+
+// The surviving changes back into their queue, in queue order; the dropped
+// records are deleted. The queue keeps its room, so this never fails.
+void putBackChanges(const std::vector<QueuedEntry>& items, vc_Collection<vc_ChangeAction>& changes)
+{
+    changes.clear();
+    for (const QueuedEntry& entry : items) {
+        auto* record = static_cast<vc_ChangeAction*>(entry.record);
+        if (entry.dropped)
+            delete record;
+        else
+            changes.append(record);
+    }
 }
 
 // The queued changes made into records before the merge, less those it is
@@ -574,15 +588,13 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
             createdTwice = !creations.add(created.at(i));
         if (!createdTwice) {
             makeRecordsWithoutDeletions(creations, queued, changes);
-            if (created.count() + changes.count() <= 1)
+            if (created.count() + changes.count() <= 1 || changes.count() == 0)
                 return;
-            items.reserve(created.count() + changes.count());
-            for (uint32_t i = 0; i < created.count(); ++i)
-                items.push_back({created.at(i), i, kCreated, nullptr, false});
+            items.reserve(changes.count());
             for (uint32_t i = 0; i < changes.count(); ++i)
                 items.push_back({changes.at(i), i, kChange, changes.at(i)->object(), false});
-            mergeWithoutDeletions(items, created.count(), creations);
-            putBack(items, deletes, created, changes);
+            mergeWithoutDeletions(items, creations);
+            putBackChanges(items, changes);
             return;
         }
     }

@@ -81,11 +81,9 @@ zel_QueuedChanges::Text zel_QueuedChanges::keepWide(const wchar_t* text)
     return keepShared(m_wide, m_recentWide, kShortText, text ? text : L"", text ? std::wcslen(text) : 0);
 }
 
-zel_QueuedChanges::Change& zel_QueuedChanges::nextSlot()
+void zel_QueuedChanges::addBlock()
 {
-    if ((m_count >> kBlockShift) == m_blocks.size())
-        m_blocks.push_back(std::unique_ptr<Change[]>(new Change[kBlock]));
-    return at(m_count);
+    m_blocks.push_back(std::unique_ptr<Change[]>(new Change[kBlock]));
 }
 
 void zel_QueuedChanges::push(const Change& change)

@@ -105,8 +105,15 @@ private:
     const Change& at(std::size_t i) const { return m_blocks[i >> kBlockShift][i & (kBlock - 1)]; }
     void push(const Change& change);
     // Where the next change goes (its block is made when needed); the
-    // change counts once it is written and m_count raised.
-    Change& nextSlot();
+    // change counts once it is written and m_count raised. Inline: asked at
+    // every change, and a new block is needed once in kBlock changes.
+    Change& nextSlot()
+    {
+        if ((m_count >> kBlockShift) == m_blocks.size())
+            addBlock();
+        return at(m_count);
+    }
+    void addBlock();
 
     // Where a short text was kept last, by a hash of its characters: a text
     // is shared when the same characters are found there.

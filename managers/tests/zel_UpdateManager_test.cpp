@@ -1192,6 +1192,58 @@ TEST_F(QueueMerge, MergesPastTheThresholdLeaveTheDeliveredChangesAsTheyWere)
     }
 }
 
+// A long run of creations past a small threshold, without deletions: the
+// merges it starts leave the creations in their queue as they were queued
+// and merge only the changes, so the observers get what one merge at the
+// flush gives them. The changes between the merges are only of created
+// objects (every one dropped), or of other objects as well (kept, merged
+// by property).
+TEST_F(QueueMerge, EarlyMergesOfCreationsDeliverWhatOneMergeAtTheFlushDoes)
+{
+    constexpr int kObjects = 30;
+    std::vector<zel_PropertyObject*> made;
+    for (int i = 0; i < kObjects; ++i)
+        made.push_back(object("O" + std::to_string(i)));
+    manager->flush(false);
+    watchAll("A");
+    take();
+    for (const bool others : {false, true}) {
+        SCOPED_TRACE(others ? "changes of other objects too" : "changes of created objects only");
+        std::vector<Transcript> delivered;
+        for (const char* threshold : {"0", "2", "5"}) {
+            SCOPED_TRACE(threshold);
+            ScopedEnv setting("CHGACTION_OPTIMIZE_COUNT", std::string(threshold));
+            manager = new CountingManager();
+            zel_UpdateManager::setCurrent(manager);
+            for (int i = 0; i < kObjects; ++i) {
+                // Created out of their making order, so the queue's order shows.
+                zel_PropertyObject* o = made[(i * 7) % kObjects];
+                manager->objectCreated(o);
+                manager->propertyChanged(o, "N", L"a", L"b", 0);
+                manager->propertyChanged(o, "M", L"c", L"d", 0);
+                if (others && i % 2 == 0) {
+                    const std::string property = "P" + std::to_string(i % 3);
+                    const std::wstring before = std::to_wstring(i), after = std::to_wstring(i + 1);
+                    manager->propertyChanged(i % 4 == 0 ? x : y, property.c_str(), before.c_str(), after.c_str(), 0);
+                }
+            }
+            if (std::string(threshold) != "0")
+                EXPECT_GE(manager->earlyMerges(), 2u);
+            manager->flush(false);
+            delivered.push_back(take());
+            EXPECT_EQ(delivered.back(), delivered.front());
+        }
+        ASSERT_EQ(delivered.front().size(), 1u);
+        std::string creations = "A update";
+        for (int i = 0; i < kObjects; ++i)
+            creations += " +O" + std::to_string((i * 7) % kObjects);
+        // Each kept change is the latest of its property, with the first
+        // one's old value, in the queue's order of the latest.
+        const std::string kept = others ? " Y.P0=6>19 X.P2=8>21 Y.P1=10>23 X.P0=0>25 Y.P2=2>27 X.P1=4>29" : "";
+        EXPECT_EQ(delivered.front().front(), creations + kept);
+    }
+}
+
 // --- queued changes made into records ---------------------------------------------------------------------------
 
 // A clock whose stamps carry a time zone and the daylight flag as well.
