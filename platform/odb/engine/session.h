@@ -101,9 +101,15 @@ public:
     static void setDbidPath(const std::string& path);
     static std::string dbidPath();
 
-    static Session* current() noexcept;
+    // Inline, as require: every link followed asks for the session.
+    static Session* current() noexcept { return s_current; }
     // NoSession without one.
-    static Session& require();
+    static Session& require()
+    {
+        if (!s_current) [[unlikely]]
+            noSession();
+        return *s_current;
+    }
     // NotSupported when a session is open already. options: kLockFree.
     static Session& begin(const std::string& name, const std::string& product, int options = 0);
     // Drops the changes and releases every cached object.
@@ -166,8 +172,17 @@ public:
             db->index.prefetch(loidNumber(loid));
     }
     // The object of loid in memory, faulted in when needed. NoSuchObject,
-    // NotConnected, UnknownClass, SchemaMismatch, CorruptDatabase.
-    Cod& fault(Loid loid);
+    // NotConnected, UnknownClass, SchemaMismatch, CorruptDatabase. Inline
+    // for an object in memory (one look-up, the common case of a link
+    // followed); everything else, the answers of a deleted object included,
+    // in faultIn.
+    [[gnu::always_inline]] Cod& fault(Loid loid)
+    {
+        Cod* c = find(loid);
+        if (c && !c->isDeleted() && c->obj) [[likely]]
+            return *c;
+        return faultIn(loid);
+    }
     // As fault, with the database of the LOID checked first.
     Cod* tryFault(Loid loid, int& error) noexcept;
     static PObject* objectOf(const Cod& cod) noexcept
@@ -290,6 +305,12 @@ public:
 private:
     Session(std::string name, std::string product, int options);
     ~Session();
+
+    [[noreturn, gnu::cold]] static void noSession();
+    // fault for an object that is not in memory or is deleted.
+    [[gnu::noinline]] Cod& faultIn(Loid loid);
+
+    static inline Session* s_current = nullptr;  // the session of the process
 
     // A descriptor in one zero-filled block with size bytes of object memory
     // (cod->obj); NoMemory when none can be had.
