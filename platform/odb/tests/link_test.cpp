@@ -222,6 +222,7 @@ TEST_F(LinkTest, TypedLinksRefuseObjectsOfAnotherClass)
 
 // Following a link answers from memory when its object is there and reads it
 // otherwise; every way an object can be had or not gives the same answer,
+// whether the engine's lock is taken per call or held around all of them,
 // and an object in memory is never read again.
 TEST_F(LinkTest, FollowingALinkAnswersTheSameInEveryStateOfItsObject)
 {
@@ -278,8 +279,11 @@ TEST_F(LinkTest, FollowingALinkAnswersTheSameInEveryStateOfItsObject)
         {"never made", lMissing, nullptr, PError::NoSuchObject, 0, false, 3, 3},
     };
     odb::Session& session = odb::Session::require();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "first" : "again");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : round == 1 ? "again" : "again, the engine held");
+        std::unique_ptr<odb::EngineHold> hold;
+        if (round == 2)
+            hold = std::make_unique<odb::EngineHold>();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             const uint64_t before = session.readCounts().faults;
