@@ -109,6 +109,18 @@ inline EngineMutex& engineMutex() noexcept
     return g_engineMutex;
 }
 
-using EngineLock = std::lock_guard<EngineMutex>;
+// Takes the lock for its scope. Not std::lock_guard: the compiler kept that
+// one's constructor and destructor out of line in the larger callers, a call
+// each around the inline take and give.
+class EngineLock {
+public:
+    [[gnu::always_inline]] explicit EngineLock(EngineMutex& m) noexcept : m_mutex(m) { m.lock(); }
+    [[gnu::always_inline]] ~EngineLock() { m_mutex.unlock(); }
+    EngineLock(const EngineLock&) = delete;
+    EngineLock& operator=(const EngineLock&) = delete;
+
+private:
+    EngineMutex& m_mutex;
+};
 
 }  // namespace odb

@@ -277,18 +277,6 @@ std::size_t Session::cachedCount() const noexcept
     return n;
 }
 
-Cod* Session::codOf(const PObject* p) noexcept
-{
-    if (!p)
-        return nullptr;
-    uintptr_t h = p->_v_header();
-    if (headerIsEmbedded(h)) {
-        const PObject* owner = headerOwner(h);
-        h = owner ? owner->_v_header() : 0;
-    }
-    return headerIsCod(h) ? headerCod(h) : nullptr;
-}
-
 bool Session::isLive(const void* p) const noexcept
 {
     // Every persistent object of the session lies in the arena, right after

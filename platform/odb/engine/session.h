@@ -6,6 +6,7 @@
 // lock table (engine/lock_manager.h); Cod::lock mirrors what the session
 // holds.
 
+#include "PObject.h"
 #include "engine/cod.h"
 #include "engine/codec.h"
 #include "engine/flat_map.h"
@@ -25,7 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-class PObject;
 
 namespace odb {
 
@@ -191,7 +191,18 @@ public:
     }
     // The descriptor of a persistent object or of the owner of an embedded
     // value; null for transient objects.
-    static Cod* codOf(const PObject* p) noexcept;
+    // Inline: each dirty test and dirty mark asks for it.
+    static Cod* codOf(const PObject* p) noexcept
+    {
+        if (!p)
+            return nullptr;
+        uintptr_t h = p->_v_header();
+        if (headerIsEmbedded(h)) {
+            const PObject* owner = headerOwner(h);
+            h = owner ? owner->_v_header() : 0;
+        }
+        return headerIsCod(h) ? headerCod(h) : nullptr;
+    }
     bool isLive(const void* p) const noexcept;
 
     // Marks the object changed and takes a write lock (LockConflict when
