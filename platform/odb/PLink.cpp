@@ -65,6 +65,22 @@ PObject* PLink::get() const
     return Session::objectOf(Session::require().fault(m_loid));
 }
 
+namespace {
+
+// Out of line: building the message takes a large frame that every link
+// followed would otherwise set up.
+[[noreturn, gnu::noinline, gnu::cold]] void throwNotOfClass(odb::Loid loid, const PClass* found, const PClass* cls)
+{
+    const uint64_t number = odb::loidNumber(loid);
+    throw PError(PError::CorruptDatabase,
+                 "object " + std::to_string(odb::loidDbid(loid)) + "." + std::to_string(number >> 32) + "." +
+                     std::to_string(uint32_t(number)) + " is of class " +
+                     (found && found->name() ? found->name() : "(unknown)") + ", not the " +
+                     (cls->name() ? cls->name() : "(unknown)") + " a link to it stands for");
+}
+
+}  // namespace
+
 PObject* PLink::get_typed(PClass* cls) const
 {
     if (!m_loid)
@@ -73,14 +89,8 @@ PObject* PLink::get_typed(PClass* cls) const
     const Cod& c = Session::require().fault(m_loid);
     // The class is known from the descriptor: exact matches cost one compare,
     // subclasses one bit test.
-    if (cls && c.cls != cls && !odb::isSubclass(c.cls, cls)) {
-        const uint64_t number = odb::loidNumber(m_loid);
-        throw PError(PError::CorruptDatabase,
-                     "object " + std::to_string(odb::loidDbid(m_loid)) + "." + std::to_string(number >> 32) + "." +
-                         std::to_string(uint32_t(number)) + " is of class " +
-                         (c.cls && c.cls->name() ? c.cls->name() : "(unknown)") + ", not the " +
-                         (cls->name() ? cls->name() : "(unknown)") + " a link to it stands for");
-    }
+    if (cls && c.cls != cls && !odb::isSubclass(c.cls, cls)) [[unlikely]]
+        throwNotOfClass(m_loid, c.cls, cls);
     return Session::objectOf(c);
 }
 

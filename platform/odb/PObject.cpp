@@ -30,6 +30,16 @@ bool isLiveObject(const void* p)
     return s && s->isLive(p);
 }
 
+EngineHold::EngineHold() noexcept
+{
+    engineMutex().lock();
+}
+
+EngineHold::~EngineHold()
+{
+    engineMutex().unlock();
+}
+
 // --- walk marks ------------------------------------------------------------------------------
 
 namespace {

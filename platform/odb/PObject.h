@@ -99,6 +99,25 @@ namespace odb {
 // the session. Never reads memory that is not the session's.
 bool isLiveObject(const void* p);
 
+// Holds the engine's lock for its life: every engine call the thread makes
+// meanwhile finds it held and only counts one deeper, instead of taking the
+// lock and giving it back with two atomic operations of its own. For a long
+// run of calls on one thread, such as a batch that makes many objects (each
+// made object calls the engine some hundred times). Holds nest, and an
+// exception that leaves the scope ends the hold.
+//
+// Other threads that call the engine wait until the hold ends. The holder
+// must therefore never wait for a thread that calls the engine meanwhile:
+// the worker pool's tasks never do (see engine/work_pool.h), as the engine
+// hands work to the pool while holding its lock itself.
+class EngineHold {
+public:
+    EngineHold() noexcept;
+    ~EngineHold();
+    EngineHold(const EngineHold&) = delete;
+    EngineHold& operator=(const EngineHold&) = delete;
+};
+
 // The marks of one walk over persistent objects: whether the walk met an
 // object before is a word in the object's descriptor, set and tested in
 // constant time, instead of an entry in a set of addresses. Each walk gets

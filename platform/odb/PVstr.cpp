@@ -76,11 +76,6 @@ PVstr& PVstr::operator=(PVstr&& other) noexcept
     return *this;
 }
 
-std::size_t PVstr::get_size_bytes() const noexcept
-{
-    return m_block ? blk(m_block)->size : 0;
-}
-
 void* PVstr::data_bytes()
 {
     if (!m_block)
@@ -89,11 +84,6 @@ void* PVstr::data_bytes()
     if (odb::vblockShared(blk(m_block)))
         m_block = odb::vblockUnshare(blk(m_block));
     return blk(m_block)->bytes();
-}
-
-const void* PVstr::data_bytes() const noexcept
-{
-    return m_block ? blk(m_block)->bytes() : nullptr;
 }
 
 void PVstr::release() noexcept
@@ -218,12 +208,6 @@ bool PVstr::equal_bytes(const PVstr& other) const noexcept
 }
 
 // --- PString -----------------------------------------------------------------------
-
-const char* PString::c_str() const noexcept
-{
-    const void* d = data_bytes();
-    return d ? static_cast<const char*>(d) : "";
-}
 
 PString& PString::assign(const char* text)
 {

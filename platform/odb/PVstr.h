@@ -10,6 +10,7 @@
 // from a database may share a block of equal bytes; it is copied out on the
 // first write (any non-const access to the bytes).
 
+#include "engine/vblock.h"
 #include "odb_types.h"
 
 #include <cstddef>
@@ -29,7 +30,12 @@ public:
     ~PVstr() { release(); }
 
     bool is_empty() const noexcept { return get_size_bytes() == 0; }
-    std::size_t get_size_bytes() const noexcept;
+    // Inline, as the reading data_bytes: loops ask for the size at every
+    // step, and the block's header is all there is to read.
+    std::size_t get_size_bytes() const noexcept
+    {
+        return m_block ? static_cast<const odb::VBlock*>(m_block)->size : 0;
+    }
     // Grows (new bytes zero) or shrinks to n bytes.
     void set_size_bytes(std::size_t n);
     // Frees the bytes; the vector is empty.
@@ -39,7 +45,10 @@ public:
     // engine/vector_pool.h) is copied out first, so reading through the
     // const form is cheaper. Raises PError::NoMemory.
     void* data_bytes();
-    const void* data_bytes() const noexcept;
+    const void* data_bytes() const noexcept
+    {
+        return m_block ? static_cast<const odb::VBlock*>(m_block)->bytes() : nullptr;
+    }
 
     void set_bytes(const void* bytes, std::size_t n);
     void append_bytes(const void* bytes, std::size_t n);
@@ -84,7 +93,11 @@ public:
     PString(const char* text) { assign(text); }
 
     // The text; "" for the empty string (never null).
-    const char* c_str() const noexcept;
+    const char* c_str() const noexcept
+    {
+        const void* d = data_bytes();
+        return d ? static_cast<const char*>(d) : "";
+    }
     operator const char*() const noexcept { return c_str(); }
     // Writable bytes (the terminating 0 follows them).
     char* buffer() { return static_cast<char*>(data_bytes()); }

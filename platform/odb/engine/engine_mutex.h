@@ -22,7 +22,10 @@ public:
     EngineMutex(const EngineMutex&) = delete;
     EngineMutex& operator=(const EngineMutex&) = delete;
 
-    void lock() noexcept
+    // Inline at every caller, which the compiler did not do by itself: the
+    // common ways are a few instructions, fewer than a call costs. The
+    // waiting and the wake-up stay out of line.
+    [[gnu::always_inline]] void lock() noexcept
     {
         const void* self = threadTag();
         // Only this thread ever stores its own tag, so reading it here means
@@ -54,13 +57,13 @@ public:
     }
 
     // Only by the thread that holds it, once per lock or successful try_lock.
-    void unlock() noexcept
+    [[gnu::always_inline]] void unlock() noexcept
     {
         if (--m_depth != 0)
             return;
         m_owner.store(nullptr, std::memory_order_relaxed);
         if (m_state.exchange(kFree, std::memory_order_release) == kWaited)
-            m_state.notify_one();
+            wakeOne();
     }
 
     // Whether the calling thread holds the lock.
@@ -77,7 +80,9 @@ private:
         return &tag;
     }
 
-    void waitForIt() noexcept
+    [[gnu::noinline, gnu::cold]] void wakeOne() noexcept { m_state.notify_one(); }
+
+    [[gnu::noinline, gnu::cold]] void waitForIt() noexcept
     {
         // Marked as waited on before sleeping, so the holder's release wakes
         // a sleeper; a thread that takes the lock this way keeps the mark
@@ -104,6 +109,18 @@ inline EngineMutex& engineMutex() noexcept
     return g_engineMutex;
 }
 
-using EngineLock = std::lock_guard<EngineMutex>;
+// Takes the lock for its scope. Not std::lock_guard: the compiler kept that
+// one's constructor and destructor out of line in the larger callers, a call
+// each around the inline take and give.
+class EngineLock {
+public:
+    [[gnu::always_inline]] explicit EngineLock(EngineMutex& m) noexcept : m_mutex(m) { m.lock(); }
+    [[gnu::always_inline]] ~EngineLock() { m_mutex.unlock(); }
+    EngineLock(const EngineLock&) = delete;
+    EngineLock& operator=(const EngineLock&) = delete;
+
+private:
+    EngineMutex& m_mutex;
+};
 
 }  // namespace odb

@@ -20,7 +20,6 @@ namespace odb {
 
 namespace {
 
-Session* g_session = nullptr;
 std::string g_dbPath;
 std::string g_dbidPath;
 bool g_dbPathSet = false;
@@ -151,32 +150,25 @@ std::string Session::dbidPath()
     return g_dbidPathSet ? g_dbidPath : envOr("VERSANT_DBID", dbPath());
 }
 
-Session* Session::current() noexcept
+void Session::noSession()
 {
-    return g_session;
-}
-
-Session& Session::require()
-{
-    if (!g_session)
-        throw PError(PError::NoSession, "no database session is open");
-    return *g_session;
+    throw PError(PError::NoSession, "no database session is open");
 }
 
 Session& Session::begin(const std::string& name, const std::string& product, int options)
 {
     EngineLock lock(engineMutex());
-    if (g_session)
+    if (s_current)
         throw PError(PError::NotSupported, "a database session is open already");
-    g_session = new Session(name, product, options);
-    return *g_session;
+    s_current = new Session(name, product, options);
+    return *s_current;
 }
 
 void Session::end() noexcept
 {
     EngineLock lock(engineMutex());
-    delete g_session;
-    g_session = nullptr;
+    delete s_current;
+    s_current = nullptr;
 }
 
 Session::Session(std::string name, std::string product, int options)
@@ -283,18 +275,6 @@ std::size_t Session::cachedCount() const noexcept
     for (const auto& db : m_dbs)
         n += db->index.size();
     return n;
-}
-
-Cod* Session::codOf(const PObject* p) noexcept
-{
-    if (!p)
-        return nullptr;
-    uintptr_t h = p->_v_header();
-    if (headerIsEmbedded(h)) {
-        const PObject* owner = headerOwner(h);
-        h = owner ? owner->_v_header() : 0;
-    }
-    return headerIsCod(h) ? headerCod(h) : nullptr;
 }
 
 bool Session::isLive(const void* p) const noexcept
@@ -654,7 +634,7 @@ Cod* Session::tryFault(Loid loid, int& error) noexcept
     return nullptr;
 }
 
-Cod& Session::fault(Loid loid)
+Cod& Session::faultIn(Loid loid)
 {
     if (Cod* c = find(loid)) {
         if (c->isDeleted() || !c->obj)

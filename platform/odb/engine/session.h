@@ -6,6 +6,7 @@
 // lock table (engine/lock_manager.h); Cod::lock mirrors what the session
 // holds.
 
+#include "PObject.h"
 #include "engine/cod.h"
 #include "engine/codec.h"
 #include "engine/flat_map.h"
@@ -25,7 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-class PObject;
 
 namespace odb {
 
@@ -101,9 +101,15 @@ public:
     static void setDbidPath(const std::string& path);
     static std::string dbidPath();
 
-    static Session* current() noexcept;
+    // Inline, as require: every link followed asks for the session.
+    static Session* current() noexcept { return s_current; }
     // NoSession without one.
-    static Session& require();
+    static Session& require()
+    {
+        if (!s_current) [[unlikely]]
+            noSession();
+        return *s_current;
+    }
     // NotSupported when a session is open already. options: kLockFree.
     static Session& begin(const std::string& name, const std::string& product, int options = 0);
     // Drops the changes and releases every cached object.
@@ -166,8 +172,17 @@ public:
             db->index.prefetch(loidNumber(loid));
     }
     // The object of loid in memory, faulted in when needed. NoSuchObject,
-    // NotConnected, UnknownClass, SchemaMismatch, CorruptDatabase.
-    Cod& fault(Loid loid);
+    // NotConnected, UnknownClass, SchemaMismatch, CorruptDatabase. Inline
+    // for an object in memory (one look-up, the common case of a link
+    // followed); everything else, the answers of a deleted object included,
+    // in faultIn.
+    [[gnu::always_inline]] Cod& fault(Loid loid)
+    {
+        Cod* c = find(loid);
+        if (c && !c->isDeleted() && c->obj) [[likely]]
+            return *c;
+        return faultIn(loid);
+    }
     // As fault, with the database of the LOID checked first.
     Cod* tryFault(Loid loid, int& error) noexcept;
     static PObject* objectOf(const Cod& cod) noexcept
@@ -176,7 +191,18 @@ public:
     }
     // The descriptor of a persistent object or of the owner of an embedded
     // value; null for transient objects.
-    static Cod* codOf(const PObject* p) noexcept;
+    // Inline: each dirty test and dirty mark asks for it.
+    static Cod* codOf(const PObject* p) noexcept
+    {
+        if (!p)
+            return nullptr;
+        uintptr_t h = p->_v_header();
+        if (headerIsEmbedded(h)) {
+            const PObject* owner = headerOwner(h);
+            h = owner ? owner->_v_header() : 0;
+        }
+        return headerIsCod(h) ? headerCod(h) : nullptr;
+    }
     bool isLive(const void* p) const noexcept;
 
     // Marks the object changed and takes a write lock (LockConflict when
@@ -290,6 +316,12 @@ public:
 private:
     Session(std::string name, std::string product, int options);
     ~Session();
+
+    [[noreturn, gnu::cold]] static void noSession();
+    // fault for an object that is not in memory or is deleted.
+    [[gnu::noinline]] Cod& faultIn(Loid loid);
+
+    static inline Session* s_current = nullptr;  // the session of the process
 
     // A descriptor in one zero-filled block with size bytes of object memory
     // (cod->obj); NoMemory when none can be had.

@@ -4,11 +4,16 @@
 #include "odb_fixture.h"
 #include "PQuery.h"
 #include "engine/engine_mutex.h"
+#include "engine/session.h"
+#include "engine/work_pool.h"
 
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <set>
 #include <thread>
 #include <vector>
@@ -135,6 +140,130 @@ TEST_F(EngineLockSessionTest, ObjectsMadeByThreadsAtOnceAreAllStoredOnce)
     EXPECT_EQ(values.size(), std::size_t(kThreads * kEach));
     EXPECT_EQ(*values.begin(), 0);
     EXPECT_EQ(*values.rbegin(), (kThreads - 1) * 1000 + kEach - 1);
+}
+
+using odbtest::errorOf;
+
+// Whether a thread other than this one can take the engine's lock now.
+bool freeForOthers()
+{
+    bool got = false;
+    std::thread([&] {
+        got = odb::engineMutex().try_lock();
+        if (got)
+            odb::engineMutex().unlock();
+    }).join();
+    return got;
+}
+
+// A hold keeps the engine's lock for its scope: holds nest, the engine's own
+// calls inside only go deeper (their errors included), and the lock is free
+// again once the outermost hold ends, however its scope is left.
+TEST_F(EngineLockSessionTest, AHoldNestsAndEndsWithItsOutermostScopeHoweverItIsLeft)
+{
+    tst_Root* root = newPersistent<tst_Root>();
+    const PLink link(root);
+    const PLink missing = PLink::fromLoid(link.loid() + 5000);
+    m_dom->commit();
+    ASSERT_TRUE(freeForOthers());
+    {
+        const odb::EngineHold outer;
+        EXPECT_TRUE(odb::engineMutex().heldHere());
+        {
+            const odb::EngineHold inner;
+            EXPECT_EQ(link.get(), root);
+            EXPECT_EQ(errorOf([&] { (void)missing.get(); }), PError::NoSuchObject);
+            root->dirty();
+            EXPECT_TRUE(root->is_dirty());
+            m_dom->commit();
+        }
+        EXPECT_TRUE(odb::engineMutex().heldHere());
+        EXPECT_FALSE(freeForOthers());
+    }
+    EXPECT_FALSE(odb::engineMutex().heldHere());
+    EXPECT_TRUE(freeForOthers());
+
+    const struct {
+        const char* what;
+        std::function<void()> body;
+    } leaving[] = {
+        {"an engine error", [&] { (void)missing.get(); }},
+        {"another exception", [] { throw std::runtime_error("not the engine's"); }},
+    };
+    for (const auto& l : leaving) {
+        SCOPED_TRACE(l.what);
+        bool thrown = false;
+        try {
+            const odb::EngineHold outer;
+            const odb::EngineHold inner;
+            l.body();
+        } catch (...) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_FALSE(odb::engineMutex().heldHere());
+        EXPECT_TRUE(freeForOthers());
+    }
+}
+
+// Another thread's engine call waits for the hold to end and then goes on.
+TEST_F(EngineLockSessionTest, AnotherThreadsEngineCallWaitsForTheHoldToEnd)
+{
+    tst_Root* root = newPersistent<tst_Root>();
+    root->p4 = 5;
+    const PLink link(root);
+    std::atomic<bool> started{false}, done{false};
+    auto hold = std::make_unique<odb::EngineHold>();
+    std::thread other([&] {
+        started = true;
+        tst_Root* made = newPersistent<tst_Root>();
+        made->pOther = static_cast<tst_Root*>(link.get());
+        done = true;
+    });
+    while (!started)
+        std::this_thread::yield();
+    // Time for the other thread to reach the lock; it cannot pass it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done);
+    root->p4 = 6;
+    hold.reset();
+    other.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(static_cast<tst_Root*>(link.get())->p4, 6);
+}
+
+// Work the engine hands to the worker pool never takes the engine's lock on
+// a worker, so it finishes inside a hold: look-ups of a long list shared out
+// over the pool, and a group read whose rows come from a worker.
+TEST_F(EngineLockSessionTest, PoolWorkStartedInsideAHoldFinishes)
+{
+    constexpr std::size_t kObjects = 600;  // a group read of them reads beside a worker
+    PLinkVstr made;
+    for (std::size_t i = 0; i < kObjects; ++i) {
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = o_4b(i);
+        made.add(r);
+    }
+    m_dom->commit();
+    odb::setWorkerThreads(4);
+    reopen();
+    {
+        const odb::EngineHold hold;
+        m_dom->greadobjs(made, "alpha", NOLOCK);
+        EXPECT_TRUE(made.all_cached());
+        EXPECT_EQ(odb::Session::require().readCounts().faults, 0u);
+        // Long enough to be shared out over the pool: every link many times.
+        std::vector<odb::Loid> many(std::size_t(1) << 16);
+        for (std::size_t i = 0; i < many.size(); ++i)
+            many[i] = made[i % kObjects].loid();
+        std::vector<PObject*> found(many.size());
+        EXPECT_EQ(PLinkVstr::resident_objects_pooled(many.data(), many.size(), PClassObject<tst_Root>::Pointer(),
+                                                     found.data()),
+                  0u);
+        for (std::size_t i = 0; i < many.size(); i += 997)
+            EXPECT_EQ(static_cast<tst_Root*>(found[i])->p4, o_4b(i % kObjects));
+    }
+    odb::setWorkerThreads(0);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -215,5 +217,103 @@ TEST_F(LinkTest, TypedLinksRefuseObjectsOfAnotherClass)
         EXPECT_EQ(Link<PObject>(rt->pOther).get(), PLink::fromLoid(n).get());
         EXPECT_EQ(rt->pOther.as<tst_Root>(), nullptr);
         EXPECT_STREQ(Link<tst_Node>(rt->pOther)->pLabel.text(), "a node");
+    }
+}
+
+// Following a link answers from memory when its object is there and reads it
+// otherwise; every way an object can be had or not gives the same answer,
+// whether the engine's lock is taken per call or held around all of them,
+// and an object in memory is never read again.
+TEST_F(LinkTest, FollowingALinkAnswersTheSameInEveryStateOfItsObject)
+{
+    m_dom->connectdb("beta");
+    PClass* const rootClass = PClassObject<tst_Root>::Pointer();
+    tst_Root* stored = newPersistent<tst_Root>();
+    tst_Root* released = newPersistent<tst_Root>();
+    released->p4 = 17;
+    tst_Root* deleted = newPersistent<tst_Root>();
+    tst_Root* destroyed = newPersistent<tst_Root>();
+    tst_Derived* derived = newPersistent<tst_Derived>();
+    tst_Node* node = newPersistent<tst_Node>();
+    m_dom->set_default_db("beta");
+    const PLink lAway(newPersistent<tst_Root>());
+    m_dom->set_default_db("alpha");
+    const PLink lStored(stored), lReleased(released), lDeleted(deleted), lDestroyed(destroyed),
+        lDerived(derived), lNode(node);
+    // A LOID of alpha that no object has.
+    const PLink lMissing = PLink::fromLoid(lReleased.loid() + 5000);
+    m_dom->commit();
+
+    tst_Root* fresh = newPersistent<tst_Root>();
+    const PLink lFresh(fresh);
+    tst_Root* moved = newPersistent<tst_Root>();
+    const PLink lMovedFrom(moved);
+    PLinkVstr toMove;
+    toMove.add(moved);
+    m_dom->setobjsdb(toMove, "beta");
+    ASSERT_NE(PLink(moved).loid(), lMovedFrom.loid());
+    PLink(lReleased).releaseobj();
+    ASSERT_FALSE(lReleased.is_pinned());
+    deleted->deleteobj();
+    delete destroyed;
+
+    struct Case {
+        const char* what;
+        PLink link;
+        PObject* object;  // what get() answers (null: what the read gives)
+        int error;        // of get(), get_typed(Root) and as(Root); 0: none
+        int typedError;   // of get_typed(Root) where it differs
+        bool isRoot;      // as(Root) answers the object
+        int firstReads;   // objects the first three follows read
+        int laterReads;   // objects each later three read
+    };
+    const Case cases[] = {
+        {"new, in memory", lFresh, fresh, 0, 0, true, 0, 0},
+        {"stored, in memory", lStored, stored, 0, 0, true, 0, 0},
+        {"of a subclass", lDerived, derived, 0, 0, true, 0, 0},
+        {"of another class", lNode, node, 0, PError::CorruptDatabase, false, 0, 0},
+        {"moved to another database", lMovedFrom, moved, 0, 0, true, 0, 0},
+        {"released", lReleased, nullptr, 0, 0, true, 1, 0},
+        {"deleted", lDeleted, nullptr, PError::NoSuchObject, 0, false, 0, 0},
+        {"deleted with delete", lDestroyed, nullptr, PError::NoSuchObject, 0, false, 0, 0},
+        {"never made", lMissing, nullptr, PError::NoSuchObject, 0, false, 3, 3},
+    };
+    odb::Session& session = odb::Session::require();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : round == 1 ? "again" : "again, the engine held");
+        std::unique_ptr<odb::EngineHold> hold;
+        if (round == 2)
+            hold = std::make_unique<odb::EngineHold>();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const uint64_t before = session.readCounts().faults;
+            PObject *got = nullptr, *typed = nullptr, *as = nullptr;
+            EXPECT_EQ(errorOf([&] { got = c.link.get(); }), c.error);
+            EXPECT_EQ(errorOf([&] { typed = c.link.get_typed(rootClass); }), c.typedError ? c.typedError : c.error);
+            EXPECT_EQ(errorOf([&] { as = c.link.as(rootClass); }), c.error);
+            EXPECT_EQ(session.readCounts().faults - before, uint64_t(round == 0 ? c.firstReads : c.laterReads));
+            if (c.error)
+                continue;
+            PObject* const expected = c.object ? c.object : got;
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(typed, c.typedError ? nullptr : expected);
+            EXPECT_EQ(as, c.isRoot ? expected : nullptr);
+            EXPECT_TRUE(PLink(expected).is_pinned());
+        }
+    }
+    EXPECT_EQ(static_cast<tst_Root*>(lReleased.get())->p4, 17);
+
+    // A database not connected, and no session at all.
+    m_dom->commit();
+    m_dom->disconnectdb("beta");
+    for (const auto& [what, error] : {std::pair{"not connected", int(PError::NotConnected)},
+                                      std::pair{"no session", int(PError::NoSession)}}) {
+        SCOPED_TRACE(what);
+        if (error == PError::NoSession)
+            endSession();
+        EXPECT_EQ(errorOf([&] { (void)lAway.get(); }), error);
+        EXPECT_EQ(errorOf([&] { (void)lAway.get_typed(rootClass); }), error);
+        EXPECT_EQ(errorOf([&] { (void)lAway.as(rootClass); }), error);
     }
 }

@@ -307,7 +307,7 @@ TEST_F(WorkPoolTest, StepsRunOnTheOtherWorkersUntilTheyEndOrMainReturns)
     // Two threads: the side and main run, the steps do not.
     odb::setWorkerThreads(2);
     std::atomic<int> steps{0};
-    int ran = 0;
+    std::atomic<int> ran{0};  // side and main count at the same time
     ASSERT_TRUE(odb::runAlongside([&] { ++ran; }, [&] { ++ran; }, [&] { return steps.fetch_add(1) < 0; }));
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(steps.load(), 0);
