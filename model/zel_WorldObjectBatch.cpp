@@ -497,6 +497,10 @@ void rememberTreeTextPlace(Batch& batch, const zel_String& type, long position, 
 
 void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std::vector<zel_WorldObject*>& made)
 {
+    // The engine's lock held once for the whole call: each of the hundred or
+    // so engine calls a made object costs then only counts one deeper. The
+    // call waits for no other thread, so nothing here can wait for the lock.
+    const odb::EngineHold hold;
     const std::size_t first = made.size();
     // With a commit after every filing the answers are not shared: a commit
     // that fails may take back what the call made before it.
