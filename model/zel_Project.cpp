@@ -116,8 +116,10 @@ bool isDocumentLikeType(const zel_String& type, bool removal)
                                          "VCS-IPTD",   "VCS-IAMD", "VCS-IPND", "VCS-IDWD"};
     // Removing one of the last four leaves the remembered project alone.
     const int count = removal ? 4 : 8;
+    // The first characters compared before the whole texts: most types differ from every code there.
+    const char* const text = type.asChar();
     for (int i = 0; i < count; ++i)
-        if (std::strcmp(type.asChar(), kCodes[i]) == 0)
+        if (text[0] == kCodes[i][0] && std::strcmp(text, kCodes[i]) == 0)
             return true;
     return false;
 }

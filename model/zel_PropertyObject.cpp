@@ -279,10 +279,12 @@ void zel_PropertyObject::setName(const zel_UcString& name)
 {
     if (name == pUcName || !prepareChange())
         return;
-    zel_ChangeNotices::current()->propertyChanged(this, "P_name", pUcName.asWChar(), name.asWChar(), 0);
     // The name is not the object's own string (that one is equal and ended
-    // above): its wide form stays valid while the own one is set.
+    // above): its wide form, asked once for the notice and the own string,
+    // stays valid while the notice is recorded and the own one is set.
+    const wchar_t* const before = pUcName.asWChar();
     const wchar_t* const wide = name.asWChar();
+    zel_ChangeNotices::current()->propertyChanged(this, "P_name", before, wide, 0);
     pUcName = wide;
     pName = win::wideToUtf8(wide).c_str();
     if (!viewStringUnbuilt())
