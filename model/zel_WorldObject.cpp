@@ -812,6 +812,13 @@ void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
 void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
 {
+    collectOwnMajors(result, linkKinds, listA, listB);
+    zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
+}
+
+void zel_WorldObject::collectOwnMajors(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                       const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
     if (linkKinds & ow_LinkKind::PROJECT) {
         zel_PropertyObject* owner = project();
         if (owner && owner != this && zel_admitsType(listA, owner))
@@ -828,7 +835,6 @@ void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& res
             if (zel_admitsType(listB, major))
                 result.append(major);
         });
-    zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
 }
 
 // --- deletion --------------------------------------------------------------------------------------------------

@@ -346,6 +346,10 @@ private:
     // left out).
     template <class Visit>
     void walkStructureObjects(Visit&& visit);
+    // The majors of this class's own links (project, composite, structure):
+    // collectMajorObjects without those of the objects with graphics.
+    void collectOwnMajors(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                          const zel_TypeNumberList& listB);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
     int replayAdd(zel_WorldObject* sub, int linkKind);
