@@ -3,9 +3,11 @@
 // first space object above, the stored value, the standard value, or none;
 // and whether the object counts follows that answer in every counter mode.
 
+#include "notice_recorder.h"
 #include "property_store_fixture.h"
 
 #include "ObjectEvalUtil.h"
+#include "vc_Collection.h"
 #include "ow_GlobalContext.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace storetest {
 namespace {
@@ -49,6 +53,18 @@ Answer taken(zel_PropertyObject* object, zel_Property* value)
     object->deleteProperty(value);
     return answer;
 }
+
+// The objects that told their tree text marked, in order.
+class TreeTextNotices : public modeltest::NoticeRecorder {
+public:
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t*, const wchar_t*,
+                         int32_t) override
+    {
+        if (std::string(name) == "P_viewstring")
+            marked.push_back(object);
+    }
+    std::vector<zel_PropertyObject*> marked;
+};
 
 class PlainNameValueTest : public PropertyStoreTest {
 protected:
@@ -191,6 +207,53 @@ TEST_F(PlainNameValueTest, OtherObjectsAndNamesAreAskedTheOrdinaryWay)
     const Answer user =
         taken(object, zel_WorldObject::plainNameValue(object, zel_UcString(L"USERDATA.CURRENT"), "USERDATA.CURRENT"));
     EXPECT_TRUE(user.present);
+}
+
+// A recalculation of a plain world object visits its majors as
+// collectMajorObjects lists them: the structure majors in their order, then
+// the composite one, each with its own majors before the next.
+TEST_F(PlainNameValueTest, ARecalculationVisitsTheStructureThenTheCompositeMajors)
+{
+    zel_WorldObject* plant = world("ZEL-PNVPLANT");
+    zel_WorldObject* assembly = world("ZEL-PNVASSY");
+    zel_WorldObject* space = world("VCS-SPCE");
+    zel_WorldObject* site = world("ZEL-PNVSITE");
+    zel_WorldObject* area = world("ZEL-PNVAREA");
+    zel_WorldObject* object = world("ZEL-PNVREC");
+    ASSERT_NE(site->addSubObject(area, ow_LinkKind::STRUCTURE), 0);
+    ASSERT_NE(area->addSubObject(object, ow_LinkKind::STRUCTURE), 0);
+    ASSERT_NE(space->addSubObject(object, ow_LinkKind::STRUCTURE), 0);
+    ASSERT_NE(plant->addSubObject(assembly, ow_LinkKind::STRUCTURE), 0);
+    ASSERT_NE(assembly->addSubObject(object, ow_LinkKind::COMPOSITE), 0);
+
+    // The order collectMajorObjects gives, walked depth first.
+    std::vector<zel_PropertyObject*> expected;
+    auto walk = [&](auto&& self, zel_PropertyObject* at) -> void {
+        if (std::find(expected.begin(), expected.end(), at) != expected.end())
+            return;
+        expected.push_back(at);
+        vc_Collection<zel_PropertyObject> majors;
+        at->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        at->collectMajorObjects(majors, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
+        for (std::uint32_t i = 0; i < majors.count(); ++i)
+            self(self, majors.at(i));
+    };
+    walk(walk, object);
+    const std::vector<zel_PropertyObject*> chain = {object, area, site, space, assembly, plant};
+    ASSERT_EQ(expected, chain);
+
+    // Each visit tells its tree text marked, in the order of the visits (the
+    // set of the visited is kept in address order).
+    TreeTextNotices notices;
+    vc_SSPCollection<zel_PropertyObject> done;
+    object->recalculate(done, false, false, true);
+    EXPECT_EQ(notices.marked, expected);
+    std::vector<zel_PropertyObject*> visited;
+    for (std::uint32_t i = 0; i < done.count(); ++i)
+        visited.push_back(done.at(i));
+    std::sort(expected.begin(), expected.end());
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(visited, expected);
 }
 
 }  // namespace
