@@ -7,6 +7,7 @@
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
 #include <cwchar>
 #include <string>
@@ -19,7 +20,10 @@ bool ObjectEvalUtil::isCountable(zel_PropertyObject* project, zel_PropertyObject
     // filing asks): no copies of them.
     const bool manual = std::wcscmp(ow_GlobalContext::instance().counterMode().asWChar(), L"MAN") == 0;
     static const zel_UcString kFlagName(L"COUNTABLEFLAG");
-    zel_Property* flag = object->getProperty(kFlagName);
+    static const std::string kFlagNarrow("COUNTABLEFLAG");
+    // The name is no built-in's: a plain world object answers it without
+    // the built-ins' name tests.
+    zel_Property* flag = zel_WorldObject::plainNameValue(object, kFlagName, kFlagNarrow);
     if (!flag)
         return !manual;
     const wchar_t* const text = flag->value().asWChar();

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -235,6 +236,60 @@ bool zel_WorldObject::answersStoredText(const char* name, const zel_UcString& te
     const int access = definition->accessType();
     return access == ow_PropertyAccessType::EDITABLE || access == ow_PropertyAccessType::READONLY ||
            access == ow_PropertyAccessType::NOOVERWRITE;
+}
+
+template <class Visit>
+void zel_WorldObject::walkStructureObjects(Visit&& visit)
+{
+    if (pStructureObjects.size() == 0)
+        return;
+    const ow_model::WalkList objects(pStructureObjects.links(), PClassObject<zel_WorldObject>::Pointer());
+    for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
+            if (zel_WorldObject* major = walkObjectAt(objects, pStructureObjects, i))
+                visit(major);
+        });
+}
+
+zel_Property* zel_WorldObject::plainNameValue(zel_PropertyObject* object, const zel_UcString& name,
+                                             const std::string& narrow)
+{
+    const wchar_t* wide = name.asWChar();
+    if (typeid(*object) != typeid(zel_WorldObject) || (wide[0] == L'P' && wide[1] == L'_') ||
+        std::wcschr(wide, L'.') != nullptr)
+        return object->getProperty(name);
+    auto* self = static_cast<zel_WorldObject*>(object);
+    // Graphics add their drawings to the majors a space object is looked for in.
+    if (self->pObjGraphics.size() != 0)
+        return self->getProperty(name);
+    // getProperty's steps for such a name. The built-ins of this class and of
+    // its bases all have "P_" in front or a dot (the graphics' "CadDrawing"
+    // and "CadGraphic" answer only with one), so once the article, a space
+    // object above and the stored and standard values have no answer, none
+    // comes.
+    if (zel_Property* value = self->articleValue(name))
+        return value;
+    if (self->pStructureObjects.size() > 0) {
+        // Every major is taken as collectMajorObjects takes it; only the first
+        // space among them is asked.
+        zel_WorldObject* space = nullptr;
+        self->walkStructureObjects([&](zel_WorldObject* major) {
+            if (!space && major->type() == "VCS-SPCE")
+                space = major;
+        });
+        if (space)
+            if (zel_Property* value = plainNameValue(space, name, narrow)) {
+                value->setReadOnly(true);
+                return self->evaluated(value);
+            }
+    }
+    bool answered = false;
+    zel_Property* value = self->storedOrStandardValue(narrow, answered);
+    if (!value)
+        return nullptr;
+    // A linked value whose link leads nowhere has no value at all.
+    zel_Property* result = self->calculatedValue(name, value);
+    return result ? self->evaluated(result) : nullptr;
 }
 
 // --- destruction -----------------------------------------------------------------------------------------
@@ -757,6 +812,13 @@ void zel_WorldObject::collectSubObjects(vc_Collection<zel_PropertyObject>& resul
 void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
 {
+    collectOwnMajors(result, linkKinds, listA, listB);
+    zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
+}
+
+void zel_WorldObject::collectOwnMajors(vc_Collection<zel_PropertyObject>& result, int linkKinds,
+                                       const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+{
     if (linkKinds & ow_LinkKind::PROJECT) {
         zel_PropertyObject* owner = project();
         if (owner && owner != this && zel_admitsType(listA, owner))
@@ -768,16 +830,11 @@ void zel_WorldObject::collectMajorObjects(vc_Collection<zel_PropertyObject>& res
             if (major && zel_admitsType(listB, major))
                 result.append(major);
         });
-    if ((linkKinds & ow_LinkKind::STRUCTURE) && pStructureObjects.size() != 0) {
-        const ow_model::WalkList objects(pStructureObjects.links(), PClassObject<zel_WorldObject>::Pointer());
-        for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
-            ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
-                zel_WorldObject* major = walkObjectAt(objects, pStructureObjects, i);
-                if (major && zel_admitsType(listB, major))
-                    result.append(major);
-            });
-    }
-    zel_ObjectWithGraphic::collectMajorObjects(result, linkKinds, listA, listB);
+    if (linkKinds & ow_LinkKind::STRUCTURE)
+        walkStructureObjects([&](zel_WorldObject* major) {
+            if (zel_admitsType(listB, major))
+                result.append(major);
+        });
 }
 
 // --- deletion --------------------------------------------------------------------------------------------------

@@ -135,6 +135,11 @@ public:
     // small letter (the built-ins) and, for a name without "P_", when it has
     // no structure object (a space object above would answer first).
     bool answersFromValuesAlone(const wchar_t* name) override;
+    // object->getProperty(name) for a name with neither "P_" in front nor a
+    // dot, narrow its narrow form: for a plain world object without graphics
+    // the same steps without the built-ins' name tests (none answers such a
+    // name), any other object asked the ordinary way.
+    static zel_Property* plainNameValue(zel_PropertyObject* object, const zel_UcString& name, const std::string& narrow);
     // A plain world object whose stored "P_viewstring" is "$empty$" under a
     // definition that neither links nor calculates.
     bool viewStringUnbuilt() override;
@@ -336,6 +341,15 @@ private:
     // at the user's link object in the current project, else the user value itself.
     zel_Property* userDataValue(const std::wstring& name, const std::wstring& rest);
     static bool isCalculatedOrLinked(int accessType);
+    // visit(major) for each structure object taken in order, each taken under
+    // the guard that reports a failed read (a major that cannot be had is
+    // left out).
+    template <class Visit>
+    void walkStructureObjects(Visit&& visit);
+    // The majors of this class's own links (project, composite, structure):
+    // collectMajorObjects without those of the objects with graphics.
+    void collectOwnMajors(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                          const zel_TypeNumberList& listB);
     // The steps of addSubObject after both objects were prepared for change (zel_WorldObjectLinks.cpp).
     int addSubObjectChecked(zel_PropertyObject* object, int linkKind);
     int replayAdd(zel_WorldObject* sub, int linkKind);

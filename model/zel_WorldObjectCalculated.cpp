@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -374,8 +375,17 @@ void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bo
     vc_Collection<zel_PropertyObject>& relatives = lent.list();
     bool subFlag = withSubObjects;
     if (withMajorObjects) {
-        collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
-        collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
+        // For a plain world object without graphics the objects with graphics
+        // add no majors: their drawings come from graphics, and neither walk
+        // asks for connected objects. Only this class's own links are walked
+        // then, without asking the object's class twice per visit.
+        if (typeid(*this) == typeid(zel_WorldObject) && pObjGraphics.size() == 0) {
+            collectOwnMajors(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+            collectOwnMajors(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
+        } else {
+            collectMajorObjects(relatives, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+            collectMajorObjects(relatives, ow_LinkKind::COMPOSITE, zel_filing::anyType(), zel_filing::anyType());
+        }
     }
     ow_GlobalContext& context = ow_GlobalContext::instance();
     zel_PropertyObject* owner = withSubObjects ? project() : nullptr;
