@@ -50,6 +50,17 @@ protected:
         return L"<none>";
     }
 
+    // The objects made in one call in the project's database.
+    std::vector<zel_WorldObject*> makeInOneCall(const std::vector<zel_WorldObject::NewObject>& wanted)
+    {
+        std::vector<zel_WorldObject*> made;
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(project());
+        zel_WorldObject::makeWorldObjects(wanted, made);
+        db->setDefaultDatabase(previous);
+        return made;
+    }
+
     std::vector<zel_WorldObject*> makeInOneCall(const std::vector<std::string>& types)
     {
         std::vector<zel_WorldObject::NewObject> wanted;
@@ -59,12 +70,7 @@ protected:
             one.name = L"N-" + std::to_wstring(wanted.size());
             wanted.push_back(std::move(one));
         }
-        std::vector<zel_WorldObject*> made;
-        const vc_String previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(project());
-        zel_WorldObject::makeWorldObjects(wanted, made);
-        db->setDefaultDatabase(previous);
-        return made;
+        return makeInOneCall(wanted);
     }
 };
 
@@ -205,11 +211,7 @@ TEST_F(CreationBatchAnswersTest, ValuesAndNamesGivenInOneCallAreTheOnesGiven)
         one.texts = texts;
         wanted.push_back(std::move(one));
     }
-    std::vector<zel_WorldObject*> made;
-    const vc_String previous = db->defaultDatabaseName();
-    db->setDefaultDatabase(project());
-    zel_WorldObject::makeWorldObjects(wanted, made);
-    db->setDefaultDatabase(previous);
+    const std::vector<zel_WorldObject*> made = makeInOneCall(wanted);
     ASSERT_EQ(made.size(), given.size());
 
     for (std::size_t i = 0; i < made.size(); ++i) {
