@@ -61,6 +61,7 @@
 
 class ow_Property;
 class ow_PropertyManager;
+class ow_TypeManager;
 class zel_PropertyObject;
 class zel_String;
 class zel_UcString;
@@ -173,10 +174,10 @@ void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* 
 // until the next ask.
 const std::wstring& wideTextOf(Batch& batch, std::u16string_view units);
 
-// The number the type manager (an ow_TypeManager) gave the type code before
-// in the call; 0 when not known.
-int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type);
-void rememberTypeNumber(Batch& batch, const void* manager, const zel_String& type, int number);
+// The number the type manager gave the type code before in the call; 0 when
+// not known.
+int knownTypeNumber(Batch& batch, const ow_TypeManager* manager, const zel_String& type);
+void rememberTypeNumber(Batch& batch, const ow_TypeManager* manager, const zel_String& type, int number);
 
 // The current project's update mode as asked before in the call; false in
 // known when it must be asked.

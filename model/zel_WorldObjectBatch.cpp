@@ -217,12 +217,13 @@ void appendPart(std::string& key, const void* bytes, std::size_t size)
     key.append(static_cast<const char*>(bytes), size);
 }
 
-// The key in the batch's scratch text (no allocation once it is long enough).
-const std::string& keyOf(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type)
+// The key in the batch's scratch text (no allocation once it is long enough);
+// owner is the manager whose answer it keys.
+const std::string& keyOf(Batch& batch, const void* owner, const char* name, const zel_String& type)
 {
     std::string& key = batch.scratch;
     key.clear();
-    appendPart(key, &manager, sizeof manager);
+    appendPart(key, &owner, sizeof owner);
     key += name;
     key += '\0';
     key += type.asChar();
@@ -392,16 +393,16 @@ const std::wstring& wideTextOf(Batch& batch, std::u16string_view units)
     return made;
 }
 
-int knownTypeNumber(Batch& batch, const void* manager, const zel_String& type)
+int knownTypeNumber(Batch& batch, const ow_TypeManager* manager, const zel_String& type)
 {
-    const int* found = batch.typeNumbers.find(keyOf(batch, static_cast<const ow_PropertyManager*>(manager), "", type));
+    const int* found = batch.typeNumbers.find(keyOf(batch, manager, "", type));
     return found ? *found : 0;
 }
 
-void rememberTypeNumber(Batch& batch, const void* manager, const zel_String& type, int number)
+void rememberTypeNumber(Batch& batch, const ow_TypeManager* manager, const zel_String& type, int number)
 {
     if (number != 0)
-        batch.typeNumbers[keyOf(batch, static_cast<const ow_PropertyManager*>(manager), "", type)] = number;
+        batch.typeNumbers[keyOf(batch, manager, "", type)] = number;
 }
 
 bool knownSetting(Batch& batch, const wchar_t* name, bool& known)
