@@ -28,9 +28,12 @@ struct ProjectShape {
     std::int64_t objects = 10000;  // world objects in all, areas included
     std::uint32_t seed = 1;
     // Objects per commit. Every commit writes the type masters and the
-    // project again, whose lists grow with the project, so a large demo made
-    // in small parts writes them over and over.
-    std::int64_t commitEvery = 50000;
+    // project again, whose lists grow with the project, and every stored
+    // object that got a child in the part (at 1M objects in parts of 50,000,
+    // about 130,000 of them per commit, spread over the whole file), so a
+    // large demo made in small parts writes them over and over. A part of
+    // 200,000 holds about 120 MB more until its commit than one of 50,000.
+    std::int64_t commitEvery = 200000;
 };
 
 struct BuildResult {

@@ -7,7 +7,7 @@
 // the definition, article and system databases of the INI file and the demo
 // database when they are missing, fills the demo database with a project of
 // <count> world objects (10000 unless told; committed -commit objects at a
-// time, 50000 unless told) and stores the two names as the benchmark's last
+// time, 200000 unless told) and stores the two names as the benchmark's last
 // used ones. A project of that name that exists already is left as it is
 // (exit status 0, nothing made).
 //
