@@ -21,8 +21,9 @@
 //   - memory per cached object: resident set growth during the cold
 //     extraction divided by the objects extracted;
 //   - the demo generator's creation rate, the disconnection that delivers
-//     the change notices of the making included (measured when the demo is
-//     made: --rebuild makes it again in this run).
+//     the change notices of the making included, and the objects it made
+//     per second of its commits (measured when the demo is made: --rebuild
+//     makes it again in this run).
 // Then the ratios the engine aims at, each with its verdict.
 //
 // The demo databases are made once per N (in a child process, so the
@@ -161,10 +162,31 @@ fs::path expectedFile(const fs::path& data, long n)
     return data / (dbNameFor(n) + ".expected");
 }
 
-// "<seconds> <objects> <when>" of the demo's making.
+// "<seconds> <objects> <when> <seconds in commits>" of the demo's making
+// (files of earlier runs end after <when>).
 fs::path madeFile(const fs::path& data, long n)
 {
     return data / (dbNameFor(n) + ".made");
+}
+
+// Made objects per second in all and in the commits alone, 0 where not known.
+struct MadeRates {
+    double whole = 0;
+    double commits = 0;
+};
+
+MadeRates madeRates(const fs::path& file)
+{
+    MadeRates rates;
+    double seconds = 0, commitSeconds = 0;
+    long long objects = 0, when = 0;
+    std::ifstream made(file);
+    if (!(made >> seconds >> objects) || seconds <= 0)
+        return rates;
+    rates.whole = double(objects) / seconds;
+    if (made >> when >> commitSeconds && commitSeconds > 0)
+        rates.commits = double(objects) / commitSeconds;
+    return rates;
 }
 
 fs::path sqliteFile(const fs::path& data, long n)
@@ -217,7 +239,8 @@ bool buildDemo(const fs::path& data, long n, bool rebuild, const std::string& na
                         static_cast<long long>(made.extracted));
             database.closeSession(true);
             std::ofstream(data / (name + ".expected")) << made.extracted << "\n";
-            std::ofstream(data / (name + ".made")) << seconds << " " << made.objects << " " << std::time(nullptr) << "\n";
+            std::ofstream(data / (name + ".made")) << seconds << " " << made.objects << " " << std::time(nullptr) << " "
+                                                   << made.commitSeconds << "\n";
         } catch (const PError& e) {
             std::fprintf(stderr, "making %s failed: error %d %s\n", name.c_str(), int(e.get_error_number()),
                          e.what());
@@ -479,7 +502,7 @@ struct Column {
     Figures road;
     Figures walk;
     Reference ref;
-    double createRate = 0;  // 0: not known
+    MadeRates created;
     bool createdNow = false;
 };
 
@@ -541,11 +564,7 @@ struct ServerColumn {
 
 double createRate(const fs::path& data, const std::string& name)
 {
-    double seconds = 0;
-    long long objects = 0;
-    if (std::ifstream made(data / (name + ".made")); made >> seconds >> objects && seconds > 0)
-        return double(objects) / seconds;
-    return 0;
+    return madeRates(data / (name + ".made")).whole;
 }
 
 int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, bool rebuild)
@@ -690,10 +709,7 @@ int main(int argc, char** argv)
         Column c;
         c.n = n;
         c.createdNow = buildDemo(data, n, rebuild, dbNameFor(n), std::string());
-        double seconds = 0;
-        long long objects = 0;
-        if (std::ifstream made(madeFile(data, n)); made >> seconds >> objects && seconds > 0)
-            c.createRate = double(objects) / seconds;
+        c.created = madeRates(madeFile(data, n));
         std::ifstream(expectedFile(data, n)) >> c.expected;
         columns.push_back(c);
     }
@@ -728,7 +744,8 @@ int main(int argc, char** argv)
     printRow("bytes per cached object (RSS growth / objects)", columns,
              [](const Column& c) { return c.road.bytesPerObject; });
     printRow("  the same, walk*", columns, [](const Column& c) { return c.walk.bytesPerObject; });
-    printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.createRate; });
+    printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.created.whole; });
+    printRow("  made objects per second of its commits", columns, [](const Column& c) { return c.created.commits; });
     printRow("store requests of a cold extraction, road: group reads", columns,
              [](const Column& c) { return double(c.road.reads.groupReads); }, nullptr, true);
     printRow("  objects faulted in one by one", columns,
@@ -785,7 +802,7 @@ int main(int argc, char** argv)
         std::printf("  <= 500 bytes per cached object at 1M:                            %s (%.0f)\n",
                     verdict(last.road.bytesPerObject <= 500), last.road.bytesPerObject);
         std::printf("  demo creation >= 100k objects/s at 1M:                           %s (%s)\n",
-                    verdict(last.createRate >= 1e5), grouped(last.createRate).c_str());
+                    verdict(last.created.whole >= 1e5), grouped(last.created.whole).c_str());
     } else {
         std::printf("  (the aims at 1M need --sizes=...,1000000)\n");
     }

@@ -16,6 +16,7 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <random>
 #include <string_view>
@@ -99,9 +100,15 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
     ow_GlobalContext& context = ow_GlobalContext::instance();
     BuildResult result;
 
+    const auto timedCommit = [&result](const auto& commit) {
+        const auto start = std::chrono::steady_clock::now();
+        commit();
+        result.commitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+
     auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
     project->setName(zel_UcString(incompleteName(projectName).c_str()));
-    database->commit();
+    timedCommit([&] { database->commit(); });
     context.setCurrentProject(project, false);
     result.project = project;
 
@@ -183,7 +190,7 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
             // are filed below stored ones, and each such change would
             // otherwise write the lock table once (the lock was given back
             // with the part). The locks go with the last commit.
-            dom->checkpointcommit();
+            timedCommit([] { dom->checkpointcommit(); });
             if (progress)
                 progress(k + 1, shape.objects);
         }
@@ -210,7 +217,7 @@ BuildResult buildProject(const std::string& projectName, const ProjectShape& sha
     // Complete: the project takes its name.
     project->dirty();
     project->setName(zel_UcString(projectName.c_str()));
-    database->commit();
+    timedCommit([&] { database->commit(); });
     context.setCurrentProject(nullptr, false);
     return result;
 }
