@@ -1,12 +1,12 @@
 // Naming an object and joining it to a project: the name's two stored forms and its notice, and the project
 // remembered for objects of the document-like types as they join or leave it.
 
+#include "notice_recorder.h"
 #include "project_test_support.h"
 
 #include "PLink.h"
 #include "ow_Database.h"
 #include "win_codepage.h"
-#include "zel_ChangeNotices.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -22,54 +22,6 @@ namespace {
 // The stored narrow name, reached as a derived class may.
 struct NameFields : zel_PropertyObject {
     static constexpr auto narrow = &NameFields::pName;
-};
-
-// Records the wide property notices with their old and new texts.
-class WideNotices : public zel_ChangeNotices {
-public:
-    struct Notice {
-        zel_PropertyObject* object;
-        std::string name;
-        std::wstring before;
-        std::wstring after;
-        bool operator==(const Notice&) const = default;
-    };
-
-    WideNotices()
-    {
-        current() = this;
-        setProvider(&provide);
-    }
-    ~WideNotices() override
-    {
-        setProvider(nullptr);
-        current() = nullptr;
-    }
-    WideNotices(const WideNotices&) = delete;
-    WideNotices& operator=(const WideNotices&) = delete;
-
-    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* before, const wchar_t* after,
-                         int32_t) override
-    {
-        notices.push_back({object, name, before ? before : L"(null)", after ? after : L"(null)"});
-    }
-
-    std::vector<Notice> take()
-    {
-        std::vector<Notice> out;
-        out.swap(notices);
-        return out;
-    }
-
-    std::vector<Notice> notices;
-
-private:
-    static WideNotices*& current()
-    {
-        static WideNotices* recorder = nullptr;
-        return recorder;
-    }
-    static zel_ChangeNotices* provide() { return current(); }
 };
 
 class NamingJoiningTest : public projecttest::ProjectTest {
@@ -92,16 +44,16 @@ TEST_F(NamingJoiningTest, RenamingStoresBothFormsAndTellsTheOldAndNewName)
     std::wstring before;
     for (const std::wstring& name : cases) {
         SCOPED_TRACE(std::string(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 20)));
-        WideNotices notices;
+        modeltest::NoticeRecorder notices;
         object->setName(zel_UcString(name.c_str()));
         EXPECT_EQ(std::wstring(object->name().asWChar()), name);
         EXPECT_EQ(std::string((object->*NameFields::narrow).asChar()), win::wideToUtf8(name));
-        const std::vector<WideNotices::Notice> expected{{object, "P_name", before, name}};
-        EXPECT_EQ(notices.take(), expected);
+        const std::vector<modeltest::NoticeRecorder::WideChange> expected{{object, "P_name", before, name}};
+        EXPECT_EQ(notices.takeWide(), expected);
 
         // The same name again changes nothing and tells nothing.
         object->setName(zel_UcString(name.c_str()));
-        EXPECT_TRUE(notices.take().empty());
+        EXPECT_TRUE(notices.takeWide().empty());
         before = name;
     }
 }

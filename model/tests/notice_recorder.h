@@ -43,6 +43,19 @@ public:
     {
         changed.emplace_back(object, name);
     }
+    // A notice given wide texts, with its old and new texts ("(null)" for none).
+    struct WideChange {
+        zel_PropertyObject* object;
+        std::string name;
+        std::wstring before;
+        std::wstring after;
+        bool operator==(const WideChange&) const = default;
+    };
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* before, const wchar_t* after,
+                         int32_t) override
+    {
+        wideChanges.push_back({object, name, before ? before : L"(null)", after ? after : L"(null)"});
+    }
 
     // The link notices since the last call.
     std::vector<LinkNotice> takeLinks()
@@ -52,8 +65,17 @@ public:
         return out;
     }
 
+    // The wide notices since the last call.
+    std::vector<WideChange> takeWide()
+    {
+        std::vector<WideChange> out;
+        out.swap(wideChanges);
+        return out;
+    }
+
     std::vector<LinkNotice> links;
     std::vector<std::pair<zel_PropertyObject*, std::string>> changed;
+    std::vector<WideChange> wideChanges;
 
 private:
     static NoticeRecorder*& current()
