@@ -26,7 +26,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace odb {
 
 // A connected database.
