@@ -1,20 +1,31 @@
-# One library per layer folder and one test executable per layer.
+# One library per layer folder tree and one test executable per layer.
 #
-#   voskare_layer(<name> [INTERFACE] SOURCES ... DEPS ... [PRIVATE_DEPS ...])
+#   voskare_layer(<name> [INTERFACE] [FOLDERS ...] [SOURCES ...] DEPS ... [PRIVATE_DEPS ...])
 #   voskare_layer_tests(<name> SOURCES ... DEPS ... [STARTUP <function> ...] [SHARDS <n>])
+#
+# A layer is declared in the CMake list at the root of its folder tree, and
+# every source of it and of its tests lies in that tree (scripts/check-layers
+# checks this). FOLDERS are its subfolders, one per subsystem: with the root
+# they are its public headers, which other layers include by file name. A
+# layer without sources yet is a library of headers only; it becomes a
+# compiled one with its first source.
 #
 # STARTUP names the start-up functions (void, no arguments) the test program
 # calls before its tests, in that order: the layers' installation of their
-# services and of the classes they register.
-#
-# A layer's public headers are its own folder; other layers include them by file name.
+# services and of the classes they register. A test program also finds the
+# headers its layer's tests/ folder shares among the subsystems' tests.
 
 # Every target made here is listed in the layer manifest (layers.txt in the
 # build folder, written at the end of the configuration by
 # voskare_write_layer_manifest): its sources, from which scripts/check-layers
 # tells which target owns a header.
-function(voskare_manifest_add name)
+#
+# A target is a layer, a test program or a test-support library (its kind in
+# the manifest): the test programs and libraries count with the layer whose
+# folder tree declares them.
+function(voskare_manifest_add name kind)
   set_property(GLOBAL APPEND PROPERTY VOSKARE_MANIFEST_TARGETS ${name})
+  set_property(GLOBAL PROPERTY VOSKARE_MANIFEST_KIND_${name} ${kind})
   set(headers "")
   foreach(h ${ARGN})
     get_filename_component(abs ${h} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -29,6 +40,7 @@ function(voskare_write_layer_manifest)
   foreach(name ${targets})
     get_target_property(dir ${name} SOURCE_DIR)
     get_target_property(sources ${name} SOURCES)
+    get_property(kind GLOBAL PROPERTY VOSKARE_MANIFEST_KIND_${name})
     get_property(absolute GLOBAL PROPERTY VOSKARE_MANIFEST_HEADERS_${name})
     if(sources)
       foreach(src ${sources})
@@ -37,21 +49,25 @@ function(voskare_write_layer_manifest)
       endforeach()
     endif()
     list(JOIN absolute "," joined)
-    string(APPEND text "${name}|${dir}|${joined}\n")
+    string(APPEND text "${name}|${kind}|${dir}|${joined}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${text}")
 endfunction()
 
 function(voskare_layer name)
-  cmake_parse_arguments(L "INTERFACE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  voskare_manifest_add(${name})
-  if(L_INTERFACE)
+  cmake_parse_arguments(L "INTERFACE" "" "FOLDERS;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  voskare_manifest_add(${name} layer)
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(folder ${L_FOLDERS})
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  endforeach()
+  if(L_INTERFACE OR NOT L_SOURCES)
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${dirs})
     target_link_libraries(${name} INTERFACE ${L_DEPS})
   else()
     add_library(${name} STATIC ${L_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${dirs})
     target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
   endif()
 endfunction()
@@ -80,7 +96,7 @@ function(voskare_layer_tests name)
     return()
   endif()
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS;STARTUP" ${ARGN})
-  voskare_manifest_add(${name})
+  voskare_manifest_add(${name} tests)
   if(T_STARTUP)
     set(VOSKARE_STARTUP_DECLARATIONS "")
     set(VOSKARE_STARTUP_CALLS "")
@@ -95,6 +111,9 @@ function(voskare_layer_tests name)
   else()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  endif()
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
   # Qt's targets compile position-independent code, which the shared headers
   # were not made for.
@@ -129,7 +148,7 @@ function(voskare_test_support name)
     return()
   endif()
   cmake_parse_arguments(S "INTERFACE" "" "SOURCES;HEADERS;DEPS" ${ARGN})
-  voskare_manifest_add(${name} ${S_HEADERS})
+  voskare_manifest_add(${name} support ${S_HEADERS})
   set(dirs "")
   foreach(src ${S_SOURCES} ${S_HEADERS})
     get_filename_component(dir ${src} DIRECTORY)

@@ -41,7 +41,7 @@ public:
     // changed, or they were copied. Its users append (when absent), search
     // and clear it with the collection's own operations; the object
     // manipulator empties it when it resets. Defined with the object model
-    // (model/ObjectListHolderObjects.cpp), which knows the class.
+    // (model/operations/ObjectListHolderObjects.cpp), which knows the class.
     static vc_Collection<zel_ObjectWithGraphic>& objectList();
 
     // The thread that started the check thread (it receives its events).

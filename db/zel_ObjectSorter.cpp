@@ -1,5 +1,5 @@
 // The object sorter's keys and its sorts of string collections. The sorts of
-// property objects are the object model's (model/zel_ObjectSorterObjects.cpp).
+// property objects are the object model's (model/properties/zel_ObjectSorterObjects.cpp).
 
 #include "zel_ObjectSorter.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tests of scripts/check-layers on a small tree of its own: three layers,
-low <- mid <- top, with faults put in one at a time."""
+low <- mid <- top, each declared at the root of its folder, with faults put
+in one at a time."""
 
 import importlib.machinery
 import importlib.util
@@ -29,7 +30,7 @@ class Tree:
 
     def __init__(self, root):
         self.root = root
-        self.targets = []  # (name, folder, [sources])
+        self.targets = []  # (name, kind, folder, [sources])
         self.links = []  # (from, to)
 
     def file(self, path, text=""):
@@ -39,8 +40,8 @@ class Tree:
             f.write(text)
         return full
 
-    def target(self, name, folder, sources):
-        self.targets.append((name, os.path.join(self.root, folder),
+    def target(self, name, folder, sources, kind="layer"):
+        self.targets.append((name, kind, os.path.join(self.root, folder),
                              [os.path.join(self.root, s) for s in sources]))
 
     def link(self, a, b):
@@ -48,8 +49,8 @@ class Tree:
 
     def write(self):
         manifest = self.file("build/layers.txt", "".join(
-            "%s|%s|%s\n" % (n, d, ",".join(s)) for n, d, s in self.targets))
-        nodes = {n: "node%d" % i for i, (n, _, _) in enumerate(self.targets)}
+            "%s|%s|%s|%s\n" % (n, k, d, ",".join(s)) for n, k, d, s in self.targets))
+        nodes = {n: "node%d" % i for i, (n, _, _, _) in enumerate(self.targets)}
         lines = ["digraph G {"]
         lines += ['    "%s" [ label = "%s", shape = octagon ];' % (nodes[n], n) for n in nodes]
         lines += ['    "%s" -> "%s"  // %s -> %s' % (nodes[a], nodes[b], a, b) for a, b in self.links]
@@ -80,8 +81,9 @@ class CheckLayersTest(unittest.TestCase):
 
     def run_checker(self):
         manifest, graph = self.tree.write()
+        # Paths in the faults are relative to where the checker runs.
         done = subprocess.run([sys.executable, SCRIPT, "--manifest", manifest, "--graph", graph],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, cwd=self.tree.root)
         return done.returncode, done.stdout
 
     def test_a_sound_tree_passes(self):
@@ -97,7 +99,10 @@ class CheckLayersTest(unittest.TestCase):
              "low.h (low) includes mid.h of mid"),
             ("relative path upward", "low/low.cpp", '#include "../mid/mid.h"\n', "includes ../mid/mid.h of mid"),
             ("include of a layer not linked", "mid/mid.cpp", '#include "top.h"\n', "includes top.h of top"),
+            ("upward include of a header in a subfolder without sources", "low/low.cpp", '#include "only.h"\n',
+             "low.cpp (low) includes only.h of mid"),
         ]
+        self.tree.file("mid/api/only.h")
         for what, path, text, expected in cases:
             with self.subTest(what):
                 self.tree.file("top/top.h")
@@ -125,11 +130,68 @@ class CheckLayersTest(unittest.TestCase):
     def test_header_owners(self):
         t = self.tree
         owner = check_layers.header_owners(
-            [(n, d, s) for n, d, s in t.targets] + [("low_tests", os.path.join(t.root, "low"), [])])
+            t.targets + [("low_tests", "tests", os.path.join(t.root, "low"), [])])
         self.assertEqual(owner(os.path.join(t.root, "low/low.h")), "low")
         self.assertEqual(owner(os.path.join(t.root, "low/detail.h")), "low")
+        self.assertEqual(owner(os.path.join(t.root, "low/sub/deeper/x.h")), "low")
         self.assertEqual(owner(os.path.join(t.root, "mid/mid.h")), "mid")
         self.assertIsNone(owner(os.path.join(t.root, "elsewhere/x.h")))
+
+    def test_subsystem_folders_tests_and_generated_sources_pass(self):
+        t = self.tree
+        t.file("low/sub/part.h")
+        t.file("low/sub/part.cpp", '#include "part.h"\n#include "low.h"\n')
+        t.file("low/sub/tests/part_test.cpp", '#include "part.h"\n#include "low_support.h"\n')
+        t.file("low/tests/low_support.h")
+        t.file("low/tests/low_support.cpp", '#include "low_support.h"\n')
+        t.file("build/low_tests_main.cpp")
+        t.targets[0][3].append(os.path.join(t.root, "low/sub/part.cpp"))
+        t.target("low_support", "low", ["low/tests/low_support.cpp"], kind="support")
+        t.target("low_tests", "low", ["low/sub/tests/part_test.cpp", "build/low_tests_main.cpp"], kind="tests")
+        t.link("low_support", "low")
+        t.link("low_tests", "low_support")
+        code, out = self.run_checker()
+        self.assertEqual(code, 0, out)
+        self.assertIn("every source in its layer's folder tree", out)
+
+    def test_sources_in_the_wrong_folder_are_found(self):
+        cases = [
+            # (what, targets to add as (name, kind, folder, sources), sources to add to low, expected words)
+            ("a source in another layer's folder", [], ["mid/stray.cpp"],
+             ["mid/stray.cpp (low) lies in the folder tree of mid, outside low/"]),
+            ("a source in a subfolder of another layer", [], ["top/sub/stray.cpp"],
+             ["top/sub/stray.cpp (low) lies in the folder tree of top, outside low/"]),
+            ("a source in no layer's folder", [], ["misc/stray.cpp"],
+             ["misc/stray.cpp (low) lies in no layer's folder tree, outside low/"]),
+            ("a test of another layer's folder", [("low_tests", "tests", "low", ["mid/tests/low_test.cpp"])], [],
+             ["mid/tests/low_test.cpp (low_tests) lies in the folder tree of mid, outside low/"]),
+            ("a source inside the tree of a CMake list within the layer's",
+             [("inner", "layer", "low/inner", ["low/inner/inner.cpp"])], ["low/inner/stray.cpp"],
+             ["low/inner/stray.cpp (low) lies in the folder tree of inner, outside low/"]),
+            ("two layers declared in one folder", [("low2", "layer", "low", ["low/low2.cpp"])], [],
+             ["low declares two layers: low, low2", "low holds sources of two layers: low, low2"]),
+        ]
+        for what, added, low_sources, expected in cases:
+            with self.subTest(what):
+                t = self.tree
+                saved_targets, saved_low, saved_links = list(t.targets), list(t.targets[0][3]), list(t.links)
+                for name, kind, folder, sources in added:
+                    for src in sources:
+                        t.file(src)
+                    t.target(name, folder, sources, kind)
+                    t.link(name, "low")
+                for src in low_sources:
+                    t.file(src)
+                    t.targets[0][3].append(os.path.join(t.root, src))
+                try:
+                    code, out = self.run_checker()
+                finally:
+                    t.targets[:] = saved_targets
+                    t.targets[0][3][:] = saved_low
+                    t.links[:] = saved_links
+                self.assertEqual(code, 1, out)
+                for words in expected:
+                    self.assertIn(words, out)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 // How the engine's tests register their classes with the binding, as the
 // system's schema sources do: the four functions of a class object and the
 // steps of an attribute descriptor. The system's schema has them in
-// values/zel_SchemaSupport.h; the engine and its tests never include the
+// app/values/zel_SchemaSupport.h; the engine and its tests never include the
 // system's code, so they keep this one copy of their own.
 
 #include "PClass.h"

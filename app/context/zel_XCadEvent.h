@@ -387,7 +387,7 @@ public:
     virtual void setDistance(double /*value*/) {}
     virtual void setPoint(const zel_Point& /*point*/, int /*flag*/) {}
 
-    // --- services on the host's selection (model/zel_XCadEventServices.cpp) -----------------------
+    // --- services on the host's selection (model/notification/zel_XCadEventServices.cpp) -----------------------
 
     // Each selected object that is an instance of one of the persistent
     // classes (tried in order; a CAD-side object stands for the plant object
@@ -402,7 +402,7 @@ public:
     // without a current project or such a drawing.
     zel_CadDrawing* drawingByName(const zel_UcString& name);
 
-    // --- drawing placeholders (model/zel_XCadEventPlaceholders.cpp) -------------------------------
+    // --- drawing placeholders (model/notification/zel_XCadEventPlaceholders.cpp) -------------------------------
 
     // Ties the drawing to the object of loidText in both value stores (with
     // the application mark); the answer of the last write.
@@ -425,7 +425,7 @@ public:
     // without one.
     zel_UcString drawingProjectDbName(int drawing);
 
-    // --- pipeline start and end objects (model/zel_XCadEventPipelineEnds.cpp) ---------------------
+    // --- pipeline start and end objects (model/notification/zel_XCadEventPipelineEnds.cpp) ---------------------
     //
     // A pipeline ("ZEL-PLIN") records the plant objects at which it starts and ends through a start
     // marker ("QBR-FROM") and an end marker ("QBR-TO") that it holds as COMPOSITE sub objects; each end
