@@ -97,8 +97,7 @@ void zel_InfoObject::setLastCentre(int x, int y)
 
 void zel_InfoObject::loadDialog(const vc_String& file, const vc_String& name)
 {
-    const std::wstring path = win::PathOnDiskNoCase(win::JoinPath(giu_vrfPath().wstr(), file.wstr()));
-    VRscArchiver archiver(path);
+    VRscArchiver archiver(giu_layoutFilePath(file.wstr()));
     if (archiver.open(VRscArchiver::kRead)) {
         m_loadedDialog = archiver.readInto(this, name.wstr(), nullptr, m_owner, 1);
         archiver.close();

@@ -11,6 +11,14 @@ vc_String giu_vrfPath()
     return vc_String(win::JoinPath(vc_Environment::rootPath().wstr(), L"vrf"));
 }
 
+std::wstring giu_layoutFilePath(const std::wstring& file)
+{
+    // The join would drop the leading separator of an absolute name and put
+    // the layout folder in front of it.
+    const bool absolute = (!file.empty() && win::IsPathSeparator(file.front())) || !win::SplitPath(file).drive.empty();
+    return win::PathOnDiskNoCase(absolute ? file : win::JoinPath(giu_vrfPath().wstr(), file));
+}
+
 vc_String giu_uiFont()
 {
     const vc_String configured = vc_Environment::getEnvironment(L"UI_FONT");

@@ -5,8 +5,14 @@
 
 #include "vc_String.h"
 
+#include <string>
+
 // "VRF_PATH", else the folder "vrf" below the installation root.
 vc_String giu_vrfPath();
+// The file a layout file name stands for, as it lies on disk (whatever the
+// letter case): a name with a folder of its own from the root or a drive is
+// taken as it is, any other is looked for in giu_vrfPath.
+std::wstring giu_layoutFilePath(const std::wstring& file);
 // "UI_FONT", else "Sans Serif"; "UI_BOLD_FONT", else the UI font.
 vc_String giu_uiFont();
 vc_String giu_uiBoldFont();

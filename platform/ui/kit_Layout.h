@@ -5,7 +5,7 @@
 //
 //     # a comment
 //     layout Wait
-//         frame 0 0 420 100
+//         frame 0 0 420 110
 //         style caption sysmenu
 //         tag "Wait;text:TITLE_WAIT"
 //         control VTextBox 10 60 300 20 tag "help;G99"

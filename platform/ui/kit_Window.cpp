@@ -770,7 +770,11 @@ VUserControl::VUserControl() = default;
 VScrollBar::VScrollBar() = default;
 VToolBar::VToolBar() = default;
 VSash::VSash() = default;
-VShadeControl::VShadeControl() = default;
+VShadeControl::VShadeControl()
+{
+    // Only a frame: the controls it lies round stay visible and clickable.
+    setKind(ui::ControlKind::Shade);
+}
 
 VGroup::VGroup()
 {

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -325,6 +327,16 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = frame;
             break;
         }
+        case ControlKind::Shade: {
+            // A layout may list a shade after the controls it surrounds, so
+            // it lies above them: it draws its edge only and lets the mouse
+            // through.
+            auto* frame = new QFrame(container);
+            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+            shown = frame;
+            break;
+        }
         default:
             shown = new QFrame(container);
             break;
@@ -434,7 +446,7 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
             palette.setColor(QPalette::Text, colourOf(look.textColour));
             palette.setColor(QPalette::ButtonText, colourOf(look.textColour));
         }
-        if (look.backgroundColour >= 0 && !qobject_cast<QPushButton*>(shown)) {
+        if (look.backgroundColour >= 0 && !qobject_cast<QPushButton*>(shown) && info.kind != ControlKind::Shade) {
             const QColor fill = colourOf(look.pattern == 0 ? look.backgroundColour
                                          : look.pattern == 1 ? look.patternColour
                                                              : look.backgroundColour);
@@ -782,6 +794,33 @@ QtPresenter::~QtPresenter()
 QWidget* QtPresenter::widget(Handle window) const
 {
     return m_impl->widget(window);
+}
+
+bool QtPresenter::savePicture(Handle window, const std::wstring& path) const
+{
+    QWidget* shown = m_impl->widget(window);
+    if (shown == nullptr)
+        return false;
+    const QPixmap client = shown->grab();
+    const WindowInfo* info = m_impl->core.info(window);
+    if (info == nullptr || !shown->isWindow() || (info->style & style::Caption) == 0)
+        return client.save(toQt(path), "PNG");
+    // Without a screen no window manager draws the caption bar; the picture
+    // gets one of the height the kit reserves for it, with the window's
+    // title, so that it shows the whole frame the layout asks for.
+    const int caption = std::max(m_impl->core.metrics().caption, 1);
+    QPixmap framed(client.width(), client.height() + caption);
+    framed.fill(shown->palette().color(QPalette::Highlight));
+    QPainter painter(&framed);
+    painter.setPen(shown->palette().color(QPalette::HighlightedText));
+    QFont font = shown->font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(6, 0, client.width() - 12, caption), Qt::AlignLeft | Qt::AlignVCenter,
+                     shown->windowTitle());
+    painter.drawPixmap(0, caption, client);
+    painter.end();
+    return framed.save(toQt(path), "PNG");
 }
 
 void QtPresenter::windowChanged(Handle window, Change what)

@@ -31,6 +31,11 @@ public:
 
     // The widget that shows a window of the core; null when none does.
     QWidget* widget(Handle window) const;
+    // Draws the window that shows a window of the core, with its children,
+    // into a PNG file (for a look at a layout without a screen); a window
+    // with a caption gets a caption bar of the kit's height with its title
+    // on top. False when no widget shows it or the file cannot be written.
+    bool savePicture(Handle window, const std::wstring& path) const;
 
     void windowChanged(Handle window, Change what) override;
     void timersChanged() override;

@@ -38,6 +38,7 @@ enum class ControlKind : std::uint8_t {
     View,      // a plain area the window paints itself (a user control, a step indicator)
     Table,     // a table of rows and columns
     Frame,     // a top-level window that is not a dialog (a main window)
+    Shade,     // a shading frame drawn round other controls, which show through it
 };
 
 // Style bits of windows and templates.

@@ -1,12 +1,21 @@
 // The layout viewer as a program: a layout shown on Qt's screenless platform
-// until it closes, and the reasons it refuses a call.
+// until it closes, its usage, the layout file by a relative or an absolute
+// name, pictures of the shipped layouts (kept in the build folder) in which
+// every control is drawn, and the reasons it refuses a call.
 
+#include "kit_Layout.h"
+#include "ui_Types.h"
 #include "win_codepage.h"
 #include "win_process.h"
 #include "win_test_support.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +62,119 @@ TEST(LayoutView, ShowsALayoutUntilItCloses)
     EXPECT_EQ(tests.exit, 0) << tests.output;
 }
 
+TEST(LayoutView, HelpPrintsTheUsage)
+{
+    const std::vector<std::vector<std::string>> calls = {{"--help"}, {"-h"}, {"--layout", "Wait", "--help"}};
+    for (const auto& call : calls) {
+        const RunResult r = view(call);
+        EXPECT_EQ(r.exit, 0) << call.back() << ": " << r.output;
+        EXPECT_NE(r.output.find("usage: vskr_layoutview --layout NAME"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--file FILE"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("needs a value"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("cancelled"), std::string::npos) << "no dialog runs: " << r.output;
+    }
+}
+
+TEST(LayoutView, AnAbsoluteFileIsTakenAsItIsARelativeOneInTheLayoutFolder)
+{
+    const std::string tests = VSKR_TEST_LAYOUTS;
+    const std::string parent = std::filesystem::path(tests).parent_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* why;
+    };
+    // The layout folder of each call is another one than the file's, so
+    // that only the file's own name can find it.
+    const Case cases[] = {
+        {{"--file", tests + "/test.vrf"}, "absolute"},
+        {{"--vrf", parent, "--file", tests + "/test.vrf"}, "absolute beside --vrf"},
+        {{"--file", tests + "/TEST.VRF"}, "absolute, found whatever the letter case"},
+        {{"--vrf", parent, "--file", std::filesystem::path(tests).filename().string() + "/test.vrf"},
+         "relative with a folder, in the layout folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--layout", "Standard", "--close-after", "200"});
+        const RunResult r = view(args);
+        EXPECT_EQ(r.exit, 0) << c.why << ": " << r.output;
+        EXPECT_NE(r.output.find("cancelled"), std::string::npos) << c.why << ": " << r.output;
+    }
+
+    // A missing one is named as it was given.
+    const RunResult missing = view({"--file", "/no/such/folder/x.vrf", "--layout", "A"});
+    EXPECT_EQ(missing.exit, 2);
+    EXPECT_NE(missing.output.find("vskr_layoutview: /no/such/folder/x.vrf:"), std::string::npos) << missing.output;
+}
+
+// The viewer's picture of each shipped layout has the layout's frame (each
+// has a sizing border or a modal frame, so its frame grows by the window
+// frame, and the picture shows the caption bar), and no control of the layout is missing from it:
+// each control's area in the picture holds more than one colour (its edge,
+// its text), which an area cut off by the window's edge or covered by a
+// sibling painted over it does not.
+TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
+{
+    struct Shot {
+        const char* file;
+        const char* layout;
+        std::vector<std::string> extra;  // a help text for a help line that is empty until the mouse comes
+    };
+    const Shot shots[] = {
+        {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
+        {"igendlgb.vrf", "Wait", {}},
+        {"igendlgb.vrf", "Waitsmallsize", {}},
+    };
+    const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
+    std::filesystem::create_directories(pictures);
+
+    std::set<std::string> shown;
+    for (const Shot& shot : shots) {
+        const std::string where = std::string(shot.file) + " " + shot.layout;
+        shown.insert(where);
+        const std::string png = (pictures / (std::string(shot.layout) + ".png")).string();
+        std::filesystem::remove(png);
+        std::vector<std::string> args = {"--file", shot.file, "--layout", shot.layout, "--picture", png};
+        args.insert(args.end(), shot.extra.begin(), shot.extra.end());
+        const RunResult r = view(args);
+        ASSERT_EQ(r.exit, 0) << where << ": " << r.output;
+
+        LayoutFile file;
+        std::wstring error;
+        ASSERT_TRUE(file.load(win::utf8ToWide(std::string(VSKR_LAYOUTS) + "/" + shot.file), error));
+        const LayoutDialog* layout = file.find(win::utf8ToWide(shot.layout));
+        ASSERT_NE(layout, nullptr) << where;
+        const QImage picture(QString::fromStdString(png));
+        ASSERT_FALSE(picture.isNull()) << png;
+        EXPECT_EQ(picture.width(), layout->frame.width) << where;
+        EXPECT_EQ(picture.height(), layout->frame.height) << where;
+
+        const int captionBar = (layout->style & ui::style::Caption) != 0 ? ui::Metrics{}.caption : 0;
+        for (const LayoutControl& control : layout->controls) {
+            const std::string name = where + " " + win::wideToUtf8(control.tag.substr(0, control.tag.find(L';')));
+            const QRect area(control.frame.x, control.frame.y + captionBar, control.frame.width, control.frame.height);
+            ASSERT_TRUE(picture.rect().contains(area)) << name << " lies outside the picture";
+            std::set<QRgb> colours;
+            for (int y = area.top(); y <= area.bottom() && colours.size() < 2; ++y)
+                for (int x = area.left(); x <= area.right() && colours.size() < 2; ++x)
+                    colours.insert(picture.pixel(x, y));
+            EXPECT_GE(colours.size(), 2u) << name << " is a flat area: not drawn, or covered";
+        }
+    }
+
+    // Every layout the system ships has its picture here.
+    for (const auto& entry : std::filesystem::directory_iterator(VSKR_LAYOUTS)) {
+        if (entry.path().extension() != ".vrf")
+            continue;
+        LayoutFile file;
+        std::wstring error;
+        ASSERT_TRUE(file.load(win::utf8ToWide(entry.path().string()), error)) << win::wideToUtf8(error);
+        for (const LayoutDialog& layout : file.layouts()) {
+            const std::string where = entry.path().filename().string() + " " + win::wideToUtf8(layout.name);
+            EXPECT_EQ(shown.count(where), 1u) << where << " has no picture";
+        }
+    }
+}
+
 TEST(LayoutView, RefusesWrongCallsAndBrokenFiles)
 {
     struct Case {
@@ -67,6 +189,9 @@ TEST(LayoutView, RefusesWrongCallsAndBrokenFiles)
         {{"--vrf", VSKR_TEST_LAYOUTS, "--file", "broken.vrf", "--layout", "Broken"},
          "broken.vrf:3: the height is not a whole number"},
         {{"--vrf", VSKR_TEST_LAYOUTS, "--file", "none.vrf", "--layout", "A"}, "none.vrf"},
+        {{"--layout", "Wait", "--hover", "okbutton"}, "the layout \"Wait\" has no control \"okbutton\""},
+        {{"--layout", "Waitsmallsize", "--picture", "/no/such/folder/w.png"},
+         "the picture /no/such/folder/w.png cannot be saved"},
     };
     for (const Case& c : cases) {
         const RunResult r = view(c.args);

@@ -1,12 +1,16 @@
 // The Qt presenter on Qt's screenless platform: a core dialog shows as a real
 // window with its controls in proportion, the user's typing and clicks reach
 // the core, the core's texts reach the widgets (also when another thread sets
-// them), and the core's timers run on real time.
+// them), and the core's timers run on real time. A kit dialog's shading frame
+// made after the button it surrounds shows its edge and leaves the button
+// visible and clickable.
 
+#include "kit.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +143,53 @@ TEST(QtPresenter, ShowsTheDialogAndRoutesInputBothWays)
     EXPECT_GE(handler.ticks, 1);
     EXPECT_EQ(presenter.widget(dialog), nullptr) << "the window goes with the dialog";
     core.setPresenter(nullptr);
+    core.reset();
+}
+
+TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "ui_qt_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        VDialog dialog(VFrame{0, 0, 200, 100}, nullptr, 0u);
+        VPushButton button(VFrame{30, 30, 80, 24}, &dialog);
+        button.setText(L"Go");
+        int clicks = 0;
+        button.uponClick([&] { ++clicks; });
+        // Made last, so it lies above the button; the dialog's face brush
+        // on it must not paint it over.
+        VShadeControl shade;
+        ASSERT_TRUE(shade.create(&dialog, VFrame{20, 20, 100, 44}, ui::style::Visible));
+        VBrush face(VPattern::Solid, VColor::ButtonFace, VColor::ButtonFace);
+        shade.setBackground(&face);
+        dialog.show();
+
+        QWidget* window = presenter.widget(dialog.handle());
+        auto* shown = qobject_cast<QPushButton*>(presenter.widget(button.handle()));
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(window->childAt(QPoint(70, 42)), shown) << "the mouse reaches the button through the shade";
+        QTest::mouseClick(window->childAt(QPoint(70, 42)), Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+
+        const QImage picture = window->grab().toImage();
+        const QRgb inside = picture.pixel(25, 45);  // within the shade, beside the button
+        const QRgb edge = picture.pixel(20, 45);
+        EXPECT_NE(edge, inside) << "the shade's edge is drawn";
+        bool buttonDrawn = false;  // the button's text or edge, not the face over it
+        for (int x = 31; x < 109 && !buttonDrawn; ++x)
+            buttonDrawn = picture.pixel(x, 42) != inside;
+        EXPECT_TRUE(buttonDrawn);
+        core.setPresenter(nullptr);
+    }
     core.reset();
 }
 
