@@ -927,9 +927,10 @@ void writeFrontEndProfile(const std::string& database, const o_fe_profile& profi
         throw PError(PError::ProfileNotWritten,
                      "the front-end profile cannot be written: there is no folder " + folder);
     // The profile is this user's alone: a folder of another user, or one that
-    // others may write into (a shared temporary folder), could be taken over
-    // or could hold a file the user may not replace.
-    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // every user may write into (a shared temporary folder), could be taken
+    // over or could hold a file the user may not replace. A folder the user's
+    // own group may write into stays usable, as umask 002 makes them.
+    if (st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0)
         throw PError(PError::ProfileNotWritten, "the front-end profile cannot be written: the folder " + folder
                                                     + " belongs to another user or others may write into it");
     FileReplacement out(path, "the front-end profile", PError::ProfileNotWritten);

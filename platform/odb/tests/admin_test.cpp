@@ -573,7 +573,7 @@ TEST_F(AdminTest, FrontEndProfileIsWrittenOnlyIntoAFolderOfTheUsersOwn)
         bool written;
     } cases[] = {
         {"private", 0700, false, true},       {"readable", 0755, false, true},
-        {"group-writable", 0770, false, false}, {"other-writable", 0707, false, false},
+        {"group-writable", 0770, false, true}, {"other-writable", 0707, false, false},
         {"shared-tmp", 01777, false, false},  {"foreign", 0755, true, false},
     };
     o_fe_profile p = {};
