@@ -341,10 +341,16 @@ bool ow_Database::frontEndHeapSet(const vc_String& name, int userNumber)
                     throw;
             }
             // The user's home has no profile folder: the profile goes below
-            // the temporary folder instead, for this process.
+            // the temporary folder instead, for this process. It must be the
+            // user's own, as on Windows: in a folder every user shares, the
+            // first user's profile would stand in every later user's way.
             hadDrive = win::GetEnvironmentVariable(L"HOMEDRIVE", keptDrive);
             hadPath = win::GetEnvironmentVariable(L"HOMEPATH", keptPath);
-            const std::wstring temp = win::GetTempPath();
+            const std::wstring temp = win::GetUserTempPath();
+            if (temp.empty())
+                throw PError(PError::ProfileNotWritten,
+                             "the front-end profile cannot be written: this user has no temporary folder of "
+                             "their own");
             std::wstring drive;
             std::wstring directory = temp;
             if (temp.size() >= 2 && temp[1] == L':') {
@@ -354,7 +360,7 @@ bool ow_Database::frontEndHeapSet(const vc_String& name, int userNumber)
             win::SetEnvironmentVariable(L"HOMEDRIVE", drive);
             win::SetEnvironmentVariable(L"HOMEPATH", directory);
             changed = true;
-            win::CreateDirectory(temp + L"osc");
+            win::CreatePrivateDirectory(temp + L"osc");
         }
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);

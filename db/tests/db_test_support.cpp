@@ -49,6 +49,8 @@ void DbTest::SetUp()
     ASSERT_FALSE(dir.path().empty());
     for (const char* folder : {"prj", "db", "home", "config", "data", "tmp"})
         ::mkdir(dir.file(folder).c_str(), 0755);
+    // TMPDIR is the user's own temporary folder, whatever the umask.
+    ::chmod(dir.file("tmp").c_str(), 0700);
     rewriteIni("");
     writeBytes(dir.file("texts.lng"), kTexts);
     zel_LangInterface::clear();

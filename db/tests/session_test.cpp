@@ -9,17 +9,23 @@
 #include "PQuery.h"
 #include "VSession.h"
 #include "engine/admin.h"
+#include "engine/profile.h"
+#include "forked_child.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
+#include "win_system.h"
 #include "zel_String.h"
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 
 using namespace dbtest;
 
@@ -93,6 +99,154 @@ TEST_F(EnvironmentTest, ProfileGoesBelowTheTemporaryFolderWhenTheHomeHasNoFolder
     // With the folder in place the next profile goes there.
     ::mkdir(dir.file("tmp/osc").c_str(), 0755);
     EXPECT_TRUE(db->frontEndHeapSet(vc_String(L"plant.def"), 100));
+}
+
+// What a user of the machine has: a home without profile folder, the
+// machine's shared temporary folder, and nothing else that names one.
+struct UserEnvironment {
+    explicit UserEnvironment(const std::string& home, const std::string& sharedTmp)
+        : home("HOME", home), tmpdir("TMPDIR", sharedTmp)
+    {
+    }
+    ScopedEnv home;
+    ScopedEnv tmpdir;
+    ScopedEnv homeDrive{"HOMEDRIVE", std::nullopt};
+    ScopedEnv homePath{"HOMEPATH", std::nullopt};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", std::nullopt};
+    ScopedEnv cache{"XDG_CACHE_HOME", std::nullopt};
+};
+
+// The profile a user's fallback leaves in the user's own temporary folder.
+std::string ownProfile(const std::string& home)
+{
+    return home + "/.cache/voskare/tmp/osc/plant.def.fe";
+}
+
+int64_t heapOf(const std::string& profileFile)
+{
+    o_fe_profile p = {};
+    return odb::decodeFeProfile(readBytes(profileFile), p) ? p.heap_size : -1;
+}
+
+// The machine's temporary folder (world-writable, sticky) with the profile
+// folder an earlier user's run left in it: a file nobody else may replace.
+std::string sharedTmpWithAnEarlierProfile(const TempDir& dir)
+{
+    const std::string shared = dir.file("shared");
+    ::mkdir(shared.c_str(), 0700);
+    ::chmod(shared.c_str(), 01777);
+    ::mkdir((shared + "/osc").c_str(), 0755);
+    writeBytes(shared + "/osc/plant.def.fe", "earlier");
+    ::chmod((shared + "/osc/plant.def.fe").c_str(), 0444);
+    return shared;
+}
+
+// Two users in turn, each with a home of its own and the same shared TMPDIR:
+// neither falls back into the shared folder, where the earlier file would
+// refuse them, and the second never touches the first one's profile.
+TEST_F(EnvironmentTest, TwoUsersOfOneMachineEachKeepTheirOwnProfile)
+{
+    const std::string shared = sharedTmpWithAnEarlierProfile(dir);
+    const int64_t MB = 0x100000;
+    const struct {
+        const char* name;
+        int heapMb;
+    } users[] = {{"alice", 16}, {"bob", 48}};
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.name);
+        const std::string home = dir.file(u.name);
+        ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+        UserEnvironment as(home, shared);
+        rewriteIni("VERSANT_FE_HEAP_SIZE=" + std::to_string(u.heapMb) + "\n");
+        const std::size_t errorsBefore = errorFile().size();
+        EXPECT_TRUE(db->frontEndHeapSet(vc_String(L"plant.def"), 100));
+        EXPECT_EQ(errorFile().substr(errorsBefore).find("Database error"), std::string::npos) << errorFile();
+        EXPECT_EQ(heapOf(ownProfile(home)), u.heapMb * MB);
+        // The process goes on with its home in the user's temporary folder.
+        std::wstring homePath;
+        EXPECT_TRUE(win::GetEnvironmentVariable(L"HOMEPATH", homePath));
+        EXPECT_EQ(homePath, wintest::TempDir::widen(home + "/.cache/voskare/tmp/"));
+    }
+    // Bob's run left Alice's profile alone, and the shared folder untouched.
+    EXPECT_EQ(heapOf(ownProfile(dir.file("alice"))), 16 * MB);
+    EXPECT_EQ(readBytes(shared + "/osc/plant.def.fe"), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared + "/osc"), {}), 1);
+}
+
+// Two real users: this process and a child that runs as "nobody". Only root
+// can be two users; elsewhere the test above stands for it.
+TEST_F(EnvironmentTest, ASecondUserIsNotStoppedByTheFirstUsersProfile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a second user";
+    const uid_t nobody = 65534;
+    // The second user must reach its own folders below the scratch folder.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+    const std::string shared = sharedTmpWithAnEarlierProfile(dir);
+    const std::string firstHome = dir.file("first");
+    const std::string secondHome = dir.file("second");
+    ASSERT_EQ(::mkdir(firstHome.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(secondHome.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(secondHome.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(dir.file("voskare.ini").c_str(), 0644), 0);
+
+    {
+        UserEnvironment as(firstHome, shared);
+        ASSERT_TRUE(db->frontEndHeapSet(vc_String(L"plant.def"), 100));
+    }
+    const std::string firstProfile = readBytes(ownProfile(firstHome));
+    ASSERT_FALSE(firstProfile.empty());
+
+    // Exit codes: 0 written, 1 refused, 3 the first user's profile was readable.
+    testsupport::Child second([&](testsupport::Child&) {
+        UserEnvironment as(secondHome, shared);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(4);
+        if (::access(ownProfile(firstHome).c_str(), R_OK) == 0)
+            ::_exit(3);
+        ::_exit(db->frontEndHeapSet(vc_String(L"plant.def"), 100) ? 0 : 1);
+    });
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.join(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(ownProfile(secondHome).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(readBytes(ownProfile(firstHome)), firstProfile);
+    EXPECT_EQ(readBytes(shared + "/osc/plant.def.fe"), "earlier");
+}
+
+// Where the user has no temporary folder of their own, or its profile folder
+// is open to others, the fallback is refused: reported once, the home
+// variables put back, nothing written.
+TEST_F(EnvironmentTest, AFallbackFolderOthersMayWriteIntoIsRefused)
+{
+    const struct {
+        const char* cache;
+        const char* loose;  // below the cache folder, made writable by all
+        const char* said;
+    } cases[] = {
+        {"cache-tmp", "voskare/tmp", "no temporary folder of their own"},
+        {"cache-osc", "voskare/tmp/osc", "others may write into it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loose);
+        const std::string cache = dir.file(c.cache);
+        ASSERT_TRUE(std::filesystem::create_directories(cache + "/" + c.loose));
+        ASSERT_EQ(::chmod((cache + "/" + c.loose).c_str(), 0777), 0);
+        UserEnvironment as(dir.file("home"), dir.file("nothere"));
+        ScopedEnv cacheHome("XDG_CACHE_HOME", cache);
+        ScopedEnv homePath("HOMEPATH", dir.file("home"));
+        const std::size_t errorsBefore = errorFile().size();
+        EXPECT_FALSE(db->frontEndHeapSet(vc_String(L"plant.def"), 100));
+        const std::string errors = errorFile().substr(errorsBefore);
+        EXPECT_NE(errors.find("Database error"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        std::wstring drive, path;
+        EXPECT_FALSE(win::GetEnvironmentVariable(L"HOMEDRIVE", drive));
+        EXPECT_TRUE(win::GetEnvironmentVariable(L"HOMEPATH", path));
+        EXPECT_EQ(path, wintest::TempDir::widen(dir.file("home")));
+        EXPECT_FALSE(std::filesystem::exists(cache + "/voskare/tmp/osc/plant.def.fe"));
+    }
 }
 
 TEST_F(EnvironmentTest, NoProfileIsWrittenWhileTheSessionIsOpen)

@@ -233,10 +233,13 @@ public:
     void freebeprofile(o_be_profile* profile);
     // The front-end profile of the process (kept; see odb_admin.h).
     void setfeprofile(const o_fe_profile* profile);
-    // Writes the front-end profile of a database for this user, into the
-    // folder "osc" of the user's home (HOMEDRIVE and HOMEPATH when HOMEPATH
-    // is set, else HOME). ProfileNotWritten (7074) when that folder does not
-    // exist or the file cannot be written.
+    // Writes the front-end profile of a database for this user, as
+    // "<home>/osc/<database>.fe" (home from HOMEDRIVE and HOMEPATH when
+    // HOMEPATH is set, else HOME). ProfileNotWritten (7074) when that folder
+    // does not exist, is not the user's own (another user owns it, or every
+    // user may write into it) or the file cannot be written. The database
+    // layer then points HOMEPATH at the user's own temporary folder
+    // (win::GetUserTempPath, never the shared /tmp) and tries once more.
     void writefeprofile(o_dbname db, const o_fe_profile* profile);
 };
 

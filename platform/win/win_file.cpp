@@ -97,6 +97,19 @@ bool CreateDirectory(std::wstring_view path)
     return !os.empty() && ::mkdir(os.c_str(), 0777) == 0;
 }
 
+bool CreatePrivateDirectory(std::wstring_view path)
+{
+    std::string os = ToOsPath(path);
+    return !os.empty() && ::mkdir(os.c_str(), 0700) == 0;
+}
+
+bool IsUsersOwnFolder(std::wstring_view path)
+{
+    struct stat st{};
+    return statOs(ToOsPath(path), st) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool CreateDirectories(std::wstring_view path)
 {
     std::string os = ToOsPath(path);
@@ -281,6 +294,50 @@ std::wstring GetTempPath()
     if (dir.back() != L'/')
         dir += L'/';
     return dir;
+}
+
+namespace {
+std::wstring withSeparator(std::wstring dir)
+{
+    while (dir.size() > 1 && dir.back() == L'/')
+        dir.pop_back();
+    if (dir.back() != L'/')
+        dir += L'/';
+    return dir;
+}
+
+// The folder a variable names when it is an absolute folder of the user's own.
+bool ownFolderFromVariable(const wchar_t* name, std::wstring& dir)
+{
+    return GetEnvironmentVariable(name, dir) && !dir.empty() && dir.front() == L'/' && IsUsersOwnFolder(dir);
+}
+} // namespace
+
+std::wstring GetUserTempPath()
+{
+    std::wstring dir;
+    if (ownFolderFromVariable(L"TMPDIR", dir) || ownFolderFromVariable(L"XDG_RUNTIME_DIR", dir))
+        return withSeparator(dir);
+    std::wstring cache;
+    if (!GetEnvironmentVariable(L"XDG_CACHE_HOME", cache) || cache.empty() || cache.front() != L'/') {
+        // Without a home there is no cache folder: never one below "/".
+        const std::wstring home = GetHomeDirectory();
+        if (home.empty() || home.front() != L'/')
+            return std::wstring();
+        cache = home + L"/.cache";
+    }
+    dir = withSeparator(cache) + L"voskare/tmp";
+    // Every missing folder on the way is made for the owner alone, as the
+    // cache folder itself should be; folders that exist are left as they are.
+    const std::string os = ToOsPath(dir);
+    for (std::size_t cut = os.find('/', 1);; cut = os.find('/', cut + 1)) {
+        const std::string prefix = os.substr(0, cut);
+        if (!isDirOs(prefix))
+            ::mkdir(prefix.c_str(), 0700);
+        if (cut == std::string::npos)
+            break;
+    }
+    return IsUsersOwnFolder(dir) ? withSeparator(dir) : std::wstring();
 }
 
 } // namespace win

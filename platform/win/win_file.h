@@ -16,6 +16,11 @@ bool DirectoryExists(std::wstring_view path);
 
 // One folder; false when it exists already or its parent is missing (as Windows).
 bool CreateDirectory(std::wstring_view path);
+// The same, for its owner alone (mode 0700 whatever the umask).
+bool CreatePrivateDirectory(std::wstring_view path);
+// Whether path is a folder that belongs to this user and that nobody else may
+// write into (no group or other write permission). Links are followed.
+bool IsUsersOwnFolder(std::wstring_view path);
 // The folder and every missing parent; true when the folder exists afterwards.
 bool CreateDirectories(std::wstring_view path);
 // A file (not a folder); false when it does not exist.
@@ -98,7 +103,18 @@ bool CreateNewFile(std::wstring_view path, std::string_view bytes);
 bool GetDiskFreeSpace(std::wstring_view path, uint64_t* freeBytesForCaller, uint64_t* totalBytes,
                       uint64_t* totalFreeBytes);
 
-// The folder for temporary files ($TMPDIR, else /tmp), ending with "/".
+// The folder for temporary files ($TMPDIR, else /tmp), ending with "/". It
+// may be shared by every user of the machine: fit for files of unique names
+// made with CreateNewFile or mkdtemp, never for a file of a fixed name.
 std::wstring GetTempPath();
+
+// This user's own folder for temporary files, as Windows gives every user one,
+// ending with "/": $TMPDIR, else $XDG_RUNTIME_DIR, each only when it names an
+// absolute folder that IsUsersOwnFolder accepts (a shared TMPDIR=/tmp is
+// passed over); else "$XDG_CACHE_HOME/voskare/tmp" (default
+// "~/.cache/voskare/tmp"), made for the owner alone when missing. Empty when
+// that last folder cannot be made or exists but is not the user's own: a
+// folder another user could write into is never handed out.
+std::wstring GetUserTempPath();
 
 } // namespace win

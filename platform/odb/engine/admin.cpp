@@ -926,6 +926,13 @@ void writeFrontEndProfile(const std::string& database, const o_fe_profile& profi
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw PError(PError::ProfileNotWritten,
                      "the front-end profile cannot be written: there is no folder " + folder);
+    // The profile is this user's alone: a folder of another user, or one that
+    // every user may write into (a shared temporary folder), could be taken
+    // over or could hold a file the user may not replace. A folder the user's
+    // own group may write into stays usable, as umask 002 makes them.
+    if (st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0)
+        throw PError(PError::ProfileNotWritten, "the front-end profile cannot be written: the folder " + folder
+                                                    + " belongs to another user or others may write into it");
     FileReplacement out(path, "the front-end profile", PError::ProfileNotWritten);
     out.write(encodeFeProfile(profile));
     out.commit();

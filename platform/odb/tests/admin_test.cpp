@@ -558,6 +558,63 @@ TEST_F(AdminTest, FrontEndProfileNeedsTheUsersOscFolder)
     EXPECT_EQ(errorOf([&] { m_dom->writefeprofile("-x", &p); }), PError::BadArgument);
 }
 
+// The profile folder must be the user's own: a folder that others share or
+// may write into (the machine's /tmp/osc, made by whoever ran first) is
+// refused before anything is written, whoever owns the file inside.
+TEST_F(AdminTest, FrontEndProfileIsWrittenOnlyIntoAFolderOfTheUsersOwn)
+{
+    const char* oldPath = std::getenv("HOMEPATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    ::unsetenv("HOMEDRIVE");
+    const struct {
+        const char* home;
+        mode_t mode;
+        bool foreign;  // the folder belongs to another user
+        bool written;
+    } cases[] = {
+        {"private", 0700, false, true},       {"readable", 0755, false, true},
+        {"group-writable", 0770, false, true}, {"other-writable", 0707, false, false},
+        {"shared-tmp", 01777, false, false},  {"foreign", 0755, true, false},
+    };
+    o_fe_profile p = {};
+    p.heap_size = 32LL * 0x100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home);
+        if (c.foreign && ::geteuid() != 0)
+            continue;  // only root can hand a folder to another user
+        const std::string home = m_root + "/" + c.home;
+        const std::string osc = home + "/osc";
+        ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(osc.c_str(), 0700), 0);
+        // A profile left by an earlier user.
+        std::ofstream(osc + "/plant.fe") << "earlier";
+        ASSERT_EQ(::chmod(osc.c_str(), c.mode), 0);
+        if (c.foreign) {
+            ASSERT_EQ(::chown(osc.c_str(), 65534, 65534), 0);
+        }
+        ::setenv("HOMEPATH", home.c_str(), 1);
+        std::string why;
+        const int error = errorOf([&] { m_dom->writefeprofile("plant", &p); }, &why);
+        std::ifstream in(osc + "/plant.fe");
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (c.written) {
+            EXPECT_EQ(error, 0) << why;
+            o_fe_profile back;
+            ASSERT_TRUE(odb::decodeFeProfile(text, back));
+            EXPECT_EQ(back.heap_size, p.heap_size);
+        } else {
+            EXPECT_EQ(error, PError::ProfileNotWritten);
+            EXPECT_NE(why.find("belongs to another user or others may write into it"), std::string::npos) << why;
+            EXPECT_EQ(text, "earlier");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(osc), {}), 1) << "no temporary file left";
+        }
+    }
+    if (oldPath)
+        ::setenv("HOMEPATH", keptPath.c_str(), 1);
+    else
+        ::unsetenv("HOMEPATH");
+}
+
 // Every file the engine writes beside its databases replaces only a regular
 // file it may write; its readers take only regular files, never without end.
 TEST_F(AdminTest, FilesBesideTheDatabasesAreReplacedOnlyWhenRegular)

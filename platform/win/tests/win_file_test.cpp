@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <vector>
@@ -201,6 +203,140 @@ TEST_F(FileTest, TempPathFollowsTmpdirAndEndsWithSeparator)
         wintest::ScopedEnv tmp("TMPDIR", std::string("/no/such/folder"));
         EXPECT_EQ(win::GetTempPath(), L"/tmp/");
     }
+}
+
+// A folder that belongs to another user: only root can make one; elsewhere
+// the cases that need it are left out.
+bool makeForeignFolder(const std::string& path)
+{
+    if (::geteuid() != 0 || ::mkdir(path.c_str(), 0700) != 0)
+        return false;
+    return ::chown(path.c_str(), 65534, 65534) == 0;
+}
+
+TEST_F(FileTest, AFolderIsTheUsersOwnOnlyWhenNoOneElseMayWriteIntoIt)
+{
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool own;
+    } modes[] = {
+        {"private", 0700, true},  {"readable", 0755, true},      {"group-writable", 0770, false},
+        {"other-writable", 0703, false}, {"shared-tmp", 01777, false},
+    };
+    for (const auto& m : modes) {
+        ASSERT_EQ(::mkdir(dir.file(m.name).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(dir.file(m.name).c_str(), m.mode), 0);
+        EXPECT_EQ(win::IsUsersOwnFolder(w(m.name)), m.own) << m.name;
+    }
+    writeBytes(dir.file("file"), "x");
+    EXPECT_FALSE(win::IsUsersOwnFolder(w("file"))) << "a file is no folder";
+    EXPECT_FALSE(win::IsUsersOwnFolder(w("missing")));
+    ASSERT_EQ(::symlink(dir.file("private").c_str(), dir.file("link").c_str()), 0);
+    EXPECT_TRUE(win::IsUsersOwnFolder(w("link"))) << "a link to an own folder";
+    ASSERT_EQ(::symlink(dir.file("shared-tmp").c_str(), dir.file("link-shared").c_str()), 0);
+    EXPECT_FALSE(win::IsUsersOwnFolder(w("link-shared")));
+    if (makeForeignFolder(dir.file("foreign"))) {
+        EXPECT_FALSE(win::IsUsersOwnFolder(w("foreign"))) << "another user's folder, though mode 0700";
+    }
+}
+
+TEST_F(FileTest, CreatePrivateDirectoryIsForTheOwnerWhateverTheUmask)
+{
+    const mode_t kept = ::umask(0);
+    const bool made = win::CreatePrivateDirectory(w("private"));
+    ::umask(kept);
+    ASSERT_TRUE(made);
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.file("private").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_FALSE(win::CreatePrivateDirectory(w("private"))) << "it exists already";
+    EXPECT_FALSE(win::CreatePrivateDirectory(w("missing/child"))) << "its parent is missing";
+}
+
+// The user's own temporary folder, from the variables a session has: a
+// folder others share or may write into is passed over or refused, never
+// handed out, and the folder made in the cache is for the owner alone.
+TEST_F(FileTest, UserTempPathIsNeverAFolderOthersShare)
+{
+    const std::string own = dir.file("own");
+    const std::string run = dir.file("run");
+    const std::string shared = dir.file("shared");
+    const std::string group = dir.file("group");
+    const std::pair<std::string, mode_t> folders[] = {{own, 0700}, {run, 0700}, {shared, 01777}, {group, 0770}};
+    for (const auto& [folder, mode] : folders) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    }
+    const std::optional<std::string> unset;
+    struct Case {
+        const char* what;
+        std::optional<std::string> tmpdir, runtime, cache;
+        std::string home;
+        std::string expected;  // "" when refused
+    };
+    const std::vector<Case> cases = {
+        {"TMPDIR of the user's own", own, run, unset, dir.file("h1"), own + "/"},
+        {"trailing separators", own + "//", unset, unset, dir.file("h2"), own + "/"},
+        {"a shared TMPDIR is passed over", shared, run, unset, dir.file("h3"), run + "/"},
+        {"the machine's /tmp is passed over", std::string("/tmp"), run, unset, dir.file("h4"), run + "/"},
+        {"a relative TMPDIR is passed over", std::string("own"), unset, dir.file("c5"), dir.file("h5"),
+         dir.file("c5") + "/voskare/tmp/"},
+        {"a missing TMPDIR, a group's runtime folder", dir.file("nothere"), group, unset, dir.file("h6"),
+         dir.file("h6") + "/.cache/voskare/tmp/"},
+        {"a relative cache folder is ignored", unset, unset, std::string("cache"), dir.file("h7"),
+         dir.file("h7") + "/.cache/voskare/tmp/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::mkdir(c.home.c_str(), 0755), 0);
+        wintest::ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        wintest::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        wintest::ScopedEnv cache("XDG_CACHE_HOME", c.cache);
+        wintest::ScopedEnv home("HOME", c.home);
+        const std::wstring got = win::GetUserTempPath();
+        EXPECT_EQ(got, wintest::TempDir::widen(c.expected));
+        EXPECT_TRUE(win::IsUsersOwnFolder(got));
+    }
+    // Every folder made on the way to the cache's temporary folder is the
+    // owner's alone, whatever the umask.
+    for (const char* made : {"h6/.cache", "h6/.cache/voskare", "h6/.cache/voskare/tmp", "c5", "c5/voskare/tmp"}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(dir.file(made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
+}
+
+TEST_F(FileTest, UserTempPathRefusesACacheFolderThatIsNotTheUsersOwn)
+{
+    wintest::ScopedEnv tmpdir("TMPDIR", std::nullopt);
+    wintest::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    wintest::ScopedEnv home("HOME", dir.path());
+    ASSERT_TRUE(win::CreateDirectories(w("loose/voskare")));
+    ASSERT_EQ(::mkdir(dir.file("loose/voskare/tmp").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir.file("loose/voskare/tmp").c_str(), 0777), 0);
+    ASSERT_TRUE(win::CreateDirectories(w("file/voskare")));
+    writeBytes(dir.file("file/voskare/tmp"), "x");
+    std::vector<std::string> refused{"loose", "file"};
+    ASSERT_TRUE(win::CreateDirectories(w("foreign/voskare")));
+    if (makeForeignFolder(dir.file("foreign/voskare/tmp")))
+        refused.push_back("foreign");
+    for (const std::string& base : refused) {
+        wintest::ScopedEnv cache("XDG_CACHE_HOME", dir.file(base));
+        EXPECT_EQ(win::GetUserTempPath(), L"") << base;
+    }
+    {
+        // No usable home and no cache folder: nothing is made, neither below
+        // "/" nor below the working folder.
+        wintest::ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+        wintest::ScopedEnv relative("HOME", std::string("relative-home"));
+        EXPECT_EQ(win::GetUserTempPath(), L"");
+        EXPECT_FALSE(std::filesystem::exists("relative-home"));
+    }
+    // Refused, not repaired: the folder is left as it was found.
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.file("loose/voskare/tmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);
 }
 
 TEST_F(FileTest, ReadFileBytesGivesBinaryContentBack)
