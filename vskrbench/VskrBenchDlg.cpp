@@ -12,6 +12,9 @@ namespace {
 
 // The section of the per-user values that the dialog keeps its settings in.
 
+// The status line while a run is under way.
+const wchar_t kRunning[] = L"Benchmark running...";
+
 // What the about box says about its release.
 const wchar_t kVersion[] = L"18.0.0";
 constexpr int kBuild = 50;
@@ -222,6 +225,16 @@ void CVskrBenchDlg::startRun()
     // both members are set before it can look.
     workerThreadId = worker->Id();
     workerThread = std::move(worker);
+    showRunUnderWay(true);
+}
+
+void CVskrBenchDlg::showRunUnderWay(bool underWay)
+{
+    SetDlgItemText(IDC_RUN_STATUS, underWay ? kRunning : L"");
+    if (underWay == m_busyShown)
+        return;
+    m_busyShown = underWay;
+    ui::Core::instance().setBusy(underWay);
 }
 
 void CVskrBenchDlg::OnOK()
@@ -293,6 +306,7 @@ void CVskrBenchDlg::runEnded(const VskrBenchButtons& buttons)
         enableButton(IDC_STOP_LOOP, buttons.stopLoop);
         m_endedWorker = std::move(workerThread);
         workerThreadId = 0;
+        showRunUnderWay(false);
         if (m_closePending)
             EndDialog(m_closeResult);
     });
@@ -300,6 +314,11 @@ void CVskrBenchDlg::runEnded(const VskrBenchButtons& buttons)
 
 void CVskrBenchDlg::waitForWorker()
 {
+    // A run whose window went before its end leaves no busy cursor behind.
+    if (m_busyShown) {
+        m_busyShown = false;
+        ui::Core::instance().setBusy(false);
+    }
     if (workerThread) {
         workerThread->Join();
         workerThread.reset();

@@ -5,7 +5,10 @@
 //
 // Runs: at most one worker at a time; a start while one runs is ignored. The
 // worker's calls into the window (log lines, button states) are carried out
-// on the user-interface thread, each before the worker goes on.
+// on the user-interface thread, each before the worker goes on. From the
+// start of a run to its end, successful or not, the status line says
+// "Benchmark running..." and the cursor is the busy one: the extraction
+// itself logs nothing for as long as it takes.
 //
 // Closing while a run is under way: the dialog stays until the run has ended
 // (Close still validates first); the loop timer stops at once and no new run
@@ -93,12 +96,15 @@ private:
     void updateStartSingle();
     void enableButton(int id, bool enabled);
     void closeAfterRun(int result);
+    // The status line and the busy cursor (user-interface thread).
+    void showRunUnderWay(bool underWay);
 
     std::unique_ptr<win::Thread> m_endedWorker;  // joined before the next start
     // The window as the worker knows it: set before the worker starts, so
     // the worker never reads the handle that the dialog's end clears.
     HWND m_runWindow = 0;
     bool m_closePending = false;
+    bool m_busyShown = false;  // this dialog turned the busy cursor on
     int m_closeResult = IDCANCEL;
 };
 

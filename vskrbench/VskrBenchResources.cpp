@@ -37,6 +37,8 @@ ui::DialogTemplate benchmarkDialog()
          L"startLoop"},
         {IDC_STOP_LOOP, ControlKind::PushButton, L"Stop Benchmark Loop", {300, 235, 122, 14},
          Visible | TabStop | Disabled, L"stopLoop"},
+        // Left of Close, where a status bar would be.
+        {IDC_RUN_STATUS, ControlKind::Static, L"", {7, 274, 300, 8}, Visible, L"runStatus"},
     };
     return dialog;
 }

@@ -24,6 +24,8 @@ constexpr int IDC_LOG = 1003;
 constexpr int IDC_START_LOOP = 1004;
 constexpr int IDC_LOOP_MINUTES = 1005;
 constexpr int IDC_STOP_LOOP = 1006;
+// The status line: says so while a run is under way, empty otherwise.
+constexpr int IDC_RUN_STATUS = 1007;
 // The about box's text, a format filled when the box opens.
 constexpr int IDC_ABOUT_TEXT = 1004;
 

@@ -2,6 +2,7 @@
 
 #include "PError.h"
 #include "VskrBenchDlg.h"
+#include "VskrBenchErrors.h"
 #include "VskrBenchTypes.h"
 #include "vc_Environment.h"
 #include "win_file.h"
@@ -23,6 +24,7 @@ const wchar_t kResultHeader[] =
 constexpr double kBytesPerObject = 160.0;
 
 std::atomic<VskrBenchSteps> g_steps{nullptr};
+std::atomic<VskrBenchHook> g_extractionHook{nullptr};
 
 // Truncation toward zero into 32 bits; a figure beyond the range is held at
 // its limit instead of overflowing.
@@ -108,9 +110,12 @@ void VskrBenchRun::begin()
     m_resultLine.addWord(m_projectName);
 }
 
-void VskrBenchRun::connectFailed()
+void VskrBenchRun::connectFailed(const std::vector<vc_String>& reasons)
 {
     log(L"Failed to connect to database.");
+    for (const vc_String& reason : reasons)
+        for (const vc_String& line : logLinesOf(reason))
+            log(line);
 }
 
 void VskrBenchRun::projectDatabaseError(const char* description)
@@ -197,6 +202,17 @@ void VskrBenchRun::finish()
 VskrBenchSteps setBenchmarkSteps(VskrBenchSteps steps)
 {
     return g_steps.exchange(steps);
+}
+
+VskrBenchHook setBenchmarkExtractionHook(VskrBenchHook hook)
+{
+    return g_extractionHook.exchange(hook);
+}
+
+void callBenchmarkExtractionHook()
+{
+    if (const VskrBenchHook hook = g_extractionHook.load())
+        hook();
 }
 
 std::uint32_t benchmarkThread(CVskrBenchDlg* dialog)

@@ -14,6 +14,7 @@
 #include "vc_TokenString.h"
 
 #include <cstdint>
+#include <vector>
 
 class CVskrBenchDlg;
 
@@ -57,7 +58,10 @@ public:
     // values, logs the start and the connection, and starts the result line.
     void begin();
     // The failures before the extraction; the steps end the run after each.
-    void connectFailed();
+    // A failed connection logs its reasons after the failure line, each
+    // line of them on a line of its own: the texts the error manager was
+    // given while the connection was tried.
+    void connectFailed(const std::vector<vc_String>& reasons);
     void projectDatabaseError(const char* description);
     void projectUnknownError();
     void projectMissing();
@@ -92,6 +96,15 @@ using VskrBenchSteps = void (*)(VskrBenchRun& run);
 // Puts other steps in place of runBenchmarkSteps (null: runBenchmarkSteps
 // again); answers the steps in place before.
 VskrBenchSteps setBenchmarkSteps(VskrBenchSteps steps);
+
+using VskrBenchHook = void (*)();
+// Called by runBenchmarkSteps on the worker when the project is current and
+// the extraction is about to begin, before the first tick reading (null:
+// none). Tests hold a real run there to look at the window while the run is
+// under way; answers the hook in place before.
+VskrBenchHook setBenchmarkExtractionHook(VskrBenchHook hook);
+// Calls the hook in place, if any (runBenchmarkSteps).
+void callBenchmarkExtractionHook();
 
 // The worker thread's routine: one run for the dialog. Answers 0.
 std::uint32_t benchmarkThread(CVskrBenchDlg* dialog);

@@ -1,6 +1,7 @@
 // The database steps of a benchmark run: every call of the benchmark into the
 // database layer and the object model is here.
 
+#include "VskrBenchErrors.h"
 #include "VskrBenchRun.h"
 #include "VskrBenchTypes.h"
 
@@ -18,6 +19,7 @@
 #include "zel_TokenString.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +89,18 @@ void runBenchmarkSteps(VskrBenchRun& run)
     run.begin();
 
     const vc_String& dbName = run.dbName();
-    if (!database.connectDatabase(dbName)) {
-        run.connectFailed();
+    // The database layer tells why a connection fails only to the error
+    // manager; the run shows that in its log pane too. The error file and
+    // the console get what they always got.
+    bool connected = false;
+    std::vector<vc_String> reasons;
+    {
+        VskrBenchErrorListener listener;
+        connected = database.connectDatabase(dbName);
+        reasons = listener.texts();
+    }
+    if (!connected) {
+        run.connectFailed(reasons);
         return;
     }
 
@@ -122,6 +134,7 @@ void runBenchmarkSteps(VskrBenchRun& run)
 
         const zel_TokenString spec(benchObjectSpec().c_str(), ";");
         vc_Collection<zel_PropertyObject> objects;
+        callBenchmarkExtractionHook();
         const std::uint32_t startTick = win::GetTickCount();
         collectProjectObjects(project, objects, spec);
         const std::uint32_t endTick = win::GetTickCount();

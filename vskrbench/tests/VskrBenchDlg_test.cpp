@@ -22,6 +22,8 @@ TEST_F(DialogTest, FirstStartWithoutStoredValues)
         EXPECT_EQ(textOf(IDC_PRJNAME), L"");
         EXPECT_EQ(textOf(IDC_LOOP_MINUTES), L"1");
         EXPECT_EQ(textOf(IDC_LOG), L"");
+        EXPECT_EQ(textOf(IDC_RUN_STATUS), L"") << "no run is under way";
+        EXPECT_FALSE(core.isBusy());
         EXPECT_EQ(buttons(), "010");
         EXPECT_EQ(core.focus(), item(IDC_DBNAME));
         EXPECT_EQ(core.info(core.topModal())->text, L"VskrBench");
@@ -126,6 +128,8 @@ TEST_F(DialogTest, LoopRunsAtOnceAndOnTicksAndDropsTicksDuringARun)
     waitUntilHeld().then([&] {
         EXPECT_EQ(core.timerPeriod(core.topModal(), CVskrBenchDlg::kLoopTimer), 300000u);
         states.push_back(buttons());  // during the first run
+        EXPECT_EQ(textOf(IDC_RUN_STATUS), L"Benchmark running...");
+        EXPECT_TRUE(core.isBusy());
     });
     // The tick comes while the first run is still held: dropped.
     script().advance(300000ms).then([&] {
@@ -134,6 +138,8 @@ TEST_F(DialogTest, LoopRunsAtOnceAndOnTicksAndDropsTicksDuringARun)
     });
     waitForRunEnd(dialog).then([&] {
         states.push_back(buttons());  // the loop state between runs
+        EXPECT_EQ(textOf(IDC_RUN_STATUS), L"") << "between the loop's runs";
+        EXPECT_FALSE(core.isBusy()) << "between the loop's runs";
         steps.hold = false;
     });
     script().advance(300000ms);
@@ -149,6 +155,50 @@ TEST_F(DialogTest, LoopRunsAtOnceAndOnTicksAndDropsTicksDuringARun)
     EXPECT_EQ(states, (std::vector<std::string>{"000", "001", "110"}));
     EXPECT_EQ(steps.runs, 2) << "no run after the loop was stopped";
     EXPECT_EQ(dialog.loopMinutes, 5);
+}
+
+// From the start of a run to its end, whatever the end, the window says that
+// a run is under way: the status line and the busy cursor. The run's first
+// lines are in the pane while it is still under way.
+TEST_F(DialogTest, StatusLineAndBusyCursorLastFromTheStartToTheEndOfEveryRun)
+{
+    using Outcome = FakeSteps::Outcome;
+    const Outcome outcomes[] = {Outcome::Figures,   Outcome::ConnectFails,    Outcome::DatabaseError,
+                                Outcome::UnknownError, Outcome::NoProject, Outcome::ExtractionError,
+                                Outcome::ExtractionUnknown};
+    for (const Outcome outcome : outcomes) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        core.reset();
+        steps.hold = true;
+        steps.outcome = outcome;
+        steps.count = 10;
+        steps.endTick = 5;
+        CVskrBenchDlg dialog;
+        std::wstring statusDuring = L"(not seen)";
+        std::wstring statusAfter = L"(not seen)";
+        std::wstring paneDuring;
+        bool busyDuring = false;
+        bool busyAfter = true;
+        script().type(IDC_DBNAME, L"db1").type(IDC_PRJNAME, L"P1").click(IDC_START_SINGLE);
+        waitUntilHeld().then([&] {
+            statusDuring = textOf(IDC_RUN_STATUS);
+            busyDuring = core.isBusy();
+            paneDuring = textOf(IDC_LOG);
+            steps.release();
+        });
+        waitForRunEnd(dialog).then([&] {
+            statusAfter = textOf(IDC_RUN_STATUS);
+            busyAfter = core.isBusy();
+        });
+        script().click(IDOK);
+        dialog.DoModal();
+        EXPECT_EQ(statusDuring, L"Benchmark running...");
+        EXPECT_TRUE(busyDuring);
+        EXPECT_EQ(paneDuring, paneOf({std::wstring(32, L'-'), L"Benchmark started.", kStamp,
+                                      L"Connection to project 'P1' in database 'db1'..."}));
+        EXPECT_EQ(statusAfter, L"");
+        EXPECT_FALSE(busyAfter);
+    }
 }
 
 TEST_F(DialogTest, LoopMinutesOutsideTheRangeKeepTheLoopFromStarting)
@@ -205,6 +255,7 @@ TEST_F(DialogTest, CloseDuringARunWaitsForTheRunToEnd)
         EXPECT_EQ(dialog.DoModal(), c.result);
         EXPECT_TRUE(openWhileRunning);
         EXPECT_FALSE(dialog.workerThread) << "the dialog ended with the run";
+        EXPECT_FALSE(core.isBusy());
         EXPECT_EQ(steps.runs, 1);
     }
 }
@@ -270,7 +321,9 @@ TEST_F(DialogTest, WindowGoingWhileTheWorkerWaitsInACallDoesNotHang)
             throw std::runtime_error("the user interface stops here");
         });
         EXPECT_THROW(dialog.DoModal(), std::runtime_error);
+        EXPECT_TRUE(core.isBusy()) << "the run never reached its end in the window";
     }
+    EXPECT_FALSE(core.isBusy()) << "the dialog's end leaves no busy cursor behind";
     EXPECT_EQ(steps.runs, 1);
     EXPECT_EQ(core.queuedCalls(), 0u);
 }

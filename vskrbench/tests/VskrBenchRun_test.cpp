@@ -127,10 +127,19 @@ TEST_F(RunTest, FailuresBeforeAndDuringTheExtraction)
         FakeSteps::Outcome outcome;
         std::string error;
         std::vector<std::wstring> lines;
+        std::vector<std::wstring> connectReasons = {};
     };
     const std::string longError(300, 'x');
     const Case cases[] = {
         {FakeSteps::Outcome::ConnectFails, "", {L"Failed to connect to database."}},
+        // The error manager's texts of the failed connection follow the
+        // failure line, every line of them on its own line of the pane.
+        {FakeSteps::Outcome::ConnectFails, "",
+         {L"Failed to connect to database.", L"Database error: no such database  ( ODBASE / 88 )"},
+         {L"Database error: no such database  ( ODBASE / 88 )"}},
+        {FakeSteps::Outcome::ConnectFails, "",
+         {L"Failed to connect to database.", L"first", L"second", L"third"},
+         {L"first\r\nsecond\n\n", L"third"}},
         {FakeSteps::Outcome::DatabaseError, "object not found",
          {L"Failed to get project. Versant Error:", L"object not found"}},
         {FakeSteps::Outcome::DatabaseError, longError,
@@ -149,6 +158,7 @@ TEST_F(RunTest, FailuresBeforeAndDuringTheExtraction)
         vc_Environment::setRegUserVar(L"VSKRBench", L"DBNAME", L"old");
         steps.outcome = c.outcome;
         steps.errorText = c.error;
+        steps.connectReasons = c.connectReasons;
         std::vector<std::wstring> lines = startLines(L"wrongdb", L"P9");
         lines.insert(lines.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(runOnce(L"wrongdb", L"P9"), paneOf(lines));

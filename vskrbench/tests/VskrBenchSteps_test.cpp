@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <regex>
+#include <unistd.h>
 
 namespace {
 
@@ -68,20 +69,49 @@ protected:
     }
 
     std::string benchCsv() const { return dbtest::readBytes(dir.file("prj/Bench.csv")); }
+    // The error file without the time stamps of its lines ("5.3.2024 9:7:2").
+    static std::string timeless(const std::string& errors)
+    {
+        return std::regex_replace(errors, std::regex(R"(\d{1,2}\.\d{1,2}\.\d{4} \d{1,2}:\d{1,2}:\d{1,2})"), "<time>");
+    }
 
     ui::Core& core = ui::Core::instance();
     CWinApp app{L"VskrBench"};
 };
 
-TEST_F(StepsTest, WrongDatabaseFailsToConnect)
+// A database that does not exist: the failure line, then the reason the
+// database layer gave the error manager, which goes to the error file and the
+// console as it does without the benchmark.
+TEST_F(StepsTest, WrongDatabaseFailsToConnectAndTellsWhy)
 {
     openSession();
+    // What the connection reports without the benchmark around it.
+    ::testing::internal::CaptureStdout();
+    ASSERT_FALSE(db->connectDatabase(vc_String(L"nosuchdb")));
+    const std::string consoleAlone = ::testing::internal::GetCapturedStdout();
+    const std::string errorsAlone = errorFile();
+    ASSERT_NE(errorsAlone, "") << "the failure is reported";
+    ::unlink(dir.file("prj/voskare.err").c_str());
+
+    ::testing::internal::CaptureStdout();
     const std::wstring log = runOnce(L"nosuchdb", L"P1");
+    const std::string console = ::testing::internal::GetCapturedStdout();
+
+    // The error file's line is the report's text and the time stamp.
+    const std::string reason = consoleAlone.substr(0, consoleAlone.find_first_of("\r\n"));
+    ASSERT_NE(reason, "");
+    EXPECT_EQ(errorsAlone.rfind(reason, 0), 0u) << errorsAlone;
     EXPECT_TRUE(contains(log, L"\r\nConnection to project 'P1' in database 'nosuchdb'...\r\n"
-                              L"Failed to connect to database."))
+                              L"Failed to connect to database.\r\n" +
+                                  std::wstring(reason.begin(), reason.end())))
         << std::string(log.begin(), log.end());
+    EXPECT_TRUE(log.ends_with(std::wstring(reason.begin(), reason.end()))) << "the reason is the run's last line";
     EXPECT_FALSE(contains(log, L"Benchmark finished."));
     EXPECT_EQ(benchCsv(), "");
+    EXPECT_EQ(console, consoleAlone);
+    ASSERT_NE(timeless(errorsAlone), errorsAlone) << "the time stamps are found";
+    EXPECT_EQ(timeless(errorFile()), timeless(errorsAlone));
+    EXPECT_EQ(ow_GlobalContext::instance().errorManager(), nullptr) << "the registration is as before";
 }
 
 TEST_F(StepsTest, DatabaseWithoutTheProjectIsDisconnectedAgain)

@@ -2,12 +2,15 @@
 // platform over a demo database whose names are the last used ones; a click
 // on "Start single Benchmark" runs the benchmark, the log pane shows the
 // figures, "Close" ends the program, and Bench.csv holds the run's line.
+// While a run is under way the window says so, and an unknown database is
+// reported with the reason.
 
 #include "db_test_support.h"
 
 #include "QBRDatabaseMgr.h"
 #include "VskrBench.h"
 #include "VskrBenchResources.h"
+#include "VskrBenchRun.h"
 #include "demo_project.h"
 #include "mfc.h"
 #include "ow_Database.h"
@@ -16,13 +19,20 @@
 #include "vc_Environment.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <regex>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,67 +55,254 @@ QPushButton* button(const char* text)
     return findWidget<QPushButton>([&](QPushButton* b) { return b->text() == QString::fromUtf8(text); });
 }
 
-class BenchWindowTest : public dbtest::DbTest {};
-
-TEST_F(BenchWindowTest, StartSingleBenchmarkRunsOnTheDemoDatabase)
+std::string paneText()
 {
-    // The demo database, made as the demo generator makes it.
-    makeDatabase("plant.def");
-    makeDatabase("parts.art");
-    makeDatabase("net.sys");
-    makeDatabase("demo");
-    db->openSession();
-    ASSERT_TRUE(db->connectDatabase(vc_String(L"demo")));
-    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo")));
-    demo::ProjectShape shape;
-    shape.objects = 400;
-    const demo::BuildResult made = demo::buildProject("Demo", shape, {});
-    ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo")));
-    db->closeSession(true);
-    ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(L"VSKRBench"), L"DBNAME", L"demo"));
-    ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(L"VSKRBench"), L"PRJNAME", L"Demo"));
+    auto* pane = findWidget<QPlainTextEdit>([](QPlainTextEdit*) { return true; });
+    return pane != nullptr ? pane->toPlainText().toStdString() : std::string();
+}
 
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vskr_bench";
-    char* argv[] = {name, nullptr};
-    CVskrBenchApp program;  // the program's one application object
-    std::string log;
-    bool clicked = false;
-    const auto started = std::chrono::steady_clock::now();
-    const int result = ui::runWithQtPresenter(argc, argv, [&] {
-        // The user's part, polled on the window's own loop.
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            const bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(60);
-            if (!clicked) {
-                if (QPushButton* start = button("Start single Benchmark"); start && start->isEnabled()) {
-                    start->click();
-                    clicked = true;
-                }
-            }
-            auto* pane = findWidget<QPlainTextEdit>([](QPlainTextEdit*) { return true; });
-            if (pane)
-                log = pane->toPlainText().toStdString();
-            if (late || log.find("Benchmark finished.") != std::string::npos) {
+// What the window shows besides the log: the status line and the cursor.
+struct BusyState {
+    bool statusShown = false;  // a visible "Benchmark running..."
+    bool waitCursor = false;
+};
+
+BusyState busyState()
+{
+    BusyState state;
+    state.statusShown = findWidget<QLabel>([](QLabel* label) {
+                            return label->isVisible() && label->text() == QStringLiteral("Benchmark running...");
+                        }) != nullptr;
+    const QCursor* cursor = QApplication::overrideCursor();
+    state.waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    return state;
+}
+
+// Holds a run where its extraction is about to begin until the test lets it
+// go on.
+struct ExtractionGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<bool> waiting{false};
+
+    void hold()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        waiting = true;
+        changed.wait(guard, [this] { return released; });
+        waiting = false;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+ExtractionGate* g_gate = nullptr;
+
+class BenchWindowTest : public dbtest::DbTest {
+protected:
+    void TearDown() override
+    {
+        setBenchmarkExtractionHook(nullptr);
+        g_gate = nullptr;
+        DbTest::TearDown();
+    }
+
+    void makeDefinitionDatabases()
+    {
+        makeDatabase("plant.def");
+        makeDatabase("parts.art");
+        makeDatabase("net.sys");
+    }
+
+    // The demo database, made as the demo generator makes it; answers the
+    // count of objects the benchmark extracts.
+    int makeDemo(int objects)
+    {
+        makeDefinitionDatabases();
+        makeDatabase("demo");
+        db->openSession();
+        EXPECT_TRUE(db->connectDatabase(vc_String(L"demo")));
+        EXPECT_TRUE(db->setDefaultDatabase(vc_String(L"demo")));
+        demo::ProjectShape shape;
+        shape.objects = objects;
+        const demo::BuildResult made = demo::buildProject("Demo", shape, {});
+        EXPECT_TRUE(db->disconnectDatabase(vc_String(L"demo")));
+        db->closeSession(true);
+        return made.extracted;
+    }
+
+    static void storeNames(const wchar_t* database, const wchar_t* project)
+    {
+        ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(L"VSKRBench"), L"DBNAME", database));
+        ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(L"VSKRBench"), L"PRJNAME", project));
+    }
+
+    // Runs the program; what the user does, step, is called on the window's own
+    // loop every 20 ms until it answers true, or with late set once a minute
+    // has passed; then "Close" is clicked. Answers the program's result.
+    int runProgram(const std::function<bool(bool late)>& step)
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "vskr_bench";
+        char* argv[] = {name, nullptr};
+        CVskrBenchApp program;  // the program's one application object
+        const auto started = std::chrono::steady_clock::now();
+        const int result = ui::runWithQtPresenter(argc, argv, [&] {
+            auto* poll = new QTimer;
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                const bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(60);
+                if (!step(late) && !late)
+                    return;
                 poll->stop();
                 poll->deleteLater();
                 if (QPushButton* close = button("Close"))
                     close->click();
-            }
+            });
+            poll->start(20);
+            return AfxWinMain(&vskrBenchResources());
         });
-        poll->start(20);
-        return AfxWinMain(&vskrBenchResources());
+        ui::Core::instance().reset();
+        return result;
+    }
+
+    // Clicks "Start single Benchmark" once it is enabled; true once clicked.
+    static bool clickStartOnce(bool& clicked)
+    {
+        if (!clicked) {
+            if (QPushButton* start = button("Start single Benchmark"); start && start->isEnabled()) {
+                start->click();
+                clicked = true;
+            }
+        }
+        return clicked;
+    }
+
+    // The run's end as the window shows it: the start button back on with
+    // the run's last line in the pane. The buttons come back in the same
+    // call as the status line and the cursor.
+    static bool runEndedWith(const std::string& lastLine)
+    {
+        QPushButton* start = button("Start single Benchmark");
+        return start != nullptr && start->isEnabled() && paneText().find(lastLine) != std::string::npos;
+    }
+
+    bool benchCsvExists() const
+    {
+        struct stat info;
+        return ::stat(dir.file("prj/Bench.csv").c_str(), &info) == 0;
+    }
+};
+
+TEST_F(BenchWindowTest, StartSingleBenchmarkRunsOnTheDemoDatabase)
+{
+    const int extracted = makeDemo(400);
+    storeNames(L"demo", L"Demo");
+    std::string log;
+    bool clicked = false;
+    const int result = runProgram([&](bool) {
+        clickStartOnce(clicked);
+        log = paneText();
+        return log.find("Benchmark finished.") != std::string::npos;
     });
-    ui::Core::instance().reset();
 
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(clicked) << "the start button was found enabled with the last used names";
-    EXPECT_NE(log.find("Extracted objects: " + std::to_string(made.extracted) + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Extracted objects: " + std::to_string(extracted) + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Benchmark finished."), std::string::npos) << log;
     const std::string csv = dbtest::readBytes(dir.file("prj/Bench.csv"));
-    EXPECT_NE(csv.find(";demo;Demo;" + std::to_string(made.extracted) + ";"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";demo;Demo;" + std::to_string(extracted) + ";"), std::string::npos) << csv;
     EXPECT_FALSE(db->isSessionOpen()) << "the program closed its session";
+}
+
+// A run held where its extraction begins: the pane shows the run's start and
+// the window its busy state; both states go with the run's end.
+TEST_F(BenchWindowTest, RunUnderWayShowsItsStartAndTheBusyStateUntilItsEnd)
+{
+    makeDemo(200);
+    storeNames(L"demo", L"Demo");
+    ExtractionGate gate;
+    g_gate = &gate;
+    setBenchmarkExtractionHook([] { g_gate->hold(); });
+
+    bool clicked = false;
+    bool held = false;
+    std::string paneWhileHeld;
+    BusyState before;
+    BusyState whileHeld;
+    BusyState after{true, true};
+    bool ended = false;
+    const int result = runProgram([&](bool late) {
+        if (!clicked)
+            before = busyState();
+        clickStartOnce(clicked);
+        if (!held && gate.waiting) {
+            held = true;
+            paneWhileHeld = paneText();
+            whileHeld = busyState();
+            gate.release();
+        }
+        if (late)
+            gate.release();  // Close waits for the run
+        if (held && runEndedWith("Benchmark finished.")) {
+            after = busyState();
+            ended = true;
+        }
+        return ended;
+    });
+
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(held) << "the run reached its extraction";
+    EXPECT_FALSE(before.statusShown);
+    EXPECT_FALSE(before.waitCursor);
+    // The pane begins with an empty line; nothing of the extraction yet.
+    const std::regex started("\n-{32}\nBenchmark started\\.\n[^\n]+\n"
+                             "Connection to project 'Demo' in database 'demo'\\.\\.\\.");
+    EXPECT_TRUE(std::regex_match(paneWhileHeld, started)) << paneWhileHeld;
+    EXPECT_TRUE(whileHeld.statusShown);
+    EXPECT_TRUE(whileHeld.waitCursor);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(after.statusShown);
+    EXPECT_FALSE(after.waitCursor);
+    EXPECT_TRUE(benchCsvExists());
+}
+
+// A database that does not exist: the failure line and, on the next line,
+// the reason the error manager was given (the error file's line, less its
+// time stamp); no line in Bench.csv; no busy state left.
+TEST_F(BenchWindowTest, UnknownDatabaseShowsTheFailureAndItsReason)
+{
+    makeDefinitionDatabases();
+    storeNames(L"nosuchdb", L"Demo");
+    bool clicked = false;
+    std::string log;
+    BusyState after{true, true};
+    const int result = runProgram([&](bool) {
+        if (!clickStartOnce(clicked) || !runEndedWith("Failed to connect to database."))
+            return false;
+        log = paneText();
+        after = busyState();
+        return true;
+    });
+
+    EXPECT_EQ(result, 0);
+    const std::string failure = "\nConnection to project 'Demo' in database 'nosuchdb'...\n"
+                                "Failed to connect to database.\n";
+    const std::size_t at = log.find(failure);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string reason = log.substr(at + failure.size());
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line, the run's last: " << log;
+    EXPECT_NE(reason.find("nosuchdb"), std::string::npos) << reason;
+    const std::string errors = errorFile();
+    EXPECT_EQ(errors.rfind(reason, 0), 0u) << errors;
+    EXPECT_FALSE(benchCsvExists());
+    EXPECT_FALSE(after.statusShown);
+    EXPECT_FALSE(after.waitCursor);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ struct FakeSteps {
     std::uint32_t startTick = 0;
     std::uint32_t endTick = 0;
     std::string errorText = "object not found";
+    // What the error manager was told while the connection was tried.
+    std::vector<std::wstring> connectReasons;
     // Holds every run after its start until release().
     bool hold = false;
     // Called on the worker after the run's start was logged.
@@ -91,9 +94,11 @@ inline void runFakeSteps(VskrBenchRun& run)
     if (steps.hold)
         steps.waitForRelease();
     switch (steps.outcome) {
-    case FakeSteps::Outcome::ConnectFails:
-        run.connectFailed();
+    case FakeSteps::Outcome::ConnectFails: {
+        std::vector<vc_String> reasons(steps.connectReasons.begin(), steps.connectReasons.end());
+        run.connectFailed(reasons);
         return;
+    }
     case FakeSteps::Outcome::DatabaseError:
         run.projectDatabaseError(steps.errorText.c_str());
         return;
