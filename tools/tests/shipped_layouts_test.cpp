@@ -111,8 +111,9 @@ TEST_F(ShippedLayouts, EveryControlLiesInsideItsWindowAndShowsItsText)
                     continue;
                 const std::wstring key = textKeyOf(control.tag);
                 EXPECT_FALSE(shown->text().empty()) << where << " " << win::wideToUtf8(name) << " has no label";
-                if (!key.empty())
+                if (!key.empty()) {
                     EXPECT_NE(shown->text(), key) << where << " " << win::wideToUtf8(name) << " shows its key";
+                }
             }
         }
     }
