@@ -76,9 +76,8 @@ void stopCheckOutObserver(zel_PropertyObject* project)
     ow_ModelServices::current().projectLeft(project);
 }
 
-// The value lists read from files depend on the current project. Stand-in
-// until the value-list service exists.
-// Tables read from list files are read again for the new current project.
+// The value lists read from files depend on the current project: the tables
+// read from list files are read again for the new current project.
 void dropCachedValueLists()
 {
     ow_ModelServices::current().resetValueLists();
