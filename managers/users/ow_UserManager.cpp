@@ -91,8 +91,8 @@ void ow_UserManager::loadCurrentUserGroups()
 int ow_UserManager::reloadCurrentUser(const zel_String& loid)
 {
     m_currentUserLoid = loid;
-    // STAND-IN: the base library keeps the login name of the process and has
-    // no setter for it yet; the environment's user name stays as it is.
+    // Until the user is found, the environment knows the user by the LOID.
+    vc_Environment::setUserName(vc_String(loid.asChar()));
     const vc_String domain = vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_DOMAIN"));
     if (domain.isEmpty())
         return 0;
@@ -107,6 +107,7 @@ int ow_UserManager::reloadCurrentUser(const zel_String& loid)
     int result = 0;
     try {
         if (auto* user = dynamic_cast<ow_User*>(db->objectFromLoid(loid))) {
+            vc_Environment::setUserName(vc_String(user->name().asWChar()));
             m_currentUserName = user->name();
             m_currentUserUid = user->uid();
             loadCurrentUserGroups();

@@ -100,7 +100,8 @@ public:
     // Appends the names and uids of the groups that hold the current user.
     void loadCurrentUserGroups();
     // Reads the user of the LOID again from the system database; 1 when it
-    // was found and evaluated.
+    // was found and evaluated. The environment's user name becomes the
+    // user's name (the LOID text while no user is found).
     int reloadCurrentUser(const zel_String& loid);
 
     const zel_String& currentUserLoid() const { return m_currentUserLoid; }

@@ -36,6 +36,9 @@ struct State {
     win::Profile ini;
     std::wstring requestedSection;
     std::wstring section;
+    // The user name the program set; the account name while unset.
+    bool userNameSet = false;
+    std::wstring userName;
 };
 
 std::mutex g_lock;
@@ -337,7 +340,21 @@ vc_String vc_Environment::bibPath()
 
 vc_String vc_Environment::userName()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        const State& s = theState();
+        if (s.userNameSet)
+            return s.userName;
+    }
     return win::GetUserName();
+}
+
+void vc_Environment::setUserName(const vc_String& name)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    State& s = theState();
+    s.userName = name.wstr();
+    s.userNameSet = true;
 }
 
 vc_String vc_Environment::computerName()
@@ -507,6 +524,8 @@ void vc_Environment::reload()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     theState().requestedSection.clear();
+    theState().userNameSet = false;
+    theState().userName.clear();
     load(theState());
     g_catalogueCheck.store(-1);
 }

@@ -59,7 +59,11 @@ public:
     static vc_String bibPath();        // the library of graphic files (BIB_PATH), without a closing separator
     static vc_String catalogPath();    // the catalogues and their data sheets (CATALOG_PATH; the root without)
 
+    // The name of the user working with the program: the operating system's
+    // account name of the process until the program sets another (the user
+    // manager does when it reloads the logged-in user). reload forgets it.
     static vc_String userName();
+    static void setUserName(const vc_String& name);
     static vc_String computerName();
     static vc_String language();
     static vc_MultiUserType multiUser();

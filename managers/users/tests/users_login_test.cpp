@@ -263,6 +263,63 @@ TEST_F(SessionLoginTest, WithBothDatabasesTheLoginOpensAndClosesTheSession)
     EXPECT_FALSE(db->isSessionOpen());
 }
 
+TEST_F(SessionLoginTest, ReloadingTheCurrentUserReadsItFromTheSystemDatabaseOfTheLastDomain)
+{
+    ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+    db->setDefaultDatabase(db->systemDbName());
+    auto* directory = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    directory->setType("VCS-UMGR");
+    auto* anna = new (PClassObject<ow_User>::Pointer()) ow_User();
+    anna->setName(zel_UcString(L"anna"));
+    anna->setPropertyText(vc_String(L"P_uid"), vc_String(L"u-anna"), false);
+    anna->setPropertyText(vc_String(L"SAVETIME"), vc_String(L"600"), false);
+    directory->addSubObject(anna, ow_LinkKind::STRUCTURE);
+    auto* other = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    other->setName(zel_UcString(L"not a user"));
+    const zel_String annaLoid = db->loidText(anna);
+    const zel_String otherLoid = db->loidText(other);
+    closeOwnSession();
+    const std::string loidText = annaLoid.asChar();
+    // The record stays where it is when a test throws it away.
+    ow_UserManager& users = *ow_UserManager::instance();
+
+    // Without the domain of the last login only the LOID is taken, and the
+    // environment names the user by it.
+    EXPECT_EQ(users.reloadCurrentUser(annaLoid), 0);
+    EXPECT_EQ(std::string(users.currentUserLoid().asChar()), loidText);
+    EXPECT_EQ(std::string(vc_Environment::userName().asChar()), loidText);
+    EXPECT_EQ(currentName(), "");
+    EXPECT_FALSE(db->isSessionOpen());
+
+    ASSERT_TRUE(vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DOMAIN"), vc_String(L"GLOBAL")));
+    struct Case {
+        const zel_String* loid;
+        int result;
+        const char* name;     // the record's
+        const char* login;    // the environment's
+        const wchar_t* uid;
+        int64_t autosave;
+        const char* directory;  // the names of all users, read only for a user
+    };
+    const std::string otherText = otherLoid.asChar();
+    const Case cases[] = {
+        {&annaLoid, 1, "anna", "anna", L"u-anna", 600, "anna"},
+        // Another object is no user: the environment keeps the LOID.
+        {&otherLoid, 0, "", otherText.c_str(), L"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loid->asChar());
+        ow_UserManagerTestAccess::reset();
+        EXPECT_EQ(users.reloadCurrentUser(*c.loid), c.result);
+        EXPECT_EQ(currentName(), c.name);
+        EXPECT_EQ(std::string(vc_Environment::userName().asChar()), c.login);
+        EXPECT_EQ(std::wstring(users.currentUserUid()), c.uid);
+        EXPECT_EQ(users.autosaveInterval(), c.autosave);
+        EXPECT_EQ(text(users.allUserNames()), c.directory);
+        EXPECT_FALSE(db->isConnected(db->systemDbName())) << "the system database is disconnected again";
+    }
+}
+
 TEST_F(SessionLoginTest, WithoutAUserDirectoryTheInitialAdministratorKeepsTheSessionOpen)
 {
     closeOwnSession();

@@ -2,6 +2,7 @@
 #include "vc_EnvironmentScope.h"
 
 #include "vc_StringPrint.h"
+#include "win_system.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,19 @@ TEST_F(Environment, NamesAndDatabases)
     }
     useIni("[GLOBAL]\n");
     EXPECT_EQ(vc_Environment::language(), L"ENGLISH");
+}
+
+TEST_F(Environment, TheUserNameTheProgramSetsLastsUntilAReload)
+{
+    useIni(kIni);
+    const vc_String account = win::GetUserName();
+    EXPECT_EQ(vc_Environment::userName(), account);
+    vc_Environment::setUserName(vc_String(L"anna"));
+    EXPECT_EQ(vc_Environment::userName(), L"anna");
+    vc_Environment::setUserName(vc_String());
+    EXPECT_EQ(vc_Environment::userName(), L"") << "set empty, the name is empty";
+    vc_Environment::reload();
+    EXPECT_EQ(vc_Environment::userName(), account);
 }
 
 TEST_F(Environment, PerUserValuesSurviveAReload)
