@@ -43,6 +43,16 @@ public:
         ow_UserManager* users = ow_UserManager::instance();
         return users ? vc_String(users->currentUserName().asWChar()) : vc_String();
     }
+    // The user's stored property of the key, as the user manager keeps it
+    // from its first read of the users.
+    bool userData(const vc_String& user, const vc_String& key, vc_String& value) override
+    {
+        zel_UcString text;
+        if (!ow_UserManager::instance()->userPropertyValue(user.asWChar(), key.asWChar(), text))
+            return false;
+        value = vc_String(text.asWChar());
+        return true;
+    }
 
 private:
     static zel_ObjectManager* manager() { return ow_GlobalContext::instance().objectManager(); }

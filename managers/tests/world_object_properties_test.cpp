@@ -163,6 +163,53 @@ TEST_F(WorldObjectPropertiesTest, UserDataComesFromTheUsersLinkInTheCurrentProje
     EXPECT_EQ(text(o, L"USERDATA.OWNER.PHONE"), "maria");
 }
 
+TEST_F(WorldObjectPropertiesTest, TheUsersOwnDataComesBeforeTheirLinkInTheCurrentProject)
+{
+    zel_Project* project = newProject();
+    zel_WorldObject* link = world("VCS-ULNK", L"Maria", "plant.prj");
+    set(link, "P_name", L"Maria");
+    set(link, "PHONE", L"123");
+    set(link, "ROOM", L"B12");
+    hold(project, link);
+    ow_User* maria = user(L"Maria", L"u1");
+    set(maria, "PHONE", L"555");
+    ow_User* kim = user(L"Kim", L"u2");
+    set(kim, "PHONE", L"777");
+    zel_WorldObject* o = make("ZEL-PUMP");
+    set(o, "OWNER", L"Kim");
+    set(o, "LOWER", L"maria");
+    login(maria);
+
+    struct Case {
+        const wchar_t* name;
+        const char* valueName;
+        const char* text;
+    };
+    // The user's own value is named as asked; a value of the link keeps its own name.
+    const Case cases[] = {
+        {L"USERDATA.CURRENT.PHONE", "USERDATA.CURRENT.PHONE", "555"},
+        {L"USERDATA.OWNER.PHONE", "USERDATA.OWNER.PHONE", "777"},
+        // The user stores no ROOM: the link in the project answers.
+        {L"USERDATA.CURRENT.ROOM", "ROOM", "B12"},
+        // The users' data are kept by their exact names; the link is found without case.
+        {L"USERDATA.LOWER.PHONE", "PHONE", "123"},
+        // Kim has neither data nor a link.
+        {L"USERDATA.OWNER.ROOM", "OWNER", "Kim"},
+    };
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        zel_Property* value = o->getProperty(zel_UcString(c.name));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(std::string(value->name().asChar()), c.valueName);
+        EXPECT_EQ(std::string(vc_String(value->value().asWChar()).asChar()), c.text);
+        o->deleteProperty(value);
+    }
+    // Without a current project nothing is looked up: the user alone is answered.
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    EXPECT_EQ(text(o, L"USERDATA.CURRENT.PHONE"), "Maria");
+}
+
 TEST_F(WorldObjectPropertiesTest, TheDrawingNameIsThatOfTheFirstGraphicInADrawing)
 {
     zel_WorldObject* pump = make("ZEL-PUMP");

@@ -1,8 +1,9 @@
 #pragma once
 // zel_ObjectManagerRules: what plant objects ask the session's object manager when they are linked: the
 // relation rule for a pair of object types and the link kinds under which one object may be assigned or
-// linked under another. The object manager lives in the managers layer and installs its answers at
-// start-up; until then (and while the session has no object manager) there is no rule and every kind is 0.
+// linked under another, and the logged-in user with the users' data. The object manager and the user
+// manager live in the managers layer, which installs the answers at start-up; until then (and while the
+// session has no object manager) there is no rule and every kind is 0, and nobody is logged in.
 
 #include "zel_String.h"
 #include "zel_TokenString.h"
@@ -40,7 +41,9 @@ public:
     virtual zel_WorldObject* createObject(const wchar_t* name);
     // The name of the logged-in user; empty when nobody is logged in.
     virtual vc_String currentUserName();
-    // The user data of a user for a key: false when there is none.
+    // The user data of a user for a key (the formatted value of that stored
+    // property of the user): false when there is none, and always false
+    // before the user manager is started.
     virtual bool userData(const vc_String& user, const vc_String& key, vc_String& value);
 
     // The installed answers, or answers without an object manager; never null.
