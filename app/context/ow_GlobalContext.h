@@ -192,6 +192,32 @@ public:
     // Set once: a container is stored only while none is; null clears.
     ow_NamedContainer* pasteContainer() const { return m_pasteContainer; }
     void setPasteContainer(ow_NamedContainer* container);
+    // The container in which copies are registered: the paste container
+    // while one is registered (the paste and check-in commands), else null.
+    // Every property object copied meanwhile is filed in it, and every
+    // property object destroyed meanwhile leaves it.
+    ow_NamedContainer* currentContainer() const { return m_pasteContainer; }
+    // The containers' own operations do the filing; they live above this
+    // layer, which installs them before main. Without them, or without a
+    // current container, the calls do nothing.
+    using ContainerHook = void (*)(ow_NamedContainer* container, zel_PropertyObject* object);
+    static void setContainerHooks(ContainerHook file, ContainerHook takeOut)
+    {
+        s_fileInContainer = file;
+        s_takeOutOfContainer = takeOut;
+    }
+    // The copy goes into the current container.
+    void fileInCurrentContainer(zel_PropertyObject* copy) const
+    {
+        if (s_fileInContainer && m_pasteContainer && copy)
+            s_fileInContainer(m_pasteContainer, copy);
+    }
+    // The object leaves the current container (it is being destroyed).
+    void takeOutOfCurrentContainer(zel_PropertyObject* object) const
+    {
+        if (s_takeOutOfContainer && m_pasteContainer && object)
+            s_takeOutOfContainer(m_pasteContainer, object);
+    }
     ow_NamedContainer* reportContainer() const { return m_reportContainer; }
     void setReportContainer(ow_NamedContainer* container);
 
@@ -220,6 +246,8 @@ private:
     ow_ObjectManipulator* m_objectManipulator = nullptr;
     static inline GraphicToUpdateHook s_graphicToUpdateHook = nullptr;
     static inline GraphicAreasHook s_graphicAreasHook = nullptr;
+    static inline ContainerHook s_fileInContainer = nullptr;
+    static inline ContainerHook s_takeOutOfContainer = nullptr;
     zel_DrawingListener* m_drawingListener = nullptr;
     zel_CadDrawing* m_currentDrawing = nullptr;
     zel_ObjectManager* m_objectManager = nullptr;

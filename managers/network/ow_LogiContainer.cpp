@@ -14,7 +14,16 @@ ow_LogiContainer::ow_LogiContainer()
 
 ow_LogiContainer::ow_LogiContainer(_V_ACT* act) : ow_NamedContainer(act), m_pCheckObject(act), m_pTokErrorList(act) {}
 
-ow_LogiContainer::~ow_LogiContainer() noexcept(false) {}
+ow_LogiContainer::~ow_LogiContainer() noexcept(false)
+{
+    try {
+        dirty();
+        m_pCheckObject = static_cast<const zel_PropertyObject*>(nullptr);
+    } catch (...) {
+        // The container goes all the same; its entries below go with it.
+    }
+    dropErrorEntries();
+}
 
 int ow_LogiContainer::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -17,6 +17,7 @@ public:
     explicit ow_LogiContainer(_V_ACT* act);
     ow_LogiContainer(const ow_LogiContainer&) = delete;
     ow_LogiContainer& operator=(const ow_LogiContainer&) = delete;
+    // Deletes the error entries, which belong to the container.
     ~ow_LogiContainer() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
@@ -29,12 +30,20 @@ public:
     void collectErrors(vc_Collection<zel_TokenString>& entries);
     // Deletes every error entry, last first.
     void clearErrors();
+    // Whether the check object belongs to the global context's current
+    // project; false without a current project or a check object.
+    bool isCheckObjectInCurrentProject();
 
 protected:
     // The object the container's check belongs to.
     Link<zel_PropertyObject> m_pCheckObject;
     // Error entries, one token string each.
     LinkVstr<zel_TokenString> m_pTokErrorList;
+
+private:
+    // Deletes every error entry, last first, passing over (and reporting)
+    // one that cannot be read.
+    void dropErrorEntries();
 };
 
 template <>

@@ -2,12 +2,46 @@
 
 #include "ow_NamedContainer.h"
 
+#include "PError.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 
 using namespace zel_schema;
+
+namespace {
+
+const char kContainerHooksUnit[] = "ownamedcontainer";
+
+// The property objects below this layer file their copies in the global
+// context's current container, and leave it when they are destroyed.
+struct InstallContainerHooks {
+    InstallContainerHooks()
+    {
+        ow_GlobalContext::setContainerHooks(
+            [](ow_NamedContainer* container, zel_PropertyObject* copy) {
+                // Only a stored copy can be linked from the stored container;
+                // a transient one (a clone) is no object of the database.
+                if (copy->checkPersistent())
+                    container->addObject(copy);
+            },
+            [](ow_NamedContainer* container, zel_PropertyObject* object) {
+                // Destruction goes on whatever the container says.
+                try {
+                    container->removeObject(object);
+                } catch (const PError& e) {
+                    reportCaughtDatabaseError(e, kContainerHooksUnit, __LINE__);
+                } catch (...) {
+                    reportCaughtException(kContainerHooksUnit, __LINE__);
+                }
+            });
+    }
+} g_installContainerHooks;
+
+}  // namespace
 
 ow_NamedContainer::ow_NamedContainer()
 {
@@ -23,6 +57,13 @@ ow_NamedContainer::ow_NamedContainer(_V_ACT* act) : zel_PropertyObject(act), pOb
 
 ow_NamedContainer::~ow_NamedContainer() noexcept(false)
 {
+    // A deleted container stays registered nowhere: the objects destroyed
+    // later would be taken out of it.
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    if (context.pasteContainer() == this)
+        context.setPasteContainer(nullptr);
+    if (context.reportContainer() == this)
+        context.setReportContainer(nullptr);
     try {
         deleteDoneContainer();
     } catch (...) {

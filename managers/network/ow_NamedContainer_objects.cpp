@@ -530,6 +530,15 @@ void ow_LogiContainer::setCheckObject(zel_PropertyObject* object)
     m_pCheckObject = object;
 }
 
+bool ow_LogiContainer::isCheckObjectInCurrentProject()
+{
+    zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
+    if (current == nullptr)
+        return false;
+    zel_PropertyObject* check = checkObject();
+    return check != nullptr && check->project() == current;
+}
+
 void ow_LogiContainer::addError(zel_TokenString* entry)
 {
     if (entry != nullptr)
@@ -559,6 +568,22 @@ void ow_LogiContainer::clearErrors()
                 static_cast<PObject*>(entry)->deleteobj();
         } catch (const PError& e) {
             reportObjectDatabaseError(vc_String(L"ERROR_IN_CATCH"), e, this, 0, kLogiUnit, __LINE__);
+        }
+    }
+    m_pTokErrorList.set_size_bytes(0);
+}
+
+void ow_LogiContainer::dropErrorEntries()
+{
+    for (std::size_t i = m_pTokErrorList.size(); i-- > 0;) {
+        try {
+            if (zel_TokenString* entry = m_pTokErrorList[i].get())
+                static_cast<PObject*>(entry)->deleteobj();
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, this, 0, kLogiUnit,
+                                      __LINE__);
+        } catch (...) {
+            reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), this, 0, kLogiUnit, __LINE__);
         }
     }
     m_pTokErrorList.set_size_bytes(0);

@@ -164,9 +164,8 @@ void zel_PropertyObject::initialize()
 
 zel_PropertyObject::~zel_PropertyObject() noexcept(false)
 {
-    // STAND-IN: the global context names no current container yet
-    // (ow_GlobalContext::currentContainer, ow_NamedContainer::removeObject);
-    // once it does, the object leaves it here first.
+    // A container of copies must not keep a link to an object that is gone.
+    ow_GlobalContext::instance().takeOutOfCurrentContainer(this);
     zel_ChangeNotices::current()->objectDeleted(this, false, true);
     pAccessStruct = nullptr;
 }

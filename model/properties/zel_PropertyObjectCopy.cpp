@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_Property.h"
@@ -411,9 +412,8 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
     copyPropertiesFrom(source);
     resetCounters();
     setPropertyValue(vc_String(L"COPYFLAG"), sourceState == 2 ? L"1" : L"0");
-    // STAND-IN: the global context names no current named container yet
-    // (ow_GlobalContext::currentContainer); once it does, the copy is
-    // registered in it here.
+    // While the paste or check-in commands run, every copy is filed in their container.
+    ow_GlobalContext::instance().fileInCurrentContainer(this);
     if (checkPersistent() && source.checkPersistent()) {
         for (const wchar_t* name : kOrderFields)
             setPropertyValue(vc_String(name), L"");

@@ -298,6 +298,54 @@ TEST_F(GlobalContextTest, ContainersAreSetOnce)
     EXPECT_EQ(context().reportContainer(), nullptr);
 }
 
+// What the installed container operations were asked: 'f' file, 't' take out.
+struct ContainerCall {
+    char what;
+    ow_NamedContainer* container;
+    zel_PropertyObject* object;
+    bool operator==(const ContainerCall&) const = default;
+};
+std::vector<ContainerCall> g_containerCalls;
+
+TEST_F(GlobalContextTest, CopiesAreFiledInThePasteContainerOnlyWhileOneIsRegistered)
+{
+    int pasteStorage = 0;
+    int reportStorage = 0;
+    int objectStorage = 0;
+    auto* paste = reinterpret_cast<ow_NamedContainer*>(&pasteStorage);
+    auto* report = reinterpret_cast<ow_NamedContainer*>(&reportStorage);
+    auto* object = reinterpret_cast<zel_PropertyObject*>(&objectStorage);
+    g_containerCalls.clear();
+
+    // Without the containers' operations nothing is asked, registered or not.
+    context().setPasteContainer(paste);
+    context().fileInCurrentContainer(object);
+    context().takeOutOfCurrentContainer(object);
+    context().setPasteContainer(nullptr);
+
+    ow_GlobalContext::setContainerHooks(
+        [](ow_NamedContainer* c, zel_PropertyObject* o) { g_containerCalls.push_back({'f', c, o}); },
+        [](ow_NamedContainer* c, zel_PropertyObject* o) { g_containerCalls.push_back({'t', c, o}); });
+    // The report container is no container of copies.
+    context().setReportContainer(report);
+    EXPECT_EQ(context().currentContainer(), nullptr);
+    context().fileInCurrentContainer(object);
+    context().takeOutOfCurrentContainer(object);
+    EXPECT_TRUE(g_containerCalls.empty());
+
+    context().setPasteContainer(paste);
+    EXPECT_EQ(context().currentContainer(), paste);
+    context().fileInCurrentContainer(object);
+    context().takeOutOfCurrentContainer(object);
+    context().fileInCurrentContainer(nullptr);
+    EXPECT_EQ(g_containerCalls, (std::vector<ContainerCall>{{'f', paste, object}, {'t', paste, object}}));
+
+    ow_GlobalContext::setContainerHooks(nullptr, nullptr);
+    context().setPasteContainer(nullptr);
+    context().setReportContainer(nullptr);
+    EXPECT_EQ(context().currentContainer(), nullptr);
+}
+
 TEST_F(GlobalContextTest, MarkDataChangedSetsBothBits)
 {
     ow_KernelState& state = context().kernelState();

@@ -5,6 +5,8 @@
 #include "managers_test_support.h"
 
 #include "PClass.h"
+#include "PLink.h"
+#include "ow_GlobalContext.h"
 #include "ow_LogiContainer.h"
 #include "ow_NamedContainer.h"
 #include "ow_UserManager.h"
@@ -16,10 +18,12 @@
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
 #include "zel_TokenString.h"
+#include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -352,6 +356,128 @@ TEST_F(ContainerTest, ADeletedTaskContainerTakesItsDoneContainerAlong)
     const PLink doneLink(done);
     delete task;
     EXPECT_TRUE(doneLink.is_deleted());
+}
+
+TEST_F(ContainerTest, TheCheckObjectInTheCurrentProject)
+{
+    zel_Project* current = newProject();
+    zel_Project* other = newProject();
+    zel_WorldObject* inCurrent = plant();
+    current->addWorldObject(inCurrent);
+    zel_WorldObject* inOther = plant();
+    other->addWorldObject(inOther);
+    zel_WorldObject* loose = plant();
+
+    struct Case {
+        const char* what;
+        zel_Project* currentProject;
+        zel_PropertyObject* check;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"in the current project", current, inCurrent, true},
+        {"in another project", current, inOther, false},
+        {"in no project", current, loose, false},
+        {"no check object", current, nullptr, false},
+        {"no current project", nullptr, inCurrent, false},
+    };
+    for (const Case& c : cases) {
+        m_dom->set_default_db("plant.prj");
+        auto* result = new (PClassObject<ow_LogiContainer>::Pointer()) ow_LogiContainer();
+        m_dom->set_default_db("plant.sys");
+        if (c.check)
+            result->setCheckObject(c.check);
+        ow_GlobalContext::instance().setCurrentProject(c.currentProject, false);
+        EXPECT_EQ(result->isCheckObjectInCurrentProject(), c.expected) << c.what;
+    }
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+}
+
+TEST_F(ContainerTest, ADeletedCheckResultTakesItsErrorsAlong)
+{
+    m_dom->set_default_db("plant.prj");
+    auto* result = new (PClassObject<ow_LogiContainer>::Pointer()) ow_LogiContainer();
+    std::vector<PLink> errors;
+    for (const char* text : {"RANGE;>;too big", "RANGE;<;too small"}) {
+        auto* entry = new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(text, ";");
+        result->addError(entry);
+        errors.emplace_back(entry);
+    }
+    m_dom->set_default_db("plant.sys");
+    zel_WorldObject* definition = plant();
+    result->setCheckObject(definition);
+    commit();
+
+    delete result;
+    for (const PLink& error : errors)
+        EXPECT_TRUE(error.is_deleted());
+    // The check object is no entry of the container's own.
+    EXPECT_FALSE(PLink(definition).is_deleted());
+}
+
+// Registers a paste container in the global context for one scope.
+class PasteRegistration {
+public:
+    explicit PasteRegistration(ow_NamedContainer* container) { ow_GlobalContext::instance().setPasteContainer(container); }
+    ~PasteRegistration() { ow_GlobalContext::instance().setPasteContainer(nullptr); }
+    PasteRegistration(const PasteRegistration&) = delete;
+    PasteRegistration& operator=(const PasteRegistration&) = delete;
+};
+
+TEST_F(ContainerTest, WhileAPasteContainerIsRegisteredCopiesComeAndDestroyedObjectsGo)
+{
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    zel_PropertyObject* source = newObject("plant.prj");
+    // Nothing registered: a copy goes nowhere.
+    zel_PropertyObject* unfiled = source->copyPersistent();
+    ASSERT_NE(unfiled, nullptr);
+    EXPECT_EQ(paste->objects().size(), 0u);
+
+    zel_PropertyObject* second = nullptr;
+    {
+        PasteRegistration registered(paste);
+        EXPECT_EQ(ow_GlobalContext::instance().currentContainer(), paste);
+        zel_PropertyObject* first = source->copyPersistent();
+        second = source->copyPersistent();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        // A transient copy is no object of the database: it is not filed.
+        std::unique_ptr<zel_PropertyObject> clone(source->clone());
+        ASSERT_EQ(paste->objects().size(), 2u);
+        EXPECT_EQ(paste->objects()[0].loid(), first->getloid());
+        EXPECT_EQ(paste->objects()[1].loid(), second->getloid());
+
+        // A copy destroyed meanwhile leaves the container; other objects change nothing.
+        delete first;
+        EXPECT_EQ(paste->objects().size(), 1u);
+        clone.reset();
+        delete unfiled;
+        ASSERT_EQ(paste->objects().size(), 1u);
+        EXPECT_EQ(paste->objects()[0].loid(), second->getloid());
+    }
+    // Once the registration is cleared the container keeps its link.
+    const odb::Loid secondLoid = second->getloid();
+    delete second;
+    ASSERT_EQ(paste->objects().size(), 1u);
+    EXPECT_EQ(paste->objects()[0].loid(), secondLoid);
+}
+
+TEST_F(ContainerTest, ADeletedContainerIsRegisteredNoLonger)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    ow_NamedContainer* paste = container("CTN-PASTE");
+    ow_NamedContainer* report = container("CTN-REPO");
+    PasteRegistration registered(paste);
+    context.setReportContainer(report);
+    zel_PropertyObject* copy = newObject("plant.prj")->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+
+    delete paste;
+    EXPECT_EQ(context.currentContainer(), nullptr);
+    // Destroying an object asks no container that is gone.
+    delete copy;
+    delete report;
+    EXPECT_EQ(context.reportContainer(), nullptr);
 }
 
 }  // namespace
