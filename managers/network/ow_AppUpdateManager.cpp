@@ -18,7 +18,14 @@ ow_AppUpdateManager::ow_AppUpdateManager(_V_ACT* act)
       pAttribute(act), pNewObject(act), pDelObjectId(act), pLoidAndAcadHandles(act), pDBUpdtMgrs(act)
 {}
 
-ow_AppUpdateManager::~ow_AppUpdateManager() noexcept(false) {}
+ow_AppUpdateManager::~ow_AppUpdateManager() noexcept(false)
+{
+    // The inbox of a client that ended without closing its session is
+    // deleted by another client: no register keeps it, and the texts it
+    // holds go with it.
+    detachFromDBUpdateManagers();
+    deleteTexts();
+}
 
 void ow_AppUpdateManager::transactionId(uint32_t& low, uint32_t& high) const
 {

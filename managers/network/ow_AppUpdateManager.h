@@ -32,9 +32,14 @@ public:
     explicit ow_AppUpdateManager(_V_ACT* act);
     ow_AppUpdateManager(const ow_AppUpdateManager&) = delete;
     ow_AppUpdateManager& operator=(const ow_AppUpdateManager&) = delete;
+    // Leaves the registers that know it and deletes the texts it holds.
     ~ow_AppUpdateManager() noexcept(false) override;
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
+
+    // Reads the manager again; when it had changed, so are the database
+    // update managers of it that are in memory (with the same set).
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
 
     // The transaction identifier of the client that records here, low word
     // first: it tells later sessions whether this client still runs.
@@ -95,6 +100,9 @@ protected:
 
 private:
     friend class ow_DBUpdateManager;  // registers an inverse pair
+    // Deletes the stored texts of the changes and deletions, first to last,
+    // passing over those that cannot be read; the lists stay as they are.
+    void deleteTexts();
 };
 
 template <>

@@ -181,6 +181,30 @@ bool ow_AppUpdateManager::hasTransactionId(uint64_t id) const
     return uint32_t(pTransId1) == uint32_t(id & 0xffffffffu) && uint32_t(pTransId2) == uint32_t(id >> 32);
 }
 
+int ow_AppUpdateManager::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
+{
+    const int result = zel_PropertyObject::refresh(refreshed);
+    if (result != 1)
+        return result;
+    // Another client changed the register: the registers this client holds
+    // in memory may be out of date as well. The set keeps the walk from
+    // coming back here.
+    for (std::size_t i = 0; i < pDBUpdtMgrs.size(); ++i) {
+        if (!pDBUpdtMgrs[i].is_pinned())
+            continue;
+        try {
+            if (ow_DBUpdateManager* manager = pDBUpdtMgrs.relative(i))
+                manager->refresh(refreshed);
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, this, 0, kExchangeUnit,
+                                      __LINE__);
+        } catch (...) {
+            reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), this, 0, kExchangeUnit, __LINE__);
+        }
+    }
+    return result;
+}
+
 bool ow_AppUpdateManager::attachToDBUpdateManager()
 {
     ow_Database& db = theDatabase();
@@ -331,8 +355,15 @@ void ow_AppUpdateManager::dropInbox()
 {
     if (!prepareChange())
         return;
+    deleteTexts();
+    pAttribute.set_size_bytes(0);
+    pLoidAndAcadHandles.set_size_bytes(0);
+}
+
+void ow_AppUpdateManager::deleteTexts()
+{
     for (LinkVstr<zel_String>* strings : {&pAttribute, &pLoidAndAcadHandles}) {
-        for (std::size_t i = strings->size(); i-- > 0;) {
+        for (std::size_t i = 0; i < strings->size(); ++i) {
             try {
                 if (zel_String* stored = (*strings)[i].get())
                     static_cast<PObject*>(stored)->deleteobj();
@@ -340,7 +371,6 @@ void ow_AppUpdateManager::dropInbox()
                 // A text that is gone already needs no deleting.
             }
         }
-        strings->set_size_bytes(0);
     }
 }
 
@@ -448,6 +478,24 @@ bool ow_AppUpdateManager::receiveUpdates(vc_Collection<vc_LinkAction>& links, vc
 }
 
 // --- the database update manager ----------------------------------------------------------------------------------
+
+int ow_DBUpdateManager::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
+{
+    const int result = zel_PropertyObject::refresh(refreshed);
+    if (result != 1)
+        return result;
+    for (std::size_t i = 0; i < pAppMgrs.size(); ++i) {
+        if (!pAppMgrs[i].is_pinned())
+            continue;
+        try {
+            if (ow_AppUpdateManager* manager = pAppMgrs.relative(i))
+                manager->refresh(refreshed);
+        } catch (...) {
+            // An inbox that cannot be read now is read when it is used.
+        }
+    }
+    return result;
+}
 
 void ow_DBUpdateManager::addAppManager(ow_AppUpdateManager* manager)
 {

@@ -20,6 +20,10 @@ public:
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
+    // Reads the manager again; when it had changed, so are the application
+    // update managers of it that are in memory (with the same set).
+    int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+
     // The application update managers of the clients working in the database.
     BiLinkVstr<ow_AppUpdateManager>& applicationManagers() { return pAppMgrs; }
     // Links the application update manager in (both sides) when both accept

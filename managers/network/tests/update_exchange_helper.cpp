@@ -12,6 +12,11 @@
 // holds the write lock of its own inbox ("holding") until the first stop
 // file appears, lets it go ("released"), and after the second receives what
 // waits in its inbox and prints each change as "change <name> <new value>".
+//
+//   update_exchange_helper stay <database> <object LOID> <stop file>
+//
+// announces a change of the object and flushes (publishing it), prints
+// "published" and stays registered until the stop file appears.
 
 #include "QBRDatabaseMgr.h"
 #include "ow_AppUpdateManager.h"
@@ -74,6 +79,29 @@ int hold(const char* firstStop, const char* secondStop)
     return 0;
 }
 
+int stay(const char* database, const char* loid, const char* stopFile)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->initDatabaseEnvironment();
+    db->setDbaLogin();
+    db->openSession();
+    if (!db->connectDatabase(vc_String(database)))
+        return 3;
+    auto* object = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(loid)));
+    if (object == nullptr)
+        return 4;
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    if (updates->appUpdateManager() == nullptr)
+        return 5;
+    updates->propertyChanged(object, "P_desc", L"before", L"after", 0);
+    updates->flush(true);
+    std::printf("published\n");
+    std::fflush(stdout);
+    waitFor(stopFile);
+    db->closeSession(true);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -81,6 +109,8 @@ int main(int argc, char** argv)
     zel_startUp();
     if (argc == 4 && std::string(argv[1]) == "hold")
         return hold(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "stay")
+        return stay(argv[2], argv[3], argv[4]);
     if (argc != 7)
         return 2;
     ow_Database* db = getDatabaseMgr()->getDatabase();

@@ -192,4 +192,139 @@ TEST_F(UpdateExchangeTest, AnInboxHeldByItsClientGetsTheNoticesWithTheNextPublis
     EXPECT_EQ(other.Output().find("change P_desc y;z\nchange"), std::string::npos) << other.Output();
 }
 
+TEST_F(UpdateExchangeTest, ADeletedInboxLeavesTheRegisterAndTakesItsTextsAlong)
+{
+    ASSERT_NE(ownInbox(), nullptr);
+    ow_DBUpdateManager* registered = ownInbox()->databaseManagers().relative(0);
+    ASSERT_NE(registered, nullptr);
+    const vc_String system = db->systemDbName();
+    ASSERT_TRUE(db->connectDatabase(system));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(system);
+    // The inbox of a client that ended without closing its session.
+    auto* gone = new (PClassObject<ow_AppUpdateManager>::Pointer()) ow_AppUpdateManager();
+    auto* changed = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+    db->setDefaultDatabase(previous);
+    ASSERT_TRUE(gone->attachToDBUpdateManager());
+    ASSERT_EQ(registered->applicationManagers().size(), 2u);
+
+    const std::string database = system.asChar();
+    const std::size_t textsBefore = storedTexts(database);
+    ow_UpdateNotices notices;
+    notices.changes.push_back({PLink(changed), "P_desc;a;b"});
+    notices.deletions.push_back({o_8b(42), "1.2.3;handles"});
+    ASSERT_TRUE(gone->recordUpdates(notices));
+    db->commit();
+    ASSERT_EQ(storedTexts(database), textsBefore + 2);
+
+    delete gone;
+    db->commit();
+    EXPECT_EQ(storedTexts(database), textsBefore);
+    ASSERT_EQ(registered->applicationManagers().size(), 1u);
+    EXPECT_EQ(registered->applicationManagers().relative(0), ownInbox());
+}
+
+// Another client that registers and publishes a change into this client's
+// inbox while this client holds its inbox and the register in memory.
+class RefreshTest : public UpdateExchangeTest {
+protected:
+    void SetUp() override
+    {
+        UpdateExchangeTest::SetUp();
+        ASSERT_NE(ownInbox(), nullptr);
+        ASSERT_EQ(ownInbox()->databaseManagers().size(), 1u);
+        registered = ownInbox()->databaseManagers().relative(0);
+        ASSERT_NE(registered, nullptr);
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(db->systemDbName());
+        changed = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
+        db->setDefaultDatabase(previous);
+        db->commit();
+    }
+    void TearDown() override
+    {
+        if (other.IsRunning()) {
+            writeBytes(stop, "");
+            other.Wait(120000);
+        }
+        UpdateExchangeTest::TearDown();
+    }
+    // Starts the other client and waits until it has published.
+    void startOther()
+    {
+        win::ProcessOptions options;
+        options.captureOutput = true;
+        ASSERT_TRUE(other.Start({wintest::TempDir::widen(UPDATE_EXCHANGE_HELPER), L"stay", db->systemDbName().wstr(),
+                                 wintest::TempDir::widen(db->loidText(changed).asChar()),
+                                 wintest::TempDir::widen(stop)},
+                                options));
+        ASSERT_TRUE(waitForWord(other, "published")) << other.Output();
+    }
+    // The changes waiting in the inbox as this client holds it in memory.
+    std::size_t waitingChanges()
+    {
+        std::size_t l = 0, c = 0, n = 0, d = 0;
+        ownInbox()->inboxCounts(l, c, n, d);
+        return c;
+    }
+    // Empties the inbox; the new value of the change of the object, or
+    // "none". The other client publishes its own client records as well.
+    std::string receivedChange()
+    {
+        vc_Collection<vc_LinkAction> links;
+        vc_Collection<vc_ChangeAction> changes;
+        vc_Collection<vc_Action> created;
+        vc_Collection<vc_DeleteAction> deletes;
+        EXPECT_TRUE(ownInbox()->receiveUpdates(links, changes, created, deletes));
+        std::string value = "none";
+        for (std::uint32_t i = 0; i < changes.count(); ++i)
+            if (changes.at(i)->object() == changed && std::string(changes.at(i)->propertyName().asChar()) == "P_desc")
+                value = changes.at(i)->newValue().copyAsUTF8();
+        links.clearAndDestroy();
+        changes.clearAndDestroy();
+        created.clearAndDestroy();
+        deletes.clearAndDestroy();
+        return value;
+    }
+
+    ow_DBUpdateManager* registered = nullptr;
+    zel_PropertyObject* changed = nullptr;
+    win::Process other;
+    std::string stop = dir.file("stay.stop");
+};
+
+TEST_F(RefreshTest, ARefreshedInboxRefreshesTheRegisterInMemory)
+{
+    startOther();
+    // Both are as this client read them last.
+    ASSERT_EQ(registered->applicationManagers().size(), 1u);
+    ASSERT_EQ(waitingChanges(), 0u);
+
+    vc_SSPCollection<zel_PersistentObject> done;
+    EXPECT_EQ(ownInbox()->refresh(done), 1);
+    EXPECT_NE(waitingChanges(), 0u);
+    EXPECT_EQ(registered->applicationManagers().size(), 2u) << "the other client is registered";
+    // Refreshed once each, in one set.
+    EXPECT_EQ(done.count(), 2u);
+    EXPECT_EQ(receivedChange(), "after");
+}
+
+TEST_F(RefreshTest, ARefreshedRegisterRefreshesTheInboxesInMemory)
+{
+    startOther();
+    ASSERT_EQ(waitingChanges(), 0u);
+
+    vc_SSPCollection<zel_PersistentObject> done;
+    EXPECT_EQ(registered->refresh(done), 1);
+    EXPECT_EQ(registered->applicationManagers().size(), 2u);
+    EXPECT_NE(waitingChanges(), 0u) << "the changes the other client published";
+    EXPECT_EQ(receivedChange(), "after");
+    // Nothing changed since: a second refresh of the register finds it
+    // unchanged and goes no further than itself.
+    vc_SSPCollection<zel_PersistentObject> again;
+    EXPECT_EQ(registered->refresh(again), 2);
+    EXPECT_EQ(again.count(), 1u);
+}
+
 }  // namespace
