@@ -47,8 +47,9 @@ public:
     // from its first read of the users.
     bool userData(const vc_String& user, const vc_String& key, vc_String& value) override
     {
+        ow_UserManager* users = ow_UserManager::instance();
         zel_UcString text;
-        if (!ow_UserManager::instance()->userPropertyValue(user.asWChar(), key.asWChar(), text))
+        if (!users || !users->userPropertyValue(user.asWChar(), key.asWChar(), text))
             return false;
         value = vc_String(text.asWChar());
         return true;
