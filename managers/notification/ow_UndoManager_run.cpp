@@ -208,12 +208,22 @@ void ow_UndoManager::writeOldValues(vc_CommandAction& command)
             return;
         const zel_UcString oldValue(old.asWChar());
         zel_Property* value = object->getProperty(zel_UcString(name.asWChar()));
-        if (value)
+        if (value) {
             value->storeText(oldValue);
-        else
-            value = new zel_Property(zel_String(name.asWChar()), oldValue, object);
-        object->setProperty(value, true);
+            object->setProperty(value, true);
+            object->deleteProperty(value);
+            return;
+        }
+        // The object no longer has the property: it is made again with the
+        // old value. setProperty only changes a value the object has, so the
+        // new one is added as a stored value.
+        value = new zel_Property(zel_String(name.asWChar()), oldValue, object);
+        const bool added = object->setPropertyFrom(value) == 1;
         object->deleteProperty(value);
+        if (added) {
+            vc_SSPCollection<zel_PropertyObject> done;
+            object->recalculate(done, true, true, true);
+        }
     };
     // A deleted object's changes of its last batch live on in its delete
     // record; changes of earlier batches are older, so they are written

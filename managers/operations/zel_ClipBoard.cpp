@@ -4,6 +4,7 @@
 #include "zel_ClipBoard.h"
 
 #include "ObjectPairMap.h"
+#include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -591,6 +592,60 @@ bool zel_ClipBoard::updateToVersion9()
     } catch (...) {
         return false;
     }
+}
+
+bool zel_ClipBoard::migrateToOwnDatabase()
+{
+    if (isEmpty())
+        return true;
+    ow_Database& db = database();
+    const vc_String own = db.databaseNameOf(this);
+    vc_String from;
+    PLinkVstr held;
+    try {
+        zel_PropertyObject* first = pClipList[0].is_null() ? nullptr : pClipList[0].get();
+        if (!first)
+            return false;
+        from = db.databaseNameOf(first);
+        if (db.sameDatabase(from, own))
+            return true;
+        for (std::size_t i = 0; i < pClipList.size(); ++i)
+            if (!pClipList[i].is_null())
+                held.add(pClipList[i]);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, kClipBoardUnit, __LINE__);
+        return false;
+    }
+
+    // What the held objects reach in their database goes with them: their
+    // stored values and sub-objects must not stay behind.
+    PLinkVstr selected;
+    try {
+        selected = dom->getclosure(held, from.asChar(), 0);
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, kClipBoardUnit, __LINE__);
+    }
+    bool moved = true;
+    try {
+        PLinkVstr failed;
+        dom->migrateobjs(selected, from.asChar(), own.asChar(), &failed);
+        // The move counts only when every held object now lies in the
+        // clipboard's database: an object the database could not move
+        // (stored already, say), or that the selection missed, stays where
+        // it was, and the clipboard would not hold what it says.
+        for (std::size_t i = 0; i < pClipList.size() && moved; ++i) {
+            zel_PropertyObject* object = pClipList[i].is_null() ? nullptr : pClipList[i].get();
+            moved = object && db.sameDatabase(db.databaseNameOf(object), own);
+        }
+    } catch (const PError& error) {
+        reportCaughtDatabaseError(error, kClipBoardUnit, __LINE__);
+        moved = false;
+    }
+    if (moved)
+        return true;
+    clear();
+    warn(L"ERROR_CANNOTMIGRATEOBJS");
+    return false;
 }
 
 int zel_ClipBoard::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)

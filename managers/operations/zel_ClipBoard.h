@@ -88,6 +88,10 @@ public:
     bool cut(vc_Collection<zel_PropertyObject>& objects);
     // Deletes the held copies.
     void clear();
+    // Moves the held objects, with what they reach in their database, into
+    // the clipboard's database when they lie in another one. When that
+    // fails the clipboard is emptied and the user told; false.
+    bool migrateToOwnDatabase();
     bool updateToVersion9();
     int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,

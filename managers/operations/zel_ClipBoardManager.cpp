@@ -7,6 +7,7 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardDetail.h"
@@ -237,6 +238,32 @@ bool zel_ClipBoardManager::contains(const zel_PersistentObject* object)
         if (zel_ClipBoard* clipBoard = readClipBoard(i); clipBoard && clipBoard->contains(object))
             return true;
     return false;
+}
+
+bool zel_ClipBoardManager::refreshClipBoards(const vc_Collection<vc_Action>& stamps)
+{
+    // One set for all: an object held by two clipboards is re-read once.
+    vc_SSPCollection<zel_PersistentObject> refreshed;
+    for (std::size_t i = 0; i < pClipBoards.size(); ++i) {
+        try {
+            zel_ClipBoard* clipBoard = pClipBoards[i].is_null() ? nullptr : pClipBoards[i].get();
+            if (!clipBoard || !database().isValidObject(clipBoard, false))
+                continue;
+            bool named = false;
+            for (std::uint32_t j = 0; j < stamps.count() && !named; ++j)
+                named = stamps.at(j) && stamps.at(j)->isObject(clipBoard);
+            if (named)
+                clipBoard->refresh(refreshed);
+        } catch (const PError&) {
+            // A clipboard that cannot be read is passed over.
+        }
+    }
+    return true;
+}
+
+bool zel_ClipBoardManager::refreshClipBoards(zel_ClipBoardManager* manager, const vc_Collection<vc_Action>& stamps)
+{
+    return manager && manager->refreshClipBoards(stamps);
 }
 
 void zel_ClipBoardManager::refreshClipBoardByLoid(const char* loid)

@@ -10,6 +10,7 @@
 #include "zel_PropertyObject.h"
 
 class ow_Document;
+class vc_Action;
 class zel_CadDrawing;
 class zel_ClipBoard;
 class zel_Project;
@@ -50,6 +51,11 @@ public:
     int documents(const zel_UcString& userName, vc_Collection<ow_Document>& result);
     int drawings(const zel_UcString& userName, vc_Collection<zel_CadDrawing>& result);
     bool contains(const zel_PersistentObject* object);
+    // Re-reads every clipboard of the manager that one of the records names
+    // (the update manager's records stand for the objects they name); true.
+    bool refreshClipBoards(const vc_Collection<vc_Action>& stamps);
+    // The same for a manager that may be missing: false without one.
+    static bool refreshClipBoards(zel_ClipBoardManager* manager, const vc_Collection<vc_Action>& stamps);
     // Re-reads the clipboard that the LOID text names, when it is one.
     static void refreshClipBoardByLoid(const char* loid);
     int clipBoardCount() const { return static_cast<int>(pClipBoards.size()); }

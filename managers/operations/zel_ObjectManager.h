@@ -171,6 +171,10 @@ public:
     void pendingUseCounts(const vc_Collection<zel_WorldObject>& objects, int32_t* counts);
     void resetUseCounts(const char* type);
     int disciplinesOfDefinitions();
+    // Appends a new text with the type code of every definition object whose
+    // "GEWERK" shares a bit with the mask, in list order; with favouritesOnly
+    // only the user's favourite types. Answers the number of definition objects.
+    int definitionTypesOfDiscipline(int mask, vc_Collection<zel_String>& types, bool favouritesOnly);
     void placeableDefinitionObjects(int discipline, vc_Collection<zel_WorldObject>& result);
     // Appends the type codes of the default objects that have a graphic entry
     // for the key (of that graphic type; any for -1): of each such object the

@@ -376,6 +376,24 @@ int zel_ObjectManager::disciplinesOfDefinitions()
     return disciplines;
 }
 
+int zel_ObjectManager::definitionTypesOfDiscipline(int mask, vc_Collection<zel_String>& types, bool favouritesOnly)
+{
+    for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefinitionObjects, i, __LINE__);
+        if (!object)
+            continue;
+        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
+            if (!object->hasGewerk(mask))
+                return;
+            const char* type = object->type().asChar();
+            if (favouritesOnly && !vc_Environment::isFavoritType(vc_String(type)))
+                return;
+            types.append(new zel_String(type));
+        });
+    }
+    return static_cast<int>(pDefinitionObjects.size());
+}
+
 void zel_ObjectManager::typesWithGraphicKey(zel_GraphicKey key, int graphicType, vc_Collection<zel_String>& types)
 {
     vc_Collection<zel_WorldObject> found;

@@ -1,5 +1,6 @@
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
+#include "vc_TokenString.h"
 
 #include "win_file.h"
 #include "win_path.h"
@@ -285,6 +286,29 @@ vc_String vc_Environment::getRegUserVar(const vc_String& section, const vc_Strin
 bool vc_Environment::setRegUserVar(const vc_String& section, const vc_String& key, const vc_String& value)
 {
     return win::RegSetString(section.wstr(), key.wstr(), value.wstr());
+}
+
+// The favourites are read from the per-user file at each call, like every
+// per-user value, so that a list stored by another program counts at once.
+vc_TokenString vc_Environment::getFavoritTypes()
+{
+    return vc_TokenString(getRegUserVar(L"ObjectManager", L"FAVORITTYPES"), vc_String(L","));
+}
+
+bool vc_Environment::setFavoritTypes(const vc_TokenString& types)
+{
+    vc_TokenString stored(vc_String(L""), vc_String(L","));
+    for (int i = 0; i < types.wordNumber(); ++i) {
+        const vc_String word = types.word(i);
+        if (!word.isEmpty())
+            stored.addWord(word);
+    }
+    return setRegUserVar(L"ObjectManager", L"FAVORITTYPES", stored);
+}
+
+bool vc_Environment::isFavoritType(const vc_String& type)
+{
+    return !type.isEmpty() && getFavoritTypes().hasWord(type);
 }
 
 bool vc_Environment::getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value)

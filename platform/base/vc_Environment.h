@@ -19,6 +19,8 @@
 
 #include <vector>
 
+class vc_TokenString;
+
 enum vc_MultiUserType {
     vc_NoMultiUser = 0,      // exclusive work
     vc_MultiUser = 1,
@@ -46,6 +48,15 @@ public:
     // the value cannot be stored.
     static vc_String getRegUserVar(const vc_String& section, const vc_String& key);
     static bool setRegUserVar(const vc_String& section, const vc_String& key, const vc_String& value);
+    // The user's favourite object types: type codes in a ","-separated list,
+    // kept as the per-user value "FAVORITTYPES" of the section
+    // "ObjectManager". set stores the words of the list (whatever its
+    // separator) and answers false when the value cannot be stored.
+    static vc_TokenString getFavoritTypes();
+    static bool setFavoritTypes(const vc_TokenString& types);
+    // Whether the type code is one of the favourite types (exact comparison);
+    // never for an empty code.
+    static bool isFavoritType(const vc_String& type);
     // A value of the machine-wide registry (win_registry's
     // RegQueryLocalMachineString): false when it cannot be read.
     static bool getRegLocalVar(const vc_String& key, const vc_String& name, vc_String& value);

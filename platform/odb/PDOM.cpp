@@ -304,6 +304,16 @@ void PDOM::migrateobjs(const PLinkVstr& links, o_dbname from, o_dbname to, PLink
             failed->add(PLink::fromLoid(l));
 }
 
+PLinkVstr PDOM::getclosure(const PLinkVstr& links, o_dbname db, o_4b levels)
+{
+    Guard g(odb::engineMutex());
+    Session& s = Session::require();
+    PLinkVstr result;
+    for (Loid l : s.closure(loidsOf(links), s.requireDb(textOf(db)), int(levels)))
+        result.add(PLink::fromLoid(l));
+    return result;
+}
+
 void PDOM::printloid(const PLink& link, char* buf) const
 {
     if (!buf)

@@ -117,6 +117,12 @@ public:
     // As setobjsdb from `from` to `to`; objects that could not move (stored
     // already, or of another database) are appended to failed.
     void migrateobjs(const PLinkVstr& links, o_dbname from, o_dbname to, PLinkVstr* failed = nullptr);
+    // The closure of the objects in database db: they and every object of db
+    // they reach through links and link vectors, at most levels links away
+    // (0 or less: any depth), each once, in the order found. Objects are read
+    // in as they are reached; a link to an object that no longer exists is
+    // passed over.
+    PLinkVstr getclosure(const PLinkVstr& links, o_dbname db, o_4b levels = 0);
 
     // The objects that the path vstrAttribute (its last step a link or a link
     // vector) reaches from object, lying in database db, that satisfy the

@@ -377,6 +377,49 @@ TEST_F(UndoTest, AValueChangedBySomeoneElseSinceKeepsItsPresentValue)
     EXPECT_EQ(errors.shown[0], "WARNING_UNDO_VALUE_CHANGED_SINCE");
 }
 
+TEST_F(UndoTest, AChangedPropertyTheObjectNoLongerHasIsMadeAgainWithItsOldValue)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> work;
+        std::function<void()> since;
+    };
+    const std::vector<Case> cases = {
+        {"removed after the command", [this] { set(a, "DESCRIPTION", L"second"); },
+         [this] { a->removePropertyValue("DESCRIPTION"); }},
+        {"removed by the command itself",
+         [this] {
+             set(a, "DESCRIPTION", L"second");
+             a->removePropertyValue("DESCRIPTION");
+         },
+         nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        command(L"EDIT_PROP", [&] { k.work(); });
+        if (k.since) {
+            k.since();
+            flush();
+        }
+        ASSERT_EQ(value(a, L"DESCRIPTION"), "") << "the object has no such property before the undo";
+        undoLast();
+        EXPECT_EQ(value(a, L"DESCRIPTION"), "first");
+        // Made as a stored value of the object, not only answered for once.
+        vc_Collection<zel_Property> values;
+        a->getProperties(values, 0x8);
+        bool stored = false;
+        for (uint32_t i = 0; i < values.count(); ++i)
+            stored = stored || std::string(values.at(i)->name().asChar()) == "DESCRIPTION";
+        a->deletePropertyList(values);
+        EXPECT_TRUE(stored);
+
+        undo->deactivate();
+        undo->activate();
+        keys.clear();
+        makeObjects();
+    }
+}
+
 // --- the histories ----------------------------------------------------------------------------------------------
 
 TEST_F(UndoTest, OnlyCommandsThatChangedSomethingAreFiled)

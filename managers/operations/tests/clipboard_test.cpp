@@ -16,6 +16,7 @@
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "ow_UtilityContext.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
@@ -74,6 +75,13 @@ public:
     std::vector<std::wstring> names;  // answers in turn; then the name is left unchanged
     int questions = 0;
     int yesNo = 0;
+};
+
+// What a clipboard holds and its paste mode, written as a broken or stale
+// store would leave them.
+struct HeldList : zel_ClipBoard {
+    static constexpr auto list = &HeldList::pClipList;
+    static constexpr auto pasteMode = &HeldList::pPasteAsComponent;
 };
 
 struct DocumentName : ow_Document {
@@ -560,6 +568,88 @@ TEST_F(ClipBoardTest, TheSelectionSettingComesBackAfterLinkingIntoAProject)
         EXPECT_EQ(result.at(0)->project(), target);
         EXPECT_EQ(vc_Environment::getEnvironment(vc_String(L"SELECT_ON_WOCOUNT")), before);
     }
+}
+
+TEST_F(ClipBoardTest, HeldObjectsOfAnotherDatabaseMoveIntoTheClipboardsOwn)
+{
+    zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
+    ASSERT_NE(clipBoard, nullptr);
+    EXPECT_TRUE(clipBoard->migrateToOwnDatabase()) << "an empty clipboard";
+    ASSERT_TRUE(manager->copy(anna, list({pump}), vc_String(), nullptr));
+    commit();
+    const std::size_t held = stored();
+    EXPECT_TRUE(clipBoard->migrateToOwnDatabase()) << "held in its own database already";
+    EXPECT_EQ(stored(), held);
+    EXPECT_FALSE(clipBoard->isEmpty());
+
+    // New objects of another database move with what they reach there.
+    clipBoard->clear();
+    commit();
+    const std::size_t elsewhere = stored("plant.sys");
+    zel_WorldObject* stray = world("ZEL-PUMP", 2, "plant.sys");
+    zel_WorldObject* part = world("ZEL-MOTR", 2, "plant.sys");
+    ASSERT_EQ(stray->addSubObject(part, ow_LinkKind::COMPOSITE), 1);
+    stray->setPropertyText(vc_String(L"DESCRIPTION"), vc_String(L"stray"), false);
+    ASSERT_TRUE(clipBoard->prepareChange());
+    (clipBoard->*HeldList::list).add(stray);
+    ASSERT_TRUE(clipBoard->migrateToOwnDatabase());
+    const vc_String own = db->databaseNameOf(clipBoard);
+    EXPECT_EQ(db->databaseNameOf(stray), own);
+    EXPECT_EQ(db->databaseNameOf(part), own) << "its part goes with it";
+    EXPECT_TRUE(clipBoard->contains(stray));
+    commit();
+    EXPECT_EQ(stored("plant.sys"), elsewhere);
+    EXPECT_EQ(std::string(stray->getPropertyValue(L"DESCRIPTION").asChar()), "stray");
+    EXPECT_EQ(below(stray, ow_LinkKind::COMPOSITE), std::vector<zel_PropertyObject*>{part});
+    EXPECT_FALSE(answers->said(L"ERROR_CANNOTMIGRATEOBJS"));
+
+    // Objects stored in another database do not move: the content goes, and
+    // the user is told; the answer is no success.
+    clipBoard->clear();
+    zel_WorldObject* storedStray = world("ZEL-PUMP", 2, "plant.sys");
+    commit();
+    const std::size_t storedElsewhere = stored("plant.sys");
+    ASSERT_TRUE(clipBoard->prepareChange());
+    (clipBoard->*HeldList::list).add(storedStray);
+    EXPECT_FALSE(clipBoard->migrateToOwnDatabase());
+    EXPECT_TRUE(clipBoard->isEmpty());
+    EXPECT_TRUE(answers->said(L"ERROR_CANNOTMIGRATEOBJS"));
+    commit();
+    EXPECT_EQ(stored("plant.sys"), storedElsewhere - 1) << "the held object was the clipboard's and went with it";
+}
+
+class MultiUserClipBoardTest : public ClipBoardTest {
+protected:
+    std::string extraIni() const override { return "MULTIUSER=ON\n"; }
+};
+
+TEST_F(MultiUserClipBoardTest, OnlyTheClipboardsTheRecordsNameAreReread)
+{
+    ASSERT_EQ(vc_Environment::multiUser(), vc_MultiUser);
+    zel_ClipBoard* first = manager->clipBoardFor(anna);
+    zel_ClipBoard* second = manager->clipBoardFor(zel_UcString(L"bob"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    commit();
+    // Both out of step with the store: memory says "paste as component", the
+    // store does not.
+    first->*HeldList::pasteMode = 1;
+    second->*HeldList::pasteMode = 1;
+    ASSERT_FALSE(first->is_dirty());
+
+    vc_Collection<vc_Action> stamps;
+    stamps.append(new vc_Action(plant));
+    stamps.append(new vc_Action(first));
+    EXPECT_FALSE(zel_ClipBoardManager::refreshClipBoards(nullptr, stamps)) << "no manager";
+    EXPECT_TRUE(first->isPasteAsComponent()) << "nothing re-read without a manager";
+    EXPECT_TRUE(zel_ClipBoardManager::refreshClipBoards(manager, stamps));
+    EXPECT_FALSE(first->isPasteAsComponent()) << "named: read again from the store";
+    EXPECT_TRUE(second->isPasteAsComponent()) << "not named: left as it is";
+
+    stamps.clearAndDestroy();
+    EXPECT_TRUE(manager->refreshClipBoards(stamps)) << "true with nothing to do";
+    EXPECT_TRUE(second->isPasteAsComponent());
+    second->*HeldList::pasteMode = 0;
 }
 
 }  // namespace

@@ -565,15 +565,30 @@ TEST_F(ObjectManagerTest, ACycleOfCompositePartsIsRefusedNotFollowed)
     zel_WorldObject* first = world("ZEL-ASSY", L"", 0);
     zel_WorldObject* second = world("ZEL-FRAM", L"", 0);
     ASSERT_EQ(first->addSubObject(second, ow_LinkKind::COMPOSITE), 1);
-    // A broken store: the part's list leads back to its owner.
-    second->addSubObject(first, ow_LinkKind::COMPOSITE);
+    // An ordinary add refuses to put an object's own major under it, but the
+    // replay of recorded links (check mode 2) makes the link as recorded: a
+    // replayed store whose part's list leads back to its owner.
+    ow_KernelState& state = ow_GlobalContext::instance().kernelState();
+    EXPECT_EQ(second->addSubObject(first, ow_LinkKind::COMPOSITE), 0) << "refused outside a replay";
+    state.setCheckMode(2);
+    const int replayed = second->addSubObject(first, ow_LinkKind::COMPOSITE);
+    state.setCheckMode(0);
+    ASSERT_EQ(replayed, 1);
     vc_Collection<zel_PropertyObject> back;
     zel_TypeNumberList none;
     second->collectSubObjects(back, ow_LinkKind::COMPOSITE, none, none);
-    if (back.count() == 0)
-        GTEST_SKIP() << "the model refuses composite cycles itself";
+    ASSERT_EQ(back.count(), 1u);
+    ASSERT_EQ(back.at(0), first);
+
     EXPECT_EQ(manager->mayLink(plant, first), 0);
     EXPECT_TRUE(recorder->said(L"WARNING_COMPOSITE_CYCLE"));
+    // An owner that takes a part still takes the assembly through it: the
+    // guard stops only the walk that comes back.
+    recorder->messages.clear();
+    linkType("ZEL-PLNT", "ZEL-FRAM", "1:n", "COMPOSITE");
+    zel_ObjectManager::discardSessionTables();
+    EXPECT_EQ(manager->mayLink(plant, first), 4);
+    EXPECT_FALSE(recorder->said(L"WARNING_COMPOSITE_CYCLE"));
 }
 
 TEST_F(ObjectManagerTest, ConnectionsAndRelationsComeFromTheirTables)
@@ -840,6 +855,52 @@ TEST_F(ObjectManagerTest, PlaceableDefinitionsFollowDisciplineGraphicsAndHiding)
             expected.push_back(d.type);
     EXPECT_EQ(types, expected);
     EXPECT_EQ(manager->disciplinesOfDefinitions(), 4 | 1 | 2 | 8 | 16);
+}
+
+TEST_F(ObjectManagerTest, DefinitionTypesOfADisciplineAreThoseSharingABitWithTheMask)
+{
+    struct Definition {
+        const char* type;
+        const wchar_t* disciplines;  // "GEWERK"; null: none
+    };
+    const Definition definitions[] = {
+        {"ZEL-PUMP", L"4"}, {"ZEL-VALV", L"5"}, {"ZEL-MOTR", L"2"}, {"ZEL-SENS", nullptr}, {"ZEL-PIPE", L"20"},
+    };
+    for (const Definition& d : definitions) {
+        zel_WorldObject* object = world(d.type);
+        if (d.disciplines)
+            set(object, L"GEWERK", d.disciplines);
+        manager->addDefinitionObject(object);
+    }
+    ASSERT_TRUE(vc_Environment::setFavoritTypes(vc_TokenString(vc_String(L"ZEL-PIPE,ZEL-MOTR,ZEL-VALV"), vc_String(L","))));
+
+    struct Case {
+        int mask;
+        bool favouritesOnly;
+        std::vector<std::string> types;
+    };
+    const Case cases[] = {
+        {4, false, {"ZEL-PUMP", "ZEL-VALV", "ZEL-PIPE"}},
+        {4, true, {"ZEL-VALV", "ZEL-PIPE"}},
+        {1 | 2, false, {"ZEL-VALV", "ZEL-MOTR"}},
+        {511, false, {"ZEL-PUMP", "ZEL-VALV", "ZEL-MOTR", "ZEL-PIPE"}},  // never one without "GEWERK"
+        {8, false, {}},
+        {0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mask) + (c.favouritesOnly ? " favourites" : ""));
+        vc_Collection<zel_String> found;
+        found.append(new zel_String("KEPT"));
+        EXPECT_EQ(manager->definitionTypesOfDiscipline(c.mask, found, c.favouritesOnly), 5);
+        std::vector<std::string> types;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            types.push_back(found.at(i)->asChar());
+        found.clearAndDestroy();
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types.front(), "KEPT") << "appended, the list is not emptied";
+        types.erase(types.begin());
+        EXPECT_EQ(types, c.types);
+    }
 }
 
 TEST_F(ObjectManagerTest, DefaultObjectsFromDefinitionsAreMadeOnce)

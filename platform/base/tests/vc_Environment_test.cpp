@@ -2,6 +2,7 @@
 #include "vc_EnvironmentScope.h"
 
 #include "vc_StringPrint.h"
+#include "vc_TokenString.h"
 #include "win_system.h"
 #include "win_test_support.h"
 
@@ -260,6 +261,40 @@ TEST_F(Environment, PerUserValuesSurviveAReload)
     EXPECT_EQ(vc_Environment::getEnvironment(L"BOTH"), L"piping value");
     struct stat st{};
     EXPECT_EQ(::stat(dir.file("config/voskare/registry.ini").c_str(), &st), 0);
+}
+
+TEST_F(Environment, FavouriteTypesAreTheUsersOwnList)
+{
+    EXPECT_EQ(vc_Environment::getFavoritTypes().wordNumber(), 0) << "none at first";
+    EXPECT_FALSE(vc_Environment::isFavoritType(L"ZEL-PUMP"));
+
+    // Stored as a "," list whatever the caller's separator; empty words are dropped.
+    ASSERT_TRUE(vc_Environment::setFavoritTypes(vc_TokenString(L"ZEL-PUMP;;ZEL-VALV", L";")));
+    EXPECT_EQ(vc_Environment::getRegUserVar(L"ObjectManager", L"FAVORITTYPES"), L"ZEL-PUMP,ZEL-VALV");
+    vc_Environment::reload();
+    const vc_TokenString favourites = vc_Environment::getFavoritTypes();
+    EXPECT_EQ(favourites.token(), L",");
+    EXPECT_EQ(favourites, L"ZEL-PUMP,ZEL-VALV");
+
+    struct Case {
+        const wchar_t* type;
+        bool favourite;
+    };
+    const Case cases[] = {
+        {L"ZEL-PUMP", true}, {L"ZEL-VALV", true}, {L"ZEL-PIPE", false},
+        {L"zel-pump", false},  // type codes compare exactly
+        {L"ZEL-PUM", false},   // a whole word, not a part of one
+        {L"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vc_Environment::isFavoritType(c.type), c.favourite) << vc_String(c.type).copyAsUTF8();
+
+    // A list written by another program counts at the next question.
+    ASSERT_TRUE(vc_Environment::setRegUserVar(L"ObjectManager", L"FAVORITTYPES", L"ZEL-PIPE"));
+    EXPECT_TRUE(vc_Environment::isFavoritType(L"ZEL-PIPE"));
+    EXPECT_FALSE(vc_Environment::isFavoritType(L"ZEL-PUMP"));
+    ASSERT_TRUE(vc_Environment::setFavoritTypes(vc_TokenString(L"", L",")));
+    EXPECT_FALSE(vc_Environment::isFavoritType(L"ZEL-PIPE"));
 }
 
 class DbaPassword : public Environment {};

@@ -1010,6 +1010,57 @@ std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
     return failed;
 }
 
+std::vector<Loid> Session::closure(const std::vector<Loid>& loids, Database& db, int levels)
+{
+    std::vector<Loid> found;
+    std::vector<int> depth;
+    std::unordered_set<Loid> seen;
+    const auto reach = [&](Loid l, int d) {
+        if (l && dbOf(l) == &db && seen.insert(l).second) {
+            found.push_back(l);
+            depth.push_back(d);
+        }
+    };
+    for (Loid l : loids)
+        reach(l, 0);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Cod* cod = nullptr;
+        try {
+            cod = &fault(found[i]);
+        } catch (const PError& e) {
+            if (e.get_error_number() != PError::NoSuchObject)
+                throw;
+        }
+        if (!cod || (levels > 0 && depth[i] >= levels))
+            continue;
+        const ClassInfo* info = tryClassInfo(cod->cls);
+        if (!info || !cod->obj)
+            continue;
+        const int next = depth[i] + 1;
+        for (const AttrInfo& a : info->attrs) {
+            if (a.kind == AttrKind::Link) {
+                Loid l;
+                std::memcpy(&l, cod->obj + a.offset, sizeof l);
+                reach(l, next);
+            } else if (a.kind == AttrKind::LinkVector) {
+                if (const VBlock* b = vectorAt(cod->obj, a.offset))
+                    for (uint32_t k = 0; k + sizeof(Loid) <= b->size; k += sizeof(Loid)) {
+                        Loid l;
+                        std::memcpy(&l, b->bytes() + k, sizeof l);
+                        reach(l, next);
+                    }
+            }
+        }
+    }
+    // A given object that no longer exists is not part of the answer.
+    std::vector<Loid> result;
+    result.reserve(found.size());
+    for (Loid l : found)
+        if (Cod* c = find(l); c && c->obj && !c->isDeleted())
+            result.push_back(l);
+    return result;
+}
+
 // --- snapshots -------------------------------------------------------------------------------------
 
 void Session::beginSnapshot()

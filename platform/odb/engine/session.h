@@ -228,6 +228,12 @@ public:
     // every link to it in memory follows. Returns the LOIDs that could not
     // move (stored already, deleted, or not in memory).
     std::vector<Loid> migrate(const std::vector<Loid>& loids, Database& to);
+    // The objects of db reachable from the given ones through links and link
+    // vectors, the given ones of db first, each once, in the order found;
+    // levels > 0 follows at most that many links from a given object, else
+    // any number. Objects not in memory are faulted in; a link to an object
+    // that no longer exists, or one of another database, is not followed.
+    std::vector<Loid> closure(const std::vector<Loid>& loids, Database& db, int levels);
 
     // --- snapshots -----------------------------------------------------------------------
     // While one is asked for (they nest), the reads of every connected

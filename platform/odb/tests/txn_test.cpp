@@ -263,6 +263,57 @@ TEST_F(TxnTest, NewObjectsMoveToAnotherDatabaseWithTheirLinks)
     EXPECT_EQ(storedP4(m_root, "beta", newX), 8);
 }
 
+TEST_F(TxnTest, TheClosureIsWhatTheObjectsReachInTheirDatabase)
+{
+    m_dom->connectdb("beta");
+    // a -> b (link), a -> {c, d} (vector), c -> a (back), d -> node (two-way),
+    // b -> elsewhere (another database), far only through c.
+    tst_Root* a = newPersistent<tst_Root>();
+    tst_Root* b = newPersistent<tst_Root>();
+    tst_Root* c = newPersistent<tst_Root>();
+    tst_Root* d = newPersistent<tst_Root>();
+    tst_Root* far = newPersistent<tst_Root>();
+    tst_Node* node = newPersistent<tst_Node>();
+    m_dom->set_default_db("beta");
+    tst_Root* elsewhere = newPersistent<tst_Root>();
+    m_dom->set_default_db("alpha");
+    a->pOther = b;
+    a->pList.add(c);
+    a->pList.add(d);
+    c->pOther = a;
+    c->pList.add(far);
+    node->pChildren.add(d);
+    b->pOther = elsewhere;
+    const odb::Loid la = PLink(a).loid(), lb = PLink(b).loid(), lc = PLink(c).loid(), ld = PLink(d).loid(),
+                    lfar = PLink(far).loid(), lnode = PLink(node).loid(), lelsewhere = PLink(elsewhere).loid();
+    m_dom->commit();
+    // From the store: nothing of it is in memory any more.
+    reopen(true);
+
+    const auto closure = [&](std::vector<odb::Loid> given, const char* db, o_4b levels) {
+        PLinkVstr links;
+        for (odb::Loid l : given)
+            links.add(PLink::fromLoid(l));
+        const PLinkVstr found = m_dom->getclosure(links, db, levels);
+        return std::vector<odb::Loid>(found.loids(), found.loids() + found.size());
+    };
+    using ::testing::ElementsAre;
+    using ::testing::UnorderedElementsAre;
+    const std::vector<odb::Loid> all = closure({la}, "alpha", 0);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), la) << "the given object first";
+    EXPECT_THAT(all, UnorderedElementsAre(la, lb, lc, ld, lfar, lnode)) << "each once, the cycle a-c followed once";
+    EXPECT_THAT(closure({la}, "alpha", 1), UnorderedElementsAre(la, lb, lc, ld)) << "one link away";
+    // Only objects of the database asked, and nothing is followed through another one.
+    EXPECT_THAT(closure({lb}, "beta", 0), ::testing::IsEmpty());
+    EXPECT_THAT(closure({lelsewhere, la}, "beta", 0), ElementsAre(lelsewhere));
+
+    // A deleted object is passed over, and so is what only it reached.
+    PLink::fromLoid(lc).get()->deleteobj();
+    m_dom->commit();
+    EXPECT_THAT(closure({la, lc}, "alpha", 0), UnorderedElementsAre(la, lb, ld, lnode));
+}
+
 TEST_F(TxnTest, AFailedDatabaseKeepsItsChangesWhileTheOthersAreWritten)
 {
     {
