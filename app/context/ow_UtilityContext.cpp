@@ -23,7 +23,8 @@ std::atomic<int32_t> g_copyGraphicsMode{0};
 std::atomic<int32_t> g_operationMode{0};
 std::atomic<int32_t> g_popupPending{0};
 std::atomic<int32_t> g_flowSymbolsOff{0};
-std::atomic<int32_t> g_signalFlowSymbolsOff{0};
+// Signal lines show no flow symbols unless the CAD side asks for them.
+std::atomic<int32_t> g_signalFlowSymbolsOff{1};
 std::atomic<bool> g_graphicRefreshOnChange{false};
 std::atomic<int32_t> g_copyEntitiesWithObjects{1};
 std::atomic<int32_t> g_subObjectCopy{1};

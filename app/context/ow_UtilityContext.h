@@ -66,6 +66,10 @@ public:
     void setPopupPending(int32_t value);
     const zel_UcString& hostCommand() const;
     void setHostCommand(const zel_UcString& command);
+    // The default of a connection line that has no "FLOWSYM" yet. A line of
+    // a signal object ("ZEL-SIGL") shows no flow symbols while
+    // signalFlowSymbolsOff is 1 (1 at start); any other line shows none while
+    // flowSymbolsOff is not 0 (0 at start). Only the CAD side changes them.
     int32_t flowSymbolsOff() const;
     int32_t setFlowSymbolsOff(int32_t value);          // returns the stored value
     int32_t signalFlowSymbolsOff() const;

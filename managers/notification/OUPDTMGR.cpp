@@ -11,7 +11,6 @@
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
-#include "update_neighbours.h"
 #include "zel_ObjectManager.h"
 #include "vc_Environment.h"
 #include "win_time.h"

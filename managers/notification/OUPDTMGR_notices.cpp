@@ -7,7 +7,6 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "update_neighbours.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -242,7 +241,7 @@ void zel_UpdateManager::projectClosed()
     const vc_String& openDatabase = db->projectDbName();
     vc_String projectDatabase;
     try {
-        projectDatabase = update_neighbours::databaseName(project);
+        projectDatabase = project->databaseName();
     } catch (...) {
         // Its database cannot be asked: as good as gone.
         forgetProject();

@@ -24,6 +24,8 @@
 #include "zel_PropertyObject.h"
 
 class ObjectPairMap;
+template <class T> class vc_SortCollection;
+template <class T> class vc_SSPCollection;
 class ow_CheckSession;
 class vc_Action;
 class vc_ChangeAction;
@@ -134,9 +136,17 @@ public:
     // Queries of a check-in of selected objects (sets ordered by address).
     using ObjectSet = std::set<zel_PropertyObject*>;
     // The newest target session that holds any object of the selection; the
-    // objects it holds move into taken, their references into references.
-    // Deleted or unreadable sessions leave pCheckTarget on the way.
+    // objects it holds move into taken, their references into references
+    // (with them the first project of the selection). Older sessions are
+    // left for the next call. Deleted or unreadable sessions leave
+    // pCheckTarget on the way.
     ow_OutSession* nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references);
+    // The same for one entry of the check-in dialog's session list: the
+    // session's objects move from the dialog's pool into the entry's set,
+    // and a new double with each one's identity words into its ids.
+    ow_OutSession* nextTargetSession(vc_SSPCollection<zel_PropertyObject>& pool,
+                                     vc_SSPCollection<zel_PropertyObject>& objects,
+                                     vc_SortCollection<double>& objectIds);
     // New objects that go with a session: those a link entry from the link
     // position hangs below one of the references (and that are selected),
     // and those from the new-object position below an object collected so.
@@ -353,6 +363,9 @@ private:
                                const zel_String& database, BiLinkVstr<ow_OutSession>& into);
     template <class Session>
     bool removeSession(BiLinkVstr<Session>& sessions, Session* session, bool deleteSession, bool prepareFirst);
+    // The newest target session for which takeObjects answers true; deleted
+    // and unreadable ones leave pCheckTarget on the way.
+    ow_OutSession* findTargetSession(const std::function<bool(ow_OutSession*)>& takeObjects);
     // Every out session of pCheckTarget, then of pCheckSource, each under the
     // access-failure guard.
     void forEachOutSession(const std::function<void(ow_OutSession*)>& visit);

@@ -617,9 +617,8 @@ ow_OutSession* ow_CheckPrjManager::createTargetSessionFrom(zel_PropertyObject* f
     return createTargetSession(from->name(), zel_UcString(user.asWChar()), zel_String(db.asChar()));
 }
 
-ow_OutSession* ow_CheckPrjManager::nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references)
+ow_OutSession* ow_CheckPrjManager::findTargetSession(const std::function<bool(ow_OutSession*)>& takeObjects)
 {
-    ow_OutSession* first = nullptr;
     for (std::size_t i = pCheckTarget.size(); i-- > 0;) {
         ow_OutSession* session = nullptr;
         bool unreadable = false;
@@ -638,10 +637,27 @@ ow_OutSession* ow_CheckPrjManager::nextTargetSession(ObjectSet& selection, Objec
             }
             continue;
         }
-        if (session->takeSelectedObjects(selection, taken, references) && !first)
-            first = session;
+        // The check-in asks once per session: the objects of the older
+        // sessions stay in the selection for the next call, so that each
+        // session gets its own objects and positions.
+        if (takeObjects(session))
+            return session;
     }
-    return first;
+    return nullptr;
+}
+
+ow_OutSession* ow_CheckPrjManager::nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references)
+{
+    return findTargetSession(
+        [&](ow_OutSession* session) { return session->takeSelectedObjects(selection, taken, references); });
+}
+
+ow_OutSession* ow_CheckPrjManager::nextTargetSession(vc_SSPCollection<zel_PropertyObject>& pool,
+                                                     vc_SSPCollection<zel_PropertyObject>& objects,
+                                                     vc_SortCollection<double>& objectIds)
+{
+    return findTargetSession(
+        [&](ow_OutSession* session) { return session->takeSelectedObjects(pool, objects, objectIds); });
 }
 
 void ow_CheckPrjManager::collectSessionNewObjects(int linkPosition, int newPosition, const ObjectSet& selection,

@@ -12,6 +12,7 @@
 #include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
 
+#include <cstring>
 #include <string>
 
 using namespace zel_schema;
@@ -135,8 +136,8 @@ bool ow_OutSession::removeCheckObjects(const vc_Collection<zel_PropertyObject>& 
     return pCheckObjects.size() != 0;
 }
 
-bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
-                                        std::set<uint64_t>& references)
+bool ow_OutSession::takeHeldObjects(const std::function<bool(zel_PropertyObject*)>& takeIfSelected,
+                                    const std::function<void()>& takeFirstProject)
 {
     bool any = false;
     for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
@@ -150,23 +151,79 @@ bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection
             }
             continue;
         }
-        if (!object || selection.erase(object) == 0)
-            continue;
-        taken.insert(object);
-        references.insert(object->loidWords());
-        any = true;
+        if (object && takeIfSelected(object))
+            any = true;
     }
-    if (!any)
-        return false;
-    for (zel_PropertyObject* object : selection) {
-        if (object && object->kindCode() == 4) {
+    // The project goes with its objects, so that the check-in reaches them from it.
+    if (any)
+        takeFirstProject();
+    return any;
+}
+
+bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
+                                        std::set<uint64_t>& references)
+{
+    return takeHeldObjects(
+        [&](zel_PropertyObject* object) {
+            if (selection.erase(object) == 0)
+                return false;
             taken.insert(object);
             references.insert(object->loidWords());
-            selection.erase(object);
-            break;
-        }
-    }
-    return true;
+            return true;
+        },
+        [&] {
+            for (zel_PropertyObject* object : selection) {
+                if (object && object->kindCode() == 4) {
+                    taken.insert(object);
+                    references.insert(object->loidWords());
+                    selection.erase(object);
+                    break;
+                }
+            }
+        });
+}
+
+namespace {
+
+// The identity words of an object as the check-in's id list keeps them:
+// pLoid1 in the low four bytes, pLoid2 in the high four, bit for bit.
+double* newIdentityDouble(zel_PropertyObject* object)
+{
+    const uint64_t words = object->loidWords();
+    double packed = 0.0;
+    static_assert(sizeof packed == sizeof words);
+    std::memcpy(&packed, &words, sizeof packed);
+    return new double(packed);
+}
+
+}  // namespace
+
+bool ow_OutSession::takeSelectedObjects(vc_SSPCollection<zel_PropertyObject>& pool,
+                                        vc_SSPCollection<zel_PropertyObject>& objects,
+                                        vc_SortCollection<double>& objectIds)
+{
+    auto take = [&](uint32_t position) {
+        zel_PropertyObject* object = pool.removeAt(position);
+        objects.insert(object);
+        objectIds.insert(newIdentityDouble(object));
+    };
+    return takeHeldObjects(
+        [&](zel_PropertyObject* object) {
+            const int32_t position = pool.indexOf(object);
+            if (position < 0)
+                return false;
+            take(uint32_t(position));
+            return true;
+        },
+        [&] {
+            for (uint32_t i = 0; i < pool.count(); ++i) {
+                zel_PropertyObject* object = pool.at(i);
+                if (object && object->kindCode() == 4) {
+                    take(i);
+                    break;
+                }
+            }
+        });
 }
 
 bool ow_OutSession::releaseSourceObjects(const vc_Collection<zel_PropertyObject>& objects,

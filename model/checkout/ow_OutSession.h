@@ -5,12 +5,14 @@
 // manager's lists when the session began.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include "PBiLink.h"
 #include "PLink.h"
 #include "odb_types.h"
 #include "vc_Collection.h"
+#include "vc_sortColl.h"
 #include "zel_String.h"
 #include "zel_WorldObject.h"
 
@@ -63,6 +65,11 @@ public:
     // dropped. True when any object was taken.
     bool takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
                              std::set<uint64_t>& references);
+    // The same for the check-in dialog's lists: the objects move from the
+    // pool into the set, and a new double with each object's identity words
+    // (pLoid1 low, pLoid2 high) goes into the ids, which own them.
+    bool takeSelectedObjects(vc_SSPCollection<zel_PropertyObject>& pool, vc_SSPCollection<zel_PropertyObject>& objects,
+                             vc_SortCollection<double>& objectIds);
     // The source objects of the given work-copy objects leave the session
     // and join the check session (when given); entries of objects no longer
     // valid are dropped. False when the session cannot change; else true
@@ -146,6 +153,11 @@ private:
     friend class ow_CheckPrjManager;  // registers an inverse pair
     // Out of the manager's pCheckSource ("VCS-COSS") or pCheckTarget, not deleted.
     void leaveManager();
+    // Offers each readable checked-out object (last entry first) to
+    // takeIfSelected, which answers whether it took it; when any was taken,
+    // takeFirstProject runs. Unreadable entries are dropped.
+    bool takeHeldObjects(const std::function<bool(zel_PropertyObject*)>& takeIfSelected,
+                         const std::function<void()>& takeFirstProject);
 };
 
 template <>

@@ -6,7 +6,6 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "update_neighbours.h"
 #include "zel_ErrorReport.h"
 #include "zel_PropertyObject.h"
 
@@ -18,7 +17,7 @@ const char* const kCommandActionUnit = "owu_CommandAction";
 bool inDatabase(const vc_Action& record, const vc_String& database)
 {
     zel_PropertyObject* object = record.object();
-    return object && update_neighbours::databaseName(object).compare(database, 1) == 0;
+    return object && object->databaseName().compare(database, 1) == 0;
 }
 
 // Searches a list from its last record to its first, up to the first match.

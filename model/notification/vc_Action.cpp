@@ -5,10 +5,12 @@
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "update_neighbours.h"
+#include "owu_MOCManager.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
+#include "zel_UcString.h"
 #include "zel_XObjectGraphic.h"
 
 #include <atomic>
@@ -294,14 +296,24 @@ void vc_DeleteAction::capture(zel_PropertyObject* object)
         m_databaseName = vc_String(object->databaseName().asChar());
     }
     if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(object))
-        m_handles = update_neighbours::graphicHandles(graphic);
+        m_handles = vc_String(graphic->getHandles().asChar());
 
-    zel_Project* project = update_neighbours::projectOf(object);
-    vc_String tagProperty;
-    if (!project || !update_neighbours::propertyValueText(project, vc_String(L"TRACK_TAGNUMBER"), tagProperty))
+    // The project names the property that serves as the tag number; a
+    // project that names none takes no part in change tracking, so nothing
+    // more is kept of its objects.
+    zel_PropertyObject* project = object->project();
+    if (!project)
         return;
-    update_neighbours::formattedPropertyValue(object, tagProperty, m_tagNumber);
+    zel_Property* setting = project->getProperty(zel_UcString(L"TRACK_TAGNUMBER"));
+    if (!setting)
+        return;
+    const zel_UcString tagProperty = setting->value();
+    project->deleteProperty(setting);
+    if (zel_Property* tag = object->getProperty(tagProperty)) {
+        m_tagNumber = vc_String(tag->formattedValue().asWChar());
+        object->deleteProperty(tag);
+    }
     if (owu_MOCManager* tracking = ObjectListHolder::instance().mocManager())
-        update_neighbours::captureDeletedObject(tracking, object, this);
-    m_name = update_neighbours::objectName(object);
+        tracking->onObjectDeleted(object, this);
+    m_name = vc_String(object->name().asWChar());
 }

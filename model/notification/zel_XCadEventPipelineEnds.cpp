@@ -16,6 +16,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorReport.h"
 #include "zel_ObjectManagerRules.h"

@@ -23,7 +23,7 @@ TEST(UtilityContext, WithoutCadHostEveryHostInterfaceIsNull)
     EXPECT_EQ(context.hostCommand().length(), 0);
 }
 
-TEST(UtilityContext, ModeValuesStartAtZeroAndKeepWhatIsSet)
+TEST(UtilityContext, ModeValuesStartAtTheirDefaultsAndKeepWhatIsSet)
 {
     ow_UtilityContext& context = ow_UtilityContext::instance();
     EXPECT_EQ(context.exchangeGraphicUpdateMode(5), 0);
@@ -35,6 +35,12 @@ TEST(UtilityContext, ModeValuesStartAtZeroAndKeepWhatIsSet)
     EXPECT_EQ(context.operationMode(), 16);
     context.setOperationMode(0);
 
+    // Connection lines show flow symbols by default, those of signal objects do not.
+    EXPECT_EQ(context.flowSymbolsOff(), 0);
+    EXPECT_EQ(context.signalFlowSymbolsOff(), 1);
+    EXPECT_EQ(context.setSignalFlowSymbolsOff(0), 0);
+    EXPECT_EQ(context.signalFlowSymbolsOff(), 0);
+    context.setSignalFlowSymbolsOff(1);
     EXPECT_EQ(context.setFlowSymbolsOff(1), 1);
     EXPECT_EQ(context.flowSymbolsOff(), 1);
     context.setFlowSymbolsOff(0);

@@ -493,6 +493,39 @@ TEST_F(CheckSessionRecordsTest, TheLastPositionOfANewObject)
     EXPECT_EQ(closed->indexOfNewObject(world("ZEL-PUMP")), -1);
 }
 
+// The check-in asks for one session at a time: the newest that holds any
+// selected object takes its own, the older ones keep theirs for the next call.
+TEST_F(CheckSessionRecordsTest, TheSearchForATargetSessionStopsAtTheNewestThatHoldsSelectedObjects)
+{
+    std::vector<zel_WorldObject*> made = objects(3);
+    for (zel_WorldObject* object : made)
+        object->setLoidFromObject(object);  // originals name themselves
+    ow_OutSession* older = manager->createTargetSession(zel_UcString(L"a"), zel_UcString(L"u"), zel_String("w"));
+    ow_OutSession* newer = manager->createTargetSession(zel_UcString(L"b"), zel_UcString(L"u"), zel_String("w"));
+    older->addCheckObject(made[0]);
+    older->addCheckObject(made[1]);
+    newer->addCheckObject(made[2]);
+
+    ow_CheckPrjManager::ObjectSet selection{made[0], made[1], made[2], project};
+    struct Step {
+        ow_OutSession* found;
+        ow_CheckPrjManager::ObjectSet taken;
+    };
+    const Step steps[] = {
+        {newer, {made[2], project}},
+        {older, {made[0], made[1]}},
+        {nullptr, {}},
+    };
+    for (const Step& step : steps) {
+        ow_CheckPrjManager::ObjectSet taken;
+        ow_CheckPrjManager::RefSet references;
+        EXPECT_EQ(manager->nextTargetSession(selection, taken, references), step.found);
+        EXPECT_EQ(taken, step.taken);
+        EXPECT_EQ(references.size(), taken.size());
+    }
+    EXPECT_TRUE(selection.empty());
+}
+
 TEST_F(CheckSessionRecordsTest, ADeletedClosedRecordLeavesItsManager)
 {
     ow_CheckSession* closed = manager->createClosedSession(session, 0, 0, 0, 0);

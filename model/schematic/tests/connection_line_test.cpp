@@ -487,6 +487,7 @@ TEST_F(ConnectionLineTest, APipeShowsTheArrowOfItsFlowDefinitionAtTheEnd)
 
 TEST_F(ConnectionLineTest, TheDefaultOfFlowSymbolsAndModesWithoutASymbol)
 {
+    constexpr int kAsAtStart = -1;  // the switch left as the program starts it
     struct Case {
         const char* ownerType;
         const char* flowDefinition;  // null: none
@@ -496,25 +497,44 @@ TEST_F(ConnectionLineTest, TheDefaultOfFlowSymbolsAndModesWithoutASymbol)
         const char* flowSymbol;
         bool placed;
     } cases[] = {
-        {"ZEL-PIPE", "1", 0, 0, 2, "1", true},
+        // As the program starts: pipes show their flow, signal lines do not.
+        {"ZEL-PIPE", "1", kAsAtStart, kAsAtStart, 2, "1", true},
+        {"ZEL-SIGL", "1", kAsAtStart, kAsAtStart, 1, "0", false},
         {"ZEL-PIPE", "1", 1, 0, 1, "0", false},
+        {"ZEL-PIPE", "1", 5, 0, 1, "0", false},   // any value but 0 turns other lines off
+        {"ZEL-PIPE", "1", 0, 1, 2, "1", true},    // the signal lines' switch is not the others'
         {"ZEL-SIGL", "0", 0, 1, 1, "0", false},
         {"ZEL-SIGL", "2", 1, 0, 2, "1", true},
-        {"ZEL-PIPE", "3", 0, 0, 0, "1", false},
-        {"ZEL-PIPE", nullptr, 0, 0, 1, "<none>", false},
+        {"ZEL-SIGL", "2", 0, 2, 2, "1", true},    // only 1 turns signal lines off
+        {"ZEL-PIPE", "3", kAsAtStart, kAsAtStart, 0, "1", false},
+        {"ZEL-PIPE", nullptr, kAsAtStart, kAsAtStart, 1, "<none>", false},
     };
     ow_UtilityContext& context = ow_UtilityContext::instance();
+    ASSERT_EQ(context.flowSymbolsOff(), 0);
+    ASSERT_EQ(context.signalFlowSymbolsOff(), 1);
     for (const Case& c : cases) {
         zel_XConnection* l = drawnLine(c.ownerType);
         if (c.flowDefinition)
             put(owner, "FLOWDEF", c.flowDefinition);
-        context.setFlowSymbolsOff(c.flowSymbolsOff);
-        context.setSignalFlowSymbolsOff(c.signalFlowSymbolsOff);
-        EXPECT_EQ(l->updateFlowSymbols(), c.result) << c.ownerType << " " << c.flowDefinition;
-        EXPECT_EQ(text(l, L"FLOWSYM"), c.flowSymbol) << c.ownerType;
-        EXPECT_EQ(host.transcript().find("insertBlock") != std::string::npos, c.placed) << c.ownerType;
+        if (c.flowSymbolsOff != kAsAtStart)
+            context.setFlowSymbolsOff(c.flowSymbolsOff);
+        if (c.signalFlowSymbolsOff != kAsAtStart)
+            context.setSignalFlowSymbolsOff(c.signalFlowSymbolsOff);
+        const std::string label = std::string(c.ownerType) + " " + (c.flowDefinition ? c.flowDefinition : "-") + " " +
+                                  std::to_string(c.flowSymbolsOff) + " " + std::to_string(c.signalFlowSymbolsOff);
+        host.clearCalls();
+        EXPECT_EQ(l->updateFlowSymbols(), c.result) << label;
+        EXPECT_EQ(text(l, L"FLOWSYM"), c.flowSymbol) << label;
+        EXPECT_EQ(host.transcript().find("insertBlock") != std::string::npos, c.placed) << label;
+        if (std::string(c.flowSymbol) == "0") {
+            // Off by default: the line keeps its ends as they are.
+            EXPECT_TRUE(host.transcript().empty()) << label << ": " << host.transcript();
+            EXPECT_TRUE(start->isSubGraphic()) << label;
+            EXPECT_TRUE(end->isSubGraphic()) << label;
+            EXPECT_STREQ(l->endSymbolText().asChar(), "") << label;
+        }
         context.setFlowSymbolsOff(0);
-        context.setSignalFlowSymbolsOff(0);
+        context.setSignalFlowSymbolsOff(1);
         host.detach();
     }
 }
