@@ -523,6 +523,16 @@ public:
     {
         return ow_UserManager::instance()->isAccessDenied(object, accessList);
     }
+    PLinkVstr selectTaskContainers(const vc_String& database) override
+    {
+        const PPredicate tasks(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-TASK"));
+        return PClassObject<ow_NamedContainer>::Pointer()->select(odbase::ascii(database).c_str(), 1, tasks);
+    }
+    bool containerBelongsToProject(zel_PropertyObject* container, bool emptyCounts, zel_PropertyObject* project) override
+    {
+        auto* named = dynamic_cast<ow_NamedContainer*>(container);
+        return named && named->belongsToProject(emptyCounts, project);
+    }
 };
 
 zel_ChangeNotices* updateManager()

@@ -243,6 +243,11 @@ public:
     {
         ow_propertyServices::applyCatalogueProperty(value, line, steps);
     }
+    void listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,
+                        const vc_String& subType) override
+    {
+        ow_propertyServices::listConfigSets(entries, compare, module, subType);
+    }
     void resetValueLists() override
     {
         if (ow_ListFromFile* lists = ow_GlobalContext::instance().listFromFile())

@@ -8,6 +8,7 @@
 
 #include "vc_Collection.h"
 
+class vc_String;
 class vc_TokenString;
 class zel_PropertyObject;
 
@@ -17,6 +18,13 @@ public:
     VirtualCmdSystem(const VirtualCmdSystem&) = delete;
     VirtualCmdSystem& operator=(const VirtualCmdSystem&) = delete;
     virtual ~VirtualCmdSystem() = default;
+
+    // The object a default-object file describes (a configuration set's
+    // ".cons" file), read by the default-object reader with its
+    // "P_timestamp" set to the file's last-write time; persistent reads it
+    // into the current project's database, else it is a transient object
+    // the caller deletes. Null when nothing could be read.
+    virtual zel_PropertyObject* readDefaultObject(const vc_String& /*path*/, bool /*persistent*/) { return nullptr; }
 
     // Runs the assign-all command for the two objects, in that order.
     virtual void assignAll(zel_PropertyObject* /*object*/, zel_PropertyObject* /*other*/) {}

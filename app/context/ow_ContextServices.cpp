@@ -1,5 +1,6 @@
 #include "ow_ContextServices.h"
 
+#include "PLink.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -73,4 +74,10 @@ bool ow_ManagerServices::isAccessDenied(zel_PropertyObject*, const vc_String& ac
         if (!uid.isEmpty() && words.word(i).compare(uid, 0) == 0)
             return false;
     return words.wordNumber() > 0;
+}
+
+PLinkVstr ow_ManagerServices::selectTaskContainers(const vc_String&)
+{
+    // Named containers belong to the managers: without them a database holds none this system knows.
+    return PLinkVstr();
 }

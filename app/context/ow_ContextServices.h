@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class PLinkVstr;
+struct ow_ConfigSetEntry;
 class vc_String;
 class vc_TokenString;
 class zel_Property;
@@ -39,6 +41,12 @@ public:
     virtual void uidOf(zel_PropertyObject* /*object*/, vc_String& /*text*/) {}
     virtual bool addLanguageVariant(zel_PropertyObject* /*object*/, const vc_TokenString& /*name*/) { return false; }
     virtual void applyCatalogueProperty(zel_Property* /*value*/, const vc_TokenString& /*line*/, bool /*steps*/) {}
+    // Appends the configuration sets that can be added (the caller emptied
+    // entries); none without the object model.
+    virtual void listConfigSets(vc_Collection<ow_ConfigSetEntry>& /*entries*/, bool /*compare*/,
+                                const vc_String& /*module*/, const vc_String& /*subType*/)
+    {
+    }
     // The project became current, or stopped being current.
     virtual void projectEntered(zel_PropertyObject* /*project*/) {}
     virtual void projectLeft(zel_PropertyObject* /*project*/) {}
@@ -94,4 +102,16 @@ public:
     // roles (without letter case), unless the user is an administrator.
     // Without the user manager only the user's uid is compared.
     virtual bool isAccessDenied(zel_PropertyObject* object, const vc_String& accessList);
+    // The named containers of the database (of any class derived from it as
+    // well) whose type code is "CTN-TASK", in selection order, not read yet;
+    // none without the managers. A failed query reaches the caller.
+    virtual PLinkVstr selectTaskContainers(const vc_String& database);
+    // Whether the named container holds a readable object of the project;
+    // with emptyCounts an empty container counts too. False for anything
+    // that is no named container, and without the managers.
+    virtual bool containerBelongsToProject(zel_PropertyObject* /*container*/, bool /*emptyCounts*/,
+                                           zel_PropertyObject* /*project*/)
+    {
+        return false;
+    }
 };

@@ -1,4 +1,5 @@
 #include "ow_GlobalContext.h"
+#include "ow_ConfigSetEntry.h"
 #include "ow_ContextServices.h"
 
 #include "OwHyperlinkManager.h"
@@ -335,6 +336,13 @@ bool ow_GlobalContext::addLanguageVariant(zel_PropertyObject* object, const vc_T
 void ow_GlobalContext::applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps)
 {
     ow_ModelServices::current().applyCatalogueProperty(value, line, steps);
+}
+
+void ow_GlobalContext::listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare,
+                                      const vc_String& module, const vc_String& subType)
+{
+    entries.clearAndDestroy();
+    ow_ModelServices::current().listConfigSets(entries, compare, module, subType);
 }
 
 OwDynPropManager* ow_GlobalContext::dynPropManager() const

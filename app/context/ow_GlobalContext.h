@@ -37,6 +37,7 @@ class ow_NamedContainer;
 class OwDynPropManager;
 class OwHyperlinkManager;
 class VirtualCmdSystem;
+struct ow_ConfigSetEntry;
 class zel_DrawingListener;
 class zel_EventListener;
 class zel_XObjectGraphic;
@@ -113,6 +114,14 @@ public:
     bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name);
     // Updates the value's definition and display format from a catalogue line.
     void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps);
+    // The configuration sets that can be added: entries is emptied (its
+    // entries deleted) and gets one new entry for each set file of an active
+    // module (the ".cons" files of the global configuration's "ConfigSets"
+    // folder, read through the command system), in the order of module, sub
+    // type and name; an empty filter takes every module or sub type, and with
+    // compare the sets the current project holds already are left out.
+    void listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,
+                        const vc_String& subType);
 
     // Application-wide objects. The dynamic property manager and the value
     // lists from files belong to the object model, which installs them at

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwctype>
 #include <vector>
 #include <string>
 
@@ -46,13 +45,6 @@ void showInfo(const wchar_t* key, const std::wstring& argument = std::wstring())
         scope->showFormatted(L"%s", text.asWChar());
 }
 
-std::wstring lowerText(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
-}
-
 struct InternalChange {
     InternalChange() { g_internalChange = true; }
     ~InternalChange() { g_internalChange = false; }
@@ -60,11 +52,15 @@ struct InternalChange {
 
 }  // namespace
 
-// A document group joins no project by itself: whoever files it decides where it goes.
+// A document group joins no project by itself: whoever files it decides where it goes. It is one by its type
+// code (the project's groups are found by it) and its kind code 9.
 ow_DocuGroup::ow_DocuGroup() : zel_WorldObject(false)
 {
-    if (!vpp_o_during_scap_p())
-        PClassObject<ow_DocuGroup>::Pointer()->vppConstruct(this);
+    if (vpp_o_during_scap_p())
+        return;
+    PClassObject<ow_DocuGroup>::Pointer()->vppConstruct(this);
+    setType("VCS-DGRP");
+    setKindCode(9);
 }
 
 ow_DocuGroup::ow_DocuGroup(_V_ACT* act) : zel_WorldObject(act) {}
@@ -248,16 +244,26 @@ bool ow_DocuGroup::makeFolderUnique()
             if (!taken)
                 break;
             zel_Property numbered("FOLDER", (base + L"_" + std::to_wstring(n)).c_str(), this);
+            int stored = 0;
             {
                 InternalChange guard;
-                setProperty(&numbered, true);
+                stored = setProperty(&numbered, true);
             }
+            // A refused name (a document below still has its file on disk) is refused for every number: the
+            // path stays shared rather than the numbering running on without end.
+            if (stored != 2)
+                break;
             path = getFilePath().asWChar();
         }
     } catch (...) {
         // The name stays as far as it got.
     }
     return true;
+}
+
+int ow_DocuGroup::prepareFolder()
+{
+    return makeFolderUnique() ? 1 : 0;
 }
 
 bool ow_DocuGroup::isPathShared()
@@ -329,7 +335,8 @@ void ow_DocuGroup::collectFolderAccessLists(zel_Project* project, ow_DocuGroup* 
     };
     if (zel_RootProject* root = project->getRootProject())
         add(win::JoinPath(vc_Environment::prjPath().wstr(), root->getPath().asWChar()), L"", L"");
-    add(lowerText(project->getProjectPath().asWChar()), securityIdsOf(project->getPropertyValue(L"P_acl")),
+    // The paths as they are: a folder on disk is found only under its own name.
+    add(project->getProjectPath().asWChar(), securityIdsOf(project->getPropertyValue(L"P_acl")),
         securityIdsOf(project->getPropertyValue(L"P_access")));
     // The group and those above it, outermost first, so that each folder comes after its parent.
     std::vector<ow_DocuGroup*> chain;
@@ -341,7 +348,7 @@ void ow_DocuGroup::collectFolderAccessLists(zel_Project* project, ow_DocuGroup* 
     const std::wstring ownSids = aclOwner ? securityIdsOf(aclOwner->getPropertyValue(L"P_acl")) : std::wstring();
     for (ow_DocuGroup* each : chain) {
         const vc_String aclSids = each->getPropertyValue(L"P_aclsid");
-        add(lowerText(each->getFilePath().asWChar()), aclSids.isEmpty() ? ownSids : aclSids.wstr(),
+        add(each->getFilePath().asWChar(), aclSids.isEmpty() ? ownSids : aclSids.wstr(),
             each->getPropertyValue(L"P_accessid").wstr());
     }
 }

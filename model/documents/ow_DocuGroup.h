@@ -36,8 +36,12 @@ public:
     ow_DocuGroup* parentGroup();
     // True when no document below has its file on disk.
     bool areAllDocumentsInDatabase();
-    // Numbers "FOLDER" (name_1, name_2 ...) until no other group of the current project has the path.
+    // Numbers "FOLDER" (name_1, name_2 ...) until no other group of the current project has the path, or
+    // until a number is refused (a document below has its file on disk).
     bool makeFolderUnique();
+    // A group just filed under another object: its folder path made unique within the current project
+    // (makeFolderUnique); nothing is made on disk until createFolder. 1 when the path was looked at.
+    int prepareFolder();
     // True when another group of the current project has the same folder path.
     bool isPathShared();
     // Creates the folder (and those of the groups below with recurse) with access rights.
@@ -47,7 +51,7 @@ public:
     void collectFolderAccessLists(vc_TokenString& folders, vc_TokenString& visibility, vc_TokenString& readOnly);
     // The same for the project's folders and those of the group (may be null) and the groups above it; a
     // group without "P_aclsid" gives the security ids of aclOwner's "P_acl". The root project's folder comes
-    // first when the project has one; paths of the project and groups in lower case.
+    // first when the project has one. The paths are those of the folders, letter case and all.
     static void collectFolderAccessLists(zel_Project* project, ow_DocuGroup* group, zel_PropertyObject* aclOwner,
                                          vc_TokenString& folders, vc_TokenString& visibility,
                                          vc_TokenString& readOnly);

@@ -90,7 +90,17 @@ bool statFile(const std::wstring& path, int64_t& seconds, int64_t& size)
 
 }  // namespace
 
-ow_Document::ow_Document() : pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
+// A document of no particular kind: the kind code 8 is what tells documents apart from other plant objects
+// (the check-out, for one, records a document's new file name only when asked to).
+ow_Document::ow_Document()
+    : zel_WorldObject(zel_String("Document"), 8), pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<ow_Document>::Pointer()->vppConstruct(this);
+}
+
+ow_Document::ow_Document(const zel_String& type, int kind)
+    : zel_WorldObject(type, kind), pDate(o_4b(uint32_t(std::time(nullptr)))), pSize(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<ow_Document>::Pointer()->vppConstruct(this);

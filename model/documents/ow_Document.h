@@ -28,7 +28,10 @@ class zel_UcTokenString;
 
 class ow_Document : public zel_WorldObject {
 public:
+    // The type code "Document" and the kind code 8.
     ow_Document();
+    // A document of that type code and kind code (a drawing: "CadDrawing" and 5).
+    ow_Document(const zel_String& type, int kind);
     // Activation: builds the links and embedded values and writes no stored scalar.
     explicit ow_Document(_V_ACT* act);
     // A copy with the source's values, stored contents, date, size and file name. Made while a project of

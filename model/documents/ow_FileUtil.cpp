@@ -313,14 +313,16 @@ bool ow_FileUtil::createFoldersWithRights(const vc_TokenString& folders, const v
         }
         if (!ready)
             continue;
+        // The list of folders that have their rights compares without letter case; the rights go to the
+        // folder under its own name, which is the only one the disk knows.
         const std::wstring key = lower(path);
         {
             std::lock_guard<std::mutex> lock(rightsMutex());
             if (!foldersWithRights().insert(key).second)
                 continue;
         }
-        client->changeVisibility(key, splitWords(visibility.word(i).wstr(), L';'));
-        client->changeReadOnly(key, splitWords(readOnly.word(i).wstr(), L';'));
+        client->changeVisibility(path, splitWords(visibility.word(i).wstr(), L';'));
+        client->changeReadOnly(path, splitWords(readOnly.word(i).wstr(), L';'));
     }
     return all;
 }

@@ -198,6 +198,9 @@ public:
     static void installStarter(Starter* starter);
 
 private:
+    // Whether the outside program can open the database: false ("INFO_DBLOCKED") for a database connected
+    // here that this client holds alone, unless flag is set or the multi-user mode is 2; a database not
+    // connected here is connected and disconnected again, false when another client holds it.
     bool databaseCheck(const vc_String& database, bool flag);
     bool launch(const std::vector<std::wstring>& args, bool wait);
     // Opens a drawing file: a name and an existing file are required; a file

@@ -261,11 +261,26 @@ vc_String ow_FileUtil::dwgEditorArgument()
     return configured(L"DWG_EDITOR_ARGUMENT");
 }
 
-// The outside program opens the database itself; the engine lets several
-// clients hold one database, so there is nothing to release first.
-bool ow_FileUtil::databaseCheck(const vc_String& /*database*/, bool /*flag*/)
+// The outside program opens the database itself and registers there as a
+// client: a database that this client holds alone it cannot have (unless
+// every client works in the update mode, 2), and one that another client
+// holds it may not have either.
+bool ow_FileUtil::databaseCheck(const vc_String& database, bool flag)
 {
-    return true;
+    ow_Database& db = theDatabase();
+    if (db.isConnected(database)) {
+        // The registration flag: this client met no other one when it registered.
+        if (db.isShared(database) && !flag && vc_Environment::multiUser() != vc_MultiUserUpdate) {
+            report(L"INFO_DBLOCKED");
+            return false;
+        }
+        return true;
+    }
+    // Connecting registers this client and names the others (reported there).
+    db.connectDatabase(database);
+    const bool alone = db.isShared(database);
+    db.disconnectDatabase(database);
+    return alone;
 }
 
 bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_UcString& file, bool viewOnly)

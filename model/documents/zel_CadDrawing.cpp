@@ -75,13 +75,11 @@ vc_String scaleText(double value)
 
 // --- construction ---------------------------------------------------------------------------------------------
 
-zel_CadDrawing::zel_CadDrawing()
+zel_CadDrawing::zel_CadDrawing() : ow_Document(zel_String("CadDrawing"), 5)
 {
     if (vpp_o_during_scap_p())
         return;
     PClassObject<zel_CadDrawing>::Pointer()->vppConstruct(this);
-    setType("CadDrawing");
-    setKindCode(5);
     pDbName = zel_String(drawingDatabase().projectDbName().asChar());
     pCurrentUnitFactor = 1.0;
     pCurrentScale = 1.0;

@@ -1,7 +1,7 @@
 // Source unit OWRLDOBJ: adding and removing the structure and composite links of a plant object, with the
 // rules of the plant's structure: no cycles, the relation rules of the object manager for pairs of object
 // types, connection sets that hand on their members, the move of a new sub object into the major's project,
-// the contact rule, and the follow-ups for users and composite parts.
+// the contact rule, and the follow-ups for document groups, users and composite parts.
 //
 // A link is made only when both objects could be prepared for change: an add that cannot lock the two
 // objects changes nothing and answers 0.
@@ -14,6 +14,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_DocuGroup.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
@@ -397,6 +398,9 @@ void zel_WorldObject::applyAncestorRule(zel_WorldObject* sub, const zel_Relation
 void zel_WorldObject::structureFollowUps(zel_WorldObject* sub)
 {
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+    // A group filed here keeps a folder of its own: its path now passes through this object.
+    if (auto* group = dynamic_cast<ow_DocuGroup*>(sub))
+        group->prepareFolder();
     if (typeIs(sub, {"VCS-USER"})) {
         bool managed = false;
         for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE))

@@ -228,13 +228,26 @@ public:
 
     // --- configuration sets -----------------------------------------------------------------------------
 
+    // The project's "QBR-CONS" structure sub objects; a module or sub type (null: any) leaves out the sets
+    // whose "MODULE_ID" or "SUB_TYPE" differs without letter case (a set without the property stays).
     void getConfigSets(vc_Collection<zel_PropertyObject>& result, const wchar_t* module, const wchar_t* subType);
+    // The set of exactly that name among those of the module and sub type. When its file was written after
+    // the set's "P_timestamp", the set takes the file's properties it has none of (its own values stay)
+    // and the file's time stamp.
     zel_PropertyObject* findConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
+    // findConfigSet's set; else the object read from the file into the current project's database (not
+    // linked to the project), or null.
     zel_PropertyObject* getConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
     zel_PropertyObject* createConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
     // The file of a configuration set below the global configuration folder; empty when one of the parts
     // would leave that folder.
     static vc_String configSetFileName(const wchar_t* module, const wchar_t* subType, const wchar_t* name);
+
+    // --- task containers ----------------------------------------------------------------------------------
+
+    // Appends the task containers ("CTN-TASK") of the project's database that hold a readable object of
+    // this project, in selection order; the collection is not emptied first.
+    void getTaskContainers(vc_Collection<zel_PropertyObject>& containers);
 
     // --- check-out ----------------------------------------------------------------------------------------
 

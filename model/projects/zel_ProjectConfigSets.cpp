@@ -1,18 +1,21 @@
 // Source unit OPROJECT: the project's configuration sets: "QBR-CONS" world objects below the project,
-// each a named bundle of settings of one module and sub type, with its file in the global configuration.
-//
-// Left out until the command system reads default-object files: bringing a set up to date from a newer
-// file (findConfigSet) and reading a set that the project does not hold from its file (getConfigSet).
+// each a named bundle of settings of one module and sub type, with its file in the global configuration,
+// which the command system's default-object reader reads; and the task containers of the project.
 
 #include "zel_Project.h"
 
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "ow_ContextServices.h"
+#include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
 #include "ow_Database.h"
 #include "PError.h"
+#include "PLink.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
+#include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
@@ -23,6 +26,7 @@
 #include <cwchar>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +60,46 @@ bool setConfigSetText(zel_PropertyObject* object, const wchar_t* name, const wch
     object->setProperty(value, true);
     object->deleteProperty(value);
     return true;
+}
+
+// The time-stamp text of the last write of what stands at the path; empty when nothing does.
+std::wstring fileStampOf(const vc_String& path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::stat(win::ToOsPath(path.wstr()).c_str(), &st) != 0)
+        return std::wstring();
+    return vc_DateTime::getTimeStampString(std::int64_t(st.st_mtime)).wstr();
+}
+
+// The object the default-object reader makes of the file; null without a command system.
+zel_PropertyObject* readConfigSetFile(const vc_String& file, bool persistent)
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    return commands && !file.isEmpty() ? commands->readDefaultObject(file, persistent) : nullptr;
+}
+
+// The set takes the properties of the object read from its file that it has none of; those it has keep
+// their values.
+void takeOverNewProperties(zel_PropertyObject* set, zel_PropertyObject* read)
+{
+    vc_Collection<zel_Property> listed;
+    read->getProperties(listed, 255);
+    for (std::uint32_t i = 0; i < listed.count(); ++i) {
+        zel_Property* listedValue = listed.at(i);
+        if (!listedValue)
+            continue;
+        const zel_UcString name(vc_String(listedValue->name().asChar()).asWChar());
+        if (zel_Property* own = set->getProperty(name)) {
+            set->deleteProperty(own);
+            continue;
+        }
+        zel_Property* value = read->getProperty(name);
+        if (!value)
+            continue;
+        set->setPropertyFrom(value);
+        read->deleteProperty(value);
+    }
+    read->deletePropertyList(listed);
 }
 
 const wchar_t* configSetPrefixOf(const std::wstring& subType)
@@ -103,15 +147,62 @@ zel_PropertyObject* zel_Project::findConfigSet(const wchar_t* module, const wcha
         return nullptr;
     vc_Collection<zel_PropertyObject> sets;
     getConfigSets(sets, module, subType);
-    for (std::uint32_t i = 0; i < sets.count(); ++i)
+    zel_PropertyObject* set = nullptr;
+    for (std::uint32_t i = 0; i < sets.count() && !set; ++i)
         if (std::wcscmp(sets.at(i)->name().asWChar(), name) == 0)
-            return sets.at(i);
-    return nullptr;
+            set = sets.at(i);
+    if (!set)
+        return nullptr;
+
+    // A file written after the set was last read from it brings the settings the set does not know yet.
+    const std::wstring stored = set->getPropertyValue(L"P_timestamp").wstr();
+    // The file as the configuration folder holds it, in whatever letter case (the module and sub type are
+    // compared without it).
+    const vc_String named = configSetFileName(module, subType, name);
+    const vc_String file = named.isEmpty() ? named : vc_String(win::PathOnDiskNoCase(named.wstr()));
+    const std::wstring fileStamp = fileStampOf(file);
+    if (fileStamp != stored && vc_DateTime::compareTimeStamps(vc_String(stored), vc_String(fileStamp)) < 0) {
+        if (zel_PropertyObject* read = readConfigSetFile(file, false)) {
+            takeOverNewProperties(set, read);
+            // The stamp decides the next read: a set that got none from the file still keeps it.
+            if (!set->setPropertyValue(vc_String(L"P_timestamp"), fileStamp.c_str()))
+                set->setPropertyText(vc_String(L"P_timestamp"), vc_String(fileStamp), false);
+            // The object read served only to carry the file's values; a persistent one would stay behind in
+            // the database, linked to nothing.
+            delete read;
+        }
+    }
+    return set;
 }
 
 zel_PropertyObject* zel_Project::getConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name)
 {
-    return findConfigSet(module, subType, name);
+    if (!module || !subType || !name)
+        return nullptr;
+    if (zel_PropertyObject* set = findConfigSet(module, subType, name))
+        return set;
+    // Read into the current project's database; the caller decides where it goes.
+    const vc_String named = configSetFileName(module, subType, name);
+    return readConfigSetFile(named.isEmpty() ? named : vc_String(win::PathOnDiskNoCase(named.wstr())), true);
+}
+
+void zel_Project::getTaskContainers(vc_Collection<zel_PropertyObject>& containers)
+{
+    PLinkVstr found;
+    {
+        ow_DirtyHelper clean;
+        found = ow_ManagerServices::current().selectTaskContainers(databaseName());
+    }
+    ow_Database& db = theDatabase();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        // One container that cannot be read does not keep the others from the list.
+        ow_model::guardAccess(this, kProjectConfigSetsUnit, __LINE__, [&] {
+            auto* container = found[i].as<zel_PropertyObject>();
+            if (container && db.isValidObject(container, true) &&
+                ow_ManagerServices::current().containerBelongsToProject(container, false, this))
+                containers.append(container);
+        });
+    }
 }
 
 zel_PropertyObject* zel_Project::createConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name)

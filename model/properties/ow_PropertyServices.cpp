@@ -1,9 +1,12 @@
 // The property services of the global context: display formats, uids,
-// language variants and catalogue lines.
+// language variants, catalogue lines and the list of configuration sets that
+// can be added to the current project.
 
 #include "ow_PropertyServices.h"
 
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
+#include "ow_ConfigSetEntry.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
@@ -17,9 +20,12 @@
 #include "win_guid.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "vc_Collection.h"
 #include "zel_Magnitude.h"
+#include "zel_ObjectSorter.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
+#include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 
@@ -27,6 +33,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ow_propertyServices {
 namespace {
@@ -282,6 +289,70 @@ void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, boo
     }
     if (steps && vc_String(definition->step().asChar()) != line.word(7))
         definition->setStep(tokens(line.word(7), ":"));
+}
+
+}  // namespace ow_propertyServices
+
+namespace ow_propertyServices {
+
+void listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,
+                    const vc_String& subType)
+{
+    std::wstring folder = vc_Environment::globalCfgPath().wstr();
+    if (folder.empty() || folder.back() != L'\\')
+        folder += L"\\";
+    folder += L"ConfigSets";
+    std::vector<vc_String> files = vc_Environment::getFilesWithExtension(vc_String(folder), vc_String(L"cons"));
+    for (std::size_t i = files.size(); i-- > 0;)
+        if (!vc_Environment::isModuleActive(files[i]))
+            files.erase(files.begin() + std::ptrdiff_t(i));
+
+    // The three names of each set the project holds, compared as they are.
+    std::vector<std::vector<std::wstring>> held;
+    auto* project = dynamic_cast<zel_Project*>(ow_GlobalContext::instance().currentProject());
+    if (compare && project) {
+        vc_Collection<zel_PropertyObject> sets;
+        project->getConfigSets(sets, module.isEmpty() ? nullptr : module.asWChar(),
+                               subType.isEmpty() ? nullptr : subType.asWChar());
+        for (std::uint32_t i = 0; i < sets.count(); ++i)
+            held.push_back({sets.at(i)->getPropertyValue(L"MODULE_ID").wstr(),
+                            sets.at(i)->getPropertyValue(L"SUB_TYPE").wstr(),
+                            sets.at(i)->getPropertyValue(L"P_name").wstr()});
+    }
+
+    vc_Collection<zel_PropertyObject> read;
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        for (const vc_String& file : files)
+            if (zel_PropertyObject* object = commands->readDefaultObject(file, false))
+                read.append(object);
+    {
+        // The sorter keeps the values it read until it ends: before the objects do.
+        zel_ObjectSorter sorter(zel_TokenString("MODULE_ID;ASC;SUB_TYPE;ASC;P_name;ASC", ";"));
+        sorter.sort(read);
+    }
+
+    for (std::uint32_t i = 0; i < read.count(); ++i) {
+        zel_PropertyObject* object = read.at(i);
+        const std::vector<std::wstring> names = {object->getPropertyValue(L"MODULE_ID").wstr(),
+                                                 object->getPropertyValue(L"SUB_TYPE").wstr(),
+                                                 object->getPropertyValue(L"P_name").wstr()};
+        bool skip = false;
+        for (const auto& own : held)
+            skip = skip || own == names;
+        if (skip || (!module.isEmpty() && names[0] != module.wstr()) ||
+            (!subType.isEmpty() && names[1] != subType.wstr()))
+            continue;
+        auto* entry = new ow_ConfigSetEntry;
+        entry->moduleId = vc_String(names[0]);
+        entry->subType = vc_String(names[1]);
+        entry->name = vc_String(names[2]);
+        entry->revision = object->getPropertyValue(L"REVISION");
+        entry->timestamp = object->getPropertyValue(L"P_timestamp");
+        entries.append(entry);
+    }
+    // The objects served only to carry the files' values.
+    for (std::uint32_t i = 0; i < read.count(); ++i)
+        delete read.at(i);
 }
 
 }  // namespace ow_propertyServices

@@ -5,10 +5,13 @@
 // definition from a catalogue line. The object model installs them with its
 // context services.
 
+struct ow_ConfigSetEntry;
 class vc_String;
 class vc_TokenString;
 class zel_Property;
 class zel_PropertyObject;
+template <class T>
+class vc_Collection;
 
 namespace ow_propertyServices {
 
@@ -29,5 +32,11 @@ bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name);
 // (words: 0 value, 3 imperial unit, 4 unit, 5/6 limits, 7 steps, 8/9
 // imperial/metric pattern, 10 access, 11 formula, 12 data type, 13 sheets).
 void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps);
+// Appends the configuration sets of the files of the active modules that
+// pass the filters (empty: any), sorted by module, sub type and name; with
+// compare, those the current project holds with the same three names are
+// left out. The objects read from the files are deleted again.
+void listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,
+                    const vc_String& subType);
 
 }  // namespace ow_propertyServices

@@ -128,7 +128,9 @@ TEST_F(DocumentOpenTest, ADocumentOpensInItsApplicationAndWaitsForIt)
     const std::string path = file("notes 'x'.docx");
     document->setName(wide(path));
     document->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"WORDS"), false);
-    EXPECT_TRUE(ow_FileUtil().openDocument(document, vc_String(), false, true));
+    // A database that nobody holds: the program can open it.
+    makeDatabase("docs.prj");
+    EXPECT_TRUE(ow_FileUtil().openDocument(document, vc_String(L"docs.prj"), false, true));
     // With wait, the program has ended and its record is complete when the call returns.
     EXPECT_EQ(dbtest::readBytes(dir.file("words.txt")), lines({"/edit", path, "-x;y"}));
 }
@@ -184,8 +186,9 @@ TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyView
     drawing->setFileName(zel_UcString(L"plan; x.DWG"));
     ow_FileUtil util;
     util.deleteStartUpFile();
+    makeDatabase("docs.prj");
 
-    util.openDrawing(drawing, vc_String(L"plant@host"), vc_String(L"1.0.9"), false, true);
+    util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, true);
     vc_String database, loid;
     EXPECT_FALSE(util.readStartUpFile(database, loid));  // only viewed: no hand-over
     EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
@@ -193,9 +196,9 @@ TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyView
               L"1.0.9");
 
     ::unlink(dir.file("cad.txt").c_str());
-    util.openDrawing(drawing, vc_String(L"plant@host"), vc_String(L"1.0.9"), false, false);
+    util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, false);
     ASSERT_TRUE(util.readStartUpFile(database, loid));
-    EXPECT_EQ(std::wstring(database.asWChar()), L"plant@host");
+    EXPECT_EQ(std::wstring(database.asWChar()), L"docs.prj");
     EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.9");
     EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
 }

@@ -480,4 +480,46 @@ TEST_F(ContainerTest, ADeletedContainerIsRegisteredNoLonger)
     EXPECT_EQ(context.reportContainer(), nullptr);
 }
 
+// A project's task containers: those of its database that hold one of its objects, in selection order,
+// appended to what the list holds; empty ones, foreign ones, deleted ones and other kinds are left out.
+TEST_F(ContainerTest, AProjectsTaskContainersAreThoseHoldingItsObjects)
+{
+    zel_Project* project = newProject();
+    zel_Project* other = newProject();
+    auto objectOf = [&](zel_Project* owner) {
+        zel_WorldObject* object = plant();
+        object->setType("ZEL-PUMP");
+        owner->addWorldObject(object);
+        return object;
+    };
+    ow_NamedContainer* mine = container("CTN-TASK");
+    mine->addObject(objectOf(project));
+    ow_NamedContainer* foreign = container("CTN-TASK");
+    foreign->addObject(objectOf(other));
+    ow_NamedContainer* mixed = container("CTN-TASK");
+    mixed->addObject(objectOf(other));
+    mixed->addObject(objectOf(project));
+    container("CTN-TASK");  // empty
+    container("CTN-PASTE")->addObject(objectOf(project));
+    ow_NamedContainer* deleted = container("CTN-TASK");
+    deleted->addObject(objectOf(project));
+    deleted->setDeleted(true);
+    commit();
+
+    zel_PropertyObject* before = newTransient();
+    vc_Collection<zel_PropertyObject> found;
+    found.append(before);
+    project->getTaskContainers(found);
+    ASSERT_EQ(found.count(), 3u);
+    EXPECT_EQ(found.at(0), before);
+    EXPECT_EQ(found.at(1), mine);
+    EXPECT_EQ(found.at(2), mixed);
+
+    vc_Collection<zel_PropertyObject> others;
+    other->getTaskContainers(others);
+    ASSERT_EQ(others.count(), 2u);
+    EXPECT_EQ(others.at(0), foreign);
+    EXPECT_EQ(others.at(1), mixed);
+}
+
 }  // namespace

@@ -6,16 +6,20 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -26,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdarg>
 #include <memory>
 #include <cwchar>
 #include <vector>
@@ -401,6 +406,54 @@ TEST_F(DocumentFilesTest, BuiltInFileProperties)
     EXPECT_EQ(found, 3);
 }
 
+// A document's kind code is what the check-out looks at: a new file name of a document or drawing is a
+// change of its own only when the configuration asks for it, any other object's always.
+TEST_F(DocumentFilesTest, ANewFileNameIsRecordedAtCheckOutOnlyWhenAskedFor)
+{
+    auto* plain = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    EXPECT_EQ(std::string(plain->type().asChar()), "Document");
+    EXPECT_EQ(plain->kindCode(), 8);
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    EXPECT_EQ(std::string(drawing->type().asChar()), "CadDrawing");
+    EXPECT_EQ(drawing->kindCode(), 5);
+    auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document(zel_String("ZEL-REPO"), 8);
+    EXPECT_EQ(std::string(made->type().asChar()), "ZEL-REPO");
+    auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+    EXPECT_EQ(std::string(group->type().asChar()), "VCS-DGRP");
+    EXPECT_EQ(group->kindCode(), 9);
+    zel_WorldObject* pump = world("ZEL-PUMP");
+
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String("w")), nullptr);
+    const vc_Collection<vc_LinkAction> noLinks;
+    const vc_Collection<vc_Action> noneCreated;
+    const vc_Collection<vc_DeleteAction> noDeletes;
+    int source = 0x20;
+    const struct {
+        zel_PropertyObject* object;
+        const wchar_t* rename;  // RENAME_DOC_IN_CHECKOUT, null when not set
+        bool recorded;
+    } cases[] = {
+        {plain, nullptr, false}, {plain, L"0", false}, {plain, L"1", true},
+        {drawing, nullptr, false}, {drawing, L"1", true},
+        {pump, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        // Objects that came from a source object: only their changes are recorded.
+        c.object->setLoids(0x412, ++source);
+        std::unique_ptr<vc_EnvironmentScope> rename;
+        if (c.rename)
+            rename = std::make_unique<vc_EnvironmentScope>(vc_String(L"RENAME_DOC_IN_CHECKOUT"), vc_String(c.rename));
+        vc_ObjectCollection<vc_ChangeAction> changes;
+        changes.append(new vc_ChangeAction(c.object, "P_filename", L"a.txt", L"b.txt", 0));
+        const int before = manager->changeCount();
+        EXPECT_TRUE(manager->recordActions(noLinks, changes, noneCreated, noDeletes));
+        EXPECT_EQ(manager->changeCount() - before, c.recorded ? 1 : 0)
+            << c.object->type().asChar() << " " << (c.rename ? vc_String(c.rename).asChar() : "unset");
+    }
+}
+
 // --- revisions ---------------------------------------------------------------------------------------------
 
 TEST_F(DocumentFilesTest, RevisionTextsAndTheLastRevision)
@@ -589,6 +642,84 @@ TEST_F(DocumentFilesTest, ADeclinedOverwriteIsNeverDoneWhateverNameFollows)
     EXPECT_EQ(read(folder + L"\\second.txt"), "own 2");
     EXPECT_TRUE(second->hasNoFile());
     ow_GlobalContext::instance().setErrorManager(nullptr);
+}
+
+// --- opening in outside programs ---------------------------------------------------------------------------
+
+// Records the programs the file utilities would start, and the messages shown.
+class RecordingStarter : public ow_FileUtil::Starter {
+public:
+    bool start(const std::vector<std::wstring>& args, bool) override
+    {
+        started.push_back(args);
+        return true;
+    }
+    std::vector<std::vector<std::wstring>> started;
+};
+class RecordingMessages : public zel_ErrorManager {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        zel_UcString text;
+        formatShort(format, args, text);
+        va_end(args);
+        shown.push_back(text.asWChar());
+    }
+    void showMessage(const wchar_t* text) override { shown.push_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+// An outside program registers in the database it opens: one that this client holds alone is not handed
+// over (unless the caller says to go on, or every client works in the update mode 2); one that is not
+// connected here is tried once, connected and disconnected again.
+TEST_F(DocumentFilesTest, DocumentsOpenOnlyInDatabasesTheirProgramCanHave)
+{
+    RecordingStarter starter;
+    ow_FileUtil::installStarter(&starter);
+    RecordingMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    ow_Document* doc = document(L"open.txt");
+    write(folder + L"\\open.txt", "x");
+    doc->setName(zel_UcString((folder + L"\\open.txt").c_str()));
+
+    const vc_String held = project->databaseName();
+    ASSERT_TRUE(db->isConnected(held));
+    ASSERT_TRUE(db->isShared(held));
+    makeDatabase("other.prj");
+    const struct {
+        const wchar_t* database;
+        bool ignoreLock;
+        const char* multiUser;
+        bool opened;
+        bool locked;  // "INFO_DBLOCKED" shown
+    } cases[] = {
+        {held.asWChar(), false, "0", false, true},
+        {held.asWChar(), false, "1", false, true},
+        {held.asWChar(), true, "0", true, false},
+        {held.asWChar(), false, "2", true, false},
+        {L"other.prj", false, "0", true, false},
+        {L"missing.prj", false, "0", false, false},
+    };
+    for (const auto& c : cases) {
+        rewriteIni(std::string("MULTIUSER=") + c.multiUser + "\n");
+        starter.started.clear();
+        messages.shown.clear();
+        ow_FileUtil().openDocument(doc, vc_String(c.database), c.ignoreLock, false);
+        const std::string what = std::string(vc_String(c.database).asChar()) + " " + c.multiUser;
+        EXPECT_EQ(starter.started.size(), c.opened ? 1u : 0u) << what;
+        bool locked = false;
+        for (const std::wstring& shown : messages.shown)
+            locked = locked || shown.find(L"INFO_DBLOCKED") != std::wstring::npos;
+        EXPECT_EQ(locked, c.locked) << what;
+        // The check leaves the connections as they were.
+        EXPECT_TRUE(db->isConnected(held)) << what;
+        EXPECT_FALSE(db->isConnected(vc_String(L"other.prj"))) << what;
+    }
+    rewriteIni("");
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_FileUtil::installStarter(nullptr);
 }
 
 }  // namespace documentfilestest

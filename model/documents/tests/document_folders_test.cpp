@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,12 +106,18 @@ protected:
     ow_DocuGroup* group(const wchar_t* folderName, zel_WorldObject* above = nullptr)
     {
         auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
-        made->setType("VCS-DGRP");
-        made->setKindCode(9);
         project->addWorldObject(made);
         (above ? above : static_cast<zel_WorldObject*>(project))->addSubObject(made, ow_LinkKind::STRUCTURE);
         if (folderName)
             made->setPropertyText(vc_String(L"FOLDER"), vc_String(folderName), false);
+        return made;
+    }
+    // A group that has its folder name before it is filed, as a pasted or moved one has.
+    ow_DocuGroup* namedGroup(const wchar_t* folderName)
+    {
+        auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        project->addWorldObject(made);
+        made->setPropertyText(vc_String(L"FOLDER"), vc_String(folderName), false);
         return made;
     }
     ow_Document* documentIn(ow_DocuGroup* owner, const wchar_t* fileName)
@@ -220,6 +229,57 @@ TEST_F(DocumentFoldersTest, FolderPathsAreMadeUniqueFromTheFirstName)
     EXPECT_FALSE(third->isPathShared());
 }
 
+// Each group filed under an object gets a folder path of its own, numbered from the name it came with. A
+// group below a plant object (no group) has its folder in the project's folder.
+TEST_F(DocumentFoldersTest, FiledGroupsGetFoldersOfTheirOwn)
+{
+    zel_WorldObject* plant = world("ZEL-PLNT");
+    std::vector<ow_DocuGroup*> docs;
+    for (int i = 0; i < 3; ++i) {
+        docs.push_back(namedGroup(L"Docs"));
+        EXPECT_NE(plant->addSubObject(docs.back(), ow_LinkKind::STRUCTURE), 0);
+    }
+    EXPECT_EQ(text(docs[2]->getFilePath()), folder + L"\\Docs_2");
+    EXPECT_EQ(folderOf(docs[0]), L"Docs");
+    EXPECT_EQ(folderOf(docs[1]), L"Docs_1");
+    EXPECT_EQ(folderOf(docs[2]), L"Docs_2");
+    for (ow_DocuGroup* g : docs)
+        EXPECT_FALSE(g->isPathShared());
+
+    // Below another group the same name is another path: it stays.
+    ow_DocuGroup* outer = group(L"Outer");
+    ow_DocuGroup* inner = namedGroup(L"Docs");
+    outer->addSubObject(inner, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(folderOf(inner), L"Docs");
+    EXPECT_EQ(text(inner->getFilePath()), folder + L"\\Outer\\Docs");
+
+    // A sub-group taken out of its group lands beside groups of the same name and is numbered then.
+    EXPECT_NE(outer->removeSubObject(inner, ow_LinkKind::STRUCTURE), 0);
+    EXPECT_EQ(text(inner->getFilePath()), folder + L"\\Docs_3");
+    EXPECT_FALSE(win::PathExists(folder + L"\\Docs_3"));  // nothing is made on disk until createFolder
+}
+
+// A group whose documents still have their files on disk cannot be renamed: numbering it stops at once,
+// leaving the path shared, instead of trying every number.
+TEST_F(DocumentFoldersTest, AGroupThatCannotBeRenamedKeepsItsSharedPath)
+{
+    group(L"Docs");
+    ow_DocuGroup* held = namedGroup(L"Docs");
+    auto* doc = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    doc->setType("ZEL-RDOC");
+    project->addWorldObject(doc);
+    held->addSubObject(doc, ow_LinkKind::STRUCTURE);
+    doc->setFileName(zel_UcString(L"on-disk.txt"));
+    errors.shown.clear();
+
+    EXPECT_NE(world("ZEL-PLNT")->addSubObject(held, ow_LinkKind::STRUCTURE), 0);
+    EXPECT_EQ(folderOf(held), L"Docs");
+    EXPECT_TRUE(held->isPathShared());
+    EXPECT_LE(errors.shown.size(), 1u);
+    EXPECT_TRUE(held->makeFolderUnique());
+    EXPECT_EQ(folderOf(held), L"Docs");
+}
+
 TEST_F(DocumentFoldersTest, FoldersAreCreatedWithTheirRightsOnce)
 {
     RecordingRights rights;
@@ -238,20 +298,42 @@ TEST_F(DocumentFoldersTest, FoldersAreCreatedWithTheirRightsOnce)
     ASSERT_EQ(folders.wordNumber(), 3);
     EXPECT_EQ(visible.wordNumber(), 3);
     EXPECT_EQ(readOnly.wordNumber(), 3);
+    // The folders as they lie on disk: the project folder ("...\\Unit") keeps its letter case.
+    EXPECT_EQ(folders.word(0).wstr(), folder);
+    EXPECT_EQ(folders.word(1).wstr(), folder + L"\\Outer");
+    EXPECT_EQ(folders.word(2).wstr(), folder + L"\\Outer\\Inner");
+    EXPECT_EQ(visible.word(0).wstr(), L"S-1-5-21-1");
+    EXPECT_EQ(visible.word(1).wstr(), L"S-9");
+    EXPECT_EQ(readOnly.word(2).wstr(), L"S-7;S-8");
+
+    // The scratch folder's name has upper-case letters (the project folder's name does): a tree made under
+    // the lower-cased path would lie outside it.
+    std::wstring lowered = folder;
+    for (wchar_t& c : lowered)
+        c = wchar_t(std::towlower(wint_t(c)));
+    ASSERT_NE(lowered, folder);
+    const std::wstring scratch = dir.wpath();
+    std::wstring loweredScratch = scratch;
+    for (wchar_t& c : loweredScratch)
+        c = wchar_t(std::towlower(wint_t(c)));
+    const bool loweredScratchWasThere = loweredScratch == scratch || win::PathExists(loweredScratch);
 
     EXPECT_TRUE(outer->createFolder(true, true));
     EXPECT_TRUE(win::DirectoryExists(folder + L"\\Outer\\Inner"));
+    EXPECT_FALSE(win::PathExists(lowered));
     const size_t calls = rights.calls.size();
     EXPECT_TRUE(outer->createFolder(true, true));
     EXPECT_EQ(rights.calls.size(), calls);  // once per folder in a run
-    bool innerRights = false;
-    for (const std::wstring& call : rights.calls)
-        innerRights = innerRights || (call.find(L"readonly") == 0 && call.find(L"inner S-7,S-8") != std::wstring::npos);
-    EXPECT_TRUE(innerRights);
-    bool projectRights = false;
-    for (const std::wstring& call : rights.calls)
-        projectRights = projectRights || (call.find(L"visible") == 0 && call.find(L" S-1-5-21-1") != std::wstring::npos);
-    EXPECT_TRUE(projectRights);
+    // The rights go to the folders that were made, under their own names.
+    const std::wstring innerRights = L"readonly " + folder + L"\\Outer\\Inner S-7,S-8";
+    const std::wstring projectRights = L"visible " + folder + L" S-1-5-21-1";
+    EXPECT_NE(std::find(rights.calls.begin(), rights.calls.end(), innerRights), rights.calls.end());
+    EXPECT_NE(std::find(rights.calls.begin(), rights.calls.end(), projectRights), rights.calls.end());
+    // What a faulty run made outside the scratch folder goes with the test.
+    if (!loweredScratchWasThere && win::PathExists(loweredScratch)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(win::ToOsPath(loweredScratch), ignored);
+    }
 
     // A file where a folder should be gets neither a folder nor rights; the answer says so.
     dbtest::writeBytes(win::ToOsPath(folder + L"\\plainfile"), "x");

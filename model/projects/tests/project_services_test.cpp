@@ -6,15 +6,20 @@
 
 #include "PClass.h"
 #include "PDOM.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
+#include "ow_ConfigSetEntry.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_TypeMaster.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "win_file.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -26,8 +31,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -776,6 +784,205 @@ TEST_F(ProjectServicesTest, ConfigurationSetsByModuleSubTypeAndName)
         EXPECT_EQ(project->createConfigSet(L"PIPING", L"LADDER", name), nullptr);
     }
     EXPECT_EQ(zel_Project::configSetFileName(L"..", L"LADDER", L"x").wstr(), L"");
+}
+
+// The default-object reader as the tests give it: a file of NAME=VALUE lines becomes an object of the type
+// "QBR-CONS" with those values (P_name its name) and "P_timestamp" the file's last write. Only a persistent
+// object holds stored values, so a read that is not to be kept gives a copy in the database that nothing
+// links to, as the reader may.
+class ConfigSetFiles : public VirtualCmdSystem {
+public:
+    zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent) override
+    {
+        reads.push_back({path.wstr(), persistent});
+        std::string bytes;
+        if (!win::ReadFileBytes(path.wstr(), bytes))
+            return nullptr;
+        zel_PropertyObject* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        object->setType("QBR-CONS");
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t end = bytes.find('\n', start);
+            if (end == std::string::npos)
+                end = bytes.size();
+            const std::string line = bytes.substr(start, end - start);
+            start = end + 1;
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const vc_String name(line.substr(0, eq).c_str());
+            const vc_String value(line.substr(eq + 1).c_str());
+            if (name.wstr() == L"P_name")
+                object->setName(zel_UcString(value.asWChar()));
+            else
+                object->setPropertyText(name, value, false);
+        }
+        struct stat st{};
+        if (::stat(win::ToOsPath(path.wstr()).c_str(), &st) == 0)
+            object->setPropertyText(vc_String(L"P_timestamp"), vc_DateTime::getTimeStampString(st.st_mtime), false);
+        return object;
+    }
+    struct Read {
+        std::wstring path;
+        bool persistent;
+    };
+    std::vector<Read> reads;
+};
+
+class ConfigSetFilesTest : public ProjectServicesTest {
+protected:
+    void SetUp() override
+    {
+        ProjectServicesTest::SetUp();
+        rewriteIni("GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n");
+        win::CreateDirectories(sets());
+        ow_GlobalContext::instance().setCmdSystem(&files);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCmdSystem(nullptr);
+        ProjectServicesTest::TearDown();
+    }
+    std::wstring sets() const { return dir.wfile("cfg") + L"/ConfigSets"; }
+    // Writes a set file with a last-write time of the given seconds since 1970.
+    void writeSet(const std::wstring& file, const std::string& lines, std::int64_t written)
+    {
+        const std::string path = win::ToOsPath(sets() + L"/" + file);
+        dbtest::writeBytes(path, lines);
+        const struct timespec times[2] = {{written, 0}, {written, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    zel_WorldObject* heldSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name)
+    {
+        zel_WorldObject* set = world("QBR-CONS");
+        set->setName(zel_UcString(name));
+        set->setPropertyText(vc_String(L"MODULE_ID"), vc_String(module), false);
+        set->setPropertyText(vc_String(L"SUB_TYPE"), vc_String(subType), false);
+        return set;
+    }
+    static std::wstring stampOf(std::int64_t seconds) { return vc_DateTime::getTimeStampString(seconds).wstr(); }
+    // The configuration-set objects the project's database holds, whether linked to anything or not.
+    std::size_t storedSets()
+    {
+        theDatabase().commit();
+        const PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(
+            vc_String(project->databaseName()).asChar(), 1, PPredicate());
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (const auto* object = static_cast<zel_WorldObject*>(all[i].get()))
+                count += std::string(const_cast<zel_WorldObject*>(object)->type().asChar()) == "QBR-CONS";
+        return count;
+    }
+
+    ConfigSetFiles files;
+};
+
+// A set is brought up to date from a file written after it was last read: it gains the settings it does not
+// have, keeps the values it has, and takes the file's time stamp; a file not newer is not read again.
+TEST_F(ConfigSetFilesTest, ASetTakesTheNewSettingsOfANewerFile)
+{
+    zel_WorldObject* set = heldSet(L"PIPING", L"LADDER", L"Standard");
+    set->setPropertyText(vc_String(L"LD_HEIGHT"), vc_String(L"900"), false);
+    const std::int64_t first = 1700000000;
+    writeSet(L"PIPING_LADDER_Standard.cons", "P_name=Standard\nLD_HEIGHT=1000\nLD_WIDTH=600\nREVISION=3\n", first);
+
+    // An empty stamp comes before the file's: read.
+    ASSERT_EQ(project->findConfigSet(L"PIPING", L"LADDER", L"Standard"), set);
+    ASSERT_EQ(files.reads.size(), 1u);
+    EXPECT_FALSE(files.reads[0].persistent);
+    EXPECT_EQ(read(set, L"LD_HEIGHT"), L"900");
+    EXPECT_EQ(read(set, L"LD_WIDTH"), L"600");
+    EXPECT_EQ(read(set, L"REVISION"), L"3");
+    EXPECT_EQ(read(set, L"P_timestamp"), stampOf(first));
+
+    // The same stamp: not read again. Module and sub type are found in any letter case, as the file is.
+    EXPECT_EQ(project->findConfigSet(L"piping", L"ladder", L"Standard"), set);
+    EXPECT_EQ(files.reads.size(), 1u);
+
+    // A newer file brings what it adds; an older one is not read.
+    writeSet(L"PIPING_LADDER_Standard.cons", "LD_HEIGHT=1100\nLD_WIDTH=700\nLD_STEPS=12\n", first + 60);
+    EXPECT_EQ(project->findConfigSet(L"PIPING", L"LADDER", L"Standard"), set);
+    EXPECT_EQ(files.reads.size(), 2u);
+    EXPECT_EQ(read(set, L"LD_STEPS"), L"12");
+    EXPECT_EQ(read(set, L"LD_WIDTH"), L"600");
+    EXPECT_EQ(read(set, L"P_timestamp"), stampOf(first + 60));
+    writeSet(L"PIPING_LADDER_Standard.cons", "LD_RUNGS=9\n", first - 60);
+    EXPECT_EQ(project->findConfigSet(L"PIPING", L"LADDER", L"Standard"), set);
+    EXPECT_EQ(files.reads.size(), 2u);
+    EXPECT_EQ(read(set, L"LD_RUNGS"), L"<none>");
+
+    // The name is compared exactly; a set without a file stays as it is.
+    EXPECT_EQ(project->findConfigSet(L"PIPING", L"LADDER", L"STANDARD"), nullptr);
+    zel_WorldObject* alone = heldSet(L"PIPING", L"HANDRAIL", L"Alone");
+    EXPECT_EQ(project->findConfigSet(L"PIPING", L"HANDRAIL", L"Alone"), alone);
+    EXPECT_EQ(files.reads.size(), 2u);
+    // The objects read only carried the files' values: the database holds the two sets and nothing more.
+    EXPECT_EQ(storedSets(), 2u);
+}
+
+// A set the project does not hold is read from its file into the database, not linked to the project.
+TEST_F(ConfigSetFilesTest, ASetTheProjectLacksComesFromItsFile)
+{
+    zel_WorldObject* held = heldSet(L"PIPING", L"LADDER", L"Standard");
+    writeSet(L"PIPING_LADDER_Standard.cons", "LD_WIDTH=600\n", 1700000000);
+    writeSet(L"PIPING_STAIRCASE_Wide.cons", "P_name=Wide\nSC_WIDTH=1200\n", 1700000000);
+    EXPECT_EQ(project->getConfigSet(L"PIPING", L"LADDER", L"Standard"), held);
+
+    zel_PropertyObject* wide = project->getConfigSet(L"PIPING", L"STAIRCASE", L"Wide");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_FALSE(files.reads.empty());
+    EXPECT_TRUE(files.reads.back().persistent);
+    EXPECT_EQ(read(wide, L"SC_WIDTH"), L"1200");
+    vc_Collection<zel_PropertyObject> sets;
+    project->getConfigSets(sets, nullptr, nullptr);
+    EXPECT_EQ(sets.indexOf(wide), -1);
+
+    EXPECT_EQ(project->getConfigSet(L"PIPING", L"STAIRCASE", L"Narrow"), nullptr);
+    EXPECT_EQ(project->getConfigSet(nullptr, L"STAIRCASE", L"Wide"), nullptr);
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
+    EXPECT_EQ(project->getConfigSet(L"PIPING", L"STAIRCASE", L"Wide"), nullptr);
+}
+
+// The sets that can be added: those of the files, sorted, filtered and, with compare, without the ones the
+// current project holds.
+TEST_F(ConfigSetFilesTest, TheSetsThatCanBeAddedComeFromTheFiles)
+{
+    writeSet(L"PIPING_LADDER_Standard.cons", "MODULE_ID=PIPING\nSUB_TYPE=LADDER\nP_name=Standard\nREVISION=2\n",
+             1700000000);
+    writeSet(L"PIPING_HANDRAIL_Low.cons", "MODULE_ID=PIPING\nSUB_TYPE=HANDRAIL\nP_name=Low\nREVISION=1\n",
+             1700000100);
+    writeSet(L"STEEL_LADDER_Cage.cons", "MODULE_ID=STEEL\nSUB_TYPE=LADDER\nP_name=Cage\n", 1700000200);
+    writeSet(L"notes.txt", "MODULE_ID=PIPING\nSUB_TYPE=LADDER\nP_name=Text\n", 1700000300);
+    heldSet(L"PIPING", L"LADDER", L"Standard");
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+
+    auto list = [&](bool compare, const wchar_t* module, const wchar_t* subType) {
+        vc_Collection<ow_ConfigSetEntry> entries;
+        entries.append(new ow_ConfigSetEntry);  // what was there before goes
+        ow_GlobalContext::instance().listConfigSets(entries, compare, vc_String(module), vc_String(subType));
+        std::vector<std::wstring> texts;
+        for (std::uint32_t i = 0; i < entries.count(); ++i) {
+            const ow_ConfigSetEntry* e = entries.at(i);
+            texts.push_back(e->moduleId.wstr() + L"/" + e->subType.wstr() + L"/" + e->name.wstr() + L"/" +
+                            e->revision.wstr() + L"/" + e->timestamp.wstr());
+        }
+        entries.clearAndDestroy();
+        return texts;
+    };
+    const std::wstring standard = L"PIPING/LADDER/Standard/2/" + stampOf(1700000000);
+    const std::wstring low = L"PIPING/HANDRAIL/Low/1/" + stampOf(1700000100);
+    const std::wstring cage = L"STEEL/LADDER/Cage//" + stampOf(1700000200);
+    EXPECT_EQ(list(false, L"", L""), (std::vector<std::wstring>{low, standard, cage}));
+    EXPECT_EQ(list(true, L"", L""), (std::vector<std::wstring>{low, cage}));
+    EXPECT_EQ(list(false, L"PIPING", L""), (std::vector<std::wstring>{low, standard}));
+    EXPECT_EQ(list(false, L"", L"LADDER"), (std::vector<std::wstring>{standard, cage}));
+    EXPECT_EQ(list(true, L"PIPING", L"LADDER"), (std::vector<std::wstring>{}));
+    // The objects read from the files are gone again: the held set is the only one stored.
+    EXPECT_EQ(storedSets(), 1u);
+
+    // Without a command system nothing is read.
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
+    EXPECT_EQ(list(false, L"", L""), (std::vector<std::wstring>{}));
 }
 
 }  // namespace
