@@ -177,9 +177,8 @@ int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
                                                            newText.asWChar(), value->accessType());
             pProperties.remove_at(std::size_t(position));
             pProperties.insert(std::size_t(position), PLink(made));
+            resetCounterNamedByFormula(value, value->accessType(), manager);
             noteChangeDone();
-            // The reset of a counter named by a "COUNTRESET" formula needs the part-list count of the current
-            // project, which the object operations do not give yet.
             resortInManager();
             return 2;
         }

@@ -162,6 +162,15 @@ void ow_TypeMaster::collectWorldObjects(vc_Collection<zel_PropertyObject>& resul
     });
 }
 
+void ow_TypeMaster::updateCadHandles()
+{
+    for (std::size_t i = 0; i < pWorldObjects.size(); ++i)
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] {
+            if (zel_WorldObject* object = pWorldObjects.relative(i))
+                object->sendGraphicHandles();
+        });
+}
+
 zel_WorldObject* ow_TypeMaster::findWorldObjectByLoids(int32_t first, int32_t second)
 {
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {

@@ -49,6 +49,9 @@ public:
     // nothing).
     void collectMatchingObjects(const zel_TokenString& names, const zel_UcTokenString& values,
                                 vc_Collection<zel_PropertyObject>& result);
+    // Every world object, in list order, hands the entity handles of its object graphics to the CAD
+    // entity interface (zel_ObjectWithGraphic::sendGraphicHandles).
+    void updateCadHandles();
     // The kind code of the first world object; 0 when there is none.
     int firstObjectKindCode();
     int32_t worldObjectCount() const { return int32_t(pWorldObjects.size()); }

@@ -120,6 +120,9 @@ public:
     void setUpdateDateTime(int32_t time);
     int32_t creationDateTime() const { return pCreationDateTime; }
     int32_t updateDateTime() const { return pUpdateDateTime; }
+    // Takes the other object's update stamp as it is: no prepareChange, no notice (the database network
+    // brings an entry in step with its counterpart, which it has prepared itself).
+    void takeUpdateDateTime(const zel_ObjectWithGraphic& other) { pUpdateDateTime = other.pUpdateDateTime; }
     // Date and time texts of the stamps; each returns the string it was given.
     zel_String& getCreationDateTimeText(zel_String& text) const;
     zel_String& getUpdateDateTimeText(zel_String& text) const;
@@ -283,6 +286,9 @@ public:
     // cascade, the same goes for the objects whose graphics show this object's values (its composite
     // relatives are not reached here).
     void noteGraphicsChanged(bool cascade);
+    // Hands every entity handle of every object graphic, with its graphic, to the CAD entity interface
+    // (linkEntity), so that the host ties its entities to the graphics again; nothing without an interface.
+    void sendGraphicHandles();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -4,6 +4,7 @@
 
 #include "zel_ObjectWithGraphic.h"
 
+#include "CadEntityInterface.h"
 #include "ObjectEvalUtil.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
@@ -464,6 +465,26 @@ void zel_ObjectWithGraphic::noteGraphicsChanged(bool cascade)
         if (relative && relative->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()))
             static_cast<zel_ObjectWithGraphic*>(relative)->noteGraphicsChanged(false);
     }
+}
+
+void zel_ObjectWithGraphic::sendGraphicHandles()
+{
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (!entities)
+        return;
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] {
+            zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
+            if (!graphic)
+                return;
+            const zel_TokenString& handles = graphic->getHandles();
+            const int count = handles.wordNumber();
+            for (int w = 0; w < count; ++w) {
+                const zel_String handle = handles.word(w);
+                if (handle.length() > 0)
+                    entities->linkEntity(zel_UcString(handle.asChar()), graphic);
+            }
+        });
 }
 
 // --- graphic entries and the copy of contents --------------------------------------------------------------

@@ -19,7 +19,8 @@
 
 using namespace zel_schema;
 
-zel_TableLabel::zel_TableLabel() : pDefault(0), pGrid(0), pShade(0)
+// A new label shows its tables with a grid.
+zel_TableLabel::zel_TableLabel() : pDefault(0), pGrid(1), pShade(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<zel_TableLabel>::Pointer()->vppConstruct(this);
@@ -51,23 +52,60 @@ const zel_TokenString& zel_TableLabel::setTableProperties(const zel_TokenString&
     if (count == 0) {
         pTableProperty = columns;
     } else {
-        zel_TokenString names("", ":");
-        zel_TokenString widths("", ";");
+        // Joined here rather than word by word: a token string drops an empty
+        // first word, and a column without a width must keep its place.
+        std::string names;
+        std::string widths;
         for (int i = 0; i < count; ++i) {
             const zel_TokenString entry(columns.word(i), ".");
-            if (i == 0) {
-                names.assign(entry.word(0));
-                widths.assign(entry.word(1));
-            } else {
-                names.addWord(entry.word(0));
-                widths.addWord(entry.word(1));
+            if (i > 0) {
+                names += ":";
+                widths += ";";
             }
+            names += entry.word(0).asChar();
+            widths += entry.word(1).asChar();
         }
-        pColWidth = widths;
-        pTableProperty = names;
+        setColWidths(zel_TokenString(widths.c_str(), ";"));
+        pTableProperty = zel_TokenString(names.c_str(), ":");
     }
     resetViewStrings();
     return pTableProperty;
+}
+
+const zel_TokenString& zel_TableLabel::setColWidths(const zel_TokenString& widths)
+{
+    if (prepareChange()) {
+        pColWidth = widths;
+        noteChangeDone();
+    }
+    return pColWidth;
+}
+
+zel_TokenString zel_TableLabel::columnsText() const
+{
+    zel_TokenString text("", ":");
+    const int count = pTableProperty.wordNumber();
+    const int widths = pColWidth.wordNumber();
+    for (int i = 0; i < count; ++i) {
+        std::string entry = pTableProperty.word(i).asChar();
+        const zel_String width = i < widths ? pColWidth.word(i) : zel_String("");
+        entry += ".";
+        entry += width.length() > 0 ? width.asChar() : "160";
+        if (i == 0)
+            text.assign(entry.c_str());
+        else
+            text.addWord(zel_String(entry.c_str()));
+    }
+    return text;
+}
+
+bool zel_TableLabel::setFlag(char& flag, bool on)
+{
+    if (prepareChange()) {
+        flag = on ? 1 : 0;
+        noteChangeDone();
+    }
+    return flag != 0;
 }
 
 bool zel_TableLabel::resetViewStrings()

@@ -23,12 +23,30 @@ public:
     // (separator ":"), the widths to pColWidth (";", an empty word where a
     // column has none); then the tree texts of a tree label are reset.
     const zel_TokenString& setTableProperties(const zel_TokenString& columns);
+    // The column widths, one word per column (empty where a column has none).
+    const zel_TokenString& colWidths() const { return pColWidth; }
+    // Takes the widths (text, separator and flags) when the label may change; answers pColWidth. The tree
+    // texts stay as they are.
+    const zel_TokenString& setColWidths(const zel_TokenString& widths);
+    // The columns as entries "name.width" joined by ":", "160" where a column has no width: what
+    // setTableProperties takes to give the same columns back.
+    zel_TokenString columnsText() const;
+    // A standard label (the label dialog removes only labels that are not), the grid and the shading of
+    // tables shown with it. Each setter stores the flag when the label may change and answers the flag.
+    bool isDefault() const { return pDefault != 0; }
+    bool setDefault(bool on) { return setFlag(pDefault, on); }
+    bool hasGrid() const { return pGrid != 0; }
+    bool setGrid(bool on) { return setFlag(pGrid, on); }
+    bool isShaded() const { return pShade != 0; }
+    bool setShade(bool on) { return setFlag(pShade, on); }
     // Marks the tree texts of the label's type out of date ("TREE" labels).
     bool resetViewStrings();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    bool setFlag(char& flag, bool on);
+
     zel_TokenString pColWidth;
     zel_TokenString pTableProperty;
     char pDefault;

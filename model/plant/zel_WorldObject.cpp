@@ -31,6 +31,8 @@
 #include "zel_SchemaLinkTypes.h"
 #include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
+#include "zel_GraphicKey.h"
+#include "zel_XObjectGraphic.h"
 
 #include <algorithm>
 #include <cstring>
@@ -413,8 +415,16 @@ void zel_WorldObject::set3dLockWithParts(bool lock)
         if (sub->is_instance_of(PClassObject<zel_CadDrawing>::Pointer()))
             continue;
         sub->set3dLocked(lock);
-        // STAND-IN: the 3D graphics of the sub are not marked for a full update yet; telling 3D graphics apart
-        // needs the graphic key's reality, which the graphic entries do not answer yet.
+        if (!sub->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+            continue;
+        // The 3D graphics of the sub are drawn again as a whole, locked or not: their layers follow the lock.
+        auto* world = static_cast<zel_WorldObject*>(sub);
+        for (std::size_t g = 0; g < world->pObjGraphics.size(); ++g)
+            ow_model::guardAccess(nullptr, kWorldObjectUnit, __LINE__, [&] {
+                zel_XObjectGraphic* graphic = world->pObjGraphics[g].as<zel_XObjectGraphic>();
+                if (graphic && graphic->getGraphicKey().getReality() == zel_GraphicKey::Real3D)
+                    graphic->setOption(zel_XCadObject::Moved | zel_XCadObject::UpdatePending, true);
+            });
     }
 }
 

@@ -158,6 +158,9 @@ public:
     // With flag 4, "P_lastcomment", "P_canlink" and "P_canarticle" follow the names of the objects with
     // graphics; the article's values replace the own values of the same name (read-only) or follow them.
     void getProperties(vc_Collection<zel_Property>& values, int flags) override;
+    // The article's stored values first; then copies of the object's own stored values whose names the
+    // list does not hold yet (all of them without an article).
+    void getStoredProperties(vc_Collection<zel_Property>& values) override;
     // "DEFAULTOBJECTCOUNT": only an existing value is changed.
     void setDefaultObjectCount(int count);
     // "DEFAULTOBJBIB": an empty library changes nothing; a missing value is made.

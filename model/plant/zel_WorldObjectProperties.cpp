@@ -336,6 +336,30 @@ void zel_WorldObject::getProperties(vc_Collection<zel_Property>& values, int fla
     });
 }
 
+void zel_WorldObject::getStoredProperties(vc_Collection<zel_Property>& values)
+{
+    if (!pArticle.is_null())
+        ow_model::guardAccess(this, kWorldPropertiesUnit, __LINE__, [&] {
+            if (ow_Article* article = pArticle.as<ow_Article>())
+                article->getStoredProperties(values);
+        });
+    if (values.count() == 0) {
+        zel_ObjectWithGraphic::getStoredProperties(values);
+        return;
+    }
+    vc_Collection<zel_Property> own;
+    zel_ObjectWithGraphic::getStoredProperties(own);
+    for (std::uint32_t i = 0; i < own.count(); ++i) {
+        const zel_Property* value = own.at(i);
+        bool listed = false;
+        for (std::uint32_t j = 0; j < values.count() && !listed; ++j)
+            listed = values.at(j)->name() == value->name();
+        if (!listed)
+            values.append(new zel_Property(*value));
+    }
+    deletePropertyList(own);
+}
+
 zel_Property* zel_WorldObject::getStoredProperty(const zel_String& name)
 {
     const zel_UcString wide(vc_String(name.asChar()).asWChar());

@@ -136,6 +136,9 @@ public:
     }
     // The world objects of every type master in the order of the type masters.
     vc_Collection<zel_PropertyObject> worldObjects();
+    // Every type master, in order, has its world objects hand the entity handles of their object graphics
+    // to the CAD entity interface; the number of type masters.
+    int updateCadHandles();
 
     // --- documents, groups and look-ups ------------------------------------------------------------------
 

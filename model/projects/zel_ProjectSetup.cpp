@@ -347,6 +347,16 @@ zel_PropertyObject* zel_Project::findObjectByLoid(const zel_String& type, int lo
     return nullptr;
 }
 
+int zel_Project::updateCadHandles()
+{
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
+        ow_model::guardAccess(this, kProjectSetupUnit, __LINE__, [&] {
+            if (ow_TypeMaster* master = pTypeMasters.relative(i))
+                master->updateCadHandles();
+        });
+    return int(pTypeMasters.size());
+}
+
 vc_Collection<zel_PropertyObject> zel_Project::worldObjects()
 {
     vc_Collection<zel_PropertyObject> result;

@@ -16,6 +16,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kListDefaultColumnWidth = 160;
@@ -65,6 +67,42 @@ ow_ListFromFileData::~ow_ListFromFileData()
     m_rows.clearAndDestroy();
 }
 
+ow_ListFromFileData::FileStamp ow_ListFromFileData::stampOf(const vc_String& path)
+{
+    FileStamp stamp;
+    const std::string onDisk = win::ToOsPath(win::ToNativePath(win::PathOnDiskNoCase(path.wstr())));
+    struct stat st {};
+    if (onDisk.empty() || ::stat(onDisk.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return stamp;
+    stamp.present = true;
+    stamp.modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.size = std::int64_t(st.st_size);
+    return stamp;
+}
+
+bool ow_ListFromFileData::changedOnDisk() const
+{
+    return !(stampOf(m_path) == m_stamp);
+}
+
+void ow_ListFromFileData::takeContentsOf(ow_ListFromFileData& other)
+{
+    // The element pointers change hands: the other table is left empty, so
+    // that its destructor frees nothing of them.
+    auto take = [](auto& mine, auto& theirs) {
+        mine.clearAndDestroy();
+        mine = theirs;
+        theirs.clear();
+    };
+    take(m_columnKeys, other.m_columnKeys);
+    take(m_columnTexts, other.m_columnTexts);
+    take(m_columnWidths, other.m_columnWidths);
+    take(m_rows, other.m_rows);
+    m_clearAll = other.m_clearAll;
+    m_path = other.m_path;
+    m_stamp = other.m_stamp;
+}
+
 bool ow_ListFromFileData::read(const vc_String& path, vc_String* error)
 {
     auto fail = [&](const wchar_t* why) {
@@ -72,6 +110,10 @@ bool ow_ListFromFileData::read(const vc_String& path, vc_String* error)
             *error = path + vc_String(why);
         return false;
     };
+    // Stamped before reading: a file written while it is read counts as
+    // changed at the next request.
+    m_path = path;
+    m_stamp = stampOf(path);
     // The folder may hold the file in any letter case, as on Windows.
     vc_FileReader reader;
     if (!reader.open(vc_String(win::PathOnDiskNoCase(path.wstr()))))
@@ -152,21 +194,54 @@ ow_ListFromFile::~ow_ListFromFile()
     m_lists.clearAndDestroy();
 }
 
+bool ow_ListFromFile::keepCurrent(ow_ListFromFileData* table)
+{
+    if (!table->changedOnDisk())
+        return true;
+    // Read again into the same table, so that one table per file stays in
+    // the list and whoever borrowed it sees the new rows. A file that gives
+    // no table any more takes its table out of the list.
+    auto* fresh = new ow_ListFromFileData(table->name(), table->suffix());
+    m_lastError = vc_String();
+    const bool read = fresh->read(table->path(), &m_lastError);
+    if (read)
+        table->takeContentsOf(*fresh);
+    delete fresh;
+    if (read)
+        return true;
+    m_lists.remove(table);
+    delete table;
+    return false;
+}
+
 ow_ListFromFileData* ow_ListFromFile::getList(const vc_String& variant, const vc_String& baseName,
                                               zel_PropertyObject* object)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     ow_ListFromFileData* hit = nullptr;
     ow_ListFromFileData* fallBack = nullptr;
-    for (uint32_t i = 0; i < m_lists.count() && !hit; ++i) {
-        ow_ListFromFileData* table = m_lists.at(i);
-        if (table->name() != baseName)
-            continue;
-        if (table->suffix().isEmpty())
-            fallBack = table;
-        else if (table->suffix() == variant)
-            hit = table;
+    // The walk stops at the hit; without one (or when the hit's file gives
+    // no table any more) it is walked to its end for the table without
+    // variant.
+    auto walk = [&](bool toTheEnd) {
+        for (uint32_t i = 0; i < m_lists.count() && (toTheEnd || !hit); ++i) {
+            ow_ListFromFileData* table = m_lists.at(i);
+            if (table->name() != baseName)
+                continue;
+            if (table->suffix().isEmpty())
+                fallBack = table;
+            else if (!toTheEnd && table->suffix() == variant)
+                hit = table;
+        }
+    };
+    walk(false);
+    // A table read before shows its file as it is now.
+    if (hit && !keepCurrent(hit)) {
+        hit = nullptr;
+        walk(true);
     }
+    if (fallBack && !keepCurrent(fallBack))
+        fallBack = nullptr;
     // A request without variant takes the table without variant read
     // before: reading the base file again on every such request would add a
     // table each time, without bound until the next reset.

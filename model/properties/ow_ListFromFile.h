@@ -7,9 +7,15 @@
 // "ListFromFile" when the project has none.
 //
 // Tables read stay until a project is made current (the global context calls
-// reset) or the program ends; callers borrow them. One holder for the
-// program, reached through the global context (ow_GlobalContext::listFromFile);
-// the object model installs it at start-up.
+// reset) or the program ends; callers borrow them. A table whose file was
+// changed since it was read (another modification time or size) is read
+// again when it is next asked for, in place; one whose file is gone or no
+// longer gives a table leaves the list at that request. So the list holds
+// at most one table per file. A borrowed table (and its rows) is valid only
+// until the next request for the same property.
+//
+// One holder for the program, reached through the global context
+// (ow_GlobalContext::listFromFile); the object model installs it at start-up.
 
 #include "ow_ListFromFileData.h"
 #include "vc_Collection.h"
@@ -47,6 +53,11 @@ public:
     int listCount() const { return int(m_lists.count()); }
 
 private:
+    // True when the table shows its file as it is now (read again when the
+    // file changed); false when the file gives no table any more: the table
+    // has then left the list and is deleted.
+    bool keepCurrent(ow_ListFromFileData* table);
+
     zel_UcString m_folderPropertyName;
     zel_UcString m_folderName;
     vc_String m_lastError;

@@ -11,11 +11,16 @@
 // Empty lines and comment lines (vc_FileReader::isCommentLine) give no rows.
 // The first value of each row is shown translated for the base name and the
 // variant (zel_PropertyFormat::translatedValue, current language).
+//
+// A table remembers the file it was read from with the file's modification
+// time and size, so that its holder can tell when the file was changed.
 
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_UcString.h"
+
+#include <cstdint>
 
 class ow_ListFromFileData {
 public:
@@ -34,6 +39,14 @@ public:
     // its header line is empty (or missing). A line too long for the reader
     // ends the rows read so far.
     bool read(const vc_String& path, vc_String* error = nullptr);
+    // The path given to the last read, and whether the file there is no
+    // longer the one read: another modification time or size, or gone.
+    const vc_String& path() const { return m_path; }
+    bool changedOnDisk() const;
+    // Takes the columns, rows, options and file stamp of the other table
+    // (read again from the same file), which keeps none of them; borrowers
+    // of this table then see the new contents.
+    void takeContentsOf(ow_ListFromFileData& other);
     // The column texts become the language texts of "<key>_<variant>".
     void translateColumns(const vc_String& variant);
 
@@ -47,6 +60,16 @@ public:
     bool clearAllAllowed() const { return m_clearAll; }
 
 private:
+    // Modification time (nanoseconds) and size of a file; present false when
+    // there is no regular file.
+    struct FileStamp {
+        bool present = false;
+        std::int64_t modified = 0;
+        std::int64_t size = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const vc_String& path);
+
     vc_String m_baseName;
     vc_String m_variant;
     vc_Collection<zel_UcString> m_columnKeys;
@@ -54,4 +77,6 @@ private:
     vc_Collection<int> m_columnWidths;
     vc_Collection<vc_TokenString> m_rows;
     bool m_clearAll = true;
+    vc_String m_path;
+    FileStamp m_stamp;
 };

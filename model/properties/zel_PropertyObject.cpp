@@ -919,8 +919,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             // property falls back to it.
             if (made)
                 insertStoredValue(position, made);
-            // STAND-IN: no counter reset by "COUNTRESET" formulas yet (the
-            // object operations do not say yet which objects count).
+            resetCounterNamedByFormula(value, accessType, propertyManager());
             if (isLinkedAccess(accessType))
                 result = writeThrough(value, newText, result, false);
             noteChangeDone();
@@ -977,6 +976,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             const bool listed = findPropertyIndex(name.c_str(), position);
             stored = !listed && position >= 0 && insertStoredValue(position, made);
         }
+        resetCounterNamedByFormula(value, accessType, propertyManager());
         if (isLinkedAccess(accessType))
             result = writeThrough(value, newText, result, true);
         // Stored only when linked: a value that could not be linked is not

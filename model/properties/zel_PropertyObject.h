@@ -188,6 +188,9 @@ public:
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.
     virtual void getProperties(vc_Collection<zel_Property>& values, int flags);
+    // Appends a value for every stored value of the object, in list order
+    // (standard values and built-ins are not stored values).
+    virtual void getStoredProperties(vc_Collection<zel_Property>& values);
     // Sets a property by name, adding a stored value when the object has
     // none of that name; 1 when one was added.
     virtual int setPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
@@ -209,6 +212,12 @@ public:
     // holds in memory, each once per pass: 0 reading failed (the object is
     // announced as deleted), 1 re-read, 2 nothing to do.
     int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
+    // Re-reads the object before it is shown: false when it turned out to
+    // be deleted meanwhile (gone from the database, or marked deleted), which
+    // is told to the user ("INFO_OBJ_DELETED"), to the current project (its
+    // type masters are re-read) and to the observers (a STRUCTURE link of
+    // the object removed); true otherwise, also after a reported failure.
+    bool refreshAndCheckPresent();
     // Missing entries, unsorted or repeated names and a deleted mark that a
     // project's object should not carry: true when found; with repair they
     // are mended (an entry that fails to read for a passing reason stays).
@@ -427,6 +436,13 @@ protected:
     // setPropertyText after its prepareChange answered true, the ordinary
     // way (getProperty asked first).
     int setPreparedPropertyText(const vc_String& name, const vc_String& text, bool makeDefinitionReadOnly);
+    // After a value was stored: an editable value (EDITABLE, QUICKEDIT,
+    // PROPAGATE, EDITABLEONETIME) whose formula is "COUNTRESET:" and a name
+    // empties the stored value of that name in its place (an explicit empty
+    // value from manager), when this object counts in the current project and
+    // no check run is on. A name without a stored value is left alone. The
+    // caller has the object prepared for the change.
+    void resetCounterNamedByFormula(zel_Property* value, int accessType, ow_PropertyManager* manager);
 
     // The small scalars first: they fill the base's tail (16 bytes less per
     // object in memory). The type code next, on or beside the object's first

@@ -531,6 +531,20 @@ void zel_PropertyObject::getConnectionProperties(vc_Collection<zel_Property>& va
     }
 }
 
+void zel_PropertyObject::getStoredProperties(vc_Collection<zel_Property>& values)
+{
+    for (std::size_t i = 0; i < pProperties.size(); ++i) {
+        try {
+            if (ow_Property* value = std::as_const(pProperties)[i].get())
+                values.append(new zel_Property(this, value));
+        } catch (const PError& e) {
+            reportCopyEntry(e, this, __LINE__);
+        } catch (...) {
+            reportCopyEntry(this, __LINE__);
+        }
+    }
+}
+
 void zel_PropertyObject::collectCalcOnDemandValues(vc_Collection<ow_Property>& values)
 {
     vc_Collection<ow_Property> all;

@@ -42,6 +42,35 @@ bool scopeNames(const std::wstring& formula, const vc_String& majorType)
 
 }  // namespace
 
+void zel_PropertyObject::resetCounterNamedByFormula(zel_Property* value, int accessType, ow_PropertyManager* manager)
+{
+    if (!value || (accessType != ow_PropertyAccessType::EDITABLE && accessType != ow_PropertyAccessType::QUICKEDIT &&
+                   accessType != ow_PropertyAccessType::PROPAGATE &&
+                   accessType != ow_PropertyAccessType::EDITABLEONETIME))
+        return;
+    // The formula's words are looked at before whether the object counts:
+    // most editable values have no formula, and the counting test reads a
+    // property.
+    const std::wstring formula = value->formula().asWChar();
+    const std::size_t colon = formula.find(L':');
+    if (formula.compare(0, colon, L"COUNTRESET") != 0)
+        return;
+    if (ow_KernelState::instance().isCheckRun() ||
+        !ObjectEvalUtil().isCountable(ow_GlobalContext::instance().currentProject(), this))
+        return;
+    std::wstring target;
+    if (colon != std::wstring::npos)
+        target = formula.substr(colon + 1, formula.find(L':', colon + 1) - colon - 1);
+    const std::string narrow = vc_String(target.c_str()).asChar();
+    long position = 0;
+    if (narrow.empty() || !findPropertyIndex(narrow.c_str(), position))
+        return;
+    ow_Property* empty = manager ? manager->makeProperty(narrow.c_str(), pType.asChar(), zel_UcString(L"")) : nullptr;
+    pProperties.remove_at(std::size_t(position));
+    if (empty)
+        insertStoredValue(position, empty);
+}
+
 void zel_PropertyObject::assignCounters(const vc_String& majorType, bool skipFill)
 {
     ow_GlobalContext& context = ow_GlobalContext::instance();

@@ -7,6 +7,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_Property.h"
 #include "ow_PropertyManager.h"
@@ -391,6 +392,28 @@ int zel_PropertyObject::refresh(vc_SSPCollection<zel_PersistentObject>& refreshe
         }
     }
     return 1;
+}
+
+bool zel_PropertyObject::refreshAndCheckPresent()
+{
+    bool present = true;
+    ow_model::guardAccess(this, kStateUnit, __LINE__, [&] {
+        vc_SSPCollection<zel_PersistentObject> done;
+        const int result = refresh(done);
+        if (result != 0 && !(result == 1 && isDeleted()))
+            return;
+        {
+            zel_ReportScope scope(false);
+            if (scope)
+                scope->showText(zel_LangInterface::langStr(vc_String(L"INFO_OBJ_DELETED")).asWChar());
+        }
+        auto* current = static_cast<zel_PropertyObject*>(ow_GlobalContext::instance().currentProject());
+        if (current && current->is_instance_of(PClassObject<zel_Project>::Pointer()))
+            static_cast<zel_Project*>(current)->refreshWithTypeMasters();
+        zel_ChangeNotices::current()->linkRemoved(this, nullptr, 8);
+        present = false;
+    });
+    return present;
 }
 
 bool zel_PropertyObject::clean(bool repair, int mode)

@@ -9,9 +9,12 @@
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntryManager.h"
 #include "ow_KernelState.h"
 #include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "zel_Article.h"
@@ -482,6 +485,55 @@ TEST_F(ArticleTest, SetPropertyResults)
     EXPECT_EQ(valueOf(a, L"K"), L"2");
 }
 
+// A stored change of an editable article value whose formula is
+// "COUNTRESET:" and a name empties the article's value of that name, when the
+// article counts in the current project and no check run is on.
+TEST_F(ArticleTest, ACountResetFormulaEmptiesTheNamedValueOfACountingArticle)
+{
+    struct Case {
+        const char* label;
+        int access;
+        bool withProject;
+        bool checkRun;
+        const wchar_t* countableFlag;  // null: none
+        const wchar_t* counterAfter;
+    };
+    const Case cases[] = {
+        {"editable", 0, true, false, nullptr, L""},
+        {"editable one time", 15, true, false, nullptr, L""},
+        {"read-only", 1, true, false, nullptr, L"7"},
+        {"no current project", 0, false, false, nullptr, L"7"},
+        {"check run", 0, true, true, nullptr, L"7"},
+        {"does not count", 0, true, false, L"0", L"7"},
+    };
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-ACR" + std::to_string(round++);
+        ow_PropertyManager* properties = project->propertyManager();
+        auto* tag = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String("TAG"), zel_String(type.c_str()));
+        ASSERT_TRUE(properties->addDefinition(tag));
+        tag->setAccessType(c.access);
+        tag->setUcFormula(zel_UcString(L"COUNTRESET:COUNTER_A"));
+        ow_Article* a = article(L"A", type.c_str(), {{L"COUNTER_A", L"7"}, {L"TAG", L"old"}});
+        if (c.countableFlag)
+            a->setPropertyText(vc_String(L"COUNTABLEFLAG"), vc_String(c.countableFlag), false);
+        context.setCurrentProject(c.withProject ? project : nullptr, false);
+        ow_KernelState::instance().setCheckRun(c.checkRun);
+        zel_Property* value = a->getProperty(zel_UcString(L"TAG"));
+        ASSERT_NE(value, nullptr);
+        value->setValue(L"new");
+        EXPECT_EQ(a->setProperty(value, false), 2);
+        a->deleteProperty(value);
+        ow_KernelState::instance().setCheckRun(false);
+        context.setCurrentProject(nullptr, false);
+        EXPECT_EQ(valueOf(a, L"TAG"), L"new");
+        EXPECT_EQ(valueOf(a, L"COUNTER_A"), c.counterAfter);
+    }
+}
+
 TEST_F(ArticleTest, BuiltInPropertiesAndTheWorldObjectsView)
 {
     ow_Article* a = article(L"A", "ZEL-PUMP", {{L"K", L"1"}});
@@ -552,6 +604,55 @@ TEST_F(ArticleTest, HandlesChangeCopiesAndTakeTheSharedEqualArticle)
     ASSERT_NE(named.article(), nullptr);
     EXPECT_TRUE(named.article()->checkPersistent());
     EXPECT_EQ(manager()->articleCount(), 4);
+}
+
+// A world object's stored values: the article's first, then copies of its own whose names the article does
+// not give; without an article (or with one that stores nothing), its own alone.
+TEST_F(ArticleTest, AWorldObjectsStoredValuesPutTheArticlesFirst)
+{
+    // "name=value", and " (article)" for a value the article owns.
+    auto storedOf = [](zel_PropertyObject* object) {
+        vc_Collection<zel_Property> values;
+        object->getStoredProperties(values);
+        std::vector<std::string> texts;
+        for (std::uint32_t i = 0; i < values.count(); ++i) {
+            zel_Property* value = values.at(i);
+            texts.push_back(std::string(value->name().asChar()) + "=" + vc_String(value->value().asWChar()).asChar() +
+                            (value->owner() == object ? "" : " (article)"));
+        }
+        object->deletePropertyList(values);
+        return texts;
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const bool articleValues : {true, false}) {
+        SCOPED_TRACE(articleValues ? "an article with values" : "an article without values");
+        zel_WorldObject* pump = world("ZEL-PUMP");
+        pump->setPropertyText(vc_String(L"DN"), vc_String(L"80"), false);
+        pump->setPropertyText(vc_String(L"TAG"), vc_String(L"P-1"), false);
+        const std::vector<std::string> own = storedOf(pump);
+        EXPECT_TRUE(has(own, "DN=80") && has(own, "TAG=P-1"));
+
+        ow_Article* given = articleValues ? article(L"Pump", "ZEL-PUMP", {{L"DN", L"50"}, {L"MAKER", L"Acme"}})
+                                          : article(L"Bare", "ZEL-PUMP");
+        pump->setArticle(zel_Article(given, manager()), false);
+        const std::vector<std::string> listed = storedOf(pump);
+        if (!articleValues) {
+            EXPECT_TRUE(has(listed, "DN=80") && has(listed, "TAG=P-1"));
+            EXPECT_FALSE(std::any_of(listed.begin(), listed.end(),
+                                     [](const std::string& t) { return t.find("(article)") != std::string::npos; }));
+            continue;
+        }
+        ASSERT_GE(listed.size(), 3u);
+        EXPECT_EQ(listed[0], "DN=50 (article)");
+        EXPECT_EQ(listed[1], "MAKER=Acme (article)");
+        const std::vector<std::string> rest(listed.begin() + 2, listed.end());
+        EXPECT_TRUE(has(rest, "TAG=P-1"));
+        EXPECT_FALSE(has(rest, "DN=80"));
+        EXPECT_FALSE(std::any_of(rest.begin(), rest.end(),
+                                 [](const std::string& t) { return t.find("(article)") != std::string::npos; }));
+    }
 }
 
 TEST_F(ArticleTest, AWorldObjectLinksTheSharedArticleOfItsDatabase)

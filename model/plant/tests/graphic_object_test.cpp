@@ -147,6 +147,23 @@ TEST_F(GraphicObjectTest, TransferRunSetsTheMarkAndTheGraphicsButNoTime)
     EXPECT_EQ(plantlinks::xOptionsOf(graphic) & 0x8, 0x8);
 }
 
+// Taking another object's update time goes around the change protocol: no stamp of now, no lock, no mark.
+TEST_F(GraphicObjectTest, TakingTheUpdateTimeOfAnotherObjectStampsNothing)
+{
+    vc_DateTime::setTestTime(1000);
+    zel_ObjectWithGraphic* target = object();
+    vc_DateTime::setTestTime(5000);
+    zel_ObjectWithGraphic* source = object();
+    ASSERT_TRUE(source->prepareChange());
+    ASSERT_EQ(source->updateDateTime(), 5000);
+    commit();
+    vc_DateTime::setTestTime(9000);
+    target->takeUpdateDateTime(*source);
+    EXPECT_EQ(target->updateDateTime(), 5000);
+    EXPECT_FALSE(target->is_dirty());
+    EXPECT_EQ(source->updateDateTime(), 5000);
+}
+
 TEST_F(GraphicObjectTest, StoredTimeIsTheLowWordOfTheClock)
 {
     // 19 January 2038, 03:14:08 UTC does not fit: it reads back negative.

@@ -23,6 +23,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -1051,5 +1052,90 @@ TEST_F(PlacingGraphicsTest, HighlightingReachesEveryGraphicsEntitiesOnlyWithAHos
     EXPECT_EQ(highlighted, (std::vector<std::string>{"highlightEntity E1", "highlightEntity E2"}));
 }
 
+
+// The host is told again which entities show which graphics: every handle of every graphic of every world
+// object of the project, type master by type master, with the graphic it belongs to.
+class HandleRecorder : public cadtest::FakeCadHost {
+public:
+    void linkEntity(const zel_UcString& handle, zel_XCadObject* object) override
+    {
+        linked.emplace_back(cadtest::narrow(handle), object);
+        FakeCadHost::linkEntity(handle, object);
+    }
+    std::vector<std::pair<std::string, zel_XCadObject*>> linked;
+};
+
+TEST_F(ObjectGraphicsTest, TheProjectsObjectsHandTheirGraphicsHandlesToTheHost)
+{
+    auto* owner = makeIn<zel_Project>(project());
+    zel_WorldObject* pipe = plant("ZEL-PIPE", 2);
+    zel_WorldObject* pump = plant("ZEL-PUMP", 2);
+    zel_WorldObject* bare = plant("ZEL-PIPE", 2);
+    zel_WorldObject* outside = plant("ZEL-PIPE", 2);
+    for (zel_WorldObject* o : {pipe, pump, bare})
+        owner->addWorldObject(o);
+    zel_XObjectGraphic* g1 = graphic(pipe);
+    zel_XObjectGraphic* g2 = graphic(pipe);
+    zel_XObjectGraphic* g3 = graphic(pump);
+    graphic(bare);  // a graphic without entities
+    g1->appendHandle(zel_UcString(L"E1"));
+    g1->appendHandle(zel_UcString(L"E2"));
+    g2->appendHandle(zel_UcString(L"E3"));
+    g3->appendHandle(zel_UcString(L"E4"));
+    graphic(outside)->appendHandle(zel_UcString(L"E9"));
+
+    // Without a host nothing is handed anywhere; the type masters are counted all the same.
+    EXPECT_EQ(owner->updateCadHandles(), 2);
+    HandleRecorder recorder;
+    recorder.attach();
+    EXPECT_EQ(owner->updateCadHandles(), 2);
+    using Linked = std::vector<std::pair<std::string, zel_XCadObject*>>;
+    EXPECT_EQ(recorder.linked, (Linked{{"E1", g1}, {"E2", g1}, {"E3", g2}, {"E4", g3}}));
+    recorder.linked.clear();
+    pump->sendGraphicHandles();
+    EXPECT_EQ(recorder.linked, (Linked{{"E4", g3}}));
+    recorder.detach();
+}
+
+// Locking a pipeline's 3D passes the lock to its direct structure and composite subs (drawings aside) and has
+// their 3D graphics drawn again as a whole, whether the lock is set or cleared; other graphics and the
+// pipeline's own stay as they are.
+TEST_F(ObjectGraphicsTest, ThreeDLockingMarksTheThreeDGraphicsOfTheSubs)
+{
+    constexpr o_4b kMarks = zel_XCadObject::Moved | zel_XCadObject::UpdatePending;
+    zel_WorldObject* line = plant("ZEL-PLIN", 1);
+    zel_WorldObject* part = plant("ZEL-PIPE", 2);
+    zel_WorldObject* filed = plant("ZEL-VALV", 2);
+    zel_WorldObject* deeper = plant("ZEL-PIPE", 2);
+    auto* drawing = makeIn<zel_CadDrawing>(project());
+    ASSERT_EQ(line->addSubObject(part, ow_LinkKind::COMPOSITE), 1);
+    ASSERT_EQ(line->addSubObject(filed, ow_LinkKind::STRUCTURE), 1);
+    ASSERT_EQ(part->addSubObject(deeper, ow_LinkKind::STRUCTURE), 1);
+    ASSERT_EQ(line->addSubObject(drawing, ow_LinkKind::STRUCTURE), 1);
+    zel_XObjectGraphic* own3d = graphic(line, zel_GraphicKey::Real3D);
+    zel_XObjectGraphic* part3d = graphic(part, zel_GraphicKey::Real3D);
+    zel_XObjectGraphic* part2d = graphic(part, zel_GraphicKey::Real2D);
+    zel_XObjectGraphic* partNoEntry = graphic(part);
+    zel_XObjectGraphic* filed3d = graphic(filed, zel_GraphicKey::Real3D);
+    zel_XObjectGraphic* deeper3d = graphic(deeper, zel_GraphicKey::Real3D);
+    const std::vector<zel_XObjectGraphic*> all{own3d, part3d, part2d, partNoEntry, filed3d, deeper3d};
+    const std::vector<zel_XObjectGraphic*> marked{part3d, filed3d};
+
+    for (const bool lock : {true, false}) {
+        SCOPED_TRACE(lock ? "locked" : "unlocked");
+        for (zel_XObjectGraphic* g : all)
+            plantlinks::xOptionsOf(g) = 0;
+        line->set3dLockWithParts(lock);
+        EXPECT_EQ(line->is3dLocked(), lock);
+        EXPECT_EQ(part->is3dLocked(), lock);
+        EXPECT_EQ(filed->is3dLocked(), lock);
+        EXPECT_FALSE(deeper->is3dLocked());
+        EXPECT_FALSE(drawing->is3dLocked());
+        for (zel_XObjectGraphic* g : all) {
+            const bool expected = std::find(marked.begin(), marked.end(), g) != marked.end();
+            EXPECT_EQ(plantlinks::xOptionsOf(g) & kMarks, expected ? kMarks : 0);
+        }
+    }
+}
 }  // namespace
 }  // namespace storetest

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -109,6 +110,72 @@ TEST_F(PropertyFilesTest, TheProjectsFolderPropertyNamesTheFolder)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(row(table, 0), "DN50");
     EXPECT_EQ(wide(lists.folderName()), L"Plant7");
+}
+
+// A list file edited while the program runs is shown as it is now at the
+// next request, in the same table; a file that is gone, or gives no table
+// any more, falls back to the file without variant. One table per file.
+TEST_F(PropertyFilesTest, AChangedListFileIsReadAgainInPlace)
+{
+    const std::string variantFile = "ENGLISH/ListFromFile/GRADE_ZEL-PIPE.lff";
+    const std::string baseFile = "ENGLISH/ListFromFile/GRADE.lff";
+    put(variantFile, "GRADE\nA1\n");
+    put(baseFile, "GRADE\nB1\n");
+    ow_ListFromFile lists;
+    auto ask = [&](const wchar_t* variant) {
+        return lists.getList(vc_String(variant), vc_String(L"GRADE"), nullptr);
+    };
+    auto setTime = [&](const std::string& relative, int seconds) {
+        const fs::path path = fs::path(dir.file("cfg")) / relative;
+        fs::last_write_time(path, fs::file_time_type(std::chrono::seconds(seconds)));
+    };
+    setTime(variantFile, 1000000);
+    setTime(baseFile, 1000000);
+    ow_ListFromFileData* pipe = ask(L"ZEL-PIPE");
+    ow_ListFromFileData* plain = ask(L"");
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(row(pipe, 0), "A1");
+    EXPECT_EQ(row(plain, 0), "B1");
+
+    struct Step {
+        const char* label;
+        const std::string* file;
+        const char* bytes;   // null: the file is removed
+        int time;            // 0: as writing it leaves it
+        const wchar_t* variant;
+        const char* firstRow;
+        int rows;
+    };
+    const Step steps[] = {
+        {"untouched", &variantFile, "GRADE\nA1\n", 1000000, L"ZEL-PIPE", "A1", 1},
+        {"longer", &variantFile, "GRADE;SIZE:40\nA2;DN50\nA3;DN80\n", 0, L"ZEL-PIPE", "A2;DN50", 2},
+        {"same size, other time", &variantFile, "GRADE;SIZE:40\nA4;DN50\nA5;DN80\n", 2000000, L"ZEL-PIPE",
+         "A4;DN50", 2},
+        {"base file without variant", &baseFile, "GRADE\nB2\nB3\n", 0, L"", "B2", 2},
+        {"no header any more", &variantFile, "\nA6\n", 0, L"ZEL-PIPE", "B2", 2},
+        {"back again", &variantFile, "GRADE\nA7\n", 0, L"ZEL-PIPE", "A7", 1},
+        {"removed", &variantFile, nullptr, 0, L"ZEL-PIPE", "B2", 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        const fs::path path = fs::path(dir.file("cfg")) / *s.file;
+        if (s.bytes) {
+            put(*s.file, s.bytes);
+            if (s.time)
+                setTime(*s.file, s.time);
+        } else {
+            fs::remove(path);
+        }
+        ow_ListFromFileData* table = ask(s.variant);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(row(table, 0), s.firstRow);
+        EXPECT_EQ(table->rowCount(), s.rows);
+        EXPECT_LE(lists.listCount(), 2);
+    }
+    // The table without variant was read again in place: its borrower sees the new rows.
+    EXPECT_EQ(plain, ask(L""));
+    EXPECT_EQ(row(plain, 1), "B3");
 }
 
 // Files that give no table: missing, an empty header, only the options

@@ -1040,6 +1040,122 @@ TEST_F(PropertyOperationsTest, CountersAreEmptiedInPlace)
     EXPECT_EQ(valueOf(object, L"A"), L"17");
 }
 
+// An editable value whose formula is "COUNTRESET:" and a name empties the
+// stored value of that name when it is stored, on an object that counts in
+// the current project, outside check runs; on both ways of storing (an
+// entry of its own, or away from the definition's standard value).
+TEST_F(PropertyOperationsTest, ACountResetFormulaEmptiesTheNamedCounterInPlace)
+{
+    struct Case {
+        const char* label;
+        int access;
+        const wchar_t* formula;
+        bool withProject;
+        bool checkRun;
+        const wchar_t* countableFlag;  // null: none
+        bool tagStored;                // false: TAG has only its standard value
+        const wchar_t* counterAfter;
+    };
+    const Case cases[] = {
+        {"editable", 0, L"COUNTRESET:COUNTER_A", true, false, nullptr, true, L""},
+        {"quick edit", 5, L"COUNTRESET:COUNTER_A", true, false, nullptr, true, L""},
+        {"propagate", 12, L"COUNTRESET:COUNTER_A", true, false, nullptr, true, L""},
+        {"editable one time", 15, L"COUNTRESET:COUNTER_A", true, false, nullptr, true, L""},
+        {"from the standard value", 0, L"COUNTRESET:COUNTER_A:more", true, false, nullptr, false, L""},
+        {"read-only", 1, L"COUNTRESET:COUNTER_A", true, false, nullptr, true, L"7"},
+        {"another first word", 0, L"COUNTRESETS:COUNTER_A", true, false, nullptr, true, L"7"},
+        {"no current project", 0, L"COUNTRESET:COUNTER_A", false, false, nullptr, true, L"7"},
+        {"check run", 0, L"COUNTRESET:COUNTER_A", true, true, nullptr, true, L"7"},
+        {"does not count", 0, L"COUNTRESET:COUNTER_A", true, false, L"0", true, L"7"},
+    };
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_PropertyObject* owner = newObject(this->project(), "Project");
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string type = "ZEL-CRS" + std::to_string(round++);
+        ow_PropertyDefinition* tag = withStandard(project(), "TAG", type.c_str(), L"std");
+        tag->setAccessType(c.access);
+        tag->setUcFormula(zel_UcString(c.formula));
+        zel_PropertyObject* object = newObject(project(), type.c_str());
+        for (const wchar_t* name : {L"COUNTER_A", L"Z"})
+            ASSERT_EQ(object->setPropertyText(vc_String(name), vc_String(L"7"), false), 1);
+        if (c.tagStored) {
+            // Away from its standard value: stored through setProperty (no new entry made there, so 0).
+            object->setPropertyText(vc_String(L"TAG"), vc_String(L"old"), false);
+            ASSERT_EQ(valueOf(object, L"TAG"), L"old");
+        }
+        if (c.countableFlag) {
+            ASSERT_EQ(object->setPropertyText(vc_String(L"COUNTABLEFLAG"), vc_String(c.countableFlag), false), 1);
+        }
+        const std::string before = storedNames(object);
+        context.setCurrentProject(c.withProject ? owner : nullptr, false);
+        ow_KernelState::instance().setCheckRun(c.checkRun);
+
+        zel_Property* value = object->getProperty(zel_UcString(L"TAG"));
+        ASSERT_NE(value, nullptr);
+        value->setValue(L"new");
+        EXPECT_EQ(object->setProperty(value, false), 2);
+        object->deleteProperty(value);
+        ow_KernelState::instance().setCheckRun(false);
+        context.setCurrentProject(nullptr, false);
+
+        EXPECT_EQ(valueOf(object, L"TAG"), L"new");
+        EXPECT_EQ(valueOf(object, L"COUNTER_A"), c.counterAfter);
+        EXPECT_EQ(valueOf(object, L"Z"), L"7");
+        // The counter keeps its place as an explicit value; nothing else comes or goes.
+        std::string expected = before;
+        if (!c.tagStored) {
+            std::set<std::string> names{"TAG"};
+            std::stringstream list(before);
+            for (std::string name; std::getline(list, name, ',');)
+                names.insert(name);
+            expected.clear();
+            for (const std::string& name : names)
+                expected += (expected.empty() ? "" : ",") + name;
+        }
+        EXPECT_EQ(storedNames(object), expected);
+    }
+}
+
+// The stored values alone, in list order: no standard value the object does not store, no built-in.
+TEST_F(PropertyOperationsTest, StoredPropertiesAreTheStoredValuesInListOrder)
+{
+    withStandard(project(), "WIDTH", "ZEL-OPSV", L"7");
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPSV");
+    vc_Collection<zel_Property> values;
+    object->getStoredProperties(values);
+    EXPECT_EQ(values.count(), 0u);
+    for (const auto& [name, text] : {std::pair{L"Z", L"1"}, std::pair{L"A", L"2"}, std::pair{L"M", L"3"}})
+        ASSERT_EQ(object->setPropertyText(vc_String(name), vc_String(text), false), 1);
+    object->getStoredProperties(values);
+    std::vector<std::string> listed;
+    for (std::uint32_t i = 0; i < values.count(); ++i) {
+        EXPECT_EQ(values.at(i)->owner(), object);
+        listed.push_back(std::string(values.at(i)->name().asChar()) + "=" +
+                         vc_String(values.at(i)->value().asWChar()).asChar());
+    }
+    object->deletePropertyList(values);
+    EXPECT_EQ(listed, (std::vector<std::string>{"A=2", "M=3", "Z=1"}));
+}
+
+// A name the formula gives that the object does not store is not added.
+TEST_F(PropertyOperationsTest, ACountResetOfAnAbsentCounterAddsNothing)
+{
+    ow_PropertyDefinition* tag = newDefinition(project(), "TAG", "ZEL-CRSX");
+    tag->setUcFormula(zel_UcString(L"COUNTRESET:COUNTER_B"));
+    zel_PropertyObject* object = newObject(project(), "ZEL-CRSX");
+    ASSERT_EQ(object->setPropertyText(vc_String(L"TAG"), vc_String(L"old"), false), 1);
+    ow_GlobalContext::instance().setCurrentProject(newObject(this->project(), "Project"), false);
+    zel_Property* value = object->getProperty(zel_UcString(L"TAG"));
+    ASSERT_NE(value, nullptr);
+    value->setValue(L"new");
+    EXPECT_EQ(object->setProperty(value, false), 2);
+    object->deleteProperty(value);
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    EXPECT_EQ(storedNames(object), "TAG");
+}
+
 TEST_F(PropertyOperationsTest, ACopysStateMarkAndAccessRightsAreItsOwn)
 {
     struct Case {
