@@ -154,17 +154,18 @@ protected:
         CVskrBenchApp program;  // the program's one application object
         const auto started = std::chrono::steady_clock::now();
         const int result = ui::runWithQtPresenter(argc, argv, [&] {
-            auto* poll = new QTimer;
-            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            // On the stack, not deleteLater: a loop that ends before the
+            // deferred delete is handled would leak the timer.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
                 const bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(60);
                 if (!step(late) && !late)
                     return;
-                poll->stop();
-                poll->deleteLater();
+                poll.stop();
                 if (QPushButton* close = button("Close"))
                     close->click();
             });
-            poll->start(20);
+            poll.start(20);
             return AfxWinMain(&vskrBenchResources());
         });
         ui::Core::instance().reset();
