@@ -16,6 +16,23 @@ zel_SelectionManager::~zel_SelectionManager()
     m_mapEntries.clearAndDestroy();
 }
 
+namespace {
+
+// The entries' own comparison answers 1 both ways for two entries that differ
+// in their direction alone, so it is no order to halve by: taken as is, the
+// search steps past an equal entry held beside such a twin and the same line
+// is inserted a second time. Here those twins are equal; the direction is
+// told apart among them by a walk over the run (a few entries at most).
+int textOrder(const zel_MapEntry& key, const zel_MapEntry& probed, bool full)
+{
+    const int order = key.compare(probed, full);
+    if (order > 0 && probed.compare(key, full) > 0)
+        return 0;
+    return order;
+}
+
+}  // namespace
+
 zel_MapEntry* zel_SelectionManager::findMapEntry(const zel_MapEntry& key, int& position, bool full)
 {
     int low = 0;
@@ -24,11 +41,9 @@ zel_MapEntry* zel_SelectionManager::findMapEntry(const zel_MapEntry& key, int& p
     while (low <= high) {
         middle = (low + high) / 2;
         zel_MapEntry* probed = m_mapEntries.at(static_cast<std::uint32_t>(middle));
-        const int order = key.compare(*probed, full);
-        if (order == 0) {
-            position = middle;
-            return probed;
-        }
+        const int order = textOrder(key, *probed, full);
+        if (order == 0)
+            break;
         if (order < 0) {
             high = middle - 1;
         } else {
@@ -36,7 +51,29 @@ zel_MapEntry* zel_SelectionManager::findMapEntry(const zel_MapEntry& key, int& p
             middle = low;
         }
     }
-    position = middle;
+    if (low > high) {
+        position = middle;
+        return nullptr;
+    }
+    // Without the full flag the direction is not compared: any entry of the
+    // run is a hit. With it, the entry of the key's direction is, and an entry
+    // of a new direction goes after the run, behind the ones read before it.
+    if (!full || key.compare(*m_mapEntries.at(static_cast<std::uint32_t>(middle)), true) == 0) {
+        position = middle;
+        return m_mapEntries.at(static_cast<std::uint32_t>(middle));
+    }
+    int first = middle;
+    while (first > 0 && textOrder(key, *m_mapEntries.at(static_cast<std::uint32_t>(first - 1)), true) == 0)
+        --first;
+    const int count = static_cast<int>(m_mapEntries.count());
+    int i = first;
+    for (; i < count && textOrder(key, *m_mapEntries.at(static_cast<std::uint32_t>(i)), true) == 0; ++i) {
+        if (key.compare(*m_mapEntries.at(static_cast<std::uint32_t>(i)), true) == 0) {
+            position = i;
+            return m_mapEntries.at(static_cast<std::uint32_t>(i));
+        }
+    }
+    position = i;
     return nullptr;
 }
 

@@ -13,9 +13,12 @@
 
 #include <cstdint>
 
+// guardAccess catches the database error by type in a template body, which
+// needs the whole class where the template is defined (clang checks it
+// there, not at the first use).
+#include "PError.h"
 #include "vc_String.h"
 
-class PError;
 class zel_PersistentObject;
 
 namespace ow_model {

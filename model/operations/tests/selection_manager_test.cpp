@@ -74,6 +74,60 @@ TEST_F(SelectionManagerTest, MapFilesAreReadOnceSortedAndWithoutRepeatedLines)
     EXPECT_EQ(found("ZEL-TANK", "A"), (std::vector<std::string>{"P_level 1 G1"}));
 }
 
+// Lines that differ in their direction alone are distinct entries, kept in the
+// order read; a line repeated next to such a twin is still found and held once.
+TEST_F(SelectionManagerTest, LinesDifferingInDirectionAloneDoNotHideARepeatedLine)
+{
+    const struct {
+        const char* name;
+        const char* lines;
+        std::vector<std::string> pipeA;
+    } cases[] = {
+        {"smallest",
+         "ZEL-PIPE;P_dn;<;A;G1\n"
+         "ZEL-PIPE;P_dn;>;A;G1\n"
+         "ZEL-TANK;P_level;>;A;G1\n"
+         "ZEL-PIPE;P_dn;<;A;G1\n",
+         {"P_dn 2 G1", "P_dn 1 G1"}},
+        {"every direction, each repeated, among neighbours",
+         "ZEL-AAA;P;>;A;G\n"
+         "ZEL-PIPE;P_dn;<>;A;G1\n"
+         "ZEL-PIPE;P_dn;;A;G1\n"
+         "ZEL-PIPE;P_dn;<;A;G1\n"
+         "ZEL-TANK;P_level;>;A;G1\n"
+         "ZEL-PIPE;P_dn;>;A;G1\n"
+         "ZEL-ZZZ;P;>;A;G\n"
+         "ZEL-PIPE;P_dn;>;A;G1\n"
+         "ZEL-PIPE;P_dn;<;A;G1\n"
+         "ZEL-PIPE;P_dn;;A;G1\n"
+         "ZEL-PIPE;P_dn;<>;A;G1\n",
+         {"P_dn 3 G1", "P_dn 0 G1", "P_dn 2 G1", "P_dn 1 G1"}},
+        {"twins beside other entries of the same point",
+         "ZEL-PIPE;P_a;>;A;G1\n"
+         "ZEL-PIPE;P_dn;>;A;G1\n"
+         "ZEL-PIPE;P_dn;<;A;G1\n"
+         "ZEL-PIPE;P_z;>;A;G1\n"
+         "ZEL-PIPE;P_dn;<;A;G1\n"
+         "ZEL-PIPE;P_dn;>;A;G1\n"
+         "ZEL-PIPE;P_a;>;A;G1\n",
+         {"P_a 1 G1", "P_dn 1 G1", "P_dn 2 G1", "P_z 1 G1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().clearMapEntries();
+        mapFile("a.map", c.lines);
+        EXPECT_EQ(found("ZEL-PIPE", "A"), c.pipeA);
+        // Each held entry is found by the full search where it is held.
+        for (const char* line : {"ZEL-PIPE;P_dn;<;A;G1", "ZEL-PIPE;P_dn;>;A;G1"}) {
+            int position = -1;
+            const zel_MapEntry key(vc_String(line).asWChar());
+            const zel_MapEntry* hit = manager().findMapEntry(key, position, true);
+            ASSERT_NE(hit, nullptr) << line;
+            EXPECT_TRUE(*hit == key) << line;
+        }
+    }
+}
+
 TEST_F(SelectionManagerTest, FindMapEntryGivesTheHitOrWhereTheKeyBelongs)
 {
     int position = -1;
