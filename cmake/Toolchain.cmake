@@ -27,10 +27,10 @@ set(CMAKE_UNITY_BUILD ${VOSKARE_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
 
 add_compile_options(-Wall -Wextra)
-if(VOSKARE_UNITY)
+if(VOSKARE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a unity batch every source but the batch file looks like a header, so
   # a test fixture in an unnamed namespace would be reported as leaking from
-  # a header; it does not.
+  # a header; it does not. (Only GCC has the warning.)
   add_compile_options(-Wno-subobject-linkage)
 endif()
 
