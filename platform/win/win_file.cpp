@@ -395,6 +395,65 @@ const wchar_t* kindOf(mode_t mode)
 }
 }
 
+int OpenFileToRead(std::wstring_view path, uint64_t maxBytes, std::wstring* why)
+{
+    auto fail = [&](const std::wstring& reason) {
+        if (why)
+            *why = std::wstring(path) + L" " + reason;
+        return -1;
+    };
+    const std::string os = ToOsPath(path);
+    if (os.empty())
+        return fail(L"is no file name");
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fail(L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be read");
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenFileToWrite(std::wstring_view path, bool append, unsigned newFileMode, std::wstring* why)
+{
+    auto fail = [&](const std::wstring& reason) {
+        if (why)
+            *why = std::wstring(path) + L" " + reason;
+        return -1;
+    };
+    const std::string os = ToOsPath(path);
+    if (os.empty() || os.back() == '/')
+        return fail(L"is no file name");
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting
+    // for one; with a reader it opens and is refused below. Nothing is
+    // truncated before the kind is known.
+    const int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0),
+                          static_cast<mode_t>(newFileMode & 07777));
+    if (fd < 0)
+        return fail(errno == ENXIO ? std::wstring(L"is a pipe, not a file that can be written")
+                                   : L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be written");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!append && ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(L"cannot be emptied: " + utf8ToWide(std::strerror(err)));
+    }
+    return fd;
+}
+
 bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes, std::wstring* why)
 {
     bytes.clear();
@@ -404,25 +463,12 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
             *why = std::wstring(path) + L" " + reason;
         return false;
     };
-    std::string os = ToOsPath(path);
-    if (os.empty())
-        return fail(L"is no file name");
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenFileToRead(path, maxBytes, why);
     if (fd < 0)
-        return fail(L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
+        return false;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be read");
-    }
-    const std::wstring tooLarge = L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read";
-    if (uint64_t(st.st_size) > maxBytes) {
-        ::close(fd);
-        return fail(tooLarge);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -438,7 +484,7 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
         // A file that grows while it is read stays within the limit too.
         if (uint64_t(bytes.size()) + uint64_t(n) > maxBytes) {
             ::close(fd);
-            return fail(tooLarge);
+            return fail(L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read");
         }
         bytes.append(buffer, static_cast<size_t>(n));
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <vector>
@@ -444,6 +445,54 @@ TEST_F(FileTest, ReadFileBytesTakesRegularFilesUpToItsLimit)
     std::string read;
     EXPECT_TRUE(win::ReadFileBytes(w("ten"), read, 10));
     EXPECT_EQ(read, "0123456789");
+}
+
+// Writers that read or write a file piece by piece get the same checks: a
+// regular file or nothing, without waiting on a FIFO, and a writer empties
+// a file only once it knows it is one.
+TEST_F(FileTest, StreamOpensTakeRegularFilesOnly)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    writeBytes(dir.file("ten"), "0123456789");
+    const struct {
+        std::wstring path;
+        bool write;
+        const wchar_t* why;
+    } refused[] = {
+        {w("fifo"), false, L"is a pipe"},
+        {w("fifo"), true, L"is a pipe"},  // nobody reads it: refused, not waited for
+        {L"/dev/zero", false, L"is a device"},
+        {L"/dev/null", true, L"is a device"},
+        {dir.wpath(), false, L"is a folder"},
+        {dir.wpath(), true, L"cannot be opened"},
+        {w("ten"), false, L"is larger than 9 bytes"},
+        {w("missing/x"), true, L"cannot be opened"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()) + (c.write ? " (write)" : " (read)"));
+        std::wstring why;
+        const int fd = c.write ? win::OpenFileToWrite(c.path, false, 0666, &why) : win::OpenFileToRead(c.path, 9, &why);
+        EXPECT_EQ(fd, -1);
+        EXPECT_NE(why.find(c.why), std::wstring::npos) << std::string(why.begin(), why.end());
+    }
+    // A FIFO that has a reader is refused as well, and gets nothing.
+    const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(win::OpenFileToWrite(w("fifo"), true), -1);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    for (bool append : {true, false}) {
+        const int fd = win::OpenFileToWrite(w("ten"), append);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "ab", 2), 2);
+        ::close(fd);
+        EXPECT_EQ(readBytes(dir.file("ten")), append ? "0123456789ab" : "ab");
+    }
+    const int fd = win::OpenFileToRead(w("ten"), 2);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
 }
 
 } // namespace
