@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -537,6 +538,80 @@ bool CreateNewFile(std::wstring_view path, std::string_view bytes)
     return written;
 }
 
+namespace {
+// A writer's temporary file is named after its target, "<name>.tmp" and six
+// letters or digits (mkostemp's), and is locked (flock) by its writer from
+// the moment it is made until it is renamed or removed. The system drops the
+// lock of a writer that dies, so a temporary file nobody holds locked is a
+// dead writer's leftover.
+constexpr char kTempSuffix[] = ".tmp";
+constexpr std::size_t kTempLetters = 6;
+
+bool isTempNameOf(const std::string& name, const std::string& base)
+{
+    const std::size_t prefix = base.size() + sizeof kTempSuffix - 1;
+    if (name.size() != prefix + kTempLetters || name.compare(0, base.size(), base) != 0
+        || name.compare(base.size(), sizeof kTempSuffix - 1, kTempSuffix) != 0)
+        return false;
+    for (std::size_t i = prefix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files of the target's dead writers: regular files
+// of this user that no live writer holds locked. Links, FIFOs and the files
+// of live writers stay.
+void removeDeadWritersFiles(const std::string& dir, const std::string& base)
+{
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder)
+        return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(folder))
+        if (isTempNameOf(entry->d_name, base))
+            leftovers.emplace_back(entry->d_name);
+    ::closedir(folder);
+    for (const std::string& name : leftovers) {
+        const std::string path = dir + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held{};
+        struct stat named{};
+        // Removed only while the lock shows its writer dead, and only when
+        // the name still means the file that was locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// A new temporary file beside the target, locked; its name in temp. A sweep
+// may remove the file between its creation and the lock: then another one is
+// made.
+int makeLockedTempFile(const std::string& target, std::string& temp)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = target + kTempSuffix + std::string(kTempLetters, 'X');
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat mine{};
+        struct stat named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0
+            && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+}
+
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode)
 {
     std::string target = ToOsPath(path);
@@ -567,18 +642,22 @@ bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigne
 
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string temp = target + ".tmpXXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    removeDeadWritersFiles(dir, base);
+    std::string temp;
+    const int fd = makeLockedTempFile(target, temp);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    // The lock is held until the file has its name or is gone: a sweep by
+    // another writer never takes it for a dead writer's.
     if (ok)
         ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (!ok)
         ::unlink(temp.c_str());
+    ::close(fd);
+    if (!ok)
         return false;
-    }
     // Make the rename itself durable.
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

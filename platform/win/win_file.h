@@ -101,6 +101,10 @@ int OpenFileToWrite(std::wstring_view path, bool append, unsigned newFileMode = 
 // the umask. An existing target that is not a regular file (a device, a FIFO,
 // a folder, a link to nothing) or whose permission bits forbid this process
 // to write it (root included) is refused: false, nothing changed.
+// The temporary file is named "<target>.tmp" and six letters or digits and
+// stays locked by its writer until it is renamed; each write first removes
+// such files of the same target that no writer holds any more (the leftovers
+// of writers that were killed), never a live writer's.
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode = 0666);
 
 // Makes path a new regular file holding bytes, readable and writable by its
