@@ -4,6 +4,7 @@
 #include "VskrBenchResources.h"
 #include "mfc.h"
 #include "ui_Core.h"
+#include "ui_Script.h"
 #include "win_codepage.h"
 
 #include <chrono>
@@ -54,18 +55,38 @@ CVskrBenchDlg* benchDialog()
     return app ? dynamic_cast<CVskrBenchDlg*>(app->m_pMainWnd) : nullptr;
 }
 
+// What a user without stored names must do; the dialog starts only on the
+// names it has stored.
+const char kNoNames[] =
+    "vskr_bench --no-window: no database and project to run on. It runs on the names used last, and none\n"
+    "are stored (values \"DBNAME\" and \"PRJNAME\" of \"VSKRBench\"). Start vskr_bench once with its window\n"
+    "and enter them, or make a demo with \"vskr_demodb <database> <project>\", which stores its names\n"
+    "(scripts/run-benchmark does both).\n";
+
 }  // namespace
 
-int runBenchmarkWithoutWindow(std::FILE* out)
+int runBenchmarkWithoutWindow(std::FILE* out, std::FILE* err)
 {
     ui::Core& core = ui::Core::instance();
     core.useRealTime(true);
     LogEcho echo(out);
+    bool noNames = false;
     // A run takes as long as the extraction does; the limit only keeps a
     // run that never ends from holding the program for ever.
     const auto runLimit = std::chrono::hours(24);
     core.script()
-        .click(IDC_START_SINGLE)
+        .then(
+            [&core, &noNames] {
+                CVskrBenchDlg* dialog = benchDialog();
+                if (dialog == nullptr)
+                    throw ui::ScriptError("the benchmark dialog is not there");
+                // Without both names the start button takes no click: the
+                // dialog is closed again without a run.
+                noNames = dialog->dbName.isEmpty() || dialog->projectName.isEmpty();
+                if (!noNames && !core.click(core.dialogItem(core.topModal(), IDC_START_SINGLE)))
+                    throw ui::ScriptError("the start button does not take the click");
+            },
+            "start on the names used last")
         .waitUntil(
             [&echo] {
                 echo.update();
@@ -75,6 +96,17 @@ int runBenchmarkWithoutWindow(std::FILE* out)
             runLimit, "the run's end")
         .then([&echo] { echo.update(); }, "the last lines")
         .click(IDOK);
-    const int result = AfxWinMain(&vskrBenchResources());
+    int result = 1;
+    try {
+        result = AfxWinMain(&vskrBenchResources());
+    } catch (const ui::ScriptError& error) {
+        // The dialog did not go as the run expects: said, not aborted on.
+        std::fprintf(err, "vskr_bench --no-window stopped: %s\n", error.what());
+        return 1;
+    }
+    if (noNames) {
+        std::fputs(kNoNames, err);
+        return 2;
+    }
     return result == 0 && echo.finished() ? 0 : 1;
 }

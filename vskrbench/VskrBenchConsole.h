@@ -7,5 +7,7 @@
 #include <cstdio>
 
 // The whole program without a window. Answers 0 when the run finished with
-// its figures, 1 when it ended on a failure (the log says which).
-int runBenchmarkWithoutWindow(std::FILE* out);
+// its figures, 1 when it ended on a failure (the log says which), 2 when no
+// database and project names are stored to run on (err says how to store
+// them; nothing is run).
+int runBenchmarkWithoutWindow(std::FILE* out, std::FILE* err = stderr);

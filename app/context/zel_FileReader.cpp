@@ -9,6 +9,7 @@
 #include "zel_UcString.h"
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 
@@ -84,7 +85,15 @@ void zel_FileReader::close()
 void zel_FileReader::open(const zel_UcString& path)
 {
     close();
-    m_file = std::fopen(win::ToOsPath(path.asWChar()).c_str(), "rb");
+    // Only a regular file within the limit of every reader: a FIFO would
+    // wait for a writer that may never come, a device may never end.
+    const int fd = win::OpenFileToRead(path.asWChar() != nullptr ? path.asWChar() : L"", win::kReadFileLimit);
+    if (fd >= 0) {
+        m_file = ::fdopen(fd, "rb");
+        if (m_file == nullptr)
+            ::close(fd);
+    }
+    m_left = win::kReadFileLimit;
     if (m_file != nullptr) {
         unsigned char head[20];
         const std::size_t count = std::fread(head, 1, sizeof head, m_file);
@@ -106,7 +115,24 @@ void zel_FileReader::open(const zel_UcString& path)
 
 bool zel_FileReader::eof() const
 {
-    return m_file == nullptr || std::feof(m_file) != 0;
+    return m_file == nullptr || std::feof(m_file) != 0 || m_left == 0;
+}
+
+// A file that grows while it is read ends at the limit all the same.
+int zel_FileReader::nextByte()
+{
+    if (m_left == 0)
+        return EOF;
+    const int c = std::getc(m_file);
+    if (c != EOF)
+        --m_left;
+    return c;
+}
+
+void zel_FileReader::unreadByte(int c)
+{
+    if (std::ungetc(c, m_file) != EOF)
+        ++m_left;
 }
 
 const wchar_t* zel_FileReader::readLine()
@@ -135,15 +161,15 @@ void zel_FileReader::readNarrow()
     m_carry = 0;
     bool lineEnd = false;
     while (n < kMaxPiece) {
-        int c = std::getc(m_file);
+        int c = nextByte();
         if (c == EOF)
             break;
         if (c == '\r') {
-            const int next = std::getc(m_file);
+            const int next = nextByte();
             if (next == '\n')
                 c = '\n';
             else if (next != EOF)
-                std::ungetc(next, m_file);
+                unreadByte(next);
         }
         m_raw[n++] = static_cast<char>(c);
         if (c == '\n') {
@@ -177,10 +203,10 @@ void zel_FileReader::readUnicode()
         m_carry = 0;
     }
     while (static_cast<int>(units.size()) < kMaxPiece) {
-        const int low = std::getc(m_file);
+        const int low = nextByte();
         if (low == EOF)
             break;
-        const int high = std::getc(m_file);
+        const int high = nextByte();
         if (high == EOF) {
             units += u'\uFFFD';   // a last byte that makes no whole unit
             break;
@@ -216,6 +242,7 @@ bool zel_FileReader::rewind()
     if (m_file == nullptr)
         return false;
     m_carry = 0;
+    m_left = win::kReadFileLimit;
     return std::fseek(m_file, 0, SEEK_SET) == 0;
 }
 
@@ -224,6 +251,7 @@ bool zel_FileReader::seekToEnd()
     if (m_file == nullptr)
         return false;
     m_carry = 0;
+    m_left = win::kReadFileLimit;
     return std::fseek(m_file, 0, SEEK_END) == 0;
 }
 

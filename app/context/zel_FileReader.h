@@ -8,6 +8,10 @@
 // Lines come back without their CR LF, in pieces of at most 9999 bytes
 // (narrow) or 9999 units (UTF-16): the rest of a longer line comes with the
 // following calls. The text returned stays valid until the next read.
+//
+// Only regular files are read: a FIFO, a device or a folder opens no file,
+// and neither does a file larger than every reader's limit (win_file.h); a
+// file that grows past the limit while it is read ends there.
 
 #include <cstdio>
 
@@ -55,6 +59,8 @@ public:
 private:
     void readNarrow();
     void readUnicode();
+    int nextByte();
+    void unreadByte(int c);
 
     std::FILE* m_file = nullptr;
     bool m_unicode = false;
@@ -65,4 +71,5 @@ private:
     int m_carry = 0;          // bytes (or one unit) of a character cut at a piece's end
     char m_carried[4] = {};
     vc_String m_path;
+    unsigned long long m_left = 0;   // bytes the reader may still take
 };

@@ -4,7 +4,7 @@
 
 #include "vc_Collection.h"
 #include "win_codepage.h"
-#include "win_path.h"
+#include "win_file.h"
 #include "zel_FileReader.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
@@ -13,17 +13,27 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 const char kNarrowLineEnd[] = "\r\n";
 const char kUnicodeLineEnd[] = {'\r', '\0', '\n', '\0'};
 const unsigned char kUnicodeMark[] = {0xFF, 0xFE};
 
-std::FILE* openFile(const wchar_t* path, const char* mode)
+// Only a regular file is written: a FIFO would hold the writer until a
+// reader comes, a device is no text file.
+std::FILE* openFile(const wchar_t* path, bool append)
 {
     if (path == nullptr)
         return nullptr;
-    return std::fopen(win::ToOsPath(path).c_str(), mode);
+    const int fd = win::OpenFileToWrite(path, append);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (file == nullptr)
+        ::close(fd);
+    return file;
 }
 
 template <class Tokens>
@@ -83,7 +93,7 @@ void zel_FileWriter::open(const wchar_t* path, bool unicode)
 {
     close();
     m_unicode = unicode;
-    m_file = openFile(path, "wb");
+    m_file = openFile(path, false);
     if (m_file != nullptr && m_unicode)
         putBytes(kUnicodeMark, sizeof kUnicodeMark);
 }
@@ -94,7 +104,7 @@ bool zel_FileWriter::openForAppend(const wchar_t* path, bool unicode)
     m_unicode = unicode;
     // "a": every write goes to the file's end, also when another program
     // appends at the same time.
-    m_file = openFile(path, "ab");
+    m_file = openFile(path, true);
     return m_file != nullptr;
 }
 

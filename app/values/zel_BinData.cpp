@@ -1,15 +1,16 @@
 #include "zel_BinData.h"
 
 #include "win_file.h"
-#include "win_path.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,11 +25,23 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-FileHandle openFile(const wchar_t* fileName, const char* mode)
+// Through the checks of every reader and writer: regular files only, so that
+// a FIFO never holds the program and a device is never read without end.
+FileHandle adopt(int fd, const char* mode)
+{
+    if (fd < 0)
+        return FileHandle();
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file)
+        ::close(fd);
+    return FileHandle(file);
+}
+
+FileHandle openToWrite(const wchar_t* fileName)
 {
     if (!fileName || !*fileName)
         return FileHandle();
-    return FileHandle(std::fopen(win::ToOsPath(fileName).c_str(), mode));
+    return adopt(win::OpenFileToWrite(fileName, false), "wb");
 }
 
 }  // namespace
@@ -152,7 +165,7 @@ bool zel_BinData::replaceAll(const char* text, const char* replacement)
 
 int zel_BinData::writeToFile(const wchar_t* fileName) const
 {
-    FileHandle file = openFile(fileName, "wb");
+    FileHandle file = openToWrite(fileName);
     if (!file)
         return 0;
     const char* bytes = pBinaryData.data();
@@ -172,20 +185,20 @@ int zel_BinData::readFromFile(const wchar_t* fileName)
 {
     if (!prepareChange())
         return 0;
-    if (!fileName || !*fileName || !win::FileExists(fileName))
+    if (!fileName || !*fileName)
         return 0;
-    // The size is learnt before the read, and the read must bring exactly
+    // The size is learnt from the open file, and the read must bring exactly
     // that many bytes. A block counts its bytes in an int.
-    std::error_code ec;
-    const std::uintmax_t expected = std::filesystem::file_size(win::ToOsPath(fileName), ec);
-    if (ec || expected > std::uintmax_t(INT_MAX))
+    FileHandle file = adopt(win::OpenFileToRead(fileName, std::uint64_t(INT_MAX)), "rb");
+    if (!file)
         return 0;
+    struct stat st{};
+    if (::fstat(::fileno(file.get()), &st) != 0)
+        return 0;
+    const std::uintmax_t expected = std::uintmax_t(st.st_size);
     // Read in pieces straight into a new vector, which takes the old one's
     // place only when exactly the expected bytes came: the file is never held
     // a second time on the way.
-    FileHandle file = openFile(fileName, "rb");
-    if (!file)
-        return 0;
     Vstr<char> fresh;
     fresh.set_size(std::size_t(expected));
     std::size_t done = 0;

@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <unordered_set>
 
 namespace {
 
@@ -152,6 +153,20 @@ int zel_ObjectDeleter::deleteObjects(Objects& objects, int kindFlags, bool relea
 {
     if (objects.count() == 0)
         return 0;
+    // An object the user may not change would stay while its sub objects go:
+    // one access list that refuses the user refuses the whole deletion,
+    // before anything is removed.
+    std::unordered_set<zel_PropertyObject*> asked;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        try {
+            if (refusedByAccessList(objects.at(i), kindFlags, asked))
+                return 0;
+        } catch (const PError& error) {
+            // A list that cannot be read admits nobody.
+            reportCaughtDatabaseError(error, kDeleterUnit, __LINE__);
+            return 0;
+        }
+    }
     int result = 1;
     Objects working;
     working.appendAll(objects);
@@ -303,12 +318,8 @@ bool zel_ObjectDeleter::mayGoToWasteBasket(zel_PropertyObject* object)
     return !object->isReadOnly() && !object->is3dLocked();
 }
 
-void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* object, bool releaseCounters,
-                                         int kindFlags, Objects& kept)
+void zel_ObjectDeleter::collectCandidates(zel_PropertyObject* object, int kindFlags, Objects& candidates)
 {
-    if (!isLiveForDeletion(object))
-        return;
-    Objects candidates;
     if ((kindFlags & WithoutComposite) == 0) {
         collectLinked(object, false, kDeleterComposite, {}, candidates);
         const std::uint32_t direct = candidates.count();
@@ -335,7 +346,41 @@ void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* o
                 left.append(candidates.at(i));
         candidates = left;
     }
+}
 
+bool zel_ObjectDeleter::refusedByAccessList(zel_PropertyObject* object, int kindFlags,
+                                            std::unordered_set<zel_PropertyObject*>& seen)
+{
+    // Links may run in a circle; each object is asked once.
+    if (!isLiveForDeletion(object) || !seen.insert(object).second)
+        return false;
+    if (object->isAccessDenied())
+        return true;
+    Objects candidates;
+    collectCandidates(object, kindFlags, candidates);
+    for (std::uint32_t i = 0; i < candidates.count(); ++i) {
+        zel_PropertyObject* candidate = candidates.at(i);
+        if (!isLiveForDeletion(candidate))
+            continue;
+        // The waste basket leaves a read-only sub object where it is, and an
+        // object the user may not change is read-only; a spared PDF stays too.
+        if (!m_deleteAtOnce && !mayGoToWasteBasket(candidate))
+            continue;
+        if (!m_deleteSpdfObjects && std::strcmp(candidate->type().asChar(), "QBR-SPDF") == 0)
+            continue;
+        if (refusedByAccessList(candidate, kindFlags, seen))
+            return true;
+    }
+    return false;
+}
+
+void zel_ObjectDeleter::deleteSubObjects(Objects& working, zel_PropertyObject* object, bool releaseCounters,
+                                         int kindFlags, Objects& kept)
+{
+    if (!isLiveForDeletion(object))
+        return;
+    Objects candidates;
+    collectCandidates(object, kindFlags, candidates);
     for (std::uint32_t i = candidates.count(); i-- > 0;) {
         zel_PropertyObject* candidate = candidates.at(i);
         // A candidate may have gone with an earlier one's sub objects.

@@ -13,6 +13,8 @@
 
 #include "vc_Collection.h"
 
+#include <unordered_set>
+
 class ow_Document;
 class zel_PropertyObject;
 class zel_UcString;
@@ -42,7 +44,9 @@ public:
     void setExcludedObjects(const vc_SSPCollection<zel_PropertyObject>& objects);
 
     // Deletes the objects with their sub objects. 0 when the list is empty or
-    // an object of the list could not be deleted, else 1. poolFlag is stored
+    // an object of the list could not be deleted, else 1. When the access
+    // list of a listed object, or of a sub object that would go with it,
+    // refuses the current user, nothing is deleted and the answer is 0. poolFlag is stored
     // on the waste basket's new delete pool.
     int deleteObjects(vc_Collection<zel_PropertyObject>& objects, int kindFlags, bool releaseCounters,
                       bool poolFlag, bool checkSap);
@@ -66,6 +70,12 @@ private:
 
     void checkSapAndInterfaces(Objects& objects);
     int deleteOne(Objects& working, zel_PropertyObject* object, int kindFlags, bool releaseCounters);
+    // The sub objects that go with the object, as the flags and the excluded
+    // objects choose them, the deepest last.
+    void collectCandidates(zel_PropertyObject* object, int kindFlags, Objects& candidates);
+    // Whether the object, or a sub object the deletion would take with it,
+    // has an access list that refuses the current user.
+    bool refusedByAccessList(zel_PropertyObject* object, int kindFlags, std::unordered_set<zel_PropertyObject*>& seen);
     void deleteSubObjects(Objects& working, zel_PropertyObject* object, bool releaseCounters, int kindFlags,
                           Objects& kept);
     void relinkKeptDocuments(Objects& working, Objects& kept);

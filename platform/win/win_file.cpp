@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -395,6 +396,65 @@ const wchar_t* kindOf(mode_t mode)
 }
 }
 
+int OpenFileToRead(std::wstring_view path, uint64_t maxBytes, std::wstring* why)
+{
+    auto fail = [&](const std::wstring& reason) {
+        if (why)
+            *why = std::wstring(path) + L" " + reason;
+        return -1;
+    };
+    const std::string os = ToOsPath(path);
+    if (os.empty())
+        return fail(L"is no file name");
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fail(L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be read");
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenFileToWrite(std::wstring_view path, bool append, unsigned newFileMode, std::wstring* why)
+{
+    auto fail = [&](const std::wstring& reason) {
+        if (why)
+            *why = std::wstring(path) + L" " + reason;
+        return -1;
+    };
+    const std::string os = ToOsPath(path);
+    if (os.empty() || os.back() == '/')
+        return fail(L"is no file name");
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting
+    // for one; with a reader it opens and is refused below. Nothing is
+    // truncated before the kind is known.
+    const int fd = ::open(os.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (append ? O_APPEND : 0),
+                          static_cast<mode_t>(newFileMode & 07777));
+    if (fd < 0)
+        return fail(errno == ENXIO ? std::wstring(L"is a pipe, not a file that can be written")
+                                   : L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be written");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!append && ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(L"cannot be emptied: " + utf8ToWide(std::strerror(err)));
+    }
+    return fd;
+}
+
 bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes, std::wstring* why)
 {
     bytes.clear();
@@ -404,25 +464,12 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
             *why = std::wstring(path) + L" " + reason;
         return false;
     };
-    std::string os = ToOsPath(path);
-    if (os.empty())
-        return fail(L"is no file name");
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenFileToRead(path, maxBytes, why);
     if (fd < 0)
-        return fail(L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
+        return false;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be read");
-    }
-    const std::wstring tooLarge = L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read";
-    if (uint64_t(st.st_size) > maxBytes) {
-        ::close(fd);
-        return fail(tooLarge);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -438,7 +485,7 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
         // A file that grows while it is read stays within the limit too.
         if (uint64_t(bytes.size()) + uint64_t(n) > maxBytes) {
             ::close(fd);
-            return fail(tooLarge);
+            return fail(L"is larger than " + std::to_wstring(maxBytes) + L" bytes; it is not read");
         }
         bytes.append(buffer, static_cast<size_t>(n));
     }
@@ -491,6 +538,80 @@ bool CreateNewFile(std::wstring_view path, std::string_view bytes)
     return written;
 }
 
+namespace {
+// A writer's temporary file is named after its target, "<name>.tmp" and six
+// letters or digits (mkostemp's), and is locked (flock) by its writer from
+// the moment it is made until it is renamed or removed. The system drops the
+// lock of a writer that dies, so a temporary file nobody holds locked is a
+// dead writer's leftover.
+constexpr char kTempSuffix[] = ".tmp";
+constexpr std::size_t kTempLetters = 6;
+
+bool isTempNameOf(const std::string& name, const std::string& base)
+{
+    const std::size_t prefix = base.size() + sizeof kTempSuffix - 1;
+    if (name.size() != prefix + kTempLetters || name.compare(0, base.size(), base) != 0
+        || name.compare(base.size(), sizeof kTempSuffix - 1, kTempSuffix) != 0)
+        return false;
+    for (std::size_t i = prefix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files of the target's dead writers: regular files
+// of this user that no live writer holds locked. Links, FIFOs and the files
+// of live writers stay.
+void removeDeadWritersFiles(const std::string& dir, const std::string& base)
+{
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder)
+        return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(folder))
+        if (isTempNameOf(entry->d_name, base))
+            leftovers.emplace_back(entry->d_name);
+    ::closedir(folder);
+    for (const std::string& name : leftovers) {
+        const std::string path = dir + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held{};
+        struct stat named{};
+        // Removed only while the lock shows its writer dead, and only when
+        // the name still means the file that was locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// A new temporary file beside the target, locked; its name in temp. A sweep
+// may remove the file between its creation and the lock: then another one is
+// made.
+int makeLockedTempFile(const std::string& target, std::string& temp)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = target + kTempSuffix + std::string(kTempLetters, 'X');
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat mine{};
+        struct stat named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0
+            && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+}
+
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode)
 {
     std::string target = ToOsPath(path);
@@ -521,18 +642,22 @@ bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigne
 
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    std::string temp = target + ".tmpXXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    removeDeadWritersFiles(dir, base);
+    std::string temp;
+    const int fd = makeLockedTempFile(target, temp);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    // The lock is held until the file has its name or is gone: a sweep by
+    // another writer never takes it for a dead writer's.
     if (ok)
         ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (!ok)
         ::unlink(temp.c_str());
+    ::close(fd);
+    if (!ok)
         return false;
-    }
     // Make the rename itself durable.
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

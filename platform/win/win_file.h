@@ -83,6 +83,17 @@ constexpr uint64_t kReadFileLimit = 0x7FFFFFFF;
 // than N bytes", the system's error).
 bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes = kReadFileLimit,
                    std::wstring* why = nullptr);
+// The checks of ReadFileBytes for readers that read a file piece by piece:
+// a descriptor (opened for reading, closed on exec) of a regular file of at
+// most maxBytes, or -1 with the reason in why. The caller closes it.
+int OpenFileToRead(std::wstring_view path, uint64_t maxBytes = kReadFileLimit, std::wstring* why = nullptr);
+// The same for writers that write a file piece by piece: opens the file for
+// writing, made with newFileMode less the umask when missing, emptied unless
+// append (then every write goes to its end). An existing target that is not
+// a regular file (a FIFO, a device, a folder) is refused at once, neither
+// waited for nor emptied. -1, with the reason in why, when refused.
+int OpenFileToWrite(std::wstring_view path, bool append, unsigned newFileMode = 0666, std::wstring* why = nullptr);
+
 // Writes the file whole or not at all: a temporary file in the same folder is
 // written, flushed and renamed over the target, so readers see the old or the
 // new content, never a part. A target that is a symbolic link is followed. An
@@ -90,6 +101,10 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
 // the umask. An existing target that is not a regular file (a device, a FIFO,
 // a folder, a link to nothing) or whose permission bits forbid this process
 // to write it (root included) is refused: false, nothing changed.
+// The temporary file is named "<target>.tmp" and six letters or digits and
+// stays locked by its writer until it is renamed; each write first removes
+// such files of the same target that no writer holds any more (the leftovers
+// of writers that were killed), never a live writer's.
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned newFileMode = 0666);
 
 // Makes path a new regular file holding bytes, readable and writable by its

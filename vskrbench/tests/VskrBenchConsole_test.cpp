@@ -21,19 +21,30 @@ namespace {
 
 class BenchConsoleTest : public dbtest::DbTest {
 protected:
-    // The program's output and answer for one start.
-    std::pair<std::string, int> runProgram()
+    // The program's output and answer for one start; what it told on its
+    // error stream goes to told.
+    std::pair<std::string, int> runProgram(std::string* told = nullptr)
     {
         std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
         CVskrBenchApp program;  // the program's one application object
-        const int result = runBenchmarkWithoutWindow(out);
+        const int result = runBenchmarkWithoutWindow(out, err);
         ui::Core::instance().reset();
-        std::string text;
-        std::rewind(out);
-        for (int c; (c = std::fgetc(out)) != EOF;)
-            text += static_cast<char>(c);
-        std::fclose(out);
+        const std::string text = contentOf(out);
+        const std::string errors = contentOf(err);
+        if (told)
+            *told = errors;
         return {text, result};
+    }
+
+    static std::string contentOf(std::FILE* file)
+    {
+        std::string text;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
     }
 
     void lastUsed(const wchar_t* database, const wchar_t* project)
@@ -83,6 +94,38 @@ TEST_F(BenchConsoleTest, AMissingProjectIsPrintedAndAnswersFailure)
     EXPECT_EQ(result, 1) << out;
     EXPECT_NE(out.find("\nProject does not exist. Disconnect and cancel benchmark.\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Extracted objects"), std::string::npos) << out;
+}
+
+// A fresh user has no names used last: the program says which values it
+// runs on and how to store them, runs nothing and answers 2, instead of
+// aborting on the start button that takes no click.
+TEST_F(BenchConsoleTest, WithoutStoredNamesItSaysWhatToSetAndAnswersAnError)
+{
+    makeDatabase("plant.def");
+    makeDatabase("parts.art");
+    makeDatabase("net.sys");
+    const struct {
+        const char* label;
+        const wchar_t* database;
+        const wchar_t* project;
+    } cases[] = {
+        {"a fresh user", nullptr, nullptr},
+        {"a database name alone", L"demo", L""},
+        {"a project name alone", L"", L"Demo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.database)
+            lastUsed(c.database, c.project);
+        std::string told;
+        const auto [out, result] = runProgram(&told);
+        EXPECT_EQ(result, 2) << out << told;
+        EXPECT_EQ(out.find("Benchmark started."), std::string::npos) << out;
+        for (const char* hint : {"\"DBNAME\"", "\"PRJNAME\"", "\"VSKRBench\"", "vskr_demodb <database> <project>"})
+            EXPECT_NE(told.find(hint), std::string::npos) << hint << " in " << told;
+        EXPECT_TRUE(dbtest::readBytes(dir.file("prj/Bench.csv")).empty()) << "no result line";
+        EXPECT_FALSE(db->isSessionOpen()) << "the program closed its session";
+    }
 }
 
 }  // namespace

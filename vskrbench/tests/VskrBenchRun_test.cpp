@@ -7,6 +7,11 @@
 #include "vc_TokenString.h"
 
 #include <climits>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <set>
 
 namespace benchtest {
@@ -175,9 +180,20 @@ TEST_F(RunTest, BenchCsvThatCannotBeWrittenIsReportedInTheLog)
         const char* name;
         std::function<void()> breakIt;
     };
+    // A FIFO must neither hold the run until a reader comes nor take the
+    // line when one is there: it is no result file.
+    int fifoReader = -1;
+    const auto fifo = [this] { ASSERT_EQ(::mkfifo(dir.file("prj/Bench.csv").c_str(), 0600), 0); };
     const Case cases[] = {
         {"project folder missing", [this] { ::rmdir(dir.file("prj").c_str()); }},
         {"Bench.csv is a folder", [this] { ::mkdir(dir.file("prj/Bench.csv").c_str(), 0755); }},
+        {"Bench.csv is a FIFO nobody reads", fifo},
+        {"Bench.csv is a FIFO with a reader",
+         [&] {
+             fifo();
+             fifoReader = ::open(dir.file("prj/Bench.csv").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             ASSERT_GE(fifoReader, 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +207,14 @@ TEST_F(RunTest, BenchCsvThatCannotBeWrittenIsReportedInTheLog)
         ASSERT_GE(log.size(), tail.size());
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
         EXPECT_EQ(finalButtons, "110");
-        ::rmdir(dir.file("prj/Bench.csv").c_str());
+        if (fifoReader >= 0) {
+            char byte;
+            EXPECT_LE(::read(fifoReader, &byte, 1), 0) << "nothing was written into the FIFO";
+            ::close(fifoReader);
+            fifoReader = -1;
+        }
+        std::error_code ec;
+        std::filesystem::remove(dir.file("prj/Bench.csv"), ec);
         ::mkdir(dir.file("prj").c_str(), 0755);
     }
 }

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,6 +133,30 @@ TEST_F(FileReaderTest, ACharacterCutByAPieceEndComesWholeWithTheNextPiece)
     zel_FileReader wide(file("pair.txt", "\xFF\xFE" + utf16(units)));
     EXPECT_EQ(std::wstring(wide.readLine()), std::wstring(9998, L'b'));
     EXPECT_EQ(std::wstring(wide.readLine()), L"\U0001F600c");
+}
+
+// Only regular files are read: a FIFO would hold the reader until a writer
+// comes, and for ever while one stays without writing; a device may never
+// end; a folder is no text.
+TEST_F(FileReaderTest, SpecialFilesOpenNoFile)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    // A writer that stays after the first bytes of a text: a reader that
+    // took the FIFO would get them and then wait for the rest.
+    const int writer = ::open(dir.file("fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string text(64, 'x');
+    ASSERT_EQ(::write(writer, text.data(), text.size()), ssize_t(text.size()));
+    for (const std::wstring& path : {dir.wfile("fifo"), std::wstring(L"/dev/zero"), dir.wpath()}) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        zel_FileReader reader(zel_UcString(path.c_str()));
+        EXPECT_FALSE(reader.isOpen());
+        EXPECT_TRUE(reader.eof());
+        EXPECT_STREQ(reader.readLine(), L"");
+    }
+    char left[128];
+    EXPECT_EQ(::read(writer, left, sizeof left), ssize_t(text.size())) << "the FIFO was not read from";
+    ::close(writer);
 }
 
 TEST_F(FileReaderTest, PushBackDeliversTheLastLineOnceMore)

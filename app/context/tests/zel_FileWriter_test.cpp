@@ -15,6 +15,10 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using wintest::readBytes;
@@ -155,6 +159,34 @@ TEST_F(FileWriterTest, WindowsCodePageTurnsMissingCharactersIntoTheDefault)
     }
     win::setAnsiCodePage(win::CP_UTF8);
     EXPECT_EQ(bytes(), "\xE9\x80?\r\n");
+}
+
+// Only regular files are written: a FIFO would hold the writer until a
+// reader comes and then hand the lines to whoever reads; a device is no file.
+TEST_F(FileWriterTest, SpecialFilesAreNeitherWaitedForNorWritten)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const std::wstring& target : {path("fifo"), std::wstring(L"/dev/null")}) {
+        SCOPED_TRACE(std::string(target.begin(), target.end()));
+        for (bool unicode : {false, true}) {
+            zel_FileWriter writer(target.c_str(), unicode);
+            EXPECT_FALSE(writer.isOpen());
+            writer.writeLine(L"lost");
+            EXPECT_FALSE(writer.openForAppend(target.c_str(), unicode));
+            writer.writeLine(L"lost");
+        }
+    }
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reached the FIFO";
+    ::close(reader);
+
+    // Nobody reads: refused at once as well, not waited for.
+    zel_FileWriter writer;
+    EXPECT_FALSE(writer.openForAppend(path("fifo").c_str(), false));
+    writer.open(path("fifo").c_str(), false);
+    EXPECT_FALSE(writer.isOpen());
 }
 
 TEST_F(FileWriterTest, WithoutAFileNothingIsWritten)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +185,27 @@ TEST_F(BinDataTest, FilesThatCannotBeHad)
     EXPECT_EQ(block.writeToFile(wide(dir.file("no/such/folder/out.bin")).c_str()), 0);
     EXPECT_EQ(block.writeToFile(wide(dir.path()).c_str()), 0);
     EXPECT_EQ(block.writeToFile(nullptr), 0);
+}
+
+// A block goes to and comes from regular files only: a FIFO with a reader
+// would take the bytes, one without would hold the program; a device never
+// ends or swallows everything.
+TEST_F(BinDataTest, SpecialFilesAreNeitherWrittenNorRead)
+{
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    zel_BinData block = blockOf("keep");
+    for (const std::wstring& path : {wide(fifo), std::wstring(L"/dev/null"), std::wstring(L"/dev/zero")}) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        EXPECT_EQ(block.writeToFile(path.c_str()), 0);
+        EXPECT_EQ(block.readFromFile(path.c_str()), 0);
+        EXPECT_EQ(bytesOf(block), "keep");
+    }
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reached the FIFO";
+    ::close(reader);
 }
 
 TEST_F(BinDataTest, AFullDiskMakesTheWriteFail)

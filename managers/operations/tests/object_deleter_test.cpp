@@ -167,6 +167,94 @@ TEST_F(ObjectDeleterTest, AConnectionSetGoesWithItsLastMembers)
     }
 }
 
+// An object whose access list refuses the user must not stay behind while
+// what belongs to it goes: the whole deletion is refused before anything is
+// removed, in either mode. Only the waste basket's own rule stays: it leaves
+// a sub object that is read-only for the user and takes the rest.
+TEST_F(ObjectDeleterTest, AnAccessListThatRefusesTheUserRefusesTheWholeDeletion)
+{
+    enum Guarded { None, Top, Part, Other };
+    const struct {
+        const char* label;
+        bool atOnce;
+        Guarded guarded;
+        const wchar_t* access;  // the guarded object's list
+        int result;
+        bool removed;           // top, part, inner and other went
+    } cases[] = {
+        {"at once, the listed object refuses", true, Top, L"ops", 0, false},
+        {"at once, a composite sub object refuses", true, Part, L"ops", 0, false},
+        {"at once, another listed object refuses", true, Other, L"ops", 0, false},
+        {"waste basket, the listed object refuses", false, Top, L"ops", 0, false},
+        {"waste basket, another listed object refuses", false, Other, L"ops", 0, false},
+        {"at once, the list admits the user", true, Top, L"ops;U-1", 1, true},
+        {"at once, nothing guarded", true, None, L"", 1, true},
+    };
+    ow_User* anna = user(L"anna", L"u-1");
+    login(anna);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto rights = [this](bool administrator) {
+            um().setBasicRights(administrator, false, false, false, false, false, false, false, false, false, false,
+                                false, false);
+        };
+        rights(true);  // the lists are written by an administrator
+        zel_WorldObject* top = world("ZEL-PUMP", L"top");
+        zel_WorldObject* part = world("ZEL-MOTO", L"part");
+        zel_WorldObject* inner = world("ZEL-TERM", L"inner");
+        zel_WorldObject* other = world("ZEL-VALV", L"other");
+        under(top, part, kComposite);
+        under(part, inner, kComposite);
+        zel_WorldObject* guarded = c.guarded == Top ? top : c.guarded == Part ? part : c.guarded == Other ? other : nullptr;
+        if (guarded) {
+            guarded->setOption(0x100000, true);
+            set(guarded, "P_access", c.access);
+        }
+        rights(false);
+        const std::size_t poolsBefore = basket()->poolCount();
+
+        vc_Collection<zel_PropertyObject> list;
+        list.append(top);
+        list.append(other);
+        zel_ObjectDeleter deleter(c.atOnce);
+        EXPECT_EQ(deleter.deleteObjects(list, 0, false, false, false), c.result);
+        const std::pair<const char*, zel_WorldObject*> objects[] = {
+            {"top", top}, {"part", part}, {"inner", inner}, {"other", other}};
+        for (const auto& [name, object] : objects) {
+            SCOPED_TRACE(name);
+            if (!c.removed) {
+                EXPECT_TRUE(alive(object));
+            } else if (c.atOnce) {
+                EXPECT_FALSE(alive(object));
+            }
+        }
+        if (!c.removed) {
+            EXPECT_EQ(basket()->poolCount(), poolsBefore) << "nothing went to the waste basket";
+        }
+        rights(true);
+    }
+}
+
+TEST_F(ObjectDeleterTest, TheWasteBasketLeavesASubObjectTheUserMayNotChange)
+{
+    ow_User* anna = user(L"anna", L"u-1");
+    login(anna);
+    um().setBasicRights(true, false, false, false, false, false, false, false, false, false, false, false, false);
+    zel_WorldObject* top = world("ZEL-PUMP", L"top");
+    zel_WorldObject* part = world("ZEL-MOTO", L"part");
+    under(top, part, kComposite);
+    part->setOption(0x100000, true);
+    set(part, "P_access", L"ops");
+    um().setBasicRights(false, false, false, false, false, false, false, false, false, false, false, false, false);
+
+    zel_ObjectDeleter deleter;
+    EXPECT_EQ(deleter.deleteObject(top, 0, false, false, false), 1);
+    ow_DeletePool* pool = basket()->poolAt(basket()->poolCount() - 1);
+    EXPECT_TRUE(pool->holds(top));
+    EXPECT_FALSE(pool->holds(part));
+    EXPECT_TRUE(alive(part));
+}
+
 TEST_F(ObjectDeleterTest, SparedPdfDocumentsMoveToTheFirstGroupLeft)
 {
     zel_WorldObject* outer = world("VCS-DGRP", L"outer");

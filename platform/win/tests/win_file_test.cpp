@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <vector>
 #include <unistd.h>
 
@@ -444,6 +451,177 @@ TEST_F(FileTest, ReadFileBytesTakesRegularFilesUpToItsLimit)
     std::string read;
     EXPECT_TRUE(win::ReadFileBytes(w("ten"), read, 10));
     EXPECT_EQ(read, "0123456789");
+}
+
+// Writers that read or write a file piece by piece get the same checks: a
+// regular file or nothing, without waiting on a FIFO, and a writer empties
+// a file only once it knows it is one.
+TEST_F(FileTest, StreamOpensTakeRegularFilesOnly)
+{
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    writeBytes(dir.file("ten"), "0123456789");
+    const struct {
+        std::wstring path;
+        bool write;
+        const wchar_t* why;
+    } refused[] = {
+        {w("fifo"), false, L"is a pipe"},
+        {w("fifo"), true, L"is a pipe"},  // nobody reads it: refused, not waited for
+        {L"/dev/zero", false, L"is a device"},
+        {L"/dev/null", true, L"is a device"},
+        {dir.wpath(), false, L"is a folder"},
+        {dir.wpath(), true, L"cannot be opened"},
+        {w("ten"), false, L"is larger than 9 bytes"},
+        {w("missing/x"), true, L"cannot be opened"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()) + (c.write ? " (write)" : " (read)"));
+        std::wstring why;
+        const int fd = c.write ? win::OpenFileToWrite(c.path, false, 0666, &why) : win::OpenFileToRead(c.path, 9, &why);
+        EXPECT_EQ(fd, -1);
+        EXPECT_NE(why.find(c.why), std::wstring::npos) << std::string(why.begin(), why.end());
+    }
+    // A FIFO that has a reader is refused as well, and gets nothing.
+    const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(win::OpenFileToWrite(w("fifo"), true), -1);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+
+    for (bool append : {true, false}) {
+        const int fd = win::OpenFileToWrite(w("ten"), append);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "ab", 2), 2);
+        ::close(fd);
+        EXPECT_EQ(readBytes(dir.file("ten")), append ? "0123456789ab" : "ab");
+    }
+    const int fd = win::OpenFileToRead(w("ten"), 2);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+// A settings writer killed at a random moment leaves the old or the new
+// content, whole; its temporary file may stay behind, and the next write
+// removes it. The random pauses follow from a seed that every failure names;
+// VOSKARE_TEST_SEED=<seed> runs the same pauses again (where the child then
+// stands still depends on the machine's timing as well).
+TEST_F(FileTest, KilledWritersLeaveAWholeFileAndTheNextWriteRemovesTheirLeftovers)
+{
+    const unsigned seed = wintest::testSeed();
+    SCOPED_TRACE(wintest::seedTrace(seed));
+    std::mt19937 rng(seed);
+    // Version k: its number on the first line, then a length of its own, so
+    // that a write takes long enough to be hit in the middle.
+    const auto content = [](uint32_t k) {
+        std::string text = "version " + std::to_string(k) + "\n";
+        text.append(32768 + (k * 7919u) % (2u << 20), char('a' + k % 26));
+        return text;
+    };
+    const std::string target = dir.file("settings.ini");
+    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), content(0)));
+
+    uint32_t next = 1;
+    int leftoversSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const uint32_t start = next;
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            for (uint32_t k = start;; ++k) {
+                if (!win::WriteFileAtomically(w("settings.ini"), content(k)))
+                    ::_exit(1);
+                if (::write(fds[1], &k, sizeof k) != ssize_t(sizeof k))
+                    ::_exit(1);
+            }
+        }
+        ::close(fds[1]);
+        uint32_t done = start - 1;
+        uint32_t k = 0;
+        ASSERT_EQ(::read(fds[0], &k, sizeof k), ssize_t(sizeof k)) << "the writer wrote once";
+        done = k;
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        while (::read(fds[0], &k, sizeof k) == ssize_t(sizeof k))
+            done = k;
+        ::close(fds[0]);
+
+        // The last reported version, or the one under way when the rename
+        // came just before the kill: whole either way.
+        const std::string now = readBytes(target);
+        const std::size_t eol = now.find('\n');
+        ASSERT_NE(eol, std::string::npos);
+        const uint32_t version = uint32_t(std::stoul(now.substr(8, eol - 8)));
+        EXPECT_TRUE(version == done || version == done + 1) << version << " after " << done;
+        EXPECT_EQ(now, content(version));
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            leftoversSeen += e.path().filename() != "settings.ini";
+        next = version + 2;
+    }
+    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "final"));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename() != "settings.ini")
+            left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.size() << " leftovers, first " << left.front();
+    RecordProperty("leftovers_seen", leftoversSeen);
+}
+
+// Only the leftovers of dead writers of the same file go: a temporary file a
+// live writer holds stays, and so do links, FIFOs and other names.
+TEST_F(FileTest, AtomicWriteLeavesALiveWritersTemporaryFile)
+{
+    const std::string live = dir.file("settings.ini.tmpLiVe42");
+    writeBytes(live, "half of it");
+    // The live writer: another process that holds its temporary file locked.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(live.c_str(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    writeBytes(dir.file("settings.ini.tmpDeAd01"), "dead writer's");
+    writeBytes(dir.file("link-target"), "not touched");
+    ASSERT_EQ(::symlink("link-target", dir.file("settings.ini.tmpLiNk01").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("settings.ini.tmpFiFo01").c_str(), 0600), 0);
+    const std::vector<std::string> others = {"settings.ini.tmp", "settings.ini.tmpABC", "settings.ini.tmpAb-123",
+                                             "other.ini.tmpAbC123", "settings.ini.tmpAbC1234"};
+    for (const std::string& name : others)
+        writeBytes(dir.file(name), "other");
+
+    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "one"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("settings.ini.tmpDeAd01")));
+    EXPECT_EQ(readBytes(live), "half of it") << "the live writer's file stays";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("settings.ini.tmpLiNk01")));
+    EXPECT_EQ(readBytes(dir.file("link-target")), "not touched");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file("settings.ini.tmpFiFo01")));
+    for (const std::string& name : others)
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+
+    // Once its writer is dead the file is a leftover like any other.
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "two"));
+    EXPECT_FALSE(std::filesystem::exists(live));
+    EXPECT_EQ(readBytes(dir.file("settings.ini")), "two");
 }
 
 } // namespace

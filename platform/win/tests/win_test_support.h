@@ -2,11 +2,15 @@
 // Helpers for the platform tests: a scratch folder and environment variables
 // that are put back when the test ends. Tests never touch the real home.
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace wintest {
 
@@ -75,6 +79,27 @@ inline std::string readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The seed of a randomised test: the number in VOSKARE_TEST_SEED when it is
+// set, so that a failure can be replayed, else a fresh one. Tests name it in
+// every failure (seedTrace).
+inline unsigned testSeed()
+{
+    const char* text = std::getenv("VOSKARE_TEST_SEED");
+    if (!text || !*text)
+        return std::random_device{}();
+    const std::string_view digits(text);
+    unsigned seed = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seed);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        throw std::invalid_argument("VOSKARE_TEST_SEED is no seed: " + std::string(digits));
+    return seed;
+}
+
+inline std::string seedTrace(unsigned seed)
+{
+    return "seed " + std::to_string(seed) + " (replay with VOSKARE_TEST_SEED=" + std::to_string(seed) + ")";
 }
 
 } // namespace wintest
