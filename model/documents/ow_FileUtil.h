@@ -188,11 +188,19 @@ public:
     vc_String documentTypeForExtension(const vc_String& extension, vc_String& application,
                                        vc_Collection<vc_TokenString>& properties, vc_String& viewType);
 
+    // The environment every program the system starts gets: what a desktop program needs to run
+    // (win::DesktopEnvironment) and what the system's own programs need to find the installation, the
+    // databases and the start-up hand-over (VOSKARE_INI, VOSKARE_DRIVE_<letter>, VOSKARE_STARTUP_DIR,
+    // VOSKARE_ANSI_CODEPAGE, VOSKARE_LANG_DIR, VOSKARE_SYSTEM_ENVIRONMENT, VERSANT_DB, VERSANT_DBID,
+    // VERSANT_DBID_NODE, VERSANT_ROOT, MULTIUSER, COMPUTERNAME, HOMEDRIVE, HOMEPATH). Nothing else of this
+    // process: no password (DBA_PASSWORD) or other secret a variable may hold.
+    static std::vector<std::wstring> programEnvironment();
+
     // The program starter the operations above use. Tests replace it.
     class Starter {
     public:
         virtual ~Starter() = default;
-        // True when the program started; with wait, returns when it ended.
+        // True when the program started (with programEnvironment); with wait, returns when it ended.
         virtual bool start(const std::vector<std::wstring>& args, bool wait);
     };
     static void installStarter(Starter* starter);
