@@ -55,8 +55,17 @@ public:
     // first match is read-only (no write bit).
     bool isReadOnlyFile(const vc_String& path) const;
     // Sets or clears the read-only state (the write bits of owner, group and
-    // others as the umask allows); false when nothing is at the path.
+    // others as the umask allows); false when nothing is at the path, and
+    // for a symbolic link, whose rights would be those of what it leads to.
     static bool setReadOnly(const vc_String& path, bool readOnly);
+    // True when a symbolic link stands at the path (the link itself, wherever
+    // it leads, also nowhere).
+    static bool isSymbolicLink(const vc_String& path);
+    // The path, in the form it was given, when it lies inside the folder root
+    // once ".." and whole paths are resolved and the part that exists on disk
+    // is followed through its symbolic links; empty otherwise, and for an
+    // empty root. A relative root is taken from the working folder.
+    static std::wstring confinedPath(const std::wstring& root, const std::wstring& path);
     // Keeps a copy of the file before it is overwritten or deleted: in the folder "backup" of the
     // configuration's project path, named after the object id and the file's name (the latest copy per
     // object and name). False when there was nothing to copy or the copy failed.
@@ -102,7 +111,8 @@ public:
     // source folder stays. An existing entry in target is never replaced.
     static bool moveFolderContents(const vc_String& source, const vc_String& target, bool descend);
     // Deletes the folder with everything in it. A symbolic link is removed
-    // as a link, never followed. False when any entry could not be deleted.
+    // as a link, never followed, also when the folder itself is one. False
+    // when any entry could not be deleted.
     static bool deleteFolder(const vc_String& folder);
     // Appends folder + "\" + name for every file of that name (lower case;
     // compared with the entries' names in lower case) in the folder tree.
