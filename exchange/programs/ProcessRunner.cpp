@@ -3,6 +3,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "ow_FileUtil.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_shell.h"
@@ -10,6 +11,7 @@
 #include "win_system.h"
 #include "zel_UcString.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,13 @@ std::vector<std::wstring> argumentsOf(const zel_UcString& commandLine)
     return win::CommandLineToArgv(text ? text : L"");
 }
 
-bool start(win::Process& process, const zel_UcString& commandLine, const win::ProcessOptions& options)
+// Every program gets only what a started program needs of this process's environment, never its secrets
+// (DBA_PASSWORD and the like); a caller's own environment (the fresh one) is built from the same.
+bool start(win::Process& process, const zel_UcString& commandLine, win::ProcessOptions options)
 {
     const std::vector<std::wstring> args = argumentsOf(commandLine);
+    if (!options.environment)
+        options.environment = ow_FileUtil::programEnvironment();
     return !args.empty() && process.Start(args, options);
 }
 
@@ -75,16 +81,19 @@ std::wstring expandReferences(std::wstring value)
     return value;
 }
 
-// This process's environment with every PATH entry (any letter case)
-// replaced by the machine's configured Path, its references expanded; the
+// The environment a started program gets, in this process's order, with
+// every PATH entry (any letter case) replaced by the machine's configured
+// Path, its references expanded (from this process's variables too); the
 // entry keeps its own spelling of the name. Without a configured Path the
 // program gets no PATH at all.
 std::vector<std::wstring> freshEnvironment()
 {
+    const std::vector<std::wstring> passed = ow_FileUtil::programEnvironment();
     std::vector<std::wstring> block;
     for (const std::wstring& entry : win::GetEnvironmentStrings()) {
         if (entry.size() < 5 || !win::EqualsNoCase(std::wstring_view(entry).substr(0, 5), L"PATH=")) {
-            block.push_back(entry);
+            if (std::find(passed.begin(), passed.end(), entry) != passed.end())
+                block.push_back(entry);
             continue;
         }
         vc_String configured;

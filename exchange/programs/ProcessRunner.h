@@ -13,7 +13,9 @@
 // without the extension.
 //
 // Started programs get the caller's working folder, run on independently
-// and are never ended from here; their exit codes are not read. Windows
+// and are never ended from here; their exit codes are not read. Their
+// environment is ow_FileUtil::programEnvironment: what a program needs of
+// ours, never a secret such as DBA_PASSWORD. Windows
 // shows programs normally, minimised or hidden; Linux programs have no
 // window of their own, so these operations differ only in how they wait
 // and where the program's input and output go.
@@ -40,9 +42,9 @@ public:
     // Starts the program and waits, without limit, until it ends. True when
     // it was started.
     bool runExternalProgramAndWait(const zel_UcString& commandLine);
-    // Starts the program and returns. With freshEnvironment the program gets
-    // this process's environment with PATH replaced by the machine's
-    // configured one (see the source). True when it was started.
+    // Starts the program and returns. With freshEnvironment the program's
+    // PATH is the machine's configured one (see the source). True when it
+    // was started.
     bool runExternalProgram(const zel_UcString& commandLine, bool freshEnvironment);
     // Starts the program and returns. True when it was started.
     bool runMinimizedProgram(const zel_UcString& commandLine);

@@ -104,7 +104,8 @@ zel_UcString ow_DocuGroup::getFilePath()
         if (isSingleFolderName(name))
             path += L"\\" + name;
     }
-    return zel_UcString(path.c_str());
+    // Nor through a folder that is a symbolic link to elsewhere: the folder is what the disk resolves it to.
+    return zel_UcString(ow_FileUtil::confinedPath(project->getProjectPath().asWChar(), path).c_str());
 }
 
 zel_Property* ow_DocuGroup::getProperty(const zel_UcString& name)
@@ -237,7 +238,9 @@ bool ow_DocuGroup::makeFolderUnique()
         vc_Collection<zel_PropertyObject> groups;
         projectGroups(groups);
         std::wstring path = getFilePath().asWChar();
-        for (unsigned n = 1; n < 100000; ++n) {
+        // A path refused for leading out of the project folder is shared with no group: numbering the name
+        // would not bring it back.
+        for (unsigned n = 1; n < 100000 && !path.empty(); ++n) {
             bool taken = false;
             for (uint32_t i = 0; i < groups.count() && !taken; ++i)
                 taken = win::EqualsNoCase(static_cast<ow_DocuGroup*>(groups.at(i))->getFilePath().asWChar(), path);

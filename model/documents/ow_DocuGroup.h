@@ -30,7 +30,8 @@ public:
     // "P_filepath": the folder path from the project folder's name on; else the world object's.
     zel_Property* getProperty(const zel_UcString& name) override;
 
-    // The folder path; empty without project.
+    // The folder path; empty without project, and when the path lies outside the project folder once
+    // resolved on disk (a folder on the way that is a symbolic link to elsewhere).
     zel_UcString getFilePath();
     // The first document group among the structure objects above.
     ow_DocuGroup* parentGroup();

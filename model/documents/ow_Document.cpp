@@ -77,11 +77,12 @@ void deleteSideFile(const std::wstring& path)
     win::DeleteFile(onDisk);
 }
 
-// Seconds since 1970 of the file's last write and its size; false when nothing is there.
+// Seconds since 1970 of the file's last write and its size; false when nothing is there. A symbolic link is
+// no file of a document: the date and size of what it leads to are not taken.
 bool statFile(const std::wstring& path, int64_t& seconds, int64_t& size)
 {
     struct stat st{};
-    if (path.empty() || ::stat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty() || ::lstat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     seconds = int64_t(st.st_mtime);
     size = int64_t(st.st_size);
@@ -209,22 +210,33 @@ zel_UcString ow_Document::filePath()
 
 void ow_Document::getFilePath(zel_UcString& path)
 {
-    path = zel_UcString(L"");
+    std::wstring built;
+    buildFilePath(built);
+    path = zel_UcString(built.c_str());
+}
+
+bool ow_Document::buildFilePath(std::wstring& path)
+{
+    path.clear();
     if (pUcFileName.length() == 0)
-        return;
+        return true;
     zel_PropertyObject* owner = project();
     auto* project = dynamic_cast<zel_Project*>(owner);
     if (!project) {
-        path = pUcFileName;
-        return;
+        path = pUcFileName.asWChar();
+        return true;
     }
     const std::wstring name = lastComponent(pUcFileName.asWChar());
     if (!staysInFolder(name))
-        return;
+        return false;
 
     std::wstring folder;
     if (ow_DocuGroup* group = getDocumentGroup()) {
         folder = group->getFilePath().asWChar();
+        // A group whose folder leads out of the project folder gives its documents no path: falling back to
+        // the project folder would name another file of the same name.
+        if (folder.empty() && dynamic_cast<zel_Project*>(group->project()))
+            return false;
     } else if (isOneOf(pType, {"VCS-REVI", "QBR-REDL", "QBR-SPDF"})) {
         // A revision or red-line lies beside the document it belongs to, also through a title sheet.
         const int kind = std::string(pType.asChar()) == "VCS-REVI" ? ow_LinkKind::COMPOSITE : ow_LinkKind::STRUCTURE;
@@ -245,18 +257,32 @@ void ow_Document::getFilePath(zel_UcString& path)
         }
         if (majors.count() > 0) {
             if (auto* owner = dynamic_cast<ow_Document*>(majors.at(0)); owner && owner != this) {
-                const std::wstring ownerPath = owner->filePath().asWChar();
+                std::wstring ownerPath;
+                if (!owner->buildFilePath(ownerPath))
+                    return false;
                 if (!ownerPath.empty()) {
                     const std::size_t last = ownerPath.rfind(L'\\');
-                    path = zel_UcString(((last == std::wstring::npos ? std::wstring() : ownerPath.substr(0, last + 1)) + name).c_str());
-                    return;
+                    path = (last == std::wstring::npos ? std::wstring() : ownerPath.substr(0, last + 1)) + name;
+                    return confineToProject(path);
                 }
             }
         }
     }
     if (folder.empty())
         folder = project->getProjectPath().asWChar();
-    path = zel_UcString(win::JoinPath(folder, name).c_str());
+    path = win::JoinPath(folder, name);
+    return confineToProject(path);
+}
+
+bool ow_Document::confineToProject(std::wstring& path)
+{
+    auto* project = dynamic_cast<zel_Project*>(this->project());
+    if (!project || path.empty())
+        return true;
+    // By the path as the disk resolves it: a group folder, a file or a folder between them that is a link
+    // to elsewhere is not followed, nor is a ".." the stored names may hold.
+    path = ow_FileUtil::confinedPath(project->getProjectPath().asWChar(), path);
+    return !path.empty();
 }
 
 void ow_Document::setFileName(const zel_UcString& text)

@@ -63,8 +63,9 @@ public:
     virtual zel_UcString getFileName() const;
     // The full path of the file: the stored name as it is for a document without project; else the folder
     // of its document group, or of its owning document (revisions and red-lines), or the project's folder,
-    // then "\" and the file name. Empty without a file name, and for a name that would lead out of the
-    // folder ("..", "." or one with "/").
+    // then "\" and the file name. Empty without a file name, for a name that would lead out of the folder
+    // ("..", "." or one with "/"), and for a path that lies outside the project's folder once resolved on
+    // disk (a group folder, a folder above or the file itself that is a symbolic link to elsewhere).
     virtual void getFilePath(zel_UcString& path);
     zel_UcString filePath();
     // Stores the last "\"-part of the text as the file name, unless it equals the stored one (letter case
@@ -181,6 +182,11 @@ protected:
     zel_Property* revisionProperty(const std::wstring& name);
     // The contents object, loaded; null when none is linked.
     zel_BinData* contents();
+    // getFilePath's path; false when it was refused for leading out of the project folder (path then empty).
+    bool buildFilePath(std::wstring& path);
+    // Leaves the path as it is when it lies inside the project's folder once resolved on disk (or the
+    // document has no project), else empties it; false when emptied.
+    bool confineToProject(std::wstring& path);
 
     o_4b pDate;
     o_4b pSize;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 #include <cstdio>
@@ -60,6 +61,10 @@ bool ow_Document::storeFileInDatabase()
         return false;
     const std::wstring path = filePath().asWChar();
     if (path.empty() || !win::FileExists(path))
+        return false;
+    // A link is not read through: what it leads to is no file of the document, and its bytes would pass for
+    // the document's own (deleting the document would then drop the link and keep them as its contents).
+    if (ow_FileUtil::isSymbolicLink(vc_String(path)))
         return false;
     // A file another program writes is no stable copy.
     if (!ow_FileUtil().isReadOnlyFile(vc_String(path)) && win::IsFileOpenForWriting(path))
@@ -259,9 +264,14 @@ bool ow_Document::isStoredContentsOf(const std::wstring& path)
         zel_BinData* data = contents();
         if (!data)
             return;
-        std::FILE* file = std::fopen(win::ToOsPath(path).c_str(), "rb");
-        if (!file)
+        // A link is not followed: the document's file is the link, never what it leads to.
+        const int fd = ::open(win::ToOsPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+        if (!file) {
+            if (fd >= 0)
+                ::close(fd);
             return;
+        }
         const char* stored = data->size() > 0 ? data->data() : nullptr;
         const std::size_t size = std::size_t(data->size());
         std::size_t done = 0;
@@ -351,6 +361,12 @@ bool ow_Document::readOutFile(bool subDocuments, bool uniqueName)
             scope->showFormatted(L"%s", text.asWChar());
         }
     };
+    // A document whose path leads out of the project folder (its group's folder is a link to elsewhere) is
+    // written nowhere, and keeps its name.
+    if (project && current.empty()) {
+        notWritten(target);
+        return false;
+    }
     if (uniqueName && project && win::PathExists(target)) {
         target = project->makeUniqueDocumentFileName(vc_String(target), this).wstr();
     } else {

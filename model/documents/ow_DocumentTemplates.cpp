@@ -38,6 +38,14 @@ bool hasTemplateExtension(const std::wstring& path)
     return win::EqualsNoCase(win::SplitPath(path).ext, L".tpl");
 }
 
+// Whether the template lies inside the report folder once ".." is resolved and the disk has followed its
+// links: a stored path that begins with the report folder may still climb out of it, and a "start.tpl"
+// below it may be a link to elsewhere.
+bool insideReportFolder(const std::wstring& report, const std::wstring& path)
+{
+    return !report.empty() && win::IsInsideFolder(report, path);
+}
+
 std::vector<std::wstring> splitAt(const std::wstring& text, wchar_t separator)
 {
     std::vector<std::wstring> words;
@@ -161,7 +169,7 @@ bool ow_Document::findTemplateByGuid(const zel_UcString& guid, zel_UcString& tem
     std::wstring last;
     for (const std::wstring& candidate : templates) {
         zel_UcString id;
-        if (readTemplateGuid(zel_UcString(candidate.c_str()), id) && std::wstring(id.asWChar()) == guid.asWChar()) {
+        if (insideReportFolder(report, candidate) && readTemplateGuid(zel_UcString(candidate.c_str()), id) && std::wstring(id.asWChar()) == guid.asWChar()) {
             ++matches;
             last = candidate;
         }
@@ -182,6 +190,8 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
     std::wstring path;
     std::wstring id;
     if (words.size() == 2 && startsWithNoCase(viewType, report)) {
+        if (!insideReportFolder(report, viewType))
+            return false;
         templatePath = zel_UcString(viewType.c_str());
         return true;
     }
@@ -193,6 +203,8 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
         id = words.size() == 2 ? words[1] : std::wstring();
     }
     if (startsWithNoCase(path, report)) {
+        if (!insideReportFolder(report, path))
+            return false;
         templatePath = zel_UcString(path.c_str());
         return true;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -70,10 +71,11 @@ bool hasWildcard(const std::wstring& path)
     return path.find_first_of(L"*?") != std::wstring::npos;
 }
 
+// A trailing separator would make lstat follow the link.
 bool isSymbolicLink(const std::wstring& path)
 {
     struct stat st{};
-    return ::lstat(win::ToOsPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return ::lstat(win::ToOsPath(withoutTrailingSeparator(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -159,7 +161,8 @@ bool ow_FileUtil::setReadOnly(const vc_String& path, bool readOnly)
 {
     const std::string os = win::ToOsPath(path.wstr());
     struct stat st{};
-    if (os.empty() || ::stat(os.c_str(), &st) != 0)
+    // A link has no rights of its own: chmod would change those of whatever it leads to.
+    if (os.empty() || ::lstat(os.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return false;
     mode_t mode = st.st_mode & 07777;
     if (readOnly) {
@@ -170,6 +173,26 @@ bool ow_FileUtil::setReadOnly(const vc_String& path, bool readOnly)
         mode |= S_IWUSR | ((S_IWGRP | S_IWOTH) & ~mask & ((mode & (S_IRGRP | S_IROTH)) >> 1));
     }
     return mode == (st.st_mode & 07777) || ::chmod(os.c_str(), mode) == 0;
+}
+
+bool ow_FileUtil::isSymbolicLink(const vc_String& path)
+{
+    return ::isSymbolicLink(path.wstr());
+}
+
+std::wstring ow_FileUtil::confinedPath(const std::wstring& root, const std::wstring& path)
+{
+    std::wstring whole = win::ToNativePath(root);
+    if (whole.empty())
+        return {};
+    if (whole.front() != L'/') {
+        std::error_code ec;
+        const std::filesystem::path made = std::filesystem::absolute(win::ToOsPath(whole), ec);
+        if (ec)
+            return {};
+        whole = win::FromOsPath(made.string());
+    }
+    return win::IsInsideFolder(whole, path) ? path : std::wstring();
 }
 
 bool ow_FileUtil::backupFile(const vc_String& loid, const vc_String& path)
@@ -354,6 +377,9 @@ bool ow_FileUtil::moveFolderContents(const vc_String& source, const vc_String& t
 bool ow_FileUtil::deleteFolder(const vc_String& folder)
 {
     const std::wstring path = folder.wstr();
+    // A folder that is a link goes as a link: what it leads to is no part of it.
+    if (::isSymbolicLink(path))
+        return ::unlink(win::ToOsPath(withoutTrailingSeparator(path)).c_str()) == 0;
     bool all = true;
     for (const win::FindData& entry : win::FindFiles(win::JoinPath(path, L"*"))) {
         const std::wstring inner = win::JoinPath(path, entry.name);
@@ -363,8 +389,7 @@ bool ow_FileUtil::deleteFolder(const vc_String& folder)
         else
             all = (::unlink(win::ToOsPath(inner).c_str()) == 0) && all;
     }
-    if (!isSymbolicLink(path))
-        win::RemoveDirectory(path);
+    win::RemoveDirectory(path);
     return all;
 }
 

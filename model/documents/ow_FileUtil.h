@@ -55,8 +55,17 @@ public:
     // first match is read-only (no write bit).
     bool isReadOnlyFile(const vc_String& path) const;
     // Sets or clears the read-only state (the write bits of owner, group and
-    // others as the umask allows); false when nothing is at the path.
+    // others as the umask allows); false when nothing is at the path, and
+    // for a symbolic link, whose rights would be those of what it leads to.
     static bool setReadOnly(const vc_String& path, bool readOnly);
+    // True when a symbolic link stands at the path (the link itself, wherever
+    // it leads, also nowhere).
+    static bool isSymbolicLink(const vc_String& path);
+    // The path, in the form it was given, when it lies inside the folder root
+    // once ".." and whole paths are resolved and the part that exists on disk
+    // is followed through its symbolic links; empty otherwise, and for an
+    // empty root. A relative root is taken from the working folder.
+    static std::wstring confinedPath(const std::wstring& root, const std::wstring& path);
     // Keeps a copy of the file before it is overwritten or deleted: in the folder "backup" of the
     // configuration's project path, named after the object id and the file's name (the latest copy per
     // object and name). False when there was nothing to copy or the copy failed.
@@ -102,7 +111,8 @@ public:
     // source folder stays. An existing entry in target is never replaced.
     static bool moveFolderContents(const vc_String& source, const vc_String& target, bool descend);
     // Deletes the folder with everything in it. A symbolic link is removed
-    // as a link, never followed. False when any entry could not be deleted.
+    // as a link, never followed, also when the folder itself is one. False
+    // when any entry could not be deleted.
     static bool deleteFolder(const vc_String& folder);
     // Appends folder + "\" + name for every file of that name (lower case;
     // compared with the entries' names in lower case) in the folder tree.
@@ -188,11 +198,19 @@ public:
     vc_String documentTypeForExtension(const vc_String& extension, vc_String& application,
                                        vc_Collection<vc_TokenString>& properties, vc_String& viewType);
 
+    // The environment every program the system starts gets: what a desktop program needs to run
+    // (win::DesktopEnvironment) and what the system's own programs need to find the installation, the
+    // databases and the start-up hand-over (VOSKARE_INI, VOSKARE_DRIVE_<letter>, VOSKARE_STARTUP_DIR,
+    // VOSKARE_ANSI_CODEPAGE, VOSKARE_LANG_DIR, VOSKARE_SYSTEM_ENVIRONMENT, VERSANT_DB, VERSANT_DBID,
+    // VERSANT_DBID_NODE, VERSANT_ROOT, MULTIUSER, COMPUTERNAME, HOMEDRIVE, HOMEPATH). Nothing else of this
+    // process: no password (DBA_PASSWORD) or other secret a variable may hold.
+    static std::vector<std::wstring> programEnvironment();
+
     // The program starter the operations above use. Tests replace it.
     class Starter {
     public:
         virtual ~Starter() = default;
-        // True when the program started; with wait, returns when it ended.
+        // True when the program started (with programEnvironment); with wait, returns when it ended.
         virtual bool start(const std::vector<std::wstring>& args, bool wait);
     };
     static void installStarter(Starter* starter);

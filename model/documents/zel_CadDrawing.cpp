@@ -313,7 +313,12 @@ bool zel_CadDrawing::writeDrawingDataFile(bool report)
     const bool marked = contents->find("$VOSKARE_APPLICATION$", 0) >= 0;
     const DrawingLinkFile link(contents);
     const zel_String loid = drawingDatabase().loidText(this);
-    if (link.write(vc_String(filePath().asWChar()), vc_String(loid.asChar()), databaseName()))
+    // The drawing data file lies beside the drawing, inside the project folder as the drawing does; a
+    // refused drawing path names no folder for it (an empty path would put it in the working folder).
+    const std::wstring drawingPath = filePath().asWChar();
+    std::wstring dataFile = DrawingLinkFile::linkFilePath(vc_String(drawingPath)).wstr();
+    if (!drawingPath.empty() && confineToProject(dataFile) &&
+        link.write(vc_String(drawingPath), vc_String(loid.asChar()), databaseName()))
         return true;
     if (report) {
         const vc_String text = zel_LangInterface::langStr(L"WARNING_ERRORONDBNAMECHANGEINFILE");
@@ -330,7 +335,10 @@ bool zel_CadDrawing::writeDrawingDataFile(bool report)
 
 bool zel_CadDrawing::deleteDrawingDataFile()
 {
-    const win::PathParts parts = win::SplitPath(filePath().asWChar());
+    const std::wstring drawingPath = filePath().asWChar();
+    if (drawingPath.empty())
+        return false;
+    const win::PathParts parts = win::SplitPath(drawingPath);
     const std::wstring stem = parts.drive + parts.dir + parts.name;
     return win::DeleteFile(stem + parts.ext + L".ddf") || win::DeleteFile(stem + L".ddf");
 }

@@ -8,6 +8,23 @@
 #include "win_path.h"
 
 #include <cstring>
+#include <filesystem>
+
+namespace {
+
+// The folder of the files as a whole path: a relative configuration folder
+// is taken from the working folder, as the file functions would take it.
+std::wstring sopFolder()
+{
+    const std::wstring native = win::ToNativePath(vc_Environment::globalCfgPath().wstr() + L"\\DynProp");
+    if (native.front() == L'/')
+        return native;
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(win::ToOsPath(native), ec);
+    return ec ? std::wstring() : win::FromOsPath(whole.string());
+}
+
+}  // namespace
 
 OwDynPropSopData::~OwDynPropSopData()
 {
@@ -66,9 +83,15 @@ vc_String OwDynPropManager::sopFilePath(const zel_UcString& key)
 
 OwDynPropSopData* OwDynPropManager::readSopFile(const zel_UcString& key)
 {
-    // The folder may hold the file in any letter case, as on Windows.
+    // The folder may hold the file in any letter case, as on Windows. The key
+    // holds a type code, and a type code may hold anything, ".." and either
+    // separator among it: a file that a "..", a whole path or a symbolic link
+    // puts outside the folder is not read.
+    const std::wstring onDisk = win::PathOnDiskNoCase(sopFilePath(key).wstr());
+    if (!win::IsInsideFolder(sopFolder(), onDisk))
+        return nullptr;
     vc_FileReader reader;
-    if (!reader.open(vc_String(win::PathOnDiskNoCase(sopFilePath(key).wstr()))))
+    if (!reader.open(vc_String(onDisk)))
         return nullptr;
     auto* data = new OwDynPropSopData;
     while (!reader.eof()) {

@@ -15,6 +15,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -50,6 +51,31 @@ bool listStartsWithNoCase(const std::wstring& text, const wchar_t* prefix)
             return false;
     return true;
 }
+
+// A configured folder as a whole path: a relative one is taken from the
+// working folder, as the file functions would take it.
+std::wstring wholeFolder(const std::wstring& folder)
+{
+    const std::wstring native = win::ToNativePath(folder);
+    if (native.empty() || native.front() == L'/')
+        return native;
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(win::ToOsPath(native), ec);
+    return ec ? std::wstring() : win::FromOsPath(whole.string());
+}
+
+// The list file as it lies on disk, when it lies inside the global
+// configuration folder; empty otherwise. The folder name comes from a
+// project's property and the variant from a type code: neither may lead out
+// of the configuration with "..", a whole path or a symbolic link.
+std::wstring confinedListFile(const vc_String& path)
+{
+    const std::wstring root = wholeFolder(vc_Environment::globalCfgPath().wstr());
+    const std::wstring onDisk = win::PathOnDiskNoCase(path.wstr());
+    return win::IsInsideFolder(root, onDisk) ? onDisk : std::wstring();
+}
+
+constexpr const wchar_t* kOutsideConfiguration = L": outside the configuration folder, not read";
 
 }  // namespace
 
@@ -203,7 +229,11 @@ bool ow_ListFromFile::keepCurrent(ow_ListFromFileData* table)
     // no table any more takes its table out of the list.
     auto* fresh = new ow_ListFromFileData(table->name(), table->suffix());
     m_lastError = vc_String();
-    const bool read = fresh->read(table->path(), &m_lastError);
+    // The file may have been replaced by a link out of the configuration.
+    const bool inside = !confinedListFile(table->path()).empty();
+    if (!inside)
+        m_lastError = table->path() + vc_String(kOutsideConfiguration);
+    const bool read = inside && fresh->read(table->path(), &m_lastError);
     if (read)
         table->takeContentsOf(*fresh);
     delete fresh;
@@ -291,6 +321,11 @@ ow_ListFromFileData* ow_ListFromFile::loadList(const vc_String& baseName, const 
     m_lastError = vc_String();
     if (path.isEmpty()) {
         m_lastError = vc_String(L"the path of the list file could not be made");
+        delete table;
+        return nullptr;
+    }
+    if (confinedListFile(path).empty()) {
+        m_lastError = path + vc_String(kOutsideConfiguration);
         delete table;
         return nullptr;
     }

@@ -377,21 +377,37 @@ std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& al
 {
     static const char* const kAlways[] = {"PATH", "HOME", "USER", "LOGNAME", "LANG", "LANGUAGE", "TZ", "TMPDIR",
                                           "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+    const auto named = [&](const std::wstring& name) {
+        for (const std::wstring& also : alsoKept) {
+            if (!also.empty() && also.back() == L'*') {
+                if (name.compare(0, also.size() - 1, also, 0, also.size() - 1) == 0)
+                    return true;
+            } else if (name == also) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::wstring> out;
     for (const std::string& entry : detail::EnvironmentEntries()) {
         const std::string name = entry.substr(0, entry.find('='));
         bool keep = name.rfind("LC_", 0) == 0;
         for (const char* always : kAlways)
             keep = keep || name == always;
-        if (!keep) {
-            const std::wstring wide = utf8ToWide(name);
-            for (const std::wstring& also : alsoKept)
-                keep = keep || wide == also;
-        }
+        if (!keep)
+            keep = named(utf8ToWide(name));
         if (keep)
             out.push_back(utf8ToWide(entry));
     }
     return out;
+}
+
+std::vector<std::wstring> DesktopEnvironment(const std::vector<std::wstring>& alsoKept)
+{
+    std::vector<std::wstring> kept = {L"DISPLAY", L"WAYLAND_DISPLAY", L"XAUTHORITY", L"DBUS_SESSION_BUS_ADDRESS",
+                                      L"DESKTOP_SESSION", L"XDG_*", L"TERM", L"SHELL"};
+    kept.insert(kept.end(), alsoKept.begin(), alsoKept.end());
+    return MinimalEnvironment(kept);
 }
 
 std::vector<std::wstring> CommandLineToArgv(std::wstring_view line)

@@ -66,9 +66,16 @@ struct ProcessOptions {
 // of ours only what any program needs to run (PATH, HOME, USER, LOGNAME,
 // LANG, LANGUAGE, the LC_ variables, TZ, TMPDIR, LD_LIBRARY_PATH and the
 // sanitizers' options) and the variables named in alsoKept, those that are
-// set. Nothing else of ours reaches the program: no password or other
-// secret a variable of ours may hold.
+// set; a name in alsoKept ending in "*" keeps every variable whose name
+// begins with the rest ("VOSKARE_DRIVE_*"). Nothing else of ours reaches the
+// program: no password or other secret a variable of ours may hold.
 std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& alsoKept = {});
+// The same for a program that works on the user's desktop (an editor, a
+// viewer, the desktop's opener): MinimalEnvironment with, besides alsoKept,
+// what finds the desktop session and its settings (DISPLAY,
+// WAYLAND_DISPLAY, XAUTHORITY, DBUS_SESSION_BUS_ADDRESS, DESKTOP_SESSION,
+// the XDG_ variables, TERM and SHELL).
+std::vector<std::wstring> DesktopEnvironment(const std::vector<std::wstring>& alsoKept = {});
 
 class Process {
 public:

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
@@ -284,6 +285,46 @@ TEST_F(Runner, AnIdleProgramTellsWhetherItEndedWithinASecond)
     EXPECT_EQ(runner.runIdleProgram(command("sleep 3000")), ProcessRunner::kStillRunning);
 }
 
+// Whatever operation starts it, a program gets what it needs of this process's environment (the
+// installation, the databases, drive folders, the desktop) and nothing else: no password or other secret.
+TEST_F(Runner, NoOperationHandsASecretToTheProgram)
+{
+    ScopedEnv password("DBA_PASSWORD", std::string("s3cret"));
+    ScopedEnv other("VOSKARE_TEST_SECRET", std::string("s3cret too"));
+    ScopedEnv databases("VERSANT_DB", dir.file("db"));
+    ScopedEnv drive("VOSKARE_DRIVE_Q", std::string("/srv/q"));
+    ScopedEnv desktop("XDG_CONFIG_HOME", dir.file("config"));
+    const std::string names = "DBA_PASSWORD VOSKARE_TEST_SECRET VOSKARE_INI VERSANT_DB VOSKARE_DRIVE_Q XDG_CONFIG_HOME";
+    const std::string expected = "DBA_PASSWORD unset\nVOSKARE_TEST_SECRET unset\nVOSKARE_INI=" +
+                                 dir.file("voskare.ini") + "\nVERSANT_DB=" + dir.file("db") +
+                                 "\nVOSKARE_DRIVE_Q=/srv/q\nXDG_CONFIG_HOME=" + dir.file("config") + "\n";
+    using Start = std::function<bool(ProcessRunner&, const zel_UcString&)>;
+    const std::vector<std::pair<const char*, Start>> operations = {
+        {"runExternalProgramAndWait", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgramAndWait(c); }},
+        {"runExternalProgram", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgram(c, false); }},
+        {"runExternalProgram fresh", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgram(c, true); }},
+        {"runMinimizedProgram", [](ProcessRunner& r, const zel_UcString& c) { return r.runMinimizedProgram(c); }},
+        {"runHiddenProgramAndWait", [](ProcessRunner& r, const zel_UcString& c) { return r.runHiddenProgramAndWait(c, 10000); }},
+        {"runIdleProgram", [](ProcessRunner& r, const zel_UcString& c) { return r.runIdleProgram(c) != -1; }},
+        {"runExternalProgramAndCapture", [](ProcessRunner& r, const zel_UcString& c) {
+             Lines lines;
+             return r.runExternalProgramAndCapture(c, &lines.list, false);
+         }},
+        {"runHiddenProgramAndCapture", [](ProcessRunner& r, const zel_UcString& c) {
+             Lines lines;
+             return r.runHiddenProgramAndCapture(c, &lines.list);
+         }},
+    };
+    int run = 0;
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.file("seen-" + std::to_string(++run));
+        ASSERT_TRUE(operation(runner, command("env-to " + file + " " + names)));
+        ASSERT_TRUE(appears(file));
+        EXPECT_EQ(readBytes(file), expected);
+    }
+}
+
 // --- the fresh environment ----------------------------------------------------------------------------
 
 class FreshEnvironment : public Runner {
@@ -301,7 +342,9 @@ protected:
 
     ScopedEnv systemEnvironment{"VOSKARE_SYSTEM_ENVIRONMENT", dir.file("environment")};
     ScopedEnv otherPath{"Path", std::string("/process/own")};
+    // A variable no program needs (it is not passed) and one the system's programs read (passed as it is).
     ScopedEnv pathExt{"PATHEXT", std::string(".COM;.EXE")};
+    ScopedEnv versantRoot{"VERSANT_ROOT", std::string("/versant")};
     ScopedEnv tools{"VOSKARE_TOOLS", std::string("/tools")};
     ScopedEnv systemRoot{"SystemRoot", std::string("/process/root")};
 
@@ -313,11 +356,12 @@ TEST_F(FreshEnvironment, EveryPathEntryTakesTheConfiguredPathAndKeepsItsSpelling
 {
     configure("Path=%SystemRoot%/bin:%VOSKARE_TOOLS%/x:%NOBODY_KNOWS%:/usr/bin\n"
               "SystemRoot=/configured/root\n");
-    EXPECT_EQ(seen("PATH Path PATHEXT VOSKARE_TOOLS"),
+    EXPECT_EQ(seen("PATH Path PATHEXT VERSANT_ROOT VOSKARE_TOOLS"),
               "PATH=/configured/root/bin:/tools/x::/usr/bin\n"
               "Path=/configured/root/bin:/tools/x::/usr/bin\n"
-              "PATHEXT=.COM;.EXE\n"
-              "VOSKARE_TOOLS=/tools\n");
+              "PATHEXT unset\n"
+              "VERSANT_ROOT=/versant\n"
+              "VOSKARE_TOOLS unset\n");
 
     // A name the configuration lacks comes from the process; a reference
     // inside a replacement is expanded too.
@@ -325,13 +369,14 @@ TEST_F(FreshEnvironment, EveryPathEntryTakesTheConfiguredPathAndKeepsItsSpelling
     EXPECT_EQ(seen("Path"), "Path=/process/root\\bin;/tools/inner\n");
 
     // Without one it is the process's own.
-    EXPECT_EQ(seen("Path", false), "Path=/process/own\n");
+    const char* own = std::getenv("PATH");
+    EXPECT_EQ(seen("PATH", false), own ? "PATH=" + std::string(own) + "\n" : std::string("PATH unset\n"));
 }
 
 TEST_F(FreshEnvironment, WithoutAConfiguredPathTheProgramGetsNone)
 {
     configure("LANG=C\n");
-    EXPECT_EQ(seen("PATH Path PATHEXT"), "PATH unset\nPath unset\nPATHEXT=.COM;.EXE\n");
+    EXPECT_EQ(seen("PATH Path VERSANT_ROOT"), "PATH unset\nPath unset\nVERSANT_ROOT=/versant\n");
 }
 
 TEST_F(FreshEnvironment, ReferencesThatNeverEndAreCutShort)
@@ -342,7 +387,7 @@ TEST_F(FreshEnvironment, ReferencesThatNeverEndAreCutShort)
     EXPECT_NE(text.find(":x:x\n"), std::string::npos);
 
     configure("Path=%Path%%Path%\n");
-    EXPECT_EQ(seen("PATHEXT"), "PATHEXT=.COM;.EXE\n") << "the program still starts";
+    EXPECT_EQ(seen("VERSANT_ROOT"), "VERSANT_ROOT=/versant\n") << "the program still starts";
 }
 
 TEST_F(FreshEnvironment, AVariableTooLongForItsBufferReadsEmpty)

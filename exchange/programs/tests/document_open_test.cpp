@@ -5,6 +5,7 @@
 #include "ow_FileUtil.h"
 
 #include "db_test_support.h"
+#include "win_test_support.h"
 
 #include "PClass.h"
 #include "ow_Document.h"
@@ -64,7 +65,9 @@ protected:
                "APP_POSTARGUMENT=-x;y\n"
                "APP_EXTENSION=DOCX\n"
                "[SHEETS]\n"
-               "APP_EXTENTION=.xls\n";
+               "APP_EXTENTION=.xls\n"
+               "[SEEN]\n"
+               "APP=" + fake + " env-to " + dir.file("seen.txt") + " DBA_PASSWORD VOSKARE_INI VOSKARE_DRIVE_P\n";
     }
 
     std::string file(const std::string& name)
@@ -133,6 +136,39 @@ TEST_F(DocumentOpenTest, ADocumentOpensInItsApplicationAndWaitsForIt)
     EXPECT_TRUE(ow_FileUtil().openDocument(document, vc_String(L"docs.prj"), false, true));
     // With wait, the program has ended and its record is complete when the call returns.
     EXPECT_EQ(dbtest::readBytes(dir.file("words.txt")), lines({"/edit", path, "-x;y"}));
+}
+
+// The program of a document or drawing gets what finds the installation, the databases and the start-up
+// hand-over, never a secret of this process.
+TEST_F(DocumentOpenTest, DocumentProgramsGetNoSecretOfOurs)
+{
+    wintest::ScopedEnv password("DBA_PASSWORD", std::string("s3cret"));
+    wintest::ScopedEnv drive("VOSKARE_DRIVE_P", std::string("/srv/plant"));
+    const char* ini = std::getenv("VOSKARE_INI");
+    ASSERT_NE(ini, nullptr);
+    // The fake program reports the variables it is given as names, then the file (a name it does not have).
+    const std::string path = file("notes.docx");
+    const std::string expected = "DBA_PASSWORD unset\nVOSKARE_INI=" + std::string(ini) +
+                                 "\nVOSKARE_DRIVE_P=/srv/plant\n" + path + " unset\n";
+
+    auto* document = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-RDOC"), 2);
+    document->setName(wide(path));
+    document->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"SEEN"), false);
+    makeDatabase("docs.prj");
+    ASSERT_TRUE(ow_FileUtil().openDocument(document, vc_String(L"docs.prj"), false, true));
+    EXPECT_EQ(dbtest::readBytes(dir.file("seen.txt")), expected);
+
+    ::unlink(dir.file("seen.txt").c_str());
+    EXPECT_TRUE(ow_FileUtil().startApplication(zel_UcString(L"SEEN"), wide(path), false));
+    EXPECT_EQ(recorded(dir.file("seen.txt")), expected);
+
+    // The hand-over folder reaches the CAD program once there is one.
+    ASSERT_TRUE(ow_FileUtil().writeStartUpFile(vc_String(L"docs.prj"), vc_String(L"1.0.9"), vc_String(L"open"), nullptr));
+    const char* startUp = std::getenv("VOSKARE_STARTUP_DIR");
+    ASSERT_NE(startUp, nullptr);
+    const std::vector<std::wstring> passed = ow_FileUtil::programEnvironment();
+    EXPECT_NE(std::find(passed.begin(), passed.end(), L"VOSKARE_STARTUP_DIR=" + vc_String(startUp).wstr()),
+              passed.end());
 }
 
 TEST_F(DocumentOpenTest, TheStartUpHandOverIsPrivateAndWholeAndKeepsOnlyTheLatest)

@@ -238,6 +238,36 @@ TEST_F(CadDrawingTest, LinkFileThatCannotBeWrittenIsReportedOnlyWhenAsked)
     EXPECT_NE(errorFile(), "");
 }
 
+// The data file lies beside the drawing inside the project folder: one that is a link out of it is not
+// written through, and a drawing whose path is refused (its file is a link out) writes none anywhere, also
+// not in the working folder.
+TEST_F(CadDrawingTest, LinkFilesOutsideTheProjectFolderAreNeverWritten)
+{
+    const std::string outside = win::ToOsPath(win::ToNativePath(folder)) + "_elsewhere";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    wintest::writeBytes(outside + "/victim.ini", "[OTHER]\r\nKEY=kept\r\n");
+    wintest::writeBytes(outside + "/b.dwg", "drawing elsewhere");
+    ASSERT_EQ(::symlink((outside + "/victim.ini").c_str(), nativeFile(L"a.dwg.ddf").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/b.dwg").c_str(), nativeFile(L"b.dwg").c_str()), 0);
+    char cwd[4096] = "";
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::string stray = std::string(cwd) + "/.ddf";
+    ::unlink(stray.c_str());
+
+    zel_CadDrawing* a = drawing(L"a.dwg");
+    storeContents(a, "drawing bytes");
+    EXPECT_FALSE(a->writeDrawingDataFile(false));
+    zel_CadDrawing* b = drawing(L"b.dwg");
+    storeContents(b, "drawing bytes");
+    EXPECT_EQ(drawingText(static_cast<ow_Document*>(b)->filePath()), L"");
+    EXPECT_FALSE(b->writeDrawingDataFile(false));
+    EXPECT_FALSE(b->deleteDrawingDataFile());
+
+    EXPECT_EQ(wintest::readBytes(outside + "/victim.ini"), "[OTHER]\r\nKEY=kept\r\n");
+    EXPECT_FALSE(win::FileExists(win::FromOsPath(outside + "/b.dwg.ddf")));
+    EXPECT_FALSE(win::FileExists(win::FromOsPath(stray)));
+}
+
 // --- name, whole name and drawings naming one file ------------------------------------------------------------
 
 TEST_F(CadDrawingTest, TheNameFollowsTheFileButForCase)

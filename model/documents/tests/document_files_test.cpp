@@ -154,6 +154,105 @@ TEST_F(DocumentFilesTest, NamesThatWouldLeaveTheFolderGiveNoPath)
     }
 }
 
+// A path is judged by what the disk resolves it to. A group folder, a folder above it or the file itself
+// that is a symbolic link to elsewhere gives no path, so nothing outside the project folder is read,
+// overwritten or deleted through a document; a link that stays inside keeps its path.
+TEST_F(DocumentFilesTest, LinksOutOfTheProjectFolderGiveNoPath)
+{
+    const std::wstring outside = folder + L"_elsewhere";
+    win::CreateDirectories(outside + L"\\deeper");
+    write(outside + L"\\victim.txt", "precious");
+    ASSERT_EQ(::symlink(os(outside).c_str(), os(folder + L"\\Linked").c_str()), 0);
+    ASSERT_EQ(::symlink(os(outside + L"\\victim.txt").c_str(), os(folder + L"\\out.txt").c_str()), 0);
+    win::CreateDirectories(folder + L"\\Real");
+    ASSERT_EQ(::symlink(os(outside + L"\\deeper").c_str(), os(folder + L"\\Real\\Inner").c_str()), 0);
+    ASSERT_EQ(::symlink(os(folder + L"\\Real").c_str(), os(folder + L"\\Alias").c_str()), 0);
+
+    ow_DocuGroup* linked = group(L"Linked");
+    ow_DocuGroup* real = group(L"Real");
+    ow_DocuGroup* inner = group(L"Inner", real);
+    ow_DocuGroup* alias = group(L"Alias");
+    const struct {
+        ow_DocuGroup* in;
+        const wchar_t* name;
+        std::wstring path;  // empty: refused
+    } cases[] = {
+        {linked, L"victim.txt", L""},               // the group's folder leads out
+        {inner, L"victim.txt", L""},                // a sub-group's folder leads out
+        {nullptr, L"out.txt", L""},                 // the file itself leads out
+        {real, L"kept.txt", folder + L"\\Real\\kept.txt"},
+        {alias, L"kept.txt", folder + L"\\Alias\\kept.txt"},  // a link that stays inside
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vc_String(c.name).asChar() + std::string(c.in ? " in a group" : ""));
+        ow_Document* doc = document(c.name);
+        if (c.in)
+            c.in->addSubObject(doc, ow_LinkKind::STRUCTURE);
+        EXPECT_EQ(text(doc->filePath()), c.path);
+        if (c.path.empty()) {
+            EXPECT_FALSE(doc->storeFileInDatabase());
+        }
+    }
+    EXPECT_EQ(text(linked->getFilePath()), L"");
+    EXPECT_EQ(text(inner->getFilePath()), L"");
+    EXPECT_EQ(text(real->getFilePath()), folder + L"\\Real");
+
+    // Stored contents are written nowhere once the document's folder leads out: neither restored nor read
+    // out over the file of that name there, and no side file of its name is deleted there.
+    write(outside + L"\\stored.txt", "precious");
+    write(outside + L"\\stored.BAK", "precious too");
+    ow_Document* stored = document(L"stored.txt");
+    write(folder + L"\\stored.txt", "stored bytes");
+    ASSERT_TRUE(stored->storeFileInDatabase());
+    ASSERT_TRUE(win::DeleteFile(folder + L"\\stored.txt"));
+    linked->addSubObject(stored, ow_LinkKind::STRUCTURE);
+    EXPECT_FALSE(stored->restoreFileFromDatabase(false));
+    EXPECT_FALSE(stored->readOutFile(false, false));
+    EXPECT_TRUE(stored->hasNoFile());
+    EXPECT_EQ(text(stored->getFileName()), L"stored.txt");
+    stored->setFileName(zel_UcString(L"renamed.txt"));
+    for (const wchar_t* name : {L"stored.txt", L"stored.BAK", L"victim.txt"})
+        EXPECT_NE(read(outside + L"\\" + name).find("precious"), std::string::npos) << vc_String(name).asChar();
+    EXPECT_EQ(win::FindFiles(outside + L"\\stored.txt.*").size(), 0u);
+}
+
+// A document whose file is a link (one that stays inside the project folder) is read as the link, never as
+// what it leads to: its bytes are neither stored nor compared, its date and rights are not taken or
+// changed, and a restore replaces the link, leaving the file it led to as it was.
+TEST_F(DocumentFilesTest, AFileThatIsALinkIsNeverReadThrough)
+{
+    write(folder + L"\\target.txt", "the other file");
+    ::chmod(os(folder + L"\\target.txt").c_str(), 0444);
+    ASSERT_EQ(::symlink("target.txt", os(folder + L"\\link.txt").c_str()), 0);
+    ow_Document* doc = document(L"link.txt");
+    ASSERT_EQ(text(doc->filePath()), folder + L"\\link.txt");
+
+    EXPECT_FALSE(doc->storeFileInDatabase());
+    EXPECT_FALSE(doc->hasNoFile());
+    EXPECT_FALSE(ow_FileUtil::setReadOnly(vc_String(folder + L"\\link.txt"), false));
+    struct stat st{};
+    ASSERT_EQ(::stat(os(folder + L"\\target.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    const int64_t date = doc->getDate();
+    doc->setDate(12345);
+    doc->updateFileInfo();
+    EXPECT_EQ(doc->getDate(), 12345);
+    doc->setDate(date);
+
+    // Contents the document has in the database come back as a file of its own in the link's place.
+    ow_Document* source = document(L"source.txt");
+    write(folder + L"\\source.txt", "the other file");
+    ASSERT_TRUE(source->storeFileInDatabase());
+    ASSERT_TRUE(doc->copyFileContentsFrom(source));
+    doc->setInDatabase(true);
+    EXPECT_FALSE(doc->isStoredContentsOf(folder + L"\\link.txt"));
+    ASSERT_TRUE(doc->restoreFileFromDatabase(false));
+    EXPECT_FALSE(ow_FileUtil::isSymbolicLink(vc_String(folder + L"\\link.txt")));
+    EXPECT_EQ(read(folder + L"\\link.txt"), "the other file");
+    ASSERT_EQ(::stat(os(folder + L"\\target.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 TEST_F(DocumentFilesTest, SetFileNameKeepsTheLastPartAndRefusesBadNames)
 {
     ow_Document* doc = document(L"C:\\old\\place\\Report.txt");
@@ -565,6 +664,20 @@ TEST_F(DocumentTemplateTest, StoredPathsDoNotLeaveTheReportFolder)
     ow_Document* doc = document(L"report.doc");
     doc->setPropertyText(vc_String(L"VIEWTYPE"), vc_String(L"\\..\\..\\secret.tpl"), false);
     EXPECT_EQ(resolved(doc, false), L"<none>");
+
+    // Nor does a whole path that begins with the report folder and climbs out of it, nor a template below
+    // it that is a link to elsewhere, also when it is found by its identifier.
+    for (const std::wstring& stored : {report() + L"\\..\\secret.tpl", report() + L"\\..\\secret.tpl:S"}) {
+        write(win::ToNativePath(report() + L"\\..\\secret.tpl"), "APP_GUID=S\r\n");
+        doc->setPropertyText(vc_String(L"VIEWTYPE"), vc_String(stored), false);
+        EXPECT_EQ(resolved(doc, true), L"<none>") << vc_String(stored).asChar();
+    }
+    makeTemplate(L"kept/start.tpl", "APP_GUID=K\r\n");
+    win::CreateDirectories(report() + L"\\linked");
+    ASSERT_EQ(::symlink(os(folder + L"\\secret.tpl").c_str(), os(report() + L"\\linked\\start.tpl").c_str()), 0);
+    zel_UcString found;
+    EXPECT_FALSE(doc->findTemplateByGuid(zel_UcString(L"S"), found));
+    EXPECT_TRUE(doc->findTemplateByGuid(zel_UcString(L"K"), found));
 }
 
 TEST_F(DocumentTemplateTest, TemplatePropertiesChangeOnlyWhatTheDocumentHas)

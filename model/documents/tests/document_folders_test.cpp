@@ -538,6 +538,32 @@ TEST_F(DocumentFoldersTest, FoldersAreDeletedMovedAndSearchedWithoutFollowingLin
     EXPECT_TRUE(ow_FileUtil::deleteFolder(vc_String(moved)));
     EXPECT_FALSE(win::PathExists(moved));
     EXPECT_EQ(dbtest::readBytes(win::ToOsPath(outside + L"\\find.me")), "precious");
+
+    // A folder that is itself a link goes as the link, with or without a separator at its end.
+    for (const wchar_t* end : {L"", L"\\"}) {
+        const std::wstring linked = folder + L"\\linked";
+        ASSERT_EQ(::symlink(win::ToOsPath(outside).c_str(), win::ToOsPath(linked).c_str()), 0);
+        EXPECT_TRUE(ow_FileUtil::deleteFolder(vc_String(linked + end)));
+        EXPECT_FALSE(ow_FileUtil::isSymbolicLink(vc_String(linked)));
+        EXPECT_EQ(dbtest::readBytes(win::ToOsPath(outside + L"\\find.me")), "precious");
+    }
+}
+
+// A group whose folder is a link out of the project folder has no folder: it is never numbered to a
+// unique one, nor made, moved or deleted through the link.
+TEST_F(DocumentFoldersTest, AGroupFolderThatLeadsOutIsNoFolder)
+{
+    const std::wstring outside = folder + L"_elsewhere";
+    win::CreateDirectories(outside);
+    dbtest::writeBytes(win::ToOsPath(outside + L"\\keep.txt"), "precious");
+    ASSERT_EQ(::symlink(win::ToOsPath(outside).c_str(), win::ToOsPath(folder + L"\\Linked").c_str()), 0);
+    ow_DocuGroup* first = group(L"Linked");
+    ow_DocuGroup* second = group(L"Linked");
+    EXPECT_EQ(text(first->getFilePath()), L"");
+    EXPECT_TRUE(second->makeFolderUnique());
+    EXPECT_EQ(second->getPropertyValue(L"FOLDER").wstr(), L"Linked");
+    EXPECT_FALSE(first->createFolder(false, true));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(outside + L"\\keep.txt")), "precious");
 }
 
 TEST_F(DocumentFoldersTest, AddOnDataKeepsItsNameAndNote)

@@ -204,6 +204,63 @@ TEST_F(PropertyFilesTest, BadListFilesGiveNoTable)
     EXPECT_EQ(table->columnCount(), 2);
 }
 
+// The folder comes from a project's property and the variant from a type
+// code: neither leads a read out of the configuration folder, by "..", by a
+// whole path or by a symbolic link, whatever the separator.
+TEST_F(PropertyFilesTest, ListFilesOutsideTheConfigurationAreNotRead)
+{
+    const fs::path top = fs::path(dir.file("cfg")).parent_path();
+    const std::string outside = (top / "outside").string();
+    fs::create_directories(outside);
+    dbtest::writeBytes(outside + "/SECRET.lff", "SECRET\nleaked\n");
+    dbtest::writeBytes(outside + "/SECRET_X.lff", "SECRET\nleaked\n");
+    put("ENGLISH/Inside/SECRET.lff", "SECRET\nkept\n");
+    put("ENGLISH/ListFromFile/SECRET.lff", "SECRET\nkept\n");
+    fs::create_directories(fs::path(dir.file("cfg")) / "ENGLISH");
+    fs::create_directory_symlink(outside, fs::path(dir.file("cfg")) / "ENGLISH" / "Linked");
+    fs::create_symlink(outside + "/SECRET.lff", fs::path(dir.file("cfg")) / "ENGLISH/ListFromFile/SECRET_LINK.lff");
+
+    zel_PropertyObject* project = newObject(this->project(), "Project");
+    struct Case {
+        const wchar_t* folder;   // LISTFROMFILEDIR
+        const wchar_t* variant;  // the type code asked for
+        const char* firstRow;    // "<null>": no table
+    };
+    const Case cases[] = {
+        {L"..\\..\\outside", L"", "<null>"},
+        {L"../../outside", L"", "<null>"},
+        {L"Inside\\..\\..\\..\\outside", L"", "<null>"},
+        {L"Linked", L"", "<null>"},
+        {L"Inside", L"", "kept"},
+        {L"Inside\\..\\Inside", L"", "kept"},
+        // A type code that climbs out falls back to the file without variant.
+        {L"ListFromFile", L"..\\..\\..\\outside\\SECRET_X", "kept"},
+        {L"ListFromFile", L"../../../outside/SECRET_X", "kept"},
+        {L"ListFromFile", L"LINK", "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.folder).asChar() + std::string(" ") + vc_String(c.variant).asChar());
+        project->setPropertyText(vc_String(L"LISTFROMFILEDIR"), vc_String(c.folder), false);
+        ow_ListFromFile lists;
+        ow_ListFromFileData* table = lists.getList(vc_String(c.variant), vc_String(L"SECRET"), project);
+        EXPECT_EQ(wide(lists.folderName()), c.folder);
+        EXPECT_EQ(table ? row(table, 0) : std::string("<null>"), c.firstRow);
+    }
+
+    // A file read from inside that is later replaced by a link out of the
+    // configuration is not followed when it is read again.
+    project->setPropertyText(vc_String(L"LISTFROMFILEDIR"), vc_String(L"Inside"), false);
+    ow_ListFromFile lists;
+    ow_ListFromFileData* table = lists.getList(vc_String(L""), vc_String(L"SECRET"), project);
+    ASSERT_NE(table, nullptr);
+    const fs::path inside = fs::path(dir.file("cfg")) / "ENGLISH/Inside/SECRET.lff";
+    fs::remove(inside);
+    fs::create_symlink(outside + "/SECRET.lff", inside);
+    table = lists.getList(vc_String(L""), vc_String(L"SECRET"), project);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(lists.listCount(), 0);
+}
+
 // --- dynamic property files -------------------------------------------------------------------------
 
 TEST_F(PropertyFilesTest, ASopFileAllowsTheNamesOfTheRuleValuesLastLine)
@@ -245,6 +302,36 @@ TEST_F(PropertyFilesTest, AMissingSopFileHidesUntilItAppears)
     // Read once: a later change of the file is not seen.
     put("DynProp/ZEL-SOPB_KIND.sop", "A;LENGTH\n");
     EXPECT_TRUE(manager.isVisible("WEIGHT", &rule));
+}
+
+// The key of a ".sop" file holds the object's type code, which may hold
+// anything: one that climbs out of the folder, by either separator or a
+// symbolic link, reads nothing and hides the property.
+TEST_F(PropertyFilesTest, SopFilesOutsideTheirFolderAreNotRead)
+{
+    const fs::path top = fs::path(dir.file("cfg")).parent_path();
+    fs::create_directories(top / "outside");
+    dbtest::writeBytes((top / "outside" / "T_KIND.sop").string(), "A;WEIGHT\n");
+    put("DynProp/Sub/T_KIND.sop", "A;WEIGHT\n");
+    fs::create_directory_symlink(top / "outside", fs::path(dir.file("cfg")) / "DynProp" / "Linked");
+    struct Case {
+        const char* type;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"..\\..\\outside\\T", false},
+        {"../../outside/T", false},
+        {"Linked\\T", false},
+        {"Sub\\..\\..\\..\\outside\\T", false},
+        {"Sub\\T", true},  // below the folder: still inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        OwDynPropManager manager;
+        zel_PropertyObject* object = newObject(project(), c.type);
+        zel_Property rule("KIND", L"A", object);
+        EXPECT_EQ(manager.isVisible("WEIGHT", &rule), c.visible);
+    }
 }
 
 // A rule-controlled property that the object's rule value does not allow is

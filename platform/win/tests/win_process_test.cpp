@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -66,6 +67,37 @@ TEST(Process, AMinimalEnvironmentKeepsWhatProgramsNeedAndNoSecret)
     win::DeleteEnvironmentVariable(L"VOSKARE_TEST_SECRET");
     win::DeleteEnvironmentVariable(L"VOSKARE_TEST_KEPT");
     win::DeleteEnvironmentVariable(L"LC_TIME");
+}
+
+// A name ending in "*" keeps the variables it begins, and only those; the desktop environment adds what
+// finds the desktop session and nothing that holds a secret.
+TEST(Process, EnvironmentsKeepNamedPrefixesAndTheDesktopSession)
+{
+    const struct {
+        const char* name;
+        bool minimal;  // kept by MinimalEnvironment({L"VOSKARE_DRIVE_*"})
+        bool desktop;  // kept by DesktopEnvironment()
+    } cases[] = {
+        {"VOSKARE_DRIVE_P", true, false},
+        {"VOSKARE_DRIVE_", true, false},
+        {"VOSKARE_DRIVE", false, false},
+        {"XVOSKARE_DRIVE_P", false, false},
+        {"XDG_TEST_FOLDER", false, true},
+        {"DISPLAY", false, true},
+        {"DBA_PASSWORD", false, false},
+    };
+    std::vector<std::unique_ptr<wintest::ScopedEnv>> set;
+    for (const auto& c : cases)
+        set.push_back(std::make_unique<wintest::ScopedEnv>(c.name, std::string("v")));
+    const std::vector<std::wstring> minimal = win::MinimalEnvironment({L"VOSKARE_DRIVE_*"});
+    const std::vector<std::wstring> desktop = win::DesktopEnvironment();
+    auto in = [](const std::vector<std::wstring>& env, const char* name) {
+        return std::find(env.begin(), env.end(), win::FromOsPath(name) + L"=v") != env.end();
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(in(minimal, c.name), c.minimal) << c.name;
+        EXPECT_EQ(in(desktop, c.name), c.desktop) << c.name;
+    }
 }
 
 TEST(Process, ReportsTheExitCode)
