@@ -1261,7 +1261,7 @@ Box Drawing::boundingBox(const std::wstring& handle) const
         break;
     case EntityKind::Group:
         for (const auto& m : e->members)
-            box.include(boundingBox(m));
+            box.merge(boundingBox(m));
         break;
     case EntityKind::BlockReference:
         box.include(e->insertion);
@@ -1279,7 +1279,7 @@ Box Drawing::boundingBox() const
 {
     Box box;
     for (const auto& [h, e] : m_entities)
-        box.include(boundingBox(h));
+        box.merge(boundingBox(h));
     return box;
 }
 

@@ -40,7 +40,7 @@ void Box::include(const Point& p)
     max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
 }
 
-void Box::include(const Box& other)
+void Box::merge(const Box& other)
 {
     if (other.empty)
         return;

@@ -45,7 +45,7 @@ struct Box {
     bool empty = true;
 
     void include(const Point& p);
-    void include(const Box& other);
+    void merge(const Box& other);
     // With the tolerance as margin on every side.
     bool contains(const Point& p, double tolerance = 0) const;
 };
