@@ -564,7 +564,11 @@ EditResult Drawing::transformFor(const std::wstring& call, const std::wstring& h
 {
     if (!exists(handle))
         return fail(call, L"no entity " + handle);
-    if (!(t.factor > 0) || !std::isfinite(t.factor) || !finite(t.translation))
+    bool valid = t.factor > 0 && std::isfinite(t.factor) && finite(t.translation);
+    for (const auto& row : t.rotation)
+        for (double value : row)
+            valid = valid && std::isfinite(value);
+    if (!valid)
         return fail(call, L"not a valid transformation");
     const std::vector<std::wstring> carried = carriedBy(handle);
     for (const auto& h : carried) {
@@ -781,6 +785,8 @@ EditResult Drawing::breakAt(const std::wstring& handle, const Point& point)
         return fail(call, L"entity " + handle + L" is no line or polyline");
     if (e.closed)
         return fail(call, L"a closed polyline cannot be broken at one point");
+    if (!finite(point))
+        return fail(call, L"the point is not on the entity");
     const PointOnLine on = nearestOnLinear(e, point);
     if (on.distance > m_tolerance)
         return fail(call, L"the point is not on the entity");
@@ -798,6 +804,8 @@ EditResult Drawing::cut(const std::wstring& handle, const Point& firstPoint, con
         return fail(call, L"entity " + handle + L" is no line or polyline");
     if (e.closed)
         return fail(call, L"a closed polyline cannot be cut into two pieces");
+    if (!finite(firstPoint) || !finite(secondPoint))
+        return fail(call, L"a point is not on the entity");
     PointOnLine a = nearestOnLinear(e, firstPoint);
     PointOnLine b = nearestOnLinear(e, secondPoint);
     if (a.distance > m_tolerance || b.distance > m_tolerance)

@@ -269,6 +269,12 @@ const std::vector<BadEdit>& badEdits()
         {"scale by a negative factor", [](Drawing& d) { return d.scale(L"1", {0, 0, 0}, -1); }, "must be positive"},
         {"copy from a locked layer", [](Drawing& d) { return d.copy(L"6"); }, "locked"},
         {"break off the line", [](Drawing& d) { return d.breakAt(L"1", {5, 1, 0}); }, "not on the entity"},
+        {"break at not a number", [](Drawing& d) { return d.breakAt(L"1", {kNaN, 0, 0}); }, "not on the entity"},
+        {"cut at not a number", [](Drawing& d) { return d.cut(L"1", {4, 0, 0}, {kNaN, 0, 0}); }, "not on the entity"},
+        {"transform to not a number", [](Drawing& d) {
+             return d.transformFrames(L"3", {}, {1, 0, 0}, {0, 1, 0}, {}, {kNaN, 0, 0}, {0, 1, 0});
+         },
+         "not a valid transformation"},
         {"break at an end", [](Drawing& d) { return d.breakAt(L"1", {0, 0, 0}); }, "at an end"},
         {"break a block", [](Drawing& d) { return d.breakAt(L"3", {5, 5, 0}); }, "no line or polyline"},
         {"break a closed polyline", [](Drawing& d) { return d.breakAt(L"A", {45, 20, 0}); }, "closed"},

@@ -31,8 +31,9 @@ TEST(Geometry, SegmentIntersections)
     for (const Case& c : cases) {
         const auto p = cad::intersect(c.a1, c.a2, c.b1, c.b2, 1e-6, c.asLines);
         ASSERT_EQ(p.has_value(), c.expected.has_value()) << c.name;
-        if (p)
+        if (p) {
             EXPECT_TRUE(cad::samePoint(*p, *c.expected, 1e-9)) << c.name << " " << cad::pointText(*p);
+        }
     }
 }
 
