@@ -187,6 +187,86 @@ TEST_F(AdminTest, MadeDatabaseCanBeConnectedOnlyOnceCreated)
     EXPECT_STREQ(m_dom->get_default_db(), "half");
 }
 
+// A make killed on its way leaves its registration unfinished; the next make
+// or creation settles it, whichever step the kill came after, and the
+// database can be made (or is there) as if the kill had not happened.
+TEST_F(AdminTest, AMakeInterruptedAtAnyStepIsSettledByTheNextOne)
+{
+    enum class Left { Registration, FileWithoutState, WholeDatabase };
+    struct Case {
+        const char* what;
+        Left left;
+        bool stillThere;  // the killed make's database is kept (it was whole)
+    };
+    const Case cases[] = {
+        {"killed after taking the id", Left::Registration, false},
+        {"killed after making the file", Left::FileWithoutState, false},
+        {"killed before registering the whole database", Left::WholeDatabase, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "killed" + std::to_string(int(c.left));
+        uint16_t id = 0;
+        {
+            odb::DbidRegistry reg(m_root);
+            id = reg.reserve(name, "group", 1, "", m_root);
+            if (c.left != Left::Registration)
+                odb::Store::createAt(m_root, name, id, "");
+            if (c.left == Left::WholeDatabase)
+                odb::Store::openAt(m_root, name, "")->writeMeta("adm_state", "made");
+            // Unfinished: the name is not registered yet.
+            EXPECT_FALSE(reg.lookup(name));
+            EXPECT_FALSE(reg.lookup(id));
+            EXPECT_EQ(reg.unfinished().size(), 1u);
+        }
+        // The next program makes another database first.
+        make("other" + std::to_string(int(c.left)));
+        odb::DbidRegistry reg(m_root);
+        EXPECT_TRUE(reg.unfinished().empty());
+        EXPECT_EQ(bool(reg.lookup(name)), c.stillThere);
+        EXPECT_EQ(odb::databaseExists(m_root, name), c.stillThere);
+        if (c.stillThere) {
+            EXPECT_EQ(reg.lookup(name)->dbid, id);
+            EXPECT_EQ(errorOf([&] { make(name, false); }), PError::BadArgument);
+            m_dom->utility(O_UTIL_CREATEDB, "", name.c_str());
+        } else {
+            make(name);
+        }
+        open(name);
+        close();
+    }
+}
+
+// Creating a database settles an interrupted make of it as well: the
+// generators make a database only when it is missing, then create it.
+TEST_F(AdminTest, CreatingADatabaseWhoseMakeWasInterruptedFinishesIt)
+{
+    {
+        odb::DbidRegistry reg(m_root);
+        const uint16_t id = reg.reserve("late", "group", 1, "", m_root);
+        odb::Store::createAt(m_root, "late", id, "");
+        odb::Store::openAt(m_root, "late", "")->writeMeta("adm_state", "made");
+    }
+    m_dom->utility(O_UTIL_CREATEDB, "", "late");
+    EXPECT_EQ(list(nullptr, "-d late").size(), 1u);
+    open("late");
+}
+
+// A registration that outlived its file (removed by hand, or left by an older
+// release) names the repair; removing the database clears it.
+TEST_F(AdminTest, ARegistrationWithoutItsFileNamesTheRepair)
+{
+    make("lost");
+    std::filesystem::remove_all(m_root + "/lost");
+    const std::string said = descriptionOf([&] { open("lost"); });
+    EXPECT_NE(said.find("is registered"), std::string::npos) << said;
+    EXPECT_NE(said.find("removedb"), std::string::npos) << said;
+    EXPECT_EQ(errorOf([&] { open("lost"); }), PError::NoSuchDatabase);
+    m_dom->utility(O_UTIL_REMOVEDB, "", "lost");
+    make("lost");
+    open("lost");
+}
+
 // Several programs starting at once each make and create the databases they
 // miss (the demo generator and the benchmark do so): every one of them
 // succeeds, and each database is made once.
