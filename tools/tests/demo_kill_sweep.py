@@ -96,15 +96,17 @@ def main():
             victim.send_signal(signal.SIGKILL)
             victim.wait()
             killed = victim.returncode == -signal.SIGKILL
+            verdict = "later runs succeed"
             for attempt, wanted in ((1, None), (2, "the project Demo exists already; nothing made")):
                 status, output = run(args.demodb, env)
                 if status != 0 or (wanted and wanted not in output):
                     failures.append("kill %d after %.3f s (%s), run %d after it: exit %d\n%s" %
                                     (kill, pause, "killed" if killed else "ended before the kill", attempt,
                                      status, output))
+                    verdict = "run %d after it FAILED" % attempt
                     break
-            print("kill %2d after %.3f s%s: later runs succeed" %
-                  (kill, pause, "" if killed else " (the run had ended)"), flush=True)
+            print("kill %2d after %.3f s%s: %s" %
+                  (kill, pause, "" if killed else " (the run had ended)", verdict), flush=True)
     finally:
         if args.keep:
             print("installations kept in " + base)

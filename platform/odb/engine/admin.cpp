@@ -475,9 +475,9 @@ namespace {
 
 // A make that was interrupted (killed, say) left its registration unfinished.
 // With the make lock held no make is running, so each such registration of
-// this root (or of a server) is settled: a database that was made whole gets
-// its registration, a database that never got its state is removed with its
-// registration, and a registration without its database is dropped. One that
+// this root (or of a server) is settled: a database whose file is there is
+// finished (its state and profile written when the kill came before them) and
+// registered, a registration without its database is dropped. One that
 // cannot be settled now (its database open elsewhere, its server away) stays
 // for a later make; it hides nothing, as look-ups do not show it.
 void settleInterruptedMakes(DbidRegistry& registry, const std::string& root)
@@ -499,15 +499,17 @@ void settleInterruptedMakes(DbidRegistry& registry, const std::string& root)
                 registry.remove(r.name);
                 continue;
             }
+            // The file appears whole or not at all; a make killed before it
+            // wrote the state and profile is finished here as it would have.
             std::string state;
-            if (store->readMeta(kStateKey, state)) {
-                store.reset();
-                registry.finish(r.name);
-                continue;
+            if (!store->readMeta(kStateKey, state)) {
+                Store::Write w = store->beginWrite();
+                store->writeMeta(kStateKey, kStateMade);
+                writeProfileRows(*store, defaultBackendProfile());
+                w.commit();
             }
             store.reset();
-            Store::removeAt(root, r.name, r.location);
-            registry.remove(r.name);
+            registry.finish(r.name);
         } catch (const PError&) {
             // Left for a later make.
         }

@@ -196,11 +196,11 @@ TEST_F(AdminTest, AMakeInterruptedAtAnyStepIsSettledByTheNextOne)
     struct Case {
         const char* what;
         Left left;
-        bool stillThere;  // the killed make's database is kept (it was whole)
+        bool stillThere;  // the killed make's database is finished and kept
     };
     const Case cases[] = {
         {"killed after taking the id", Left::Registration, false},
-        {"killed after making the file", Left::FileWithoutState, false},
+        {"killed after making the file", Left::FileWithoutState, true},
         {"killed before registering the whole database", Left::WholeDatabase, true},
     };
     for (const Case& c : cases) {
@@ -228,6 +228,11 @@ TEST_F(AdminTest, AMakeInterruptedAtAnyStepIsSettledByTheNextOne)
         if (c.stillThere) {
             EXPECT_EQ(reg.lookup(name)->dbid, id);
             EXPECT_EQ(errorOf([&] { make(name, false); }), PError::BadArgument);
+            // Made, not created yet; the make the kill cut short is finished
+            // with its default profile.
+            EXPECT_EQ(errorOf([&] { open(name); }), PError::NoSuchDatabase);
+            if (c.left == Left::FileWithoutState)
+                EXPECT_FALSE(odb::Store::open(m_root, name)->profile(O_BACKEND_PROFILE).empty());
             m_dom->utility(O_UTIL_CREATEDB, "", name.c_str());
         } else {
             make(name);
@@ -238,18 +243,25 @@ TEST_F(AdminTest, AMakeInterruptedAtAnyStepIsSettledByTheNextOne)
 }
 
 // Creating a database settles an interrupted make of it as well: the
-// generators make a database only when it is missing, then create it.
+// generators make a database only when its file is missing, then create it,
+// so a file the kill left without its state must become a whole database.
 TEST_F(AdminTest, CreatingADatabaseWhoseMakeWasInterruptedFinishesIt)
 {
-    {
-        odb::DbidRegistry reg(m_root);
-        const uint16_t id = reg.reserve("late", "group", 1, "", m_root);
-        odb::Store::createAt(m_root, "late", id, "");
-        odb::Store::openAt(m_root, "late", "")->writeMeta("adm_state", "made");
+    for (const bool withState : {false, true}) {
+        const std::string name = withState ? "late1" : "late0";
+        SCOPED_TRACE(name);
+        {
+            odb::DbidRegistry reg(m_root);
+            const uint16_t id = reg.reserve(name, "group", 1, "", m_root);
+            odb::Store::createAt(m_root, name, id, "");
+            if (withState)
+                odb::Store::openAt(m_root, name, "")->writeMeta("adm_state", "made");
+        }
+        m_dom->utility(O_UTIL_CREATEDB, "", name.c_str());
+        EXPECT_EQ(list(nullptr, ("-d " + name).c_str()).size(), 1u);
+        open(name);
+        close();
     }
-    m_dom->utility(O_UTIL_CREATEDB, "", "late");
-    EXPECT_EQ(list(nullptr, "-d late").size(), 1u);
-    open("late");
 }
 
 // A registration that outlived its file (removed by hand, or left by an older
