@@ -125,6 +125,34 @@ TEST_F(CommitTest, ACommitThatCannotBeWrittenEndsTheProgramNamingWhatIsLost)
                 "could not be saved and are lost: 1 objects not written \\(plant.def");
 }
 
+// The program ends with changes that cannot be written: the commit at exit
+// fails too, after the thread's own state is gone. It reports what is lost
+// and ends with 1 instead of tripping over destroyed state.
+void exitOnFullDisk(ow_Database* db, const std::string& root, const std::string& scratch)
+{
+    newText("lost");
+    // The thread has walked its changed objects before (and keeps the walk).
+    if (!db->hasChangedObjects())
+        std::_Exit(3);
+    const std::string log = root + "/plant.def";
+    const int full = ::open("/dev/full", O_RDWR);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.rfind(log, 0) == 0 && target.size() > 4 && target.substr(target.size() - 4) == "-wal")
+            ::dup2(full, std::stoi(entry.path().filename().string()));
+    }
+    std::filesystem::remove_all(scratch);
+    std::exit(0);
+}
+
+TEST_F(CommitTest, ACommitThatFailsAtExitIsReportedAndSetsTheExitCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitOnFullDisk(db, root(), dir.path()), ::testing::ExitedWithCode(1),
+                "could not be saved and are lost: 1 objects not written \\(plant.def");
+}
+
 TEST_F(CommitTest, SavepointsUndoTheChangesSinceThem)
 {
     zel_String* text = newText("before");

@@ -3,6 +3,7 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "engine/session.h"
+#include "engine/thread_own.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,28 +11,34 @@
 #include <vector>
 
 namespace {
-// Each thread iterates on its own.
-thread_local std::vector<odb::Loid> t_iter;
-thread_local std::size_t t_pos = 0;
-thread_local bool t_dirtyOnly = false;
+// Each thread iterates on its own; a commit at exit walks the changed objects
+// after the thread's own state is gone.
+struct CodIteration {
+    std::vector<odb::Loid> loids;
+    std::size_t pos = 0;
+    bool dirtyOnly = false;
+};
+CodIteration& codIteration() { return odb::ThreadOwn<CodIteration, CodIteration>::get(); }
 }  // namespace
 
 void o_resetcoditer(o_4b category)
 {
     odb::EngineLock lock(odb::engineMutex());
     odb::Session* s = odb::Session::current();
-    t_dirtyOnly = category == O_CODITER_DIRTY;
-    t_iter = s ? s->cachedLoids(t_dirtyOnly) : std::vector<odb::Loid>();
-    t_pos = 0;
+    CodIteration& it = codIteration();
+    it.dirtyOnly = category == O_CODITER_DIRTY;
+    it.loids = s ? s->cachedLoids(it.dirtyOnly) : std::vector<odb::Loid>();
+    it.pos = 0;
 }
 
 o_object o_nextcod()
 {
     odb::EngineLock lock(odb::engineMutex());
     odb::Session* s = odb::Session::current();
-    while (s && t_pos < t_iter.size()) {
-        odb::Cod* c = s->find(t_iter[t_pos++]);
-        if (c && c->obj && !c->isDeleted() && (!t_dirtyOnly || c->isTouched()))
+    CodIteration& it = codIteration();
+    while (s && it.pos < it.loids.size()) {
+        odb::Cod* c = s->find(it.loids[it.pos++]);
+        if (c && c->obj && !c->isDeleted() && (!it.dirtyOnly || c->isTouched()))
             return c;
     }
     return nullptr;

@@ -45,20 +45,29 @@ namespace {
 
 const wchar_t kBenchSettings[] = L"VSKRBench";
 
+// Makes the database when it is missing, and creates it when it is made but
+// not created yet: a run killed between the two steps left it so, and the
+// creation is what makes it connectable.
 void makeDatabaseIfMissing(ow_Database& database, const vc_String& name)
 {
-    if (name.isEmpty() || database.databaseExists(name))
+    if (name.isEmpty())
         return;
     const std::string narrow = name.asChar();
-    try {
-        dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", narrow.c_str());
-    } catch (const PError&) {
-        // Made meanwhile by another program: the database is there all the same.
-        if (!database.databaseExists(name))
-            throw;
+    bool made = false;
+    if (!database.databaseExists(name)) {
+        try {
+            dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", narrow.c_str());
+            made = true;
+        } catch (const PError&) {
+            // Made meanwhile by another program: the database is there all the same.
+            if (!database.databaseExists(name))
+                throw;
+        }
     }
+    // Nothing to do for a database that is created already.
     dom->utility(O_UTIL_CREATEDB, "", narrow.c_str());
-    tools::say("made database " + narrow.substr(0, narrow.find('@')));
+    if (made)
+        tools::say("made database " + narrow.substr(0, narrow.find('@')));
 }
 
 // Holds an exclusive lock on a file in the database folder for the life of

@@ -54,6 +54,9 @@ protected:
     ScopedEnv data{"XDG_DATA_HOME", dir.file("data")};
     ScopedEnv tmp{"TMPDIR", dir.path()};
     ScopedEnv noIni{"VOSKARE_INI", std::nullopt};
+    // The caller's administrator password, wherever it comes from, is not ours.
+    ScopedEnv noPassword{"DBA_PASSWORD", std::nullopt};
+    ScopedEnv noPasswordFile{"DBA_PASSWORD_FILE", std::nullopt};
     std::optional<ScopedEnv> iniVar;
 };
 

@@ -471,6 +471,53 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A make that was interrupted (killed, say) left its registration unfinished.
+// With the make lock held no make is running, so each such registration of
+// this root (or of a server) is settled: a database whose file is there is
+// finished (its state and profile written when the kill came before them) and
+// registered, a registration without its database is dropped. One that
+// cannot be settled now (its database open elsewhere, its server away) stays
+// for a later make; it hides nothing, as look-ups do not show it.
+void settleInterruptedMakes(DbidRegistry& registry, const std::string& root)
+{
+    for (const DbidRecord& r : registry.unfinished()) {
+        if (r.location.empty() && r.makingIn != root)
+            continue;  // made under another root: that root's next make settles it
+        try {
+            std::unique_ptr<Store> store;
+            try {
+                store = Store::openAt(root, r.name, r.location);
+            } catch (const PError& e) {
+                if (e.get_error_number() != PError::NoSuchDatabase)
+                    throw;
+            }
+            if (!store || store->dbid() != r.dbid) {
+                // Nothing of the make is there (a database of that name with
+                // another id is not ours to touch).
+                registry.remove(r.name);
+                continue;
+            }
+            // The file appears whole or not at all; a make killed before it
+            // wrote the state and profile is finished here as it would have.
+            std::string state;
+            if (!store->readMeta(kStateKey, state)) {
+                Store::Write w = store->beginWrite();
+                store->writeMeta(kStateKey, kStateMade);
+                writeProfileRows(*store, defaultBackendProfile());
+                w.commit();
+            }
+            store.reset();
+            registry.finish(r.name);
+        } catch (const PError&) {
+            // Left for a later make.
+        }
+    }
+}
+
+}  // namespace
+
 void makeDatabase(const std::string& name, const std::string& kind, bool frontEndProfile)
 {
     const std::string root = requireDbRoot();
@@ -484,22 +531,27 @@ void makeDatabase(const std::string& name, const std::string& kind, bool frontEn
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw PError(PError::BadArgument, "the database-id folder \"" + folder + "\" is not a folder");
     MakeLock lock(folder);
+    DbidRegistry registry(folder);
+    settleInterruptedMakes(registry, root);
     if (databaseExists(root, base))
         throw PError(PError::BadArgument, "cannot make " + adminDbText(base) + ": it exists already");
-    DbidRegistry registry(folder);
-    // On the server VOSKARE_DB_SERVER names, when it is set.
-    const uint16_t dbid = registry.allocate(base, kind, kEngineRelease, defaultServerLocation());
+    // On the server VOSKARE_DB_SERVER names, when it is set. The id is taken
+    // first (the database holds it), the name is registered only once the
+    // database is whole: a make killed on the way never leaves a registration
+    // without its database.
+    const std::string location = defaultServerLocation();
+    const uint16_t dbid = registry.reserve(base, kind, kEngineRelease, location, root);
     try {
-        Store::create(root, base, dbid);
+        Store::createAt(root, base, dbid, location);
         try {
-            std::unique_ptr<Store> store = Store::open(root, base);
+            std::unique_ptr<Store> store = Store::openAt(root, base, location);
             Store::Write w = store->beginWrite();
             store->writeMeta(kStateKey, kStateMade);
             writeProfileRows(*store, defaultBackendProfile());
             w.commit();
         } catch (...) {
             try {
-                Store::remove(root, base);
+                Store::removeAt(root, base, location);
             } catch (const PError&) {
                 // The caller hears of the first failure.
             }
@@ -509,19 +561,26 @@ void makeDatabase(const std::string& name, const std::string& kind, bool frontEn
         registry.remove(base);
         throw;
     }
+    registry.finish(base);
     if (frontEndProfile)
         writeFrontEndProfile(base, odb::frontEndProfile());
 }
 
 void createDatabase(const std::string& name)
 {
-    // A database another process is making right now (registered, its folder
-    // not there yet) is waited for.
+    // A database another process is making right now (its registration not
+    // finished, its folder not there yet) is waited for; one whose make was
+    // interrupted is settled first.
     std::optional<MakeLock> lock;
     const std::string folder = Session::dbidPath();
     struct stat st;
-    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         lock.emplace(folder);
+        if (::stat((folder + "/" + DbidRegistry::kFileName).c_str(), &st) == 0) {
+            DbidRegistry registry(folder);
+            settleInterruptedMakes(registry, requireDbRoot());
+        }
+    }
     std::unique_ptr<Store> store = openForAdmin(name, false);
     // Created already (by another process making the same database at the
     // same time, say): there is nothing left to do.

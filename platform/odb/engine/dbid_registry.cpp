@@ -63,7 +63,9 @@ private:
     int m_rc = SQLITE_OK;
 };
 
-constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version, location FROM dbid";
+constexpr const char* kRecordColumns = "SELECT id, name, created, owner, kind, version, location, making FROM dbid";
+// A database being made is not registered yet: only its id is taken.
+constexpr const char* kFinished = " WHERE making=''";
 
 DbidRecord recordOf(const Query& q)
 {
@@ -75,6 +77,7 @@ DbidRecord recordOf(const Query& q)
     r.kind = q.text(4);
     r.version = int32_t(q.integer(5));
     r.location = q.text(6);
+    r.makingIn = q.text(7);
     return r;
 }
 
@@ -126,12 +129,17 @@ std::string defaultServerLocation()
 
 std::string DbidRegistry::locationIn(const std::string& folder, const std::string& name)
 {
+    const auto record = recordIn(folder, name);
+    return record ? record->location : std::string();
+}
+
+std::optional<DbidRecord> DbidRegistry::recordIn(const std::string& folder, const std::string& name)
+{
     struct stat st;
     if (folder.empty() || ::stat((folder + "/" + kFileName).c_str(), &st) != 0)
-        return std::string();
+        return std::nullopt;
     DbidRegistry registry(folder);
-    const auto record = registry.lookup(name);
-    return record ? record->location : std::string();
+    return registry.lookup(name);
 }
 
 std::string DbidRegistry::folderFor(const std::string& dbRoot)
@@ -235,6 +243,21 @@ void DbidRegistry::setUp()
             fail(PError::CommitFailed, "cannot be upgraded");
         commit();
     }
+    // Registries from before a registration waited for its database.
+    auto hasMaking = [&] {
+        Query q(registryDb(m_handle), "SELECT count(*) FROM pragma_table_info('dbid') WHERE name='making'");
+        if (!q.ok() || q.step() != SQLITE_ROW)
+            fail(PError::CorruptDatabase, "cannot be read");
+        return q.integer(0) != 0;
+    };
+    if (!hasMaking()) {
+        begin();
+        if (!hasMaking() &&
+            sqlite3_exec(registryDb(m_handle), "ALTER TABLE dbid ADD COLUMN making TEXT NOT NULL DEFAULT ''", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
+            fail(PError::CommitFailed, "cannot be upgraded");
+        commit();
+    }
 }
 
 void DbidRegistry::begin()
@@ -258,18 +281,59 @@ void DbidRegistry::rollback()
 uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind, int32_t version,
                                 const std::string& location)
 {
+    return insert(name, kind, version, location, std::string());
+}
+
+uint16_t DbidRegistry::reserve(const std::string& name, const std::string& kind, int32_t version,
+                               const std::string& location, const std::string& root)
+{
+    const std::string makingIn = location.empty() ? root : location;
+    if (makingIn.empty())
+        throw PError(PError::BadArgument, "a database being made needs the place it is made in");
+    return insert(name, kind, version, location, makingIn);
+}
+
+bool DbidRegistry::finish(const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    begin();
+    Query q(registryDb(m_handle), "UPDATE dbid SET making='' WHERE name=?1 AND making<>''");
+    q.bind(1, base);
+    if (!q.ok() || q.step() != SQLITE_DONE)
+        fail(PError::CommitFailed, "cannot register database \"" + base + "\"");
+    const bool finished = sqlite3_changes(registryDb(m_handle)) > 0;
+    commit();
+    return finished;
+}
+
+std::vector<DbidRecord> DbidRegistry::unfinished()
+{
+    std::vector<DbidRecord> records;
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " WHERE making<>'' ORDER BY id").c_str());
+    int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
+    while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
+        records.push_back(recordOf(q));
+    if (rc != SQLITE_DONE)
+        fail(PError::CorruptDatabase, "cannot be read");
+    return records;
+}
+
+uint16_t DbidRegistry::insert(const std::string& name, const std::string& kind, int32_t version,
+                              const std::string& location, const std::string& makingIn)
+{
     const std::string base = checkDatabaseName(name);
     if (!location.empty())
         parseServerLocation(location);
     begin();
     try {
         {
-            Query q(registryDb(m_handle), "SELECT id FROM dbid WHERE name=?1");
+            Query q(registryDb(m_handle), "SELECT id, making FROM dbid WHERE name=?1");
             q.bind(1, base);
             const int rc = q.ok() ? q.step() : SQLITE_ERROR;
             if (rc == SQLITE_ROW)
-                throw PError(PError::BadArgument, "database \"" + base + "\" is registered already (id " +
-                                                      std::to_string(q.integer(0)) + ")");
+                throw PError(PError::BadArgument, "database \"" + base + "\" is " +
+                                                      (q.text(1).empty() ? "registered already" : "being made") +
+                                                      " (id " + std::to_string(q.integer(0)) + ")");
             if (rc != SQLITE_DONE)
                 fail(PError::CommitFailed, "cannot be read");
         }
@@ -302,8 +366,8 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
         if (id == 0)
             throw PError(PError::CommitFailed, "no database id is free: all 65535 are registered");
 
-        Query ins(registryDb(m_handle), "INSERT INTO dbid(id, name, created, owner, kind, version, location) "
-                        "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+        Query ins(registryDb(m_handle), "INSERT INTO dbid(id, name, created, owner, kind, version, location, making) "
+                        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
         ins.bind(1, int64_t(id));
         ins.bind(2, base);
         ins.bind(3, int64_t(std::time(nullptr)));
@@ -311,6 +375,7 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
         ins.bind(5, kind);
         ins.bind(6, int64_t(version));
         ins.bind(7, location);
+        ins.bind(8, makingIn);
         if (!ins.ok() || ins.step() != SQLITE_DONE)
             fail(PError::CommitFailed, "cannot register database \"" + base + "\"");
         Query upd(registryDb(m_handle), "INSERT OR REPLACE INTO meta(key, value) VALUES('next', ?1)");
@@ -328,7 +393,7 @@ uint16_t DbidRegistry::allocate(const std::string& name, const std::string& kind
 std::optional<DbidRecord> DbidRegistry::lookup(const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
-    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " WHERE name=?1").c_str());
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + kFinished + " AND name=?1").c_str());
     q.bind(1, base);
     const int rc = q.ok() ? q.step() : SQLITE_ERROR;
     if (rc == SQLITE_ROW)
@@ -340,7 +405,7 @@ std::optional<DbidRecord> DbidRegistry::lookup(const std::string& name)
 
 std::optional<DbidRecord> DbidRegistry::lookup(uint16_t dbid)
 {
-    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " WHERE id=?1").c_str());
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + kFinished + " AND id=?1").c_str());
     q.bind(1, int64_t(dbid));
     const int rc = q.ok() ? q.step() : SQLITE_ERROR;
     if (rc == SQLITE_ROW)
@@ -366,7 +431,7 @@ bool DbidRegistry::remove(const std::string& name)
 std::vector<DbidRecord> DbidRegistry::list()
 {
     std::vector<DbidRecord> records;
-    Query q(registryDb(m_handle), (std::string(kRecordColumns) + " ORDER BY id").c_str());
+    Query q(registryDb(m_handle), (std::string(kRecordColumns) + kFinished + " ORDER BY id").c_str());
     int rc = q.ok() ? SQLITE_ROW : SQLITE_ERROR;
     while (rc == SQLITE_ROW && (rc = q.step()) == SQLITE_ROW)
         records.push_back(recordOf(q));

@@ -23,6 +23,10 @@ struct DbidRecord {
     // Where the database lives: empty for the embedded file under the
     // database root, else its server's location (engine/pg_store.h).
     std::string location;
+    // A registration whose database is still being made: the database root
+    // it is made in (its location when on a server); empty once the database
+    // exists whole. Look-ups and lists never show such a registration.
+    std::string makingIn;
 };
 
 class DbidRegistry {
@@ -52,17 +56,35 @@ public:
     // empty when it is not registered or there is no registry (the registry
     // is not made by asking).
     static std::string locationIn(const std::string& folder, const std::string& name);
+    // The finished registration of the database in the registry of folder;
+    // none when there is no registry (nor is one made by asking).
+    static std::optional<DbidRecord> recordIn(const std::string& folder, const std::string& name);
+
+    // As allocate, but the registration stays unfinished (see
+    // DbidRecord::makingIn, where root is kept) until finish: its id is
+    // taken, its name is not registered yet. A name with an unfinished
+    // registration raises BadArgument like a registered one.
+    uint16_t reserve(const std::string& name, const std::string& kind, int32_t version, const std::string& location,
+                     const std::string& root);
+    // Makes the unfinished registration of the name a registration; false
+    // when the name has none.
+    bool finish(const std::string& name);
+    // The unfinished registrations, by id.
+    std::vector<DbidRecord> unfinished();
 
     std::optional<DbidRecord> lookup(const std::string& name);
     std::optional<DbidRecord> lookup(uint16_t dbid);
-    // False when the name was not registered.
+    // False when the name was not registered. Removes an unfinished
+    // registration of the name as well.
     bool remove(const std::string& name);
-    // Every record, by id.
+    // Every finished record, by id.
     std::vector<DbidRecord> list();
 
     const std::string& path() const { return m_path; }
 
 private:
+    uint16_t insert(const std::string& name, const std::string& kind, int32_t version, const std::string& location,
+                    const std::string& makingIn);
     void setUp();
     [[noreturn]] void fail(int number, const std::string& what);
     void begin();

@@ -1,5 +1,6 @@
 #include "engine/query.h"
 #include "engine/flat_map.h"
+#include "engine/thread_own.h"
 #include "engine/vblock.h"
 #include "engine/work_pool.h"
 #include "PClass.h"
@@ -844,7 +845,8 @@ struct TextAnswers {
     uint64_t pass = 0;
     std::vector<std::unique_ptr<FlatMap<const char>>> bySet;
 };
-thread_local TextAnswers t_textAnswers;
+// Queries run at exit too (the session's end asks for its client records).
+TextAnswers& textAnswers() { return ThreadOwn<TextAnswers, TextAnswers>::get(); }
 std::atomic<uint64_t> s_listPasses{0};
 
 // The layout of a class as far as a chunk may know it: one already built (every class of an object in memory
@@ -1076,7 +1078,7 @@ void QueryPlan::someInSet(Session& s, const Node& test, const ObjectAccess* obje
     // The answer of the set for a text block this thread met before in this pass.
     static const char kIn = 1;
     static const char kOut = 0;
-    TextAnswers& memo = t_textAnswers;
+    TextAnswers& memo = textAnswers();
     if (memo.pass != chunk.pass) {
         for (auto& m : memo.bySet)
             m->clear();

@@ -1469,7 +1469,16 @@ void Session::attachLocks(Database& db)
     names.session = m_product;
     names.label = m_product;
     names.transaction = m_transaction;
-    db.locks->connect(names);
+    try {
+        db.locks->connect(names);
+    } catch (const PError& e) {
+        // A connection that only reads takes no locks, so it needs no row in
+        // the lock table: when the row cannot be written (a full disk, a file
+        // system mounted read-only) it reads all the same, only unseen by the
+        // activity lists of other clients.
+        if (!db.lockFree || e.get_error_number() != PError::CommitFailed)
+            throw;
+    }
 }
 
 void Session::lockLoids(Database& db, const Loid* loids, std::size_t n, int mode)

@@ -92,6 +92,13 @@ public:
     // process or another client has it open.
     static void remove(const std::string& root, const std::string& name);
 
+    // As create, open and remove, with the place given instead of read from
+    // the registry: an empty location for <root>/<name>/, else the server's
+    // location (for a database whose registration is not finished yet).
+    static void createAt(const std::string& root, const std::string& name, uint16_t dbid, const std::string& location);
+    static std::unique_ptr<Store> openAt(const std::string& root, const std::string& name, const std::string& location);
+    static void removeAt(const std::string& root, const std::string& name, const std::string& location);
+
     virtual ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;

@@ -27,23 +27,43 @@ std::string storeText(const std::string& name) { return "database \"" + name + "
 }  // namespace
 
 namespace {
+// The registry folder that serves root: the session's (PDOM::setdbidpath)
+// for its own root.
+std::string registryFolderOf(const std::string& root)
+{
+    return root == Session::dbPath() ? Session::dbidPath() : DbidRegistry::folderFor(root);
+}
+
 // Where the registry says the database lives: empty for the file under root.
-// The session's registry folder (PDOM::setdbidpath) serves its own root.
 std::string locationOf(const std::string& root, const std::string& base)
 {
-    const std::string folder = root == Session::dbPath() ? Session::dbidPath() : DbidRegistry::folderFor(root);
-    return DbidRegistry::locationIn(folder, base);
+    return DbidRegistry::locationIn(registryFolderOf(root), base);
+}
+
+// A database registered to live under root whose file is not there: the
+// registration outlived its file (the file was removed by hand, or a make of
+// an older release was interrupted). Says so, and how to repair it.
+[[noreturn]] void registeredWithoutFile(const std::string& root, const std::string& base, const DbidRecord& record)
+{
+    throw PError(PError::NoSuchDatabase,
+                 storeText(base) + " is registered (id " + std::to_string(record.dbid) + ") but its file " +
+                     databaseFile(root, base) +
+                     " is missing; if the database is gone, removing it (removedb) clears the registration");
 }
 }  // namespace
 
 void Store::create(const std::string& root, const std::string& name, uint16_t dbid)
 {
     const std::string base = checkDatabaseName(name);
-    const std::string location = locationOf(root, base);
+    createAt(root, base, dbid, locationOf(root, base));
+}
+
+void Store::createAt(const std::string& root, const std::string& name, uint16_t dbid, const std::string& location)
+{
     if (location.empty())
-        SqliteStore::create(root, base, dbid);
+        SqliteStore::create(root, name, dbid);
     else
-        PgStore::create(location, base, dbid);
+        PgStore::create(location, checkDatabaseName(name), dbid);
 }
 
 std::unique_ptr<Store> Store::open(const std::string& root, const std::string& name)
@@ -51,20 +71,35 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
     const std::string base = checkDatabaseName(name);
     // A database file under the root is the database; only without one is
     // the registry asked.
-    const std::string location = databaseExists(root, base) ? std::string() : locationOf(root, base);
-    if (location.empty())
+    if (databaseExists(root, base))
         return SqliteStore::open(root, base);
-    return PgStore::open(location, base);
+    const std::string folder = registryFolderOf(root);
+    const std::optional<DbidRecord> record = DbidRegistry::recordIn(folder, base);
+    if (record && record->location.empty())
+        registeredWithoutFile(root, base, *record);
+    return openAt(root, base, record ? record->location : std::string());
+}
+
+std::unique_ptr<Store> Store::openAt(const std::string& root, const std::string& name, const std::string& location)
+{
+    if (location.empty())
+        return SqliteStore::open(root, name);
+    return PgStore::open(location, checkDatabaseName(name));
 }
 
 void Store::remove(const std::string& root, const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
     const std::string location = databaseExists(root, base) ? std::string() : locationOf(root, base);
+    removeAt(root, base, location);
+}
+
+void Store::removeAt(const std::string& root, const std::string& name, const std::string& location)
+{
     if (location.empty())
-        SqliteStore::remove(root, base);
+        SqliteStore::remove(root, name);
     else
-        PgStore::remove(location, base);
+        PgStore::remove(location, checkDatabaseName(name));
 }
 
 Store::~Store() = default;

@@ -187,6 +187,98 @@ TEST_F(AdminTest, MadeDatabaseCanBeConnectedOnlyOnceCreated)
     EXPECT_STREQ(m_dom->get_default_db(), "half");
 }
 
+// A make killed on its way leaves its registration unfinished; the next make
+// or creation settles it, whichever step the kill came after, and the
+// database can be made (or is there) as if the kill had not happened.
+TEST_F(AdminTest, AMakeInterruptedAtAnyStepIsSettledByTheNextOne)
+{
+    enum class Left { Registration, FileWithoutState, WholeDatabase };
+    struct Case {
+        const char* what;
+        Left left;
+        bool stillThere;  // the killed make's database is finished and kept
+    };
+    const Case cases[] = {
+        {"killed after taking the id", Left::Registration, false},
+        {"killed after making the file", Left::FileWithoutState, true},
+        {"killed before registering the whole database", Left::WholeDatabase, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "killed" + std::to_string(int(c.left));
+        uint16_t id = 0;
+        {
+            odb::DbidRegistry reg(m_root);
+            id = reg.reserve(name, "group", 1, "", m_root);
+            if (c.left != Left::Registration)
+                odb::Store::createAt(m_root, name, id, "");
+            if (c.left == Left::WholeDatabase)
+                odb::Store::openAt(m_root, name, "")->writeMeta("adm_state", "made");
+            // Unfinished: the name is not registered yet.
+            EXPECT_FALSE(reg.lookup(name));
+            EXPECT_FALSE(reg.lookup(id));
+            EXPECT_EQ(reg.unfinished().size(), 1u);
+        }
+        // The next program makes another database first.
+        make("other" + std::to_string(int(c.left)));
+        odb::DbidRegistry reg(m_root);
+        EXPECT_TRUE(reg.unfinished().empty());
+        EXPECT_EQ(bool(reg.lookup(name)), c.stillThere);
+        EXPECT_EQ(odb::databaseExists(m_root, name), c.stillThere);
+        if (c.stillThere) {
+            EXPECT_EQ(reg.lookup(name)->dbid, id);
+            EXPECT_EQ(errorOf([&] { make(name, false); }), PError::BadArgument);
+            // Made, not created yet; the make the kill cut short is finished
+            // with its default profile.
+            EXPECT_EQ(errorOf([&] { open(name); }), PError::NoSuchDatabase);
+            if (c.left == Left::FileWithoutState)
+                EXPECT_FALSE(odb::Store::open(m_root, name)->profile(O_BACKEND_PROFILE).empty());
+            m_dom->utility(O_UTIL_CREATEDB, "", name.c_str());
+        } else {
+            make(name);
+        }
+        open(name);
+        close();
+    }
+}
+
+// Creating a database settles an interrupted make of it as well: the
+// generators make a database only when its file is missing, then create it,
+// so a file the kill left without its state must become a whole database.
+TEST_F(AdminTest, CreatingADatabaseWhoseMakeWasInterruptedFinishesIt)
+{
+    for (const bool withState : {false, true}) {
+        const std::string name = withState ? "late1" : "late0";
+        SCOPED_TRACE(name);
+        {
+            odb::DbidRegistry reg(m_root);
+            const uint16_t id = reg.reserve(name, "group", 1, "", m_root);
+            odb::Store::createAt(m_root, name, id, "");
+            if (withState)
+                odb::Store::openAt(m_root, name, "")->writeMeta("adm_state", "made");
+        }
+        m_dom->utility(O_UTIL_CREATEDB, "", name.c_str());
+        EXPECT_EQ(list(nullptr, ("-d " + name).c_str()).size(), 1u);
+        open(name);
+        close();
+    }
+}
+
+// A registration that outlived its file (removed by hand, or left by an older
+// release) names the repair; removing the database clears it.
+TEST_F(AdminTest, ARegistrationWithoutItsFileNamesTheRepair)
+{
+    make("lost");
+    std::filesystem::remove_all(m_root + "/lost");
+    const std::string said = descriptionOf([&] { open("lost"); });
+    EXPECT_NE(said.find("is registered"), std::string::npos) << said;
+    EXPECT_NE(said.find("removedb"), std::string::npos) << said;
+    EXPECT_EQ(errorOf([&] { open("lost"); }), PError::NoSuchDatabase);
+    m_dom->utility(O_UTIL_REMOVEDB, "", "lost");
+    make("lost");
+    open("lost");
+}
+
 // Several programs starting at once each make and create the databases they
 // miss (the demo generator and the benchmark do so): every one of them
 // succeeds, and each database is made once.

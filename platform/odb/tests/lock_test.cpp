@@ -4,6 +4,7 @@
 
 #include "multi_client.h"
 #include "odb_fixture.h"
+#include "store_test_support.h"
 
 #include "PError.h"
 #include "VSession.h"
@@ -13,7 +14,14 @@
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -254,6 +262,96 @@ TEST_F(LockTest, LockFreeSessionsAndDatabasesTakeNoLocks)
     EXPECT_EQ(held("beta"), Held{});
     EXPECT_EQ(held("alpha"), (Held{{a.loid(), ULOCK}}));
     m_dom->commit();
+}
+
+namespace {
+
+// Makes this process the root of a user and mount namespace of its own, so
+// that it can mount a small file system; false where the machine does not
+// allow that.
+bool ownMountNamespace()
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    // What is mounted here stays here.
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    return true;
+}
+
+// Writes a file until the file system has no room left.
+bool fillUp(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string chunk(4096, 'x');
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+}  // namespace
+
+// A disk that is full: a session that only reads still connects (it takes no
+// locks, so it needs no row in the lock table) and reads what is stored; one
+// that takes locks cannot record its connection and is refused. The disk is a
+// small file system of a child process's own, filled up.
+TEST_F(LockTest, AReadOnlyConnectionWorksOnAFullDisk)
+{
+    const PLink a = stored(42);
+    endSession();
+    const std::string small = m_root + "/small";
+    std::filesystem::create_directory(small);
+    const pid_t child = odb::test::forkChild([&] {
+        if (!ownMountNamespace())
+            return 77;
+        if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return 77;
+        std::filesystem::copy(m_root + "/alpha", small + "/alpha");
+        m_dom->setdbpath(small.c_str());
+        // Another client has the database open, as the one that writes it
+        // would: its shared-memory file and log are there.
+        sqlite3* holder = nullptr;
+        if (sqlite3_open((small + "/alpha/db.sqlite").c_str(), &holder) != SQLITE_OK ||
+            sqlite3_exec(holder, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 2;
+        if (!fillUp(small + "/filler"))
+            return 3;
+        // The disk is full for a session that takes locks.
+        std::string refused;
+        const int writing = errorOf(
+            [&] { VSession s("DummyTr", "alpha", "VOSKARE", 0x800000, 0, nullptr); }, &refused);
+        if (writing != PError::CommitFailed) {
+            std::fprintf(stderr, "a locking session on the full disk: error %d %s\n", writing, refused.c_str());
+            return 4;
+        }
+        std::string why;
+        int p4 = -1;
+        const int reading = errorOf(
+            [&] {
+                VSession s("DummyTr", "alpha", "VOSKARE", VSession::kLockFree, 0, nullptr);
+                p4 = static_cast<tst_Root*>(a.get())->p4;
+            },
+            &why);
+        if (reading != 0) {
+            std::fprintf(stderr, "the reading session on the full disk: error %d %s\n", reading, why.c_str());
+            return 5;
+        }
+        sqlite3_close(holder);
+        return p4 == 42 ? 0 : 6;
+    });
+    const int code = odb::test::waitChild(child);
+    if (code == 77)
+        GTEST_SKIP() << "no small file system can be mounted here (user namespaces are not allowed)";
+    EXPECT_EQ(code, 0);
+    beginSession();
 }
 
 // Rows that other processes left behind, written straight into the file:

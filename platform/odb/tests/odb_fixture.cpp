@@ -9,6 +9,21 @@
 
 using namespace odbtest::schema;
 
+namespace {
+
+// Every test makes its installation in a folder of its own: what the caller's
+// shell says of an installation (where its databases and their registry are,
+// the administrator's password) must not reach the engine under test. Cleared
+// before the first test runs; a test that wants one of them sets it itself.
+const bool g_callerInstallationIgnored = [] {
+    for (const char* name : {"VERSANT_DB", "VERSANT_DBID", "VERSANT_DBID_NODE", "VERSANT_ROOT", "DBA_ACCOUNT",
+                             "DBA_PASSWORD", "DBA_PASSWORD_FILE", "VOSKARE_INI"})
+        ::unsetenv(name);
+    return true;
+}();
+
+}  // namespace
+
 // --- tst_Persistent -------------------------------------------------------------------------------
 
 tst_Persistent::tst_Persistent() : pMark(0)
