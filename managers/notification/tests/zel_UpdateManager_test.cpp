@@ -1227,8 +1227,9 @@ TEST_F(QueueMerge, EarlyMergesOfCreationsDeliverWhatOneMergeAtTheFlushDoes)
                     manager->propertyChanged(i % 4 == 0 ? x : y, property.c_str(), before.c_str(), after.c_str(), 0);
                 }
             }
-            if (std::string(threshold) != "0")
+            if (std::string(threshold) != "0") {
                 EXPECT_GE(manager->earlyMerges(), 2u);
+            }
             manager->flush(false);
             delivered.push_back(take());
             EXPECT_EQ(delivered.back(), delivered.front());

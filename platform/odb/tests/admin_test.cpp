@@ -231,8 +231,9 @@ TEST_F(AdminTest, AMakeInterruptedAtAnyStepIsSettledByTheNextOne)
             // Made, not created yet; the make the kill cut short is finished
             // with its default profile.
             EXPECT_EQ(errorOf([&] { open(name); }), PError::NoSuchDatabase);
-            if (c.left == Left::FileWithoutState)
+            if (c.left == Left::FileWithoutState) {
                 EXPECT_FALSE(odb::Store::open(m_root, name)->profile(O_BACKEND_PROFILE).empty());
+            }
             m_dom->utility(O_UTIL_CREATEDB, "", name.c_str());
         } else {
             make(name);
