@@ -5,7 +5,7 @@
 // no first value is translated). The holder reads the file from its place
 // in the configuration folder to the same table, once however often asked.
 
-#include "fuzz_support.h"
+#include "fuzz_settings.h"
 #include "ow_ListFromFile.h"
 #include "ow_ListFromFileData.h"
 #include "vc_Environment.h"
@@ -66,13 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string& scratch = fuzz::scratchFolder();
     std::filesystem::create_directories(std::filesystem::path(tableFile()).parent_path());
-    const std::string ini = "[GLOBAL]\nGLOBAL_CFG_PATH=" + scratch + "/cfg\nLANGUAGE=ENGLISH\n";
-    fuzz::writeFile(scratch + "/voskare.ini", reinterpret_cast<const uint8_t*>(ini.data()), ini.size());
-    ::setenv("VOSKARE_INI", (scratch + "/voskare.ini").c_str(), 1);
-    ::setenv("HOME", scratch.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
-    vc_Environment::reload();
+    fuzz::useGlobalSettings("GLOBAL_CFG_PATH=" + scratch + "/cfg\nLANGUAGE=ENGLISH\n");
     return 0;
 }
 

@@ -4,7 +4,7 @@
 // held, and the look-up by type and point gives every entry of that type and
 // point, each once, in the stored order.
 
-#include "fuzz_support.h"
+#include "fuzz_settings.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_FileReader.h"
@@ -51,15 +51,8 @@ bool sortsBefore(const zel_MapEntry& a, const zel_MapEntry& b)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string& scratch = fuzz::scratchFolder();
     ::mkdir(cfgFolder().c_str(), 0700);
-    const std::string ini = "[GLOBAL]\nGLOBAL_CFG_PATH=" + cfgFolder() + "\n";
-    fuzz::writeFile(scratch + "/voskare.ini", reinterpret_cast<const uint8_t*>(ini.data()), ini.size());
-    ::setenv("VOSKARE_INI", (scratch + "/voskare.ini").c_str(), 1);
-    ::setenv("HOME", scratch.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
-    vc_Environment::reload();
+    fuzz::useGlobalSettings("GLOBAL_CFG_PATH=" + cfgFolder() + "\n");
     return 0;
 }
 

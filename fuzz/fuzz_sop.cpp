@@ -3,7 +3,7 @@
 // (a line "<value>;<name>:<name>:..."; empty and comment lines give none).
 
 #include "OwDynPropManager.h"
-#include "fuzz_support.h"
+#include "fuzz_settings.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "zel_UcString.h"
@@ -51,13 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string& scratch = fuzz::scratchFolder();
     std::filesystem::create_directories(std::filesystem::path(sopFile()).parent_path());
-    const std::string ini = "[GLOBAL]\nGLOBAL_CFG_PATH=" + scratch + "/cfg\n";
-    fuzz::writeFile(scratch + "/voskare.ini", reinterpret_cast<const uint8_t*>(ini.data()), ini.size());
-    ::setenv("VOSKARE_INI", (scratch + "/voskare.ini").c_str(), 1);
-    ::setenv("HOME", scratch.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
-    vc_Environment::reload();
+    fuzz::useGlobalSettings("GLOBAL_CFG_PATH=" + scratch + "/cfg\n");
     return 0;
 }
 
