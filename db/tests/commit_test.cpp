@@ -100,11 +100,10 @@ TEST_F(CommitTest, NothingIsSavedWhileARegistrationConflicts)
     EXPECT_FALSE(db->hasChangedObjects());
 }
 
-// The commit cannot write: the database's log file is on a full disk from
-// now on (its descriptor is replaced by one of /dev/full).
-void commitOnFullDisk(ow_Database* db, const std::string& root, const std::string& scratch)
+// The database's log file is on a full disk from now on: its descriptor is
+// replaced by one of /dev/full.
+void fillTheDiskUnderTheLog(const std::string& root)
 {
-    newText("lost");
     const std::string log = root + "/plant.def";
     const int full = ::open("/dev/full", O_RDWR);
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -113,6 +112,13 @@ void commitOnFullDisk(ow_Database* db, const std::string& root, const std::strin
         if (!ec && target.rfind(log, 0) == 0 && target.size() > 4 && target.substr(target.size() - 4) == "-wal")
             ::dup2(full, std::stoi(entry.path().filename().string()));
     }
+}
+
+// The commit cannot write.
+void commitOnFullDisk(ow_Database* db, const std::string& root, const std::string& scratch)
+{
+    newText("lost");
+    fillTheDiskUnderTheLog(root);
     // The dying child takes its scratch folder with it; the open files stay.
     std::filesystem::remove_all(scratch);
     db->commit();
@@ -134,14 +140,7 @@ void exitOnFullDisk(ow_Database* db, const std::string& root, const std::string&
     // The thread has walked its changed objects before (and keeps the walk).
     if (!db->hasChangedObjects())
         std::_Exit(3);
-    const std::string log = root + "/plant.def";
-    const int full = ::open("/dev/full", O_RDWR);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
-        if (!ec && target.rfind(log, 0) == 0 && target.size() > 4 && target.substr(target.size() - 4) == "-wal")
-            ::dup2(full, std::stoi(entry.path().filename().string()));
-    }
+    fillTheDiskUnderTheLog(root);
     std::filesystem::remove_all(scratch);
     std::exit(0);
 }
