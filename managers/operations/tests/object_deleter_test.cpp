@@ -28,6 +28,7 @@
 #include <cstdarg>
 #include <fcntl.h>
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -394,13 +395,25 @@ TEST_F(ObjectDeleterTest, DocumentFilesGoOnlyOnceTheDatabaseHoldsTheirContent)
     EXPECT_FALSE(fs::exists(win::ToOsPath(same->filePath().asWChar())));
     EXPECT_TRUE(same->hasNoFile());
 
-    // Changed since the database last saw it: the read-in takes the new content first, so nothing is lost.
-    ow_Document* changed = document(L"changed.txt", "before");
-    writeBytes(win::ToOsPath(changed->filePath().asWChar()), "after, and longer");
-    EXPECT_TRUE(deleter.deleteDocumentFile(changed));
-    EXPECT_FALSE(fs::exists(win::ToOsPath(changed->filePath().asWChar())));
-    ASSERT_TRUE(changed->restoreFileFromDatabase(true));
-    EXPECT_EQ(managerstest::readBytes(win::ToOsPath(changed->filePath().asWChar())), "after, and longer");
+    // Changed on disk since the database last saw it: the read-in takes the new content first, so nothing is
+    // lost, but the file itself goes only when changed files may go. The new time stamp is set, not waited
+    // for, so the case does not hang on the clock's second.
+    for (const bool deleteChanged : {false, true}) {
+        SCOPED_TRACE(deleteChanged ? "changed files go" : "changed files stay");
+        ow_Document* changed = document(deleteChanged ? L"changed-go.txt" : L"changed-stay.txt", "before");
+        const std::string path = win::ToOsPath(changed->filePath().asWChar());
+        writeBytes(path, "after, and longer");
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
+        zel_ObjectDeleter chosen;
+        chosen.setOptions(true, false, deleteChanged);
+        EXPECT_EQ(chosen.deleteDocumentFile(changed), deleteChanged);
+        EXPECT_EQ(fs::exists(path), !deleteChanged);
+        EXPECT_TRUE(changed->hasNoFile());
+        if (deleteChanged) {
+            ASSERT_TRUE(changed->restoreFileFromDatabase(true));
+            EXPECT_EQ(managerstest::readBytes(path), "after, and longer");
+        }
+    }
 
     // A file another program is writing cannot be read in: it is the only copy and stays.
     ow_Document* busy = document(L"busy.txt", "busy");
