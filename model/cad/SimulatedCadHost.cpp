@@ -266,6 +266,9 @@ int SimulatedCadHost::insertBlock(const zel_UcString& blockName, const zel_UcStr
         name = blockNameOfFile(wide(filePath));
     if (name.empty() || !std::isfinite(scale) || scale == 0)
         return 0;
+    // A block of a name of its own (a graphic's) brings what its file defines.
+    if (!m_blocks.count(name) && m_blocks.count(blockNameOfFile(wide(filePath))))
+        m_blocks[name] = m_blocks.at(blockNameOfFile(wide(filePath)));
     const std::wstring made =
         insertBlockReference(name, toCad(point), {scale, scale, scale}, cad::radiansToDegrees(rotation), L"0");
     if (made.empty())

@@ -113,6 +113,11 @@ public:
     std::wstring addEntity(const cad::Point& point);
     // The drawing's value stores (1 and 2).
     std::optional<std::wstring> drawingValue(int store, const std::wstring& name) const;
+    // A copy the host makes, as a user copies entities in a CAD program: the entities (with their markers)
+    // copied by the offset. The handles of the copies, at the positions of the originals (empty for one
+    // that could not be copied). The host keeps which copy belongs to which original until the system binds
+    // the copy of a graphic to them (copyGraphic, copyGraphicEntity).
+    std::vector<std::wstring> copyEntities(const std::vector<std::wstring>& handles, const cad::Vector& offset);
 
     // --- what the host knows beside the drawing ----------------------------------------------------------------
 
@@ -325,8 +330,8 @@ public:
     // A free marker (also the geometry interface's).
     int insertMarker(const zel_Point& position, zel_UcString& handle) override;
     void entityDirection(const zel_UcString& handle, zel_Vector& vector) override;
-    // The graphic's entities copied in place and given to the copy; 0 when it has none or one cannot be
-    // copied.
+    // The host's part of a copy it made (copyEntities): the copies of the graphic's entities go to the
+    // copy. The copy is kept (1) also when none of its entities was copied.
     int copyGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* copy, long long a, long long b) override;
 
     // --- line geometry -------------------------------------------------------------------------------------
@@ -346,7 +351,8 @@ public:
     // it, second stays empty), inside it is cut into two.
     int moveLineSection(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
                         const zel_Point& from, const zel_Point& to, bool flag) override;
-    // The object's entities copied in place and given to the copy.
+    // The same for the other CAD-side objects; for a copy the system makes on its own (a second line) the
+    // host copies the object's entities in place. True when the copy took an entity of its own.
     bool copyGraphicEntity(zel_XCadObject* object, zel_XCadObject* copy, int64_t a, int64_t b) override;
     int moveLineEnd(const zel_UcString& lineHandle, int end, const zel_Point& point) override;
     int renewEntity(const zel_UcString& lineHandle, zel_UcString& newHandle) override;
@@ -380,13 +386,16 @@ private:
     void keepEndMarkers(const std::wstring& line);
     void remember(const std::wstring& line);
     std::wstring linkedLoid(zel_XCadObject* object) const;
-    int copyEntitiesTo(zel_XCadObject* source, zel_XCadObject* copy);
+    // Gives the copy the host's copies of the source's entities; the number given.
+    int bindCopies(zel_XCadObject* source, zel_XCadObject* copy);
     int orient(const std::string& operation, const zel_UcString& handle, const zel_Point& first,
                const zel_Point& second);
     bool ensureLayer(const std::wstring& layer);
 
     cad::Drawing m_drawing;
     std::map<std::wstring, std::vector<BlockMarker>> m_blocks;
+    // The host's copies not yet bound to a copy of the system's: original -> copy.
+    std::map<std::wstring, std::wstring> m_copies;
     // The vertices (and whether closed) of each line as the system last drew or read them.
     std::map<std::wstring, std::pair<std::vector<cad::Point>, bool>> m_seenLines;
     std::vector<std::string> m_calls;

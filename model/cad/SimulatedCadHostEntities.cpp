@@ -109,6 +109,10 @@ int SimulatedCadHost::getRotation(const zel_UcString& handle, zel_Angle& angle)
 
 int SimulatedCadHost::getInsertionPoint(const zel_UcString& handle, zel_Point& point)
 {
+    // A line's vertex entity stands at its end, also after the line was edited in the drawing.
+    if (const cad::Entity* vertex = find(handle); vertex && vertex->kind == cad::EntityKind::Marker &&
+                                                   vertex->markerKind == L"END")
+        keepEndMarkers(vertex->owner);
     const cad::Entity* e = find(handle);
     const std::optional<cad::Point> at = e ? referencePoint(*e) : std::nullopt;
     if (!call("getInsertionPoint", narrow(handle) + (at ? " " + logPoint(*at) : "")) || !at)
@@ -311,6 +315,8 @@ int SimulatedCadHost::findLineEndEntity(const zel_UcString& lineHandle, int end,
 {
     if (!call("findLineEndEntity", narrow(lineHandle) + " " + std::to_string(end)))
         return 0;
+    if (const cad::Entity* edited = find(lineHandle))
+        keepEndMarkers(edited->handle);
     const cad::Entity* line = find(lineHandle);
     if (!line || !line->isLinear() || (end != 1 && end != -1))
         return 0;

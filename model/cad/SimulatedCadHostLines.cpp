@@ -12,6 +12,8 @@
 #include "zel_XCadObject.h"
 #include "zel_XObjectGraphic.h"
 
+#include <algorithm>
+
 using namespace simhost;
 
 namespace {
@@ -120,43 +122,74 @@ void SimulatedCadHost::drawVector(const zel_Point& from, const zel_Point& to, in
 
 // --- copies of graphics --------------------------------------------------------------------------------------
 
-int SimulatedCadHost::copyEntitiesTo(zel_XCadObject* source, zel_XCadObject* copy)
+std::vector<std::wstring> SimulatedCadHost::copyEntities(const std::vector<std::wstring>& handles,
+                                                         const cad::Vector& offset)
+{
+    std::vector<std::wstring> made;
+    for (const auto& h : handles) {
+        const cad::EditResult copied = m_drawing.copy(h, offset);
+        if (!copied) {
+            made.emplace_back();
+            continue;
+        }
+        // A copy belongs to no object until the system binds it.
+        m_drawing.removeAttribute(copied.handle(), kDataPrefix + std::wstring(L"LOID"));
+        remember(copied.handle());
+        m_copies[h] = copied.handle();
+        made.push_back(copied.handle());
+    }
+    return made;
+}
+
+int SimulatedCadHost::bindCopies(zel_XCadObject* source, zel_XCadObject* copy)
 {
     if (!source || !copy)
         return 0;
     const zel_TokenString& list = source->getHandles();
-    if (list.wordNumber() == 0)
-        return 0;
-    std::vector<std::wstring> made;
+    std::vector<std::wstring> copies;
     for (int i = 0; i < list.wordNumber(); ++i) {
-        const cad::EditResult copied = m_drawing.copy(wide(std::string(list.word(i).asChar())));
-        if (!copied) {
-            for (const auto& h : made)
-                m_drawing.erase(h);
-            return 0;
-        }
-        m_drawing.removeAttribute(copied.handle(), kDataPrefix + std::wstring(L"LOID"));
-        made.push_back(copied.handle());
+        auto found = m_copies.find(wide(std::string(list.word(i).asChar())));
+        if (found == m_copies.end())
+            continue;
+        copies.push_back(found->second);
+        m_copies.erase(found);
     }
-    for (const auto& h : made) {
-        remember(h);
+    for (const auto& h : copies)
         copy->appendHandle(uc(h));
-    }
-    return 1;
+    return int(copies.size());
 }
 
 int SimulatedCadHost::copyGraphic(zel_XObjectGraphic* graphic, zel_XObjectGraphic* copy, long long a, long long b)
 {
     if (!call("copyGraphic", std::to_string(a) + " " + std::to_string(b)))
         return 0;
-    return copyEntitiesTo(graphic, copy);
+    bindCopies(graphic, copy);
+    return 1;
 }
 
 bool SimulatedCadHost::copyGraphicEntity(zel_XCadObject* object, zel_XCadObject* copy, int64_t a, int64_t b)
 {
     if (!call("copyGraphicEntity", std::to_string(a) + " " + std::to_string(b)))
         return false;
-    return copyEntitiesTo(object, copy) != 0;
+    if (bindCopies(object, copy) > 0)
+        return true;
+    // The system copies the object on its own: the host copies its entities in place for the copy.
+    if (!object || !copy)
+        return false;
+    std::vector<std::wstring> originals;
+    const zel_TokenString& list = object->getHandles();
+    for (int i = 0; i < list.wordNumber(); ++i)
+        originals.push_back(wide(std::string(list.word(i).asChar())));
+    const std::vector<std::wstring> made = copyEntities(originals, {0, 0, 0});
+    if (made.empty() || std::find(made.begin(), made.end(), std::wstring()) != made.end()) {
+        for (const auto& h : made)
+            if (!h.empty())
+                m_drawing.erase(h);
+        for (const auto& h : originals)
+            m_copies.erase(h);
+        return false;
+    }
+    return bindCopies(object, copy) > 0;
 }
 
 int SimulatedCadHost::bindCopy(zel_XCadObject* /*oldLine*/, zel_XCadObject* newLine,
@@ -201,6 +234,7 @@ int SimulatedCadHost::readPolyline(zel_PolyLine& polyline, const zel_UcString& l
     const cad::Entity* e = find(lineHandle);
     if (!e || !e->isLinear())
         return 0;
+    keepEndMarkers(e->handle);
     const auto seen = m_seenLines.find(e->handle);
     if (seen != m_seenLines.end() && seen->second.first == e->vertices && seen->second.second == e->closed)
         return 1;

@@ -956,6 +956,26 @@ EditResult Drawing::trim(const std::wstring& handle, LineEnd end, const Point& p
     return succeed(call);
 }
 
+EditResult Drawing::setVertices(const std::wstring& handle, const std::vector<Point>& vertices)
+{
+    std::wstring call = L"setVertices " + handle;
+    for (const Point& p : vertices)
+        call += L" " + pointW(p);
+    const std::wstring why = whyNotEditable(handle);
+    if (!why.empty())
+        return fail(call, why);
+    Entity& e = *find(handle);
+    if (!e.isLinear())
+        return fail(call, L"entity " + handle + L" is no line or polyline");
+    Entity changed = e;
+    changed.vertices = vertices;
+    const std::wstring invalid = whyInvalid(changed);
+    if (!invalid.empty())
+        return fail(call, invalid);
+    e = std::move(changed);
+    return succeed(call);
+}
+
 EditResult Drawing::setClosed(const std::wstring& handle, bool closed)
 {
     const std::wstring call = L"setClosed " + handle + (closed ? L" 1" : L" 0");

@@ -172,6 +172,7 @@ public:
     std::vector<Layer> layers() const;  // by name
 
     void setVariable(const std::wstring& name, const std::wstring& value);
+    void removeVariable(const std::wstring& name) { m_variables.erase(name); }
     std::optional<std::wstring> variable(const std::wstring& name) const;
     const std::map<std::wstring, std::wstring>& variables() const { return m_variables; }
 
@@ -240,6 +241,9 @@ public:
     EditResult trim(const std::wstring& handle, LineEnd end, const Point& point);
     // Closes or opens a polyline (a closed one needs three vertices).
     EditResult setClosed(const std::wstring& handle, bool closed);
+    // New vertices for a line (two) or polyline (two or more), as a user
+    // edits its grips; its markers stay where they are.
+    EditResult setVertices(const std::wstring& handle, const std::vector<Point>& vertices);
     EditResult setDirection(const std::wstring& markerHandle, const Vector& direction);
     // Reverses a line's or polyline's vertices when needed so that it runs
     // from the end at `from`; the result's handles are the entity's when it

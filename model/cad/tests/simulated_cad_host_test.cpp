@@ -1006,3 +1006,50 @@ TEST(SimulatedHost, SessionCallsGoToTheEvents)
 }
 
 }  // namespace
+
+// --- with objects of the system -----------------------------------------------------------------------------
+
+namespace cadtest {
+namespace {
+
+class SimulatedHostObjectTest : public CadObjectTest {};
+
+TEST_F(SimulatedHostObjectTest, AHostsCopyIsBoundToTheSystemsCopyOfTheGraphic)
+{
+    SimulatedCadHost sim;
+    sim.attach();
+    auto* graphic = make<zel_XObjectGraphic>();
+    const std::wstring entity = sim.addEntity({1, 2, 0});
+    graphic->getHandles().assign(narrow(entity).c_str());
+    const std::vector<std::wstring> copies = sim.copyEntities({entity, L"FF"}, {10, 0, 0});
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[1], L"") << "no entity FF to copy";
+    EXPECT_EQ(pointOf(sim, narrow(copies[0])), "(11,2,0)");
+    vc_Collection<zel_UcString> handles;
+    handles.append(new zel_UcString(copies[0].c_str()));
+    zel_XCadObject* copy = graphic->copyForHandles(0, handles);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(handlesOf(copy), narrow(copies[0]));
+    EXPECT_NE(dataOf(sim, narrow(copies[0]), "LOID"), "") << "the copy's entity carries the copy's LOID";
+    EXPECT_NE(dataOf(sim, narrow(copies[0]), "LOID"), dataOf(sim, narrow(entity), "LOID"));
+    // The host's copy is bound once: another copy of the system's has none.
+    zel_XCadObject* again = graphic->copyForHandles(0, handles);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(handlesOf(again), "");
+    handles.clearAndDestroy();
+    sim.detach();
+}
+
+TEST_F(SimulatedHostObjectTest, AnObjectsEntitiesAreInOrderWhileAllAreInTheDrawing)
+{
+    SimulatedCadHost sim;
+    zel_XCadObject* object = withHandles((narrow(sim.addEntity({0, 0, 0})) + ";" + narrow(sim.addEntity({1, 0, 0}))).c_str());
+    EXPECT_EQ(sim.isObjectEntityValid(object), 1);
+    EXPECT_EQ(sim.isObjectEntityValid(withHandles("")), 0);
+    EXPECT_EQ(sim.isObjectEntityValid(nullptr), 0);
+    sim.drawing().erase(L"E2");
+    EXPECT_EQ(sim.isObjectEntityValid(object), 0);
+}
+
+}  // namespace
+}  // namespace cadtest

@@ -160,6 +160,8 @@ const std::vector<EditCase>& editCases()
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (15.0000, 0.0000, 0.0000)\n"},
         {"trim a line keeps its marker", [](Drawing& d) { return d.trim(L"1", LineEnd::Last, {6, 0, 0}); },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (6.0000, 0.0000, 0.0000)\n")},
+        {"new vertices for a polyline", [](Drawing& d) { return d.setVertices(L"2", {{10, 0, 0}, {10, 10, 0}}); },
+         "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (10.0000, 10.0000, 0.0000)\n"},
         {"close a polyline", [](Drawing& d) { return d.setClosed(L"2", true); },
          "~ 2 polyline layer \"PIPE\" closed\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, "
          "0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n"},
@@ -317,6 +319,10 @@ const std::vector<BadEdit>& badEdits()
         {"trim a closed polyline", [](Drawing& d) { return d.trim(L"A", LineEnd::First, {45, 20, 0}); }, "closed"},
         {"trim a block", [](Drawing& d) { return d.trim(L"3", LineEnd::First, {5, 5, 0}); }, "no line or polyline"},
         {"close a line", [](Drawing& d) { return d.setClosed(L"1", true); }, "no polyline"},
+        {"three vertices for a line", [](Drawing& d) { return d.setVertices(L"1", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}); },
+         "two vertices"},
+        {"vertices for a block", [](Drawing& d) { return d.setVertices(L"3", {{0, 0, 0}, {1, 0, 0}}); },
+         "no line or polyline"},
         {"remove an attribute on a locked layer", [](Drawing& d) { return d.removeAttribute(L"6", L"X"); }, "locked"},
         {"zero direction", [](Drawing& d) { return d.setDirection(L"4", {0, 0, 0}); }, "needs a direction"},
         {"direction of a line", [](Drawing& d) { return d.setDirection(L"1", {0, 1, 0}); }, "no marker"},
@@ -693,6 +699,10 @@ TEST(DrawingVariables, KeepTheirValues)
     d.setVariable(L"IS_DRAWING_OPEN", L"YES");
     d.setVariable(L"IS_DRAWING_OPEN", L"NO");
     EXPECT_EQ(d.variable(L"IS_DRAWING_OPEN"), L"NO");
+    d.removeVariable(L"IS_DRAWING_OPEN");
+    d.removeVariable(L"NEVER_SET");
+    EXPECT_FALSE(d.variable(L"IS_DRAWING_OPEN"));
+    EXPECT_TRUE(d.variables().empty());
 }
 
 }  // namespace
