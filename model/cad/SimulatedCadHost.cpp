@@ -314,6 +314,8 @@ zel_XObjectGraphic* SimulatedCadHost::insertBlock(zel_GraphicEntry* entry, const
             ow_model::DefaultDatabaseSwitch here(object);
             marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker();
         }
+        // The marker is named by its number, as the block numbers it.
+        marker->setName(uc(std::to_wstring(m->markerNumber)));
         marker->setSubGraphic(true);
         marker->appendHandle(uc(m->handle));
         marker->setConnVector(toVector(m->direction));
