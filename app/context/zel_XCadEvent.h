@@ -5,7 +5,7 @@
 // null while no host is attached (as in the benchmark): every caller then
 // takes its path without host.
 //
-// The operations below are those the system calls. Apart from mapLength,
+// The operations below are those the system calls or is to call. Apart from mapLength,
 // each has a default that answers as a host that cannot do it would (0,
 // false, null, texts and points untouched), so a host implements what it
 // supports. Handles are entity handles as wide text.
@@ -216,6 +216,18 @@ public:
     virtual void drawingCheckClean() {}
     // Lists the objects whose information was just shown.
     virtual void showObjectInfo(const vc_Collection<zel_PropertyObject>& /*objects*/) {}
+
+    // --- command brackets, the command line and picking at a point ------------------------------------
+
+    // Open and close a bracket of entity changes that the host takes as one
+    // command (one undo step).
+    virtual void beginCommand() {}
+    virtual void endCommand() {}
+    // A text on the host's command line (not its message area).
+    virtual void writeCommandLine(const zel_UcString& /*text*/) {}
+    // Selects the entities at the point (the second value is 0 for callers so far); 0 when nothing could
+    // be selected.
+    virtual int selectAtPoint(const zel_Point& /*point*/, int /*mode*/) { return 0; }
 
     // --- the host's session ---------------------------------------------------------------------------
 

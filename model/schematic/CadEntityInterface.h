@@ -4,7 +4,7 @@
 // installs it with ow_UtilityContext::setCadEntityInterface; without a host
 // it is null and every caller takes its path without host.
 //
-// Only the operations the system calls are declared here. Those that give
+// Only the operations the system calls or is to call are declared here. Those that give
 // an int answer nonzero when the host could do it and 0 when it could not.
 // Apart from the four placement queries, each has a default that answers as
 // a host that cannot do it would (0, false, nothing filled), so a host
@@ -211,4 +211,66 @@ public:
     virtual int writeText(const zel_UcString& /*handle*/, const zel_UcString& /*text*/) { return 0; }
     // Non-zero with isXRef set: the entity is an external reference.
     virtual int queryXRef(const zel_UcString& /*handle*/, int& /*isXRef*/) { return 0; }
+
+    // --- placing, joining and grouping entities ------------------------------------------------------------
+
+    // The length of a line or arc entity; 0: none given.
+    virtual int entityLength(const zel_UcString& /*handle*/, double& /*length*/) { return 0; }
+    // Turns the start (0) or end (1) of a 3D line entity into the direction.
+    virtual int setLineEndDirection(const zel_UcString& /*handle*/, int /*end*/, const zel_Vector& /*direction*/)
+    {
+        return 0;
+    }
+    // Places the moving entity so that its marker at the zero-based position movingIndex meets the fixed
+    // entity's marker at fixedIndex, pointing against it; non-zero on success.
+    virtual int joinAtMarkers(const zel_UcString& /*moving*/, const zel_UcString& /*fixed*/, int /*movingIndex*/,
+                              int /*fixedIndex*/, int /*mode*/, bool /*flag*/)
+    {
+        return 0;
+    }
+    // The moving entity docked onto the fixed one: its connection point movingPoint onto fixedPoint (both
+    // counted from 1), then turned by the angle (radians) about the connection's axis; non-zero on success.
+    virtual int dockEntity(const zel_UcString& /*moving*/, const zel_UcString& /*fixed*/, int /*movingPoint*/,
+                           int /*fixedPoint*/, double /*angle*/, bool /*flag*/)
+    {
+        return 0;
+    }
+    // A named group of the entities; the answer is passed on to the caller.
+    virtual int groupEntities(const vc_Collection<zel_UcString>& /*handles*/, const zel_UcString& /*name*/,
+                              int /*flag*/)
+    {
+        return 0;
+    }
+    // Turns a symbol to the flow that runs from the first point (where a line starts) to the second, given
+    // the directions at both; 2 when it changed the symbol, another non-zero value when it already agreed.
+    virtual int orientToFlow(const zel_UcString& /*handle*/, const zel_Point& /*first*/, const zel_Point& /*second*/,
+                             const zel_Vector& /*firstDirection*/, const zel_Vector& /*secondDirection*/)
+    {
+        return 0;
+    }
+    // The same given the two markers' positions and directions (asked instead by a host of kind 1).
+    virtual int orientToFlowAtMarkers(const zel_UcString& /*handle*/, const zel_Point& /*first*/,
+                                      const zel_Point& /*second*/, const zel_Vector& /*firstDirection*/,
+                                      const zel_Vector& /*secondDirection*/)
+    {
+        return 0;
+    }
+    // Moves and turns the entity so that the source point and its two directions land on the target ones
+    // (the angle is 0 for callers so far).
+    virtual int transformEntity(const zel_UcString& /*handle*/, const zel_Point& /*sourcePoint*/,
+                                const zel_Vector& /*sourceX*/, const zel_Vector& /*sourceY*/,
+                                const zel_Point& /*targetPoint*/, const zel_Vector& /*targetX*/,
+                                const zel_Vector& /*targetY*/, double /*angle*/)
+    {
+        return 0;
+    }
+    // Sets the start or the end of a line entity; 0 when the entity cannot take it.
+    virtual int setStartPoint(const zel_UcString& /*handle*/, const zel_Point& /*point*/) { return 0; }
+    virtual int setEndPoint(const zel_UcString& /*handle*/, const zel_Point& /*point*/) { return 0; }
+    // The entity's state (0 while a catalogue template is copied, 1 otherwise); 0: refused.
+    virtual int setEntityState(const zel_UcString& /*handle*/, int /*state*/) { return 0; }
+    // Hides (0) or shows (1) the entity.
+    virtual int setEntityVisible(const zel_UcString& /*handle*/, int /*visible*/) { return 0; }
+    // The entity's reference point; 0: none given.
+    virtual int entityReferencePoint(const zel_UcString& /*handle*/, zel_Point& /*point*/) { return 0; }
 };

@@ -15,6 +15,8 @@ class zel_Point;
 class zel_PolyLine;
 class zel_UcString;
 class zel_XCadObject;
+template <class T>
+class vc_Collection;
 
 class CadGeometryInterface {
 public:
@@ -65,4 +67,39 @@ public:
     {
         return false;
     }
+
+    // --- editing line entities -------------------------------------------------------------------------
+
+    // Moves the start (0) or end (1) vertex of the line entity to the point.
+    virtual int moveLineEnd(const zel_UcString& /*lineHandle*/, int /*end*/, const zel_Point& /*point*/) { return 0; }
+    // A new entity in place of the line's entity; 0 on failure, else newHandle names it.
+    virtual int renewEntity(const zel_UcString& /*lineHandle*/, zel_UcString& /*newHandle*/) { return 0; }
+    // Breaks the line entity at the point into two, named by first and second; 0 on failure.
+    virtual int breakEntity(const zel_UcString& /*lineHandle*/, zel_UcString& /*first*/, zel_UcString& /*second*/,
+                            const zel_Point& /*point*/, bool /*flag*/)
+    {
+        return 0;
+    }
+    // Removes the stretch between the two points, leaving two entities; 0 on failure.
+    virtual int cutEntity(const zel_UcString& /*lineHandle*/, zel_UcString& /*first*/, zel_UcString& /*second*/,
+                          const zel_Point& /*from*/, const zel_Point& /*to*/, bool /*flag*/)
+    {
+        return 0;
+    }
+    // Joins two line entities at the given ends (0 start, 1 end) into one; handle names it. With newLine
+    // the joined line is a new entity.
+    virtual int joinEntities(const zel_UcString& /*first*/, const zel_UcString& /*second*/, int /*firstEnd*/,
+                             int /*secondEnd*/, zel_UcString& /*handle*/, bool /*newLine*/)
+    {
+        return 0;
+    }
+    // Binds a copied line object to its new entities (the lists at the same positions).
+    virtual int bindCopy(zel_XCadObject* /*oldLine*/, zel_XCadObject* /*newLine*/,
+                         const vc_Collection<zel_UcString>& /*oldHandles*/,
+                         const vc_Collection<zel_UcString>& /*newHandles*/)
+    {
+        return 0;
+    }
+    // A direction arrow between the points, drawn over the drawing until its next redraw.
+    virtual void drawVector(const zel_Point& /*from*/, const zel_Point& /*to*/, int /*colour*/, int /*mode*/) {}
 };

@@ -922,6 +922,78 @@ EditResult Drawing::moveLineEnd(const std::wstring& handle, LineEnd end, const P
     return succeed(call);
 }
 
+EditResult Drawing::trim(const std::wstring& handle, LineEnd end, const Point& point)
+{
+    const std::wstring call = L"trim " + handle + (end == LineEnd::First ? L" first" : L" last") + L" to " +
+                              pointW(point);
+    const std::wstring why = whyNotEditable(handle);
+    if (!why.empty())
+        return fail(call, why);
+    Entity& e = *find(handle);
+    if (!e.isLinear())
+        return fail(call, L"entity " + handle + L" is no line or polyline");
+    if (e.closed)
+        return fail(call, L"a closed polyline has no ends");
+    if (!finite(point))
+        return fail(call, L"the point is not on the entity");
+    const PointOnLine on = nearestOnLinear(e, point);
+    if (on.distance > m_tolerance)
+        return fail(call, L"the point is not on the entity");
+    std::vector<Point> kept;
+    if (end == LineEnd::First) {
+        kept.push_back(on.point);
+        kept.insert(kept.end(), e.vertices.begin() + on.segment + 1, e.vertices.end());
+    } else {
+        kept.assign(e.vertices.begin(), e.vertices.begin() + on.segment + 1);
+        kept.push_back(on.point);
+    }
+    Entity changed = e;
+    changed.vertices = withoutRepeats(kept, m_tolerance);
+    if (changed.vertices.size() < 2 || linearLength(changed) <= m_tolerance ||
+        samePoint(on.point, e.vertices.front(), m_tolerance) || samePoint(on.point, e.vertices.back(), m_tolerance))
+        return fail(call, L"the point is at an end of the entity");
+    e = std::move(changed);
+    return succeed(call);
+}
+
+EditResult Drawing::setVertices(const std::wstring& handle, const std::vector<Point>& vertices)
+{
+    std::wstring call = L"setVertices " + handle;
+    for (const Point& p : vertices)
+        call += L" " + pointW(p);
+    const std::wstring why = whyNotEditable(handle);
+    if (!why.empty())
+        return fail(call, why);
+    Entity& e = *find(handle);
+    if (!e.isLinear())
+        return fail(call, L"entity " + handle + L" is no line or polyline");
+    Entity changed = e;
+    changed.vertices = vertices;
+    const std::wstring invalid = whyInvalid(changed);
+    if (!invalid.empty())
+        return fail(call, invalid);
+    e = std::move(changed);
+    return succeed(call);
+}
+
+EditResult Drawing::setClosed(const std::wstring& handle, bool closed)
+{
+    const std::wstring call = L"setClosed " + handle + (closed ? L" 1" : L" 0");
+    const std::wstring why = whyNotEditable(handle);
+    if (!why.empty())
+        return fail(call, why);
+    Entity& e = *find(handle);
+    if (e.kind != EntityKind::Polyline)
+        return fail(call, L"entity " + handle + L" is no polyline");
+    Entity changed = e;
+    changed.closed = closed;
+    const std::wstring invalid = whyInvalid(changed);
+    if (!invalid.empty())
+        return fail(call, invalid);
+    e = std::move(changed);
+    return succeed(call);
+}
+
 EditResult Drawing::setDirection(const std::wstring& markerHandle, const Vector& direction)
 {
     const std::wstring call = L"setDirection " + markerHandle + L" " + pointW(direction);
@@ -965,6 +1037,16 @@ EditResult Drawing::setAttribute(const std::wstring& handle, const std::wstring&
     if (key.empty())
         return fail(call, L"an attribute needs a key");
     find(handle)->attributes[key] = value;
+    return succeed(call);
+}
+
+EditResult Drawing::removeAttribute(const std::wstring& handle, const std::wstring& key)
+{
+    const std::wstring call = L"removeAttribute " + handle + L" " + key;
+    const std::wstring why = whyNotEditable(handle);
+    if (!why.empty())
+        return fail(call, why);
+    find(handle)->attributes.erase(key);
     return succeed(call);
 }
 

@@ -172,6 +172,7 @@ public:
     std::vector<Layer> layers() const;  // by name
 
     void setVariable(const std::wstring& name, const std::wstring& value);
+    void removeVariable(const std::wstring& name) { m_variables.erase(name); }
     std::optional<std::wstring> variable(const std::wstring& name) const;
     const std::map<std::wstring, std::wstring>& variables() const { return m_variables; }
 
@@ -234,6 +235,15 @@ public:
     // markers and selection that named it name the new one.
     EditResult renew(const std::wstring& handle);
     EditResult moveLineEnd(const std::wstring& handle, LineEnd end, const Point& point);
+    // Shortens a line or an open polyline at one end to a point on it
+    // strictly between its ends: the stretch from that end to the point goes,
+    // the entity keeps its handle and its markers.
+    EditResult trim(const std::wstring& handle, LineEnd end, const Point& point);
+    // Closes or opens a polyline (a closed one needs three vertices).
+    EditResult setClosed(const std::wstring& handle, bool closed);
+    // New vertices for a line (two) or polyline (two or more), as a user
+    // edits its grips; its markers stay where they are.
+    EditResult setVertices(const std::wstring& handle, const std::vector<Point>& vertices);
     EditResult setDirection(const std::wstring& markerHandle, const Vector& direction);
     // Reverses a line's or polyline's vertices when needed so that it runs
     // from the end at `from`; the result's handles are the entity's when it
@@ -241,6 +251,8 @@ public:
     EditResult orientToFlow(const std::wstring& handle, const Point& from);
 
     EditResult setAttribute(const std::wstring& handle, const std::wstring& key, const std::wstring& value);
+    // Takes the attribute off the entity; an attribute it does not have is no failure.
+    EditResult removeAttribute(const std::wstring& handle, const std::wstring& key);
     std::optional<std::wstring> attribute(const std::wstring& handle, const std::wstring& key) const;
     EditResult setEntityLayer(const std::wstring& handle, const std::wstring& layer);
     EditResult setColour(const std::wstring& handle, int colour);

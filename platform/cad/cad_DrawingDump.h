@@ -33,4 +33,13 @@ std::string dumpDrawing(const Drawing& drawing);
 // One entity as the dump shows it (its header and detail lines).
 std::string dumpEntity(const Entity& entity);
 
+// What differs between two drawings, as lines of the dump: entity by entity
+// in handle order "- H" for an entity gone, "+" and "~" in place of the
+// leading blank of the dump of a new and a changed one; then "selection ..."
+// when the selection changed, each changed variable ("variable "N" = "V"",
+// "- variable "N""), each changed layer ("layer ..." as the dump shows it,
+// "- layer "N"") and "vectors" with the temporary vectors when they changed.
+// Empty when the two have the same content.
+std::string dumpChanges(const Drawing& before, const Drawing& after);
+
 }  // namespace cad

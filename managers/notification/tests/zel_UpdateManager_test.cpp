@@ -666,15 +666,15 @@ TEST_F(UpdateManagerTest, ACadHostObservesFromItsConstructionToItsDestruction)
         host.attach();
         manager->propertyChanged(x, "DESCRIPTION", L"a", L"b", 0);
         manager->flush(false);
-        EXPECT_EQ(host.events, handled);
+        EXPECT_EQ(host.events(), handled);
 
         // A new current manager takes the host's registration over.
-        host.events.clear();
+        host.clearEvents();
         manager = new CountingManager();
         zel_UpdateManager::setCurrent(manager);
         manager->propertyChanged(x, "DESCRIPTION", L"b", L"c", 0);
         manager->flush(false);
-        EXPECT_EQ(host.events, handled);
+        EXPECT_EQ(host.events(), handled);
         host.detach();
     }
     // Gone, the host is no observer any more.

@@ -1,5 +1,5 @@
 // The area assignment of owu_AreaManager on real persistent drawings: symbols,
-// connection lines and assignment areas with outlines, the recording CAD host
+// connection lines and assignment areas with outlines, the simulated CAD host
 // (the assignment works on the stored geometry and asks the host nothing),
 // and link rules that admit every link, so what is linked is what the
 // geometry decided.

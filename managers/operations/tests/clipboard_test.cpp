@@ -511,7 +511,7 @@ TEST_F(ClipBoardTest, MadeByPartsStayBehindWhileTheSkipWordIsReadBeforeAutoMerge
 TEST_F(ClipBoardTest, CadSideCopiesGiveUpTheEntitiesOfTheirSources)
 {
     cadtest::FakeCadHost host;
-    const std::string entity = host.addEntity(0, 0, 0);
+    const std::string entity = cadtest::entityAt(host, 0, 0, 0);
     m_dom->set_default_db("plant.prj");
     auto* copy = new (PClassObject<zel_XCadObject>::Pointer()) zel_XCadObject();
     copy->appendHandle(zel_UcString(entity.c_str()));
@@ -527,7 +527,7 @@ TEST_F(ClipBoardTest, CadSideCopiesGiveUpTheEntitiesOfTheirSources)
     host.clearCalls();
     zel_ClipBoard::detachCadEntities(copies);
     EXPECT_EQ(handles(), "");
-    EXPECT_TRUE(host.exists(entity)) << "the entity stays with its source";
+    EXPECT_TRUE(cadtest::exists(host, entity)) << "the entity stays with its source";
     EXPECT_EQ(host.transcript(), "") << "the source's entity is neither erased nor unlinked";
     host.detach();
 }

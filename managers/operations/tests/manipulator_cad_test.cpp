@@ -88,7 +88,7 @@ public:
         owner->addObjectGraphic(graphic);
         drawing->addXCadObject(graphic);
         if (drawn)
-            graphic->appendHandle(zel_UcString(host.addEntity(0, 0, 0).c_str()));
+            graphic->appendHandle(zel_UcString(cadtest::entityAt(host, 0, 0, 0).c_str()));
         return graphic;
     }
     static std::string handleOf(zel_XCadObject* object)
@@ -248,7 +248,7 @@ TEST_F(ManipulatorCadTest, TheProcessingRedrawsCopiesAndChangedGraphicsThenFinis
     zel_XObjectGraphic* changed = graphicOf(valve);
     zel_XObjectGraphic* source = graphicOf(pump);
     auto* copy = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic();
-    copy->appendHandle(zel_UcString(host.addEntity(5, 0, 0).c_str()));
+    copy->appendHandle(zel_UcString(cadtest::entityAt(host, 5, 0, 0).c_str()));
 
     // Without a host: the same steps on the stored data, nothing drawn.
     ASSERT_TRUE(manipulator.addCopyPair(source, copy));
@@ -280,9 +280,8 @@ TEST_F(ManipulatorCadTest, AnEditedTextReachesItsPropertyAndIsListedOnce)
         manipulator.reset();
         auto* text = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(graphicOf(pump),
                                                                                          zel_String("TAG"));
-        const std::string entity = host.addEntity(0, 0, 0);
+        const std::string entity = cadtest::textEntityAt(host, 0, 0, 0, "P-202");  // as the user typed it
         text->getHandles().assign(entity.c_str());
-        host.entity(entity).text = "P-202";
         if (withHost)
             host.attach();
         host.clearCalls();
@@ -311,15 +310,14 @@ TEST_F(ManipulatorCadTest, CopiedTextsWriteTheirTextIntoTheirEntities)
         SCOPED_TRACE(withHost ? "with host" : "without host");
         manipulator.reset();
         auto* copy = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(source, zel_String("TAG"));
-        const std::string entity = host.addEntity(5, 0, 0);
+        const std::string entity = cadtest::textEntityAt(host, 5, 0, 0, "stale");
         copy->getHandles().assign(entity.c_str());
-        host.entity(entity).text = "stale";
         if (withHost)
             host.attach();
         host.clearCalls();
         ASSERT_TRUE(manipulator.addCopyPair(sourceText, copy));
         EXPECT_TRUE(manipulator.processEvents(true));
-        EXPECT_EQ(host.entity(entity).text, withHost ? "P-101" : "stale");
+        EXPECT_EQ(cadtest::shownText(host, entity), withHost ? "P-101" : "stale");
         EXPECT_EQ(hostWasTold("writeText " + entity + " \"P-101\""), withHost);
         host.detach();
     }
@@ -453,7 +451,7 @@ TEST_F(ManipulatorCadTest, TheMarkersOfAReplacedEntityGoUnlessTheGraphicIsParame
         auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(entry);
         zel_WorldObject* owner = plant("ZEL-PUMP");
         owner->addObjectGraphic(graphic);
-        graphic->appendHandle(zel_UcString(host.addEntity(0, 0, 0).c_str()));
+        graphic->appendHandle(zel_UcString(cadtest::entityAt(host, 0, 0, 0).c_str()));
         auto* marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker();
         (graphic->*(&ReplacedGraphicFields::pConnectionMarker)).add(marker);
         const std::string old = handleOf(graphic);

@@ -1,4 +1,4 @@
-// The automatic connection of free connection markers on real databases against the recording CAD host: two
+// The automatic connection of free connection markers on real databases against the simulated CAD host: two
 // facing free markers joined by one new line connected at both ends (the host's calls as a golden transcript),
 // which candidate a source chooses, and the runs that do not take place (no host, no current drawing, no type,
 // a type without a connection-line entry).
@@ -6,6 +6,7 @@
 #include "managers_test_support.h"
 
 #include "FakeCadHost.h"
+#include "cad_DrawingDump.h"
 
 #include "PClass.h"
 #include "PQuery.h"
@@ -161,6 +162,16 @@ TEST_F(AutoConnectorTest, TwoFacingFreeMarkersAreJoinedByOneNewLine)
     EXPECT_TRUE(line->getEndMarker()->getConnectionPoint()->isConnectedTo(in->getConnectionPoint()));
     for (zel_XConnectionMarker* m : {upper, offAxis, farther})
         EXPECT_TRUE(ow_AutoConnector::isFree(m));
+    // In the drawing: the line from the one marker to the other, with the entities at its ends.
+    const cad::Entity* entity = host.drawing().entity(std::wstring(zel_UcString(line->getHandles().asChar()).asWChar()));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(cad::dumpEntity(*entity), "  E1 polyline layer \"0\"\n    vertex (100.0000, 0.0000, 0.0000)\n"
+                                        "    vertex (500.0000, 0.0000, 0.0000)\n"
+                                        "    attribute \"data:LOID\" = \"" +
+                                            cadtest::dataOf(host, "E1", "LOID") +
+                                            "\"\n    attribute \"data:OBJECT_TYPE\" = \"ZEL-SIGL\"\n");
+    EXPECT_EQ(cadtest::markersOf(host, "E1"), "E2;E3");
+    EXPECT_EQ(cadtest::pointOf(host, "E3"), "(500,0,0)");
 
     // A second run finds nothing free to join.
     host.clearCalls();

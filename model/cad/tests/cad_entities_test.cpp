@@ -1,7 +1,7 @@
 // The entity operations of CAD-side objects: the branch without host on
-// stored objects, and against the recording CAD host the origin, the handle
+// stored objects, and against the simulated CAD host the origin, the handle
 // list, moving, saving and restoring entities and the values passed through,
-// compared with golden transcripts.
+// checked in its drawing and compared with golden call logs.
 
 #include "cad_test_fixture.h"
 
@@ -33,15 +33,46 @@ protected:
     {
         std::string list;
         for (const auto& p : points)
-            list += (list.empty() ? "" : ";") + host.addEntity(p[0], p[1], p[2]);
+            list += (list.empty() ? "" : ";") + entityAt(host, p[0], p[1], p[2]);
         return withHandles(list.c_str());
     }
-    std::string pointOf(const std::string& handle)
+    std::string pointOf(const std::string& handle) { return cadtest::pointOf(host, handle); }
+};
+
+// A host whose answer to the entity check is neither 0 nor 1.
+class OddValidityHost : public FakeCadHost {
+public:
+    int isObjectEntityValid(zel_XCadObject*) override { return 2; }
+};
+
+// A host that takes the values passed through to its entities (the simulated one has no use for them and
+// answers as a host that cannot).
+class ForwardingHost : public FakeCadHost {
+public:
+    int forwardPair(const zel_UcString& handle, int64_t a, int64_t b) override
     {
-        const FakeCadHost::Entity& e = host.entity(handle);
-        char text[96];
-        std::snprintf(text, sizeof text, "(%g,%g,%g)", e.point[0], e.point[1], e.point[2]);
-        return text;
+        FakeCadHost::forwardPair(handle, a, b);
+        return refuses("forwardPair") ? 0 : 1;
+    }
+    int forwardSecondPair(const zel_UcString& handle, int64_t a, int64_t b) override
+    {
+        FakeCadHost::forwardSecondPair(handle, a, b);
+        return refuses("forwardSecondPair") ? 0 : 1;
+    }
+    int forwardPointAndValues(const zel_UcString& handle, int64_t a, double& x, double& y, double& z) override
+    {
+        FakeCadHost::forwardPointAndValues(handle, a, x, y, z);
+        return 1;
+    }
+    int forwardValueForEntity(const wchar_t* handle, int64_t a) override
+    {
+        FakeCadHost::forwardValueForEntity(handle, a);
+        return 1;
+    }
+    int forwardPairForEntity(const zel_UcString& handle, int64_t a, int64_t b) override
+    {
+        FakeCadHost::forwardPairForEntity(handle, a, b);
+        return 1;
     }
 };
 
@@ -152,12 +183,15 @@ TEST_F(CadEntitiesTest, AGraphicWithoutEntitiesIsInOrderOnlyWhenItShowsTextsAlon
         }
         EXPECT_EQ(graphic->checkEntities(), c.expected) << c.withText << " " << c.reality;
     }
-    // Not for a plain CAD-side object, nor with entities of its own, which the host judges.
+    // Not for a plain CAD-side object, nor with entities of its own, which the host judges: only an answer
+    // of exactly 1 counts.
     EXPECT_FALSE(make()->checkEntities());
-    host.entitiesValid = 2;
-    EXPECT_FALSE(withHandles("A")->checkEntities());
-    host.entitiesValid = 1;
-    EXPECT_TRUE(withHandles("A")->checkEntities());
+    EXPECT_FALSE(withHandles("A")->checkEntities()) << "no entity A in the drawing";
+    EXPECT_TRUE(withHandles(entityAt(host, 0, 0, 0).c_str())->checkEntities());
+    OddValidityHost odd;
+    odd.attach();
+    EXPECT_FALSE(withHandles(entityAt(odd, 0, 0, 0).c_str())->checkEntities());
+    odd.detach();
 }
 
 // --- the handle list -----------------------------------------------------------------------------------
@@ -204,8 +238,8 @@ TEST_F(CadEntitiesTest, HandlesGoInFrontOrAtTheEndOnceEach)
 TEST_F(CadEntitiesTest, WithTheHostNewHandlesAreLinkedAndTheFirstSetsTheOrigin)
 {
     host.attach();
-    const std::string first = host.addEntity(4, 5, 6);
-    const std::string second = host.addEntity(7, 8, 9);
+    const std::string first = entityAt(host, 4, 5, 6);
+    const std::string second = entityAt(host, 7, 8, 9);
     zel_CadDrawing* d = drawing();
     ow_GlobalContext::instance().setCurrentDrawing(d);
     zel_XCadObject* object = make();
@@ -215,7 +249,9 @@ TEST_F(CadEntitiesTest, WithTheHostNewHandlesAreLinkedAndTheFirstSetsTheOrigin)
     object->removeHandle(zel_UcString(second.c_str()));
     EXPECT_TRUE(object->isOriginValid());
     EXPECT_TRUE(object->storedOrigin() == zel_Point(4, 5, 6));
-    EXPECT_EQ(host.entity(first).attributes["WIDTH"], "12");
+    EXPECT_EQ(attributeOf(host, first, "WIDTH"), "12");
+    EXPECT_NE(dataOf(host, first, "LOID"), "") << "the linked entity carries the object's LOID";
+    EXPECT_EQ(dataOf(host, second, "LOID"), "") << "the unlinked one no longer";
     expectGolden("cad_entities_handles.txt", host.transcript());
 }
 
@@ -243,7 +279,7 @@ TEST_F(CadEntitiesTest, QualifiedHandleNamesTheReferenceOfAnotherDrawing)
 
     // The origin in the current drawing's coordinates through that reference.
     host.attach();
-    host.drawingOffset[0] = 100;
+    host.drawingOffset = {100, 0, 0};
     there->setOrigin(zel_Point(1, 2, 3));
     zel_Point converted;
     EXPECT_TRUE(there->getOriginInCurrentDrawing(converted));
@@ -264,8 +300,8 @@ TEST_F(CadEntitiesTest, SwapHandlesExchangesTheListsAndAnnouncesBoth)
     EXPECT_THAT(notices(), ElementsAre("P_handles: E1;E2 -> ", "P_handles:  -> E3", "P_handles: E3 -> ",
                                        "P_handles:  -> E1", "P_handles: E1 -> E1;E2"));
     EXPECT_EQ(a->swapHandles(nullptr), 0);
-    host.entitiesValid = 0;
-    EXPECT_EQ(a->swapHandles(b), 0);
+    host.drawing().erase(L"E3");
+    EXPECT_EQ(a->swapHandles(b), 0) << "an object whose entity is gone";
 }
 
 // --- origin and moves --------------------------------------------------------------------------------
@@ -284,16 +320,16 @@ TEST_F(CadEntitiesTest, UpdateOriginReadsTheFirstEntityOfTheCurrentDrawing)
     EXPECT_EQ(notices().size(), 1u);
 
     // The entity is gone: the origin is no longer valid ...
-    host.failing.insert("getInsertionPoint");
+    ASSERT_TRUE(host.drawing().erase(L"E1"));
     EXPECT_EQ(object->updateOrigin(), 0);
     EXPECT_FALSE(object->isOriginValid());
     // ... unless a host of kind 1 reports its drawing as closed.
     object->setOrigin(zel_Point(1, 2, 3));
     host.setKind(1);
-    host.variables["IS_DRAWING_OPEN"] = "NO";
+    host.drawing().setVariable(L"IS_DRAWING_OPEN", L"NO");
     EXPECT_EQ(object->updateOrigin(), 0);
     EXPECT_TRUE(object->isOriginValid());
-    host.variables["IS_DRAWING_OPEN"] = "YES";
+    host.drawing().setVariable(L"IS_DRAWING_OPEN", L"YES");
     EXPECT_EQ(object->updateOrigin(), 0);
     EXPECT_FALSE(object->isOriginValid());
     expectGolden("cad_entities_origin.txt", host.transcript());
@@ -328,13 +364,13 @@ TEST_F(CadEntitiesTest, SavedEntitiesComeBackUnderNewHandles)
     notices();
     EXPECT_EQ(object->saveEntities(true), 1);
     EXPECT_EQ(handlesOf(object), "");
-    EXPECT_FALSE(host.exists("E1"));
+    EXPECT_FALSE(exists(host, "E1"));
     ASSERT_NE(object->graphicData(), nullptr);
 
     EXPECT_EQ(object->restoreEntities(), 1);
     EXPECT_EQ(handlesOf(object), "E3;E4");
     EXPECT_EQ(pointOf("E4"), "(4,5,6)");
-    EXPECT_TRUE(host.entity("E3").linked);
+    EXPECT_NE(dataOf(host, "E3", "LOID"), "") << "linked";
     EXPECT_THAT(notices(), ElementsAre("P_handles: E1;E2 -> ", "P_handles:  -> E3;E4"));
     expectGolden("cad_entities_save_restore.txt", host.transcript());
 }
@@ -343,22 +379,22 @@ TEST_F(CadEntitiesTest, RestoreNeverLosesTheHandles)
 {
     struct Case {
         const char* name;
-        FakeCadHost::RestoreMode mode;
+        SimulatedCadHost::RestoreMode mode;
         const char* failure;  // "", "fail" or "throw"
         const char* after;
         int result;
     } cases[] = {
-        {"list", FakeCadHost::RestoreMode::FillList, "", "E3;E4", 1},
-        {"appended", FakeCadHost::RestoreMode::AppendToObject, "", "E3;E4", 1},
-        {"both", FakeCadHost::RestoreMode::FillListAndAppend, "", "E3;E4", 1},
-        {"fails", FakeCadHost::RestoreMode::FillList, "fail", "E1;E2", 0},
-        {"throws", FakeCadHost::RestoreMode::FillList, "throw", "E1;E2", 0},
+        {"list", SimulatedCadHost::RestoreMode::FillList, "", "E3;E4", 1},
+        {"appended", SimulatedCadHost::RestoreMode::AppendToObject, "", "E3;E4", 1},
+        {"both", SimulatedCadHost::RestoreMode::FillListAndAppend, "", "E3;E4", 1},
+        {"fails", SimulatedCadHost::RestoreMode::FillList, "fail", "E1;E2", 0},
+        {"throws", SimulatedCadHost::RestoreMode::FillList, "throw", "E1;E2", 0},
     };
     for (const Case& c : cases) {
         FakeCadHost local;
         local.attach();
-        const std::string a = local.addEntity(0, 0, 0);
-        const std::string b = local.addEntity(1, 1, 1);
+        const std::string a = entityAt(local, 0, 0, 0);
+        const std::string b = entityAt(local, 1, 1, 1);
         zel_XCadObject* object = withHandles((a + ";" + b).c_str());
         ASSERT_EQ(object->saveEntities(false), 1) << c.name;
         local.restoreMode = c.mode;
@@ -399,7 +435,7 @@ TEST_F(CadEntitiesTest, ASubGraphicsEntitiesAreLeftAlone)
     EXPECT_EQ(object->saveEntities(true), 1);
     EXPECT_EQ(handlesOf(object), "");
     EXPECT_EQ(object->graphicData(), nullptr);
-    EXPECT_TRUE(host.exists("E1"));
+    EXPECT_TRUE(exists(host, "E1"));
     object->selectEntities();
     object->writeConnectionSetData(3);
     EXPECT_EQ(host.transcript(), "");
@@ -412,7 +448,7 @@ TEST_F(CadEntitiesTest, EraseEntitiesErasesAndEmptiesTheList)
     notices();
     EXPECT_EQ(object->eraseEntities(), 1);
     EXPECT_EQ(handlesOf(object), "");
-    EXPECT_EQ(host.entityCount(), 0u);
+    EXPECT_EQ(host.drawing().entityCount(), 0u);
     EXPECT_THAT(notices(), ElementsAre("P_handles: E1;E2 -> "));
     EXPECT_EQ(object->eraseEntities(), 0);
 }
@@ -421,7 +457,15 @@ TEST_F(CadEntitiesTest, EraseEntitiesErasesAndEmptiesTheList)
 
 TEST_F(CadEntitiesTest, OperationsPassEachHandleToTheHostInListOrder)
 {
+    ForwardingHost host;
     host.attach();
+    auto placed = [&](std::initializer_list<std::array<double, 3>> points) {
+        std::string list;
+        for (const auto& p : points)
+            list += (list.empty() ? "" : ";") + entityAt(host, p[0], p[1], p[2]);
+        return withHandles(list.c_str());
+    };
+    auto pointOf = [&](const std::string& handle) { return cadtest::pointOf(host, handle); };
     zel_XCadObject* object = placed({{1, 0, 0}, {2, 0, 0}});
     zel_XCadObject* empty = withHandles("");
     double x = 1.5, y = 2.5, z = 3.5;
@@ -446,7 +490,10 @@ TEST_F(CadEntitiesTest, OperationsPassEachHandleToTheHostInListOrder)
     EXPECT_EQ(empty->moveBy(zel_Vector(1, 0, 0)), 0);
     EXPECT_EQ(empty->setColourOfEntities(1), 0);
     EXPECT_EQ(empty->eraseEntities(), 0);
-    EXPECT_EQ(host.entity("E2").data["ZEL-CONSET-NR"], "42");
+    EXPECT_EQ(dataOf(host, "E2", "ZEL-CONSET-NR"), "42");
+    EXPECT_EQ(host.drawing().entity(L"E1")->colour, 5);
+    EXPECT_TRUE(host.drawing().entity(L"E2")->highlighted);
+    EXPECT_TRUE(host.drawing().selection().empty()) << "selected and deselected again";
     EXPECT_EQ(pointOf("E2"), "(3,1,0)");
     std::string text = host.transcript();
     // The LOID texts differ from run to run.
@@ -474,7 +521,7 @@ TEST_F(CadEntitiesTest, PropertiesGoToTheMainEntityWithoutVariantParameters)
     EXPECT_EQ(call.rfind("writeEntityAttributes E1 ", 0), 0u) << call;
 
     // Read back: the entity's attribute values become the object's.
-    host.entity("E1").attributes["LENGTH"] = "250";
+    setAttribute(host, "E1", "LENGTH", "250");
     EXPECT_EQ(object->readProperties(), 1);
     zel_Property* length = object->getProperty(zel_UcString(L"LENGTH"));
     ASSERT_NE(length, nullptr);

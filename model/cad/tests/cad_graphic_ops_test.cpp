@@ -139,7 +139,7 @@ protected:
         auto* g = make<zel_XObjectGraphic>(entry(reality));
         if (owner)
             owner->addObjectGraphic(g);
-        const std::string handle = host.addEntity(10, 20, 0);
+        const std::string handle = cadtest::entityAt(host, 10, 20, 0);
         g->getHandles().assign(handle.c_str());
         g->setOrigin(zel_Point(10, 20, 0));
         return g;
@@ -245,12 +245,12 @@ TEST_F(GraphicOpsTest, AFailedHostStepLeavesNoMarkerAndNoEntityBehind)
         host.attach();
         zel_WorldObject* owner = world("ZEL-PUMP");
         zel_XObjectGraphic* g = placedGraphic(owner);
-        const std::size_t entities = host.entityCount();
+        const std::size_t entities = host.drawing().entityCount();
         host.failing = {step};
         EXPECT_EQ(g->createConnectionMarker(zel_String("P1"), zel_Point(1, 1, 0), zel_Point(2, 1, 0),
                                             zel_Point(1, 2, 0), false, 0, 0, 0),
                   nullptr);
-        EXPECT_EQ(host.entityCount(), entities);
+        EXPECT_EQ(host.drawing().entityCount(), entities);
         EXPECT_TRUE(markersOf(g).empty());
         EXPECT_TRUE(pointNamesOf(owner).empty());
         host.failing.clear();
@@ -808,20 +808,19 @@ TEST_F(GraphicOpsTest, MovingAGraphicCarriesOnlyMarkersThatKnowWhereTheyAre)
     host.attach();
     zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
     zel_XConnectionMarker* placed = marker(g, "IN");
-    const std::string placedEntity = host.addEntity(12, 20, 0);
+    const std::string placedEntity = cadtest::entityAt(host, 12, 20, 0);
     placed->appendHandle(zel_UcString(placedEntity.c_str()));
     placed->setOrigin(zel_Point(12, 20, 0));
     zel_XConnectionMarker* lost = marker(g, "OUT");
-    const std::string lostEntity = host.addEntity(50, 50, 0);
+    const std::string lostEntity = cadtest::entityAt(host, 50, 50, 0);
     lost->appendHandle(zel_UcString(lostEntity.c_str()));
     lost->setOriginValid(false);
 
     EXPECT_EQ(g->moveTo(zel_Point(100, 100, 0)), 1);
-    const auto& moved = host.entity(placedEntity).point;
-    EXPECT_EQ(std::vector<double>(moved, moved + 3), std::vector<double>({102, 100, 0}));
+    EXPECT_EQ(cadtest::pointOf(host, g->getHandles().asChar()), "(100,100,0)");
+    EXPECT_EQ(cadtest::pointOf(host, placedEntity), "(102,100,0)");
     // The marker without a valid origin stays where it is (it does not take the offset of the one before).
-    const auto& kept = host.entity(lostEntity).point;
-    EXPECT_EQ(std::vector<double>(kept, kept + 3), std::vector<double>({50, 50, 0}));
+    EXPECT_EQ(cadtest::pointOf(host, lostEntity), "(50,50,0)");
 
     host.detach();
     EXPECT_EQ(g->moveTo(zel_Point(0, 0, 0)), 0);
@@ -865,7 +864,7 @@ TEST_F(GraphicOpsTest, AMarkersCopyForNewEntitiesTakesItsDataAndTheFirstHandle)
     EXPECT_TRUE(bare->isConnectionChanged());
     EXPECT_EQ(bare->objectGraphic(), nullptr);
 
-    zel_UcString handle(host.addEntity(1, 1, 0).c_str());
+    zel_UcString handle(cadtest::entityAt(host, 1, 1, 0).c_str());
     vc_Collection<zel_UcString> one;
     one.append(&handle);
     auto* withHandle = dynamic_cast<zel_XConnectionMarker*>(m->copyForHandles(0, one));
@@ -902,7 +901,7 @@ TEST_F(GraphicOpsTest, ParameterStepsGoToTheHostOnlyForRealStepsOfAParametricGra
     zel_WorldObject* pump = world("ZEL-PUMP");
     auto* g = make<zel_XObjectGraphic>(entry(zel_GraphicKey::Real3D, 20));
     pump->addObjectGraphic(g);
-    g->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    g->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
     // Graphic values exist, the object's values are texts (no step): nothing to tell.
     g->graphicEntry()->addPropertyAssignment(new zel_TokenString(zel_String("GLEN;OLEN;1"), ";"));
     g->setPropertyText(vc_String("GLEN"), vc_String("1"), false);
@@ -938,9 +937,8 @@ TEST_F(GraphicOpsTest, AnUpdateInTheDrawingClearsThePendingMarkOnlyWhenDone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.attach();
-        host.entitiesValid = c.entitiesInOrder ? 1 : 0;
         if (!c.entitiesInOrder)
-            host.failing = {"entityExists"};
+            host.drawing().erase(std::wstring(zel_UcString(g->getHandles().asChar()).asWChar()));
         ow_GlobalContext::instance().setCurrentDrawing(c.current ? drawing : make<zel_CadDrawing>());
         if (!c.current)
             host.detach();
@@ -977,10 +975,23 @@ TEST_F(GraphicOpsTest, AnEntityThatRefusesItsValuesOpensItsDrawingOnce)
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
 }
 
+// Two values of one name, as a host's entity can hold them (the simulated drawing's attributes have unique
+// names, so this host hands them over itself).
+class TwiceNamedAttributesHost : public cadtest::FakeCadHost {
+public:
+    void readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
+                              zel_XObjectGraphic* graphic) override
+    {
+        FakeCadHost::readEntityAttributes(handle, values, graphic);
+        for (const auto& [name, value] : {std::pair{"TAG", L"P-1"}, std::pair{"TAG", L"P-2"}})
+            values.append(new zel_Property(name, value, nullptr));
+    }
+};
+
 TEST_F(GraphicOpsTest, TakingOverAnEntityStoresItsAttributesFirstOneWinning)
 {
+    TwiceNamedAttributesHost host;
     host.attach();
-    host.entityAttributes = {{"TAG", "P-1"}, {"TAG", "P-2"}, {"DN", "50"}};
     struct Case {
         int reality;  // -1: no entry
         bool imported;
@@ -989,7 +1000,9 @@ TEST_F(GraphicOpsTest, TakingOverAnEntityStoresItsAttributesFirstOneWinning)
                           Case{zel_GraphicKey::Layout, false}}) {
         SCOPED_TRACE(c.reality);
         auto* g = make<zel_XObjectGraphic>(c.reality >= 0 ? entry(c.reality) : nullptr);
-        g->appendHandle(zel_UcString(host.addEntity(0, 0, 0).c_str()));
+        const std::string entity = cadtest::entityAt(host, 0, 0, 0);
+        cadtest::setAttribute(host, entity, "DN", "50");
+        g->appendHandle(zel_UcString(entity.c_str()));
         EXPECT_EQ(g->getHandles().wordNumber(), 1);
         EXPECT_EQ(valueOf(g, L"TAG"), c.imported ? "P-1" : "<none>");
         EXPECT_EQ(valueOf(g, L"DN"), c.imported ? "50" : "<none>");
@@ -1002,9 +1015,11 @@ TEST_F(GraphicOpsTest, MarkersOfAParametricGraphicTakeTheReportedPoints)
     zel_WorldObject* pump = world("ZEL-PUMP");
     auto* g = make<zel_XObjectGraphic>(entry(zel_GraphicKey::Real3D, 100));
     pump->addObjectGraphic(g);
-    g->getHandles().assign(host.addEntity(0, 0, 0).c_str());
-    host.connectionPoints = {{{1, 0, 0}}, {{0, 2, 0}}};
-    host.connectionDirections = {{{1, 0, 0}}, {{0, 1, 0}}};
+    const std::wstring entity = host.addEntity({0, 0, 0});
+    g->getHandles().assign(cadtest::narrow(entity).c_str());
+    // The entity's connection points are its markers.
+    const std::wstring first = host.drawing().insert(cad::marker({1, 0, 0}, {1, 0, 0}, L"CONNECT", 1, entity)).handle();
+    const std::wstring second = host.drawing().insert(cad::marker({0, 2, 0}, {0, 1, 0}, L"CONNECT", 2, entity)).handle();
     struct Case {
         const char* name;
         int index;
@@ -1045,7 +1060,8 @@ TEST_F(GraphicOpsTest, MarkersOfAParametricGraphicTakeTheReportedPoints)
     }
     // A graphic that is not parametric: 1 without asking; no reported points: 0.
     EXPECT_EQ(placedGraphic(pump)->placeMarkersAtConnectionPoints(), 1);
-    host.connectionPoints.clear();
+    host.drawing().erase(first);
+    host.drawing().erase(second);
     EXPECT_EQ(g->placeMarkersAtConnectionPoints(), 0);
 }
 
@@ -1060,8 +1076,8 @@ TEST_F(GraphicOpsTest, SwappingEntitiesKeepsTheMarkersOfASharedPointInPlace)
     zel_XConnectionMarker* a = marker(g, "IN");
     zel_XConnectionMarker* b = marker(h, "IN");
     ASSERT_EQ(a->getConnectionPoint(), b->getConnectionPoint());
-    const std::string aEntity = host.addEntity(1, 1, 0);
-    const std::string bEntity = host.addEntity(9, 9, 0);
+    const std::string aEntity = cadtest::entityAt(host, 1, 1, 0);
+    const std::string bEntity = cadtest::entityAt(host, 9, 9, 0);
     a->appendHandle(zel_UcString(aEntity.c_str()));
     b->appendHandle(zel_UcString(bEntity.c_str()));
     a->setOrigin(zel_Point(1, 1, 0));
@@ -1070,14 +1086,12 @@ TEST_F(GraphicOpsTest, SwappingEntitiesKeepsTheMarkersOfASharedPointInPlace)
     EXPECT_EQ(g->swapHandles(h), 1);
     EXPECT_EQ(std::string(g->getHandles().asChar()), hHandles);
     EXPECT_EQ(std::string(h->getHandles().asChar()), gHandles);
-    const auto& pa = host.entity(aEntity).point;
-    const auto& pb = host.entity(bEntity).point;
-    EXPECT_EQ(std::vector<double>(pa, pa + 3), std::vector<double>({9, 9, 0}));
-    EXPECT_EQ(std::vector<double>(pb, pb + 3), std::vector<double>({1, 1, 0}));
+    EXPECT_EQ(cadtest::pointOf(host, aEntity), "(9,9,0)");
+    EXPECT_EQ(cadtest::pointOf(host, bEntity), "(1,1,0)");
 
     // Not an object graphic: the base exchange alone.
     zel_XConnectionMarker* loose = make<zel_XConnectionMarker>();
-    loose->appendHandle(zel_UcString(host.addEntity(3, 3, 0).c_str()));
+    loose->appendHandle(zel_UcString(cadtest::entityAt(host, 3, 3, 0).c_str()));
     host.clearCalls();
     g->swapHandles(loose);
     for (const std::string& line : host.calls())

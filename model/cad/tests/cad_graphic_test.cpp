@@ -628,8 +628,8 @@ TEST_F(LayerTableTest, ATextGraphicWithALeaderIsLookedUpAsLeader)
         out << "ZEL-PIPE;LEADER;;PIPE_LEADER;;2;CONTINUOUS\n";
     }
     zel_XObjectGraphic* g = graphic(world("ZEL-PIPE"), 3);
-    const std::string handle = host.addEntity(0, 0, 0);
-    host.entity(handle).type = "LEADER";
+    const std::string handle = cadtest::entityAt(host, 0, 0, 0);
+    cadtest::setData(host, handle, "ENTITY_CLASS", "LEADER");
     g->getHandles().assign(handle.c_str());
     EXPECT_EQ(settingsOf(g).layer, "PIPE_TEXT");  // no host: the kind stays TEXT
     host.attach();
@@ -715,7 +715,11 @@ TEST_F(CadGraphicTest, TheBlockIsInsertedAndBecomesTheGraphicsOnlyEntity)
     EXPECT_NE(transcript.find(" /lib/voskare/SYM/PUMP.dwg (0,0,0) 1 0"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("insertBlock zel_"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("writeEntityAttributes"), std::string::npos) << transcript;
-    ASSERT_EQ(host.entityCount(), 1u);
+    ASSERT_EQ(host.drawing().entityCount(), 1u);
+    const cad::Entity* block = host.drawing().entities().front();
+    EXPECT_EQ(block->kind, cad::EntityKind::BlockReference);
+    EXPECT_EQ(cadtest::narrow(block->handle), g->getHandles().asChar());
+    EXPECT_EQ(cadtest::dataOf(host, cadtest::narrow(block->handle), "SYMBOL_FILE"), "/lib/voskare/SYM/PUMP.dwg");
     EXPECT_STRNE(g->getHandles().asChar(), "OLD");
     EXPECT_EQ(g->getHandles().wordNumber(), 1);
 
@@ -744,8 +748,10 @@ TEST_F(CadGraphicTest, TextsInsideTheBlockTakeTheirEntitiesThere)
         lacking->getHandles().assign("L_OLD");
         own->getHandles().assign("O_OLD");
     };
-    const std::string tagEntity = host.addEntity(0, 0, 0);
-    host.entity(tagEntity).name = "TAG";
+    // The block's file brings a sub-entity named TAG along: the block is the drawing's first entity (E1),
+    // its TAG the second.
+    host.defineBlock(L"PUMP", {{{0, 1, 0}, {0, 1, 0}, L"TAG", 0}});
+    const std::string tagEntity = "E2";
 
     struct Case {
         const char* label;

@@ -1,7 +1,7 @@
 // Connection markers on real databases: what a new marker holds, its line end and "P_conntype", its position
 // index, the connected and dependent markers kept on both sides with their notices, the walk of sub objects,
 // its connection point, its direction (a direction of no length is refused) and direction code, the basis
-// vector, and how it finds its entity in its graphic's entity through the recording CAD host.
+// vector, and how it finds its entity in its graphic's entity through a scripted CAD host.
 
 #include "project_test_support.h"
 
@@ -69,7 +69,7 @@ public:
     std::vector<std::string> texts;
 };
 
-// The recording host, with the sub-entity lookups of a symbol: entities by index and by name, the line ends
+// A scripted host, with the sub-entity lookups of a symbol: entities by index and by name, the line ends
 // and a turn by 90 degrees from the entity's coordinates into the drawing's.
 class SymbolHost : public cadtest::FakeCadHost {
 public:
@@ -531,9 +531,9 @@ TEST_F(CadMarkerTest, AFlowSymbolTakesThePlaceOfALineEndMarker)
     zel_XConnectionMarker* m = marker(l, "1");
     m->setSubGraphic(true);
     m->getHandles().assign("V1");
-    const std::string block = host.addEntity(0, 0, 0);
-    const std::string leader = host.addEntity(1, 0, 0);
-    host.entity(leader).type = "LEADER";
+    const std::string block = cadtest::entityAt(host, 0, 0, 0);
+    const std::string leader = cadtest::entityAt(host, 1, 0, 0);
+    cadtest::setData(host, leader, "ENTITY_CLASS", "LEADER");
 
     EXPECT_EQ(m->attachFlowSymbol(zel_UcString(block.c_str())), 0);  // no entity interface
     host.attach();

@@ -199,8 +199,9 @@ TEST_F(CadObjectTest, ThePoolCutsTheDrawingLinkUnlessTheDrawingGoesToo)
     EXPECT_EQ(actions.count(), 0u);
 
     // With the host attached the entities go as well.
+    entityUnder(host, "A");
+    entityUnder(host, "B");
     host.attach();
-    host.entitiesValid = 1;
     vc_Collection<zel_PersistentObject> alone;
     object->collectGraphics(alone, actions);
     EXPECT_EQ(object->getDrawing(), nullptr);
@@ -209,6 +210,7 @@ TEST_F(CadObjectTest, ThePoolCutsTheDrawingLinkUnlessTheDrawingGoesToo)
     EXPECT_EQ(actions.at(0)->removed(), 1);
     EXPECT_THAT(notices(), ElementsAre("link- 8"));
     EXPECT_EQ(host.transcript(), "isObjectEntityValid\neraseEntity A\neraseEntity B\n");
+    EXPECT_EQ(host.drawing().entityCount(), 0u);
     actions.clearAndDestroy();
 }
 
@@ -281,14 +283,15 @@ TEST_F(CadObjectTest, CopyFromTakesOverOptionsOriginDataAndHandleTexts)
 TEST_F(CadObjectTest, WithTheHostACopyCopiesTheEntitiesUnlessSwitchedOffOrASubGraphic)
 {
     host.attach();
-    const std::string a = host.addEntity(0, 0, 0);
-    const std::string b = host.addEntity(1, 0, 0);
+    const std::string a = entityAt(host, 0, 0, 0);
+    const std::string b = entityAt(host, 1, 0, 0);
     zel_XCadObject* source = withHandles((a + ";" + b).c_str());
 
     zel_XCadObject* copy = make();
     copy->copyFrom(*source);
     EXPECT_EQ(handlesOf(copy), "E3;E4");
-    EXPECT_EQ(host.entityCount(), 4u);
+    EXPECT_EQ(host.drawing().entityCount(), 4u);
+    EXPECT_EQ(pointOf(host, "E4"), "(1,0,0)") << "a copy in place";
 
     ow_UtilityContext::instance().setCopyEntitiesWithObjects(0);
     zel_XCadObject* texts = make();
@@ -306,7 +309,7 @@ TEST_F(CadObjectTest, WithTheHostACopyCopiesTheEntitiesUnlessSwitchedOffOrASubGr
     zel_XCadObject* sub = make();
     sub->copyFrom(*source);
     EXPECT_EQ(handlesOf(sub), "");
-    EXPECT_EQ(host.entityCount(), 4u);
+    EXPECT_EQ(host.drawing().entityCount(), 4u);
 }
 
 // --- deletion ------------------------------------------------------------------------------------------------
@@ -330,15 +333,15 @@ TEST_F(CadObjectTest, DeletionWithoutHostEmptiesTheHandlesAndLeavesTheDrawing)
 TEST_F(CadObjectTest, DeletionWithTheHostErasesTheEntitiesButNotThoseOfASubGraphic)
 {
     host.attach();
-    const std::string a = host.addEntity(0, 0, 0);
-    const std::string b = host.addEntity(1, 0, 0);
+    const std::string a = entityAt(host, 0, 0, 0);
+    const std::string b = entityAt(host, 1, 0, 0);
     delete withHandles((a + ";" + b).c_str());
-    EXPECT_EQ(host.entityCount(), 0u);
-    const std::string c = host.addEntity(0, 0, 0);
+    EXPECT_EQ(host.drawing().entityCount(), 0u);
+    const std::string c = entityAt(host, 0, 0, 0);
     zel_XCadObject* sub = withHandles(c.c_str());
     sub->setSubGraphic(true);
     delete sub;
-    EXPECT_TRUE(host.exists(c));
+    EXPECT_TRUE(exists(host, c));
     expectGolden("cad_object_delete.txt", host.transcript());
 }
 

@@ -119,13 +119,13 @@ TEST_F(CadEventTest, TheChangeHandlerWorksOnlyWithACurrentDrawingAndProject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeCurrent(c.drawing, c.project);
-        host.events.clear();
+        host.clearEvents();
         refreshList().clear();
         vc_Collection<vc_ChangeAction> changes;
         vc_ChangeAction change(pipe, "DESCRIPTION", L"a", L"b", 0);
         changes.append(&change);
         EXPECT_EQ(update(changes, vc_Collection<vc_DeleteAction>()), c.handled);
-        EXPECT_EQ(host.events, c.handled ? (Events{"beginBatch", "lockHostInterface", "unlockHostInterface",
+        EXPECT_EQ(host.events(), c.handled ? (Events{"beginBatch", "lockHostInterface", "unlockHostInterface",
                                                    "endBatch"})
                                          : Events{});
         EXPECT_EQ(listOf(refreshList()).size(), c.handled ? 1u : 0u);
@@ -175,7 +175,7 @@ TEST_F(CadEventTest, AChangedAttributeExchangeOfTheCurrentProjectIsTold)
     for (vc_ChangeAction& r : records)
         changes.append(&r);
     update(changes, vc_Collection<vc_DeleteAction>());
-    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "attributeExchangeChanged"), 1);
+    EXPECT_EQ(std::count(host.events().begin(), host.events().end(), "attributeExchangeChanged"), 1);
     changes.clear();
 }
 
@@ -188,14 +188,14 @@ TEST_F(CadEventTest, DeletedGraphicsHaveTheirEntitiesErased)
     deletes.append(&graphic);
     deletes.append(&noLoid);
     update(vc_Collection<vc_ChangeAction>(), deletes);
-    EXPECT_EQ(host.events, (Events{"beginBatch", "lockHostInterface", "eraseDeletedGraphics 12.0.345 E1 E2",
+    EXPECT_EQ(host.events(), (Events{"beginBatch", "lockHostInterface", "eraseDeletedGraphics 12.0.345 E1 E2",
                                    "unlockHostInterface", "endBatch"}));
 
     // Without an entity interface nothing is erased.
-    host.events.clear();
+    host.clearEvents();
     ow_UtilityContext::instance().setCadEntityInterface(nullptr);
     update(vc_Collection<vc_ChangeAction>(), deletes);
-    EXPECT_EQ(host.events, (Events{"beginBatch", "lockHostInterface", "unlockHostInterface", "endBatch"}));
+    EXPECT_EQ(host.events(), (Events{"beginBatch", "lockHostInterface", "unlockHostInterface", "endBatch"}));
     deletes.clear();
 }
 
@@ -208,7 +208,7 @@ TEST_F(CadEventTest, TheSelectionServicesTakeEachObjectOnceForTheFirstClassThatM
     zel_PropertyObject* bare = newObject(PropertyStoreTest::project(), "ZEL-BARE");
     for (zel_PersistentObject* o : std::initializer_list<zel_PersistentObject*>{pipeGraphic, area, bare, loose,
                                                                                pipeGraphic})
-        host.selection.append(o);
+        host.pickedObjects.append(o);
 
     struct Case {
         const char* name;
@@ -242,7 +242,7 @@ TEST_F(CadEventTest, TheSelectionServicesTakeEachObjectOnceForTheFirstClassThatM
     EXPECT_EQ(cadObjects.count(), 3u);
 
     // Without a selection the lists stay as they are.
-    host.selection.clear();
+    host.pickedObjects.clear();
     host.selectedPlantObjects(plant);
     EXPECT_EQ(plant.count(), 1u);
 }
@@ -284,13 +284,13 @@ TEST_F(CadEventTest, TheDialogScopeAndTheThreeDimensionalKey)
 {
     {
         zel_CadHostDialogScope scope;
-        EXPECT_EQ(host.events, Events{"beginDialogScope"});
+        EXPECT_EQ(host.events(), Events{"beginDialogScope"});
     }
-    EXPECT_EQ(host.events, (Events{"beginDialogScope", "endDialogScope own"}));
+    EXPECT_EQ(host.events(), (Events{"beginDialogScope", "endDialogScope own"}));
     host.detach();
-    host.events.clear();
+    host.clearEvents();
     { zel_CadHostDialogScope scope; }
-    EXPECT_TRUE(host.events.empty()) << "no host attached";
+    EXPECT_TRUE(host.events().empty()) << "no host attached";
     host.attach();
 
     vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
@@ -337,7 +337,7 @@ TEST_F(CadEventTest, SelectedWorldObjectsAreAssignedOneByOneWithProgress)
     zel_WorldObject* first = makeIn<zel_WorldObject>(PropertyStoreTest::project());
     zel_WorldObject* second = makeIn<zel_WorldObject>(PropertyStoreTest::project());
     for (zel_PersistentObject* o : std::initializer_list<zel_PersistentObject*>{graphicOf(pipe), first, second})
-        host.selection.append(o);
+        host.pickedObjects.append(o);
 
     struct Case {
         const char* name;
@@ -356,18 +356,18 @@ TEST_F(CadEventTest, SelectedWorldObjectsAreAssignedOneByOneWithProgress)
         SCOPED_TRACE(c.name);
         wintest::ScopedEnv quintar("QUINTAR", std::string(c.quintar));
         host.selectAnswer = c.selectAnswer;
-        host.events.clear();
+        host.clearEvents();
         commands.assigned.clear();
         host.assignSelectedObjects(target);
         ASSERT_EQ(commands.assigned.size(), c.assigned);
         if (c.assigned == 0) {
-            EXPECT_EQ(host.events, Events{"selectObjects ASK_OBJECTS"}) << "no progress display";
+            EXPECT_EQ(host.events(), Events{"selectObjects ASK_OBJECTS"}) << "no progress display";
             continue;
         }
         EXPECT_EQ(commands.assigned[0], (RecordingCommands::Assignment{target, first, c.interactive}));
         EXPECT_EQ(commands.assigned[1], (RecordingCommands::Assignment{target, second, c.interactive}));
         EXPECT_FALSE(ow_KernelState::instance().isInteractiveSelection()) << "always switched off";
-        EXPECT_EQ(host.events, (Events{"selectObjects ASK_OBJECTS", "selectedObjects", "progressStart ACAD_CMDS_0174 0 2",
+        EXPECT_EQ(host.events(), (Events{"selectObjects ASK_OBJECTS", "selectedObjects", "progressStart ACAD_CMDS_0174 0 2",
                                        "progressSet 1", "progressSet 2", "finishCommand", "progressEnd"}));
     }
     ow_GlobalContext::instance().setCmdSystem(nullptr);
@@ -384,10 +384,24 @@ protected:
             f.pop_back();
         return f;
     }
-    static std::wstring value(const std::map<std::wstring, std::wstring>& store, const wchar_t* name)
+    // A value of the drawing's first or second store (variables "VALUES1:..." and "VALUES2:...").
+    std::wstring value(int store, const wchar_t* name) const { return host.drawingValue(store, name).value_or(L""); }
+    static std::wstring prefix(int store) { return store == 2 ? L"VALUES2:" : L"VALUES1:"; }
+    void clearStore(int store)
     {
-        auto it = store.find(name);
-        return it == store.end() ? L"" : it->second;
+        std::vector<std::wstring> names;
+        for (const auto& [name, text] : host.drawing().variables())
+            if (name.rfind(prefix(store), 0) == 0)
+                names.push_back(name);
+        for (const auto& name : names)
+            host.drawing().removeVariable(name);
+    }
+    bool storeEmpty(int store) const
+    {
+        for (const auto& [name, text] : host.drawing().variables())
+            if (name.rfind(prefix(store), 0) == 0)
+                return false;
+        return true;
     }
     static void writeSideFile(const std::wstring& path, const char* text)
     {
@@ -407,10 +421,10 @@ TEST_F(PlaceholderTest, AnObjectIdIsPaddedToTwentySevenCharactersWithItsDotsAsUn
     for (const auto& [loid, form] : cases) {
         SCOPED_TRACE(loid);
         EXPECT_EQ(host.writeDrawingPlaceholders(0, zel_String(loid.c_str())), 1);
-        EXPECT_EQ(value(host.drawingValues, L"$ZEL_CAD_DRAWING_"), L"$ZEL_DWG_LOID:" + form);
-        EXPECT_EQ(value(host.drawingValues2, L"$QBR_CAD_DRAWING_"), L"$QBR_DWG_LOID:" + form);
-        EXPECT_EQ(value(host.drawingValues, L"$VOSKARE_APPLICATION_ID"), L"$VOSKARE_APPLICATION$");
-        EXPECT_EQ(value(host.drawingValues2, L"$VOSKARE_APPLICATION_ID"), L"$VOSKARE_APPLICATION$");
+        EXPECT_EQ(value(1, L"$ZEL_CAD_DRAWING_"), L"$ZEL_DWG_LOID:" + form);
+        EXPECT_EQ(value(2, L"$QBR_CAD_DRAWING_"), L"$QBR_DWG_LOID:" + form);
+        EXPECT_EQ(value(1, L"$VOSKARE_APPLICATION_ID"), L"$VOSKARE_APPLICATION$");
+        EXPECT_EQ(value(2, L"$VOSKARE_APPLICATION_ID"), L"$VOSKARE_APPLICATION$");
     }
 }
 
@@ -425,12 +439,12 @@ TEST_F(PlaceholderTest, ATiedDrawingInTheProjectFolderLeadsBackToItsObject)
     EXPECT_EQ(host.drawingObject(0), drawing);
 
     // A drawing holding only the second store's value gets the first's too.
-    host.drawingValues.clear();
+    clearStore(1);
     EXPECT_EQ(std::string(host.drawingLoid(0).asChar()), loid);
-    EXPECT_NE(value(host.drawingValues, L"$ZEL_CAD_DRAWING_").find(L"$ZEL_DWG_LOID:"), std::wstring::npos);
-    host.drawingValues2.clear();
+    EXPECT_NE(value(1, L"$ZEL_CAD_DRAWING_").find(L"$ZEL_DWG_LOID:"), std::wstring::npos);
+    clearStore(2);
     EXPECT_EQ(std::string(host.drawingLoid(0).asChar()), loid) << "from the first store alone";
-    host.drawingValues.clear();
+    clearStore(1);
     EXPECT_EQ(std::string(host.drawingLoid(0).asChar()), "");
     EXPECT_EQ(host.drawingObject(0), nullptr);
 }
@@ -452,23 +466,23 @@ TEST_F(PlaceholderTest, ADrawingOutsideTheProjectFolderHasNoObjectButItsDatabase
 TEST_F(PlaceholderTest, TheProjectDatabaseNameIsPaddedAndWrittenToBothStores)
 {
     EXPECT_EQ(host.setProjectDbName(0, zel_UcString(L"work.prj"), false), 0) << "no current project";
-    EXPECT_TRUE(host.drawingValues.empty());
+    EXPECT_TRUE(storeEmpty(1));
     EXPECT_EQ(host.setProjectDbName(0, zel_UcString(L"work.prj"), true), 1);
     const std::wstring form = L"work.prj" + std::wstring(27, L'#');
-    EXPECT_EQ(value(host.drawingValues, L"$ZEL_PROJECT_DB_NAME"), L"$ZEL_PRJ_DB_NAME:" + form);
-    EXPECT_EQ(value(host.drawingValues2, L"$QBR_PROJECT_DB_NAME"), L"$QBR_PRJ_DB_NAME:" + form);
+    EXPECT_EQ(value(1, L"$ZEL_PROJECT_DB_NAME"), L"$ZEL_PRJ_DB_NAME:" + form);
+    EXPECT_EQ(value(2, L"$QBR_PROJECT_DB_NAME"), L"$QBR_PRJ_DB_NAME:" + form);
     EXPECT_EQ(std::wstring(host.drawingProjectDbName(0).asWChar()), L"work.prj");
 
     // A value without either prefix names no database.
-    host.drawingValues2.clear();
-    host.drawingValues[L"$ZEL_PROJECT_DB_NAME"] = L"work.prj";
+    clearStore(2);
+    host.drawing().setVariable(L"VALUES1:$ZEL_PROJECT_DB_NAME", L"work.prj");
     EXPECT_EQ(std::wstring(host.drawingProjectDbName(0).asWChar()), L"");
 
     // Without a host nothing is written.
     host.detach();
-    host.drawingValues.clear();
+    clearStore(1);
     EXPECT_EQ(host.setProjectDbName(0, zel_UcString(L"work.prj"), true), 1);
-    EXPECT_TRUE(host.drawingValues.empty());
+    EXPECT_TRUE(storeEmpty(1));
     host.attach();
 }
 
@@ -476,8 +490,8 @@ TEST_F(PlaceholderTest, ANewDrawingNamesNoObjectUntilItIsTied)
 {
     host.drawingFilePath = folder() + L"\\new.dwg";
     EXPECT_EQ(host.prepareNewDrawing(0), 1);
-    EXPECT_EQ(value(host.drawingValues, L"$VOSKARE_APPLICATION_ID"), L"") << "not written for a new drawing";
-    EXPECT_EQ(host.events.back(), "setDrawingName 0 NEW_DRAWING");
+    EXPECT_EQ(value(1, L"$VOSKARE_APPLICATION_ID"), L"") << "not written for a new drawing";
+    EXPECT_EQ(host.events().back(), "setDrawingName 0 NEW_DRAWING");
     EXPECT_EQ(std::string(host.drawingLoid(0).asChar()), "VOSKARE.DOCUMENT.ID");
     EXPECT_EQ(host.drawingObject(0), nullptr);
     EXPECT_EQ(std::wstring(host.drawingProjectDbName(0).asWChar()), L"VOSKARE_DATABASE_NAME");

@@ -37,9 +37,12 @@
 
 #include "FakeCadHost.h"
 
+#include "cad_Geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -905,8 +908,6 @@ TEST_F(PlacingGraphicsTest, AnInsertedSymbolTakesTheScaleOfTheCurrentDrawing)
     };
     zel_ObjectWithGraphic* valve = object("ZEL-VALV");
     valve->setName(zel_UcString(L"V-1"));
-    auto* made = makeIn<zel_XObjectGraphic>(project());
-    host.insertedGraphic = made;
     host.attach();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -916,12 +917,53 @@ TEST_F(PlacingGraphicsTest, AnInsertedSymbolTakesTheScaleOfTheCurrentDrawing)
         host.clearCalls();
         const zel_Point at(1.0, 2.0, 0.0);
         const zel_Angle turned(0.5);
-        EXPECT_EQ(valve->insertGraphic(entry, &at, 1.0, 1.0, &turned), made);
+        zel_XObjectGraphic* made = valve->insertGraphic(entry, &at, 1.0, 1.0, &turned);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->graphicObject(), valve);
         const std::string inserted = "insertBlock valve.sld " + blockPath() + " V-1 (1,2,0) " + c.scales + " 0.5";
         EXPECT_NE(std::find(host.calls().begin(), host.calls().end(), inserted), host.calls().end())
             << host.transcript();
+        // The graphic shows a block reference of the valve's block, placed, scaled and turned so.
+        const cad::Entity* block = host.drawing().entity(std::wstring(zel_UcString(made->getHandles().asChar()).asWChar()));
+        ASSERT_NE(block, nullptr) << made->getHandles().asChar();
+        EXPECT_EQ(block->blockName, L"VALVE");
+        EXPECT_EQ(cad::pointText(block->insertion), "(1.0000, 2.0000, 0.0000)");
+        EXPECT_EQ(cad::pointText(block->scale), c.scales == std::string("100 150") ? "(100.0000, 150.0000, 1.0000)"
+                                                                                   : "(2.0000, 3.0000, 1.0000)");
+        EXPECT_EQ(cad::fixedText(block->rotation), cad::fixedText(cad::radiansToDegrees(0.5)));
         EXPECT_NE(entry->entry(), nullptr) << "the handle stays the caller's";
         delete entry;
+    }
+}
+
+TEST_F(PlacingGraphicsTest, AnInsertedSymbolBringsItsBlocksMarkersAsConnectionMarkers)
+{
+    zel_ObjectWithGraphic* valve = object("ZEL-VALV");
+    host.defineBlock(L"VALVE", {{{-1, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, {{1, 0, 0}, {1, 0, 0}, L"CONNECT", 2}});
+    host.attach();
+    ow_GlobalContext::instance().setCurrentDrawing(drawingOfScale(1.0));
+    zel_GraphicEntry* entry = handleFor(valve, 1, 1.0, 1.0);
+    const zel_Point at(10.0, 20.0, 0.0);
+    const zel_Angle upright(M_PI / 2);
+    zel_XObjectGraphic* made = valve->insertGraphic(entry, &at, 1.0, 1.0, &upright);
+    delete entry;
+    ASSERT_NE(made, nullptr);
+    vc_Collection<zel_XConnectionMarker> markers;
+    made->getConnectionMarkers(markers);
+    ASSERT_EQ(markers.count(), 2u);
+    const std::string block = made->getHandles().asChar();
+    EXPECT_EQ(cadtest::markersOf(host, block), std::string(markers.at(0)->getHandles().asChar()) + ";" +
+                                                   markers.at(1)->getHandles().asChar());
+    for (std::uint32_t i = 0; i < markers.count(); ++i) {
+        SCOPED_TRACE(i);
+        zel_XConnectionMarker* m = markers.at(i);
+        EXPECT_TRUE(m->isSubGraphic());
+        EXPECT_EQ(m->getPositionIndex(), int(i));
+        EXPECT_EQ(m->objectGraphic(), made);
+        // The marker stands where its entity is: the block turned upright puts the first below the second.
+        const std::string entity = m->getHandles().asChar();
+        EXPECT_EQ(cadtest::pointOf(host, entity), i == 0 ? "(10,19,0)" : "(10,21,0)");
+        EXPECT_TRUE(m->getOrigin() == zel_Point(10.0, i == 0 ? 19.0 : 21.0, 0.0));
     }
 }
 
@@ -935,7 +977,6 @@ TEST_F(PlacingGraphicsTest, WithoutAHostOrAChangeNothingIsInserted)
     EXPECT_EQ(valve->insertGraphic(entry, &at, 1.0, 1.0, &none), nullptr);
     EXPECT_EQ(valve->placeDefaultGraphic(), nullptr);
     // An object that may not change asks no host.
-    host.insertedGraphic = makeIn<zel_XObjectGraphic>(project());
     host.attach();
     RefusingObject refusing;
     EXPECT_EQ(refusing.insertGraphic(entry, &at, 1.0, 1.0, &none), nullptr);
@@ -961,7 +1002,6 @@ TEST_F(PlacingGraphicsTest, TheDefaultGraphicIsTheFirstActiveKeysEntryAtTheOrigi
     setKey(twoD, 1);
     zel_GraphicKey symbol;
     setKey(symbol, 2);
-    host.insertedGraphic = makeIn<zel_XObjectGraphic>(project());
     host.attach();
     ow_GlobalContext::instance().setCurrentDrawing(drawingOfScale(50.0));
 
@@ -971,8 +1011,14 @@ TEST_F(PlacingGraphicsTest, TheDefaultGraphicIsTheFirstActiveKeysEntryAtTheOrigi
     EXPECT_TRUE(host.calls().empty()) << host.transcript();
 
     ow_UtilityContext::instance().entryCollection()->append(&symbol);
-    EXPECT_EQ(valve->placeDefaultGraphic(), host.insertedGraphic);
-    EXPECT_EQ(host.calls(), std::vector<std::string>{"insertBlock valve.sld " + blockPath() + " V-1 (0,0,0) 1 1 0"});
+    zel_XObjectGraphic* placed = valve->placeDefaultGraphic();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->graphicObject(), valve);
+    EXPECT_EQ(host.calls().front(), "insertBlock valve.sld " + blockPath() + " V-1 (0,0,0) 1 1 0");
+    // The rest is the new graphic taking its entity (E1) over.
+    cadtest::expectGolden("object_default_graphic.txt", host.transcript());
+    EXPECT_EQ(host.drawing().entityCount(), 1u);
+    EXPECT_EQ(cadtest::pointOf(host, "E1"), "(0,0,0)");
 }
 
 // A recalculated plant object empties its cached tree text; that shows whether adding a graphic recalculated

@@ -1,4 +1,4 @@
-// Connection lines on real databases against the recording CAD host: the numbering of further markers, the
+// Connection lines on real databases against the simulated CAD host: the numbering of further markers, the
 // markers at the two ends and where they are made, further markers on the line, copies and the entity-copy
 // switch, the line's own properties, the flow symbols (arrow blocks, connection entities, host functions of a
 // host of kind 1), the scale of the marker symbols, the length read back from the drawing, the connection-set
@@ -151,20 +151,41 @@ protected:
         (on->*(&LineFields::pConnectionMarker)).add(m);
         return m;
     }
-    // A pipe whose line runs from (0, 0) over (1000, 0) to (1000, 2000), drawn as entity "L" with vertex markers
-    // at both ends; the host attached.
+    // A pipe whose line runs from (0, 0) over (1000, 0) to (1000, 2000), drawn as a polyline of the host's
+    // drawing with the vertex entities at both ends its markers stand for; the host attached.
     zel_XConnection* drawnLine(const char* ownerType = "ZEL-PIPE")
     {
         owner = world(ownerType);
         zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(1000, 0, 0), zel_Point(1000, 2000, 0)}, owner);
         host.attach();
-        const std::string handle = host.addEntity(0, 0, 0);
+        const std::string handle = drawnEntity(l);
         l->getHandles().assign(handle.c_str());
-        start = marker(l, 1, "1", (handle + ":1").c_str());
-        end = marker(l, 2, "2", (handle + ":-1").c_str());
+        zel_UcString first;
+        zel_UcString last;
+        host.findLineEndEntity(zel_UcString(handle.c_str()), 1, first);
+        host.findLineEndEntity(zel_UcString(handle.c_str()), -1, last);
+        start = marker(l, 1, "1", cadtest::narrow(first).c_str());
+        end = marker(l, 2, "2", cadtest::narrow(last).c_str());
         host.clearCalls();
         return l;
     }
+    // The host's entity of the line's course, as the system drew it.
+    std::string drawnEntity(zel_XConnection* l)
+    {
+        zel_UcString handle;
+        EXPECT_EQ(host.drawPolyline(l->polyline(), zel_UcString(L"0"), handle), 1);
+        return cadtest::narrow(handle);
+    }
+    // The vertex entity at the line entity's start (1) or end (-1).
+    std::string vertexOf(const std::string& lineHandle, int lineEnd) const
+    {
+        for (const cad::Entity* m : host.drawing().markersOf(std::wstring(lineHandle.begin(), lineHandle.end())))
+            if (m->markerKind == L"END" && m->markerNumber == lineEnd)
+                return cadtest::narrow(m->handle);
+        return "<none>";
+    }
+    void setInches(bool inches) { host.drawing().setVariable(L"UNITS", inches ? L"INCH" : L"MM"); }
+    static std::wstring wideOf(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
     cadtest::FakeCadHost host;
     zel_WorldObject* owner = nullptr;
@@ -263,7 +284,7 @@ TEST_F(ConnectionLineTest, MissingMarkersAreMadeOnlyWithAHostAndBothWhereTheLine
     zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, pipe);
     db->setDefaultDatabase(previous);
     host.attach();
-    const std::string handle = host.addEntity(0, 0, 0);
+    const std::string handle = drawnEntity(l);
     l->getHandles().assign(handle.c_str());
     host.clearCalls();
 
@@ -281,7 +302,9 @@ TEST_F(ConnectionLineTest, MissingMarkersAreMadeOnlyWithAHostAndBothWhereTheLine
     EXPECT_TRUE(s->isSubGraphic());
     EXPECT_TRUE(e->isSubGraphic());
     zel_UcString vertex;
-    EXPECT_EQ(cadtest::narrow(s->getHandle(vertex)), handle + ":1");
+    EXPECT_EQ(cadtest::narrow(s->getHandle(vertex)), vertexOf(handle, 1));
+    EXPECT_EQ(cadtest::narrow(e->getHandle(vertex)), vertexOf(handle, -1));
+    EXPECT_EQ(cadtest::pointOf(host, vertexOf(handle, -1)), "(10,0,0)") << "the vertex entity is at the end";
     EXPECT_EQ(s->getPositionIndex(), 0);
     EXPECT_EQ(e->getPositionIndex(), 1);
     ASSERT_NE(s->getConnectionPoint(), nullptr);
@@ -366,19 +389,31 @@ TEST_F(ConnectionLineTest, ACopyForTheSameEntryLeavesTheEntityCopySwitchAsItWas)
     for (const Case& c : cases) {
         zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, world("ZEL-PIPE"), "L1");
         l->setStartSymbolText(zel_UcString(L"s.dwg"));
-        if (c.withHost)
+        std::string entity = "L1";
+        if (c.withHost) {
             host.attach();
+            entity = drawnEntity(l);
+            l->getHandles().assign(entity.c_str());
+        }
         if (c.refuse)
             host.failing.insert("copyGraphicEntity");
+        const std::size_t entities = host.drawing().entityCount();
         const int32_t former = context.setCopyEntitiesWithObjects(c.switchBefore);
         zel_XConnection* copy = l->copyGraphic(7, 8);
         EXPECT_EQ(context.copyEntitiesWithObjects(), c.switchBefore) << c.withHost << c.refuse;
         context.setCopyEntitiesWithObjects(former);
         if (c.refuse) {
             EXPECT_EQ(copy, nullptr);
+            EXPECT_EQ(host.drawing().entityCount(), entities) << "no entity is left behind";
         } else {
             ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(copy->getHandles().wordNumber(), 0);
+            // With the host the copy has an entity of its own: a copy of the line's, in place.
+            EXPECT_EQ(copy->getHandles().wordNumber(), c.withHost ? 1 : 0);
+            if (c.withHost) {
+                const std::string own = copy->getHandles().asChar();
+                EXPECT_NE(own, entity);
+                EXPECT_EQ(cadtest::pointOf(host, own), cadtest::pointOf(host, entity));
+            }
             EXPECT_STREQ(copy->startSymbolText().asChar(), "S.DWG");
             EXPECT_EQ(copy->polyline().segmentCount(), 1);
         }
@@ -553,8 +588,8 @@ TEST_F(ConnectionLineTest, SwitchingFlowSymbolsOffTurnsTheEndBackIntoAVertex)
     EXPECT_STREQ(l->endSymbolText().asChar(), "");
     EXPECT_TRUE(end->isSubGraphic());
     zel_UcString vertex;
-    EXPECT_EQ(cadtest::narrow(end->getHandle(vertex)), cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar())) + ":-1");
-    EXPECT_FALSE(host.exists(cadtest::narrow(symbol)));
+    EXPECT_EQ(cadtest::narrow(end->getHandle(vertex)), vertexOf(l->getHandles().word(0).asChar(), -1));
+    EXPECT_FALSE(cadtest::exists(host, cadtest::narrow(symbol)));
     EXPECT_EQ(l->switchFlowSymbolsOn(), 1);
     EXPECT_FALSE(end->isSubGraphic());
 }
@@ -585,7 +620,7 @@ TEST_F(ConnectionLineTest, PlacingAnEndSymbolByItsTextAndOnAConnectionEntity)
         EXPECT_EQ(!notices.texts.empty(), c.reported) << c.before;
         EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos) << c.before;
         if (c.connectionEntity) {
-            EXPECT_EQ(host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()))).endArrow, 1);
+            EXPECT_EQ(cadtest::dataOf(host, l->getHandles().word(0).asChar(), "END_ARROW"), "1");
         }
         host.detach();
     }
@@ -633,7 +668,7 @@ TEST_F(ConnectionLineTest, AFlowSymbolAboutToBeDeletedGoesBackToItsLine)
         zel_XConnection* l = drawnLine();
         if (c.flowDefinition)
             put(owner, "FLOWDEF", "2");
-        const std::string vertex = std::string(l->getHandles().word(0).asChar()) + ":-1";
+        const std::string vertex = vertexOf(l->getHandles().word(0).asChar(), -1);
         zel_XConnectionMarker* m = end;
         if (c.graphic == None) {
             m = make<zel_XConnectionMarker>();
@@ -643,7 +678,7 @@ TEST_F(ConnectionLineTest, AFlowSymbolAboutToBeDeletedGoesBackToItsLine)
         }
         std::string symbol = vertex;
         if (!c.subGraphic) {
-            symbol = host.addEntity(1000, 2000, 0);
+            symbol = cadtest::entityAt(host, 1000, 2000, 0);
             m->setSubGraphic(false);
             m->getHandles().assign(symbol.c_str());
         }
@@ -659,7 +694,7 @@ TEST_F(ConnectionLineTest, AFlowSymbolAboutToBeDeletedGoesBackToItsLine)
         EXPECT_EQ(text(l, L"FLOWSYM"), c.flowSymbol);
         EXPECT_EQ(host.transcript().find("eraseEntity"), std::string::npos) << host.transcript();
         if (!c.subGraphic) {
-            EXPECT_TRUE(host.exists(symbol));
+            EXPECT_TRUE(cadtest::exists(host, symbol));
         }
     }
 }
@@ -673,14 +708,14 @@ TEST_F(ConnectionLineTest, AnErasedSymbolSwitchesTheLinesFlowSymbolsOff)
         zel_XConnection* l = drawnLine();
         if (flow)
             put(owner, "FLOWDEF", "1");
-        const std::string symbol = host.addEntity(1000, 2000, 0);
+        const std::string symbol = cadtest::entityAt(host, 1000, 2000, 0);
         end->setSubGraphic(false);
         end->getHandles().assign(symbol.c_str());
         EXPECT_EQ(text(l, L"FLOWSYM"), "<none>");
         EXPECT_EQ(end->resetLineFlowSymbol(), flow);
         EXPECT_EQ(text(l, L"FLOWSYM"), flow ? "0" : "<none>");
         EXPECT_EQ(end->isSubGraphic(), flow);
-        EXPECT_EQ(host.exists(symbol), !flow);
+        EXPECT_EQ(cadtest::exists(host, symbol), !flow);
         EXPECT_FALSE(start->resetLineFlowSymbol());  // a vertex has no symbol to lose
     }
 }
@@ -763,11 +798,11 @@ TEST_F(ConnectionLineTest, MarkerSymbolsAreScaledByTheFactorAndTheDrawing)
     for (const Case& c : cases) {
         zel_XConnection* l = drawnLine();
         end->setSubGraphic(false);
-        end->getHandles().assign(host.addEntity(0, 0, 0).c_str());  // a symbol of its own
-        host.variables.clear();
+        end->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());  // a symbol of its own
+        host.drawing().removeVariable(L"ZEL_SCALEFACTOR");
         if (c.factor)
-            host.variables["ZEL_SCALEFACTOR"] = c.factor;
-        host.inches = c.inches;
+            host.drawing().setVariable(L"ZEL_SCALEFACTOR", wideOf(c.factor));
+        setInches(c.inches);
         zel_CadDrawing* drawing = nullptr;
         if (c.drawingScale > 0) {
             drawing = make<zel_CadDrawing>();
@@ -777,7 +812,7 @@ TEST_F(ConnectionLineTest, MarkerSymbolsAreScaledByTheFactorAndTheDrawing)
         zel_UcString markerHandle;
         end->getHandle(markerHandle);
         EXPECT_EQ(l->placeMarkers(), 1);
-        EXPECT_DOUBLE_EQ(host.entity(cadtest::narrow(markerHandle)).scale, c.expected)
+        EXPECT_DOUBLE_EQ(host.drawing().entity(markerHandle.asWChar())->scale.x, c.expected)
             << (c.factor ? c.factor : "-") << " " << c.drawingScale << " " << c.inches;
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         host.detach();
@@ -815,12 +850,10 @@ TEST_F(ConnectionLineTest, TheLengthReadBackIsStoredInMetres)
         zel_XConnection* l = drawnLine();
         ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
         const std::string handle = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
-        cadtest::FakeCadHost::Entity& entity = host.entity(handle);
-        entity.polyline = std::make_shared<zel_PolyLine>();
-        entity.polyline->append(new zel_Line(zel_Point(0, 0, 0), zel_Point(1500, 0, 0)));
-        entity.polyline->append(new zel_Line(zel_Point(1500, 0, 0), zel_Point(1500, 2000, 0)));
-        entity.geometryChanged = c.changed;
-        host.inches = c.inches;
+        // The user moved the line's bend and end in the drawing.
+        if (c.changed)
+            ASSERT_TRUE(host.drawing().setVertices(wideOf(handle), {{0, 0, 0}, {1500, 0, 0}, {1500, 2000, 0}}));
+        setInches(c.inches);
         EXPECT_EQ(l->readGeometryFromCad(), c.answer);
         EXPECT_DOUBLE_EQ(l->getLength(), c.changed ? 3500.0 : 3000.0);
         zel_Property* length = l->getProperty(zel_UcString(L"P_length"));
@@ -836,15 +869,15 @@ TEST_F(ConnectionLineTest, ConnectionSetKeysOnEveryEntityAndTheFlowSwitchOnlyWhe
 {
     for (const char* flow : {"0", "1"}) {
         zel_XConnection* l = drawnLine();
-        const std::string second = host.addEntity(1, 1, 0);
+        const std::string second = cadtest::entityAt(host, 1, 1, 0);
         l->getHandles().addWord(zel_String(second.c_str()));
         put(l, "FLOWSYM", flow);
         l->writeConnectionSetData(4);
         const std::string first = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
-        EXPECT_EQ(host.entity(first).data["ZEL-CONSET-ID"], "Connection");
-        EXPECT_EQ(host.entity(second).data["ZEL-CONSET-ID"], "Connection");
-        EXPECT_EQ(host.entity(first).data.count("ZEL-CONSET-FLOWSYM"), *flow == '1' ? 1u : 0u) << flow;
-        EXPECT_EQ(host.entity(second).data.count("ZEL-CONSET-FLOWSYM"), 0u);
+        EXPECT_EQ(cadtest::dataOf(host, first, "ZEL-CONSET-ID"), "Connection");
+        EXPECT_EQ(cadtest::dataOf(host, second, "ZEL-CONSET-ID"), "Connection");
+        EXPECT_EQ(cadtest::allData(host, first).count("ZEL-CONSET-FLOWSYM"), *flow == '1' ? 1u : 0u) << flow;
+        EXPECT_EQ(cadtest::allData(host, second).count("ZEL-CONSET-FLOWSYM"), 0u);
         host.detach();
     }
 }
@@ -853,9 +886,9 @@ TEST_F(ConnectionLineTest, AConnectionEntityMarksTheLineUntilAnotherEntityFollow
 {
     zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
     host.attach();
-    const std::string mpl = host.addEntity(0, 0, 0);
-    host.entity(mpl).type = "VCDB_MPL";
-    const std::string plain = host.addEntity(0, 0, 0);
+    const std::string mpl = cadtest::entityAt(host, 0, 0, 0);
+    cadtest::setData(host, mpl, "ENTITY_CLASS", "VCDB_MPL");
+    const std::string plain = cadtest::entityAt(host, 0, 0, 0);
     l->appendHandle(zel_UcString(mpl.c_str()));
     EXPECT_TRUE(l->isMplConnection());
     EXPECT_FALSE(l->hasVertexMarkers());
@@ -873,10 +906,10 @@ TEST_F(ConnectionLineTest, DrawingTheLineMakesItsMarkersVerticesOfTheNewEntity)
     put(l, "Layer", "PIPES");
     EXPECT_EQ(l->createEntities(), 1);
     const std::string handle = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
-    EXPECT_EQ(host.entity(handle).layer, "PIPES");
+    EXPECT_EQ(cadtest::narrow(host.drawing().entity(wideOf(handle))->layer), "PIPES");
     zel_UcString first;
-    EXPECT_EQ(cadtest::narrow(start->getHandle(first)), handle + ":1");
-    EXPECT_EQ(cadtest::narrow(end->getHandle(first)), handle + ":-1");
+    EXPECT_EQ(cadtest::narrow(start->getHandle(first)), vertexOf(handle, 1));
+    EXPECT_EQ(cadtest::narrow(end->getHandle(first)), vertexOf(handle, -1));
     cadtest::expectGolden("connection_line_draw.txt", host.transcript());
     host.detach();
     EXPECT_EQ(l->createEntities(), 0);
@@ -891,7 +924,7 @@ TEST_F(ConnectionLineTest, MovingAnEndDisconnectsItOnlyWhenTheHostChangedTheLine
         ASSERT_EQ(start->getIndependentMarkerCount(), 1);
         if (refused)
             host.failing.insert("moveLineSection");
-        EXPECT_EQ(l->moveStartPoint(zel_Point(-5, 0, 0)), refused ? 0 : 1);
+        EXPECT_EQ(l->moveStartPoint(zel_Point(500, 0, 0)), refused ? 0 : 1);
         EXPECT_EQ(start->getIndependentMarkerCount(), refused ? 1 : 0);
         EXPECT_EQ(other->getIndependentMarkerCount() + other->getDependentMarkerCount(), refused ? 1 : 0);
         host.failing.clear();
@@ -1058,10 +1091,10 @@ TEST_F(ConnectionLineTest, MovingAnEndOfALineWithBendsResetsThatEndsAngles)
     pipe->addObjectGraphic(l);
     (l->*(&LineFields::pPolyline)).append(make<zel_Line>(zel_Point(0, 0, 0), zel_Point(10, 0, 0)));
     host.attach();
-    l->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    l->getHandles().assign(drawnEntity(l).c_str());
     marker(l, 1);
     marker(l, 2);
-    EXPECT_EQ(l->moveEndPoint(zel_Point(12, 0, 0)), 1);
+    EXPECT_EQ(l->moveEndPoint(zel_Point(8, 0, 0)), 1);
     EXPECT_EQ(text(pipe, L"WXYA"), "30");
     EXPECT_EQ(text(pipe, L"WXZA"), "30");
     EXPECT_EQ(text(pipe, L"WXYE"), "0");
@@ -1084,7 +1117,7 @@ TEST_F(ConnectionLineTest, AParametricLineHandsItsLengthToTheAssignedProperty)
             entry->addPropertyAssignment(make<zel_TokenString>(zel_String(assignment), zel_String(";")));
         auto* l = make<zel_XConnection>(entry);
         pipe->addObjectGraphic(l);
-        host.inches = c.inches;
+        setInches(c.inches);
         host.attach();
         l->setLengthProperty(pipe, 2.5);
         zel_Property* value = pipe->getProperty(zel_UcString(L"LENGTH"));
@@ -1106,15 +1139,14 @@ TEST_F(ConnectionLineTest, AConnectionEntitySwitchesItsOwnArrows)
     for (const char* flowDefinition : {"", "1"}) {
         zel_XConnection* l = drawnLine();
         l->setOption(zel_XCadObject::ConnectionEntity, true);
-        cadtest::FakeCadHost::Entity& entity =
-            host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar())));
-        entity.startArrow = 1;
-        entity.endArrow = 1;
+        const std::string entity = l->getHandles().word(0).asChar();
+        cadtest::setData(host, entity, "START_ARROW", "1");
+        cadtest::setData(host, entity, "END_ARROW", "1");
         if (*flowDefinition)
             put(owner, "FLOWDEF", flowDefinition);
         EXPECT_EQ(l->updateFlowSymbols(), *flowDefinition ? 2 : 1);
-        EXPECT_EQ(entity.startArrow, 0);
-        EXPECT_EQ(entity.endArrow, *flowDefinition ? 1 : 0);
+        EXPECT_EQ(cadtest::dataOf(host, entity, "START_ARROW"), "0");
+        EXPECT_EQ(cadtest::dataOf(host, entity, "END_ARROW"), *flowDefinition ? "1" : "0");
         EXPECT_STREQ(l->endSymbolText().asChar(), "");  // the entity draws it: no block, no text
         EXPECT_EQ(host.transcript().find("insertBlock"), std::string::npos);
         host.detach();
@@ -1127,10 +1159,8 @@ TEST_F(ConnectionLineTest, AFullRefreshReadsTheCourseAndPlacesTheArrowAlongIt)
     ow_GlobalContext::instance().currentDrawing()->setCurrentScale(1000);
     zel_XConnection* l = drawnLine();
     put(owner, "FLOWDEF", "2");
-    cadtest::FakeCadHost::Entity& entity = host.entity(cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar())));
-    entity.polyline = std::make_shared<zel_PolyLine>();
-    entity.polyline->append(new zel_Line(zel_Point(0, 0, 0), zel_Point(0, 4000, 0)));
-    entity.geometryChanged = true;
+    // The user redrew the line straight up.
+    ASSERT_TRUE(host.drawing().setVertices(wideOf(l->getHandles().word(0).asChar()), {{0, 0, 0}, {0, 4000, 0}}));
     l->refreshAllFromDrawing(true);
 
     EXPECT_DOUBLE_EQ(l->getLength(), 4000.0);

@@ -354,8 +354,12 @@ TEST_F(LineConnectTest, AttachingAMarkerToALineUsesTheGraphicsAttachAndTakesTheS
     zel_WorldObject* pipe = world("ZEL-PIPE");
     auto* l = make<zel_XConnection>();
     pipe->addObjectGraphic(l);
-    const std::string handle = host.addEntity(0, 0, 0);
-    host.entity(handle).symbolFile = "c:\\arrows\\arrowode.dwg";
+    // The arrow symbol inserted from its file.
+    zel_UcString inserted;
+    ASSERT_EQ(host.insertBlock(zel_UcString(L""), zel_UcString(L"c:\\arrows\\arrowode.dwg"), zel_Point(0, 0, 0), 1.0, 0.0,
+                               inserted),
+              1);
+    const std::string handle = cadtest::narrow(inserted);
     auto* end = make<zel_XConnectionMarker>();
     end->setLineEnd(2);
     end->setSubGraphic(false);

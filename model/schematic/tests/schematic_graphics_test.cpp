@@ -58,12 +58,6 @@ struct SchematicLineFields : zel_XConnection {
     using zel_XConnection::pPolyline;
 };
 
-// A host whose drawings measure in inches.
-class InchHost : public cadtest::FakeCadHost {
-public:
-    int usesInches() override { return 1; }
-};
-
 class SchematicGraphicsTest : public UnitsTest {
 protected:
     void SetUp() override
@@ -119,7 +113,7 @@ protected:
     zel_XPropertyText* textOf(zel_XObjectGraphic* graphic, const char* property)
     {
         auto* text = makeIn<zel_XPropertyText>(project(), graphic, zel_String(property));
-        text->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+        text->getHandles().assign(cadtest::textEntityAt(host, 0, 0, 0).c_str());
         return text;
     }
     std::vector<std::string> notices()
@@ -208,7 +202,7 @@ TEST_F(SchematicGraphicsTest, TheEntityShowsTheValueATermOrNotAvailable)
         EXPECT_EQ(wide(shown), c.shown);
         EXPECT_EQ(wide(handle), wide(zel_UcString(c.text->getHandles().word(0).asChar())));
         EXPECT_EQ(c.text->updateTextInDrawing(), 1);
-        EXPECT_EQ(host.entity(cadtest::narrow(handle)).text, cadtest::narrow(zel_UcString(c.shown)));
+        EXPECT_EQ(cadtest::shownText(host, cadtest::narrow(handle)), cadtest::narrow(zel_UcString(c.shown)));
     }
     // The layer data of a text without plant object: the defaults and 0.
     zel_UcString layer;
@@ -236,14 +230,15 @@ TEST_F(SchematicGraphicsTest, TheHostCallsOfASubGraphicText)
     text->setSubGraphic(true);
     text->setUserFormat(zel_String("mm"), 1, 1);
     host.attach();
-    graphic->getHandles().assign(host.addEntity(10, 20, 0).c_str());
+    graphic->getHandles().assign(cadtest::entityAt(host, 10, 20, 0).c_str());
     host.clearCalls();
 
     ASSERT_EQ(text->insertText(), 1);
     const std::string handle = text->getHandles().asChar();
-    ASSERT_TRUE(host.exists(handle));
+    ASSERT_TRUE(cadtest::exists(host, handle));
+    EXPECT_EQ(cadtest::pointOf(host, handle), "(10,20,0)") << "the text stands at its graphic";
     EXPECT_EQ(text->applyLayerSettings(), 1);
-    host.entity(handle).text = "1200";
+    cadtest::typeText(host, handle, "1200");
     text->takeOverEditedText();
     EXPECT_EQ(text->restoreEntities(), 1);
     cadtest::expectGolden("property_text_host_calls.txt", host.transcript());
@@ -302,7 +297,7 @@ TEST_F(SchematicGraphicsTest, EditedTextsReachThePropertyOnlyWhereTheUserMayEdit
         zel_XPropertyText* text = textOf(graphicOf(object), "LENGTH");
         text->setUserFormat(zel_String("mm"), 1, 1);
         const std::string handle = text->getHandles().word(0).asChar();
-        host.entity(handle).text = c.typed;
+        cadtest::typeText(host, handle, c.typed);
         if (c.refusal == 1)
             ow_GlobalContext::instance().kernelState().setReadOnly(true);
         if (c.refusal == 2)
@@ -318,7 +313,7 @@ TEST_F(SchematicGraphicsTest, EditedTextsReachThePropertyOnlyWhereTheUserMayEdit
                          zel_UcString(c.stored).asDouble());
         if (c.refusal == 0 && std::string(c.typed) == "1500")
             continue;  // the stored value is shown as the limits leave it
-        EXPECT_EQ(host.entity(handle).text, c.entityAfter);
+        EXPECT_EQ(cadtest::shownText(host, handle), c.entityAfter);
     }
 }
 
@@ -341,20 +336,20 @@ TEST_F(SchematicGraphicsTest, MovingATextReportsBothLinksAndTheRecordNamesItsGra
         EXPECT_EQ(line.rfind("link", 0), std::string::npos) << line;
 
     host.attach();
-    text->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    text->getHandles().assign(cadtest::textEntityAt(host, 0, 0, 0).c_str());
     text->setSubGraphic(true);
     auto* loose = makeIn<zel_XPropertyText>(project());
-    loose->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    loose->getHandles().assign(cadtest::textEntityAt(host, 0, 0, 0).c_str());
     text->writeConnectionSetData(7);
     loose->writeConnectionSetData(8);
-    const auto& attached = host.entity(text->getHandles().word(0).asChar()).data;
+    const auto attached = cadtest::allData(host, text->getHandles().word(0).asChar());
     EXPECT_EQ(attached.at("ZEL-CONSET-NR"), "7");
     EXPECT_EQ(attached.at("ZEL-CONSET-ID"), "PropertyText");
     EXPECT_EQ(attached.at("ZEL-CONSET-NAME"), "TAG");
     EXPECT_EQ(attached.at("ZEL-CONSET-ISSUB"), "Y");
     EXPECT_EQ(attached.at("ZEL-CONSET-REALITY"), "SYMBOL");
     EXPECT_EQ(attached.count("ZEL-CONSET-LOID"), 1u);
-    const auto& unattached = host.entity(loose->getHandles().word(0).asChar()).data;
+    const auto unattached = cadtest::allData(host, loose->getHandles().word(0).asChar());
     EXPECT_EQ(unattached.size(), 2u + 1u);  // number, kind and the (empty) name only
     EXPECT_EQ(unattached.count("ZEL-CONSET-LOID"), 0u);
 
@@ -476,7 +471,9 @@ TEST_F(SchematicGraphicsTest, AGraphicHandsTheHostItsTextsValuesInOneCall)
             host.attach();
         else
             host.detach();
-        host.entitiesValid = c.entitiesValid;
+        host.failing.clear();
+        if (!c.entitiesValid)
+            host.failing.insert("isObjectEntityValid");
         host.clearCalls();
         EXPECT_EQ(graphic->updatePropertyTexts(), 1);
         std::vector<std::string> sent;
@@ -492,13 +489,13 @@ TEST_F(SchematicGraphicsTest, AGraphicHandsTheHostItsTextsValuesInOneCall)
         }
         ASSERT_EQ(sent.size(), 1u) << host.transcript();
         EXPECT_EQ(sent.front(), c.sent);
-        EXPECT_EQ(host.entity(lengthEntity).text, "250.0 mm");
+        EXPECT_EQ(cadtest::shownText(host, lengthEntity), "250.0 mm");
         // The host hears of the changed graphic before it gets the values.
         const auto changed = std::find(host.calls().begin(), host.calls().end(), "graphicChanged");
         const auto values = std::find(host.calls().begin(), host.calls().end(), c.sent);
         EXPECT_LT(changed, values);
     }
-    host.entitiesValid = 1;
+    host.failing.clear();
     // A host that fails while taking the values: the failure reaches the caller and the list is freed.
     host.throwing.insert("setPropertyTextValues");
     EXPECT_THROW(graphic->updatePropertyTexts(), std::runtime_error);
@@ -535,7 +532,7 @@ TEST_F(SchematicGraphicsTest, AddingATextMovesItAndGivesItItsLayer)
         EXPECT_NE(std::find(moved.begin(), moved.end(), "link- 16"), moved.end());
         EXPECT_NE(std::find(moved.begin(), moved.end(), "link+ 16"), moved.end());
         if (attached) {
-            EXPECT_EQ(host.entity(entity).text, "P-101");
+            EXPECT_EQ(cadtest::shownText(host, entity), "P-101");
             // The layer step rewrote the entity and asked for the layer data (no layer table here: no layer).
             EXPECT_NE(host.transcript().find("writeText " + entity + " \"P-101\""), std::string::npos)
                 << host.transcript();
@@ -553,9 +550,7 @@ protected:
     zel_XAssignArea* areaIn(cadtest::FakeCadHost& cad, std::shared_ptr<zel_PolyLine> outline, bool inDrawing = true)
     {
         auto* area = makeIn<zel_XAssignArea>(project());
-        const std::string handle = cad.addEntity(0, 0, 0);
-        cad.entity(handle).polyline = outline;
-        cad.entity(handle).geometryChanged = true;
+        const std::string handle = cadtest::polylineEntity(cad, *outline);
         area->getHandles().assign(handle.c_str());
         if (!inDrawing)
             m_drawing->removeXCadObject(area);
@@ -629,7 +624,8 @@ TEST_F(AssignAreaTest, ASquareOutlineGivesItsAreaAndCircumferenceInMetres)
 // Drawings in inches: the stored area and circumference are still in square metres and metres.
 TEST_F(AssignAreaTest, DrawingUnitsAreConvertedIntoMetres)
 {
-    InchHost inches;
+    cadtest::FakeCadHost inches;
+    inches.drawing().setVariable(L"UNITS", L"INCH");
     inches.attach();
     zel_XAssignArea* area = areaIn(inches, square(100, false));
     EXPECT_EQ(area->readOutlineFromDrawing(), 2);
@@ -646,8 +642,8 @@ TEST_F(AssignAreaTest, TheAreaManagersRectangleIsTheOneBeforeTheFirstChange)
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "");
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "0.000000,0.000000,0.000000,0.000000");
-    host.entity(area->getHandles().asChar()).polyline = square(5000, false);
-    host.entity(area->getHandles().asChar()).geometryChanged = true;
+    // The user stretches the outline to 5000 by 5000.
+    ASSERT_TRUE(host.drawing().scale(std::wstring(zel_UcString(area->getHandles().asChar()).asWChar()), {0, 0, 0}, 2.5));
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "0.000000,0.000000,0.000000,0.000000");
     EXPECT_NEAR(magnitudeOf(area, L"P_assignarea"), 25.0, 1e-9);
@@ -741,8 +737,9 @@ TEST_F(AssignAreaTest, TheOutlineIsDrawnOnTheAreasLayer)
             area->setPropertyText(vc_String("Layer"), vc_String(c.layer), false);
         ASSERT_EQ(area->createEntities(), 1);
         const std::string handle = area->getHandles().asChar();
-        ASSERT_TRUE(host.exists(handle));
-        EXPECT_EQ(host.entity(handle).layer, c.drawnOn);
+        ASSERT_TRUE(cadtest::exists(host, handle));
+        EXPECT_EQ(cadtest::narrow(host.drawing().entity(std::wstring(zel_UcString(handle.c_str()).asWChar()))->layer),
+                  c.drawnOn);
         zel_Point origin(1, 2, 3);
         EXPECT_EQ(area->getValidOrigin(origin), 0);
         EXPECT_TRUE(origin == zel_Point(0, 0, 0));
@@ -777,24 +774,28 @@ TEST_F(SchematicGraphicsTest, LayoutGraphicsFollowTheirViewport)
 
     // The record names the viewport's number only when there is a viewport.
     host.attach();
-    layout->getHandles().assign(host.addEntity(0, 0, 0).c_str());
-    copy->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    layout->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
+    copy->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
     layout->writeConnectionSetData(4);
     copy->writeConnectionSetData(5);
-    const auto& linked = host.entity(layout->getHandles().asChar()).data;
+    const auto linked = cadtest::allData(host, layout->getHandles().asChar());
     EXPECT_EQ(linked.at("ZEL-CONSET-ID"), "LayoutGraphic");
     EXPECT_EQ(linked.at("ZEL-CONSET-VIEWPORT-NR"), "0");
-    EXPECT_EQ(host.entity(copy->getHandles().asChar()).data.count("ZEL-CONSET-VIEWPORT-NR"), 0u);
+    EXPECT_EQ(cadtest::allData(host, copy->getHandles().asChar()).count("ZEL-CONSET-VIEWPORT-NR"), 0u);
 
-    // A copy for an entity the host copies takes the values; the entity-copy switch stays as it was.
+    // A copy for an entity the host copies takes the values and the host's copy of the entity; the
+    // entity-copy switch stays as it was.
+    const std::wstring layoutEntity = zel_UcString(layout->getHandles().asChar()).asWChar();
     for (int32_t before : {1, 0}) {
         ow_UtilityContext::instance().setCopyEntitiesWithObjects(before);
+        const std::vector<std::wstring> copied = host.copyEntities({layoutEntity}, {10, 0, 0});
         auto* entityCopy = static_cast<zel_XLayoutGraphic*>(layout->copyForHandles(2, vc_Collection<zel_UcString>()));
         ASSERT_NE(entityCopy, nullptr);
         EXPECT_EQ(ow_UtilityContext::instance().copyEntitiesWithObjects(), before);
         EXPECT_EQ(entityCopy->getLayoutType(), 3);
-        EXPECT_EQ(std::string(entityCopy->getHandles().asChar()), "");
+        EXPECT_EQ(std::string(entityCopy->getHandles().asChar()), cadtest::narrow(copied.at(0)));
     }
+    host.copyEntities({layoutEntity}, {10, 0, 0});
     host.failing.insert("copyGraphicEntity");
     EXPECT_EQ(layout->copyForHandles(2, vc_Collection<zel_UcString>()), nullptr);
 
@@ -933,21 +934,27 @@ TEST_F(AssignAreaTest, CopiesForCopiedEntitiesAndTheRecord)
     EXPECT_EQ(area->copyForHandles(5, handles), nullptr);
 
     host.attach();
-    area->getHandles().assign(host.addEntity(0, 0, 0).c_str());
+    area->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
+    const std::wstring areaEntity = zel_UcString(area->getHandles().asChar()).asWChar();
     for (int32_t before : {1, 0}) {
         ow_UtilityContext::instance().setCopyEntitiesWithObjects(before);
+        const std::vector<std::wstring> copied = host.copyEntities({areaEntity}, {0, 10, 0});
         host.clearCalls();
         auto* copy = static_cast<zel_XAssignArea*>(area->copyForHandles(5, handles));
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(ow_UtilityContext::instance().copyEntitiesWithObjects(), before);
-        EXPECT_EQ(std::string(copy->getHandles().asChar()), "");
-        EXPECT_EQ(host.calls().back().rfind("copyGraphicEntity 5", 0), 0u) << host.calls().back();
+        EXPECT_EQ(std::string(copy->getHandles().asChar()), cadtest::narrow(copied.at(0)));
+        const auto bound = std::find_if(host.calls().begin(), host.calls().end(), [](const std::string& line) {
+            return line.rfind("copyGraphicEntity 5", 0) == 0;
+        });
+        EXPECT_NE(bound, host.calls().end()) << host.transcript();
     }
+    host.copyEntities({areaEntity}, {0, 10, 0});
     host.failing.insert("copyGraphicEntity");
     EXPECT_EQ(area->copyForHandles(5, handles), nullptr);
 
     area->writeConnectionSetData(3);
-    const auto& data = host.entity(area->getHandles().asChar()).data;
+    const auto data = cadtest::allData(host, area->getHandles().asChar());
     EXPECT_EQ(data.at("ZEL-CONSET-ID"), "AssignArea");
     EXPECT_EQ(data.at("ZEL-CONSET-NR"), "3");
 }
@@ -978,8 +985,8 @@ TEST_F(SchematicGraphicsTest, TheReferenceListHoldsTheInsertedDrawingsOfTheCurre
         zel_XObjectGraphic* graphic = graphicOf(shown);
         current->addXCadObject(graphic);
         if (withHandle) {
-            const std::string handle = cad.addEntity(0, 0, 0);
-            cad.entity(handle).xref = xref;
+            const std::string handle = cadtest::entityAt(cad, 0, 0, 0);
+            cadtest::setData(cad, handle, "XREF", xref ? "1" : "0");
             graphic->getHandles().assign(handle.c_str());
         }
         return graphic;
@@ -991,7 +998,7 @@ TEST_F(SchematicGraphicsTest, TheReferenceListHoldsTheInsertedDrawingsOfTheCurre
     zel_XObjectGraphic* symbol = reference(nullptr, true);  // shows no drawing
     auto* area = makeIn<zel_XAssignArea>(project());        // not exactly an object graphic
     inserted->addObjectGraphic(area);
-    area->getHandles().assign(cad.addEntity(0, 0, 0).c_str());
+    area->getHandles().assign(cadtest::entityAt(cad, 0, 0, 0).c_str());
 
     vskr_XRefList list;
     ASSERT_TRUE(list.rebuild());

@@ -1,6 +1,6 @@
 #pragma once
 // The world of the CAD-side object tests: the session's real databases, a
-// receiver that records the change notices as text lines, the recording CAD
+// receiver that records the change notices as text lines, the simulated CAD
 // host (not attached unless a test attaches it), and helpers that make
 // CAD-side objects and drawings. Every test leaves no current drawing, check
 // mode 0, no host and the entity-copy switch on.

@@ -152,6 +152,24 @@ const std::vector<EditCase>& editCases()
          [](Drawing& d) { return d.moveLineEnd(L"2", LineEnd::First, {10, -5, 0}); },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, -5.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
          "    vertex (20.0000, 10.0000, 0.0000)\n"},
+        {"trim a polyline at its first end", [](Drawing& d) { return d.trim(L"2", LineEnd::First, {15, 0, 0}); },
+         "~ 2 polyline layer \"PIPE\"\n    vertex (15.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
+         "    vertex (20.0000, 10.0000, 0.0000)\n"},
+        {"trim a polyline at its last end across a vertex",
+         [](Drawing& d) { return d.trim(L"2", LineEnd::Last, {15, 0, 0}); },
+         "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (15.0000, 0.0000, 0.0000)\n"},
+        {"trim a line keeps its marker", [](Drawing& d) { return d.trim(L"1", LineEnd::Last, {6, 0, 0}); },
+         line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (6.0000, 0.0000, 0.0000)\n")},
+        {"new vertices for a polyline", [](Drawing& d) { return d.setVertices(L"2", {{10, 0, 0}, {10, 10, 0}}); },
+         "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (10.0000, 10.0000, 0.0000)\n"},
+        {"close a polyline", [](Drawing& d) { return d.setClosed(L"2", true); },
+         "~ 2 polyline layer \"PIPE\" closed\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, "
+         "0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n"},
+        {"remove an attribute", [](Drawing& d) { return d.removeAttribute(L"1", L"DN"); },
+         "~ 1 line layer \"PIPE\"\n    vertex (0.0000, 0.0000, 0.0000)\n    vertex (10.0000, 0.0000, 0.0000)\n"
+         "    attribute \"LINE_NO\" = \"P-100\"\n"},
+        {"remove an attribute the entity does not have", [](Drawing& d) { return d.removeAttribute(L"1", L"X"); },
+         ""},
         {"set a marker's direction", [](Drawing& d) { return d.setDirection(L"4", {0, 1, 0}); },
          "~ 4 marker \"CONNECT\" 1 of 3 layer \"0\" at (4.0000, 5.0000, 0.0000) direction (0.0000, 1.0000, "
          "0.0000)\n"},
@@ -295,6 +313,17 @@ const std::vector<BadEdit>& badEdits()
          "no length"},
         {"move the end of a block", [](Drawing& d) { return d.moveLineEnd(L"3", LineEnd::Last, {}); },
          "no line or polyline"},
+        {"trim at the other end", [](Drawing& d) { return d.trim(L"1", LineEnd::First, {10, 0, 0}); }, "at an end"},
+        {"trim at its own end", [](Drawing& d) { return d.trim(L"1", LineEnd::First, {0, 0, 0}); }, "at an end"},
+        {"trim off the line", [](Drawing& d) { return d.trim(L"1", LineEnd::First, {5, 2, 0}); }, "not on the entity"},
+        {"trim a closed polyline", [](Drawing& d) { return d.trim(L"A", LineEnd::First, {45, 20, 0}); }, "closed"},
+        {"trim a block", [](Drawing& d) { return d.trim(L"3", LineEnd::First, {5, 5, 0}); }, "no line or polyline"},
+        {"close a line", [](Drawing& d) { return d.setClosed(L"1", true); }, "no polyline"},
+        {"three vertices for a line", [](Drawing& d) { return d.setVertices(L"1", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}); },
+         "two vertices"},
+        {"vertices for a block", [](Drawing& d) { return d.setVertices(L"3", {{0, 0, 0}, {1, 0, 0}}); },
+         "no line or polyline"},
+        {"remove an attribute on a locked layer", [](Drawing& d) { return d.removeAttribute(L"6", L"X"); }, "locked"},
         {"zero direction", [](Drawing& d) { return d.setDirection(L"4", {0, 0, 0}); }, "needs a direction"},
         {"direction of a line", [](Drawing& d) { return d.setDirection(L"1", {0, 1, 0}); }, "no marker"},
         {"orient to flow from neither end", [](Drawing& d) { return d.orientToFlow(L"1", {5, 0, 0}); },
@@ -624,6 +653,32 @@ TEST(DrawingLog, RecordsShownCallsInOrderAndDumpsTheVectors)
     EXPECT_TRUE(d.temporaryVectors().empty());
 }
 
+TEST(DrawingChanges, NameVariablesLayersAndVectorsThatChanged)
+{
+    const Drawing before = cadtest::sampleDrawing();
+    Drawing after = before;
+    EXPECT_EQ(changes(before, after), "");
+    after.setVariable(L"UNITS", L"INCH");
+    after.setVariable(L"NEW", L"1");
+    cad::Layer pipe = *after.layer(L"PIPE");
+    pipe.colour = 5;
+    ASSERT_TRUE(after.setLayer(pipe));
+    ASSERT_TRUE(after.addLayer({L"EXTRA", 2}));
+    after.drawVector({0, 0, 0}, {0, 1, 0}, 71);
+    EXPECT_EQ(changes(before, after),
+              "variable \"NEW\" = \"1\"\n"
+              "variable \"UNITS\" = \"INCH\"\n"
+              "layer \"EXTRA\" colour 2\n"
+              "layer \"PIPE\" colour 5\n"
+              "vectors\n  (0.0000, 0.0000, 0.0000) -> (0.0000, 1.0000, 0.0000) colour 71\n");
+    EXPECT_EQ(changes(after, before),
+              "- variable \"NEW\"\n"
+              "variable \"UNITS\" = \"MM\"\n"
+              "- layer \"EXTRA\"\n"
+              "layer \"PIPE\" colour 3\n"
+              "vectors\n");
+}
+
 TEST(DrawingLayers, LayerZeroAlwaysExistsAndLayersAreUnique)
 {
     Drawing d;
@@ -644,6 +699,10 @@ TEST(DrawingVariables, KeepTheirValues)
     d.setVariable(L"IS_DRAWING_OPEN", L"YES");
     d.setVariable(L"IS_DRAWING_OPEN", L"NO");
     EXPECT_EQ(d.variable(L"IS_DRAWING_OPEN"), L"NO");
+    d.removeVariable(L"IS_DRAWING_OPEN");
+    d.removeVariable(L"NEVER_SET");
+    EXPECT_FALSE(d.variable(L"IS_DRAWING_OPEN"));
+    EXPECT_TRUE(d.variables().empty());
 }
 
 }  // namespace

@@ -36,38 +36,10 @@ inline cad::Drawing drawingFrom(const std::string& json)
 
 inline cad::Drawing sampleDrawing() { return drawingFrom(readFile(fixturePath("sample.json"))); }
 
-// What differs between the drawings, entity by entity in handle order:
-// "- H" for an entity gone, "+" and "~" before the dump of a new and a
-// changed one; then the selection when it changed.
+// What differs between the drawings as dump lines (cad::dumpChanges).
 inline std::string changes(const cad::Drawing& before, const cad::Drawing& after)
 {
-    auto order = [](const std::wstring& a, const std::wstring& b) {
-        return cad::Drawing::handleValue(a).value_or(0) < cad::Drawing::handleValue(b).value_or(0);
-    };
-    std::set<std::wstring, decltype(order)> handles(order);
-    for (const cad::Entity* e : before.entities())
-        handles.insert(e->handle);
-    for (const cad::Entity* e : after.entities())
-        handles.insert(e->handle);
-    std::string out;
-    for (const auto& h : handles) {
-        const cad::Entity* was = before.entity(h);
-        const cad::Entity* is = after.entity(h);
-        if (was && !is) {
-            out += "- " + std::string(h.begin(), h.end()) + "\n";
-        } else if (!was) {
-            out += "+" + cad::dumpEntity(*is).substr(1);
-        } else if (!(*was == *is)) {
-            out += "~" + cad::dumpEntity(*is).substr(1);
-        }
-    }
-    if (before.selection() != after.selection()) {
-        out += "selection";
-        for (const auto& h : after.selection())
-            out += " " + std::string(h.begin(), h.end());
-        out += "\n";
-    }
-    return out;
+    return cad::dumpChanges(before, after);
 }
 
 inline std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }

@@ -1,0 +1,475 @@
+// vskr_cadsim: plays edits of a schematic on the simulated CAD host and
+// prints what they left in the drawing and between the objects.
+//
+//   vskr_cadsim [-database <name>] [-calls] <drawing.json> [<edits.txt>]
+//
+// Reads the environment as the benchmark does (VOSKARE_INI, VERSANT_DB,
+// VERSANT_DBID), makes the definition, article and system databases of the
+// INI file and the named database ("cadsim" unless told) when they are
+// missing, as the demo generator does, and opens a session on them. The
+// drawing file (docs/cad-host.md) becomes the simulated host's drawing; the
+// host is attached, a drawing object of the system is made current, and the
+// edits of the edits file (cadsim_edits.h) are played through the system's
+// own operations: symbols inserted by the objects, moved, erased, lines drawn
+// and connected. Then it prints the drawing's dump, with the object
+// identifiers the host keeps on entities shown as the objects' names, and the
+// connections: the connected marker pairs, the connected point pairs and the
+// structure links between the named objects. With -calls the host's call log
+// comes first. The session is closed without a commit: nothing the edits make
+// is stored. A refused edit line ends the run with its line number.
+
+#include "ConnectionPointUtil.h"
+#include "PClass.h"
+#include "PDOM.h"
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "SimulatedCadHost.h"
+#include "cad_DrawingDump.h"
+#include "cad_DrawingFile.h"
+#include "cadsim_edits.h"
+#include "odb_admin.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
+#include "schema_registration.h"
+#include "tool_common.h"
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "win_codepage.h"
+#include "zel_Angle.h"
+#include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_ObjectManager.h"
+#include "zel_Point.h"
+#include "zel_TokenString.h"
+#include "zel_Vector.h"
+#include "zel_WorldObject.h"
+#include "zel_XConnection.h"
+#include "zel_XConnectionMarker.h"
+#include "zel_XObjectGraphic.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string utf8(const zel_UcString& text) { return win::wideToUtf8(text.asWChar() ? text.asWChar() : L""); }
+std::wstring wide(const std::string& text) { return win::utf8ToWide(text); }
+
+// Makes the database when it is missing and creates it when it is made but not created yet (as the demo
+// generator does).
+void makeDatabaseIfMissing(ow_Database& database, const vc_String& name)
+{
+    if (name.isEmpty())
+        return;
+    const std::string narrow = name.asChar();
+    if (!database.databaseExists(name)) {
+        try {
+            dom->utility(O_UTIL_MAKEDB, "-g -nofeprofile", narrow.c_str());
+        } catch (const PError&) {
+            if (!database.databaseExists(name))
+                throw;
+        }
+    }
+    dom->utility(O_UTIL_CREATEDB, "", narrow.c_str());
+}
+
+// The schematic the edits build: the default objects of the types, the named objects and their graphics.
+class Schematic {
+public:
+    Schematic(ow_Database& database, const vc_String& project, SimulatedCadHost& host)
+        : m_database(database), m_project(project), m_host(host), m_key(zel_UcString(L"DIN"), zel_UcString(L"2D"),
+                                                                         zel_String("PID"))
+    {
+        m_database.setDefaultDatabase(m_database.definitionDbName());
+        m_manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
+        ow_GlobalContext::instance().setObjectManager(m_manager);
+        m_database.setDefaultDatabase(m_project);
+        m_drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+        m_drawing->setName(zel_UcString(L"CADSIM"));
+        ow_GlobalContext::instance().setCurrentDrawing(m_drawing);
+        ow_UtilityContext::instance().entryCollection()->append(&m_key);
+    }
+    ~Schematic()
+    {
+        ow_UtilityContext::instance().entryCollection()->clear();
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        zel_ObjectManager::discardSessionTables();
+    }
+    Schematic(const Schematic&) = delete;
+    Schematic& operator=(const Schematic&) = delete;
+
+    void play(const cadsim::Edit& e)
+    {
+        auto refuse = [&](const std::string& text) { throw cadsim::EditError{e.line, text}; };
+        switch (e.kind) {
+        case cadsim::Edit::Kind::Block: {
+            m_blocks[e.name].push_back({{e.x, e.y, 0}, {e.dx, e.dy, 0}, L"CONNECT", e.number});
+            m_host.defineBlock(wide(e.name), m_blocks[e.name]);
+            break;
+        }
+        case cadsim::Edit::Kind::Symbol:
+            defaultObject(e.type, e.block + ".dwg", 0, refuse);
+            break;
+        case cadsim::Edit::Kind::Line:
+            defaultObject(e.type, e.type + ".dwg", 3, refuse);
+            m_lineType = e.type;
+            break;
+        case cadsim::Edit::Kind::Insert:
+            insert(e, refuse);
+            break;
+        case cadsim::Edit::Kind::MoveTo:
+        case cadsim::Edit::Kind::MoveBy: {
+            zel_XObjectGraphic* graphic = symbolOf(e.name, refuse);
+            const int moved = e.kind == cadsim::Edit::Kind::MoveTo ? graphic->moveTo(zel_Point(e.x, e.y, 0))
+                                                                   : graphic->moveBy(zel_Vector(e.x, e.y, 0));
+            if (!moved)
+                refuse("the host did not move " + e.name);
+            break;
+        }
+        case cadsim::Edit::Kind::Erase: {
+            zel_WorldObject* object = objectNamed(e.name, refuse);
+            // The object's graphics go first: a CAD-side object that is deleted takes its entities out of
+            // the drawing through the host. Then the object itself.
+            vc_Collection<zel_XObjectGraphic> graphics;
+            object->getObjectGraphics(graphics);
+            for (std::uint32_t g = 0; g < graphics.count(); ++g)
+                delete graphics.at(g);
+            if (!zel_ObjectDeleter(true).deleteObject(object, 0, true, false, false))
+                refuse(e.name + " could not be deleted");
+            m_objects.erase(e.name);
+            for (auto it = m_order.begin(); it != m_order.end(); ++it)
+                if (*it == e.name) {
+                    m_order.erase(it);
+                    break;
+                }
+            break;
+        }
+        case cadsim::Edit::Kind::Connect:
+            connect(e, refuse);
+            break;
+        }
+    }
+
+    // What the edits left between the named objects.
+    std::string connectionDump()
+    {
+        std::set<std::string> markers;
+        std::set<std::string> points;
+        std::set<std::string> structure;
+        std::map<zel_PropertyObject*, std::string> names;
+        for (const auto& [name, object] : m_objects)
+            names[object] = name;
+        for (const auto& [name, object] : m_objects) {
+            vc_Collection<zel_XObjectGraphic> graphics;
+            object->getObjectGraphics(graphics);
+            for (std::uint32_t g = 0; g < graphics.count(); ++g) {
+                vc_Collection<zel_XConnectionMarker> own;
+                graphics.at(g)->getConnectionMarkers(own);
+                for (std::uint32_t m = 0; m < own.count(); ++m) {
+                    vc_Collection<zel_XConnectionMarker> partners;
+                    own.at(m)->getIndependentMarkers(partners);
+                    for (std::uint32_t p = 0; p < partners.count(); ++p)
+                        markers.insert(pairText(markerText(own.at(m), names), markerText(partners.at(p), names)));
+                }
+            }
+            vc_Collection<zel_ConnectionPoint> own;
+            object->getConnectionPoints(own);
+            for (std::uint32_t i = 0; i < own.count(); ++i) {
+                vc_Collection<zel_ConnectionPoint> connected;
+                own.at(i)->getConnectedPoints(connected);
+                for (std::uint32_t j = 0; j < connected.count(); ++j)
+                    points.insert(pairText(pointText(own.at(i), names), pointText(connected.at(j), names)));
+            }
+            vc_Collection<zel_PropertyObject> subs;
+            object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                if (names.count(subs.at(i)))
+                    structure.insert(name + " > " + names.at(subs.at(i)));
+        }
+        std::string out = "connections\n  markers\n";
+        for (const auto& line : markers)
+            out += "    " + line + "\n";
+        out += "  points\n";
+        for (const auto& line : points)
+            out += "    " + line + "\n";
+        out += "  structure\n";
+        for (const auto& line : structure)
+            out += "    " + line + "\n";
+        return out;
+    }
+
+    // The drawing as the dump shows it, the object identifiers the host keeps on entities written as the
+    // names of their objects: identifiers differ from database to database, names do not.
+    std::string drawingDump()
+    {
+        std::map<std::wstring, std::wstring> labels;
+        auto label = [&](zel_PersistentObject* object, const std::string& text) {
+            if (object)
+                labels[wide(std::string(theDatabase().loidText(object).asChar()))] = wide("<" + text + ">");
+        };
+        for (const auto& [name, object] : m_objects) {
+            label(object, name);
+            vc_Collection<zel_XObjectGraphic> graphics;
+            object->getObjectGraphics(graphics);
+            for (std::uint32_t g = 0; g < graphics.count(); ++g) {
+                label(graphics.at(g), name + (dynamic_cast<zel_XConnection*>(graphics.at(g)) ? " line" : " symbol"));
+                vc_Collection<zel_XConnectionMarker> markers;
+                graphics.at(g)->getConnectionMarkers(markers);
+                for (std::uint32_t m = 0; m < markers.count(); ++m)
+                    label(markers.at(m), name + "." + utf8(markers.at(m)->name()) + " marker");
+            }
+        }
+        label(m_drawing, "drawing");
+        cad::Drawing shown = m_host.drawing();
+        for (const cad::Entity* e : m_host.drawing().entities())
+            for (const auto& [key, value] : e->attributes)
+                if (labels.count(value))
+                    shown.setAttribute(e->handle, key, labels.at(value));
+        shown.clearCallLog();
+        return cad::dumpDrawing(shown);
+    }
+
+private:
+    template <class Refuse>
+    void defaultObject(const std::string& type, const std::string& file, int graphicType, const Refuse& refuse)
+    {
+        if (m_defaults.count(type))
+            refuse("the type " + type + " has a default object already");
+        m_database.setDefaultDatabase(m_database.definitionDbName());
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type.c_str()), 2);
+        m_manager->addDefaultObject(object);
+        zel_GraphicEntry entry(object->graphicEntryManager(), m_key, zel_UcString(wide(file).c_str()),
+                               zel_String(type.c_str()), graphicType, zel_UcString(L""), 1, 1, 1,
+                               vc_Collection<zel_TokenString>(), zel_String(""));
+        object->addGraphicEntry(&entry);
+        m_database.setDefaultDatabase(m_project);
+        m_defaults[type] = object;
+    }
+
+    template <class Refuse>
+    zel_WorldObject* newObject(const std::string& name, const std::string& type, const Refuse& refuse)
+    {
+        if (m_objects.count(name))
+            refuse("the name " + name + " is taken");
+        auto found = m_defaults.find(type);
+        if (found == m_defaults.end())
+            refuse("no default object of the type " + type + " (symbol or line first)");
+        zel_WorldObject* object = m_manager->createObjectFrom(found->second);
+        if (!object)
+            refuse("no object of the type " + type + " could be made");
+        object->setName(zel_UcString(wide(name).c_str()));
+        m_objects[name] = object;
+        m_order.push_back(name);
+        return object;
+    }
+
+    template <class Refuse>
+    void insert(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_WorldObject* object = newObject(e.name, e.type, refuse);
+        zel_GraphicEntry* entry = object->findGraphicEntryForActiveKeys();
+        if (!entry)
+            refuse("the type " + e.type + " has no symbol");
+        const zel_Point at(e.x, e.y, 0);
+        const zel_Angle turned(e.rotation * M_PI / 180.0);
+        zel_XObjectGraphic* graphic = object->insertGraphic(entry, &at, e.scale, e.scale, &turned);
+        zel_GraphicEntry::deleteEntry(&entry);
+        if (!graphic)
+            refuse("the host inserted no symbol for " + e.name);
+    }
+
+    template <class Refuse>
+    void connect(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        if (m_lineType.empty())
+            refuse("no line type (a line edit first)");
+        zel_XConnectionMarker* from = markerOf(e.first, e.firstPoint, refuse);
+        zel_XConnectionMarker* to = markerOf(e.second, e.secondPoint, refuse);
+        if (!from->isOriginValid() || !to->isOriginValid())
+            refuse("a marker without a position cannot be connected");
+        zel_WorldObject* object = newObject(e.name, m_lineType, refuse);
+        zel_GraphicEntry* entry = object->findGraphicEntryForActiveKeys();
+        if (!entry)
+            refuse("the type " + m_lineType + " has no line");
+        // As a line drawn between two markers: the host draws the entity, the line object takes it, reads
+        // it back and is connected at both ends.
+        CadGeometryInterface* geometry = ow_UtilityContext::instance().cadGeometryInterface();
+        geometry->createPolyline(from->getOrigin(), to->getOrigin(), 0, 0);
+        const zel_UcString handle = geometry->getEntityHandle();
+        if (handle.length() == 0) {
+            zel_GraphicEntry::deleteEntry(&entry);
+            refuse("the host drew no line for " + e.name);
+        }
+        auto* line = new (PClassObject<zel_XConnection>::Pointer()) zel_XConnection(*entry);
+        zel_GraphicEntry::deleteEntry(&entry);
+        object->addObjectGraphic(line);
+        line->appendHandle(handle);
+        line->refreshAllFromDrawing(false);
+        if (!line->getStartMarker() || !line->getEndMarker())
+            refuse("the line " + e.name + " got no markers at its ends");
+        ConnectionPointUtil utility;
+        utility.connectMarkers(from, line->getStartMarker(), true);
+        utility.connectMarkers(to, line->getEndMarker(), true);
+    }
+
+    template <class Refuse>
+    zel_WorldObject* objectNamed(const std::string& name, const Refuse& refuse)
+    {
+        auto found = m_objects.find(name);
+        if (found == m_objects.end())
+            refuse("no object " + name);
+        return found->second;
+    }
+
+    template <class Refuse>
+    zel_XObjectGraphic* symbolOf(const std::string& name, const Refuse& refuse)
+    {
+        vc_Collection<zel_XObjectGraphic> graphics;
+        objectNamed(name, refuse)->getObjectGraphics(graphics);
+        for (std::uint32_t i = 0; i < graphics.count(); ++i)
+            if (!dynamic_cast<zel_XConnection*>(graphics.at(i)))
+                return graphics.at(i);
+        refuse(name + " has no symbol");
+        return nullptr;
+    }
+
+    template <class Refuse>
+    zel_XConnectionMarker* markerOf(const std::string& name, const std::string& point, const Refuse& refuse)
+    {
+        zel_XConnectionMarker* marker = symbolOf(name, refuse)->findConnectionMarker(zel_String(point.c_str()));
+        if (!marker)
+            refuse(name + " has no marker " + point);
+        return marker;
+    }
+
+    static std::string pairText(const std::string& a, const std::string& b)
+    {
+        return a < b ? a + " -- " + b : b + " -- " + a;
+    }
+    static std::string ownerName(zel_PropertyObject* owner, const std::map<zel_PropertyObject*, std::string>& names)
+    {
+        auto found = names.find(owner);
+        return found == names.end() ? std::string("?") : found->second;
+    }
+    static std::string markerText(zel_XConnectionMarker* marker, const std::map<zel_PropertyObject*, std::string>& names)
+    {
+        zel_XObjectGraphic* graphic = marker->objectGraphic();
+        zel_UcString handle;
+        marker->getHandle(handle);
+        return ownerName(graphic ? graphic->graphicObject() : nullptr, names) + "." + utf8(marker->name()) + " (" +
+               utf8(handle) + ")";
+    }
+    static std::string pointText(zel_ConnectionPoint* point, const std::map<zel_PropertyObject*, std::string>& names)
+    {
+        return ownerName(point->getGraphicObject(), names) + "." + utf8(point->name());
+    }
+
+    ow_Database& m_database;
+    vc_String m_project;
+    SimulatedCadHost& m_host;
+    zel_GraphicKey m_key;
+    zel_ObjectManager* m_manager = nullptr;
+    zel_CadDrawing* m_drawing = nullptr;
+    std::map<std::string, std::vector<SimulatedCadHost::BlockMarker>> m_blocks;
+    std::map<std::string, zel_WorldObject*> m_defaults;
+    std::map<std::string, zel_WorldObject*> m_objects;
+    std::vector<std::string> m_order;
+    std::string m_lineType;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    zel_startUp();
+    return tools::run("vskr_cadsim", "[-database <name>] [-calls] <drawing.json> [<edits.txt>]", [&] {
+        const std::vector<std::string> a = tools::argumentsOf(argc, argv);
+        std::string dbArgument = "cadsim";
+        bool calls = false;
+        std::size_t i = 0;
+        while (i < a.size() && (a[i] == "-database" || a[i] == "-calls")) {
+            if (a[i] == "-calls") {
+                calls = true;
+                ++i;
+                continue;
+            }
+            if (i + 1 >= a.size())
+                throw tools::UsageError{"-database needs a name"};
+            dbArgument = tools::databaseArgument(a[i + 1]);
+            i += 2;
+        }
+        if (a.size() != i + 1 && a.size() != i + 2)
+            throw tools::UsageError{"the arguments are the options, the drawing file and the edits file"};
+        const std::string drawingPath = tools::plainArgument(a[i], "the drawing file");
+        const std::string editsPath = a.size() == i + 2 ? tools::plainArgument(a[i + 1], "the edits file") : "";
+
+        // The files first: a bad drawing or a bad edit line ends the run before any database is touched.
+        cad::Drawing drawing;
+        std::string error;
+        if (!cad::readDrawingFile(drawingPath, drawing, error))
+            throw PError(PError::BadArgument, drawingPath + ": " + error);
+        std::vector<cadsim::Edit> edits;
+        if (!editsPath.empty()) {
+            std::ifstream in(editsPath, std::ios::binary);
+            if (!in)
+                throw PError(PError::BadArgument, "cannot read " + editsPath);
+            try {
+                edits = cadsim::readEdits(in);
+            } catch (const cadsim::EditError& refused) {
+                throw PError(PError::BadArgument, editsPath + ": " + refused.message());
+            }
+        }
+
+        const vc_String dbName(dbArgument.c_str());
+        ow_Database& database = *getDatabaseMgr()->getDatabase();
+        database.initDatabaseEnvironment();
+        for (const vc_String& name : {database.definitionDbName(), database.articleDbName(), database.systemDbName(),
+                                      dbName})
+            makeDatabaseIfMissing(database, name);
+        database.openSession();
+        // Nothing of the run is kept: the session ends without a commit on every way out.
+        struct SessionEnd {
+            ow_Database& database;
+            ~SessionEnd()
+            {
+                if (database.isSessionOpen())
+                    database.closeSession(false);
+            }
+        } sessionEnd{database};
+        for (const vc_String& name : {dbName, database.definitionDbName()})
+            if (!database.connectDatabase(name))
+                throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));
+
+        SimulatedCadHost host(std::move(drawing));
+        host.drawingFilePath = wide(drawingPath);
+        host.attach();
+        std::string dumps;
+        {
+            Schematic schematic(database, dbName, host);
+            for (const cadsim::Edit& e : edits) {
+                try {
+                    schematic.play(e);
+                } catch (const cadsim::EditError& refused) {
+                    throw PError(PError::BadArgument, editsPath + ": " + refused.message());
+                }
+            }
+            if (calls)
+                dumps += "calls\n" + host.transcript();
+            dumps += schematic.drawingDump() + schematic.connectionDump();
+        }
+        host.detach();
+        std::fputs(dumps.c_str(), stdout);
+        std::fflush(stdout);
+    });
+}

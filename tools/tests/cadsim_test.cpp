@@ -1,0 +1,253 @@
+// The CAD simulation: the edits file read line by line (what each edit holds,
+// and every refused line with its number), and the program run in an
+// installation of its own on a small schematic, its print compared with a
+// golden file byte for byte, and its refusals.
+
+#include "cadsim_edits.h"
+
+#include "win_process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace cadsimtest {
+namespace {
+
+using cadsim::Edit;
+
+std::vector<Edit> editsOf(const std::string& text)
+{
+    std::istringstream in(text);
+    return cadsim::readEdits(in);
+}
+
+TEST(CadSimEdits, EachEditTakesItsParts)
+{
+    const std::vector<Edit> edits = editsOf(
+        "# a comment line\n"
+        "\n"
+        "block PUMP marker 2 at 10 -0.5 towards 1 0   # after a comment sign the rest goes\n"
+        "symbol ZEL-PUMP PUMP\r\n"
+        "line ZEL-PIPE\n"
+        "insert P-101 ZEL-PUMP at 1.5 2\n"
+        "insert V_1 ZEL-VALV at -3 4 scale 2 rotation 90\n"
+        "move P-101 to 5 6\n"
+        "move P-101 by -1 0\n"
+        "erase V_1\n"
+        "connect L-1 P-101.2 V_1.1\n");
+    ASSERT_EQ(edits.size(), 9u);
+    EXPECT_EQ(edits[0].kind, Edit::Kind::Block);
+    EXPECT_EQ(edits[0].line, 3);
+    EXPECT_EQ(edits[0].name, "PUMP");
+    EXPECT_EQ(edits[0].number, 2);
+    EXPECT_EQ(edits[0].y, -0.5);
+    EXPECT_EQ(edits[0].dx, 1.0);
+    EXPECT_EQ(edits[1].kind, Edit::Kind::Symbol);
+    EXPECT_EQ(edits[1].type, "ZEL-PUMP");
+    EXPECT_EQ(edits[1].block, "PUMP");
+    EXPECT_EQ(edits[2].kind, Edit::Kind::Line);
+    EXPECT_EQ(edits[3].kind, Edit::Kind::Insert);
+    EXPECT_EQ(edits[3].x, 1.5);
+    EXPECT_EQ(edits[3].rotation, 0.0);
+    EXPECT_EQ(edits[3].scale, 1.0);
+    EXPECT_EQ(edits[4].rotation, 90.0);
+    EXPECT_EQ(edits[4].scale, 2.0);
+    EXPECT_EQ(edits[5].kind, Edit::Kind::MoveTo);
+    EXPECT_EQ(edits[6].kind, Edit::Kind::MoveBy);
+    EXPECT_EQ(edits[6].x, -1.0);
+    EXPECT_EQ(edits[7].kind, Edit::Kind::Erase);
+    EXPECT_EQ(edits[8].kind, Edit::Kind::Connect);
+    EXPECT_EQ(edits[8].name, "L-1");
+    EXPECT_EQ(edits[8].first + "." + edits[8].firstPoint + " " + edits[8].second + "." + edits[8].secondPoint,
+              "P-101.2 V_1.1");
+    EXPECT_EQ(edits[8].line, 11);
+}
+
+TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
+{
+    const struct {
+        const char* line;
+        const char* said;
+    } cases[] = {
+        {"explode P-1", "line 2: unknown edit \"explode\""},
+        {"insert P-1 ZEL-PUMP at 0", "line 2: expected y"},
+        {"insert P-1 ZEL-PUMP 0 0", "line 2: insert needs a name, a type and \"at <x> <y>\""},
+        {"insert P-1 ZEL-PUMP at 0 zero", "line 2: expected y, not \"zero\""},
+        {"insert P-1 ZEL-PUMP at 0 nan", "line 2: expected y, not \"nan\""},
+        {"insert P-1 ZEL-PUMP at 0 0 scale 0", "line 2: a scale factor must be positive"},
+        {"insert P-1 ZEL-PUMP at 0 0 colour 3", "line 2: after the point an insert takes"},
+        {"insert P-1 ZEL-PUMP at 0 0 rotation", "line 2: expected an angle in degrees"},
+        {"insert P/1 ZEL-PUMP at 0 0", "line 2: expected a name (letters, digits, '-' and '_'), not \"P/1\""},
+        {"move P-1 0 0", "line 2: move needs a name and \"to <x> <y>\" or \"by <dx> <dy>\""},
+        {"move P-1 to 1 2 3", "line 2: move needs a name and \"to <x> <y>\" or \"by <dx> <dy>\"; \"3\" is too much"},
+        {"erase", "line 2: expected a name"},
+        {"erase P-1 P-2", "line 2: erase needs a name; \"P-2\" is too much"},
+        {"connect L-1 P-1 V-1.1", "line 2: expected <name>.<point>, not \"P-1\""},
+        {"connect L-1 P-1.2", "line 2: expected <name>.<point>"},
+        {"block PUMP marker 0 at 0 0 towards 1 0", "line 2: a marker number is a whole number from 1 to 99"},
+        {"block PUMP marker 1.5 at 0 0 towards 1 0", "line 2: a marker number is a whole number"},
+        {"block PUMP marker 1 at 0 0 towards 0 0", "line 2: a marker needs a direction"},
+        {"block PUMP marker 1 at 0 0 toward 1 0", "line 2: block needs a name and"},
+        {"symbol ZEL-PUMP", "line 2: expected a block name"},
+        {"line", "line 2: expected a type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            editsOf(std::string("line ZEL-PIPE\n") + c.line + "\ninsert never read\n");
+            ADD_FAILURE() << "not refused";
+        } catch (const cadsim::EditError& refused) {
+            EXPECT_EQ(refused.line, 2);
+            EXPECT_EQ(refused.message().rfind(c.said, 0), 0u) << refused.message();
+        }
+    }
+}
+
+// --- the program --------------------------------------------------------------------------------------------
+
+std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string fixture(const char* name) { return std::string(CADSIM_FIXTURES) + "/" + name; }
+
+class CadSimProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char tmpl[] = "/tmp/vskr_cadsim_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        s_root = tmpl;
+        for (const char* folder : {"db", "prj", "config", "data"})
+            std::filesystem::create_directory(s_root + "/" + folder);
+        std::ofstream(s_root + "/voskare.ini")
+            << "[GLOBAL]\nPRJ_PATH=" << s_root << "/prj\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
+        s_environment = {L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"),
+                         L"VERSANT_DB=" + asciiWide(s_root + "/db"),
+                         L"VERSANT_DBID=" + asciiWide(s_root + "/db"),
+                         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
+                         L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),
+                         L"HOME=" + asciiWide(s_root)};
+        for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(kept))
+                s_environment.push_back(asciiWide(std::string(kept) + "=" + value));
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(s_root, ec);
+    }
+
+    static std::pair<int, std::string> run(const std::vector<std::string>& args)
+    {
+        std::vector<std::wstring> argv{asciiWide(VSKR_CADSIM)};
+        for (const std::string& a : args)
+            argv.push_back(asciiWide(a));
+        win::ProcessOptions options;
+        options.captureOutput = true;
+        options.captureErrors = true;
+        options.environment = s_environment;
+        win::Process p;
+        EXPECT_TRUE(p.Start(argv, options)) << p.StartError();
+        if (!p.Wait(240000)) {
+            ADD_FAILURE() << "the program did not end";
+            p.Kill();
+            p.Wait(10000);
+        }
+        return {p.ExitCode(), p.Output()};
+    }
+    static std::string file(const std::string& name, const std::string& text)
+    {
+        const std::string path = s_root + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    static std::string s_root;
+    static std::vector<std::wstring> s_environment;
+};
+
+std::string CadSimProgramTest::s_root;
+std::vector<std::wstring> CadSimProgramTest::s_environment;
+
+TEST_F(CadSimProgramTest, TheSchematicsDumpMatchesItsGoldenFile)
+{
+    const std::string goldenPath = std::string(TOOLS_GOLDEN) + "/cadsim_schematic.txt";
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "databases made by the run" : "databases there already");
+        const auto [status, output] = run({fixture("schematic.json"), fixture("schematic_edits.txt")});
+        EXPECT_EQ(status, 0) << output;
+        const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1")
+            std::ofstream(goldenPath, std::ios::binary) << output;
+        EXPECT_EQ(output, readFile(goldenPath));
+    }
+}
+
+TEST_F(CadSimProgramTest, WithoutEditsTheDrawingIsPrintedAsItWasRead)
+{
+    const auto [status, output] = run({fixture("schematic.json")});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.rfind("variables\n", 0), 0u) << output;
+    EXPECT_NE(output.find("  2 text \"P&ID 1\" layer \"FRAME\""), std::string::npos) << output;
+    EXPECT_NE(output.find("\nconnections\n  markers\n  points\n  structure\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("calls\n"), std::string::npos);
+
+    const auto [logged, withCalls] = run({"-calls", fixture("schematic.json")});
+    EXPECT_EQ(logged, 0) << withCalls;
+    EXPECT_EQ(withCalls.rfind("calls\nvariables\n", 0), 0u) << withCalls;
+}
+
+TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
+{
+    const std::string edits = file("edits.txt", "symbol ZEL-PUMP PUMP\n\ninsert P-1 ZEL-PUMP at 0 0\nmove P-2 by 1 1\n");
+    const std::string badLine = file("bad_line.txt", "symbol ZEL-PUMP PUMP\ninsert P-1 ZEL-PUMP at 0\n");
+    const std::string twice = file("twice.txt", "symbol ZEL-PUMP PUMP\ninsert P-1 ZEL-PUMP at 0 0\n"
+                                                "insert P-1 ZEL-PUMP at 5 0\n");
+    const std::string noLine = file("no_line.txt", "symbol ZEL-PUMP PUMP\ninsert P-1 ZEL-PUMP at 0 0\n"
+                                                   "insert P-2 ZEL-PUMP at 50 0\nconnect L-1 P-1.1 P-2.1\n");
+    const std::string badDrawing = file("bad.json", "{\"format\": \"voskare-drawing\"}\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{}, "the arguments are"},
+        {{fixture("schematic.json"), edits, "more"}, "the arguments are"},
+        {{"-database"}, "-database needs a name"},
+        {{"-database", "-x", fixture("schematic.json")}, "error"},
+        {{badDrawing}, "bad.json: "},
+        {{s_root + "/missing.json"}, "missing.json"},
+        {{fixture("schematic.json"), s_root + "/missing.txt"}, "cannot read"},
+        {{fixture("schematic.json"), badLine}, "bad_line.txt: line 2: expected y"},
+        {{fixture("schematic.json"), edits}, "edits.txt: line 4: no object P-2"},
+        {{fixture("schematic.json"), twice}, "twice.txt: line 3: the name P-1 is taken"},
+        {{fixture("schematic.json"), noLine}, "no_line.txt: line 4: no line type"},
+    };
+    for (const auto& c : cases) {
+        std::string label;
+        for (const auto& a : c.args)
+            label += a + " ";
+        SCOPED_TRACE(label);
+        const auto [status, output] = run(c.args);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_EQ(output.find("variables\n"), std::string::npos) << "nothing printed after a refusal";
+    }
+}
+
+}  // namespace
+}  // namespace cadsimtest
