@@ -22,6 +22,7 @@
 
 #include "ow_DatabaseServices.h"
 #include "ow_ManagerServices.h"
+#include "ow_PlantServices.h"
 #include "zel_ModelServices.h"
 
 #include "ow_AppUpdateManager.h"
@@ -211,4 +212,5 @@ void zel_startUp()
     ow_startUpDatabase();
     zel_startUpModel();
     ow_startUpManagers();
+    ow_startUpPlant();
 }

@@ -17,6 +17,7 @@ std::atomic<CadGeometryInterface*> g_cadGeometry{nullptr};
 std::atomic<CadUcsInterface*> g_ucs{nullptr};
 std::atomic<CadExplorerInterface*> g_explorer{nullptr};
 
+std::atomic<ConnectionServices*> g_connectionServices{nullptr};
 std::atomic<int32_t> g_connectSuppress{0};
 std::atomic<int32_t> g_graphicUpdateMode{0};
 std::atomic<int32_t> g_copyGraphicsMode{0};
@@ -62,6 +63,8 @@ CadUcsInterface* ow_UtilityContext::ucsInterface() const { return g_ucs.load(); 
 void ow_UtilityContext::setUcsInterface(CadUcsInterface* ucs) { g_ucs.store(ucs); }
 CadExplorerInterface* ow_UtilityContext::explorerInterface() const { return g_explorer.load(); }
 void ow_UtilityContext::setExplorerInterface(CadExplorerInterface* explorer) { g_explorer.store(explorer); }
+ConnectionServices* ow_UtilityContext::connectionServices() const { return g_connectionServices.load(); }
+void ow_UtilityContext::setConnectionServices(ConnectionServices* services) { g_connectionServices.store(services); }
 
 int32_t ow_UtilityContext::connectSuppress() const { return g_connectSuppress.load(); }
 void ow_UtilityContext::setConnectSuppress(int32_t value) { g_connectSuppress.store(value); }

@@ -20,6 +20,7 @@ class CadGraphicsInterface;
 class CadUcsInterface;
 class CadExplorerInterface;
 class ConnectionPointUtil;
+class ConnectionServices;
 class ow_AutoConnector;
 class owu_ConnectionManager;
 class owu_MLController;
@@ -52,6 +53,10 @@ public:
     void setUcsInterface(CadUcsInterface* ucs);
     CadExplorerInterface* explorerInterface() const;
     void setExplorerInterface(CadExplorerInterface* explorer);
+    // The connection upkeep the object model and the managers ask for; the plant utilities' start-up
+    // installs it, and without it (a program that starts only the lower layers) it is null.
+    ConnectionServices* connectionServices() const;
+    void setConnectionServices(ConnectionServices* services);
 
     // Mode values. Callers that change one for an operation restore it afterwards.
     int32_t connectSuppress() const;
@@ -90,7 +95,9 @@ public:
     // Utility singletons of the plant utilities and the schematic layer. The
     // cross-reference records, the cross-reference markers and the area
     // manager are defined with the layers that own them (vskr_XRefData.cpp,
-    // vskr_XRefMarkerList.cpp, owu_AreaManager.cpp).
+    // vskr_XRefMarkerList.cpp, owu_AreaManager.cpp); the connection-point
+    // utility with the plant utilities (ow_PlantServices.cpp), so only the
+    // layers above the managers may call connectUtility.
     ConnectionPointUtil* connectUtility() const;
     owu_ConnectionManager* connectionManager() const;
     owu_MLController* mlController() const;

@@ -4,7 +4,7 @@
 #include "ow_ObjectManipulator.h"
 
 #include "CadEntityInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "ObjectListHolder.h"
 #include "ObjectPairMap.h"
 #include "PError.h"
@@ -510,13 +510,15 @@ void ow_ObjectManipulator::refreshAfterEvents()
             if (areas)
                 ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
                                       [&] { areas->assignList(drawing, graphics, 0); });
-            ow_UtilityContext::instance().connectUtility()->updateConnections(drawing, graphics, 0, true);
+            if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
+                connections->updateGraphics(drawing, graphics, 0, 1);
         } else {
             graphicsAmong(m_copies, graphics);
             if (areas)
                 ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
                                       [&] { areas->assignList(drawing, graphics, 1); });
-            ow_UtilityContext::instance().connectUtility()->updateConnections(drawing, graphics, 1, true);
+            if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
+                connections->updateGraphics(drawing, graphics, 1, 1);
         }
     }
 
@@ -648,7 +650,8 @@ bool ow_ObjectManipulator::checkErasedEntities()
                 zel_ObjectWithGraphic* owner = graphic->graphicObject();
                 if (!owner || !isValid(owner) || m_handledGraphics.indexOf(graphic) >= 0)
                     return;
-                ow_UtilityContext::instance().connectUtility()->disconnectGraphicMarkers(graphic);
+                if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
+                    connections->disconnectGraphic(graphic);
                 if (owner->isLastMainGraphic(graphic))
                     noted.appendIfAbsent(owner);
                 else
@@ -710,7 +713,8 @@ void ow_ObjectManipulator::updateTouchedConnections()
         });
     }
     try {
-        ow_UtilityContext::instance().connectUtility()->updateConnections(drawing, graphics, 0, true);
+        if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
+            connections->updateGraphics(drawing, graphics, 0, 1);
     } catch (...) {
         s_connectionUpdateRunning = false;
         throw;

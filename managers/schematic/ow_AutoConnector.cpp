@@ -4,7 +4,7 @@
 #include "ow_AutoConnector.h"
 
 #include "CadGeometryInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
@@ -285,9 +285,10 @@ bool ow_AutoConnector::connectMarker(zel_XConnectionMarker* source, int flags)
         return false;
     line->refreshAllFromDrawing(false);
     m_candidates.replaceAt(std::uint32_t(winner), nullptr);
-    ConnectionPointUtil utility;
-    utility.connectMarkers(source, line->getStartMarker(), true);
-    utility.connectMarkers(target, line->getEndMarker(), true);
+    if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices()) {
+        connections->connectMarkers(source, line->getStartMarker(), true);
+        connections->connectMarkers(target, line->getEndMarker(), true);
+    }
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "zel_CadDrawing.h"
@@ -170,8 +170,8 @@ void zel_XObjectGraphic::refreshAllFromDrawing(bool alsoAreas)
             return;
         zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
         ow_GlobalContext::instance().updateGraphicAreas(drawing, this, 1);
-        if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->updateGraphicConnections(drawing, this, 1);
+        if (ConnectionServices* connections = context.connectionServices())
+            connections->updateGraphicConnections(drawing, this, 1);
     });
     if (CadEntityInterface* entities = context.cadEntityInterface())
         entities->graphicChanged(this);

@@ -4,7 +4,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include "CadEntityInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "ObjectPairMap.h"
 #include "PError.h"
 #include "ow_CheckEntries.h"
@@ -354,19 +354,18 @@ zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false)
 {
     if (vpp_o_during_scap_p())
         return;
-    ConnectionPointUtil local;
     ow_UtilityContext& context = ow_UtilityContext::instance();
+    ConnectionServices* connections = context.connectionServices();
     const int mode = context.operationMode();
-    if (mode != 0)
-        local.checkGraphic(this, 0, mode == 16);
+    if (mode != 0 && connections)
+        connections->closeLinesAtRemovedGraphic(this, false, mode == 16);
     vc_Collection<zel_XObjectGraphic> connected;
-    if (mode == 1 || mode == 2) {
-        if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->collectConnectedGraphics(this, connected);
+    if ((mode == 1 || mode == 2) && connections) {
+        connections->collectMarkerConnectedGraphics(this, connected);
         vc_Collection<zel_XConnectionMarker> markers;
         getConnectionMarkers(markers);
         for (std::uint32_t i = markers.count(); i-- > 0;)
-            ow_model::guardAccess(this, kCopiesUnit, __LINE__, [&] { local.disconnectMarker(markers.at(i)); });
+            ow_model::guardAccess(this, kCopiesUnit, __LINE__, [&] { connections->disconnectMarker(markers.at(i)); });
     }
     for (std::size_t i = pConnectionMarker.size(); i-- > 0;) {
         if (i >= pConnectionMarker.size())
@@ -400,8 +399,8 @@ zel_XObjectGraphic::~zel_XObjectGraphic() noexcept(false)
         (owner->*(&OwnerGraphics::pObjGraphics)).remove(this);
     });
     if (mode == 1) {
-        if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->updateConnections(ow_GlobalContext::instance().currentDrawing(), connected, 0, true);
+        if (connections)
+            connections->updateGraphics(ow_GlobalContext::instance().currentDrawing(), connected, 0, 1);
     } else if (mode == 2) {
         // The object operations delete in this mode; their manipulator updates the connections once at the end.
         for (std::uint32_t i = 0; i < connected.count(); ++i)

@@ -6,7 +6,7 @@
 
 #include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
@@ -148,8 +148,8 @@ zel_XConnectionMarker* zel_XObjectGraphic::createConnectionMarker(const zel_Stri
 
     addConnectionMarker(marker, unnamed ? zel_String(external.c_str()) : name);
     if (updateConnections)
-        if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->updateGraphicConnections(ow_GlobalContext::instance().currentDrawing(), this, 1);
+        if (ConnectionServices* connections = context.connectionServices())
+            connections->updateGraphicConnections(ow_GlobalContext::instance().currentDrawing(), this, 1);
     noteChangeDone();
     return marker;
 }
@@ -244,9 +244,9 @@ int zel_XObjectGraphic::removeConnectionsToErasedMarkers()
 {
     ow_UtilityContext& context = ow_UtilityContext::instance();
     CadEntityInterface* entities = context.cadEntityInterface();
-    if (!context.cadApplication() || !entities)
+    ConnectionServices* connections = context.connectionServices();
+    if (!context.cadApplication() || !entities || !connections)
         return 0;
-    ConnectionPointUtil local;
     for (std::size_t i = pConnectionMarker.size(); i-- > 0;) {
         if (i >= pConnectionMarker.size())
             continue;
@@ -260,7 +260,7 @@ int zel_XObjectGraphic::removeConnectionsToErasedMarkers()
                 zel_XConnectionMarker* partner = partners.at(j);
                 zel_UcString handle;
                 if (partner && !entities->entityExists(partner->getHandle(handle)))
-                    local.disconnectMarkers(marker, partner, true);
+                    connections->disconnectMarkers(marker, partner, true);
             }
         });
     }

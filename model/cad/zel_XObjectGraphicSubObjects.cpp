@@ -4,7 +4,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include "CadEntityInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "ow_DeletedSet.h"
@@ -71,20 +71,20 @@ void zel_XObjectGraphic::collectGraphics(vc_Collection<zel_PersistentObject>& de
                                          vc_Collection<vc_LinkAction>& actions)
 {
     zel_XCadObject::collectGraphics(deleted, actions);
-    ConnectionPointUtil local;
     ow_UtilityContext& context = ow_UtilityContext::instance();
+    ConnectionServices* connections = context.connectionServices();
     const int mode = context.operationMode();
-    if (mode != 0)
-        local.checkGraphic(this, 0, mode == 16);
+    if (mode != 0 && connections)
+        connections->closeLinesAtRemovedGraphic(this, false, mode == 16);
 
     vc_Collection<zel_XObjectGraphic> connected;
     vc_Collection<zel_XConnectionMarker> markers;
     getConnectionMarkers(markers);
-    if (mode == 1 || mode == 2) {
-        if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->collectConnectedGraphics(this, connected);
+    if ((mode == 1 || mode == 2) && connections) {
+        connections->collectMarkerConnectedGraphics(this, connected);
         for (std::uint32_t i = markers.count(); i-- > 0;)
-            ow_model::guardAccess(this, kSubObjectsUnit, __LINE__, [&] { local.disconnectMarker(markers.at(i)); });
+            ow_model::guardAccess(this, kSubObjectsUnit, __LINE__,
+                                  [&] { connections->disconnectMarker(markers.at(i)); });
     }
 
     for (std::uint32_t i = 0; i < markers.count(); ++i)
@@ -103,8 +103,8 @@ void zel_XObjectGraphic::collectGraphics(vc_Collection<zel_PersistentObject>& de
     }
 
     if (mode == 1) {
-        if (ConnectionPointUtil* utility = context.connectUtility())
-            utility->updateConnections(ow_GlobalContext::instance().currentDrawing(), connected, 0, true);
+        if (connections)
+            connections->updateGraphics(ow_GlobalContext::instance().currentDrawing(), connected, 0, 1);
     } else if (mode == 2) {
         // The object operations delete in this mode; their manipulator updates the connections once at the end.
         for (std::uint32_t i = 0; i < connected.count(); ++i)
@@ -181,7 +181,9 @@ int zel_XObjectGraphic::placeMarkersAtConnectionPoints()
 
 int zel_XObjectGraphic::disconnectMovedMarkers()
 {
-    ConnectionPointUtil local;
+    ConnectionServices* connections = ow_UtilityContext::instance().connectionServices();
+    if (!connections)
+        return 1;
     vc_Collection<zel_XConnectionMarker> markers;
     getConnectionMarkers(markers);
     for (std::uint32_t i = markers.count(); i-- > 0;)
@@ -191,7 +193,7 @@ int zel_XObjectGraphic::disconnectMovedMarkers()
             marker->getIndependentMarkers(partners);
             for (std::uint32_t j = 0; j < partners.count(); ++j)
                 if (zel_XConnectionMarker* partner = partners.at(j); partner && partner->compareOrigin(marker) != 0)
-                    local.disconnectMarkers(marker, partner, true);
+                    connections->disconnectMarkers(marker, partner, true);
         });
     return 1;
 }

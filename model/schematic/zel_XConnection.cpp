@@ -5,7 +5,7 @@
 
 #include "CadEntityInterface.h"
 #include "CadGeometryInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -511,12 +511,14 @@ int zel_XConnection::disconnectMarkerAtEnd(int lineEnd, bool full)
     zel_XConnectionMarker* marker = markerAtEnd(lineEnd);
     if (!marker)
         return 0;
-    ConnectionPointUtil utility;
+    ConnectionServices* connections = ow_UtilityContext::instance().connectionServices();
+    if (!connections)
+        return 1;
     vc_Collection<zel_XConnectionMarker> connected;
     marker->getIndependentMarkers(connected);
     for (std::uint32_t i = 0; i < connected.count(); ++i)
         if (zel_XConnectionMarker* other = connected.at(i))
-            utility.disconnectMarkers(marker, other, full);
+            connections->disconnectMarkers(marker, other, full);
     return 1;
 }
 
@@ -535,15 +537,17 @@ int zel_XConnection::connectMarkerAtEnd(int lineEnd, zel_XConnectionMarker* othe
     zel_XConnectionMarker* marker = markerAtEnd(lineEnd);
     if (!marker || !other)
         return 0;
-    ConnectionPointUtil utility;
-    if (utility.areMarkersConnected(marker, other))
+    ConnectionServices* connections = ow_UtilityContext::instance().connectionServices();
+    if (!connections)
+        return 0;
+    if (connections->areMarkersConnected(marker, other))
         return 1;
     if (!marker->getConnectionPoint()) {
         lineWarn("WARNING_CONNECTION");
         return 0;
     }
     if (!propagateOnly)
-        utility.connectMarkers(marker, other, true);
+        connections->connectMarkers(marker, other, true);
     // The marker joins the markers other is connected to as well, never the line's own other end.
     zel_XConnectionMarker* otherEnd = markerAtEnd(lineEnd == 1 ? 2 : 1);
     vc_Collection<zel_XConnectionMarker> group;
@@ -551,7 +555,7 @@ int zel_XConnection::connectMarkerAtEnd(int lineEnd, zel_XConnectionMarker* othe
     for (std::uint32_t i = 0; i < group.count(); ++i) {
         zel_XConnectionMarker* member = group.at(i);
         if (member && member != marker && member != otherEnd)
-            utility.connectMarkers(marker, member, false);
+            connections->connectMarkers(marker, member, false);
     }
     return 1;
 }

@@ -7,7 +7,7 @@
 
 #include "CadEntityInterface.h"
 #include "CadGeometryInterface.h"
-#include "ConnectionPointUtil.h"
+#include "ConnectionServices.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
@@ -361,8 +361,8 @@ void zel_XConnection::refreshAllFromDrawing(bool withAreas)
         return;
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
     ow_GlobalContext::instance().updateGraphicAreas(drawing, this, 1);
-    if (ConnectionPointUtil* utility = context.connectUtility())
-        utility->updateGraphicConnections(drawing, this, 1);
+    if (ConnectionServices* connections = context.connectionServices())
+        connections->updateGraphicConnections(drawing, this, 1);
 }
 
 // --- moving an end ---------------------------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 // comes first. The session is closed without a commit: nothing the edits make
 // is stored. A refused edit line ends the run with its line number.
 
-#include "ConnectionPointUtil.h"
+#include "ConnectUtil.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -318,7 +318,7 @@ private:
         line->refreshAllFromDrawing(false);
         if (!line->getStartMarker() || !line->getEndMarker())
             refuse("the line " + e.name + " got no markers at its ends");
-        ConnectionPointUtil utility;
+        ConnectUtil utility;
         utility.connectMarkers(from, line->getStartMarker(), true);
         utility.connectMarkers(to, line->getEndMarker(), true);
     }

@@ -7,7 +7,7 @@
 
 #include "FakeCadHost.h"
 
-#include "ConnectionPointUtil.h"
+#include "ConnectUtil.h"
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
@@ -131,7 +131,7 @@ private:
 TEST_F(LineConnectTest, ConnectingTwoMarkersJoinsThemAndTheirPointsBothWays)
 {
     zel_ObjectManagerRules::install(&rules);
-    ConnectionPointUtil utility;
+    ConnectUtil utility;
 
     zel_XConnectionMarker* a = symbolMarker();
     zel_XConnectionMarker* b = symbolMarker();
@@ -169,7 +169,7 @@ TEST_F(LineConnectTest, ConnectingTwoMarkersJoinsThemAndTheirPointsBothWays)
 
 TEST_F(LineConnectTest, WithoutAnObjectManagerTheMarkersAndPointsAreJoinedButTheAnswerIsZero)
 {
-    ConnectionPointUtil utility;
+    ConnectUtil utility;
     zel_XConnectionMarker* a = symbolMarker();
     zel_XConnectionMarker* b = symbolMarker();
     EXPECT_EQ(utility.connectMarkers(a, b, false), 0);
@@ -208,7 +208,7 @@ TEST_F(LineConnectTest, TheObjectThatIsNoStructureObjectJoinsTheStructureObject)
         zel_XConnectionMarker* b = symbolMarker("ZEL-PUMP", "1", &objectB);
         objectA->setKindCode(c.kindA);
         objectB->setKindCode(c.kindB);
-        ConnectionPointUtil utility;
+        ConnectUtil utility;
         EXPECT_EQ(utility.connectMarkers(a, b, false), 1);
         EXPECT_EQ(isUnder(objectA, objectB), c.bUnderA);
         EXPECT_EQ(isUnder(objectB, objectA), c.aUnderB);
@@ -225,8 +225,8 @@ TEST_F(LineConnectTest, PointsConnectedAlreadyLeaveTheStructureAloneWhileTheChec
     zel_XConnectionMarker* b = symbolMarker("ZEL-PUMP", "1", &plain);
     structure->setKindCode(1);
     a->getConnectionPoint()->connect(b->getConnectionPoint());
-    ConnectionPointUtil utility;
-    ASSERT_TRUE(utility.checksIfAlreadyConnected());
+    ConnectUtil utility;
+    ASSERT_TRUE(utility.checkIfAlreadyConnected);
     EXPECT_EQ(utility.connectMarkers(a, b, true), 1);
     EXPECT_TRUE(linked(a, b));
     EXPECT_TRUE(linked(b, a));
@@ -257,7 +257,7 @@ TEST_F(LineConnectTest, ALineEndJoinsTheMarkerAndTheMarkersItIsJoinedTo)
         // The symbol's marker is joined to another symbol's marker and to the line's other end already.
         zel_XConnectionMarker* other = symbolMarker();
         zel_XConnectionMarker* third = symbolMarker();
-        ConnectionPointUtil utility;
+        ConnectUtil utility;
         utility.connectMarkers(other, third, false);
         utility.connectMarkers(other, farEnd, false);
 
@@ -286,7 +286,7 @@ TEST_F(LineConnectTest, ALineEndThatCannotBeJoinedSaysSo)
     EXPECT_TRUE(warnings.shown.empty());
 
     // Joined already: 1 and nothing else.
-    ConnectionPointUtil utility;
+    ConnectUtil utility;
     utility.connectMarkers(l->getStartMarker(), other, false);
     EXPECT_EQ(l->connectStartMarker(other, false), 1);
     EXPECT_TRUE(warnings.shown.empty());
@@ -324,7 +324,7 @@ TEST_F(LineConnectTest, TakingALineEndApartKeepsOrDropsTheStructureLinkByTheFlag
         zel_WorldObject* pump = nullptr;
         zel_XConnectionMarker* other = symbolMarker("ZEL-PUMP", "1", &pump);
         pipe->setKindCode(1);
-        ConnectionPointUtil utility;
+        ConnectUtil utility;
         EXPECT_EQ(l->connectStartMarker(other, false), 1);
         ASSERT_TRUE(isUnder(pipe, pump));
         if (c.secondPair) {

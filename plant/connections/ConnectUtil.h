@@ -1,0 +1,96 @@
+#pragma once
+// ConnectUtil: the small utility that connecting operations build on the
+// stack around their work. Its one setting tells whether two connection
+// points are asked first if they are connected already
+// ("CHECK_IF_ALREADY_CONNECTED" not "OFF"). The process-wide auto-lock switch
+// decides whether the automatic structure assignment sets an object's
+// connection lock ("P_cplock") and disconnection releases it.
+//
+// Results are 0 for failure or refusal and 1 for success unless said
+// otherwise; every object pointer taken from a collection or a link is
+// checked for validity before use.
+
+#include "vc_Collection.h"
+#include "zel_Point.h"
+
+#include <cstdint>
+#include <vector>
+
+class zel_CadDrawing;
+class zel_ConnectionPoint;
+class zel_PolyLine;
+class zel_PropertyObject;
+class zel_WorldObject;
+class zel_XCadObject;
+class zel_XConnection;
+class zel_XConnectionMarker;
+class zel_XObjectGraphic;
+
+class ConnectUtil {
+public:
+    ConnectUtil();
+    ~ConnectUtil() = default;
+
+    bool checkIfAlreadyConnected = true;
+    // Off at start; readAutoLockSetting sets it.
+    static bool autoLock;
+
+    // --- connecting objects at connection points ------------------------------------------------------
+    int connectMarkers(zel_XConnectionMarker* a, zel_XConnectionMarker* b, bool withStructureSharing);
+    int areMarkersConnected(zel_XConnectionMarker* a, zel_XConnectionMarker* b);
+    int connectToMarkerGroup(zel_XConnectionMarker* a, zel_XConnectionMarker* b);
+    int adoptStructureOwners(zel_PropertyObject* x, bool noLinkMark, zel_PropertyObject* y);
+    int haveSameStructureOwners(zel_PropertyObject* x, zel_PropertyObject* y);
+    int mergeConnectionLines(zel_XConnection* a, int endOfA, zel_XConnection* b, int endOfB);
+    int releaseGraphicHandles(zel_PropertyObject* object, zel_XObjectGraphic* graphic);
+
+    // --- the connection check at a point and 3D connection lines ---------------------------------------
+    int checkMarkersAtPoint(zel_XConnectionMarker** markers, int count, zel_XConnection*& newLine,
+                            bool withGeneration);
+    int combineCollinear3dLines(zel_XConnectionMarker* a, zel_XConnectionMarker* b, zel_XConnection*& newLine);
+
+    // --- closing connection lines at a removed or moved symbol -----------------------------------------
+    int closeLinesAtGraphic(zel_XObjectGraphic* symbol, vc_Collection<zel_XCadObject>& graphics, bool movedOnly,
+                            bool leaveGap);
+    int closeLinesAtRemovedGraphic(zel_XObjectGraphic* symbol, bool movedOnly, bool leaveGap);
+    int joinLineEnds(std::vector<zel_XConnection*>& lines, std::vector<zel_XConnectionMarker*>& markers);
+    int joinLineEndsLeavingGap(std::vector<zel_XConnection*>& lines, std::vector<zel_XConnectionMarker*>& markers);
+    int commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::vector<zel_XConnectionMarker*>& markers,
+                           zel_Point& point);
+    static int endSegmentsMeetingPoint(const zel_Point& startA, const zel_Point& endA, int lineEndA,
+                                       const zel_Point& startB, const zel_Point& endB, int lineEndB,
+                                       zel_Point& point);
+
+    // --- structure assignment through connections and connection locks ---------------------------------
+    static void readAutoLockSetting();
+    int assignStructureForGraphics(vc_Collection<zel_XCadObject>& objects);
+    int assignStructureAroundGraphic(zel_XObjectGraphic* graphic);
+    int assignStructureFromConnections(zel_XObjectGraphic* graphic);
+    int collectConnectedStructure(zel_XObjectGraphic* graphic, vc_Collection<zel_PropertyObject>& candidates,
+                                  vc_Collection<zel_PropertyObject>& connected, bool objectMode);
+    int shareStructureMajors(zel_PropertyObject* a, bool flagA, zel_PropertyObject* b, bool flagB);
+    int releaseStructureMajors(zel_PropertyObject* x, zel_PropertyObject* y);
+    void setLinkOnConnection(zel_PropertyObject* object, int32_t linkKind);
+    bool mayInheritPipeLine(zel_PropertyObject* object);
+    int releaseConnectionLock(zel_XConnectionMarker* marker);
+
+    // --- disconnecting markers and external connection points ------------------------------------------
+    int disconnectGraphic(zel_XObjectGraphic* graphic);
+    int disconnectMarker(zel_XConnectionMarker* marker);
+    int disconnectMarkers(zel_XConnectionMarker* a, zel_XConnectionMarker* b, bool structure);
+    int unlinkMarkers(zel_XConnectionMarker* a, zel_XConnectionMarker* b);
+    int countMarkerLinks(zel_ConnectionPoint* p, zel_ConnectionPoint* q);
+    int countPointLinks(zel_PropertyObject* x, zel_PropertyObject* y);
+    int removeExternalConnectionPoint(zel_XConnectionMarker* a, zel_XConnectionMarker* b);
+
+    // --- small operations on connection lines and connection points ------------------------------------
+    int alignLineEndThroughGraphic(zel_XConnectionMarker* a, zel_XConnectionMarker* b, bool stopShort);
+    int highlightLineNeighbours(zel_XConnection* line, int flags);
+    int collectValidMarkers(zel_XConnectionMarker** markers, int count,
+                            vc_Collection<zel_XConnectionMarker>& valid);
+    int shareConnections(zel_ConnectionPoint* a, zel_ConnectionPoint* b);
+    zel_PropertyObject* preferredObject(zel_PropertyObject* x, zel_PropertyObject* y);
+
+    // The global instance the centre-line overlay keeps from start to exit.
+    static ConnectUtil& global();
+};

@@ -1,0 +1,135 @@
+#pragma once
+// ConnectionPointUtil: the one application-wide connection-point utility.
+// It follows every insertion, move, copy and deletion of CAD graphics: lines
+// left at a moved symbol are closed, lines running through a component's
+// markers are cut there, meeting markers are checked and connected, markers
+// that came apart are released, objects take over the structure of what they
+// are connected to, zero-length lines go, and through bolts, external
+// connections, flow directions and cross references are brought up to date.
+//
+// It is itself the queue of graphics whose update is held back while a
+// larger operation runs (beginDeferral/endDeferral). The marker index is
+// built and emptied within one operation; between operations it holds
+// nothing anyone may rely on. Everything runs on the thread that changes the
+// drawing; nothing here takes a lock.
+//
+// Results are 1 for success and 0 when nothing was done, unless said
+// otherwise.
+
+#include "vc_Array.h"
+#include "vc_Collection.h"
+#include "zel_XCadObject.h"
+#include "zel_Point.h"
+#include "zel_String.h"
+#include "zel_Vector.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class zel_CadDrawing;
+class zel_XCadObject;
+class zel_XConnection;
+class zel_XConnectionMarker;
+class zel_XObjectGraphic;
+
+class ConnectionPointUtil : public vc_Collection<zel_XCadObject> {
+public:
+    ConnectionPointUtil();
+    ~ConnectionPointUtil();
+    ConnectionPointUtil(const ConnectionPointUtil&) = delete;
+    ConnectionPointUtil& operator=(const ConnectionPointUtil&) = delete;
+
+    // The instance the application uses (ow_UtilityContext::connectUtility).
+    static ConnectionPointUtil& instance();
+
+    // --- the update of changed graphics and its deferral -----------------------------------------------
+    int updateConnections(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int skipConnect,
+                          int followFlow);
+    int updateGraphicConnections(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int skipConnect);
+    int updateAllConnections(int skipConnect);
+    int beginDeferral();
+    int endDeferral();
+    int flushDeferred();
+    bool isUpdating() const { return m_busy != 0; }
+    int deferralCount() const { return m_deferral; }
+    void setRunCombiningOff(bool off) { m_runCombiningOff = off ? 1 : 0; }
+    bool isRunCombiningOff() const { return m_runCombiningOff != 0; }
+    void filterGraphics(vc_Collection<zel_XCadObject>& graphics, bool withMarkers);
+    int assignStructures(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics);
+    int removeZeroLengthLines(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics);
+    int removeLine(zel_XConnection* line, vc_Collection<zel_XCadObject>& graphics);
+    int generateAtNodes(vc_Collection<zel_XCadObject>& graphics);
+    int splitLineByLength(zel_XConnection* line, double allowed, const zel_Point& near);
+
+    // --- the marker index and cutting connection lines at markers --------------------------------------
+    void clearMarkerIndex();
+    int addMarker(zel_XConnectionMarker* marker);
+    int growMarkerIndex();
+    int sortMarkerIndex();
+    int findMarkerAt(const zel_Point& point, int32_t& index, int32_t start) const;
+    int indexOfMarker(zel_XConnectionMarker* marker, int32_t& index, int32_t start) const;
+    int removeMarkerAt(int32_t position);
+    int removeMarker(zel_XConnectionMarker* marker);
+    int fillMarkerIndex(vc_Collection<zel_XCadObject>& graphics, bool withPlaced);
+    int indexDrawingMarkers(zel_CadDrawing* drawing, bool withPlaced);
+    int collectChangedMarkerGroups(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics,
+                                   vc_Collection<zel_XConnectionMarker>& groups);
+    int connectLinesAtMarkers(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics);
+    int findMarkersOnLine(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers,
+                          std::vector<int>& kinds, std::vector<double>& distances);
+    static int markerDirectionKind(const zel_Point& segmentStart, const zel_Point& segmentEnd,
+                                   zel_XConnectionMarker* marker);
+    static bool pointInBox(const zel_Point& low, const zel_Point& high, const zel_Point& point);
+    static int comparePoints(const zel_Point& a, const zel_Point& b);
+    int cutLineAtMarkers(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers, std::vector<int>& kinds,
+                         std::vector<double>& distances, vc_Collection<zel_XCadObject>& graphics);
+    static int sortByDistance(std::vector<zel_XConnectionMarker*>& markers, std::vector<int>& kinds,
+                              std::vector<double>& distances);
+    static void dropSingleFlangeMarkers(std::vector<zel_XConnectionMarker*>& markers);
+    int32_t markerCount() const { return m_indexCount; }
+    zel_XConnectionMarker* markerAt(int32_t position) const
+    {
+        return position >= 0 && position < m_indexCount ? m_index[std::size_t(position)] : nullptr;
+    }
+    bool isMarkerIndexSorted() const { return m_indexSorted != 0; }
+
+    // --- walks through marker-connected graphics and graphic extents -----------------------------------
+    int collectMarkerConnectedGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>& graphics);
+    int collectFlowDependentGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>& graphics,
+                                     vc_Collection<zel_XConnectionMarker>* visited);
+    int collectMarkersOfGraphics(vc_Collection<zel_XCadObject>& graphics,
+                                 vc_Collection<zel_XConnectionMarker>& markers);
+    int graphicExtent(zel_XCadObject* graphic, double& minX, double& minY, double& minZ, double& maxX, double& maxY,
+                      double& maxZ);
+    static void extendBox(double x, double y, double z, double& minX, double& minY, double& minZ, double& maxX,
+                          double& maxY, double& maxZ);
+
+    // --- the connection check at the points where markers meet -----------------------------------------
+    int checkConnectionsAtPoints(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int selection);
+
+    // --- external connection definitions ("\system.aec", "\custom.aec") --------------------------------
+    void readExternalDefinitions(const std::wstring& fileName);
+    void applyExternalConnections(vc_Collection<zel_XCadObject>& graphics);
+    int addExternalConnections(zel_XObjectGraphic* graphic, int update);
+    int findExternalCandidates(zel_XConnectionMarker* marker, vc_Collection<zel_XCadObject>& candidates);
+    static zel_Vector perpendicularVector(const zel_Vector& vector);
+
+    // --- the connection-point auto-lock switch, refreshed when a drawing is opened ---------------------
+    void refreshAutoLock();
+
+private:
+    // The marker index: markers sorted by origin, grown by the grow step.
+    std::vector<zel_XConnectionMarker*> m_index;
+    int32_t m_indexCount = 0;
+    int32_t m_indexCapacity = 0;
+    int32_t m_indexSorted = 0;
+    int32_t m_growStep = 512;
+    uint8_t m_busy = 0;
+    int32_t m_deferral = 0;
+    uint8_t m_externalLoaded = 0;
+    // The external connection definitions, by section (the object type) in file order of their lines.
+    std::map<std::wstring, std::vector<std::wstring>> m_externalDefinitions;
+    uint8_t m_runCombiningOff = 0;
+};
