@@ -375,6 +375,12 @@ TEST_F(PipeLineOrderTest, NeighboursAreTriedTargetsFirstThenTheFirstObjectOfTheL
     link(vessel, nozzle, ow_LinkKind::COMPOSITE);
     link(column, nozzle);
     join(s5, L"1", nozzle, L"n", scheme);
+    // The drawing above a symbol's object is no target, whatever its type.
+    scheme->setName(zel_UcString(L"SHEET"));
+    zel_WorldObject* s7 = starts["drawing"] = on("ZEL-PIPE", L"S7");
+    join(s7, L"1", off("ZEL-NOZZ", L"N7"), L"n", scheme);
+    const std::wstring drawingTargets = L"ZEL-NONE:" + std::wstring(vc_String(scheme->type().asChar()).wstr()) +
+                                        L",ZELEPID,1";
     // A point whose partner lies in the model only is passed over.
     zel_WorldObject* s6 = starts["other model"] = on("ZEL-PIPE", L"S6");
     join(s6, L"1", on("ZEL-VALV", L"V6", L"V-6"), L"in", model);
@@ -395,8 +401,10 @@ TEST_F(PipeLineOrderTest, NeighboursAreTriedTargetsFirstThenTheFirstObjectOfTheL
         {"equipment", L"ZEL-TANK,ZELEPID,1", L"NO/1", L"TK5"},
         {"equipment", L"ZEL-TANK,ZELEPID,1,,PLANT_BMK:EQUAL:value.YES", L"YES/n", L"TK6"},
         {"equipment", L"ZEL-TANK,ZELEPID,1,ZEL-NOZZ", L"", L""},
+        {"drawing", drawingTargets.c_str(), L"", L""},
         {"other model", L"ZEL-VALV,ZELEPID,1", L"", L""},
     };
+    ASSERT_FALSE(scheme->type().length() == 0);
     for (const auto& c : cases) {
         std::wstring route;
         EXPECT_EQ(search(starts.at(c.start), c.arguments, route), c.text) << c.start;
