@@ -118,6 +118,14 @@ bool ow_TypeManager::findTypeName(const zel_String& code, int32_t& position)
     }
 }
 
+o_2b ow_TypeManager::registeredTypeNumber(const zel_String& code)
+{
+    if (code.length() == 0)
+        return 0;
+    int32_t position = 0;
+    return findTypeName(code, position) ? pTypeNrList.at(std::size_t(position)) : o_2b(0);
+}
+
 o_2b ow_TypeManager::typeNumber(const zel_String& code)
 {
     if (code.length() == 0)

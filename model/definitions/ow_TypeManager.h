@@ -37,6 +37,11 @@ public:
     // (the manager cannot be changed, or a stored manager in lock-free mode).
     // A failure while a new code is stored reaches the caller.
     o_2b typeNumber(const zel_String& code);
+    // The number of a registered code, 0 for the empty code and for a code
+    // not registered yet, which stays unregistered: the look-up of readers
+    // that must change nothing. (Like every search it drops an entry whose
+    // code string is gone.)
+    o_2b registeredTypeNumber(const zel_String& code);
     // A ","-separated list of codes, word by word, appended to numbers: an
     // empty word gives 0, a word keeps its blanks, a code named twice gives
     // its number twice, an empty text gives nothing.

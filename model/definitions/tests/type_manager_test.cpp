@@ -100,6 +100,21 @@ TEST_F(TypeManagerTest, NumbersFollowFirstUseWhileCodesStaySorted)
     EXPECT_EQ(position, 4);
 }
 
+TEST_F(TypeManagerTest, RegisteredNumberLooksUpWithoutRegistering)
+{
+    EXPECT_EQ(number("ZEL-PUMP"), 1);
+    EXPECT_EQ(number("ZEL-PIPE"), 2);
+    EXPECT_EQ(manager->registeredTypeNumber(zel_String("ZEL-PIPE")), 2);
+    EXPECT_EQ(manager->registeredTypeNumber(zel_String("ZEL-PUMP")), 1);
+    // Unknown codes and the empty code answer 0 and leave the manager as it was: the next new code
+    // still gets the next number.
+    EXPECT_EQ(manager->registeredTypeNumber(zel_String("ZEL-VALV")), 0);
+    EXPECT_EQ(manager->registeredTypeNumber(zel_String("zel-pipe")), 0);
+    EXPECT_EQ(manager->registeredTypeNumber(zel_String("")), 0);
+    EXPECT_THAT(codesOf(manager), ElementsAre("ZEL-PIPE", "ZEL-PUMP"));
+    EXPECT_EQ(number("ZEL-VALV"), 3);
+}
+
 TEST_F(TypeManagerTest, EmptyCodeIsZeroAndRegistersNothing)
 {
     EXPECT_EQ(number(""), 0);
