@@ -15,70 +15,6 @@
 #include "zel_XObjectGraphic.h"
 
 // clang-format off
-// [connections/update]
-ConnectionPointUtil::ConnectionPointUtil()
-{}
-
-// [connections/update]
-ConnectionPointUtil::~ConnectionPointUtil()
-{}
-
-// [connections/update]
-ConnectionPointUtil& ConnectionPointUtil::instance()
-{ static ConnectionPointUtil utility; return utility; }
-
-// [connections/update]
-int ConnectionPointUtil::updateConnections(zel_CadDrawing*, vc_Collection<zel_XCadObject>&, int, int)
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::updateGraphicConnections(zel_CadDrawing*, zel_XObjectGraphic*, int)
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::updateAllConnections(int)
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::beginDeferral()
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::endDeferral()
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::flushDeferred()
-{ return 0; }
-
-// [connections/update]
-void ConnectionPointUtil::filterGraphics(vc_Collection<zel_XCadObject>&, bool)
-{}
-
-// [connections/update]
-int ConnectionPointUtil::assignStructures(zel_CadDrawing*, vc_Collection<zel_XCadObject>&)
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::removeZeroLengthLines(zel_CadDrawing*, vc_Collection<zel_XCadObject>&)
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::removeLine(zel_XConnection*, vc_Collection<zel_XCadObject>&)
-{ return 0; }
-
-// [connections/update]
-int ConnectionPointUtil::generateAtNodes(vc_Collection<zel_XCadObject>&)
-{ return 1; }
-
-// [connections/update]
-int ConnectionPointUtil::splitLineByLength(zel_XConnection*, double, const zel_Point&)
-{ return 0; }
-
-// [connections/update]
-void ConnectionPointUtil::refreshAutoLock()
-{}
-
 // [connections/lines]
 void ConnectionPointUtil::clearMarkerIndex()
 {}
@@ -199,42 +135,6 @@ int ConnectionPointUtil::findExternalCandidates(zel_XConnectionMarker*, vc_Colle
 zel_Vector ConnectionPointUtil::perpendicularVector(const zel_Vector& vector)
 { return vector; }
 
-// [connections/update]
-ConnectUtil::ConnectUtil()
-{}
-
-// [connections/update]
-ConnectUtil& ConnectUtil::global()
-{ static ConnectUtil utility; return utility; }
-
-// [connections/update]
-int ConnectUtil::connectMarkers(zel_XConnectionMarker*, zel_XConnectionMarker*, bool)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::areMarkersConnected(zel_XConnectionMarker*, zel_XConnectionMarker*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::connectToMarkerGroup(zel_XConnectionMarker*, zel_XConnectionMarker*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::adoptStructureOwners(zel_PropertyObject*, bool, zel_PropertyObject*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::haveSameStructureOwners(zel_PropertyObject*, zel_PropertyObject*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::mergeConnectionLines(zel_XConnection*, int, zel_XConnection*, int)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::releaseGraphicHandles(zel_PropertyObject*, zel_XObjectGraphic*)
-{ return 0; }
-
 // [connections/points]
 int ConnectUtil::checkMarkersAtPoint(zel_XConnectionMarker**, int, zel_XConnection*& newLine, bool)
 { newLine = nullptr; return 0; }
@@ -305,34 +205,6 @@ bool ConnectUtil::mayInheritPipeLine(zel_PropertyObject*)
 
 // [connections/points]
 int ConnectUtil::releaseConnectionLock(zel_XConnectionMarker*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::disconnectGraphic(zel_XObjectGraphic*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::disconnectMarker(zel_XConnectionMarker*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::disconnectMarkers(zel_XConnectionMarker*, zel_XConnectionMarker*, bool)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::unlinkMarkers(zel_XConnectionMarker*, zel_XConnectionMarker*)
-{ return 0; }
-
-// [connections/update]
-int ConnectUtil::countMarkerLinks(zel_ConnectionPoint*, zel_ConnectionPoint*)
-{ return -1; }
-
-// [connections/update]
-int ConnectUtil::countPointLinks(zel_PropertyObject*, zel_PropertyObject*)
-{ return -1; }
-
-// [connections/update]
-int ConnectUtil::removeExternalConnectionPoint(zel_XConnectionMarker*, zel_XConnectionMarker*)
 { return 0; }
 
 // [connections/external]
@@ -434,7 +306,4 @@ bool FlowDirectionUtil::isFlowPointType(zel_ConnectionPoint*)
 // [connections/runs]
 bool FlowDirectionUtil::isNumberedPointType(const zel_String&)
 { return false; }
-
-// [connections/update]
-bool ConnectUtil::autoLock = false;
 

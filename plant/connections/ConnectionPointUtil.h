@@ -62,6 +62,11 @@ public:
     int removeLine(zel_XConnection* line, vc_Collection<zel_XCadObject>& graphics);
     int generateAtNodes(vc_Collection<zel_XCadObject>& graphics);
     int splitLineByLength(zel_XConnection* line, double allowed, const zel_Point& near);
+    // The graphics the structure step of an update hands the structure assignment: all CAD objects of the
+    // drawing when the update's graphics outnumber a quarter of them (true), else the given valid object
+    // graphics and the graphics connected to them through their markers, each once (false).
+    bool collectStructureSet(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics,
+                             vc_Collection<zel_XCadObject>& set);
 
     // --- the marker index and cutting connection lines at markers --------------------------------------
     void clearMarkerIndex();
@@ -132,4 +137,15 @@ private:
     // The external connection definitions, by section (the object type) in file order of their lines.
     std::map<std::wstring, std::vector<std::wstring>> m_externalDefinitions;
     uint8_t m_runCombiningOff = 0;
+
+    // An update asked for while one runs (a step reaching back into the update, as the flow direction
+    // does) is held in the queue and run when the running one has finished, with these switches: skipConnect
+    // only when every held request skipped it, followFlow when any asked for it.
+    int runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int skipConnect,
+                  int followFlow);
+    void runHeldUpdates(zel_CadDrawing* drawing);
+    int runQueue();
+    bool m_held = false;
+    int m_heldSkipConnect = 1;
+    int m_heldFollowFlow = 0;
 };

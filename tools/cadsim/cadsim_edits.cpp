@@ -159,8 +159,21 @@ Edit readLine(const LineReader& r)
         std::tie(e.first, e.firstPoint) = r.markerOf(2);
         std::tie(e.second, e.secondPoint) = r.markerOf(3);
         r.end(4, "connect needs the line's name and two <name>.<point>");
+    } else if (verb == "defer") {
+        const char* usage = "defer needs \"begin\", \"end\" or \"flush\"";
+        if (r.size() < 2)
+            r.refuse(usage);
+        if (r.at(1) == "begin")
+            e.kind = Edit::Kind::DeferBegin;
+        else if (r.at(1) == "end")
+            e.kind = Edit::Kind::DeferEnd;
+        else if (r.at(1) == "flush")
+            e.kind = Edit::Kind::DeferFlush;
+        else
+            r.refuse(usage);
+        r.end(2, usage);
     } else {
-        r.refuse("unknown edit \"" + verb + "\" (block, symbol, line, insert, move, erase, connect)");
+        r.refuse("unknown edit \"" + verb + "\" (block, symbol, line, insert, move, erase, connect, defer)");
     }
     return e;
 }

@@ -18,6 +18,9 @@
 //   connect <line> <name>.<point> <name>.<point>
 //       a new connection line (of the last line type), named so, from the first object's marker of that
 //       point to the second's, connected at both ends
+//   defer begin | defer end | defer flush
+//       the connection upkeep of the following edits held back (nested), run when the outermost
+//       deferral ends, or run at once whatever the deferrals
 //
 // Names and types are letters, digits, '-' and '_'; numbers are decimal.
 // A line that is none of these, or lacks a part, is refused with its number:
@@ -30,7 +33,7 @@
 namespace cadsim {
 
 struct Edit {
-    enum class Kind { Block, Symbol, Line, Insert, MoveTo, MoveBy, Erase, Connect };
+    enum class Kind { Block, Symbol, Line, Insert, MoveTo, MoveBy, Erase, Connect, DeferBegin, DeferEnd, DeferFlush };
 
     Kind kind = Kind::Block;
     int line = 0;            // in the edits file, from 1

@@ -11,7 +11,9 @@
 // host is attached, a drawing object of the system is made current, and the
 // edits of the edits file (cadsim_edits.h) are played through the system's
 // own operations: symbols inserted by the objects, moved, erased, lines drawn
-// and connected. Then it prints the drawing's dump, with the object
+// and connected, each edit followed by the connection upkeep a host's change
+// handler runs (ConnectionPointUtil::updateConnections), which deferrals hold
+// back. Then it prints the drawing's dump, with the object
 // identifiers the host keeps on entities shown as the objects' names, and the
 // connections: the connected marker pairs, the connected point pairs and the
 // structure links between the named objects. With -calls the host's call log
@@ -19,6 +21,7 @@
 // is stored. A refused edit line ends the run with its line number.
 
 #include "ConnectUtil.h"
+#include "ConnectionPointUtil.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -41,9 +44,12 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_Line.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Point.h"
+#include "zel_PolyLine.h"
+#include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
@@ -51,6 +57,7 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -94,6 +101,9 @@ public:
         m_manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
         ow_GlobalContext::instance().setObjectManager(m_manager);
         m_database.setDefaultDatabase(m_project);
+        // The drawing belongs to an open project: the connection upkeep runs only while one is current.
+        m_projectObject = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+        ow_GlobalContext::instance().setCurrentProject(m_projectObject, false);
         m_drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
         m_drawing->setName(zel_UcString(L"CADSIM"));
         ow_GlobalContext::instance().setCurrentDrawing(m_drawing);
@@ -103,6 +113,7 @@ public:
     {
         ow_UtilityContext::instance().entryCollection()->clear();
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
         ow_GlobalContext::instance().setObjectManager(nullptr);
         zel_ObjectManager::discardSessionTables();
     }
@@ -135,31 +146,36 @@ public:
                                                                    : graphic->moveBy(zel_Vector(e.x, e.y, 0));
             if (!moved)
                 refuse("the host did not move " + e.name);
+            // The host reports the moved entities: the graphic and its markers read where they are now.
+            graphic->readProperties();
+            vc_Collection<zel_XConnectionMarker> markers;
+            graphic->getConnectionMarkers(markers);
+            for (std::uint32_t m = 0; m < markers.count(); ++m)
+                markers.at(m)->updateOrigin();
+            upkeep({graphic});
             break;
         }
-        case cadsim::Edit::Kind::Erase: {
-            zel_WorldObject* object = objectNamed(e.name, refuse);
-            // The object's graphics go first: a CAD-side object that is deleted takes its entities out of
-            // the drawing through the host. Then the object itself.
-            vc_Collection<zel_XObjectGraphic> graphics;
-            object->getObjectGraphics(graphics);
-            for (std::uint32_t g = 0; g < graphics.count(); ++g)
-                delete graphics.at(g);
-            if (!zel_ObjectDeleter(true).deleteObject(object, 0, true, false, false))
-                refuse(e.name + " could not be deleted");
-            m_objects.erase(e.name);
-            for (auto it = m_order.begin(); it != m_order.end(); ++it)
-                if (*it == e.name) {
-                    m_order.erase(it);
-                    break;
-                }
+        case cadsim::Edit::Kind::Erase:
+            erase(e, refuse);
             break;
-        }
         case cadsim::Edit::Kind::Connect:
             connect(e, refuse);
             break;
+        case cadsim::Edit::Kind::DeferBegin:
+            ConnectionPointUtil::instance().beginDeferral();
+            break;
+        case cadsim::Edit::Kind::DeferEnd:
+            ConnectionPointUtil::instance().endDeferral();
+            break;
+        case cadsim::Edit::Kind::DeferFlush:
+            ConnectionPointUtil::instance().flushDeferred();
+            break;
         }
     }
+
+    // Deferrals the edits left open are closed, as the command that opened them would close them: the
+    // utility lives on with the process and must hold nothing of this session.
+    void finish() { ConnectionPointUtil::instance().flushDeferred(); }
 
     // What the edits left between the named objects.
     std::string connectionDump()
@@ -287,6 +303,62 @@ private:
         zel_GraphicEntry::deleteEntry(&entry);
         if (!graphic)
             refuse("the host inserted no symbol for " + e.name);
+        upkeep({graphic});
+    }
+
+    // What a host's change handler runs after the user's edit: the connection upkeep of the graphics the
+    // edit changed, in the current drawing.
+    void upkeep(const std::vector<zel_XObjectGraphic*>& changed)
+    {
+        vc_Collection<zel_XCadObject> graphics;
+        for (zel_XObjectGraphic* graphic : changed)
+            graphics.appendIfAbsent(graphic);
+        ConnectionPointUtil::instance().updateConnections(m_drawing, graphics, 0, 1);
+    }
+
+    // As the user erases the object's entities: the graphics whose entities went are disconnected, then
+    // deleted with the object (their own connection processing off, as the object operations delete them),
+    // and the graphics they were connected to are brought up to date.
+    template <class Refuse>
+    void erase(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_WorldObject* object = objectNamed(e.name, refuse);
+        vc_Collection<zel_XObjectGraphic> graphics;
+        object->getObjectGraphics(graphics);
+        std::vector<zel_XObjectGraphic*> touched;
+        for (std::uint32_t g = 0; g < graphics.count(); ++g) {
+            vc_Collection<zel_XConnectionMarker> markers;
+            graphics.at(g)->getConnectionMarkers(markers);
+            for (std::uint32_t m = 0; m < markers.count(); ++m) {
+                vc_Collection<zel_XConnectionMarker> partners;
+                markers.at(m)->getIndependentMarkers(partners);
+                for (std::uint32_t p = 0; p < partners.count(); ++p) {
+                    zel_XObjectGraphic* other = partners.at(p)->objectGraphic();
+                    if (other && graphics.indexOf(other) < 0 &&
+                        std::find(touched.begin(), touched.end(), other) == touched.end())
+                        touched.push_back(other);
+                }
+            }
+            ConnectUtil().disconnectGraphic(graphics.at(g));
+        }
+        ow_UtilityContext& context = ow_UtilityContext::instance();
+        const int32_t mode = context.operationMode();
+        context.setOperationMode(0);
+        // The object's graphics go first: a CAD-side object that is deleted takes its entities out of the
+        // drawing through the host. Then the object itself.
+        for (std::uint32_t g = 0; g < graphics.count(); ++g)
+            delete graphics.at(g);
+        const int deleted = zel_ObjectDeleter(true).deleteObject(object, 0, true, false, false);
+        context.setOperationMode(mode);
+        if (!deleted)
+            refuse(e.name + " could not be deleted");
+        m_objects.erase(e.name);
+        for (auto it = m_order.begin(); it != m_order.end(); ++it)
+            if (*it == e.name) {
+                m_order.erase(it);
+                break;
+            }
+        upkeep(touched);
     }
 
     template <class Refuse>
@@ -314,6 +386,11 @@ private:
         auto* line = new (PClassObject<zel_XConnection>::Pointer()) zel_XConnection(*entry);
         zel_GraphicEntry::deleteEntry(&entry);
         object->addObjectGraphic(line);
+        // The line knows the course it was drawn along, as one the system draws does; without it the line
+        // would be of no length to the connection upkeep.
+        zel_PolyLine course;
+        course.append(new (PClassObject<zel_Line>::Pointer()) zel_Line(from->getOrigin(), to->getOrigin()));
+        line->setPolyline(course);
         line->appendHandle(handle);
         line->refreshAllFromDrawing(false);
         if (!line->getStartMarker() || !line->getEndMarker())
@@ -321,6 +398,7 @@ private:
         ConnectUtil utility;
         utility.connectMarkers(from, line->getStartMarker(), true);
         utility.connectMarkers(to, line->getEndMarker(), true);
+        upkeep({line});
     }
 
     template <class Refuse>
@@ -380,6 +458,7 @@ private:
     SimulatedCadHost& m_host;
     zel_GraphicKey m_key;
     zel_ObjectManager* m_manager = nullptr;
+    zel_PropertyObject* m_projectObject = nullptr;
     zel_CadDrawing* m_drawing = nullptr;
     std::map<std::string, std::vector<SimulatedCadHost::BlockMarker>> m_blocks;
     std::map<std::string, zel_WorldObject*> m_defaults;
@@ -461,12 +540,15 @@ int main(int argc, char** argv)
                 try {
                     schematic.play(e);
                 } catch (const cadsim::EditError& refused) {
+                    schematic.finish();
                     throw PError(PError::BadArgument, editsPath + ": " + refused.message());
                 }
             }
+            // The print shows what the edits left, upkeep held back by an open deferral included.
             if (calls)
                 dumps += "calls\n" + host.transcript();
             dumps += schematic.drawingDump() + schematic.connectionDump();
+            schematic.finish();
         }
         host.detach();
         std::fputs(dumps.c_str(), stdout);

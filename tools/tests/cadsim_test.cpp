@@ -71,6 +71,16 @@ TEST(CadSimEdits, EachEditTakesItsParts)
     EXPECT_EQ(edits[8].line, 11);
 }
 
+TEST(CadSimEdits, DeferralsTakeTheirWord)
+{
+    const std::vector<Edit> edits = editsOf("defer begin\ndefer end\ndefer flush\n");
+    ASSERT_EQ(edits.size(), 3u);
+    EXPECT_EQ(edits[0].kind, Edit::Kind::DeferBegin);
+    EXPECT_EQ(edits[1].kind, Edit::Kind::DeferEnd);
+    EXPECT_EQ(edits[2].kind, Edit::Kind::DeferFlush);
+    EXPECT_EQ(edits[2].line, 3);
+}
+
 TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
 {
     const struct {
@@ -98,6 +108,9 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"block PUMP marker 1 at 0 0 toward 1 0", "line 2: block needs a name and"},
         {"symbol ZEL-PUMP", "line 2: expected a block name"},
         {"line", "line 2: expected a type"},
+        {"defer", "line 2: defer needs \"begin\", \"end\" or \"flush\""},
+        {"defer later", "line 2: defer needs \"begin\", \"end\" or \"flush\""},
+        {"defer end now", "line 2: defer needs \"begin\", \"end\" or \"flush\"; \"now\" is too much"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -186,15 +199,62 @@ std::vector<std::wstring> CadSimProgramTest::s_environment;
 
 TEST_F(CadSimProgramTest, TheSchematicsDumpMatchesItsGoldenFile)
 {
-    const std::string goldenPath = std::string(TOOLS_GOLDEN) + "/cadsim_schematic.txt";
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass == 0 ? "databases made by the run" : "databases there already");
-        const auto [status, output] = run({fixture("schematic.json"), fixture("schematic_edits.txt")});
+    const struct {
+        const char* edits;
+        const char* golden;
+    } cases[] = {
+        {"schematic_edits.txt", "cadsim_schematic.txt"},
+        // The connection upkeep after moving and erasing symbols at the ends of connected pipes.
+        {"upkeep_edits.txt", "cadsim_upkeep.txt"},
+    };
+    for (const auto& c : cases) {
+        const std::string goldenPath = std::string(TOOLS_GOLDEN) + "/" + c.golden;
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(std::string(c.edits) + (pass == 0 ? ", databases made by the run" : ", databases there already"));
+            const auto [status, output] = run({fixture("schematic.json"), fixture(c.edits)});
+            EXPECT_EQ(status, 0) << output;
+            const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
+            if (update && std::string(update) == "1")
+                std::ofstream(goldenPath, std::ios::binary) << output;
+            EXPECT_EQ(output, readFile(goldenPath));
+        }
+    }
+}
+
+// The upkeep held back by deferrals: the pump moved away from the pipe's end is released from it only once the
+// outermost deferral has ended (or a flush ran); the print shows what an open deferral still holds back.
+TEST_F(CadSimProgramTest, DeferredUpkeepRunsWhenTheOutermostDeferralEnds)
+{
+    const std::string schematic = "block PUMP marker 2 at 10 0 towards 1 0\n"
+                                  "block VALVE marker 1 at -5 0 towards -1 0\n"
+                                  "symbol ZEL-PUMP PUMP\nsymbol ZEL-VALV VALVE\nline ZEL-PIPE\n"
+                                  "insert P-101 ZEL-PUMP at 0 0\ninsert V-101 ZEL-VALV at 100 0\n"
+                                  "connect L-1 P-101.2 V-101.1\n";
+    const std::string joined = "    L-1.1 (15) -- P-101.2 (11)\n    L-1.2 (16) -- V-101.1 (13)\n";
+    const std::string released = "    L-1.2 (16) -- V-101.1 (13)\n";
+    const struct {
+        const char* title;
+        const char* edits;
+        bool released;
+    } cases[] = {
+        {"no deferral", "move P-101 by 0 -20\n", true},
+        {"a deferral left open", "defer begin\nmove P-101 by 0 -20\n", false},
+        {"one deferral ended", "defer begin\nmove P-101 by 0 -20\ndefer end\n", true},
+        {"nested, the inner one ended", "defer begin\ndefer begin\nmove P-101 by 0 -20\ndefer end\n", false},
+        {"nested, both ended", "defer begin\ndefer begin\nmove P-101 by 0 -20\ndefer end\ndefer end\n", true},
+        {"nested and flushed", "defer begin\ndefer begin\nmove P-101 by 0 -20\ndefer flush\n", true},
+        {"an end without a begin", "defer end\nmove P-101 by 0 -20\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto [status, output] = run({fixture("schematic.json"), file("deferred.txt", schematic + c.edits)});
         EXPECT_EQ(status, 0) << output;
-        const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1")
-            std::ofstream(goldenPath, std::ios::binary) << output;
-        EXPECT_EQ(output, readFile(goldenPath));
+        const std::string heading = "\nconnections\n  markers\n";
+        const std::size_t at = output.find(heading);
+        ASSERT_NE(at, std::string::npos) << output;
+        const std::size_t from = at + heading.size();
+        const std::string markers = output.substr(from, output.find("  points\n", from) - from);
+        EXPECT_EQ(markers, c.released ? released : joined);
     }
 }
 

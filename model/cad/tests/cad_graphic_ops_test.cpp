@@ -6,6 +6,7 @@
 #include "project_test_support.h"
 
 #include "FakeCadHost.h"
+#include "RecordingConnections.h"
 
 #include "ObjectPairMap.h"
 #include "PClass.h"
@@ -651,13 +652,26 @@ TEST_F(GraphicOpsTest, AMarkerThatMayNotChangeStillLeavesWhatStays)
 
 TEST_F(GraphicOpsTest, TheOperationModeDecidesWhetherMarkersAreSeparated)
 {
-    for (int mode : {0, 1, 2}) {
-        SCOPED_TRACE(mode);
-        ow_UtilityContext::instance().setOperationMode(mode);
+    const struct {
+        int mode;
+        std::vector<std::string> asked;  // of the connection upkeep
+    } cases[] = {
+        {0, {}},
+        {1, {"closeLinesAtRemovedGraphic g 0 0", "collectMarkerConnectedGraphics g", "disconnectMarker out",
+             "updateConnections 0 1"}},
+        {2, {"closeLinesAtRemovedGraphic g 0 0", "collectMarkerConnectedGraphics g", "disconnectMarker out"}},
+        {16, {"closeLinesAtRemovedGraphic g 0 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        cadtest::RecordingConnections upkeep;
+        ow_UtilityContext::instance().setOperationMode(c.mode);
         zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
         zel_XObjectGraphic* h = placedGraphic(world("ZEL-VALV"));
         zel_XConnectionMarker* out = marker(g, "OUT");
         zel_XConnectionMarker* partner = marker(h, "IN");
+        upkeep.name(g, "g");
+        upkeep.name(out, "out");
         connect(out, partner);
         zel_ConnectionPoint* mine = out->getConnectionPoint();
         zel_ConnectionPoint* theirs = partner->getConnectionPoint();
@@ -665,9 +679,11 @@ TEST_F(GraphicOpsTest, TheOperationModeDecidesWhetherMarkersAreSeparated)
         work.append(g);
         vc_Collection<vc_LinkAction> actions;
         takeIntoPool(work, actions);
-        // Only modes 1 and 2 take the two points apart; the markers leave each other in every mode, and the
-        // pool still takes the markers in (no delete mark).
-        EXPECT_EQ(mine->isConnectedTo(theirs), mode == 0);
+        // Modes 1 and 2 ask the connection utilities to take the markers apart (and with them the two points,
+        // which this test's recorder leaves alone); the markers leave each other in every mode, and the pool
+        // still takes the markers in (no delete mark).
+        EXPECT_EQ(upkeep.calls, c.asked);
+        EXPECT_TRUE(mine->isConnectedTo(theirs));
         EXPECT_TRUE(partnersOf(partner).empty());
         EXPECT_FALSE(out->isDeleted());
         EXPECT_EQ(work.count(), 2u);

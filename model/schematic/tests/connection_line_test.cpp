@@ -7,6 +7,7 @@
 #include "project_test_support.h"
 
 #include "FakeCadHost.h"
+#include "RecordingConnections.h"
 
 #include "PClass.h"
 #include "ow_Database.h"
@@ -915,18 +916,24 @@ TEST_F(ConnectionLineTest, DrawingTheLineMakesItsMarkersVerticesOfTheNewEntity)
     EXPECT_EQ(l->createEntities(), 0);
 }
 
+// The end's marker is taken off its partners (with the objects' structure link) through the connection
+// utilities, and only when the host changed the line.
 TEST_F(ConnectionLineTest, MovingAnEndDisconnectsItOnlyWhenTheHostChangedTheLine)
 {
     for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "the host refuses" : "the host changes the line");
+        cadtest::RecordingConnections upkeep;
         zel_XConnection* l = drawnLine();
         auto* other = make<zel_XConnectionMarker>();
         start->addSubObject(other, 0x20);
         ASSERT_EQ(start->getIndependentMarkerCount(), 1);
+        upkeep.name(start, "start");
+        upkeep.name(other, "other");
         if (refused)
             host.failing.insert("moveLineSection");
         EXPECT_EQ(l->moveStartPoint(zel_Point(500, 0, 0)), refused ? 0 : 1);
-        EXPECT_EQ(start->getIndependentMarkerCount(), refused ? 1 : 0);
-        EXPECT_EQ(other->getIndependentMarkerCount() + other->getDependentMarkerCount(), refused ? 1 : 0);
+        EXPECT_EQ(upkeep.calls, refused ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"disconnectMarkers start other 1"});
         host.failing.clear();
         host.detach();
     }
