@@ -288,7 +288,8 @@ private:
 };
 
 // The old line goes once its successors stand for it: the owner with it when the line was its last graphic.
-void retireLine(zel_XConnection* line, zel_ObjectWithGraphic* owner, std::initializer_list<zel_XObjectGraphic*> successors)
+void retireLine(zel_XConnection* line, zel_ObjectWithGraphic* owner,
+                std::initializer_list<zel_XObjectGraphic*> successors)
 {
     const std::set<std::string> taken = entitiesOf(successors);
     ow_model::guardAccess(line, kUnit, __LINE__, [&] {

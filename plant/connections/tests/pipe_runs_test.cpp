@@ -660,7 +660,11 @@ TEST_F(PipeRunsTest, WhenAPieceCannotBeMadeTheHostGivesItsChangeBack)
         const std::string endHandle = handleOf(end);
         const std::string before = dump();
 
-        host().failFrom(c.failing, c.fromCall, c.throws);
+        // The test host's own injection for a first call; from a later call on, the counting host's.
+        if (c.fromCall == 1)
+            (c.throws ? host().throwing : host().failing).insert(c.failing);
+        else
+            host().failFrom(c.failing, c.fromCall, c.throws);
         int result = -1;
         zel_XConnection* a = nullptr;
         zel_XConnection* b = nullptr;
@@ -678,6 +682,8 @@ TEST_F(PipeRunsTest, WhenAPieceCannotBeMadeTheHostGivesItsChangeBack)
             result = runs.combine(line, other, 2, 1, a, true);
             break;
         }
+        host().failing.clear();
+        host().throwing.clear();
         host().failFrom("", 0);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(a, nullptr);
