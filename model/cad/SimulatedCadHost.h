@@ -271,6 +271,8 @@ public:
     // The entities (with their markers) as a drawing file in the block.
     int saveEntitiesToBlock(const vc_Collection<zel_UcString>& handles, zel_BinData& block) override;
     int restoreEntitiesFromBlock(zel_BinData& block, vc_Collection<zel_UcString>& handles) override;
+    // The saved entities under their own handles again, their markers with them; the replacements erased.
+    int putBackEntitiesFromBlock(zel_BinData& block, const vc_Collection<zel_UcString>& replacements) override;
     int setInsertionPoint(const zel_UcString& handle, const zel_Point& point) override;
     int moveEntity(const zel_UcString& handle, const zel_Vector& displacement) override;
     // The entity carries the object's LOID (data key "LOID") while linked.

@@ -788,6 +788,52 @@ int SimulatedCadHost::restoreEntitiesFromBlock(zel_BinData& block, vc_Collection
     return 1;
 }
 
+int SimulatedCadHost::putBackEntitiesFromBlock(zel_BinData& block, const vc_Collection<zel_UcString>& replacements)
+{
+    std::string list;
+    for (std::uint32_t i = 0; i < replacements.count(); ++i)
+        list += (i ? "," : "") + (replacements.at(i) ? narrow(*replacements.at(i)) : std::string());
+    if (!call("putBackEntitiesFromBlock", std::to_string(block.size()) + " bytes " + list))
+        return 0;
+    cad::Drawing saved;
+    std::string error;
+    if (!cad::readDrawing(std::string_view(block.data() ? block.data() : "", std::size_t(block.size())), saved,
+                          error))
+        return 0;
+    // First what stands in the saved entities' place: the replacements and whatever holds a saved handle
+    // now, each with the markers it carries.
+    std::vector<std::wstring> doomed;
+    for (std::uint32_t i = 0; i < replacements.count(); ++i)
+        if (const zel_UcString* h = replacements.at(i))
+            doomed.push_back(handleOf(*h));
+    for (const cad::Entity* e : saved.entities())
+        doomed.push_back(e->handle);
+    bool whole = true;
+    for (const auto& h : doomed) {
+        if (!m_drawing.exists(h))
+            continue;
+        if (!m_drawing.erase(h))
+            whole = false;
+        m_seenLines.erase(h);
+    }
+    // Then the saved entities under their own handles, each owner before its markers.
+    for (bool markers : {false, true})
+        for (const cad::Entity* e : saved.entities()) {
+            if ((e->kind == cad::EntityKind::Marker && !e->owner.empty()) != markers)
+                continue;
+            cad::Entity copy = *e;
+            if (!ensureLayer(copy.layer))
+                copy.layer = L"0";
+            if (!m_drawing.restore(copy)) {
+                whole = false;
+                continue;
+            }
+            if (copy.isLinear())
+                remember(copy.handle);
+        }
+    return whole ? 1 : 0;
+}
+
 int SimulatedCadHost::setInsertionPoint(const zel_UcString& handle, const zel_Point& point)
 {
     if (!call("setInsertionPoint", narrow(handle) + " " + logPoint(point)))

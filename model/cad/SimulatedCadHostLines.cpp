@@ -201,11 +201,18 @@ int SimulatedCadHost::bindCopy(zel_XCadObject* /*oldLine*/, zel_XCadObject* newL
         list += (i ? "," : "") + (newHandles.at(i) ? narrow(*newHandles.at(i)) : std::string());
     if (!call("bindCopy", list) || !newLine)
         return 0;
-    const std::wstring loid = linkedLoid(newLine);
-    for (std::uint32_t i = 0; i < newHandles.count(); ++i) {
-        const zel_UcString* h = newHandles.at(i);
-        if (!h || !find(*h) || !putData(handleOf(*h), L"LOID", loid))
+    for (std::uint32_t i = 0; i < newHandles.count(); ++i)
+        if (!newHandles.at(i) || !find(*newHandles.at(i)))
             return 0;
+    const std::wstring loid = linkedLoid(newLine);
+    for (std::uint32_t i = 0; i < newHandles.count(); ++i)
+        if (!putData(handleOf(*newHandles.at(i)), L"LOID", loid))
+            return 0;
+    // From now on the copy stands for the new entities.
+    for (std::uint32_t i = 0; i < newHandles.count(); ++i) {
+        const zel_UcString& h = *newHandles.at(i);
+        if (newLine->getHandles().findWord(zel_String(narrow(h).c_str())) < 0)
+            newLine->appendHandle(h);
     }
     return 1;
 }

@@ -169,6 +169,14 @@ public:
     {
         return 0;
     }
+    // Gives back an edit that the system could not follow: the entities of a block that saveEntitiesToBlock
+    // filled before the edit come back under their own handles, as they were then, and the entities that
+    // took their place (replacements) are erased with what they carry; a saved handle among the
+    // replacements comes back as saved. 0 when the host cannot.
+    virtual int putBackEntitiesFromBlock(zel_BinData& /*block*/, const vc_Collection<zel_UcString>& /*replacements*/)
+    {
+        return 0;
+    }
     virtual int setInsertionPoint(const zel_UcString& /*handle*/, const zel_Point& /*point*/) { return 0; }
     virtual int moveEntity(const zel_UcString& /*handle*/, const zel_Vector& /*displacement*/) { return 0; }
 

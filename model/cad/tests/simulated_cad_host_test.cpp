@@ -826,6 +826,47 @@ const std::vector<HostCase>& hostCases()
          "+ C line layer \"PIPE\"\n    vertex (3.0000, 0.0000, 0.0000)\n    vertex (10.0000, 0.0000, 0.0000)\n"
          "    attribute \"TAG\" = \"P-1\"\n",
          "findLineEndEntity 1 -1\nbreakEntity 1 (3,0,0) 1\n"},
+        {"a break given back: the pieces go, the line and its end entities come back as kept", [](Host& h) {
+             zel_UcString end, first, second;
+             h.findLineEndEntity(u("1"), -1, end);
+             vc_Collection<zel_UcString> kept;
+             kept.append(new zel_UcString(L"1"));
+             zel_BinData block;
+             const int saved = h.saveEntitiesToBlock(kept, block);
+             kept.clearAndDestroy();
+             h.breakEntity(u("1"), first, second, zel_Point(3, 0, 0), true);
+             h.findLineEndEntity(first, -1, end);
+             h.clearCalls();
+             vc_Collection<zel_UcString> made;
+             made.append(new zel_UcString(first));
+             made.append(new zel_UcString(second));
+             const int done = h.putBackEntitiesFromBlock(block, made);
+             made.clearAndDestroy();
+             return std::to_string(saved) + std::to_string(done);
+         }, "11",
+         "+ B marker \"END\" -1 of 1 layer \"PIPE\" at (10.0000, 0.0000, 0.0000) direction (1.0000, 0.0000, 0.0000)\n",
+         "putBackEntitiesFromBlock 697 bytes 1,C\n"},
+        {"a renewal given back: the old handle again", [](Host& h) {
+             vc_Collection<zel_UcString> kept;
+             kept.append(new zel_UcString(L"1"));
+             zel_BinData block;
+             h.saveEntitiesToBlock(kept, block);
+             kept.clearAndDestroy();
+             zel_UcString renewed;
+             h.renewEntity(u("1"), renewed);
+             h.clearCalls();
+             vc_Collection<zel_UcString> made;
+             made.append(new zel_UcString(renewed));
+             const int done = h.putBackEntitiesFromBlock(block, made);
+             made.clearAndDestroy();
+             return std::to_string(done) + text(renewed);
+         }, "1B", "", "putBackEntitiesFromBlock 520 bytes B\n"},
+        {"a block that is no drawing gives nothing back", [](Host& h) {
+             zel_BinData block;
+             block.set("type 1 2 3\n", 11);
+             vc_Collection<zel_UcString> made;
+             return std::to_string(h.putBackEntitiesFromBlock(block, made));
+         }, "0", "", "putBackEntitiesFromBlock 11 bytes \n"},
         {"a break off the line", [](Host& h) {
              zel_UcString first, second;
              const int done = h.breakEntity(u("1"), first, second, zel_Point(3, 1, 0), true);
