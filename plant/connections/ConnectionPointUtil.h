@@ -119,9 +119,10 @@ public:
     // changed. When its check combined the lines, their two markers and the markers at the lines' far ends
     // become null, the lines leave graphics and the new line joins it, and the new line's end markers take
     // the far ends' places: they lie where those did, so the order holds and the pass goes on with the next
-    // point. A new end that lies elsewhere is put back in its place only after the pass (the caller sorts
-    // again). The far ends are found through a table of positions made once, so the pass costs one look at
-    // each entry and a constant per combination. The number of combinations.
+    // point. A new end that lies elsewhere takes the far end's place only after the pass (the caller sorts
+    // again). The far ends are found through a table of positions made once, and graphics changes in one go
+    // after the pass, so the pass costs one look at each entry and a constant per combination. The number of
+    // combinations.
     static int combineLinesAtMeetingEnds(zel_XConnectionMarker** markers, int32_t count,
                                          vc_Collection<zel_XCadObject>& graphics, const MarkerGroupCheck& check);
     // Second and third pass: every point where more than two markers meet, then every point of exactly two

@@ -52,7 +52,9 @@ struct LineFields : zel_XConnection {
 class Warnings : public zel_ErrorManager {
 public:
     void reportWithUser(const wchar_t* text) override { reported.push_back(cadtest::narrow(zel_UcString(text))); }
+    void reportWithCallStack(const zel_UcString& text) override { withCallStack.push_back(cadtest::narrow(text)); }
     std::vector<std::string> reported;
+    std::vector<std::string> withCallStack;
 };
 
 using Markers = std::vector<zel_XConnectionMarker*>;
@@ -341,6 +343,21 @@ TEST_F(PointCheckTest, TwoThreeDLinesAtAnAngleAreNeitherTurnedNorCombined)
     EXPECT_EQ(ConnectUtil().checkMarkersAtPoint(markers.data(), 2, newLine, true), 1);
     EXPECT_TRUE(callsOf("setLineEndDirection").empty());
     EXPECT_EQ(newLine, nullptr);
+}
+
+TEST_F(PointCheckTest, AFailureInTheCheckIsReportedAndAnswersZero)
+{
+    host.attach();
+    zel_XConnection* l = line(zel_Point(0, 0, 0), kAt, true, "ZEL-3DCL", "A1");
+    Markers markers{l->getEndMarker(), symbol(kAt, zel_Vector(0, 1, 0))};
+    host.throwing.insert("setLineEndDirection");
+    zel_XConnection* newLine = nullptr;
+    EXPECT_EQ(ConnectUtil().checkMarkersAtPoint(markers.data(), 2, newLine, true), 0);
+    EXPECT_EQ(callsOf("setLineEndDirection").size(), 1u);
+    // The marks cleared before the failure stay cleared.
+    EXPECT_FALSE(anyChanged(markers));
+    ASSERT_EQ(warnings.withCallStack.size(), 1u);
+    EXPECT_EQ(warnings.withCallStack[0].rfind("UCONNECT (line 2039) ", 0), 0u) << warnings.withCallStack[0];
 }
 
 // --- two 3D lines in line ------------------------------------------------------------------------------------------

@@ -354,6 +354,38 @@ TEST_F(StructureTest, TheGraphicsAroundOneAreAssignedToo)
     EXPECT_EQ(majorsOf(valve, S), Objects{area});
 }
 
+TEST_F(StructureTest, TheNeighboursMajorsAreCollectedOncePerObjectOrOncePerConnection)
+{
+    zel_WorldObject* a1 = major("ZEL-AREA");
+    zel_WorldObject* u1 = major("ZEL-UNIT");
+    zel_WorldObject* o = nullptr;
+    zel_XObjectGraphic* g = component("ZEL-PUMP", &o);
+    zel_WorldObject* first = neighbour(g, {a1, u1, major("CadDrawing")});
+    zel_WorldObject* second = neighbour(g, {a1});
+
+    ConnectUtil utility;
+    vc_Collection<zel_PropertyObject> candidates;
+    vc_Collection<zel_PropertyObject> connected;
+    const auto list = [](const vc_Collection<zel_PropertyObject>& objects) {
+        Objects found;
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            found.push_back(objects.at(i));
+        return found;
+    };
+    // Marker mode: one candidate per neighbour and major, the drawing left out.
+    EXPECT_EQ(utility.collectConnectedStructure(g, candidates, connected, false), 1);
+    EXPECT_EQ(list(candidates), (Objects{a1, u1, a1}));
+    EXPECT_EQ(list(connected), (Objects{first, second}));
+    // Object mode: the neighbours from the last to the first, their majors likewise, each once.
+    EXPECT_EQ(utility.collectConnectedStructure(g, candidates, connected, true), 1);
+    EXPECT_EQ(list(candidates), (Objects{a1, u1}));
+    EXPECT_EQ(list(connected), (Objects{second, first}));
+    // An invalid graphic empties the lists.
+    EXPECT_EQ(utility.collectConnectedStructure(nullptr, candidates, connected, true), 0);
+    EXPECT_EQ(candidates.count(), 0u);
+    EXPECT_EQ(connected.count(), 0u);
+}
+
 // --- the lock ------------------------------------------------------------------------------------------------------
 
 TEST_F(StructureTest, ALockedObjectIsNotReassignedButTakesTheDirectLinkOfItsOnlyNeighbour)
