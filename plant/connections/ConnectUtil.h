@@ -48,6 +48,10 @@ public:
     int checkMarkersAtPoint(zel_XConnectionMarker** markers, int count, zel_XConnection*& newLine,
                             bool withGeneration);
     int combineCollinear3dLines(zel_XConnectionMarker* a, zel_XConnectionMarker* b, zel_XConnection*& newLine);
+    // Whether the two 3D lines that meet at the markers may become one (combineCollinear3dLines combines
+    // them then): the same "DN", both "ALLOWEDLENGTH" given and the smaller at least their joint length, not
+    // two different pipe lines, the same "CATALOG_ID" or none, no end angle, run combining not off.
+    bool mayCombine3dLines(zel_XConnectionMarker* a, zel_XConnectionMarker* b);
 
     // --- closing connection lines at a removed or moved symbol -----------------------------------------
     int closeLinesAtGraphic(zel_XObjectGraphic* symbol, vc_Collection<zel_XCadObject>& graphics, bool movedOnly,

@@ -111,10 +111,6 @@ int ConnectionPointUtil::graphicExtent(zel_XCadObject*, double&, double&, double
 void ConnectionPointUtil::extendBox(double, double, double, double&, double&, double&, double&, double&, double&)
 {}
 
-// [connections/points]
-int ConnectionPointUtil::checkConnectionsAtPoints(zel_CadDrawing*, vc_Collection<zel_XCadObject>&, int)
-{ return 0; }
-
 // [connections/external]
 void ConnectionPointUtil::readExternalDefinitions(const std::wstring&)
 {}
@@ -135,13 +131,6 @@ int ConnectionPointUtil::findExternalCandidates(zel_XConnectionMarker*, vc_Colle
 zel_Vector ConnectionPointUtil::perpendicularVector(const zel_Vector& vector)
 { return vector; }
 
-// [connections/points]
-int ConnectUtil::checkMarkersAtPoint(zel_XConnectionMarker**, int, zel_XConnection*& newLine, bool)
-{ newLine = nullptr; return 0; }
-
-// [connections/points]
-int ConnectUtil::combineCollinear3dLines(zel_XConnectionMarker*, zel_XConnectionMarker*, zel_XConnection*& newLine)
-{ newLine = nullptr; return 0; }
 
 // [connections/lines]
 int ConnectUtil::closeLinesAtGraphic(zel_XObjectGraphic*, vc_Collection<zel_XCadObject>&, bool, bool)
@@ -167,45 +156,6 @@ int ConnectUtil::commonMeetingPoint(std::vector<zel_XConnection*>&, std::vector<
 int ConnectUtil::endSegmentsMeetingPoint(const zel_Point&, const zel_Point&, int, const zel_Point&, const zel_Point&, int, zel_Point&)
 { return 0; }
 
-// [connections/points]
-void ConnectUtil::readAutoLockSetting()
-{}
-
-// [connections/points]
-int ConnectUtil::assignStructureForGraphics(vc_Collection<zel_XCadObject>&)
-{ return 1; }
-
-// [connections/points]
-int ConnectUtil::assignStructureAroundGraphic(zel_XObjectGraphic*)
-{ return 1; }
-
-// [connections/points]
-int ConnectUtil::assignStructureFromConnections(zel_XObjectGraphic*)
-{ return 0; }
-
-// [connections/points]
-int ConnectUtil::collectConnectedStructure(zel_XObjectGraphic*, vc_Collection<zel_PropertyObject>&, vc_Collection<zel_PropertyObject>&, bool)
-{ return 0; }
-
-// [connections/points]
-int ConnectUtil::shareStructureMajors(zel_PropertyObject*, bool, zel_PropertyObject*, bool)
-{ return 0; }
-
-// [connections/points]
-int ConnectUtil::releaseStructureMajors(zel_PropertyObject*, zel_PropertyObject*)
-{ return 0; }
-
-// [connections/points]
-void ConnectUtil::setLinkOnConnection(zel_PropertyObject*, int32_t)
-{}
-
-// [connections/points]
-bool ConnectUtil::mayInheritPipeLine(zel_PropertyObject*)
-{ return false; }
-
-// [connections/points]
-int ConnectUtil::releaseConnectionLock(zel_XConnectionMarker*)
-{ return 0; }
 
 // [connections/external]
 int ConnectUtil::alignLineEndThroughGraphic(zel_XConnectionMarker*, zel_XConnectionMarker*, bool)

@@ -24,6 +24,7 @@
 #include "zel_Vector.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,25 @@ public:
 
     // --- the connection check at the points where markers meet -----------------------------------------
     int checkConnectionsAtPoints(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int selection);
+    // The check of one point: the markers meeting there and their number, and the new line when the check
+    // combined two lines into one (its answer is then 2). checkConnectionsAtPoints checks each point with
+    // ConnectUtil::checkMarkersAtPoint, the joint parts generated.
+    using MarkerGroupCheck = std::function<int(zel_XConnectionMarker** group, int count, zel_XConnection*& newLine)>;
+    // The passes over markers sorted by origin; null entries and invalid markers are passed over, and the
+    // markers between them whose origins agree make one point.
+    // First pass: each point where exactly two markers of two different connection lines meet, one of them
+    // changed. When its check combined the lines, their two markers and the markers at the lines' far ends
+    // become null, the lines leave graphics and the new line joins it, and the new line's end markers take
+    // the far ends' places: they lie where those did, so the order holds and the pass goes on with the next
+    // point. A new end that lies elsewhere takes the far end's place only after the pass (the caller sorts
+    // again). The far ends are found through a table of positions made once, and graphics changes in one go
+    // after the pass, so the pass costs one look at each entry and a constant per combination. The number of
+    // combinations.
+    static int combineLinesAtMeetingEnds(zel_XConnectionMarker** markers, int32_t count,
+                                         vc_Collection<zel_XCadObject>& graphics, const MarkerGroupCheck& check);
+    // Second and third pass: every point where more than two markers meet, then every point of exactly two
+    // markers of two different graphics that are not both connection lines.
+    static void checkMeetingPoints(zel_XConnectionMarker** markers, int32_t count, const MarkerGroupCheck& check);
 
     // --- external connection definitions ("\system.aec", "\custom.aec") --------------------------------
     void readExternalDefinitions(const std::wstring& fileName);
