@@ -133,7 +133,7 @@ protected:
     }
     // A component of a new object of the type with a marker per port, named "1", "2" ... (and the type of
     // connection point given, for new points).
-    zel_XObjectGraphic* component(const char* type, std::initializer_list<Port> ports,
+    zel_XObjectGraphic* component(const char* type, const std::vector<Port>& ports,
                                   std::vector<zel_XConnectionMarker*>* markers = nullptr,
                                   const char* pointType = "")
     {
