@@ -193,6 +193,12 @@ struct ConnectionPointUtil::MarkerOrder {
     // The keys of the array's entries as the last full sort made them, position by position.
     std::vector<IndexKey> keys;
     bool keysAligned = false;
+    // Where each marker stands in the array, so that a marker is found without a walk and without reading
+    // it (it may be gone). The positions are those the array had when the map was made; entries removed
+    // since are kept as their former positions, and every later position counts them off.
+    std::unordered_map<zel_XConnectionMarker*, int32_t> positions;
+    std::vector<int32_t> removedPositions;
+    bool positionsValid = false;
     // The ordered form kept while lines are cut.
     std::map<IndexKey, zel_XConnectionMarker*, KeyLess> entries;
     std::unordered_map<zel_XConnectionMarker*, std::map<IndexKey, zel_XConnectionMarker*, KeyLess>::iterator>
@@ -221,6 +227,53 @@ struct ConnectionPointUtil::MarkerOrder {
         return key;
     }
     bool aligned(int32_t count) const { return keysAligned && keys.size() == std::size_t(count); }
+
+    void mapPositions(const std::vector<zel_XConnectionMarker*>& array, int32_t count)
+    {
+        positions.clear();
+        positions.reserve(std::size_t(count));
+        removedPositions.clear();
+        for (int32_t i = 0; i < count; ++i)
+            if (array[std::size_t(i)])
+                positions.emplace(array[std::size_t(i)], i);
+        positionsValid = true;
+    }
+    // The array's position now of a position in the map.
+    int32_t current(int32_t mapped) const
+    {
+        const auto before = std::lower_bound(removedPositions.begin(), removedPositions.end(), mapped);
+        return mapped - int32_t(before - removedPositions.begin());
+    }
+    // The position in the map of a position of the array now.
+    int32_t mapped(int32_t now) const
+    {
+        int32_t position = now;
+        for (int32_t removed : removedPositions) {
+            if (removed > position)
+                break;
+            ++position;
+        }
+        return position;
+    }
+    void noteAppended(zel_XConnectionMarker* marker, int32_t now)
+    {
+        if (positionsValid)
+            positions.emplace(marker, now + int32_t(removedPositions.size()));
+    }
+    void noteRemoved(zel_XConnectionMarker* marker, int32_t now, int32_t count)
+    {
+        if (!positionsValid)
+            return;
+        const int32_t position = mapped(now);
+        auto entry = positions.find(marker);
+        if (entry != positions.end() && entry->second == position)
+            positions.erase(entry);
+        removedPositions.insert(std::upper_bound(removedPositions.begin(), removedPositions.end(), position),
+                                position);
+        // Many removals make every look-up count them off: the map is made anew on the next one.
+        if (removedPositions.size() > 64 + std::size_t(count) / 16)
+            positionsValid = false;
+    }
 
     void insert(zel_XConnectionMarker* marker, const IndexKey& key)
     {
@@ -297,6 +350,9 @@ void ConnectionPointUtil::clearMarkerIndex()
         m_order->places.clear();
         m_order->keys.clear();
         m_order->keysAligned = false;
+        m_order->positions.clear();
+        m_order->removedPositions.clear();
+        m_order->positionsValid = true;
     }
     std::fill(m_index.begin(), m_index.begin() + std::min<std::size_t>(m_index.size(), std::size_t(m_indexCount)),
               nullptr);
@@ -338,6 +394,7 @@ int ConnectionPointUtil::addMarker(zel_XConnectionMarker* marker)
     }
     if (m_indexCount >= m_indexCapacity && !growMarkerIndex())
         return 0;
+    order().noteAppended(marker, m_indexCount);
     m_index[std::size_t(m_indexCount++)] = marker;
     m_indexSorted = 0;
     return 1;
@@ -409,6 +466,7 @@ void ConnectionPointUtil::sortFully()
         m_index[i] = nullptr;
     m_indexCount = int32_t(n);
     o.keysAligned = true;
+    o.mapPositions(m_index, m_indexCount);
     m_indexSorted = 1;
 }
 
@@ -462,22 +520,20 @@ int ConnectionPointUtil::indexOfMarker(zel_XConnectionMarker* marker, int32_t& i
         start = 0;
     if (!marker)
         return 0;
-    // A sorted index finds the marker by its key: the entries of its origin's key are a handful.
-    if (m_indexSorted && m_order && m_order->aligned(m_indexCount) && theDatabase().isValidObject(marker, true) &&
-        marker->isOriginValid()) {
-        const MarkerOrder& o = *m_order;
-        double xyz[3];
-        coordinates(marker, xyz);
-        const IndexKey key = o.entryKey(xyz, 0);
-        auto first = std::lower_bound(o.keys.begin(), o.keys.end(), key, placeBefore);
-        for (auto it = first; it != o.keys.end() && !placeBefore(key, *it); ++it) {
-            const int32_t position = int32_t(it - o.keys.begin());
-            if (m_index[std::size_t(position)] == marker && position >= start) {
+    if (m_order) {
+        MarkerOrder& o = *m_order;
+        if (!o.positionsValid)
+            o.mapPositions(m_index, m_indexCount);
+        auto entry = o.positions.find(marker);
+        if (entry != o.positions.end()) {
+            const int32_t position = o.current(entry->second);
+            if (position >= start && position < m_indexCount && m_index[std::size_t(position)] == marker) {
                 index = position;
                 return 1;
             }
         }
     }
+    // Not in the map, or before the start: entries written into the array from outside, or a repeated one.
     for (int32_t i = start; i < m_indexCount; ++i) {
         if (m_index[std::size_t(i)] == marker) {
             index = i;
@@ -493,6 +549,8 @@ int ConnectionPointUtil::removeMarkerAt(int32_t position)
         endOrderedIndex();
     if (position < 0 || position >= m_indexCount)
         return 0;
+    if (m_order)
+        m_order->noteRemoved(m_index[std::size_t(position)], position, m_indexCount);
     std::move(m_index.begin() + position + 1, m_index.begin() + m_indexCount, m_index.begin() + position);
     m_index[std::size_t(m_indexCount - 1)] = nullptr;
     if (m_order && m_order->aligned(m_indexCount))

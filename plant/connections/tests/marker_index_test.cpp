@@ -389,6 +389,50 @@ TEST_F(MarkerIndexTest, RemovingKeepsTheOrderOfTheRest)
     EXPECT_EQ(position, 2);
 }
 
+// The search by marker answers from where each marker stands, through any mix of removals and entries.
+TEST_F(MarkerIndexTest, TheSearchByMarkerFollowsRemovalsAndEntries)
+{
+    std::vector<zel_XConnectionMarker*> all;
+    for (int i = 0; i < 300; ++i) {
+        all.push_back(marker(i % 17, i / 17));
+        index.addMarker(all.back());
+    }
+    ASSERT_EQ(index.sortMarkerIndex(), 1);
+    std::set<zel_XConnectionMarker*> removed;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<zel_XConnectionMarker*> now = entries();
+        for (zel_XConnectionMarker* m : all) {
+            int32_t position = -1;
+            const auto at = std::find(now.begin(), now.end(), m);
+            if (at == now.end()) {
+                EXPECT_EQ(index.indexOfMarker(m, position, 0), 0);
+                continue;
+            }
+            ASSERT_EQ(index.indexOfMarker(m, position, 0), 1);
+            EXPECT_EQ(position, int32_t(at - now.begin()));
+        }
+    };
+    for (int round = 0; round < 120; ++round) {
+        zel_XConnectionMarker* victim = all[std::size_t(round * 7 % 300)];
+        if (round % 2) {
+            int32_t position = -1;
+            if (index.indexOfMarker(victim, position, 0))
+                index.removeMarkerAt(position);
+        } else {
+            index.removeMarker(victim);
+        }
+        removed.insert(victim);
+        if (round % 10 == 0) {
+            all.push_back(marker(99, round));
+            index.addMarker(all.back());
+        }
+        if (round == 3 || round == 119)
+            check(round == 3 ? "after a few changes" : "after many changes");
+    }
+    EXPECT_EQ(index.markerCount(), int32_t(all.size() - removed.size()));
+}
+
 TEST_F(MarkerIndexTest, PointsInABoxAndPointComparison)
 {
     const zel_Point low(0.99, 0.5, 0);
