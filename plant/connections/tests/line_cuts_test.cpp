@@ -548,5 +548,41 @@ TEST_F(LineCutsTest, TheIndexFollowsEveryCutOfAnUpdate)
     }
 }
 
+// A piece's marker between two coordinates that stood apart joins them into one: the index orders itself
+// anew in the middle of the cutting, and the next line still finds its markers.
+TEST_F(LineCutsTest, APieceMarkerThatJoinsTwoCoordinatesKeepsTheNextSearchRight)
+{
+    zel_XConnection* first = drawnLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
+    zel_XConnection* second = drawnLine({zel_Point(20, -5, 0), zel_Point(20, 5, 0)});
+    component("ZEL-VALV", {{zel_Point(5, 0, 0), zel_Vector(0, 1, 0)}});
+    component("ZEL-VALV", {{zel_Point(20, -2, 0), zel_Vector(1, 0, 0)}});
+    component("ZEL-VALV", {{zel_Point(20.0003, 2, 0), zel_Vector(1, 0, 0)}});
+    RecordingCuts cuts;
+    cuts.names[first] = "A";
+    cuts.names[second] = "B";
+    // The first piece ends between x 20 and 20.0003 (far above the second line).
+    zel_XConnection* a1 = piece({zel_Point(0, 0, 0), zel_Point(20.00015, 100, 0)});
+    zel_XConnection* a2 = piece({zel_Point(5, 0, 0), zel_Point(10, 0, 0)});
+    zel_XConnection* b1 = piece({zel_Point(20, -5, 0), zel_Point(20, -2, 0)});
+    zel_XConnection* b2 = piece({zel_Point(20, -2, 0), zel_Point(20, 5, 0)});
+    zel_XConnection* b3 = piece({zel_Point(20, -2, 0), zel_Point(20.0003, 2, 0)});
+    zel_XConnection* b4 = piece({zel_Point(20.0003, 2, 0), zel_Point(20, 5, 0)});
+    cuts.names[b2] = "B2";
+    cuts.pieces = {{a1, a2}, {b1, b2}, {b3, b4}};
+    vc_Collection<zel_XCadObject> graphics;
+    graphics.append(first);
+    graphics.append(second);
+    EXPECT_EQ(cuts.connectLinesAtMarkers(drawing, graphics), 1);
+    EXPECT_EQ(cuts.asked, (std::vector<std::string>{"A break at (5,0,0)", "B break at (20,-2,0)",
+                                                     "B2 break at (20.0003,2,0)"}));
+    for (zel_XConnection* p : {a1, a2, b1, b3, b4}) {
+        EXPECT_TRUE(inIndex(cuts, p->getStartMarker()));
+        EXPECT_TRUE(inIndex(cuts, p->getEndMarker()));
+    }
+    int32_t position = -1;
+    EXPECT_EQ(cuts.findMarkerAt(zel_Point(20.00015, 100, 0), position, 0), 1);
+    EXPECT_EQ(cuts.markerAt(position), a1->getEndMarker());
+}
+
 }  // namespace
 }  // namespace linetest
