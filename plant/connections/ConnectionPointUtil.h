@@ -123,11 +123,13 @@ private:
     void settleMarkerIndex() const;
     void beginOrderedIndex();
     void endOrderedIndex();
-    // A marker whose origin changed takes its new place; one no longer wanted leaves the index.
+    // A marker whose origin changed takes its new place (it leaves the index when it can no longer be
+    // entered).
     void reenterMarker(zel_XConnectionMarker* marker);
     // The markers between the two x values (ordered as the index orders them), for the search along a
     // segment; false when the index has none to search.
     bool markersBetween(double lowX, double highX, std::vector<zel_XConnectionMarker*>& markers);
+    // Shared rather than unique: the utility is destroyed where the definition of its order is not seen.
     std::shared_ptr<MarkerOrder> m_order;
     bool m_ordered = false;
 

@@ -226,6 +226,41 @@ TEST_F(CloseLinesTest, ClosingNeedsDrawingProjectHostAndASymbol)
     EXPECT_TRUE(runsThrough(left, {zel_Point(-10, 0, 0), zel_Point(-1, 0, 0)}));
 }
 
+// A move the host fails ends the joining with 0, reported with the step that failed; moves made stay.
+TEST_F(CloseLinesTest, AFailedMoveIsReportedByTheStepItFailedIn)
+{
+    struct Case {
+        const char* title;
+        bool leaveGap;
+        bool straightPair;
+        const char* report;
+    } cases[] = {
+        {"at the meeting point", false, false, "( UCONNECT / 874 )"},
+        {"in a straight run", false, true, "( UCONNECT / 996 )"},
+        {"at the meeting point, leaving a gap", true, false, "( UCONNECT / 1119 )"},
+        {"in a straight run, leaving a gap", true, true, "( UCONNECT / 1247 )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<zel_XConnection*> lines{drawnLine({zel_Point(-10, 0, 0), zel_Point(-1, 0, 0)})};
+        if (c.straightPair)
+            lines.push_back(drawnLine({zel_Point(10, 2, 0), zel_Point(0.5, 2, 0)}));
+        else
+            lines.push_back(drawnLine({zel_Point(0, 10, 0), zel_Point(0, 1, 0)}));
+        lines.push_back(drawnLine({zel_Point(1, 0, 0), zel_Point(10, 0, 0)}));
+        std::vector<zel_XConnectionMarker*> markers{lines[0]->getEndMarker(), lines[1]->getEndMarker(),
+                                                    lines[2]->getStartMarker()};
+        Reports reports;
+        ReportsScope registered(reports);
+        host.throwing.insert("moveLineEnd");
+        ConnectUtil utility;
+        EXPECT_EQ(c.leaveGap ? utility.joinLineEndsLeavingGap(lines, markers) : utility.joinLineEnds(lines, markers),
+                  0);
+        host.throwing.clear();
+        EXPECT_TRUE(reports.any(c.report)) << (reports.texts.empty() ? "nothing reported" : reports.texts.front());
+    }
+}
+
 TEST_F(CloseLinesTest, WhereTwoEndSegmentsMeet)
 {
     struct Case {

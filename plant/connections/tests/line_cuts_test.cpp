@@ -286,6 +286,24 @@ TEST_F(LineCutsTest, EachGroupOfMarkersAsksForItsPiece)
     }
 }
 
+TEST_F(LineCutsTest, AFailureAtOneGroupIsReportedAndTheLaterGroupsStillCut)
+{
+    zel_XConnection* line = drawnLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
+    RecordingCuts cuts;
+    cuts.names[line] = "L";
+    cuts.pieces.push_back({piece({zel_Point(0, 0, 0), zel_Point(7, 0, 0)}), piece({zel_Point(7, 0, 0), zel_Point(10, 0, 0)})});
+    std::vector<zel_XConnectionMarker*> markers{valveMarker(3), valveMarker(7)};
+    std::vector<int> kinds{2, 3};
+    std::vector<double> distances{3, 7};
+    vc_Collection<zel_XCadObject> graphics;
+    Reports reports;
+    ReportsScope registered(reports);
+    host.throwing.insert("moveLineSection");
+    EXPECT_EQ(cuts.cutLineAtMarkers(line, markers, kinds, distances, graphics), 1);
+    EXPECT_TRUE(reports.any("UCONNMGR (line ")) << "the trim that failed";
+    EXPECT_EQ(cuts.asked, std::vector<std::string>{"L break at (7,0,0)"});
+}
+
 TEST_F(LineCutsTest, A3dLineIsNotBrokenAtABranch)
 {
     zel_XConnection* line = drawnLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});

@@ -15,6 +15,7 @@
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
 #include "zel_Line.h"
 #include "zel_ObjectManager.h"
 #include "zel_PolyLine.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -76,6 +78,43 @@ inline std::string courseOf(const zel_XConnection* line)
 struct Port {
     zel_Point at;
     zel_Vector towards;
+};
+
+// The reports of failures as texts: those written with the call stack and those of a caught exception.
+class Reports : public zel_ErrorManager {
+public:
+    void reportWithCallStack(const zel_UcString& text) override { texts.push_back(cadtest::narrow(text)); }
+    void reportFormatted(const wchar_t* format, ...) override
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        const wchar_t* text = va_arg(arguments, const wchar_t*);
+        va_end(arguments);
+        texts.push_back(cadtest::narrow(std::wstring(text ? text : L"")));
+    }
+    bool any(const std::string& part) const
+    {
+        for (const std::string& t : texts)
+            if (t.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> texts;
+};
+
+// Registers the reports for the scope.
+class ReportsScope {
+public:
+    explicit ReportsScope(Reports& reports) : m_previous(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(&reports);
+    }
+    ~ReportsScope() { ow_GlobalContext::instance().setErrorManager(m_previous); }
+    ReportsScope(const ReportsScope&) = delete;
+    ReportsScope& operator=(const ReportsScope&) = delete;
+
+private:
+    zel_ErrorManager* m_previous;
 };
 
 class LineWorldTest : public projecttest::ProjectTest {
