@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,12 +95,51 @@ public:
     static int sortByDistance(std::vector<zel_XConnectionMarker*>& markers, std::vector<int>& kinds,
                               std::vector<double>& distances);
     static void dropSingleFlangeMarkers(std::vector<zel_XConnectionMarker*>& markers);
-    int32_t markerCount() const { return m_indexCount; }
+    // While lines are cut the index keeps its entries in an ordered form of its own (no position moves, no
+    // re-sort per change); every positional operation and these accessors first bring the array up to date.
+    int32_t markerCount() const
+    {
+        if (m_ordered)
+            settleMarkerIndex();
+        return m_indexCount;
+    }
     zel_XConnectionMarker* markerAt(int32_t position) const
     {
+        if (m_ordered)
+            settleMarkerIndex();
         return position >= 0 && position < m_indexCount ? m_index[std::size_t(position)] : nullptr;
     }
-    bool isMarkerIndexSorted() const { return m_indexSorted != 0; }
+    bool isMarkerIndexSorted() const { return m_indexSorted != 0 || m_ordered; }
+
+protected:
+    // The changes a cut asks of the pipe-run operations and of the update: a line broken at a point, a
+    // stretch cut out of it, a line removed. Virtual so that a caller can see which pieces are asked for.
+    virtual int breakLineAt(zel_XConnection*& line, const zel_Point& point, zel_XConnection*& first,
+                            zel_XConnection*& second);
+    virtual int cutLineBetween(zel_XConnection*& line, const zel_Point& from, const zel_Point& to,
+                               zel_XConnection*& first, zel_XConnection*& second);
+    virtual int dropLine(zel_XConnection* line, vc_Collection<zel_XCadObject>& graphics);
+
+private:
+    // The index's sort keys (per axis the chains of coordinates that lie within twice the tolerance of each
+    // other) and the ordered form the cutting keeps; defined with the index.
+    struct MarkerOrder;
+    MarkerOrder& order();
+    void sortFully();
+    void settleMarkerIndex() const;
+    void beginOrderedIndex();
+    void endOrderedIndex();
+    // A marker whose origin changed takes its new place (it leaves the index when it can no longer be
+    // entered).
+    void reenterMarker(zel_XConnectionMarker* marker);
+    // The markers between the two x values (ordered as the index orders them), for the search along a
+    // segment; false when the index has none to search.
+    bool markersBetween(double lowX, double highX, std::vector<zel_XConnectionMarker*>& markers);
+    // Shared rather than unique: the utility is destroyed where the definition of its order is not seen.
+    std::shared_ptr<MarkerOrder> m_order;
+    bool m_ordered = false;
+
+public:
 
     // --- walks through marker-connected graphics and graphic extents -----------------------------------
     int collectMarkerConnectedGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>& graphics);
