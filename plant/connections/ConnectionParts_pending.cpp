@@ -179,26 +179,6 @@ void ConnectionPointUtil::extendBox(double, double, double, double&, double&, do
 int ConnectionPointUtil::checkConnectionsAtPoints(zel_CadDrawing*, vc_Collection<zel_XCadObject>&, int)
 { return 0; }
 
-// [connections/external]
-void ConnectionPointUtil::readExternalDefinitions(const std::wstring&)
-{}
-
-// [connections/external]
-void ConnectionPointUtil::applyExternalConnections(vc_Collection<zel_XCadObject>&)
-{}
-
-// [connections/external]
-int ConnectionPointUtil::addExternalConnections(zel_XObjectGraphic*, int)
-{ return 0; }
-
-// [connections/external]
-int ConnectionPointUtil::findExternalCandidates(zel_XConnectionMarker*, vc_Collection<zel_XCadObject>&)
-{ return 0; }
-
-// [connections/external]
-zel_Vector ConnectionPointUtil::perpendicularVector(const zel_Vector& vector)
-{ return vector; }
-
 // [connections/update]
 ConnectUtil::ConnectUtil()
 {}
@@ -334,26 +314,6 @@ int ConnectUtil::countPointLinks(zel_PropertyObject*, zel_PropertyObject*)
 // [connections/update]
 int ConnectUtil::removeExternalConnectionPoint(zel_XConnectionMarker*, zel_XConnectionMarker*)
 { return 0; }
-
-// [connections/external]
-int ConnectUtil::alignLineEndThroughGraphic(zel_XConnectionMarker*, zel_XConnectionMarker*, bool)
-{ return 0; }
-
-// [connections/external]
-int ConnectUtil::highlightLineNeighbours(zel_XConnection*, int)
-{ return 0; }
-
-// [connections/external]
-int ConnectUtil::collectValidMarkers(zel_XConnectionMarker**, int, vc_Collection<zel_XConnectionMarker>&)
-{ return 0; }
-
-// [connections/external]
-int ConnectUtil::shareConnections(zel_ConnectionPoint*, zel_ConnectionPoint*)
-{ return 0; }
-
-// [connections/external]
-zel_PropertyObject* ConnectUtil::preferredObject(zel_PropertyObject*, zel_PropertyObject*)
-{ return nullptr; }
 
 // [connections/runs]
 int owu_Connection::combine(zel_XConnection*&, zel_XConnection*&, int, int, zel_XConnection*&, bool)
