@@ -6,6 +6,8 @@
 #include "SimulatedCadHostText.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
@@ -17,6 +19,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cwctype>
 
@@ -513,6 +516,16 @@ void SimulatedCadHost::selectedObjects(vc_Collection<zel_PersistentObject>& obje
     m_events.push_back("selectedObjects");
     for (uint32_t i = 0; i < pickedObjects.count(); ++i)
         objects.append(pickedObjects.at(i));
+    // Then the objects the selected entities stand for (selectEntity, selectAtPoint), each once: an entity
+    // carries its object's LOID while the two are linked.
+    for (const std::wstring& handle : m_drawing.selection()) {
+        const std::optional<std::wstring> loid = data(handle, L"LOID");
+        if (!loid || loid->empty())
+            continue;
+        zel_PersistentObject* object = theDatabase().objectFromLoid(zel_String(narrow(*loid).c_str()));
+        if (object && objects.indexOf(object) < 0)
+            objects.append(object);
+    }
 }
 
 int SimulatedCadHost::selectObjects(const zel_UcString& prompt)

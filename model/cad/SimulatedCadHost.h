@@ -127,7 +127,8 @@ public:
     bool scalesSymbols = false;
     // The file of the drawing (activeDrawingPath); empty: none known, the path stays as given.
     std::wstring drawingFilePath;
-    // The system objects the user picked: the host's selection as selectedObjects answers it.
+    // The system objects the user picked: selectedObjects answers them, then the objects linked with the
+    // entities of the drawing's selection.
     vc_Collection<zel_PersistentObject> pickedObjects;
     // The user's answer to selectObjects.
     int selectAnswer = 1;

@@ -88,11 +88,23 @@ public:
     int removeExternalConnectionPoint(zel_XConnectionMarker* a, zel_XConnectionMarker* b);
 
     // --- small operations on connection lines and connection points ------------------------------------
+    // Continues the end of a's connection line through the graphic of b (the marker the end is attached to)
+    // to the first other marker of that graphic that lies on the line's direction at that end (within 0.01
+    // rad either way); with stopShort the end stops at 0.999 of the way there. 1 when a's graphic is a
+    // connection line, whether or not the end moved; 0 without CAD host or for invalid markers.
     int alignLineEndThroughGraphic(zel_XConnectionMarker* a, zel_XConnectionMarker* b, bool stopShort);
+    // Highlights the graphics connected at the line's start (flag 1) and end (flag 2). 0 for no line or a
+    // database failure.
     int highlightLineNeighbours(zel_XConnection* line, int flags);
+    // The entries of the array that are valid markers with a valid graphic, in array order (valid is
+    // emptied first). 0 for a null array.
     int collectValidMarkers(zel_XConnectionMarker** markers, int count,
                             vc_Collection<zel_XConnectionMarker>& valid);
+    // a is connected to every point b is connected to (b keeps its connections), and the owners of the two
+    // points are put one under the other where the object manager allows it (a construction set never
+    // above). 0 for a missing point or without object manager.
     int shareConnections(zel_ConnectionPoint* a, zel_ConnectionPoint* b);
+    // x, or null when either is null.
     zel_PropertyObject* preferredObject(zel_PropertyObject* x, zel_PropertyObject* y);
 
     // The global instance the centre-line overlay keeps from start to exit.

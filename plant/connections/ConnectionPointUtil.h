@@ -175,11 +175,28 @@ public:
     static void checkMeetingPoints(zel_XConnectionMarker** markers, int32_t count, const MarkerGroupCheck& check);
 
     // --- external connection definitions ("\system.aec", "\custom.aec") --------------------------------
+    // Where a marker of one graphic lies on another graphic that has no marker there, the definitions say
+    // per view type and pair of object types whether the other graphic receives an "EXTERNAL_" marker. The
+    // files lie in the suite's default folder and are read once, at the first use with a CAD host attached;
+    // the second file overrides the first.
+    //
+    // Merges one definition file into the table; a missing or unreadable file adds nothing.
     void readExternalDefinitions(const std::wstring& fileName);
+    // addExternalConnections (without update) for each object graphic of the collection.
     void applyExternalConnections(vc_Collection<zel_XCadObject>& graphics);
+    // 0 nothing done, 1 the graphic's view type and object type have definitions but no marker was added,
+    // 2 at least one marker was added.
     int addExternalConnections(zel_XObjectGraphic* graphic, int update);
+    // The object graphics the CAD host selects at the marker's position that have no marker there
+    // themselves; 1 when the host could select there, else 0.
     int findExternalCandidates(zel_XConnectionMarker* marker, vc_Collection<zel_XCadObject>& candidates);
+    // (y, -x, z), with 1 as the first component when x and y are both nearly 0.
     static zel_Vector perpendicularVector(const zel_Vector& vector);
+    // The type codes whose graphics may receive an external marker where a marker of an object of the type
+    // that ends the key touches them; the key is a view type directly followed by that type code. In the
+    // order they were allowed; empty when none are.
+    std::vector<std::wstring> externalConnectionTypes(const std::wstring& key) const;
+    bool externalDefinitionsLoaded() const { return m_externalLoaded != 0; }
 
     // --- the connection-point auto-lock switch, refreshed when a drawing is opened ---------------------
     void refreshAutoLock();
@@ -194,7 +211,8 @@ private:
     uint8_t m_busy = 0;
     int32_t m_deferral = 0;
     uint8_t m_externalLoaded = 0;
-    // The external connection definitions, by section (the object type) in file order of their lines.
+    // The external connection definitions: by view type followed by the type code of the object whose
+    // marker touches, the type codes that may receive a marker there, in the order they were allowed.
     std::map<std::wstring, std::vector<std::wstring>> m_externalDefinitions;
     uint8_t m_runCombiningOff = 0;
 

@@ -357,6 +357,12 @@ vc_String vc_Environment::catalogPath()
     return path.empty() ? rootPath() : withoutTrailingSeparators(path);
 }
 
+vc_String vc_Environment::defaultPath()
+{
+    std::wstring path = trimmed(setting(L"DEFAULT_PATH"));
+    return path.empty() ? globalCfgPath() : withoutTrailingSeparators(path);
+}
+
 vc_String vc_Environment::bibPath()
 {
     return withoutTrailingSeparators(trimmed(setting(L"BIB_PATH")));

@@ -69,6 +69,7 @@ public:
     static vc_String tempPath();       // temporary files
     static vc_String bibPath();        // the library of graphic files (BIB_PATH), without a closing separator
     static vc_String catalogPath();    // the catalogues and their data sheets (CATALOG_PATH; the root without)
+    static vc_String defaultPath();    // the suite's default folder (DEFAULT_PATH; the global configuration without)
 
     // The name of the user working with the program: the operating system's
     // account name of the process until the program sets another (the user

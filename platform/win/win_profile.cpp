@@ -451,6 +451,57 @@ std::vector<ProfileEntry> Profile::SectionEntries(std::wstring_view section) con
     return entries;
 }
 
+std::vector<std::wstring> Profile::SectionLines(std::wstring_view section) const
+{
+    std::vector<std::wstring> lines;
+    m_data->forSection(section, [&](size_t i) {
+        const Line& line = m_data->lines[i];
+        const std::wstring_view t = trim(line.text);
+        if (t.empty() || t.front() == L';')
+            return true;
+        const size_t eq = t.find(L'=');
+        if (eq == std::wstring_view::npos)
+            lines.emplace_back(t);
+        else
+            lines.push_back(std::wstring(trim(t.substr(0, eq))) + L"=" + std::wstring(trim(t.substr(eq + 1))));
+        return true;
+    });
+    return lines;
+}
+
+int Profile::SectionNames(std::vector<std::wstring>& names, std::size_t size) const
+{
+    names.clear();
+    if (size < 2)
+        return 0;
+    std::size_t used = 0;
+    for (std::wstring& name : SectionNames()) {
+        if (used + name.size() + 1 > size - 1)
+            return int(size - 2);
+        used += name.size() + 1;
+        names.push_back(std::move(name));
+    }
+    return int(used);
+}
+
+int Profile::SectionLines(std::wstring_view section, std::vector<std::wstring>& lines, std::size_t size) const
+{
+    lines.clear();
+    if (size < 2)
+        return 0;
+    std::size_t used = 0;
+    bool cut = false;
+    for (std::wstring& line : SectionLines(section)) {
+        if (used + line.size() + 1 > size - 2) {
+            cut = true;
+            break;
+        }
+        used += line.size() + 1;
+        lines.push_back(std::move(line));
+    }
+    return (cut || used >= size - 2) ? int(size - 2) : int(used);
+}
+
 std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
                                      std::wstring_view defaultValue, std::wstring_view path)
 {
@@ -504,6 +555,21 @@ std::vector<std::wstring> GetPrivateProfileSectionNames(std::wstring_view path)
     Profile profile;
     profile.Load(path);
     return profile.SectionNames();
+}
+
+int GetPrivateProfileSectionNames(std::vector<std::wstring>& names, std::size_t size, std::wstring_view path)
+{
+    Profile profile;
+    profile.Load(path);
+    return profile.SectionNames(names, size);
+}
+
+int GetPrivateProfileSection(std::wstring_view section, std::vector<std::wstring>& lines, std::size_t size,
+                             std::wstring_view path)
+{
+    Profile profile;
+    profile.Load(path);
+    return profile.SectionLines(section, lines, size);
 }
 
 } // namespace win

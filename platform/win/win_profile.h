@@ -19,6 +19,7 @@
 // the file's first line does. Files are read only when they are regular
 // files of at most kMaxProfileFileBytes.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,22 @@ public:
     std::vector<std::wstring> SectionNames() const;
     // The section's entries in file order, repeated keys included.
     std::vector<ProfileEntry> SectionEntries(std::wstring_view section) const;
+    // The section's lines as Windows' GetPrivateProfileSectionW hands them
+    // over, in file order: every line but blank ones and ";" comments, trimmed
+    // of blanks, with the blanks around its first "=" removed; quotes stay, and
+    // so do lines without "=" and "#" lines, which Windows does not take for
+    // comments.
+    std::vector<std::wstring> SectionLines(std::wstring_view section) const;
+
+    // What Windows' GetPrivateProfileSectionNamesW and GetPrivateProfileSectionW
+    // put into a buffer of size wide characters: the texts, each ended by a
+    // null, and a closing null. The result is the number of characters before
+    // the closing null, or size - 2 when the texts do not fit: the names when
+    // they need more than size - 1 characters, the lines when they need size - 2
+    // or more (so a caller that tests for size - 2 never takes a cut list).
+    // The out list gets the texts that fit whole.
+    int SectionNames(std::vector<std::wstring>& names, std::size_t size) const;
+    int SectionLines(std::wstring_view section, std::vector<std::wstring>& lines, std::size_t size) const;
 
 private:
     struct Data;
@@ -97,5 +114,9 @@ bool DeletePrivateProfileKey(std::wstring_view section, std::wstring_view key, s
 bool DeletePrivateProfileSection(std::wstring_view section, std::wstring_view path);
 std::vector<ProfileEntry> GetPrivateProfileSection(std::wstring_view section, std::wstring_view path);
 std::vector<std::wstring> GetPrivateProfileSectionNames(std::wstring_view path);
+// The buffer forms (Profile::SectionNames and Profile::SectionLines over the file).
+int GetPrivateProfileSectionNames(std::vector<std::wstring>& names, std::size_t size, std::wstring_view path);
+int GetPrivateProfileSection(std::wstring_view section, std::vector<std::wstring>& lines, std::size_t size,
+                             std::wstring_view path);
 
 } // namespace win

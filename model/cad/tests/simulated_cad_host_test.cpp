@@ -1081,6 +1081,41 @@ TEST_F(SimulatedHostObjectTest, AHostsCopyIsBoundToTheSystemsCopyOfTheGraphic)
     sim.detach();
 }
 
+TEST_F(SimulatedHostObjectTest, TheSelectedObjectsAreThePickedOnesThenThoseOfTheSelectedEntities)
+{
+    SimulatedCadHost sim;
+    sim.attach();
+    // Two graphics whose entities lie at one point, a third one's elsewhere, and an entity of no object.
+    auto* near = make<zel_XObjectGraphic>();
+    auto* alsoNear = make<zel_XObjectGraphic>();
+    auto* far = make<zel_XObjectGraphic>();
+    near->appendHandle(zel_UcString(sim.addEntity({5, 0, 0}).c_str()));
+    alsoNear->appendHandle(zel_UcString(sim.addEntity({5, 0, 0}).c_str()));
+    alsoNear->appendHandle(zel_UcString(sim.addEntity({5, 0, 0}).c_str()));
+    far->appendHandle(zel_UcString(sim.addEntity({50, 0, 0}).c_str()));
+    sim.addEntity({5, 0, 0});
+    auto* picked = make<zel_XObjectGraphic>();
+    sim.pickedObjects.append(picked);
+    sim.pickedObjects.append(near);
+
+    ASSERT_EQ(sim.selectAtPoint(zel_Point(5, 0, 0), 0), 1);
+    vc_Collection<zel_PersistentObject> selected;
+    sim.selectedObjects(selected);
+    std::vector<zel_PersistentObject*> found;
+    for (uint32_t i = 0; i < selected.count(); ++i)
+        found.push_back(selected.at(i));
+    // The picked ones as given, then each object of the selection once that is not among them.
+    EXPECT_EQ(found, (std::vector<zel_PersistentObject*>{picked, near, alsoNear}));
+
+    sim.pickedObjects.clear();
+    ASSERT_EQ(sim.selectAtPoint(zel_Point(50, 0, 0), 0), 1);
+    selected.clear();
+    sim.selectedObjects(selected);
+    ASSERT_EQ(selected.count(), 1u);
+    EXPECT_EQ(selected.at(0), far);
+    sim.detach();
+}
+
 TEST_F(SimulatedHostObjectTest, AnObjectsEntitiesAreInOrderWhileAllAreInTheDrawing)
 {
     SimulatedCadHost sim;

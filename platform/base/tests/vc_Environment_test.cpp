@@ -199,11 +199,13 @@ TEST_F(Environment, PathsComeWithoutTrailingSeparator)
     EXPECT_EQ(vc_Environment::rootPath(), w(dir.file("suite"))) << "the INI file's folder";
     EXPECT_EQ(vc_Environment::globalCfgPath(), w(dir.file("suite/config")));
     EXPECT_EQ(vc_Environment::configPath(), w(dir.file("suite/config")));
+    EXPECT_EQ(vc_Environment::defaultPath(), w(dir.file("suite/config"))) << "the global configuration";
     EXPECT_EQ(vc_Environment::tempPath(), w(dir.path()));
     EXPECT_EQ(vc_Environment::schemaFile(), w(dir.file("suite/voskare.sch")));
 
     useIni("[GLOBAL]\nROOT_PATH=/opt/voskare/\nGLOBAL_CFG_PATH=/etc/voskare\nCONFIG_PATH=/etc/voskare/plant\n"
-           "TEMP_PATH=/var/tmp/voskare\nSCHEMA_FILE=/opt/voskare/schema/v5.sch\n");
+           "TEMP_PATH=/var/tmp/voskare\nSCHEMA_FILE=/opt/voskare/schema/v5.sch\nDEFAULT_PATH=/srv/voskare/defaults/\n");
+    EXPECT_EQ(vc_Environment::defaultPath(), L"/srv/voskare/defaults");
     EXPECT_EQ(vc_Environment::rootPath(), L"/opt/voskare");
     EXPECT_EQ(vc_Environment::globalCfgPath(), L"/etc/voskare");
     EXPECT_EQ(vc_Environment::configPath(), L"/etc/voskare/plant");

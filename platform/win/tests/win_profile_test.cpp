@@ -314,4 +314,90 @@ TEST_F(ProfileFile, NeverOverwritesWhatItCouldNotRead)
     EXPECT_TRUE(profile.SectionNames().empty());
 }
 
+// --- the section functions of Windows: raw lines and fixed buffers ------------------------------------------
+
+TEST(Profile, SectionLinesAreTheLinesAsWindowsHandsThemOver)
+{
+    win::Profile profile;
+    profile.Parse("[Defs]\n"
+                  "; a comment\n"
+                  "# A_B=1\n"
+                  "  A_B = 1 \n"
+                  "X_Y=1=2\n"
+                  "no equals sign\n"
+                  "Q=\"quoted\"\n"
+                  "=no key\n"
+                  "\n"
+                  "[Other]\n"
+                  "o=1\n"
+                  "[defs]\n"
+                  "Later=2\n");
+    EXPECT_EQ(profile.SectionLines(L"DEFS"),
+              (std::vector<std::wstring>{L"# A_B=1", L"A_B=1", L"X_Y=1=2", L"no equals sign", L"Q=\"quoted\"",
+                                         L"=no key", L"Later=2"}));
+    EXPECT_TRUE(profile.SectionLines(L"nowhere").empty());
+    // The entries of the same section keep their own rules: comments and lines without "=" are none.
+    EXPECT_EQ(profile.SectionEntries(L"Defs").size(), 4u);
+}
+
+TEST(Profile, TextsThatDoNotFitTheBufferGiveItsSizeLessTwo)
+{
+    win::Profile profile;
+    profile.Parse("[AB]\nk=v\na=b\n[C]\n");
+    // The names "AB" and "C" take 3 + 2 characters with their nulls, the lines "k=v" and "a=b" 4 + 4.
+    struct Case {
+        std::size_t size;
+        int names;
+        std::vector<std::wstring> namesKept;
+        int lines;
+        std::vector<std::wstring> linesKept;
+    } cases[] = {
+        {16384, 5, {L"AB", L"C"}, 8, {L"k=v", L"a=b"}},
+        {11, 5, {L"AB", L"C"}, 8, {L"k=v", L"a=b"}},
+        {10, 5, {L"AB", L"C"}, 8, {L"k=v", L"a=b"}},  // the lines need size - 2: reported as cut
+        {9, 5, {L"AB", L"C"}, 7, {L"k=v"}},
+        {6, 5, {L"AB", L"C"}, 4, {L"k=v"}},
+        {5, 3, {L"AB"}, 3, {}},
+        {3, 1, {}, 1, {}},
+        {1, 0, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<std::wstring> names;
+        std::vector<std::wstring> lines;
+        EXPECT_EQ(profile.SectionNames(names, c.size), c.names);
+        EXPECT_EQ(names, c.namesKept);
+        EXPECT_EQ(profile.SectionLines(L"ab", lines, c.size), c.lines);
+        EXPECT_EQ(lines, c.linesKept);
+    }
+}
+
+TEST_F(ProfileFile, TheBufferFormsReadTheFile)
+{
+    std::string text = "[Small]\nk=v\n";
+    // One section whose lines need 16382 characters and more, and names that need more than 16383.
+    text += "[Big]\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "KEY_" + std::to_string(10000 + i) + "=1\n";  // 12 characters a line with its null
+    writeBytes(dir.file("defs.aec"), text);
+    const std::wstring path = dir.wfile("defs.aec");
+    std::vector<std::wstring> out;
+    EXPECT_EQ(win::GetPrivateProfileSectionNames(out, 16384, path), 10);
+    EXPECT_EQ(out, (std::vector<std::wstring>{L"Small", L"Big"}));
+    EXPECT_EQ(win::GetPrivateProfileSection(L"small", out, 16384, path), 4);
+    EXPECT_EQ(out, std::vector<std::wstring>{L"k=v"});
+    EXPECT_EQ(win::GetPrivateProfileSection(L"Big", out, 16384, path), 16382);
+    EXPECT_EQ(win::GetPrivateProfileSection(L"Big", out, 24003, path), 24000);
+    EXPECT_EQ(out.size(), 2000u);
+
+    std::string many;
+    for (int i = 0; i < 1500; ++i)
+        many += "[SECTION_" + std::to_string(1000 + i) + "]\n";  // 13 characters a name with its null
+    writeBytes(dir.file("many.aec"), many);
+    EXPECT_EQ(win::GetPrivateProfileSectionNames(out, 16384, dir.wfile("many.aec")), 16382);
+    EXPECT_EQ(out.size(), 1260u);
+    EXPECT_EQ(win::GetPrivateProfileSectionNames(out, 16384, dir.wfile("missing.aec")), 0);
+    EXPECT_TRUE(out.empty());
+}
+
 } // namespace
