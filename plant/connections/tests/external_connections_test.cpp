@@ -461,6 +461,20 @@ TEST_F(TouchingMarkerTest, WhereNoMarkerIsAdded)
     }
 }
 
+TEST_F(TouchingMarkerTest, AFailureWithOneMarkerIsReportedAndTheNextMarkerFollows)
+{
+    marker(pipe, "2", 10, 0, -1, 0);
+    host.throwing.insert("selectAtPoint");
+    EXPECT_EQ(utility.addExternalConnections(pipe, 0), 1);
+    const std::string reports = errorFile();
+    std::size_t count = 0;
+    for (std::size_t at = reports.find("UCONNMGR (line "); at != std::string::npos;
+         at = reports.find("UCONNMGR (line ", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << reports;
+    EXPECT_EQ(markerNames(pump).size(), 3u);
+}
+
 TEST_F(TouchingMarkerTest, AGraphicWithoutGraphicEntryIsReportedToTheErrorFile)
 {
     zel_WorldObject* owner = world("ZEL-PIPE");

@@ -217,6 +217,12 @@ TEST_F(SmallOperationsTest, ALineEndIsOnlyContinuedForALineAndWithAHost)
         EXPECT_EQ(utility.alignLineEndThroughGraphic(c.a, c.b, false), 0) << c.what;
     EXPECT_EQ(drawnCourse(), "(0,0,0)(15,0,0)");
 
+    // A failure of the host while the end is moved is reported and gives 0.
+    host.throwing.insert("moveLineEnd");
+    EXPECT_EQ(utility.alignLineEndThroughGraphic(end, attached, false), 0);
+    EXPECT_NE(errorFile().find("UCONNECT (line "), std::string::npos) << errorFile();
+    host.throwing.clear();
+
     // Without the line interface the end stays, though the line is one.
     ow_UtilityContext::instance().setCadGeometryInterface(nullptr);
     EXPECT_EQ(utility.alignLineEndThroughGraphic(end, attached, false), 1);
