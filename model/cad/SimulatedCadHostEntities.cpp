@@ -286,29 +286,35 @@ void SimulatedCadHost::keepEndMarkers(const std::wstring& line)
     if (!e || !e->isLinear())
         return;
     const std::vector<cad::Point> v = e->vertices;
-    bool seenStart = false;
-    bool seenEnd = false;
-    std::vector<std::wstring> extra;
-    for (const cad::Entity* m : m_drawing.markersOf(line)) {
-        if (m->markerKind != L"END")
-            continue;
-        const bool start = m->markerNumber == 1;
-        bool& seen = start ? seenStart : seenEnd;
-        if (seen) {
-            extra.push_back(m->handle);
-            continue;
-        }
-        seen = true;
+    // A line edited from two (a join) has two end entities for an end: the one that lay at the end stays
+    // there, so that an end keeps its entity whichever line brought it; the other goes.
+    std::vector<std::pair<std::wstring, bool>> ends;
+    for (const cad::Entity* m : m_drawing.markersOf(line))
+        if (m->markerKind == L"END")
+            ends.emplace_back(m->handle, m->markerNumber == 1);
+    for (const bool start : {true, false}) {
         const cad::Point at = start ? v.front() : v.back();
+        std::wstring kept;
+        for (const auto& [h, atStart] : ends)
+            if (atStart == start && cad::samePoint(m_drawing.entity(h)->insertion, at, 0)) {
+                kept = h;
+                break;
+            }
+        for (const auto& [h, atStart] : ends)
+            if (kept.empty() && atStart == start)
+                kept = h;
+        if (kept.empty())
+            continue;
         const cad::Vector outward = start ? v[0] - v[1] : v[v.size() - 1] - v[v.size() - 2];
-        const std::wstring h = m->handle;
-        if (!cad::samePoint(m->insertion, at, 0))
-            m_drawing.move(h, at - m->insertion);
+        const cad::Entity* marker = m_drawing.entity(kept);
+        if (!cad::samePoint(marker->insertion, at, 0))
+            m_drawing.move(kept, at - marker->insertion);
         if (cad::length(outward) > 0)
-            m_drawing.setDirection(h, cad::normalized(outward));
+            m_drawing.setDirection(kept, cad::normalized(outward));
+        for (const auto& [h, atStart] : ends)
+            if (atStart == start && h != kept)
+                m_drawing.erase(h);
     }
-    for (const auto& h : extra)
-        m_drawing.erase(h);
 }
 
 int SimulatedCadHost::findLineEndEntity(const zel_UcString& lineHandle, int end, zel_UcString& handle)

@@ -26,6 +26,7 @@
 #include "vc_String.h"
 #include "zel_BinData.h"
 #include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
@@ -286,6 +287,55 @@ private:
     bool m_kept = false;
     zel_BinData m_block;
 };
+
+// The combined line's end stands for the far end of a line that goes: what that end was connected to, other
+// than the lines that go, is connected to it.
+void handOverConnections(zel_XConnectionMarker* from, zel_XConnectionMarker* to,
+                         std::initializer_list<zel_XObjectGraphic*> going)
+{
+    if (!valid(from) || !valid(to) || from == to)
+        return;
+    vc_Collection<zel_XConnectionMarker> partners;
+    from->getIndependentMarkers(partners);
+    ConnectUtil connect;
+    for (std::uint32_t i = 0; i < partners.count(); ++i) {
+        zel_XConnectionMarker* partner = partners.at(i);
+        if (!valid(partner) || partner == to)
+            continue;
+        ow_model::guardAccess(partner, kUnit, __LINE__, [&] {
+            for (zel_XObjectGraphic* line : going)
+                if (partner->objectGraphic() == line)
+                    return;
+            connect.connectMarkers(to, partner, false);
+        });
+    }
+}
+
+// A marker of a line that goes lets go of its partners before the quiet deletion takes it: the pair of
+// connection points goes with the last pair of markers that links it. The line's owner lives on in the
+// combined line, and a point of it must not stay linked where no end of that line is connected.
+void letGoOfPartners(zel_XConnectionMarker* marker)
+{
+    if (!valid(marker))
+        return;
+    vc_Collection<zel_XConnectionMarker> partners;
+    marker->getIndependentMarkers(partners);
+    ConnectUtil connect;
+    for (std::uint32_t i = 0; i < partners.count(); ++i) {
+        zel_XConnectionMarker* partner = partners.at(i);
+        if (!valid(partner))
+            continue;
+        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
+            zel_ConnectionPoint* own = marker->getConnectionPoint();
+            zel_ConnectionPoint* other = partner->getConnectionPoint();
+            const bool lastPair = valid(own) && valid(other) && connect.countMarkerLinks(own, other) == 1;
+            marker->removeIndependentMarker(partner);
+            partner->removeIndependentMarker(marker);
+            if (lastPair)
+                own->disconnect(other);
+        });
+    }
+}
 
 // The old line goes once its successors stand for it: the owner with it when the line was its last graphic.
 void retireLine(zel_XConnection* line, zel_ObjectWithGraphic* owner,
@@ -795,6 +845,19 @@ int owu_Connection::combine(zel_XConnection*& first, zel_XConnection*& second, i
                 moveTextGraphics(first, result);
             moveTextGraphics(second, result);
         });
+        if (newLine) {
+            // The new line's ends take over the far ends' connections; the two lines that go give theirs up.
+            ow_model::guardAccess(result, kUnit, __LINE__, [&] {
+                handOverConnections(farFirst, result->getStartMarker(), {first, second});
+                handOverConnections(farSecond, result->getEndMarker(), {first, second});
+                for (zel_XConnection* line : {first, second}) {
+                    vc_Collection<zel_XConnectionMarker> markers;
+                    line->getConnectionMarkers(markers);
+                    for (std::uint32_t i = 0; i < markers.count(); ++i)
+                        letGoOfPartners(markers.at(i));
+                }
+            });
+        }
         const std::set<std::string> taken = entitiesOf({result});
         ow_model::guardAccess(second, kUnit, __LINE__, [&] {
             QuietDeletion quiet;

@@ -115,6 +115,11 @@ Edit readLine(const LineReader& r)
         e.kind = Edit::Kind::Line;
         e.type = r.name(1, "a type");
         r.end(2, "line needs a type");
+    } else if (verb == "connects") {
+        e.kind = Edit::Kind::Connects;
+        e.type = r.name(1, "a type");
+        e.other = r.name(2, "a second type");
+        r.end(3, "connects needs two types");
     } else if (verb == "insert") {
         const char* usage = "insert needs a name, a type and \"at <x> <y>\"";
         e.kind = Edit::Kind::Insert;
@@ -137,6 +142,21 @@ Edit readLine(const LineReader& r)
             }
             i += 2;
         }
+    } else if (verb == "draw") {
+        const char* usage = "draw needs the line's name and \"from <x> <y> to <x> <y>\", more \"to <x> <y>\" after it";
+        e.kind = Edit::Kind::Draw;
+        e.name = r.name(1, "the line's name");
+        r.keyword(2, "from", usage);
+        e.points.emplace_back(r.number(3, "x"), r.number(4, "y"));
+        std::size_t i = 5;
+        do {
+            r.keyword(i, "to", usage);
+            e.points.emplace_back(r.number(i + 1, "x"), r.number(i + 2, "y"));
+            i += 3;
+        } while (i < r.size());
+        for (std::size_t p = 1; p < e.points.size(); ++p)
+            if (e.points[p] == e.points[p - 1])
+                r.refuse("a line does not run from a point to the same point");
     } else if (verb == "move") {
         const char* usage = "move needs a name and \"to <x> <y>\" or \"by <dx> <dy>\"";
         e.name = r.name(1, "a name");
@@ -159,6 +179,28 @@ Edit readLine(const LineReader& r)
         std::tie(e.first, e.firstPoint) = r.markerOf(2);
         std::tie(e.second, e.secondPoint) = r.markerOf(3);
         r.end(4, "connect needs the line's name and two <name>.<point>");
+    } else if (verb == "set") {
+        const char* usage = "set needs an object, a type or \"project\", a property and a value";
+        e.kind = Edit::Kind::Set;
+        e.name = r.name(1, "an object, a type or \"project\"");
+        e.property = r.name(2, "a property");
+        if (r.size() < 4)
+            r.refuse(usage);
+        e.value = r.at(3);
+        r.end(4, usage);
+    } else if (verb == "break") {
+        const char* usage = "break needs the line's name and \"at <x> <y>\"";
+        e.kind = Edit::Kind::Break;
+        e.name = r.name(1, "the line's name");
+        r.keyword(2, "at", usage);
+        e.x = r.number(3, "x");
+        e.y = r.number(4, "y");
+        r.end(5, usage);
+    } else if (verb == "combine") {
+        e.kind = Edit::Kind::Combine;
+        e.name = r.name(1, "the first line's name");
+        e.other = r.name(2, "the second line's name");
+        r.end(3, "combine needs the names of two lines");
     } else if (verb == "defer") {
         const char* usage = "defer needs \"begin\", \"end\" or \"flush\"";
         if (r.size() < 2)
@@ -173,7 +215,8 @@ Edit readLine(const LineReader& r)
             r.refuse(usage);
         r.end(2, usage);
     } else {
-        r.refuse("unknown edit \"" + verb + "\" (block, symbol, line, insert, move, erase, connect, defer)");
+        r.refuse("unknown edit \"" + verb +
+                 "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer)");
     }
     return e;
 }

@@ -8,8 +8,13 @@
 //       the default object of the type, shown by the block as its symbol
 //   line <type>
 //       the default object of the type, drawn as connection lines
+//   connects <type> <type>
+//       the object manager lets objects of the two types be connected (either way round)
 //   insert <name> <type> at <x> <y> [rotation <degrees>] [scale <factor>]
 //       a new object of the type's default object, named so, its symbol at the point
+//   draw <line> from <x> <y> to <x> <y> [to <x> <y> ...]
+//       a new connection line (of the last line type), named so, drawn through the points and connected
+//       to nothing
 //   move <name> to <x> <y>
 //   move <name> by <dx> <dy>
 //       the object's symbol moved to the point, or by the vector
@@ -18,35 +23,65 @@
 //   connect <line> <name>.<point> <name>.<point>
 //       a new connection line (of the last line type), named so, from the first object's marker of that
 //       point to the second's, connected at both ends
+//   set <name|type|project> <property> <value>
+//       a property of the named object, else of the type's default object (the objects made from it
+//       later carry it), else, for "project", of the project
+//   break <line> at <x> <y>
+//       the line object's line through the point broken there into two pieces (a command's break)
+//   combine <line> <line>
+//       the two line objects' lines that meet end to end combined into one run (a command's combine)
 //   defer begin | defer end | defer flush
 //       the connection upkeep of the following edits held back (nested), run when the outermost
 //       deferral ends, or run at once whatever the deferrals
 //
-// Names and types are letters, digits, '-' and '_'; numbers are decimal.
+// Names and types are letters, digits, '-' and '_'; numbers are decimal; a value is one word without
+// blanks.
 // A line that is none of these, or lacks a part, is refused with its number:
 // "line 4: insert needs a name, a type and "at <x> <y>"".
 
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cadsim {
 
 struct Edit {
-    enum class Kind { Block, Symbol, Line, Insert, MoveTo, MoveBy, Erase, Connect, DeferBegin, DeferEnd, DeferFlush };
+    enum class Kind {
+        Block,
+        Symbol,
+        Line,
+        Connects,
+        Insert,
+        Draw,
+        MoveTo,
+        MoveBy,
+        Erase,
+        Connect,
+        Set,
+        Break,
+        Combine,
+        DeferBegin,
+        DeferEnd,
+        DeferFlush
+    };
 
     Kind kind = Kind::Block;
     int line = 0;            // in the edits file, from 1
-    std::string name;        // block, insert, move, erase, connect (the line's name)
-    std::string type;        // symbol, line, insert
+    std::string name;        // block, insert, draw, move, erase, connect (the line's name), set (the
+                             // object, type or "project"), break, combine (the first line)
+    std::string type;        // symbol, line, insert, connects (the first type)
+    std::string other;       // connects: the second type; combine: the second line
     std::string block;       // symbol
     int number = 0;          // block: the marker's number
-    double x = 0, y = 0;     // block: the marker's origin; insert, move: the point or the vector
+    double x = 0, y = 0;     // block: the marker's origin; insert, move, break: the point or the vector
     double dx = 1, dy = 0;   // block: the marker's direction
     double rotation = 0;     // insert, in degrees
     double scale = 1;        // insert
     std::string first, second;            // connect: the objects
     std::string firstPoint, secondPoint;  // connect: their points
+    std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more
+    std::string property, value;                    // set
 };
 
 // A refused line: its number and what is wrong.

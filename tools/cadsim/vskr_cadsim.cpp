@@ -10,15 +10,18 @@
 // drawing file (docs/cad-host.md) becomes the simulated host's drawing; the
 // host is attached, a drawing object of the system is made current, and the
 // edits of the edits file (cadsim_edits.h) are played through the system's
-// own operations: symbols inserted by the objects, moved, erased, lines drawn
-// and connected, each edit followed by the connection upkeep a host's change
-// handler runs (ConnectionPointUtil::updateConnections), which deferrals hold
-// back. Then it prints the drawing's dump, with the object
-// identifiers the host keeps on entities shown as the objects' names, and the
-// connections: the connected marker pairs, the connected point pairs and the
-// structure links between the named objects. With -calls the host's call log
-// comes first. The session is closed without a commit: nothing the edits make
-// is stored. A refused edit line ends the run with its line number.
+// own operations: connection rules given to the object manager, symbols
+// inserted by the objects, moved, erased, lines drawn and connected, each
+// edit followed by the connection upkeep a host's change handler runs
+// (ConnectionPointUtil::updateConnections), which deferrals hold back;
+// properties set; pipe runs broken and combined as a command does
+// (owu_Connection). Then it prints the drawing's dump, with the object
+// identifiers the host keeps on entities shown as the objects' names, the
+// named objects with the values the edits set, and the connections: the
+// connected marker pairs, the connected point pairs and the structure links
+// between the named objects. With -calls the host's call log comes first. The
+// session is closed without a commit: nothing the edits make is stored. A
+// refused edit line ends the run with its line number.
 
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
@@ -34,6 +37,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "owu_Connection.h"
 #include "schema_registration.h"
 #include "tool_common.h"
 #include "vc_Collection.h"
@@ -47,9 +51,11 @@
 #include "zel_Line.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_Point.h"
 #include "zel_PolyLine.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
@@ -60,6 +66,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -108,9 +115,15 @@ public:
         m_drawing->setName(zel_UcString(L"CADSIM"));
         ow_GlobalContext::instance().setCurrentDrawing(m_drawing);
         ow_UtilityContext::instance().entryCollection()->append(&m_key);
+        // The session runs in the normal operation mode, in which the deletion of a graphic does its
+        // connection processing (the lines at a symbol closed up, its markers released); the operations that
+        // must not have it set 0 or 2 for their work and give 1 back.
+        m_previousMode = ow_UtilityContext::instance().operationMode();
+        ow_UtilityContext::instance().setOperationMode(1);
     }
     ~Schematic()
     {
+        ow_UtilityContext::instance().setOperationMode(m_previousMode);
         ow_UtilityContext::instance().entryCollection()->clear();
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
@@ -136,8 +149,19 @@ public:
             defaultObject(e.type, e.type + ".dwg", 3, refuse);
             m_lineType = e.type;
             break;
+        case cadsim::Edit::Kind::Connects: {
+            m_database.setDefaultDatabase(m_database.definitionDbName());
+            m_manager->addConnectionType(zel_TokenString((e.type + ";" + e.other).c_str(), ";"));
+            m_database.setDefaultDatabase(m_project);
+            // The rules are read into a table on first use: a new rule is seen only by a table read anew.
+            zel_ObjectManager::discardSessionTables();
+            break;
+        }
         case cadsim::Edit::Kind::Insert:
             insert(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Draw:
+            draw(e, refuse);
             break;
         case cadsim::Edit::Kind::MoveTo:
         case cadsim::Edit::Kind::MoveBy: {
@@ -161,6 +185,15 @@ public:
         case cadsim::Edit::Kind::Connect:
             connect(e, refuse);
             break;
+        case cadsim::Edit::Kind::Set:
+            set(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Break:
+            breakLine(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Combine:
+            combine(e, refuse);
+            break;
         case cadsim::Edit::Kind::DeferBegin:
             ConnectionPointUtil::instance().beginDeferral();
             break;
@@ -171,6 +204,7 @@ public:
             ConnectionPointUtil::instance().flushDeferred();
             break;
         }
+        keepNames();
     }
 
     // Deferrals the edits left open are closed, as the command that opened them would close them: the
@@ -213,7 +247,19 @@ public:
                 if (names.count(subs.at(i)))
                     structure.insert(name + " > " + names.at(subs.at(i)));
         }
-        std::string out = "connections\n  markers\n";
+        // The objects with the values of the properties the edits set (the rest is the databases' own).
+        std::string out = "objects\n";
+        for (const auto& [name, object] : m_objects) {
+            out += "  " + name + " " + object->type().asChar() + "\n";
+            for (const std::string& property : m_setProperties) {
+                zel_Property* value = object->getStoredProperty(zel_String(property.c_str()));
+                if (!value)
+                    continue;
+                out += "    " + property + " = \"" + utf8(value->value()) + "\"\n";
+                object->deleteProperty(value);
+            }
+        }
+        out += "connections\n  markers\n";
         for (const auto& line : markers)
             out += "    " + line + "\n";
         out += "  points\n";
@@ -286,7 +332,7 @@ private:
             refuse("no object of the type " + type + " could be made");
         object->setName(zel_UcString(wide(name).c_str()));
         m_objects[name] = object;
-        m_order.push_back(name);
+        m_givenNames.insert(name);
         return object;
     }
 
@@ -308,57 +354,30 @@ private:
 
     // What a host's change handler runs after the user's edit: the connection upkeep of the graphics the
     // edit changed, in the current drawing.
-    void upkeep(const std::vector<zel_XObjectGraphic*>& changed)
+    void upkeep(const std::vector<zel_XObjectGraphic*>& changed, int skipConnect = 0)
     {
         vc_Collection<zel_XCadObject> graphics;
         for (zel_XObjectGraphic* graphic : changed)
             graphics.appendIfAbsent(graphic);
-        ConnectionPointUtil::instance().updateConnections(m_drawing, graphics, 0, 1);
+        ConnectionPointUtil::instance().updateConnections(m_drawing, graphics, skipConnect, 1);
     }
 
-    // As the user erases the object's entities: the graphics whose entities went are disconnected, then
-    // deleted with the object (their own connection processing off, as the object operations delete them),
-    // and the graphics they were connected to are brought up to date.
+    // As the user erases the object's entities: the host reports each graphic whose entities went, and the
+    // system deletes it, its entities with it. The deletion of a graphic runs the connection processing of
+    // the operation mode the utility context has (1 while no operation sets another): the lines that ended
+    // at a symbol are closed up, its markers released and the graphics they were connected to brought up to
+    // date. Then the object, left without graphics, is deleted.
     template <class Refuse>
     void erase(const cadsim::Edit& e, const Refuse& refuse)
     {
-        zel_WorldObject* object = objectNamed(e.name, refuse);
+        zel_ObjectWithGraphic* object = objectNamed(e.name, refuse);
         vc_Collection<zel_XObjectGraphic> graphics;
         object->getObjectGraphics(graphics);
-        std::vector<zel_XObjectGraphic*> touched;
-        for (std::uint32_t g = 0; g < graphics.count(); ++g) {
-            vc_Collection<zel_XConnectionMarker> markers;
-            graphics.at(g)->getConnectionMarkers(markers);
-            for (std::uint32_t m = 0; m < markers.count(); ++m) {
-                vc_Collection<zel_XConnectionMarker> partners;
-                markers.at(m)->getIndependentMarkers(partners);
-                for (std::uint32_t p = 0; p < partners.count(); ++p) {
-                    zel_XObjectGraphic* other = partners.at(p)->objectGraphic();
-                    if (other && graphics.indexOf(other) < 0 &&
-                        std::find(touched.begin(), touched.end(), other) == touched.end())
-                        touched.push_back(other);
-                }
-            }
-            ConnectUtil().disconnectGraphic(graphics.at(g));
-        }
-        ow_UtilityContext& context = ow_UtilityContext::instance();
-        const int32_t mode = context.operationMode();
-        context.setOperationMode(0);
-        // The object's graphics go first: a CAD-side object that is deleted takes its entities out of the
-        // drawing through the host. Then the object itself.
         for (std::uint32_t g = 0; g < graphics.count(); ++g)
-            delete graphics.at(g);
-        const int deleted = zel_ObjectDeleter(true).deleteObject(object, 0, true, false, false);
-        context.setOperationMode(mode);
-        if (!deleted)
+            if (theDatabase().isValidObject(graphics.at(g), true))
+                delete graphics.at(g);
+        if (!zel_ObjectDeleter(true).deleteObject(object, 0, true, false, false))
             refuse(e.name + " could not be deleted");
-        m_objects.erase(e.name);
-        for (auto it = m_order.begin(); it != m_order.end(); ++it)
-            if (*it == e.name) {
-                m_order.erase(it);
-                break;
-            }
-        upkeep(touched);
     }
 
     template <class Refuse>
@@ -401,8 +420,179 @@ private:
         upkeep({line});
     }
 
+    // A line drawn by the user through the points: the host draws the entity, a new line object takes it
+    // and reads it back, and the upkeep of the new line follows (it is cut where it runs through markers).
     template <class Refuse>
-    zel_WorldObject* objectNamed(const std::string& name, const Refuse& refuse)
+    void draw(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        if (m_lineType.empty())
+            refuse("no line type (a line edit first)");
+        zel_WorldObject* object = newObject(e.name, m_lineType, refuse);
+        zel_GraphicEntry* entry = object->findGraphicEntryForActiveKeys();
+        if (!entry)
+            refuse("the type " + m_lineType + " has no line");
+        zel_PolyLine course;
+        for (std::size_t i = 1; i < e.points.size(); ++i)
+            course.append(new (PClassObject<zel_Line>::Pointer())
+                              zel_Line(zel_Point(e.points[i - 1].first, e.points[i - 1].second, 0),
+                                       zel_Point(e.points[i].first, e.points[i].second, 0)));
+        zel_UcString handle;
+        CadGeometryInterface* geometry = ow_UtilityContext::instance().cadGeometryInterface();
+        if (!geometry->drawPolyline(course, zel_UcString(L"0"), handle) || handle.length() == 0) {
+            zel_GraphicEntry::deleteEntry(&entry);
+            refuse("the host drew no line for " + e.name);
+        }
+        auto* line = new (PClassObject<zel_XConnection>::Pointer()) zel_XConnection(*entry);
+        zel_GraphicEntry::deleteEntry(&entry);
+        object->addObjectGraphic(line);
+        line->setPolyline(course);
+        line->appendHandle(handle);
+        line->refreshAllFromDrawing(false);
+        if (!line->getStartMarker() || !line->getEndMarker())
+            refuse("the line " + e.name + " got no markers at its ends");
+        upkeep({line});
+    }
+
+    // A property of the named object, else of the type's default object, else of the project.
+    template <class Refuse>
+    void set(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_PropertyObject* target = nullptr;
+        bool definition = false;
+        if (auto found = m_objects.find(e.name); found != m_objects.end()) {
+            target = found->second;
+        } else if (auto type = m_defaults.find(e.name); type != m_defaults.end()) {
+            target = type->second;
+            definition = true;
+        } else if (e.name == "project") {
+            target = m_projectObject;
+        } else {
+            refuse("no object or type " + e.name + " (nor \"project\")");
+        }
+        // A default object's values are stored where it is, in the definition database.
+        if (definition)
+            m_database.setDefaultDatabase(m_database.definitionDbName());
+        target->setPropertyText(vc_String(e.property.c_str()), vc_String(e.value.c_str()), false);
+        if (definition)
+            m_database.setDefaultDatabase(m_project);
+        zel_Property* stored = target->getProperty(zel_UcString(wide(e.property).c_str()));
+        const bool taken = stored && utf8(stored->value()) == e.value;
+        if (stored)
+            target->deleteProperty(stored);
+        if (!taken)
+            refuse(e.name + " did not take " + e.property + " = " + e.value);
+        m_setProperties.insert(e.property);
+    }
+
+    // As a command breaks a pipe run: the line through the point is broken there (owu_Connection), the pieces
+    // owned as the owner's "BREAKMODE" says, and the upkeep of the two pieces follows as after the system's
+    // own breaks (their ends are checked where they meet markers; no lines are closed at symbols).
+    template <class Refuse>
+    void breakLine(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        const zel_Point at(e.x, e.y, 0);
+        zel_XConnection* line = nullptr;
+        for (zel_XConnection* candidate : linesOf(e.name, refuse))
+            if (candidate->getPolyline().segmentContaining(at)) {
+                line = candidate;
+                break;
+            }
+        if (!line)
+            refuse(e.name + " has no line through the point");
+        zel_XConnection* first = nullptr;
+        zel_XConnection* second = nullptr;
+        if (!owu_Connection().breakAtPoint(line, at, first, second))
+            refuse("the line of " + e.name + " was not broken");
+        upkeep({first, second}, 1);
+    }
+
+    // As a command combines two pipe runs: the first pair of the objects' lines that meet end to end becomes
+    // one (owu_Connection; the combined line is new, as the check at a point makes it; an object named twice
+    // stands for two lines of its own), and the upkeep of the combined line follows.
+    template <class Refuse>
+    void combine(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        const std::vector<zel_XConnection*> firsts = linesOf(e.name, refuse);
+        const std::vector<zel_XConnection*> seconds = linesOf(e.other, refuse);
+        for (zel_XConnection* first : firsts)
+            for (zel_XConnection* second : seconds)
+                for (int firstEnd : {1, 2})
+                    for (int secondEnd : {1, 2}) {
+                        if (first == second)
+                            continue;
+                        zel_XConnectionMarker* a = firstEnd == 1 ? first->getStartMarker() : first->getEndMarker();
+                        zel_XConnectionMarker* b = secondEnd == 1 ? second->getStartMarker() : second->getEndMarker();
+                        if (!a || !b || a->compareOrigin(b) != 0)
+                            continue;
+                        zel_XConnection* combined = nullptr;
+                        if (!owu_Connection().combine(first, second, firstEnd, secondEnd, combined, true))
+                            refuse("the lines of " + e.name + " and " + e.other + " were not combined");
+                        upkeep({combined}, 1);
+                        return;
+                    }
+        refuse("the lines of " + e.name + " and " + e.other + " do not meet end to end");
+    }
+
+    // The connection lines of the named object, in the order the object lists its graphics.
+    template <class Refuse>
+    std::vector<zel_XConnection*> linesOf(const std::string& name, const Refuse& refuse)
+    {
+        vc_Collection<zel_XObjectGraphic> graphics;
+        objectNamed(name, refuse)->getObjectGraphics(graphics);
+        std::vector<zel_XConnection*> lines;
+        for (std::uint32_t i = 0; i < graphics.count(); ++i)
+            if (auto* line = dynamic_cast<zel_XConnection*>(graphics.at(i)))
+                lines.push_back(line);
+        if (lines.empty())
+            refuse(name + " has no line");
+        return lines;
+    }
+
+    // The names follow what the edit left: objects the system deleted leave them, and objects it made (the
+    // owners of pieces) get one, their own name with "_2", "_3" ..., in the order of their graphics' handles,
+    // so that the print and later edits can name them. Such a name is never one that was given before.
+    void keepNames()
+    {
+        ow_Database& db = theDatabase();
+        for (auto it = m_objects.begin(); it != m_objects.end();)
+            it = db.isValidObject(it->second, true) ? std::next(it) : m_objects.erase(it);
+        std::set<zel_PropertyObject*> known;
+        for (const auto& [name, object] : m_objects)
+            known.insert(object);
+        // The graphics in the order of their entities' handles, which the host gives in increasing order.
+        vc_Collection<zel_XCadObject> all;
+        m_drawing->getXCadObjects(all);
+        std::vector<std::pair<unsigned long long, zel_ObjectWithGraphic*>> owners;
+        for (std::uint32_t i = 0; i < all.count(); ++i) {
+            auto* graphic = dynamic_cast<zel_XObjectGraphic*>(all.at(i));
+            if (!graphic || !db.isValidObject(graphic, true))
+                continue;
+            zel_ObjectWithGraphic* owner = graphic->graphicObject();
+            if (!owner || !db.isValidObject(owner, true) || known.count(owner))
+                continue;
+            zel_UcString handle;
+            graphic->getHandle(handle);
+            owners.emplace_back(std::wcstoull(handle.asWChar() ? handle.asWChar() : L"", nullptr, 16), owner);
+        }
+        std::stable_sort(owners.begin(), owners.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [handle, owner] : owners) {
+            if (known.count(owner))
+                continue;
+            std::string base = utf8(owner->name());
+            if (base.empty())
+                base = owner->type().asChar();
+            std::string name;
+            for (int n = 2; name.empty() || m_givenNames.count(name); ++n)
+                name = base + "_" + std::to_string(n);
+            m_objects[name] = owner;
+            m_givenNames.insert(name);
+            known.insert(owner);
+        }
+    }
+
+    template <class Refuse>
+    zel_ObjectWithGraphic* objectNamed(const std::string& name, const Refuse& refuse)
     {
         auto found = m_objects.find(name);
         if (found == m_objects.end())
@@ -462,9 +652,11 @@ private:
     zel_CadDrawing* m_drawing = nullptr;
     std::map<std::string, std::vector<SimulatedCadHost::BlockMarker>> m_blocks;
     std::map<std::string, zel_WorldObject*> m_defaults;
-    std::map<std::string, zel_WorldObject*> m_objects;
-    std::vector<std::string> m_order;
+    std::map<std::string, zel_ObjectWithGraphic*> m_objects;
+    std::set<std::string> m_givenNames;
     std::string m_lineType;
+    std::set<std::string> m_setProperties;
+    int32_t m_previousMode = 0;
 };
 
 }  // namespace

@@ -71,6 +71,36 @@ TEST(CadSimEdits, EachEditTakesItsParts)
     EXPECT_EQ(edits[8].line, 11);
 }
 
+TEST(CadSimEdits, TheEditsOfRulesLinesPropertiesAndRunsTakeTheirParts)
+{
+    const std::vector<Edit> edits = editsOf(
+        "connects ZEL-PIPE ZEL-VALV\n"
+        "draw L-2 from 0 0 to 10 0 to 10 -5.5\n"
+        "set L-2 BREAKMODE 1\n"
+        "set project CONNPRUN 1\n"
+        "break L-2 at 5 0\n"
+        "combine L-2_2 L-2_3\n"
+        "combine L-4 L-4\n");
+    ASSERT_EQ(edits.size(), 7u);
+    EXPECT_EQ(edits[0].kind, Edit::Kind::Connects);
+    EXPECT_EQ(edits[0].type + " " + edits[0].other, "ZEL-PIPE ZEL-VALV");
+    EXPECT_EQ(edits[1].kind, Edit::Kind::Draw);
+    EXPECT_EQ(edits[1].name, "L-2");
+    const std::vector<std::pair<double, double>> course{{0, 0}, {10, 0}, {10, -5.5}};
+    EXPECT_EQ(edits[1].points, course);
+    EXPECT_EQ(edits[2].kind, Edit::Kind::Set);
+    EXPECT_EQ(edits[2].name + " " + edits[2].property + " " + edits[2].value, "L-2 BREAKMODE 1");
+    EXPECT_EQ(edits[3].name, "project");
+    EXPECT_EQ(edits[4].kind, Edit::Kind::Break);
+    EXPECT_EQ(edits[4].x, 5.0);
+    EXPECT_EQ(edits[4].y, 0.0);
+    EXPECT_EQ(edits[5].kind, Edit::Kind::Combine);
+    EXPECT_EQ(edits[5].name + " " + edits[5].other, "L-2_2 L-2_3");
+    // One object named twice: two lines of its own.
+    EXPECT_EQ(edits[6].name + " " + edits[6].other, "L-4 L-4");
+    EXPECT_EQ(edits[6].line, 7);
+}
+
 TEST(CadSimEdits, DeferralsTakeTheirWord)
 {
     const std::vector<Edit> edits = editsOf("defer begin\ndefer end\ndefer flush\n");
@@ -111,6 +141,21 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"defer", "line 2: defer needs \"begin\", \"end\" or \"flush\""},
         {"defer later", "line 2: defer needs \"begin\", \"end\" or \"flush\""},
         {"defer end now", "line 2: defer needs \"begin\", \"end\" or \"flush\"; \"now\" is too much"},
+        {"connects ZEL-PIPE", "line 2: expected a second type"},
+        {"connects ZEL-PIPE ZEL-VALV ZEL-PUMP", "line 2: connects needs two types; \"ZEL-PUMP\" is too much"},
+        {"draw L-2 from 0 0", "line 2: draw needs the line's name and \"from <x> <y> to <x> <y>\""},
+        {"draw L-2 0 0 to 1 0", "line 2: draw needs the line's name and"},
+        {"draw L-2 from 0 0 to 1 0 via 2 0", "line 2: draw needs the line's name and"},
+        {"draw L-2 from 0 0 to 1 0 to 1", "line 2: expected y"},
+        {"draw L-2 from 0 0 to 0 0", "line 2: a line does not run from a point to the same point"},
+        {"set L-2 BREAKMODE", "line 2: set needs an object, a type or \"project\", a property and a value"},
+        {"set L-2 BREAKMODE 1 2", "line 2: set needs an object, a type or \"project\", a property and a value; \"2\" is too much"},
+        {"set L-2 BREAK/MODE 1", "line 2: expected a property (letters, digits, '-' and '_'), not \"BREAK/MODE\""},
+        {"break L-2 5 0", "line 2: break needs the line's name and \"at <x> <y>\""},
+        {"break L-2 at 5", "line 2: expected y"},
+        {"break L-2 at 5 0 now", "line 2: break needs the line's name and \"at <x> <y>\"; \"now\" is too much"},
+        {"combine L-2", "line 2: expected the second line's name"},
+        {"combine L-2 L-3 L-4", "line 2: combine needs the names of two lines; \"L-4\" is too much"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -200,18 +245,29 @@ std::vector<std::wstring> CadSimProgramTest::s_environment;
 TEST_F(CadSimProgramTest, TheSchematicsDumpMatchesItsGoldenFile)
 {
     const struct {
-        const char* edits;
+        std::vector<const char*> edits;  // played one file after the other
         const char* golden;
     } cases[] = {
-        {"schematic_edits.txt", "cadsim_schematic.txt"},
+        {{"schematic_edits.txt"}, "cadsim_schematic.txt"},
         // The connection upkeep after moving and erasing symbols at the ends of connected pipes.
-        {"upkeep_edits.txt", "cadsim_upkeep.txt"},
+        {{"upkeep_edits.txt"}, "cadsim_upkeep.txt"},
+        // A valve placed on a pipe, moved off and placed again, then erased.
+        {{"placed_on_line_edits.txt"}, "cadsim_placed_on_line.txt"},
+        // Symbols connected marker to marker and through lines, lines drawn through and into symbols.
+        {{"connect_symbols_edits.txt"}, "cadsim_connect_symbols.txt"},
+        // Runs broken by command with the three break modes, and combined again.
+        {{"pipe_breaks_edits.txt"}, "cadsim_pipe_breaks.txt"},
+        {{"pipe_breaks_edits.txt", "pipe_combines_edits.txt"}, "cadsim_pipe_combines.txt"},
     };
     for (const auto& c : cases) {
         const std::string goldenPath = std::string(TOOLS_GOLDEN) + "/" + c.golden;
+        std::string edits;
+        for (const char* name : c.edits)
+            edits += readFile(fixture(name));
+        const std::string editsPath = c.edits.size() == 1 ? fixture(c.edits[0]) : file("played.txt", edits);
         for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(std::string(c.edits) + (pass == 0 ? ", databases made by the run" : ", databases there already"));
-            const auto [status, output] = run({fixture("schematic.json"), fixture(c.edits)});
+            SCOPED_TRACE(std::string(c.golden) + (pass == 0 ? ", databases made by the run" : ", databases there already"));
+            const auto [status, output] = run({fixture("schematic.json"), editsPath});
             EXPECT_EQ(status, 0) << output;
             const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
             if (update && std::string(update) == "1")
@@ -280,6 +336,19 @@ TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
                                                 "insert P-1 ZEL-PUMP at 5 0\n");
     const std::string noLine = file("no_line.txt", "symbol ZEL-PUMP PUMP\ninsert P-1 ZEL-PUMP at 0 0\n"
                                                    "insert P-2 ZEL-PUMP at 50 0\nconnect L-1 P-1.1 P-2.1\n");
+    const std::string runs = "block VALVE marker 1 at -5 0 towards -1 0\nblock VALVE marker 2 at 5 0 towards 1 0\n"
+                             "symbol ZEL-VALV VALVE\nline ZEL-PIPE\n"
+                             "insert V-1 ZEL-VALV at 0 0\ninsert V-2 ZEL-VALV at 100 0\ninsert V-3 ZEL-VALV at 0 50\n"
+                             "connect L-1 V-1.2 V-2.1\nconnect L-2 V-2.2 V-3.1\n";
+    const std::string offLine = file("off_line.txt", runs + "break L-1 at 50 1\n");
+    const std::string apart = file("apart.txt", runs + "draw L-3 from 0 -20 to 50 -20\ncombine L-1 L-3\n");
+    // Lines of different nominal sizes are not combined while the project says so.
+    const std::string sizes = file("sizes.txt", runs + "set L-1 DN 100\nset L-2 DN 80\nset project CONNPRUN 1\n"
+                                                       "erase V-2\ncombine L-1 L-2\n");
+    const std::string noSymbol = file("no_symbol.txt", runs + "move L-1 by 1 1\n");
+    const std::string noLines = file("no_lines.txt", runs + "combine V-1 L-1\n");
+    const std::string unknown = file("unknown.txt", runs + "set ZEL-PUMP DN 100\n");
+    const std::string noDrawType = file("no_draw_type.txt", "draw L-1 from 0 0 to 1 0\n");
     const std::string badDrawing = file("bad.json", "{\"format\": \"voskare-drawing\"}\n");
     const struct {
         std::vector<std::string> args;
@@ -296,6 +365,13 @@ TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
         {{fixture("schematic.json"), edits}, "edits.txt: line 4: no object P-2"},
         {{fixture("schematic.json"), twice}, "twice.txt: line 3: the name P-1 is taken"},
         {{fixture("schematic.json"), noLine}, "no_line.txt: line 4: no line type"},
+        {{fixture("schematic.json"), noDrawType}, "no_draw_type.txt: line 1: no line type"},
+        {{fixture("schematic.json"), offLine}, "off_line.txt: line 10: L-1 has no line through the point"},
+        {{fixture("schematic.json"), apart}, "apart.txt: line 11: the lines of L-1 and L-3 do not meet end to end"},
+        {{fixture("schematic.json"), sizes}, "sizes.txt: line 14: the lines of L-1 and L-2 were not combined"},
+        {{fixture("schematic.json"), noSymbol}, "no_symbol.txt: line 10: L-1 has no symbol"},
+        {{fixture("schematic.json"), noLines}, "no_lines.txt: line 10: V-1 has no line"},
+        {{fixture("schematic.json"), unknown}, "unknown.txt: line 10: no object or type ZEL-PUMP"},
     };
     for (const auto& c : cases) {
         std::string label;

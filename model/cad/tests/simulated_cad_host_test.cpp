@@ -880,7 +880,8 @@ const std::vector<HostCase>& hostCases()
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (15.0000, 0.0000, 0.0000)\n"
          "+ B polyline layer \"PIPE\"\n    vertex (20.0000, 5.0000, 0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n",
          "cutEntity 2 (15,0,0) (20,5,0) 1\n"},
-        {"two lines joined: one end entity of each end stays", [](Host& h) {
+        // The joint's end entities go; each end of the joined line keeps the one that lay there.
+        {"two lines joined: each end keeps its own end entity", [](Host& h) {
              zel_UcString a, b, c, d, joined;
              h.findLineEndEntity(u("1"), 1, a);
              h.findLineEndEntity(u("1"), -1, b);
@@ -893,7 +894,7 @@ const std::vector<HostCase>& hostCases()
          "    vertex (20.0000, 0.0000, 0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n    attribute \"TAG\" = \"P-1\"\n"
          "- 2\n"
          "+ B marker \"END\" 1 of 1 layer \"PIPE\" at (0.0000, 0.0000, 0.0000) direction (-1.0000, 0.0000, 0.0000)\n"
-         "+ C marker \"END\" -1 of 1 layer \"PIPE\" at (20.0000, 10.0000, 0.0000) direction (0.0000, 1.0000, 0.0000)\n",
+         "+ E marker \"END\" -1 of 1 layer \"PIPE\" at (20.0000, 10.0000, 0.0000) direction (0.0000, 1.0000, 0.0000)\n",
          "findLineEndEntity 1 1\nfindLineEndEntity 1 -1\nfindLineEndEntity 2 1\nfindLineEndEntity 2 -1\n"
          "joinEntities 1 2 1 0 0\n"},
         {"joined as a new line", [](Host& h) {

@@ -8,6 +8,7 @@
 
 #include "FakeCadHost.h"
 
+#include "ConnectUtil.h"
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "cad_DrawingDump.h"
@@ -19,6 +20,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -268,6 +270,36 @@ protected:
         object->addObjectGraphic(graphic);
         graphic->setOrigin(at);
         return object;
+    }
+    // The marker of a valve standing at the point, on the valve's connection point "1".
+    zel_XConnectionMarker* valveMarker(const zel_Point& at)
+    {
+        zel_WorldObject* valve = world("ZEL-VALV");
+        auto* graphic = make<zel_XObjectGraphic>();
+        valve->addObjectGraphic(graphic);
+        auto* marker = make<zel_XConnectionMarker>();
+        graphic->addConnectionMarker(marker, zel_String("1"));
+        marker->setParametricMarker(true);
+        marker->setOrigin(at);
+        return marker;
+    }
+    static std::vector<zel_XConnectionMarker*> partnersOf(zel_XConnectionMarker* marker)
+    {
+        vc_Collection<zel_XConnectionMarker> partners;
+        marker->getIndependentMarkers(partners);
+        std::vector<zel_XConnectionMarker*> out;
+        for (std::uint32_t i = 0; i < partners.count(); ++i)
+            out.push_back(partners.at(i));
+        return out;
+    }
+    static std::vector<zel_ConnectionPoint*> pointsLinkedTo(zel_ConnectionPoint* point)
+    {
+        vc_Collection<zel_ConnectionPoint> linked;
+        point->getConnectedPoints(linked);
+        std::vector<zel_ConnectionPoint*> out;
+        for (std::uint32_t i = 0; i < linked.count(); ++i)
+            out.push_back(linked.at(i));
+        return out;
     }
     std::string dump() const { return cad::dumpDrawing(host().drawing()); }
     bool shown(const std::string& message) const
@@ -538,6 +570,57 @@ TEST_F(PipeRunsTest, TwoLinesJoinedAtAnyPairOfEndsRunFromTheFarEndOfTheFirstToTh
                           std::string(theDatabase().loidText(combined).asChar()));
                 freshHost();
             }
+}
+
+// What the far ends were connected to stays connected to the combined line's ends, and no connection point is
+// left linked without a pair of markers that links it: a line that runs the other way round than the first
+// has its start, point "1" of the first owner, where the first line's end, point "2", was connected.
+TEST_F(PipeRunsTest, TheCombinedLineKeepsTheConnectionsOfTheFarEnds)
+{
+    const zel_Point a(0, 0, 0);
+    const zel_Point j(10, 0, 0);
+    const zel_Point b(10, 10, 0);
+    for (int endOfFirst : {1, 2})
+        for (int endOfSecond : {1, 2}) {
+            SCOPED_TRACE(std::to_string(endOfFirst) + "/" + std::to_string(endOfSecond));
+            zel_WorldObject* firstOwner = pipe();
+            zel_WorldObject* secondOwner = pipe();
+            zel_XConnection* first = endOfFirst == 2 ? drawn(firstOwner, {a, j}) : drawn(firstOwner, {j, a});
+            zel_XConnection* second = endOfSecond == 1 ? drawn(secondOwner, {j, b}) : drawn(secondOwner, {b, j});
+            zel_XConnectionMarker* atA = valveMarker(a);
+            zel_XConnectionMarker* atB = valveMarker(b);
+            ConnectUtil connect;
+            connect.connectMarkers(atA, endOfFirst == 1 ? first->getEndMarker() : first->getStartMarker(), false);
+            connect.connectMarkers(atB, endOfSecond == 1 ? second->getEndMarker() : second->getStartMarker(), false);
+
+            zel_XConnection* combined = nullptr;
+            ASSERT_EQ(runs.combine(first, second, endOfFirst, endOfSecond, combined, true), 1)
+                << host().transcript();
+            ASSERT_NE(combined, nullptr);
+            zel_XConnectionMarker* start = combined->getStartMarker();
+            zel_XConnectionMarker* end = combined->getEndMarker();
+            ASSERT_NE(start, nullptr);
+            ASSERT_NE(end, nullptr);
+            EXPECT_EQ(partnersOf(start), std::vector<zel_XConnectionMarker*>{atA});
+            EXPECT_EQ(partnersOf(end), std::vector<zel_XConnectionMarker*>{atB});
+            EXPECT_EQ(pointsLinkedTo(atA->getConnectionPoint()),
+                      std::vector<zel_ConnectionPoint*>{start->getConnectionPoint()});
+            EXPECT_EQ(pointsLinkedTo(atB->getConnectionPoint()),
+                      std::vector<zel_ConnectionPoint*>{end->getConnectionPoint()});
+            // The combined line's owner is linked at each of its points to what that point's marker stands at.
+            vc_Collection<zel_ConnectionPoint> own;
+            firstOwner->getConnectionPoints(own);
+            for (std::uint32_t i = 0; i < own.count(); ++i) {
+                SCOPED_TRACE(cadtest::narrow(own.at(i)->name()));
+                std::vector<zel_ConnectionPoint*> expected;
+                if (own.at(i) == start->getConnectionPoint())
+                    expected.push_back(atA->getConnectionPoint());
+                if (own.at(i) == end->getConnectionPoint())
+                    expected.push_back(atB->getConnectionPoint());
+                EXPECT_EQ(pointsLinkedTo(own.at(i)), expected);
+            }
+            freshHost();
+        }
 }
 
 TEST_F(PipeRunsTest, LinesOfDifferentNominalSizesAreKeptApartUnderConnprun)
