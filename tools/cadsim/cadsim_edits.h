@@ -27,9 +27,11 @@
 //       a property of the named object, else of the type's default object (the objects made from it
 //       later carry it), else, for "project", of the project
 //   break <line> at <x> <y>
-//       the line object's line through the point broken there into two pieces (a command's break)
+//       the line object's line through the point broken there into two pieces, owned as the owner's
+//       "BREAKMODE" says (a command's break, followed by the upkeep of the pieces)
 //   combine <line> <line>
-//       the two line objects' lines that meet end to end combined into one run (a command's combine)
+//       the first pair of the two line objects' lines that meet end to end combined into one run (a
+//       command's combine, followed by the upkeep of the run); one object named twice: two of its lines
 //   defer begin | defer end | defer flush
 //       the connection upkeep of the following edits held back (nested), run when the outermost
 //       deferral ends, or run at once whatever the deferrals

@@ -1,11 +1,15 @@
 // Closing the connection lines at a removed or moved symbol, on real databases against the simulated CAD
 // host: where the loose ends go (the meeting point of the end segments, the middle of a straight run, just
-// short of either with the gap-leaving variant), which lines take part, and the meeting point of two end
-// segments on its own.
+// short of either with the gap-leaving variant), which lines take part, the meeting point of two end
+// segments on its own, and the whole update after a symbol moved away from two pipes.
 
 #include "line_test_world.h"
 
 #include "ConnectUtil.h"
+#include "ConnectionPointUtil.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "zel_ObjectWithGraphic.h"
 #include "ow_GlobalElements.h"
 #include "zel_ConnectionPoint.h"
 
@@ -193,6 +197,63 @@ TEST_F(CloseLinesTest, AMovedSymbolClosesOnlyTheLinesItLeftBehind)
     EXPECT_TRUE(runsThrough(left, {zel_Point(-10, 0, 0), zel_Point(0, 0, 0)}));
     EXPECT_TRUE(runsThrough(top, {zel_Point(0, 10, 0), zel_Point(0, 0, 0)}));
     EXPECT_TRUE(runsThrough(touching, {zel_Point(20, 5, 0), zel_Point(5, 5, 0)}));
+}
+
+// The whole update after a symbol was moved away from the two pipes that ended at it: it closes them up where
+// they meet, and the check at that point makes them one run where the object manager lets pipes connect to
+// pipes; without that rule the two ends meet there, neither connected nor combined.
+TEST_F(CloseLinesTest, PipesAMovedSymbolLeftBehindMeetAndBecomeOneRunWhereTheRulesLetPipesConnect)
+{
+    for (bool pipesConnect : {true, false}) {
+        SCOPED_TRACE(pipesConnect ? "pipes connect to pipes" : "pipes connect to valves only");
+        if (!pipesConnect) {
+            manager->clearConnectionTypes();
+            manager->addConnectionType(zel_TokenString("ZEL-PIPE;ZEL-VALV", ";"));
+            zel_ObjectManager::discardSessionTables();
+        }
+        // Each case on a row of its own, away from what the one before left.
+        const double y = pipesConnect ? 0 : 100;
+        zel_XConnection* left = drawnLine({zel_Point(-10, y, 0), zel_Point(-1, y, 0)});
+        zel_XConnection* right = drawnLine({zel_Point(1, y, 0), zel_Point(10, y, 0)});
+        zel_XObjectGraphic* symbol = symbolJoining({zel_Point(-1, y, 0), zel_Point(1, y, 0)}, {{left, 2}, {right, 1}});
+        symbol->getHandles().assign(cadtest::entityAt(host, 0, y, 0).c_str());
+        // The symbol went 5 down: its markers lie there now.
+        vc_Collection<zel_XConnectionMarker> markers;
+        symbol->getConnectionMarkers(markers);
+        for (std::uint32_t i = 0; i < markers.count(); ++i)
+            markers.at(i)->setOrigin(markers.at(i)->getOrigin() + zel_Vector(0, -5, 0));
+        zel_ObjectWithGraphic* leftOwner = left->graphicObject();
+        zel_ObjectWithGraphic* rightOwner = right->graphicObject();
+
+        vc_Collection<zel_XCadObject> graphics;
+        graphics.append(symbol);
+        ASSERT_EQ(ConnectionPointUtil::instance().updateConnections(drawing, graphics, 0, 0), 1);
+
+        std::vector<std::string> row;
+        for (const cad::Entity* e : host.drawing().entities())
+            if (e->isLinear() && e->vertices.front().y == y) {
+                std::string course;
+                for (const cad::Point& p : e->vertices)
+                    course += text(zel_Point(p.x, p.y - y, p.z));
+                row.push_back(course);
+            }
+        ow_Database& db = theDatabase();
+        if (pipesConnect) {
+            // Which way the run goes depends on which of the two ends the check takes first.
+            ASSERT_EQ(row.size(), 1u);
+            EXPECT_TRUE(row[0] == "(-10,0,0)(0,0,0)(10,0,0)" || row[0] == "(10,0,0)(0,0,0)(-10,0,0)") << row[0];
+            EXPECT_FALSE(db.isValidObject(left, true));
+            EXPECT_FALSE(db.isValidObject(right, true));
+            // One of the two owners owns the run, the other went with its last line.
+            EXPECT_NE(db.isValidObject(leftOwner, true), db.isValidObject(rightOwner, true));
+        } else {
+            EXPECT_EQ(row, (std::vector<std::string>{"(-10,0,0)(0,0,0)", "(0,0,0)(10,0,0)"}));
+            EXPECT_EQ(left->getEndMarker()->getIndependentMarkerCount(), 0);
+            EXPECT_EQ(right->getStartMarker()->getIndependentMarkerCount(), 0);
+        }
+        for (std::uint32_t i = 0; i < markers.count(); ++i)
+            EXPECT_EQ(markers.at(i)->getIndependentMarkerCount(), 0);
+    }
 }
 
 TEST_F(CloseLinesTest, ClosingNeedsDrawingProjectHostAndASymbol)
