@@ -298,6 +298,11 @@ void zel_ErrorManager::reportWithUser(const wchar_t* text)
     console(message);
 }
 
+void zel_ErrorManager::reportWarning(const wchar_t* text)
+{
+    reportWithUser(text);
+}
+
 void zel_ErrorManager::showMessage(const wchar_t* text)
 {
     console(vc_String(orEmpty(text)));

@@ -113,6 +113,19 @@ public:
         return false;
     }
 
+    // The catalogue search of a host that provides a catalogue: fills the new
+    // object from the first catalogue entry of the pipe specification that
+    // matches one of the queries (token strings with the separator ";");
+    // true when one matched. This manager has no catalogue.
+    virtual bool selectCatalogObject(zel_PropertyObject* /*object*/, vc_Collection<vc_TokenString>& /*queries*/,
+                                     const vc_String& /*pipeSpecName*/)
+    {
+        return false;
+    }
+    // A warning: to the error file (with the user, the computer and the time)
+    // and to the console.
+    virtual void reportWarning(const wchar_t* text);
+
     // The lock that keeps the registration of the global context's manager
     // stable while a report uses it. Recursive: a report may report.
     static std::recursive_mutex& registrationLock();
