@@ -1,6 +1,7 @@
 // PLACEHOLDERS while the manager's units are written: each block goes when its unit lands.
 
 #include "owu_ConnectionManager.h"
+#include "owu_ConnectionPartTable.h"
 
 #include "zel_ConnectionPoint.h"
 #include "zel_PropertyObject.h"
@@ -136,4 +137,10 @@ int owu_ConnectionManager::generateCouplings() { return 1; }
 int owu_ConnectionManager::generateCouplingForNode(ConnectionChainNode*, zel_XObjectGraphic*& g) { g = nullptr; return 0; }
 zel_XObjectGraphic* owu_ConnectionManager::createCouplingPart(const vc_String&, vc_TokenString&) { return nullptr; }
 zel_XConnectionMarker* owu_ConnectionManager::findConnectionMarker(zel_XObjectGraphic*, const vc_String&) { return nullptr; }
+owu_ConnectionPartTable& owu_ConnectionPartTable::instance() { static owu_ConnectionPartTable t; return t; }
+owu_ConnectionPartTable::~owu_ConnectionPartTable() { clear(); }
+vc_TokenString owu_ConnectionPartTable::partsBetween(const vc_String&, const vc_String&) const { return vc_TokenString(vc_String(), vc_String(L",")); }
+bool owu_ConnectionPartTable::find(const vc_String&, const vc_String&, uint32_t& p) const { p = 0; return false; }
+void owu_ConnectionPartTable::load() {}
+void owu_ConnectionPartTable::clear() { m_firstKeys.clearAndDestroy(); m_secondKeys.clearAndDestroy(); m_partLists.clearAndDestroy(); }
 // END E
