@@ -3,6 +3,7 @@
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
 #include "ConnectionServices.h"
+#include "owu_ConnectionManager.h"
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 
@@ -66,4 +67,5 @@ void ow_startUpPlant()
 {
     static PlantConnectionServices services;
     ow_UtilityContext::instance().setConnectionServices(&services);
+    ow_UtilityContext::instance().setConnectionManager(&owu_ConnectionManager::instance());
 }

@@ -18,6 +18,7 @@ std::atomic<CadUcsInterface*> g_ucs{nullptr};
 std::atomic<CadExplorerInterface*> g_explorer{nullptr};
 
 std::atomic<ConnectionServices*> g_connectionServices{nullptr};
+std::atomic<owu_ConnectionManager*> g_connectionManager{nullptr};
 std::atomic<int32_t> g_connectSuppress{0};
 std::atomic<int32_t> g_graphicUpdateMode{0};
 std::atomic<int32_t> g_copyGraphicsMode{0};
@@ -64,6 +65,8 @@ void ow_UtilityContext::setUcsInterface(CadUcsInterface* ucs) { g_ucs.store(ucs)
 CadExplorerInterface* ow_UtilityContext::explorerInterface() const { return g_explorer.load(); }
 void ow_UtilityContext::setExplorerInterface(CadExplorerInterface* explorer) { g_explorer.store(explorer); }
 ConnectionServices* ow_UtilityContext::connectionServices() const { return g_connectionServices.load(); }
+owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return g_connectionManager.load(); }
+void ow_UtilityContext::setConnectionManager(owu_ConnectionManager* manager) { g_connectionManager.store(manager); }
 void ow_UtilityContext::setConnectionServices(ConnectionServices* services) { g_connectionServices.store(services); }
 
 int32_t ow_UtilityContext::connectSuppress() const { return g_connectSuppress.load(); }
@@ -101,12 +104,11 @@ bool ow_UtilityContext::setGraphicRefreshOnChange(bool on)
 }
 
 // The utility singletons belong to the plant utilities (the connection-point
-// utility is defined with the object model;
-// piping connections, centre-line overlays) and the schematic layer (graphic
-// keys); until those layers exist the registry has none of them to hand out.
-// The cross-reference records and markers and the area manager are defined
-// with their own classes.
-owu_ConnectionManager* ow_UtilityContext::connectionManager() const { return nullptr; }
+// utility is defined with the object model; the piping connection manager is
+// installed by the plant utilities' start-up; centre-line overlays) and the
+// schematic layer (graphic keys); until those layers exist the registry has
+// none of them to hand out. The cross-reference records and markers and the
+// area manager are defined with their own classes.
 owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
 // graphicRefreshList is defined with the CAD event interface's bodies (zel_XCadEventServices.cpp).

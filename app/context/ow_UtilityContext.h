@@ -99,7 +99,9 @@ public:
     // utility with the plant utilities (ow_PlantServices.cpp), so only the
     // layers above the managers may call connectUtility.
     ConnectionPointUtil* connectUtility() const;
+    // The piping connection manager, installed when the plant utilities start (null before).
     owu_ConnectionManager* connectionManager() const;
+    void setConnectionManager(owu_ConnectionManager* manager);
     owu_MLController* mlController() const;
     vskr_XRefList* crossRefRecords() const;
     vskr_XRefMarkerList* crossRefMarkers() const;

@@ -96,6 +96,12 @@ public:
     void debugMessage(const vc_String& text);
     // Whether a run is under way (between its start and endRun).
     bool runActive() const { return m_runActive; }
+    // The run's bracket once its chain is started: beginRun marks the run as under way and opens the host
+    // command; finishRun ends it with its result r: a failed run (0) deletes the parts it generated and
+    // keeps the objects that waited for deletion, a successful one deletes those; then the collected
+    // messages are shown, out and list filled, endRun and the host command closed. Answers r.
+    void beginRun();
+    int finishRun(int r, bool* out, vc_Collection<zel_XObjectGraphic>* list);
 
     // Deletes an object that was there before the run (an old gasket, a surplus or mismatching bolt).
     // Inside a run the deletion waits for the run's end: a run that fails keeps the object, one that

@@ -8,42 +8,6 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
-// BEGIN A
-owu_ConnectionManager::owu_ConnectionManager() { selTypeProperty = vc_String(L"TYPE"); }
-owu_ConnectionManager::~owu_ConnectionManager() {}
-owu_ConnectionManager& owu_ConnectionManager::instance() { static owu_ConnectionManager m; return m; }
-zel_UcString& owu_ConnectionManager::userMessages() { static zel_UcString s; return s; }
-int owu_ConnectionManager::readSettings() { return 0; }
-int owu_ConnectionManager::generateBetweenMarkers(zel_XConnectionMarker*, zel_XConnectionMarker*, bool, const vc_String*, bool*, vc_Collection<zel_XObjectGraphic>*) { return 0; }
-int owu_ConnectionManager::generateAtNode(zel_XConnectionMarker**, int, int) { return 0; }
-int owu_ConnectionManager::generateBoltsForGraphic(zel_XObjectGraphic*, bool) { return 0; }
-bool owu_ConnectionManager::startChain(zel_XConnectionMarker*, zel_XConnectionMarker*, const vc_String*) { return false; }
-void owu_ConnectionManager::endRun() {}
-void owu_ConnectionManager::linkNodes(ConnectionChainNode* a, ConnectionChainNode* b) { if (a && b) { a->next = b; b->prev = a; } }
-void owu_ConnectionManager::deleteChain(ConnectionChainNode*& head) { while (head) { ConnectionChainNode* n = head->next; delete head; head = n; } }
-void owu_ConnectionManager::addUserMessage(const vc_String&) {}
-void owu_ConnectionManager::showUserMessages(const zel_UcString&) {}
-void owu_ConnectionManager::debugMessage(const vc_String&) {}
-void owu_ConnectionManager::deleteExistingObject(zel_PropertyObject*) {}
-bool owu_ConnectionManager::isDeletionPending(const zel_PropertyObject*) const { return false; }
-int owu_ConnectionManager::generateJointComponents() { return 1; }
-int owu_ConnectionManager::assignMarkers() { return 1; }
-int owu_ConnectionManager::joinChainGraphics() { return 1; }
-int owu_ConnectionManager::joinGraphicAtMarker(zel_XConnectionMarker*, zel_XConnectionMarker*) { return 0; }
-int owu_ConnectionManager::connectChainMarkers() { return 0; }
-void owu_ConnectionManager::connectMarkerPair(zel_XConnectionMarker*, zel_XConnectionMarker*, bool) {}
-int owu_ConnectionManager::attachGeneratedParts() { return 1; }
-int owu_ConnectionManager::groupGeneratedGraphics() { return 1; }
-int owu_ConnectionManager::insertLooseFlanges(ConnectionChainNode*&) { return 0; }
-int owu_ConnectionManager::insertLooseFlange(ConnectionChainNode*&, ConnectionChainNode*, zel_XConnectionMarker*) { return 0; }
-int owu_ConnectionManager::connectChainPoints() { return 1; }
-int owu_ConnectionManager::insertWeldAtObject(zel_XCadObject*) { return 0; }
-bool owu_ConnectionManager::lineEndFollowsJoint(zel_XConnectionMarker*) { return false; }
-int owu_ConnectionManager::adjustConnectionLineEnds() { return 0; }
-zel_XConnectionMarker* owu_ConnectionManager::firstInnerMarker() { return nullptr; }
-zel_XConnectionMarker* owu_ConnectionManager::lastInnerMarker() { return nullptr; }
-// END A
-
 // BEGIN B
 bool owu_ConnectionManager::checkMarkers(zel_XConnectionMarker*, zel_XConnectionMarker*, bool) { return false; }
 int owu_ConnectionManager::validateChain() { return 0; }
