@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
 // The composite link under which a part carries its weld.
-constexpr int kCompositeLink = 4;
+constexpr int kCompositeLink = ow_LinkKind::COMPOSITE;
 
 bool isValid(const zel_PersistentObject* object)
 {
