@@ -1,7 +1,7 @@
 // The connection manager's checks: two markers about to be joined, the chain a run built and its
 // class, the shared type tests, and the printout of a chain.
 
-#include "piping_test_world.h"
+#include "piping_b_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-class ChainChecksTest : public PipingTest {
+class ChainChecksTest : public TypedPartsTest {
 protected:
     void SetUp() override
     {
-        PipingTest::SetUp();
+        TypedPartsTest::SetUp();
         clearRun();
     }
     void TearDown() override
@@ -23,7 +23,7 @@ protected:
         clearRun();
         for (ConnectionChainNode* node : nodes)
             delete node;
-        PipingTest::TearDown();
+        TypedPartsTest::TearDown();
     }
     void clearRun()
     {
@@ -39,7 +39,7 @@ protected:
                                     const char* partType = "ZEL-PFLG")
     {
         std::vector<zel_XConnectionMarker*> markers;
-        partWithGraphic(partType, {{name, pointType, zel_Point(0, 0, 0), zel_Vector(std::cos(angle), std::sin(angle), 0)}},
+        typedPartWithGraphic(partType, {{name, pointType, zel_Point(0, 0, 0), zel_Vector(std::cos(angle), std::sin(angle), 0)}},
                         &markers);
         return markers[0];
     }
@@ -50,7 +50,7 @@ protected:
         std::vector<zel_XConnectionMarker*> markers;
         zel_WorldObject* owner = nullptr;
         zel_XObjectGraphic* graphic =
-            partWithGraphic(type, {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)},
+            typedPartWithGraphic(type, {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)},
                                    {"2", "VCS-CPX2", zel_Point(1, 0, 0), zel_Vector(1, 0, 0)}},
                             &markers, &owner);
         auto* node = new ConnectionChainNode;
@@ -97,7 +97,7 @@ TEST_F(ChainChecksTest, MarkersMustBeCompleteAndOfAnAcceptedKind)
     // A marker of no connection point, and one of a point but of no graphic.
     zel_XConnectionMarker* loose = make<zel_XConnectionMarker>();
     EXPECT_FALSE(m.checkMarkers(good, loose, false));
-    zel_WorldObject* owner = part("ZEL-PFLG", {{"1", "VCS-CPX1"}});
+    zel_WorldObject* owner = typedPart("ZEL-PFLG", {{"1", "VCS-CPX1"}});
     zel_XConnectionMarker* withoutGraphic = make<zel_XConnectionMarker>();
     withoutGraphic->setConnectionPoint(pointOf(owner, "1"));
     ASSERT_NE(withoutGraphic->getConnectionPoint(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(ChainChecksTest, GeometryCheckRefusesOneMarkerOrOnePointTwice)
     host.attach();
     owu_ConnectionManager& m = manager();
     std::vector<zel_XConnectionMarker*> markers;
-    partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(1, 0, 0)},
+    typedPartWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(1, 0, 0)},
                                  {"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}},
                     &markers);
     ASSERT_EQ(markers[0]->getConnectionPoint(), markers[1]->getConnectionPoint());
@@ -129,7 +129,7 @@ TEST_F(ChainChecksTest, GeometryCheckRefusesOneMarkerOrOnePointTwice)
 
     // A marker without a direction.
     std::vector<zel_XConnectionMarker*> still;
-    partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(0, 0, 0)}}, &still);
+    typedPartWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(0, 0, 0)}}, &still);
     EXPECT_FALSE(m.checkMarkers(still[0], markerAt(0), true));
 }
 
@@ -195,6 +195,7 @@ TEST_F(ChainChecksTest, TypeTests)
     for (const Case& c : kinds) {
         SCOPED_TRACE(c.pointType);
         zel_ConnectionPoint* point = owner->createConnectionPoint(zel_String(c.pointType), zel_String(c.pointType));
+        point->setType(c.pointType);
         m.symbolMode = false;
         EXPECT_EQ(m.isConnectionPointType(point), c.plain);
         m.symbolMode = true;

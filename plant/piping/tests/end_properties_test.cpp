@@ -2,7 +2,7 @@
 // connection point answers for a base name, the nominal size with its sentinel and its "DN" prefix,
 // undefined texts, the joint types that join directly, and chain nodes taking copies of their ends.
 
-#include "piping_test_world.h"
+#include "piping_b_helpers.h"
 
 #include "zel_Property.h"
 
@@ -16,11 +16,11 @@ std::string narrowOf(const vc_String& text)
     return cadtest::narrow(zel_UcString(text.asWChar()));
 }
 
-class EndPropertiesTest : public PipingTest {
+class EndPropertiesTest : public TypedPartsTest {
 protected:
     void SetUp() override
     {
-        PipingTest::SetUp();
+        TypedPartsTest::SetUp();
         manager().symbolMode = false;
         manager().debugOutput = false;
         ::unsetenv("PREFIX_WITH_DN");
@@ -31,7 +31,7 @@ protected:
         manager().symbolMode = false;
         ::unsetenv("PREFIX_WITH_DN");
         owu_ConnectionManager::resetPrefixWithDnForTests();
-        PipingTest::TearDown();
+        TypedPartsTest::TearDown();
     }
     // The name of the property the manager asks the point for the base name (empty when none).
     std::string askedName(zel_ConnectionPoint* point, const char* baseName)
@@ -70,7 +70,7 @@ TEST_F(EndPropertiesTest, NumberedPointCodes)
 // property was asked.
 TEST_F(EndPropertiesTest, EachKindOfPointAnswersItsOwnEndProperty)
 {
-    zel_WorldObject* valve = part("ZEL-VALV", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"7", "VCS-CP07"},
+    zel_WorldObject* valve = typedPart("ZEL-VALV", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"7", "VCS-CP07"},
                                                {"10", "VCS-CP10"}, {"L", "VCS-CPLC"}, {"S", "VCS-CPSY"}});
     const char* names[] = {"STANDARD",  "STANDARD1",  "STANDARD2",  "STANDARD7",  "STANDARD10",
                            "JOINTYPE",  "JOINTYPE1",  "JOINTYPE2",  "JOINTYPE7",  "JOINTYPE10", "LCJOINTYPE",
@@ -121,7 +121,7 @@ TEST_F(EndPropertiesTest, EachKindOfPointAnswersItsOwnEndProperty)
 
 TEST_F(EndPropertiesTest, LocationSizeSentinelFallsBackToTheOwner)
 {
-    zel_WorldObject* nozzle = part("ZEL-NOZZ", {{"L", "VCS-CPLC"}});
+    zel_WorldObject* nozzle = typedPart("ZEL-NOZZ", {{"L", "VCS-CPLC"}});
     zel_ConnectionPoint* location = pointOf(nozzle, "L");
     setText(location, "LCDN", "999999999");
     setText(nozzle, "DN", "80");
@@ -134,7 +134,7 @@ TEST_F(EndPropertiesTest, LocationSizeSentinelFallsBackToTheOwner)
 
 TEST_F(EndPropertiesTest, SymbolPointHasTheSymbolsSizeOnlyInSymbolMode)
 {
-    zel_WorldObject* symbol = part("ZEL-VALV", {{"S", "VCS-CPSY"}});
+    zel_WorldObject* symbol = typedPart("ZEL-VALV", {{"S", "VCS-CPSY"}});
     setText(symbol, "DN", "65");
     zel_ConnectionPoint* point = pointOf(symbol, "S");
     EXPECT_EQ(narrowOf(manager().getEndNominalSize(point)), "");
@@ -144,7 +144,7 @@ TEST_F(EndPropertiesTest, SymbolPointHasTheSymbolsSizeOnlyInSymbolMode)
 
 TEST_F(EndPropertiesTest, PrefixWithDnGivesBareNumbersTheirPrefix)
 {
-    zel_WorldObject* pipe = part("ZEL-PIPE", {{"1", "VCS-CPX1"}});
+    zel_WorldObject* pipe = typedPart("ZEL-PIPE", {{"1", "VCS-CPX1"}});
     zel_ConnectionPoint* point = pointOf(pipe, "1");
     struct Case {
         const char* value;
@@ -160,13 +160,13 @@ TEST_F(EndPropertiesTest, PrefixWithDnGivesBareNumbersTheirPrefix)
         owu_ConnectionManager::resetPrefixWithDnForTests();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(setting) + " " + c.value);
-            setText(pipe, "DN", c.value);
+            setText(point, "DN", c.value);
             EXPECT_EQ(narrowOf(manager().getEndNominalSize(point)), *setting == '1' ? c.prefixed : c.plain);
         }
     }
     // The answer is kept once read: a later change of the variable does not reach it.
     ::setenv("PREFIX_WITH_DN", "0", 1);
-    setText(pipe, "DN", "100");
+    setText(point, "DN", "100");
     EXPECT_EQ(narrowOf(manager().getEndNominalSize(point)), "DN100");
 }
 
@@ -207,18 +207,18 @@ TEST_F(EndPropertiesTest, JointTypesThatJoinDirectly)
 
 TEST_F(EndPropertiesTest, EndComparisonsReadBothPoints)
 {
-    zel_WorldObject* left = part("ZEL-PIPE", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
-    zel_WorldObject* right = part("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+    zel_WorldObject* left = typedPart("ZEL-PIPE", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+    zel_WorldObject* right = typedPart("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
     setText(pointOf(left, "2"), "JOINTYPE2", "W");
     setText(pointOf(right, "1"), "JOINTYPE1", "SW");
-    setText(left, "DN", "100");
-    setText(right, "DN", "100");
+    setText(pointOf(left, "2"), "DN", "100");
+    setText(pointOf(right, "1"), "DN", "100");
     owu_ConnectionManager& m = manager();
     EXPECT_TRUE(m.endJointTypesFit(pointOf(left, "2"), pointOf(right, "1")));
     EXPECT_FALSE(m.endJointTypesFit(pointOf(left, "1"), pointOf(right, "1")));
     EXPECT_FALSE(m.endJointTypesFit(nullptr, pointOf(right, "1")));
     EXPECT_TRUE(m.endNominalSizesEqual(pointOf(left, "2"), pointOf(right, "1")));
-    setText(right, "DN", "80");
+    setText(pointOf(right, "1"), "DN", "80");
     EXPECT_FALSE(m.endNominalSizesEqual(pointOf(left, "2"), pointOf(right, "1")));
     EXPECT_FALSE(m.endNominalSizesEqual(pointOf(left, "2"), nullptr));
 }
@@ -234,8 +234,8 @@ TEST_F(EndPropertiesTest, NodesCopyTheirEndsWhenTheEndIsSet)
         EXPECT_TRUE(text->isEmpty());
     delete empty;
 
-    zel_WorldObject* flange = part("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
-    setText(flange, "DN", "100");
+    zel_WorldObject* flange = typedPart("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+    setText(pointOf(flange, "1"), "DN", "100");
     setText(pointOf(flange, "1"), "STANDARD1", "EN 1092-1");
     setText(pointOf(flange, "1"), "JOINTYPE1", "W");
     setText(pointOf(flange, "2"), "STANDARD2", "EN 1514-1");

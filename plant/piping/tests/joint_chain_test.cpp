@@ -2,7 +2,7 @@
 // out at its other end, through collars and their loose flanges, stopping at run parts, at rings of
 // parts and where the way is not clear; and the small queries the bolt and gasket passes use.
 
-#include "piping_test_world.h"
+#include "piping_b_helpers.h"
 
 #include <map>
 
@@ -28,17 +28,17 @@ const char* pointTypeFor(const std::string& name)
     return "VCS-CP04";
 }
 
-class JointChainTest : public PipingTest {
+class JointChainTest : public TypedPartsTest {
 protected:
     void SetUp() override
     {
-        PipingTest::SetUp();
+        TypedPartsTest::SetUp();
         manager().symbolMode = false;
     }
     void TearDown() override
     {
         manager().deleteChain(head);
-        PipingTest::TearDown();
+        TypedPartsTest::TearDown();
     }
 
     Piece piece(const char* type, const std::vector<std::string>& names = {"1", "2"})
@@ -48,7 +48,7 @@ protected:
             ports.push_back({name.c_str(), pointTypeFor(name), zel_Point(0, 0, 0), zel_Vector(1, 0, 0)});
         Piece p;
         std::vector<zel_XConnectionMarker*> markers;
-        p.graphic = partWithGraphic(type, ports, &markers, &p.object);
+        p.graphic = typedPartWithGraphic(type, ports, &markers, &p.object);
         for (std::size_t i = 0; i < names.size(); ++i)
             p.markers[names[i]] = markers[i];
         return p;
@@ -265,14 +265,14 @@ TEST_F(JointChainTest, FlangeAndCollarShapes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        zel_WorldObject* object = part(c.type, c.points);
+        zel_WorldObject* object = typedPart(c.type, c.points);
         EXPECT_EQ(owu_ConnectionManager::isSingleEndedFlange(object), c.singleEnded);
         EXPECT_EQ(owu_ConnectionManager::isCollarWithLooseFlange(object), c.collar);
     }
     EXPECT_FALSE(owu_ConnectionManager::isSingleEndedFlange(nullptr));
     EXPECT_FALSE(owu_ConnectionManager::isCollarWithLooseFlange(nullptr));
 
-    zel_WorldObject* flange = part("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"5", "VCS-CP05"}});
+    zel_WorldObject* flange = typedPart("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"5", "VCS-CP05"}});
     struct Holes {
         const char* point;
         const char* name;
@@ -285,7 +285,7 @@ TEST_F(JointChainTest, FlangeAndCollarShapes)
     };
     for (const Holes& h : holes) {
         SCOPED_TRACE(std::string(h.name) + "=" + h.value);
-        zel_WorldObject* owner = part("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"5", "VCS-CP05"}});
+        zel_WorldObject* owner = typedPart("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"5", "VCS-CP05"}});
         setText(pointOf(owner, h.point), h.name, h.value);
         ConnectionChainNode* node = m.createNode(owner, nullptr, nullptr, pointOf(owner, h.point));
         EXPECT_EQ(m.hasBoltHoles(node), h.holes);
