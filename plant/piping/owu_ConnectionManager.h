@@ -247,6 +247,8 @@ public:
     void setNodeEnd1(ConnectionChainNode* node, zel_ConnectionPoint* point);
     void setNodeEnd2(ConnectionChainNode* node, zel_ConnectionPoint* point);
     static bool canJoinNodes(ConnectionChainNode* left, ConnectionChainNode* right);
+    // Tests only: forgets the "PREFIX_WITH_DN" answer, which is otherwise read once per program.
+    static void resetPrefixWithDnForTests();
 
     // ===== couplings ==================================================================================
     int generateCouplings();

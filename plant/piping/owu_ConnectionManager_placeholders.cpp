@@ -8,46 +8,6 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
-// BEGIN B
-bool owu_ConnectionManager::checkMarkers(zel_XConnectionMarker*, zel_XConnectionMarker*, bool) { return false; }
-int owu_ConnectionManager::validateChain() { return 0; }
-bool owu_ConnectionManager::isConnectionPointType(zel_ConnectionPoint*) { return false; }
-bool owu_ConnectionManager::isNumberedPointType(const vc_String&) { return false; }
-bool owu_ConnectionManager::isInfoObject(zel_PropertyObject*) { return false; }
-bool owu_ConnectionManager::isExternalLocationMarker(zel_XConnectionMarker*) { return false; }
-bool owu_ConnectionManager::isComponentType(const vc_String&) { return false; }
-bool owu_ConnectionManager::isNominalSizeGiven(const vc_String& s) { return s.length() > 2; }
-int owu_ConnectionManager::printChain(ConnectionChainNode*) { return 1; }
-ConnectionChainNode* owu_ConnectionManager::buildJointChain(zel_XConnectionMarker*) { return nullptr; }
-ConnectionChainNode* owu_ConnectionManager::nextChainNode(zel_XConnectionMarker*) { return nullptr; }
-bool owu_ConnectionManager::hasBoltHoles(ConnectionChainNode*) { return false; }
-bool owu_ConnectionManager::isSingleEndedFlange(zel_PropertyObject*) { return false; }
-bool owu_ConnectionManager::isCollarWithLooseFlange(zel_PropertyObject*) { return false; }
-ConnectionChainNode* owu_ConnectionManager::insertNodeAfter(ConnectionChainNode*, zel_PropertyObject*) { return nullptr; }
-int owu_ConnectionManager::insertPartsBetweenNodes(ConnectionChainNode*, const vc_String&) { return 0; }
-int owu_ConnectionManager::chainPartsBetweenPoints(zel_ConnectionPoint*, zel_ConnectionPoint*, const vc_String&, ConnectionChainNode*& f, ConnectionChainNode*& l) { f = l = nullptr; return 0; }
-bool owu_ConnectionManager::partsBetweenPoints(zel_ConnectionPoint*, zel_ConnectionPoint*, const vc_String&, vc_Collection<zel_PropertyObject>&) { return false; }
-bool owu_ConnectionManager::partsBetweenNodes(ConnectionChainNode*, ConnectionChainNode*, const vc_String&, vc_Collection<zel_PropertyObject>&) { return false; }
-zel_PropertyObject* owu_ConnectionManager::keepFirstDeleteRest(vc_Collection<zel_PropertyObject>&) { return nullptr; }
-bool owu_ConnectionManager::deletePartsBetweenNodes(ConnectionChainNode*, ConnectionChainNode*, const vc_String&) { return false; }
-zel_PropertyObject* owu_ConnectionManager::pipeLineOf(zel_PropertyObject*) { return nullptr; }
-bool owu_ConnectionManager::belongsToPipeLine(zel_XObjectGraphic*) { return false; }
-vc_String owu_ConnectionManager::getEndNominalSize(zel_ConnectionPoint*) { return vc_String(); }
-vc_String owu_ConnectionManager::getEndStandard(zel_ConnectionPoint*) { return vc_String(); }
-vc_String owu_ConnectionManager::getEndJointType(zel_ConnectionPoint*) { return vc_String(); }
-vc_String owu_ConnectionManager::getEndPressureRating(zel_ConnectionPoint*) { return vc_String(); }
-vc_String owu_ConnectionManager::getEndShape(zel_ConnectionPoint*) { return vc_String(); }
-zel_Property* owu_ConnectionManager::getEndProperty(zel_ConnectionPoint*, const vc_String&) { return nullptr; }
-bool owu_ConnectionManager::connectionPointNumber(const vc_String&, vc_String& n) { n = vc_String(); return false; }
-bool owu_ConnectionManager::isUndefined(const vc_String& t) { return t.length() == 0; }
-bool owu_ConnectionManager::jointTypesFit(const vc_String&, const vc_String&) { return false; }
-bool owu_ConnectionManager::endJointTypesFit(zel_ConnectionPoint*, zel_ConnectionPoint*) { return false; }
-bool owu_ConnectionManager::endNominalSizesEqual(zel_ConnectionPoint*, zel_ConnectionPoint*) { return false; }
-ConnectionChainNode* owu_ConnectionManager::createNode(zel_PropertyObject* part, zel_XObjectGraphic* graphic, zel_ConnectionPoint* e1, zel_ConnectionPoint* e2) { auto* n = new ConnectionChainNode; n->part = part; n->graphic = graphic; n->end1 = e1; n->end2 = e2; return n; }
-void owu_ConnectionManager::setNodeEnd1(ConnectionChainNode* n, zel_ConnectionPoint* p) { if (n) { n->end1 = p; n->marker1 = nullptr; } }
-void owu_ConnectionManager::setNodeEnd2(ConnectionChainNode* n, zel_ConnectionPoint* p) { if (n) { n->end2 = p; n->marker2 = nullptr; } }
-bool owu_ConnectionManager::canJoinNodes(ConnectionChainNode* l, ConnectionChainNode* r) { return l && r && l->end2 && r->end1; }
-// END B
 
 // BEGIN C
 bool owu_ConnectionManager::findPipeSpec(zel_ConnectionPoint*, zel_ConnectionPoint*) { return false; }
