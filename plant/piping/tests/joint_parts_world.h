@@ -12,6 +12,26 @@
 
 namespace jointparts {
 
+inline std::string textOfWords(const vc_TokenString& query)
+{
+    return pipingtest::textOf(query);
+}
+
+// Fills a catalogue part as a two-ended part of the two nominal sizes (points "1" and "2" made when missing).
+inline void makeTwoEnded(zel_PropertyObject& part, const char* dn1, const char* dn2)
+{
+    if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part)) {
+        vc_Collection<zel_ConnectionPoint> points;
+        owner->getConnectionPoints(points);
+        if (points.count() == 0) {
+            owner->createConnectionPoint(zel_String("1"), zel_String("VCS-CPX1"));
+            owner->createConnectionPoint(zel_String("2"), zel_String("VCS-CPX2"));
+        }
+    }
+    part.setPropertyText(vc_String("DN1"), vc_String(dn1), false);
+    part.setPropertyText(vc_String("DN2"), vc_String(dn2), false);
+}
+
 // The piping world's reports with the warnings of reportWarning kept too.
 class WarningReports : public pipingtest::PipingReports {
 public:
