@@ -202,5 +202,86 @@ TEST_F(JointMatchingTest, ACataloguePartWithoutPointsGetsTheTwoEnds)
     EXPECT_EQ(manager().generatedParts.indexOf(made->part), 0);
 }
 
+TEST_F(JointMatchingTest, AFlangeTakesThePipeSpecificationOfThePipeLineThatHasTheRunsName)
+{
+    twoPipes(L"FLT", L"100", L"FLT", L"100");
+    zel_WorldObject* line = world("ZEL-PLIN");
+    zel_WorldObject* other = world("ZEL-PSPC");
+    zel_WorldObject* wanted = world("ZEL-PSPC");
+    setText(other, "PIPE_SPEC", "PS-OTHER");
+    setText(wanted, "PIPE_SPEC", "PS-1");
+    other->addSubObject(line, ow_LinkKind::STRUCTURE);
+    wanted->addSubObject(line, ow_LinkKind::STRUCTURE);
+    // Only the right pipe lies in the line: the left one has none, so the right one's is taken.
+    line->addSubObject(rightPipe, ow_LinkKind::STRUCTURE);
+    manager().pipeSpecName = vc_String(L"PS-1");
+
+    ConnectionChainNode* made = nullptr;
+    manager().generateJointPart(vc_String(L"ZEL-PFLG"), left, right, made);
+    adopt(made);
+    EXPECT_EQ(manager().pipeSpec, wanted);
+
+    // A name that no specification of the line has leaves the run's specification alone.
+    manager().pipeSpec = nullptr;
+    manager().pipeSpecName = vc_String(L"ps-1");
+    manager().generateJointPart(vc_String(L"ZEL-PBRD"), left, right, made);
+    adopt(made);
+    EXPECT_EQ(manager().pipeSpec, nullptr);
+}
+
+TEST_F(JointMatchingTest, TheFavouriteConnectionOfTheSpecificationChoosesTheFlangeKind)
+{
+    SKIP_UNLESS_CLONING();
+    twoPipes(L"FLT", L"100", L"FLT", L"100");
+    zel_WorldObject* line = world("ZEL-PLIN");
+    zel_WorldObject* spec = world("ZEL-PSPC");
+    setText(spec, "PIPE_SPEC", "PS-1");
+    spec->addSubObject(line, ow_LinkKind::STRUCTURE);
+    line->addSubObject(leftPipe, ow_LinkKind::STRUCTURE);
+    manager().pipeSpecName = vc_String(L"PS-1");
+    std::vector<std::string> types;
+    catalog.answer = [&](zel_PropertyObject& part, const vc_TokenString&, const vc_String&) {
+        types.push_back(part.type().asChar());
+        return false;
+    };
+    struct Case {
+        const char* favourite;
+        const char* listed;
+        std::vector<std::string> asked;
+    };
+    for (const Case& c : {Case{"2", "ZEL-PFLG", {"ZEL-PBND"}}, Case{"3", "ZEL-PFLG", {"ZEL-PBRD"}},
+                          Case{"1", "ZEL-PBND", {"ZEL-PFLG", "ZEL-PBRD"}}, Case{"7", "ZEL-PBND", {"ZEL-PBND"}}}) {
+        setText(spec, "FAVCONNECT", c.favourite);
+        types.clear();
+        ConnectionChainNode* made = nullptr;
+        EXPECT_EQ(manager().generateJointPart(vc_String(c.listed), left, right, made), 0);
+        types.erase(std::unique(types.begin(), types.end()), types.end());
+        EXPECT_EQ(types, c.asked) << c.favourite << " " << c.listed;
+    }
+}
+
+TEST_F(JointMatchingTest, ADiscardedPartNodeLeavesTheRunAndTheChain)
+{
+    twoPipes(L"FLT", L"100", L"FLT", L"100");
+    zel_WorldObject* gasket = part("ZEL-PGSK", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+    auto* middle = new ConnectionChainNode;
+    middle->part = gasket;
+    manager().generatedParts.append(leftPipe);
+    manager().generatedParts.append(gasket);
+    manager().linkNodes(left, middle);
+    manager().linkNodes(middle, right);
+
+    manager().discardPartNode(middle);
+    EXPECT_EQ(middle, nullptr);
+    EXPECT_EQ(left->next, right);
+    EXPECT_EQ(right->prev, left);
+    EXPECT_EQ(manager().generatedParts.count(), 1u);
+    EXPECT_EQ(manager().generatedParts.indexOf(gasket), -1);
+    EXPECT_FALSE(connectiontest::isValid(gasket));
+    EXPECT_TRUE(connectiontest::isValid(leftPipe));
+    ConnectionChainNode* none = nullptr;
+    manager().discardPartNode(none);
+}
+
 }  // namespace
 }  // namespace jointparts
