@@ -41,30 +41,3 @@ double owu_ConnectionManager::throughChainHoleDepth(ConnectionChainNode*) { retu
 ConnectionChainNode* owu_ConnectionManager::buildThroughChain(zel_XConnectionMarker*) { return nullptr; }
 bool owu_ConnectionManager::isThroughPassable(zel_PropertyObject*) { return false; }
 // END D
-
-// BEGIN E
-int owu_ConnectionManager::joinNodes(ConnectionChainNode*, ConnectionChainNode*) { return 0; }
-int owu_ConnectionManager::generateJointParts(ConnectionChainNode*, ConnectionChainNode*) { return 0; }
-int owu_ConnectionManager::generateJointPart(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-ConnectionChainNode* owu_ConnectionManager::createPartNode(const vc_String&, vc_TokenString&, bool, const vc_TokenString*, bool) { return nullptr; }
-int owu_ConnectionManager::acceptJointPart(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 1; }
-void owu_ConnectionManager::discardPartNode(ConnectionChainNode*& node) { delete node; node = nullptr; }
-int owu_ConnectionManager::generateJointComponent(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 1; }
-int owu_ConnectionManager::generateGasket(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-int owu_ConnectionManager::generateWeld(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-bool owu_ConnectionManager::collectConnectedObjectsOfType(zel_ConnectionPoint*, const vc_String&, vc_Collection<zel_PropertyObject>& o) { return o.count() > 0; }
-int owu_ConnectionManager::insertReducer(ConnectionChainNode*, ConnectionChainNode*) { return 0; }
-bool owu_ConnectionManager::reducerTypeCode(const vc_String&, const vc_String&, vc_String& c) { c = vc_String(); return false; }
-int owu_ConnectionManager::generateReducer(ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-bool owu_ConnectionManager::isBranchMarker(zel_XConnectionMarker*) { return false; }
-int owu_ConnectionManager::generateCouplings() { return 1; }
-int owu_ConnectionManager::generateCouplingForNode(ConnectionChainNode*, zel_XObjectGraphic*& g) { g = nullptr; return 0; }
-zel_XObjectGraphic* owu_ConnectionManager::createCouplingPart(const vc_String&, vc_TokenString&) { return nullptr; }
-zel_XConnectionMarker* owu_ConnectionManager::findConnectionMarker(zel_XObjectGraphic*, const vc_String&) { return nullptr; }
-owu_ConnectionPartTable& owu_ConnectionPartTable::instance() { static owu_ConnectionPartTable t; return t; }
-owu_ConnectionPartTable::~owu_ConnectionPartTable() { clear(); }
-vc_TokenString owu_ConnectionPartTable::partsBetween(const vc_String&, const vc_String&) const { return vc_TokenString(vc_String(), vc_String(L",")); }
-bool owu_ConnectionPartTable::find(const vc_String&, const vc_String&, uint32_t& p) const { p = 0; return false; }
-void owu_ConnectionPartTable::load() {}
-void owu_ConnectionPartTable::clear() { m_firstKeys.clearAndDestroy(); m_secondKeys.clearAndDestroy(); m_partLists.clearAndDestroy(); }
-// END E

@@ -550,6 +550,13 @@ std::vector<vc_String> vc_Environment::getMapFiles()
     return files;
 }
 
+std::vector<vc_String> vc_Environment::getSolFiles()
+{
+    std::vector<vc_String> files = getFilesWithExtension(globalCfgPath(), vc_String(L"sol"));
+    std::sort(files.begin(), files.end(), [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
+    return files;
+}
+
 void vc_Environment::reload()
 {
     std::lock_guard<std::mutex> lock(g_lock);

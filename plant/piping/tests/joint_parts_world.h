@@ -1,0 +1,157 @@
+#pragma once
+// The world of the joint-part tests: the piping world with the manager's run
+// members reset around each test, chain nodes the test frees, and the tests
+// that show whether the end tests and the catalogue cloning of the other
+// units are built in this tree (tests that need them skip otherwise).
+
+#include "joint_parts_test_support.h"
+#include "piping_test_world.h"
+
+#include <memory>
+#include <vector>
+
+namespace jointparts {
+
+inline std::string textOfWords(const vc_TokenString& query)
+{
+    return pipingtest::textOf(query);
+}
+
+// Fills a catalogue part as a two-ended part of the two nominal sizes (points "1" and "2" made when missing).
+inline void makeTwoEnded(zel_PropertyObject& part, const char* dn1, const char* dn2)
+{
+    if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part)) {
+        vc_Collection<zel_ConnectionPoint> points;
+        owner->getConnectionPoints(points);
+        if (points.count() == 0) {
+            owner->createConnectionPoint(zel_String("1"), zel_String("VCS-CPX1"));
+            owner->createConnectionPoint(zel_String("2"), zel_String("VCS-CPX2"));
+        }
+    }
+    part.setPropertyText(vc_String("DN1"), vc_String(dn1), false);
+    part.setPropertyText(vc_String("DN2"), vc_String(dn2), false);
+}
+
+// The piping world's reports with the warnings of reportWarning kept too.
+class WarningReports : public pipingtest::PipingReports {
+public:
+    void reportWarning(const wchar_t* text) override
+    {
+        reportedWarnings.push_back(cadtest::narrow(zel_UcString(text ? text : L"")));
+    }
+    std::vector<std::string> reportedWarnings;
+};
+
+class JointPartsTest : public pipingtest::PipingTest {
+protected:
+    void SetUp() override
+    {
+        PipingTest::SetUp();
+        reports.catalog = &catalog;
+        ow_GlobalContext::instance().setErrorManager(&reports);
+        resetManager();
+    }
+    void TearDown() override
+    {
+        reports.catalog = nullptr;
+        ow_GlobalContext::instance().setErrorManager(&pipingReports);
+        for (ConnectionChainNode* n : m_nodes)
+            delete n;
+        m_nodes.clear();
+        resetManager();
+        PipingTest::TearDown();
+    }
+
+    void resetManager()
+    {
+        owu_ConnectionManager& m = manager();
+        m.endRun();
+        m.clearCloneCache();
+        m.generatedCount = 0;
+        m.generatedParts.clear();
+        m.cutAllowed = true;
+        m.symbolMode = false;
+        m.debugOutput = false;
+        m.pipeSpec = nullptr;
+        m.pipeSpecName = vc_String();
+        m.pStartCPX = nullptr;
+        m.pEndCPX = nullptr;
+    }
+
+    // A chain node the test owns (freed at teardown) with the copies of its ends' data set directly.
+    ConnectionChainNode* node(zel_PropertyObject* part, zel_ConnectionPoint* end1, zel_ConnectionPoint* end2,
+                              const wchar_t* jointType1 = L"", const wchar_t* nominalSize1 = L"",
+                              const wchar_t* jointType2 = L"", const wchar_t* nominalSize2 = L"")
+    {
+        auto* n = new ConnectionChainNode;
+        n->part = part;
+        n->end1 = end1;
+        n->end2 = end2;
+        n->jointType1 = vc_String(jointType1);
+        n->nominalSize1 = vc_String(nominalSize1);
+        n->jointType2 = vc_String(jointType2);
+        n->nominalSize2 = vc_String(nominalSize2);
+        m_nodes.push_back(n);
+        return n;
+    }
+    // Nodes the code under test made and linked in: the test frees them with its own.
+    void adoptChain(ConnectionChainNode* from, ConnectionChainNode* upTo)
+    {
+        for (ConnectionChainNode* n = from; n && n != upTo; n = n->next)
+            if (std::find(m_nodes.begin(), m_nodes.end(), n) == m_nodes.end())
+                m_nodes.push_back(n);
+    }
+    void adopt(ConnectionChainNode* n)
+    {
+        if (n && std::find(m_nodes.begin(), m_nodes.end(), n) == m_nodes.end())
+            m_nodes.push_back(n);
+    }
+
+    // The end tests of the chain nodes (point kinds, component codes, joint types) are built.
+    bool endTestsBuilt() { return owu_ConnectionManager::isComponentType(vc_String(L"ZEL-PGSK")); }
+    // The catalogue cloning is built: a part asked for reaches the catalogue.
+    bool cloningBuilt()
+    {
+        host.attach();
+        const size_t before = catalog.asked.size();
+        vc_TokenString probe(vc_String(L"0;1;PROBE;=;CLONING"), vc_String(L";"));
+        zel_PropertyObject* part = manager().cloneFromCatalog(vc_String(L"ZEL-PGSK"), probe, nullptr, true);
+        const bool built = catalog.asked.size() > before || part;
+        catalog.asked.resize(before);
+        catalog.specs.resize(std::min(catalog.specs.size(), before));
+        return built;
+    }
+
+    // Catalogue answers that make every part a two-ended part of the nominal sizes and joint types given.
+    void catalogueOfTwoEndedParts(const char* dn1, const char* dn2, const char* jointType1, const char* jointType2)
+    {
+        catalog.answer = [=](zel_PropertyObject& part, const vc_TokenString&, const vc_String&) {
+            if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part)) {
+                vc_Collection<zel_ConnectionPoint> points;
+                owner->getConnectionPoints(points);
+                if (points.count() == 0) {
+                    owner->createConnectionPoint(zel_String("1"), zel_String("VCS-CPX1"));
+                    owner->createConnectionPoint(zel_String("2"), zel_String("VCS-CPX2"));
+                }
+            }
+            for (auto [name, value] : {std::pair{"DN", dn1}, {"DN1", dn1}, {"DN2", dn2}, {"JOINTYPE1", jointType1},
+                                       {"JOINTYPE2", jointType2}})
+                setText(&part, name, value);
+            return true;
+        };
+    }
+
+    WarningReports reports;
+
+private:
+    std::vector<ConnectionChainNode*> m_nodes;
+};
+
+#define SKIP_UNLESS_END_TESTS()                                                                              \
+    if (!endTestsBuilt())                                                                                    \
+    GTEST_SKIP() << "the end tests of the chain nodes are placeholders in this tree"
+#define SKIP_UNLESS_CLONING()                                                                                \
+    if (!cloningBuilt())                                                                                     \
+    GTEST_SKIP() << "the catalogue cloning is a placeholder in this tree"
+
+}  // namespace jointparts
