@@ -1,4 +1,4 @@
-// The piping world builds and sets up: a part with two connection points and a graphic with markers.
+// The shared piping world sets up: a part with two connection points and a graphic with markers.
 
 #include "piping_test_world.h"
 
