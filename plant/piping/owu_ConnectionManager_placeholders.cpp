@@ -85,15 +85,6 @@ void owu_ConnectionManager::setNodeEnd2(ConnectionChainNode* n, zel_ConnectionPo
 bool owu_ConnectionManager::canJoinNodes(ConnectionChainNode* l, ConnectionChainNode* r) { return l && r && l->end2 && r->end1; }
 // END B
 
-// BEGIN C
-bool owu_ConnectionManager::findPipeSpec(zel_ConnectionPoint*, zel_ConnectionPoint*) { return false; }
-zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String&, vc_TokenString&, const vc_TokenString*, bool) { return nullptr; }
-bool owu_ConnectionManager::getStandardAliases(const vc_String&, vc_TokenString&) { return false; }
-void owu_ConnectionManager::clearCloneCache() {}
-int owu_ConnectionManager::generateFlange(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-int owu_ConnectionManager::generateFitting(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-vc_TokenString owu_ConnectionManager::pressureRatingAlternatives(ConnectionChainNode*) { return vc_TokenString(vc_String(), vc_String(L",")); }
-// END C
 
 // BEGIN D
 void owu_ConnectionManager::loadScrewLengthTables() {}
