@@ -129,9 +129,11 @@ bool selectFromCatalog(zel_PropertyObject* part, vc_TokenString& query, const vc
     return errors->selectCatalogObject(part, queries, pipeSpecName);
 }
 
-// The first copy of the object (the deleted mark of every copy cleared), or null.
+// The first copy of the object (the deleted mark of every copy cleared), or null. Copies are made in the
+// project database, as every new object of a run.
 zel_PropertyObject* copyOf(zel_PropertyObject* object)
 {
+    ow_model::DefaultDatabaseSwitch inProject(ow_GlobalContext::instance().currentProject());
     vc_Collection<zel_PropertyObject> sources;
     sources.append(object);
     vc_Collection<zel_WorldObject> copies;
