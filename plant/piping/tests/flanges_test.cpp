@@ -119,6 +119,17 @@ TEST_F(FlangeQueryTest, ARatingThatIsNoSingleWordHasNoAlternatives)
     }
 }
 
+TEST_F(FlangeQueryTest, ALeftNodeWithoutPartHasNoAlternatives)
+{
+    writeConfig("PN_MAP_USER.cfg", "[EN]\nPN16,DN50=PN25\n");
+    EXPECT_EQ(manager().pressureRatingAlternatives(nullptr).wordNumber(), 0);
+    ConnectionChainNode left;
+    left.nominalSize2 = vc_String("DN50");
+    left.standard2 = vc_String("EN");
+    left.end2 = pointOf(part("ZEL-PIPE", {{"2", "VCS-CPX2"}}), "2");
+    EXPECT_EQ(manager().pressureRatingAlternatives(&left).wordNumber(), 0);
+}
+
 TEST_F(FlangeQueryTest, GeneratorsRefuseMissingNodesAndCodes)
 {
     ConnectionChainNode left;
