@@ -129,6 +129,21 @@ public:
                                          const vc_TokenString* alternatives, bool quiet);
     bool getStandardAliases(const vc_String& standard, vc_TokenString& aliases);
     void clearCloneCache();
+    // Appends one criterion (name, operator, value) to a query, the value as ONE word. The token string
+    // cannot hold its separator inside a word, so a value holding ";" or "||" (the catalogue's alternatives
+    // bar) cannot be asked for: its criterion becomes name "=" "" followed by "" "<>" "", which no entry
+    // meets (the empty name never has a value other than the empty one), and it adds no other criterion.
+    // A name holding ";" or "||" likewise gives only "" "<>" "". "#" needs nothing: it is no separator.
+    static void addCriterion(vc_TokenString& query, const vc_String& name, const vc_String& op,
+                             const vc_String& value);
+    // Whether the text can stand as one word of a query (holds neither ";" nor "||").
+    static bool isQueryWord(const vc_String& text);
+    // The clone cache's key of a request: each part (type code, pipe-specification name, query text)
+    // prefixed by its length, "N:type@N:spec#N:query", so that no text of one part can pass for another.
+    static vc_String cloneCacheKey(const vc_String& typeCode, const vc_String& specName, const vc_String& query);
+    // Whether a cached prototype can still be copied: a valid object that a delete pool of its database's
+    // waste basket still holds (a disconnected database or an emptied basket leaves none).
+    static bool isPrototypeUsable(zel_PropertyObject* prototype);
 
     // ===== finishing passes ===========================================================================
     int generateJointComponents();
@@ -263,6 +278,14 @@ public:
                         ConnectionChainNode*& node);
     // The alternative pressure ratings the map files give for the left node's end (empty when none).
     vc_TokenString pressureRatingAlternatives(ConnectionChainNode* left);
+    // The same from the texts: the end's pressure rating and nominal size, the end's standard and the
+    // "STANDARD" of the left part. Empty when the rating cannot stand as a query word.
+    static vc_TokenString pressureRatingAlternatives(const vc_String& pressureRating, const vc_String& nominalSize,
+                                                     const vc_String& endStandard, const vc_String& partStandard);
+    // The catalogue query of a flange-family part between the nodes, given the left end's pressure rating and
+    // end shape.
+    vc_TokenString flangeQuery(const vc_String& typeCode, ConnectionChainNode* left, ConnectionChainNode* right,
+                               const vc_String& pressureRating, const vc_String& shape);
 
     // ===== the members (public: the passes and their tests read and set them) ========================
     bool cutAllowed = true;

@@ -9,15 +9,6 @@
 #include "zel_XObjectGraphic.h"
 
 
-// BEGIN C
-bool owu_ConnectionManager::findPipeSpec(zel_ConnectionPoint*, zel_ConnectionPoint*) { return false; }
-zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String&, vc_TokenString&, const vc_TokenString*, bool) { return nullptr; }
-bool owu_ConnectionManager::getStandardAliases(const vc_String&, vc_TokenString&) { return false; }
-void owu_ConnectionManager::clearCloneCache() {}
-int owu_ConnectionManager::generateFlange(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-int owu_ConnectionManager::generateFitting(const vc_String&, ConnectionChainNode*, ConnectionChainNode*, ConnectionChainNode*& n) { n = nullptr; return 0; }
-vc_TokenString owu_ConnectionManager::pressureRatingAlternatives(ConnectionChainNode*) { return vc_TokenString(vc_String(), vc_String(L",")); }
-// END C
 
 // BEGIN D
 void owu_ConnectionManager::loadScrewLengthTables() {}

@@ -1,0 +1,303 @@
+// SqliteCatalog: the catalogue file, its schema, matching a query against the entries and filling a part.
+
+#include "SqliteCatalog.h"
+
+#include "ow_GlobalContext.h"
+#include "win_codepage.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectWithGraphic.h"
+#include "zel_PropertyObject.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS entries(id INTEGER PRIMARY KEY, pipe_spec TEXT NOT NULL, "
+    "type_code TEXT NOT NULL, ordinal INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS entries_by_spec ON entries(pipe_spec, type_code, ordinal);"
+    "CREATE TABLE IF NOT EXISTS entry_values(entry_id INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS entry_values_by_name ON entry_values(entry_id, name);"
+    "CREATE TABLE IF NOT EXISTS entry_points(entry_id INTEGER NOT NULL, point_name TEXT NOT NULL, "
+    "point_type TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS point_values(entry_id INTEGER NOT NULL, point_name TEXT NOT NULL, "
+    "name TEXT NOT NULL, value TEXT NOT NULL);";
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return Statement(statement);
+}
+
+void bindText(sqlite3_stmt* statement, int index, const std::wstring& text)
+{
+    const std::string bytes = win::wideToUtf8(text);
+    sqlite3_bind_text(statement, index, bytes.c_str(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+std::wstring columnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (!text)
+        return {};
+    return win::utf8ToWide(std::string_view(reinterpret_cast<const char*>(text),
+                                            std::size_t(sqlite3_column_bytes(statement, column))));
+}
+
+// The alternatives of a value: the texts between "||".
+std::vector<std::wstring> alternativesOf(const std::wstring& value)
+{
+    std::vector<std::wstring> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = value.find(L"||", start);
+        out.push_back(value.substr(start, at == std::wstring::npos ? std::wstring::npos : at - start));
+        if (at == std::wstring::npos)
+            return out;
+        start = at + 2;
+    }
+}
+
+void setValue(zel_PropertyObject& object, const std::wstring& name, const std::wstring& value)
+{
+    const vc_String key(name);
+    if (!object.setPropertyValue(key, value.c_str()))
+        object.setPropertyText(key, vc_String(value), false);
+}
+
+}  // namespace
+
+SqliteCatalog::SqliteCatalog(const std::string& path, Mode mode) : m_path(path)
+{
+    const int flags = mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        m_openError = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return;
+    }
+    if (mode == Mode::Create) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+            m_openError = message ? message : "the schema cannot be made";
+            sqlite3_free(message);
+            sqlite3_close(db);
+            return;
+        }
+    }
+    // A file that is no catalogue (or no database at all) is refused here, not at the first selection.
+    Statement probe = prepare(db, "SELECT id, pipe_spec, type_code, ordinal FROM entries LIMIT 0");
+    if (!probe || !prepare(db, "SELECT entry_id, name, value FROM entry_values LIMIT 0") ||
+        !prepare(db, "SELECT entry_id, point_name, point_type FROM entry_points LIMIT 0") ||
+        !prepare(db, "SELECT entry_id, point_name, name, value FROM point_values LIMIT 0")) {
+        m_openError = std::string("not a catalogue: ") + sqlite3_errmsg(db);
+        probe.reset();
+        sqlite3_close(db);
+        return;
+    }
+    m_db = db;
+}
+
+SqliteCatalog::~SqliteCatalog()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+long long SqliteCatalog::addEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const Values& values,
+                                  const std::vector<Point>& points)
+{
+    if (!m_db)
+        return 0;
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 0;
+    auto fail = [&] {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return 0LL;
+    };
+    Statement entry = prepare(m_db,
+                              "INSERT INTO entries(pipe_spec, type_code, ordinal) SELECT ?1, ?2, "
+                              "COALESCE(MAX(ordinal), 0) + 1 FROM entries WHERE pipe_spec = ?1 AND type_code = ?2");
+    if (!entry)
+        return fail();
+    bindText(entry.get(), 1, pipeSpec);
+    bindText(entry.get(), 2, typeCode);
+    if (sqlite3_step(entry.get()) != SQLITE_DONE)
+        return fail();
+    const long long id = sqlite3_last_insert_rowid(m_db);
+
+    Statement value = prepare(m_db, "INSERT INTO entry_values(entry_id, name, value) VALUES(?, ?, ?)");
+    Statement point = prepare(m_db, "INSERT INTO entry_points(entry_id, point_name, point_type) VALUES(?, ?, ?)");
+    Statement pointValue =
+        prepare(m_db, "INSERT INTO point_values(entry_id, point_name, name, value) VALUES(?, ?, ?, ?)");
+    if (!value || !point || !pointValue)
+        return fail();
+    for (const auto& [name, text] : values) {
+        sqlite3_reset(value.get());
+        sqlite3_bind_int64(value.get(), 1, id);
+        bindText(value.get(), 2, name);
+        bindText(value.get(), 3, text);
+        if (sqlite3_step(value.get()) != SQLITE_DONE)
+            return fail();
+    }
+    for (const Point& p : points) {
+        sqlite3_reset(point.get());
+        sqlite3_bind_int64(point.get(), 1, id);
+        bindText(point.get(), 2, p.name);
+        bindText(point.get(), 3, p.type);
+        if (sqlite3_step(point.get()) != SQLITE_DONE)
+            return fail();
+        for (const auto& [name, text] : p.values) {
+            sqlite3_reset(pointValue.get());
+            sqlite3_bind_int64(pointValue.get(), 1, id);
+            bindText(pointValue.get(), 2, p.name);
+            bindText(pointValue.get(), 3, name);
+            bindText(pointValue.get(), 4, text);
+            if (sqlite3_step(pointValue.get()) != SQLITE_DONE)
+                return fail();
+        }
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
+    return id;
+}
+
+std::wstring SqliteCatalog::entryValue(long long entry, const std::wstring& name)
+{
+    Statement statement = prepare(m_db, "SELECT value FROM entry_values WHERE entry_id = ? AND name = ? LIMIT 1");
+    if (!statement)
+        return {};
+    sqlite3_bind_int64(statement.get(), 1, entry);
+    bindText(statement.get(), 2, name);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return {};
+    return columnText(statement.get(), 0);
+}
+
+bool SqliteCatalog::matches(long long entry, const vc_TokenString& query)
+{
+    const int words = query.wordNumber();
+    if (words < 2 || (words - 2) % 3 != 0 || !(query.word(0) == L"0") || !(query.word(1) == L"1"))
+        return false;
+    for (int i = 2; i < words; i += 3) {
+        const std::wstring name = query.word(i).wstr();
+        const std::wstring op = query.word(i + 1).wstr();
+        if (op != L"=" && op != L"<>")
+            return false;
+        const std::wstring value = entryValue(entry, name);
+        bool equal = false;
+        for (const std::wstring& alternative : alternativesOf(query.word(i + 2).wstr()))
+            if (alternative == value) {
+                equal = true;
+                break;
+            }
+        if (equal != (op == L"="))
+            return false;
+    }
+    return true;
+}
+
+long long SqliteCatalog::findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode,
+                                   const vc_TokenString& query)
+{
+    if (!m_db)
+        return 0;
+    Statement statement =
+        prepare(m_db, "SELECT id FROM entries WHERE pipe_spec = ? AND type_code = ? ORDER BY ordinal, id");
+    if (!statement)
+        return 0;
+    bindText(statement.get(), 1, pipeSpec);
+    bindText(statement.get(), 2, typeCode);
+    std::vector<long long> candidates;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        candidates.push_back(sqlite3_column_int64(statement.get(), 0));
+    for (long long id : candidates)
+        if (matches(id, query))
+            return id;
+    return 0;
+}
+
+void SqliteCatalog::fill(zel_PropertyObject& part, long long entry)
+{
+    Statement values = prepare(m_db, "SELECT name, value FROM entry_values WHERE entry_id = ? ORDER BY rowid");
+    if (values) {
+        sqlite3_bind_int64(values.get(), 1, entry);
+        while (sqlite3_step(values.get()) == SQLITE_ROW)
+            setValue(part, columnText(values.get(), 0), columnText(values.get(), 1));
+    }
+    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part);
+    if (!owner)
+        return;
+    Statement points = prepare(m_db, "SELECT point_name, point_type FROM entry_points WHERE entry_id = ? ORDER BY rowid");
+    Statement pointValues = prepare(
+        m_db, "SELECT name, value FROM point_values WHERE entry_id = ? AND point_name = ? ORDER BY rowid");
+    if (!points || !pointValues)
+        return;
+    sqlite3_bind_int64(points.get(), 1, entry);
+    while (sqlite3_step(points.get()) == SQLITE_ROW) {
+        const std::wstring name = columnText(points.get(), 0);
+        const std::wstring type = columnText(points.get(), 1);
+        zel_ConnectionPoint* point = nullptr;
+        vc_Collection<zel_ConnectionPoint> existing;
+        owner->getConnectionPoints(existing);
+        for (uint32_t i = 0; i < existing.count() && !point; ++i)
+            if (existing.at(i) && vc_String(existing.at(i)->name().asWChar()).wstr() == name)
+                point = existing.at(i);
+        if (!point)
+            point = owner->createConnectionPoint(zel_String(win::wideToUtf8(name).c_str()),
+                                                 zel_String(win::wideToAnsi(type).c_str()));
+        if (!point)
+            continue;
+        sqlite3_reset(pointValues.get());
+        sqlite3_bind_int64(pointValues.get(), 1, entry);
+        bindText(pointValues.get(), 2, name);
+        while (sqlite3_step(pointValues.get()) == SQLITE_ROW)
+            setValue(*point, columnText(pointValues.get(), 0), columnText(pointValues.get(), 1));
+    }
+}
+
+void SqliteCatalog::reportUnopened()
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+    if (!errors)
+        return;
+    const std::wstring text = std::wstring(zel_LangInterface::langStr(vc_String("CATALOG_FILE_NOT_OPENED")).asWChar()) +
+                              L" " + win::utf8ToWide(m_path) + L": " + win::utf8ToWide(m_openError);
+    errors->reportWarning(text.c_str());
+}
+
+bool SqliteCatalog::select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
+                           const vc_String& pipeSpecName)
+{
+    if (!m_db) {
+        reportUnopened();
+        return false;
+    }
+    const std::wstring type = zel_UcString(part.type().asChar()).asWChar();
+    for (uint32_t i = 0; i < queries.count(); ++i) {
+        const vc_TokenString* query = queries.at(i);
+        if (!query)
+            continue;
+        if (const long long entry = findEntry(pipeSpecName.wstr(), type, *query)) {
+            fill(part, entry);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// SqliteCatalog: the parts catalogue of the pipe specifications in an SQLite
+// file, as the catalogue selection of a host with a catalogue asks it.
+//
+// Schema (made by create mode; a file opened for reading must have it):
+//   entries(id INTEGER PRIMARY KEY, pipe_spec TEXT, type_code TEXT, ordinal INTEGER)
+//       one catalogue entry of a pipe specification and a part type; entries
+//       of one specification and type are tried by ascending ordinal (then id)
+//   entry_values(entry_id INTEGER, name TEXT, value TEXT)
+//       the entry's property values; an entry without a name has the empty value
+//   entry_points(entry_id INTEGER, point_name TEXT, point_type TEXT)
+//       the connection points of the entry (name and type code)
+//   point_values(entry_id INTEGER, point_name TEXT, name TEXT, value TEXT)
+//       the values of those points
+// Texts are stored as UTF-8.
+//
+// Selection: the first entry of the pipe specification and of the part's type
+// code that matches every criterion of a query, the queries tried in order. A
+// query is the words "0" and "1", then criteria of three words (name,
+// operator, value). "=" holds when the entry's value equals the value or one
+// of its "||" alternatives, "<>" when it equals none of them. A query of
+// another form (other first words, an incomplete criterion, an unknown
+// operator) matches nothing. Every name and value reaches SQL as a bound
+// parameter; no SQL text is ever built from them.
+//
+// Filling: the part gets every value of the entry (setPropertyValue, and
+// setPropertyText where its type lacks the property); each point of the entry
+// is the part's point of that name, made (createConnectionPoint) when the part
+// has none, and gets the point's values.
+//
+// A file that cannot be opened makes every selection answer false; why is
+// said once, through the registered error manager.
+
+#include "CatalogSelector.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+class SqliteCatalog : public CatalogSelector {
+public:
+    enum class Mode { Read, Create };
+    using Values = std::vector<std::pair<std::wstring, std::wstring>>;  // name, value
+    struct Point {
+        std::wstring name;
+        std::wstring type;
+        Values values;
+    };
+
+    // Opens the file: Read needs an existing catalogue; Create makes the file and the schema when missing.
+    explicit SqliteCatalog(const std::string& path, Mode mode = Mode::Read);
+    ~SqliteCatalog() override;
+    SqliteCatalog(const SqliteCatalog&) = delete;
+    SqliteCatalog& operator=(const SqliteCatalog&) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    // Why the file could not be opened (empty when it is open).
+    const std::string& openError() const { return m_openError; }
+
+    // Adds an entry after the entries of its specification and type; its id, or 0 when it cannot be stored.
+    long long addEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const Values& values,
+                       const std::vector<Point>& points = {});
+
+    // The id of the first entry of the specification and type that matches the query; 0 for none.
+    long long findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const vc_TokenString& query);
+
+    bool select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
+                const vc_String& pipeSpecName) override;
+
+private:
+    bool matches(long long entry, const vc_TokenString& query);
+    std::wstring entryValue(long long entry, const std::wstring& name);
+    void fill(zel_PropertyObject& part, long long entry);
+    void reportUnopened();
+
+    sqlite3* m_db = nullptr;
+    std::string m_path;
+    std::string m_openError;
+    bool m_reported = false;
+};

@@ -1,0 +1,202 @@
+// The SQLite catalogue: the first entry by ordinal of the pipe specification and the part's type that meets
+// every criterion ("=" and "<>" with "||" alternatives, a missing value as the empty one), queries tried in
+// order, malformed queries matching nothing, values and names bound (never SQL text), the part filled with
+// the entry's values and points, and a file that cannot be opened.
+
+#include "catalog_world.h"
+
+#include "SqliteCatalog.h"
+
+#include <fstream>
+
+namespace pipingtest {
+namespace {
+
+class SqliteCatalogTest : public CatalogTest {
+protected:
+    void SetUp() override
+    {
+        CatalogTest::SetUp();
+        path = dir.file("parts.cat");
+        SqliteCatalog builder(path, SqliteCatalog::Mode::Create);
+        ASSERT_TRUE(builder.isOpen()) << builder.openError();
+        first = builder.addEntry(L"P1", L"ZEL-PFLG",
+                                 {{L"DN", L"DN50"}, {L"PNFLANGE2", L"PN16"}, {L"STANDARD2", L"EN"}, {L"NAME", L"F1"}},
+                                 {{L"1", L"VCS-CPX1", {{L"DN", L"DN50"}, {L"JOINTYPE", L"FLT"}}},
+                                  {L"3", L"VCS-CP03", {{L"DN", L"DN50"}}}});
+        second = builder.addEntry(L"P1", L"ZEL-PFLG", {{L"DN", L"DN50"}, {L"PNFLANGE2", L"PN40"}, {L"NAME", L"F2"}});
+        third = builder.addEntry(L"P1", L"ZEL-PFLG", {{L"DN", L"DN80"}, {L"NAME", L"F3"}, {L"TYPE", L""}});
+        otherSpec = builder.addEntry(L"P2", L"ZEL-PFLG", {{L"DN", L"DN50"}, {L"NAME", L"F4"}});
+        otherType = builder.addEntry(L"P1", L"ZEL-PGSK", {{L"DN", L"DN50"}, {L"NAME", L"G1"}});
+        ASSERT_TRUE(first && second && third && otherSpec && otherType);
+    }
+public:
+    std::string path;
+    long long first = 0, second = 0, third = 0, otherSpec = 0, otherType = 0;
+};
+
+TEST_F(SqliteCatalogTest, TheFirstEntryByOrdinalThatMeetsEveryCriterion)
+{
+    SqliteCatalog cat(path);
+    ASSERT_TRUE(cat.isOpen()) << cat.openError();
+    struct Case {
+        const wchar_t* spec;
+        const wchar_t* type;
+        const char* query;
+        long long SqliteCatalogTest::*expected;  // null: none
+    };
+    const Case cases[] = {
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;DN50", &SqliteCatalogTest::first},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;DN50;PNFLANGE2;<>;PN16", &SqliteCatalogTest::second},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;DN50;PNFLANGE2;=;PN25||PN40", &SqliteCatalogTest::second},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;DN50;PNFLANGE2;<>;PN16||PN40", nullptr},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;DN80", &SqliteCatalogTest::third},
+        {L"P1", L"ZEL-PFLG", "0;1;STANDARD2;=;", &SqliteCatalogTest::second},
+        {L"P1", L"ZEL-PFLG", "0;1;STANDARD2;<>;", &SqliteCatalogTest::first},
+        {L"P1", L"ZEL-PFLG", "0;1;TYPE;=;;DN;=;DN80", &SqliteCatalogTest::third},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;DN50||", &SqliteCatalogTest::first},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;dn50", nullptr},
+        {L"P1", L"ZEL-PFLG", "0;1", &SqliteCatalogTest::first},
+        {L"P2", L"ZEL-PFLG", "0;1;DN;=;DN50", &SqliteCatalogTest::otherSpec},
+        {L"P1", L"ZEL-PGSK", "0;1;DN;=;DN50", &SqliteCatalogTest::otherType},
+        {L"P3", L"ZEL-PFLG", "0;1", nullptr},
+        // Malformed queries match nothing.
+        {L"P1", L"ZEL-PFLG", "", nullptr},
+        {L"P1", L"ZEL-PFLG", "1;0;DN;=;DN50", nullptr},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=", nullptr},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;LIKE;DN%", nullptr},
+        {L"P1", L"ZEL-PFLG", "0;1;DN;==;DN50", nullptr},
+        // The empty name has only the empty value: the criterion of a hostile value meets nothing.
+        {L"P1", L"ZEL-PFLG", "0;1;DN;=;;;<>;", nullptr},
+        {L"P1", L"ZEL-PFLG", "0;1;;=;", &SqliteCatalogTest::first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(cat.findEntry(c.spec, c.type, query(c.query)), c.expected ? this->*c.expected : 0);
+    }
+}
+
+TEST_F(SqliteCatalogTest, ValuesAndNamesAreBoundNotSqlText)
+{
+    SqliteCatalog cat(path);
+    const char* hostile[] = {
+        "0;1;DN;=;x' OR '1'='1",
+        "0;1;DN;<>;x') OR 1=1 --",
+        "0;1;DN' OR '1'='1;=;DN50",
+        "0;1;DN;=;DN50'; DROP TABLE entries; --",
+        "0;1;NAME;=;%",
+        "0;1;NAME;=;F_",
+    };
+    for (const char* text : hostile) {
+        SCOPED_TRACE(text);
+        const long long found = cat.findEntry(L"P1", L"ZEL-PFLG", query(text));
+        // "<>" with a value no entry has holds for the first entry, as it should; nothing else matches.
+        const std::string t(text);
+        EXPECT_EQ(found, t.find(";<>;x')") != std::string::npos ? first : 0);
+    }
+    EXPECT_EQ(cat.findEntry(L"P1' OR '1'='1", L"ZEL-PFLG", query("0;1")), 0);
+    EXPECT_EQ(cat.findEntry(L"P1", L"ZEL-PFLG' OR type_code <> '", query("0;1")), 0);
+    EXPECT_EQ(cat.findEntry(L"P1", L"ZEL-PFLG", query("0;1;DN;=;DN80")), third) << "the tables are all there";
+
+    // A stored value with SQL in it is only a value.
+    SqliteCatalog builder(path, SqliteCatalog::Mode::Create);
+    const long long odd = builder.addEntry(L"P9", L"ZEL-PFLG", {{L"DN", L"a') OR 1=1 --"}, {L"x' OR '1'='1", L"v"}});
+    ASSERT_NE(odd, 0);
+    EXPECT_EQ(builder.findEntry(L"P9", L"ZEL-PFLG", query("0;1;DN;=;a') OR 1=1 --;x' OR '1'='1;=;v")), odd);
+    EXPECT_EQ(builder.findEntry(L"P1", L"ZEL-PFLG", query("0;1")), first);
+}
+
+TEST_F(SqliteCatalogTest, SelectionFillsThePartWithTheEntrysValuesAndPoints)
+{
+    SqliteCatalog cat(path);
+    zel_WorldObject* flange = part("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+    vc_Collection<vc_TokenString> queries;
+    vc_TokenString none = query("0;1;DN;=;DN999");
+    vc_TokenString some = query("0;1;DN;=;DN50;PNFLANGE2;=;PN16");
+    queries.append(&none);
+    queries.append(&some);
+    ASSERT_TRUE(cat.select(*flange, queries, vc_String("P1")));
+    EXPECT_EQ(valueOf(flange, "NAME"), "F1");
+    EXPECT_EQ(valueOf(flange, "PNFLANGE2"), "PN16");
+    EXPECT_EQ(valueOf(flange, "STANDARD2"), "EN");
+    zel_ConnectionPoint* one = pointOf(flange, "1");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(valueOf(one, "JOINTYPE"), "FLT");
+    EXPECT_EQ(valueOf(one, "DN"), "DN50");
+    ASSERT_NE(pointOf(flange, "2"), nullptr) << "the part's own points stay";
+    zel_ConnectionPoint* three = pointOf(flange, "3");
+    ASSERT_NE(three, nullptr) << "a point of the entry the part lacked is made";
+    EXPECT_EQ(valueOf(three, "DN"), "DN50");
+
+    zel_WorldObject* gasket = part("ZEL-PGSK", {});
+    vc_Collection<vc_TokenString> flangeOnly;
+    vc_TokenString byPn = query("0;1;PNFLANGE2;=;PN16");
+    flangeOnly.append(&byPn);
+    EXPECT_FALSE(cat.select(*gasket, flangeOnly, vc_String("P1"))) << "the part's type chooses the entries";
+    EXPECT_EQ(valueOf(gasket, "NAME"), "") << "nothing changed";
+}
+
+class WarningLog : public zel_ErrorManager {
+public:
+    void reportWarning(const wchar_t* text) override { warnings.push_back(cadtest::narrow(zel_UcString(text))); }
+    std::vector<std::string> warnings;
+};
+
+TEST_F(SqliteCatalogTest, AFileThatCannotBeOpenedSelectsNothingAndSaysWhyOnce)
+{
+    const std::string notACatalogue = dir.file("text.cat");
+    {
+        std::ofstream out(notACatalogue);
+        out << "this is no database";
+    }
+    for (const std::string& file : {dir.file("missing.cat"), notACatalogue}) {
+        SCOPED_TRACE(file);
+        WarningLog log;
+        ow_GlobalContext::instance().setErrorManager(&log);
+        SqliteCatalog cat(file);
+        EXPECT_FALSE(cat.isOpen());
+        EXPECT_FALSE(cat.openError().empty());
+        zel_WorldObject* flange = part("ZEL-PFLG", {});
+        vc_Collection<vc_TokenString> queries;
+        vc_TokenString q = query("0;1");
+        queries.append(&q);
+        EXPECT_FALSE(cat.select(*flange, queries, vc_String("P1")));
+        EXPECT_FALSE(cat.select(*flange, queries, vc_String("P1")));
+        EXPECT_EQ(cat.addEntry(L"P1", L"ZEL-PFLG", {}), 0);
+        ow_GlobalContext::instance().setErrorManager(&pipingReports);
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find(file), std::string::npos);
+    }
+}
+
+TEST_F(SqliteCatalogTest, TheManagerTakesItsPartsFromTheCatalogueFile)
+{
+    SqliteCatalog cat(path);
+    RecordingSelector recorder(&cat);
+    pipingReports.catalog = &recorder;
+    manager().pipeSpecName = vc_String("P1");
+    vc_TokenString q = query("0;1;DN;=;DN50;PNFLANGE2;=;PN10");
+    const vc_TokenString alternatives(vc_String("PN25,PN16,PN40"), vc_String(L","));
+    zel_PropertyObject* flange = manager().cloneFromCatalog(vc_String("ZEL-PFLG"), q, &alternatives, false);
+    ASSERT_TRUE(isValid(flange));
+    EXPECT_EQ(valueOf(flange, "NAME"), "F1");
+    EXPECT_EQ(valueOf(flange, "MADE_BY"), "CCM");
+    EXPECT_EQ(recorder.asked, (std::vector<std::string>{"0;1;DN;=;DN50;PNFLANGE2;=;PN10",
+                                                        "0;1;DN;=;DN50;PNFLANGE2;=;PN25",
+                                                        "0;1;DN;=;DN50;PNFLANGE2;=;PN16"}));
+    ASSERT_NE(pointOf(flange, "3"), nullptr) << "the entry's points come with the copy";
+    EXPECT_EQ(valueOf(pointOf(flange, "3"), "DN"), "DN50");
+
+    // The same request again: a copy of the prototype, the catalogue not asked.
+    vc_TokenString again = query("0;1;DN;=;DN50;PNFLANGE2;=;PN10");
+    zel_PropertyObject* copy = manager().cloneFromCatalog(vc_String("ZEL-PFLG"), again, &alternatives, false);
+    ASSERT_TRUE(isValid(copy));
+    EXPECT_NE(copy, flange);
+    EXPECT_EQ(valueOf(copy, "NAME"), "F1");
+    ASSERT_NE(pointOf(copy, "3"), nullptr);
+    EXPECT_NE(pointOf(copy, "3"), pointOf(flange, "3"));
+    EXPECT_EQ(recorder.asked.size(), 3u);
+}
+
+}  // namespace
+}  // namespace pipingtest
