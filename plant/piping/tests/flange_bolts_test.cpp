@@ -3,6 +3,8 @@
 
 #include "bolt_test_world.h"
 
+#include <tuple>
+
 namespace pipingtest {
 namespace {
 
@@ -11,9 +13,14 @@ using owu_bolts::TappedSide;
 
 class FlangeBoltsTest : public BoltTest {
 protected:
+    // A part with a first and a second end (the kinds set on the points when no template gave them).
     zel_WorldObject* flange(const char* type = "ZEL-PFLG")
     {
-        return part(type, {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+        zel_WorldObject* f = part(type, {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+        for (const char* end : {"1", "2"})
+            if (zel_ConnectionPoint* point = pointOf(f, end); point->type().length() == 0)
+                point->setType(end[0] == '1' ? "VCS-CPX1" : "VCS-CPX2");
+        return f;
     }
 };
 
@@ -335,7 +342,7 @@ protected:
         host.attach();
         manager().pipeSpecName = vc_String("PS1");
         f1 = flange();
-        gasket = part("ZEL-PGSK", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+        gasket = flange("ZEL-PGSK");
         f2 = flange();
         setText(gasket, "THICKNESS", "0.003");
         p = node(f1, "", "FLT", pointOf(f1, "1"), pointOf(f1, "2"));
@@ -437,6 +444,95 @@ TEST_F(FlangeJointTest, DrawnFlangeGetsABoltWithoutLength)
     f1->collectSubObjects(subs, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
     ASSERT_EQ(subs.count(), 1u);
     EXPECT_EQ(valueOf(subs.at(0), "SCREW_LENGTH"), "");
+}
+
+TEST_F(FlangeJointTest, QueryAsksForTheTypeAndTheResolvedKind)
+{
+    ends({{"SCREW_NUM", "4"}, {"SCREW_TYPE", "M16"}, {"SCREW_TYPE_DEF", "PRJ"}}, {{"SCREW_NUM", "4"}});
+    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
+        GTEST_SKIP() << "needs the end properties";
+    ASSERT_EQ(manager().generateFlangeBolts(), 1);
+    ASSERT_EQ(catalog.asked.size(), 1u);
+    EXPECT_EQ(catalog.asked[0], "0;1;SCREW_TYPE;=;M16") << "no project default: no kind words";
+
+    setText(project, "SCREW_TYPE_DEF", "BOLT");
+    manager().boltDoneObjects.clear();
+    catalog.asked.clear();
+    zel_WorldObject* f3 = flange();
+    zel_WorldObject* f4 = flange();
+    manager().pStartCPX = chain({node(f3, "", "FLT", pointOf(f3, "1"), pointOf(f3, "2")),
+                                 node(f4, "FLT", "", pointOf(f4, "1"), pointOf(f4, "2"))});
+    for (const auto& [part, end, name] : {std::tuple{f3, "2", "2"}, std::tuple{f4, "1", "1"}}) {
+        setEnd(part, pointOf(part, end), (std::string("SCREW_NUM") + name).c_str(), "4");
+        setEnd(part, pointOf(part, end), (std::string("SCREW_TYPE") + name).c_str(), "M16");
+        setEnd(part, pointOf(part, end), (std::string("SCREW_TYPE_DEF") + name).c_str(), "PRJ");
+    }
+    ASSERT_EQ(manager().generateFlangeBolts(), 1);
+    ASSERT_EQ(catalog.asked.size(), 1u);
+    EXPECT_EQ(catalog.asked[0], "0;1;SCREW_TYPE;=;M16;SCREW_TYPE_DEF;=;BOLT");
+}
+
+TEST_F(FlangeJointTest, UndefinedTypeIsWarnedAndLeftOutOfTheQuery)
+{
+    ends({{"SCREW_NUM", "4"}}, {{"SCREW_NUM", "4"}});  // no type at the end
+    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
+        GTEST_SKIP() << "needs the end properties";
+    ASSERT_EQ(manager().generateFlangeBolts(), 1);
+    EXPECT_TRUE(hostSaid("showWarning W2400_NO_SCREW_TYPE"));
+    ASSERT_EQ(catalog.asked.size(), 1u);
+    EXPECT_EQ(catalog.asked[0], "0;1");
+}
+
+TEST_F(FlangeJointTest, FailedCloneIsReported)
+{
+    ends({{"SCREW_NUM", "4"}, {"SCREW_TYPE", "M16"}}, {{"SCREW_NUM", "4"}});
+    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
+        GTEST_SKIP() << "needs the end properties";
+    catalog.answer = nullptr;
+    EXPECT_EQ(manager().generateFlangeBolts(), 0);
+    EXPECT_TRUE(hostSaid("showError " + connectiontest::language("E2402_CREATEERROR_SCREW")));
+}
+
+TEST_F(FlangeJointTest, BoltsHangUnderTheFlangeSide)
+{
+    struct Case {
+        const char* what;
+        bool screwToFlange;
+        bool pInLine;
+        bool qInLine;
+        const char* pType;
+        bool underQ;
+    };
+    const std::vector<Case> cases = {
+        {"neither in a line", false, false, false, "ZEL-PFLG", false},
+        {"only Q in a line", false, false, true, "ZEL-PFLG", true},
+        {"only P in a line", true, true, false, "ZEL-PVLV", false},
+        {"both, off", false, true, true, "ZEL-PVLV", false},
+        {"both, on, P a flange", true, true, true, "ZEL-PFLG", false},
+        {"both, on, P a collar", true, true, true, "ZEL-PBND", false},
+        {"both, on, P a valve", true, true, true, "ZEL-PVLV", true},
+    };
+    ends({{"SCREW_NUM", "1"}}, {});
+    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
+        GTEST_SKIP() << "needs the end properties";
+    for (const Case& c : cases) {
+        manager().screwToFlange = c.screwToFlange;
+        manager().boltDoneObjects.clear();
+        zel_WorldObject* a = flange(c.pType);
+        zel_WorldObject* b = flange();
+        setEnd(a, pointOf(a, "2"), "SCREW_NUM2", "4");
+        setEnd(a, pointOf(a, "2"), "SCREW_TYPE2", "M16");
+        setEnd(b, pointOf(b, "1"), "SCREW_NUM1", "4");
+        if (c.pInLine)
+            world("ZEL-PLIN")->addSubObject(a, ow_LinkKind::STRUCTURE);
+        if (c.qInLine)
+            world("ZEL-PLIN")->addSubObject(b, ow_LinkKind::STRUCTURE);
+        manager().pStartCPX = chain({node(a, "", "FLT", pointOf(a, "1"), pointOf(a, "2")),
+                                     node(b, "FLT", "", pointOf(b, "1"), pointOf(b, "2"))});
+        ASSERT_EQ(manager().generateFlangeBolts(), 1) << c.what;
+        EXPECT_EQ(boltUnder(c.underQ ? b : a, "4") != nullptr, true) << c.what;
+        EXPECT_EQ(boltUnder(c.underQ ? a : b, "4"), nullptr) << c.what;
+    }
 }
 
 }  // namespace
