@@ -316,5 +316,23 @@ TEST_F(ThroughBoltsTest, WaferValveBetweenTwoFlanges)
     EXPECT_EQ(valueOf(b, "SCREW_LENGTH"), "1");
 }
 
+// Passable parts joined in a ring never reach a part the bolt does not pass: the walk ends instead of going
+// round for ever.
+TEST_F(ThroughBoltsTest, RingOfPassablePartsGivesNoChain)
+{
+    std::vector<zel_XConnectionMarker*> vm, g1, g2;
+    graphic(0, &vm, "8");
+    graphic(1, &g1, nullptr, nullptr, "ZEL-PGSK");
+    graphic(2, &g2, nullptr, nullptr, "ZEL-PGSK");
+    join(vm[0], g1[0]);
+    join(g1[1], g2[0]);
+    join(g2[1], g1[0]);
+    ConnectionChainNode* probe = manager().nextChainNode(vm[0]);
+    if (!probe)
+        GTEST_SKIP() << "needs the chain building";
+    delete probe;
+    EXPECT_EQ(manager().buildThroughChain(vm[0]), nullptr);
+}
+
 }  // namespace
 }  // namespace pipingtest
