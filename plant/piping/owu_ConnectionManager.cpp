@@ -27,9 +27,7 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
