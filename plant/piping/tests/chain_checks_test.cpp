@@ -39,8 +39,8 @@ protected:
                                     const char* partType = "ZEL-PFLG")
     {
         std::vector<zel_XConnectionMarker*> markers;
-        typedPartWithGraphic(partType, {{name, pointType, zel_Point(0, 0, 0), zel_Vector(std::cos(angle), std::sin(angle), 0)}},
-                        &markers);
+        const zel_Vector towards(std::cos(angle), std::sin(angle), 0);
+        typedPartWithGraphic(partType, {{name, pointType, zel_Point(0, 0, 0), towards}}, &markers);
         return markers[0];
     }
 
@@ -299,7 +299,8 @@ TEST_F(ChainChecksTest, PrintChainShowsEachPartBetweenItsJointTypes)
     list.back()->end2 = nullptr;
     chain(list);
 
-    const std::string whole = "message \n (ZEL-PIPE)W-><-W(ZEL-PFLG)FLT-><-FLT(ZEL-PGSK)FLT-><-FLT(ZEL-PFLG)W-><-W(ZEL-PIPE)";
+    const std::string whole =
+        "message \n (ZEL-PIPE)W-><-W(ZEL-PFLG)FLT-><-FLT(ZEL-PGSK)FLT-><-FLT(ZEL-PFLG)W-><-W(ZEL-PIPE)";
     EXPECT_EQ(m.printChain(), 1);
     EXPECT_EQ(host.callsOf(whole), 1);
     EXPECT_EQ(m.printChain(list[2]), 1);

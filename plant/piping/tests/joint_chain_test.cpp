@@ -82,7 +82,8 @@ protected:
 
 TEST_F(JointChainTest, WalkFromAFlangeTakesTheJointAndAFarRunPartWithBoltHoles)
 {
-    Piece pipe1 = piece("ZEL-PIPE"), flange1 = piece("ZEL-PFLG"), flange2 = piece("ZEL-PFLG"), pipe2 = piece("ZEL-PIPE");
+    Piece pipe1 = piece("ZEL-PIPE"), flange1 = piece("ZEL-PFLG");
+    Piece flange2 = piece("ZEL-PFLG"), pipe2 = piece("ZEL-PIPE");
     link(pipe1["2"], flange1["1"]);
     link(flange1["2"], flange2["1"]);
     link(flange2["2"], pipe2["1"]);
