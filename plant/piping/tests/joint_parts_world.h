@@ -55,6 +55,9 @@ protected:
     {
         reports.catalog = nullptr;
         ow_GlobalContext::instance().setErrorManager(&pipingReports);
+        // The test's nodes are its own: the manager must not free them again when the run is reset.
+        manager().pStartCPX = nullptr;
+        manager().pEndCPX = nullptr;
         for (ConnectionChainNode* n : m_nodes)
             delete n;
         m_nodes.clear();
