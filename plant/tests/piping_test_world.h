@@ -17,6 +17,7 @@
 #include "zel_TokenString.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ protected:
     // Lets objects of the two types connect ("A;B").
     void allowConnection(const char* rule) { objectManager->addConnectionType(zel_TokenString(rule, ";")); }
 
+    // Default objects of the types, so that the object manager can create parts of them (what the catalogue
+    // fills); each with the connection points given.
+    void definePartTypes(std::initializer_list<const char*> types,
+                         const std::vector<std::pair<const char*, const char*>>& points = {})
+    {
+        for (const char* type : types)
+            objectManager->addDefinitionObject(part(type, points));
+    }
     // A stored part of the type with a connection point per port (no graphic).
     zel_WorldObject* part(const char* type, const std::vector<std::pair<const char*, const char*>>& points)
     {

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         PipingTest::SetUp();
+        definePartTypes({"ZEL-PSCR"});
         ::mkdir(dir.file("cfg").c_str(), 0755);
         rewriteIni("GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n");
         resetManager();

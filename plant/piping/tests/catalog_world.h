@@ -40,8 +40,7 @@ protected:
     {
         PipingTest::SetUp();
         host.attach();
-        for (const char* type : {"ZEL-PFLG", "ZEL-PBRD", "ZEL-PGSK", "ZEL-PCOP"})
-            objectManager->addDefinitionObject(part(type, {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}}));
+        definePartTypes({"ZEL-PFLG", "ZEL-PBRD", "ZEL-PGSK", "ZEL-PCOP"}, {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
         resetManager();
     }
     void TearDown() override

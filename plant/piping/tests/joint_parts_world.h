@@ -47,6 +47,8 @@ protected:
     void SetUp() override
     {
         PipingTest::SetUp();
+        definePartTypes({"ZEL-PFLG", "ZEL-PBRD", "ZEL-PBND", "ZEL-PGSK", "ZEL-PWLD", "ZEL-PRED", "ZEL-PCOP",
+                         "ZEL-PNIP", "ZEL-PCON", "ZEL-PJNT", "QBR-COUP"});
         reports.catalog = &catalog;
         ow_GlobalContext::instance().setErrorManager(&reports);
         resetManager();
