@@ -363,16 +363,10 @@ int owu_ConnectionManager::generateFlangeBolts()
         if (!bolt) {
             vc_TokenString query(vc_String(L"0"), vc_String(L";"));
             query.addWord(vc_String(L"1"));
-            if (!type.isEmpty()) {
-                query.addWord(vc_String(L"SCREW_TYPE"));
-                query.addWord(vc_String(L"="));
-                query.addWord(type);
-            }
-            if (!kind.isEmpty()) {
-                query.addWord(vc_String(L"SCREW_TYPE_DEF"));
-                query.addWord(vc_String(L"="));
-                query.addWord(kind);
-            }
+            if (!type.isEmpty())
+                addCriterion(query, vc_String(L"SCREW_TYPE"), vc_String(L"="), type);
+            if (!kind.isEmpty())
+                addCriterion(query, vc_String(L"SCREW_TYPE_DEF"), vc_String(L"="), kind);
             bolt = cloneFromCatalog(vc_String(L"ZEL-PSCR"), query, nullptr, false);
             if (!isValid(bolt)) {
                 showMessage(L"E2402_CREATEERROR_SCREW", nullptr);

@@ -93,6 +93,10 @@ void collectThroughBolts(zel_PropertyObject* object, vc_Collection<zel_PropertyO
 
 int owu_ConnectionManager::generateThroughBolts(vc_Collection<zel_XCadObject>& graphics, int force)
 {
+    // The connection update that a run's line-end moves bring about must not size bolts with the run's
+    // members half set.
+    if (runActive())
+        return 0;
     if (!settingsRead && !readSettings())
         return 0;
     if (!force && !(screwCheck && connectionCheck))
@@ -134,6 +138,8 @@ int owu_ConnectionManager::generateThroughBolts(vc_Collection<zel_XCadObject>& g
 
 int owu_ConnectionManager::generateThroughBoltAt(zel_XObjectGraphic* graphic, bool force)
 {
+    if (runActive())
+        return 0;
     if (!settingsRead && !readSettings())
         return 0;
     if (!force && !(screwCheck && connectionCheck))
@@ -249,14 +255,9 @@ zel_PropertyObject* owu_ConnectionManager::findOrCreateThroughBolt(zel_PropertyO
 
     vc_TokenString query(vc_String(L"0"), vc_String(L";"));
     query.addWord(vc_String(L"1"));
-    query.addWord(vc_String(L"SCREW_TYPE"));
-    query.addWord(vc_String(L"="));
-    query.addWord(type);
-    if (!kind.isEmpty()) {
-        query.addWord(vc_String(L"SCREW_TYPE_DEF"));
-        query.addWord(vc_String(L"="));
-        query.addWord(kind);
-    }
+    addCriterion(query, vc_String(L"SCREW_TYPE"), vc_String(L"="), type);
+    if (!kind.isEmpty())
+        addCriterion(query, vc_String(L"SCREW_TYPE_DEF"), vc_String(L"="), kind);
     bolt = cloneFromCatalog(vc_String(L"ZEL-PSCR"), query, nullptr, false);
     if (!isValid(bolt))
         return nullptr;

@@ -420,7 +420,7 @@ TEST_F(ConnectionUpdateTest, ALineWithinTheAllowedLengthIsNotSplit)
     EXPECT_EQ(utility().splitLineByLength(l, 4, zel_Point()), 0);
 }
 
-TEST_F(ConnectionUpdateTest, WithoutAConnectionManagerNoJointIsGenerated)
+TEST_F(ConnectionUpdateTest, AMarkerThatMeetsNoOtherGetsNoJoint)
 {
     zel_XObjectGraphic* pump = inDrawing(symbol("ZEL-PUMP"));
     marker(pump, "1");

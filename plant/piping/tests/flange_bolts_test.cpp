@@ -223,7 +223,7 @@ TEST_F(FlangeBoltsTest, ReuseKeepsTheFirstMatchingBolt)
 
 // Surplus and mismatching bolts existed before the run: they go through deleteExistingObject, which outside a
 // run deletes at once. Enable once that deletion is in the tree.
-TEST_F(FlangeBoltsTest, DISABLED_ReuseDeletesSurplusAndMismatchingBoltsAfterMerge)
+TEST_F(FlangeBoltsTest, ReuseDeletesSurplusAndMismatchingBolts)
 {
     zel_WorldObject* first = bolt();
     zel_WorldObject* surplus = bolt();

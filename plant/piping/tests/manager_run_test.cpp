@@ -292,6 +292,10 @@ TEST_F(ManagerRunTest, RunsDoNotNest)
     EXPECT_EQ(m.generateAtNode(atNode, 2, 1), 0);
     EXPECT_EQ(m.generateBetweenMarkers(a[1], b[0], true, &spec, &out, &list), 0);
     EXPECT_EQ(m.generateBoltsForGraphic(a[1]->objectGraphic(), true), 0);
+    vc_Collection<zel_XCadObject> graphics;
+    graphics.append(a[1]->objectGraphic());
+    EXPECT_EQ(m.generateThroughBolts(graphics, 1), 0);
+    EXPECT_EQ(m.generateThroughBoltAt(a[1]->objectGraphic(), true), 0);
     EXPECT_FALSE(out);
 
     EXPECT_TRUE(m.runActive());
