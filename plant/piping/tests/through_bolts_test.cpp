@@ -235,6 +235,7 @@ TEST_F(ThroughBoltsTest, ExistingThroughBoltIsFoundAtTheObjectOrAlongTheChains)
 
 TEST_F(ThroughBoltsTest, NewThroughBoltHangsUnderTheObject)
 {
+    host.attach();  // parts come from the catalogue only while a CAD host is attached
     catalog.answer = [](zel_PropertyObject& made, const vc_TokenString&, const vc_String&) {
         setText(&made, "CONNECTED_TO", "");
         return true;
@@ -244,8 +245,7 @@ TEST_F(ThroughBoltsTest, NewThroughBoltHangsUnderTheObject)
     zel_WorldObject* old = bolt({{"THROUGH", "YES"}, {"SCREW_TYPE", "M20"}});
     valve->addSubObject(old, ow_LinkKind::COMPOSITE);
     zel_PropertyObject* made = manager().findOrCreateThroughBolt(valve, nullptr, nullptr, vc_String("M16"), vc_String());
-    if (catalog.asked.empty())
-        GTEST_SKIP() << "needs the catalogue clone";
+    ASSERT_FALSE(catalog.asked.empty());
     EXPECT_EQ(catalog.asked[0], "0;1;SCREW_TYPE;=;M16");
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made, old);
