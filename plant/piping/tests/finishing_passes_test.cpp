@@ -221,8 +221,7 @@ TEST_F(FinishingPassesTest, GroupGeneratedGraphicsNamesTheGroupAfterTheFirstGrap
         if (i != 1)
             pipeLine->addSubObject(objects[i], ow_LinkKind::STRUCTURE);
     }
-    if (!owu_ConnectionManager::belongsToPipeLine(markers[0][0]->objectGraphic()))
-        GTEST_SKIP() << "the pipe-line test of graphics is not built here";
+    ASSERT_TRUE(owu_ConnectionManager::belongsToPipeLine(markers[0][0]->objectGraphic()));
 
     std::vector<ConnectionChainNode*> nodes;
     for (int i = 0; i < 4; ++i) {

@@ -386,8 +386,7 @@ TEST_F(FlangeJointTest, FewerHolesDecideTheCountAndTappedHolesGetACopy)
     ends({{"SCREW_NUM", "8"}, {"BHOLE_QUANTITY", "2"}, {"SCREW_TYPE", "M16"}, {"HOLE_DEPTH", "0.02"},
           {"BHOLE_DEPTH", "0.015"}},
          {{"SCREW_NUM", "8"}, {"HOLE_DEPTH", "0.025"}});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     ASSERT_EQ(manager().generateFlangeBolts(), 1);
     ASSERT_FALSE(catalog.asked.empty());
     EXPECT_EQ(catalog.asked.front(), "0;1;SCREW_TYPE;=;M16");
@@ -414,8 +413,7 @@ TEST_F(FlangeJointTest, FewerHolesDecideTheCountAndTappedHolesGetACopy)
 TEST_F(FlangeJointTest, CountIsTheSmallerNumberOfHoles)
 {
     ends({{"SCREW_NUM", "8"}, {"SCREW_TYPE", "M16"}}, {{"SCREW_NUM", "4"}});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     ASSERT_EQ(manager().generateFlangeBolts(), 1);
     EXPECT_NE(boltUnder(f1, "4"), nullptr);
 }
@@ -425,8 +423,7 @@ TEST_F(FlangeJointTest, BlindFlangeWithoutHoleDepthTakesItsTappedDepth)
     p->jointType2 = vc_String("FLB");
     ends({{"SCREW_NUM", "4"}, {"SCREW_TYPE", "M16"}, {"BHOLE_DEPTH", "0.018"}},
          {{"SCREW_NUM", "4"}, {"HOLE_DEPTH", "0.025"}});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     ASSERT_EQ(manager().generateFlangeBolts(), 1);
     zel_PropertyObject* b = boltUnder(f1, "4");
     ASSERT_NE(b, nullptr);
@@ -437,8 +434,7 @@ TEST_F(FlangeJointTest, DrawnFlangeGetsABoltWithoutLength)
 {
     p->jointType2 = vc_String("FLD");
     ends({{"SCREW_NUM", "4"}, {"SCREW_TYPE", "M16"}}, {{"SCREW_NUM", "4"}});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     EXPECT_EQ(manager().generateFlangeBolts(), 0);
     vc_Collection<zel_PropertyObject> subs;
     f1->collectSubObjects(subs, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
@@ -449,8 +445,7 @@ TEST_F(FlangeJointTest, DrawnFlangeGetsABoltWithoutLength)
 TEST_F(FlangeJointTest, QueryAsksForTheTypeAndTheResolvedKind)
 {
     ends({{"SCREW_NUM", "4"}, {"SCREW_TYPE", "M16"}, {"SCREW_TYPE_DEF", "PRJ"}}, {{"SCREW_NUM", "4"}});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     ASSERT_EQ(manager().generateFlangeBolts(), 1);
     ASSERT_EQ(catalog.asked.size(), 1u);
     EXPECT_EQ(catalog.asked[0], "0;1;SCREW_TYPE;=;M16") << "no project default: no kind words";
@@ -475,8 +470,7 @@ TEST_F(FlangeJointTest, QueryAsksForTheTypeAndTheResolvedKind)
 TEST_F(FlangeJointTest, UndefinedTypeIsWarnedAndLeftOutOfTheQuery)
 {
     ends({{"SCREW_NUM", "4"}}, {{"SCREW_NUM", "4"}});  // no type at the end
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     ASSERT_EQ(manager().generateFlangeBolts(), 1);
     EXPECT_TRUE(hostSaid("showWarning W2400_NO_SCREW_TYPE"));
     ASSERT_EQ(catalog.asked.size(), 1u);
@@ -486,8 +480,7 @@ TEST_F(FlangeJointTest, UndefinedTypeIsWarnedAndLeftOutOfTheQuery)
 TEST_F(FlangeJointTest, FailedCloneIsReported)
 {
     ends({{"SCREW_NUM", "4"}, {"SCREW_TYPE", "M16"}}, {{"SCREW_NUM", "4"}});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     catalog.answer = nullptr;
     EXPECT_EQ(manager().generateFlangeBolts(), 0);
     EXPECT_TRUE(hostSaid("showError " + connectiontest::language("E2402_CREATEERROR_SCREW")));
@@ -513,8 +506,7 @@ TEST_F(FlangeJointTest, BoltsHangUnderTheFlangeSide)
         {"both, on, P a valve", true, true, true, "ZEL-PVLV", true},
     };
     ends({{"SCREW_NUM", "1"}}, {});
-    if (!endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"))
-        GTEST_SKIP() << "needs the end properties";
+    ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));
     for (const Case& c : cases) {
         manager().screwToFlange = c.screwToFlange;
         manager().boltDoneObjects.clear();

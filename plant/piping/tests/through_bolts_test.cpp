@@ -168,8 +168,7 @@ TEST_F(ThroughBoltsTest, MissingBoltTypeIsReported)
     zel_WorldObject* valve = nullptr;
     zel_XObjectGraphic* g = graphic(0, nullptr, "8", &valve);
     EXPECT_EQ(manager().generateThroughBoltAt(g, false), 0);
-    if (hostSaid("showError " + connectiontest::language("E2400_NO_CATALOG")))
-        GTEST_SKIP() << "needs a pipe specification the lookup finds for the points";
+    ASSERT_FALSE(hostSaid("showError " + connectiontest::language("E2400_NO_CATALOG")));
     EXPECT_TRUE(hostSaid("showError " + connectiontest::language("W2400_NO_SCREW_TYPE")));
 }
 
@@ -212,7 +211,8 @@ TEST_F(ThroughBoltsTest, HoleDepthSumsThePassedPartsAndTheLastHole)
     setEnd(flange, face, "HOLE_DEPTH2", "0.02");
     setText(flange, "LENGTH", "0.5");  // the last part is not passed
     ConnectionChainNode* first = chain({node(gasket), node(weld), node(flange, "", "", face)});
-    const double hole = endPropertiesBuilt(face, "HOLE_DEPTH") ? 0.02 : 0.0;
+    ASSERT_TRUE(endPropertiesBuilt(face, "HOLE_DEPTH"));
+    const double hole = 0.02;
     EXPECT_NEAR(manager().throughChainHoleDepth(first), 0.004 + hole, 1e-12);
     EXPECT_NEAR(manager().throughChainHoleDepth(node(flange)), 0.0, 1e-12) << "a last node without end";
 }
@@ -292,8 +292,7 @@ TEST_F(ThroughBoltsTest, WaferValveBetweenTwoFlanges)
         pointOf(gasket, "2")->connect(valveMarker->getConnectionPoint());
     }
     ConnectionChainNode* probe = manager().buildThroughChain(vm[0]);
-    if (!probe)
-        GTEST_SKIP() << "needs the chain building";
+    ASSERT_NE(probe, nullptr);
     manager().deleteChain(probe);
 
     ASSERT_EQ(manager().generateThroughBoltAt(g, false), 1);
@@ -328,8 +327,7 @@ TEST_F(ThroughBoltsTest, RingOfPassablePartsGivesNoChain)
     join(g1[1], g2[0]);
     join(g2[1], g1[0]);
     ConnectionChainNode* probe = manager().nextChainNode(vm[0]);
-    if (!probe)
-        GTEST_SKIP() << "needs the chain building";
+    ASSERT_NE(probe, nullptr);
     delete probe;
     EXPECT_EQ(manager().buildThroughChain(vm[0]), nullptr);
 }
