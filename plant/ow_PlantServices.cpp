@@ -3,6 +3,7 @@
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
 #include "ConnectionServices.h"
+#include "PipeLineConnectionCheck.h"
 #include "owu_ConnectionManager.h"
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
@@ -56,6 +57,19 @@ public:
     }
 };
 
+// The pipe-line search reads the nominal size of the manager's own point kinds as the manager does.
+class ManagerEndSizes : public PipeEndNominalSizes {
+public:
+    bool isConnectionPointType(zel_ConnectionPoint* point) override
+    {
+        return owu_ConnectionManager::instance().isConnectionPointType(point);
+    }
+    std::wstring getEndNominalSize(zel_ConnectionPoint* point) override
+    {
+        return owu_ConnectionManager::instance().getEndNominalSize(point).wstr();
+    }
+};
+
 }  // namespace
 
 ConnectionPointUtil* ow_UtilityContext::connectUtility() const
@@ -68,4 +82,6 @@ void ow_startUpPlant()
     static PlantConnectionServices services;
     ow_UtilityContext::instance().setConnectionServices(&services);
     ow_UtilityContext::instance().setConnectionManager(&owu_ConnectionManager::instance());
+    static ManagerEndSizes endSizes;
+    PipeEndNominalSizes::install(&endSizes);
 }
