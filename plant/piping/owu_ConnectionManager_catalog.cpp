@@ -12,6 +12,7 @@
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "owu_PipingConfigFiles.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ConnectionPoint.h"
@@ -87,19 +88,6 @@ vc_String specNameOf(zel_PropertyObject* owner, const vc_Collection<zel_Property
             name = propertyText(owner, L"CATALOG_SPEC", present);
     }, kReportMode);
     return name;
-}
-
-// A file of the global configuration folder; the name is written with a leading "\" as the suite names its
-// configuration files.
-std::wstring globalCfgFile(const wchar_t* name)
-{
-    const std::wstring folder = vc_Environment::globalCfgPath().wstr();
-    if (folder.empty())
-        return {};
-    std::wstring file(name);
-    while (!file.empty() && (file.front() == L'\\' || file.front() == L'/'))
-        file.erase(0, 1);
-    return win::PathOnDiskNoCase(folder + L"/" + file);
 }
 
 // The words of the list joined by "||", leaving out words that could not stand inside one query word.
@@ -410,7 +398,7 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
 bool owu_ConnectionManager::getStandardAliases(const vc_String& standard, vc_TokenString& aliases)
 {
     if (!aliasesLoaded) {
-        const std::wstring path = globalCfgFile(kAliasFile);
+        const std::wstring path = owu_piping::globalCfgFile(kAliasFile);
         win::Profile file;
         if (!path.empty() && file.Load(path)) {
             std::vector<std::wstring> sections;

@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "ow_ModelGuards.h"
 #include "vc_Environment.h"
+#include "owu_PipingConfigFiles.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ConnectionPoint.h"
@@ -33,22 +34,11 @@ bool isValid(const zel_PersistentObject* object)
     return object && theDatabase().isValidObject(object, true);
 }
 
-std::wstring globalCfgFile(const wchar_t* name)
-{
-    const std::wstring folder = vc_Environment::globalCfgPath().wstr();
-    if (folder.empty())
-        return {};
-    std::wstring file(name);
-    while (!file.empty() && (file.front() == L'\\' || file.front() == L'/'))
-        file.erase(0, 1);
-    return win::PathOnDiskNoCase(folder + L"/" + file);
-}
-
 // One value of a pressure-rating map file (section and key ignoring case, as the profile functions match
 // them); empty when the file, the section or the key is missing.
 std::wstring mapValue(const wchar_t* fileName, const vc_String& section, const std::wstring& key)
 {
-    const std::wstring path = globalCfgFile(fileName);
+    const std::wstring path = owu_piping::globalCfgFile(fileName);
     if (path.empty())
         return {};
     std::wstring value = win::GetPrivateProfileString(section.wstr(), key, L"", path);
