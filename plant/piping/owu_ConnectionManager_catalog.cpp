@@ -133,6 +133,15 @@ zel_PropertyObject* copyOf(zel_PropertyObject* object)
         if (!copy)
             continue;
         copy->setDeleted(false);
+        // The prototype's connection points lie in the waste basket with it, and their copies come with
+        // the deleted mark too: a copy with dead ends could not be joined.
+        if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
+            vc_Collection<zel_ConnectionPoint> points;
+            owner->getConnectionPoints(points);
+            for (uint32_t p = 0; p < points.count(); ++p)
+                if (zel_ConnectionPoint* point = points.at(p))
+                    point->setDeleted(false);
+        }
         if (!first)
             first = copy;
     }

@@ -77,12 +77,10 @@ int owu_ConnectionManager::generateGasket(const vc_String& typeCode, ConnectionC
     if (gasketType == L"NONE")
         return 1;
 
-    vc_TokenString query(vc_String(L"0;1;DN;=;") + left->nominalSize2, vc_String(L";"));
-    if (!isUndefined(gasketType)) {
-        query.addWord(vc_String(L"GASKETTYPE"));
-        query.addWord(vc_String(L"="));
-        query.addWord(gasketType);
-    }
+    vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+    addCriterion(query, vc_String(L"DN"), vc_String(L"="), left->nominalSize2);
+    if (!isUndefined(gasketType))
+        addCriterion(query, vc_String(L"GASKETTYPE"), vc_String(L"="), gasketType);
     node = createPartNode(typeCode, query, projectSwitchOn(L"DRAWGASKETS"), nullptr, false);
     if (!node || !node->part)
         return 0;
@@ -104,7 +102,8 @@ int owu_ConnectionManager::generateWeld(const vc_String& typeCode, ConnectionCha
     if (keepFirstDeleteRest(welds))
         return 1;
 
-    vc_TokenString query(vc_String(L"0;1;DN;=;") + left->nominalSize2, vc_String(L";"));
+    vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+    addCriterion(query, vc_String(L"DN"), vc_String(L"="), left->nominalSize2);
     bool drawWelds = projectSwitchOn(L"DRAWWELDS");
     bool marked = false;
     if (drawWelds && isLocation(left->end2)) {

@@ -136,24 +136,16 @@ int owu_ConnectionManager::generateCouplingForNode(ConnectionChainNode* node, ze
     const vc_String code = coupling ? vc_String(L"QBR-COUP") : vc_String(L"ZEL-PFLG");
     const vc_String& nominalSize = sideIsEnd1 ? node->nominalSize1 : node->nominalSize2;
 
-    vc_TokenString query(vc_String(L"0;1;DN;="), vc_String(L";"));
-    query.addWord(nominalSize);
+    vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+    addCriterion(query, vc_String(L"DN"), vc_String(L"="), nominalSize);
     const vc_String rating = node->end2 ? getEndPressureRating(node->end2) : vc_String();
-    if (!isUndefined(rating)) {
-        query.addWord(vc_String(L"PNFLANGE1"));
-        query.addWord(vc_String(L"="));
-        query.addWord(rating);
-    }
-    query.addWord(vc_String(L"JOINTYPE1"));
-    query.addWord(coupling ? vc_String(L"=") : vc_String(L"<>"));
-    query.addWord(jointType);
-    for (const wchar_t* word : {L"PNFLANGE2", L"=", L"", L"JOINTYPE2", L"=", L""})
-        query.addWord(vc_String(word));
-    if (!(jointType == L"CLP" || jointType == L"MP" || jointType == L"LN")) {
-        query.addWord(vc_String(L"TYPECLASS"));
-        query.addWord(vc_String(L"="));
-        query.addWord(vc_String(L"3"));
-    }
+    if (!isUndefined(rating))
+        addCriterion(query, vc_String(L"PNFLANGE1"), vc_String(L"="), rating);
+    addCriterion(query, vc_String(L"JOINTYPE1"), coupling ? vc_String(L"=") : vc_String(L"<>"), jointType);
+    addCriterion(query, vc_String(L"PNFLANGE2"), vc_String(L"="), vc_String());
+    addCriterion(query, vc_String(L"JOINTYPE2"), vc_String(L"="), vc_String());
+    if (!(jointType == L"CLP" || jointType == L"MP" || jointType == L"LN"))
+        addCriterion(query, vc_String(L"TYPECLASS"), vc_String(L"="), vc_String(L"3"));
 
     if (coupling && isValid(node->part) && hasSubObjectOfType(node->part, ow_LinkKind::STRUCTURE, "QBR-COUP"))
         return 0;

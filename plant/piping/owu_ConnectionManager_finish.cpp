@@ -382,8 +382,8 @@ int owu_ConnectionManager::insertWeldAtObject(zel_XCadObject* object)
         if (!isValid(point))
             return;
         findPipeSpec(point, point);
-        vc_TokenString query(vc_String(L"0;1;DN;="), vc_String(L";"));
-        query.addWord(getEndNominalSize(point));
+        vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+        addCriterion(query, vc_String(L"DN"), vc_String(L"="), getEndNominalSize(point));
         if (zel_PropertyObject* weld = cloneFromCatalog(vc_String(L"ZEL-PWLD"), query, nullptr, false)) {
             weld->setPropertyValue(vc_String(L"CONNECTED_TO"), L"INSERTPOINT");
             owner->addSubObject(weld, kCompositeLink);

@@ -19,11 +19,10 @@ namespace {
 
 vc_TokenString reducerQuery(const vc_String& dn1, const vc_String& dn2)
 {
-    vc_TokenString query(vc_String(L"0;1;SYMMETRY;=;SYMMETRICAL;DN1;="), vc_String(L";"));
-    query.addWord(dn1);
-    query.addWord(vc_String(L"DN2"));
-    query.addWord(vc_String(L"="));
-    query.addWord(dn2);
+    vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+    owu_ConnectionManager::addCriterion(query, vc_String(L"SYMMETRY"), vc_String(L"="), vc_String(L"SYMMETRICAL"));
+    owu_ConnectionManager::addCriterion(query, vc_String(L"DN1"), vc_String(L"="), dn1);
+    owu_ConnectionManager::addCriterion(query, vc_String(L"DN2"), vc_String(L"="), dn2);
     return query;
 }
 

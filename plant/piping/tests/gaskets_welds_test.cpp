@@ -112,10 +112,15 @@ TEST_F(GasketsWeldsTest, TheGasketQueryTakesTheLeftEndsSizeAndGasketType)
         const char* query;       // null: the catalogue is not asked
     };
     for (const Case& c : {Case{nullptr, 2, "0;1;DN;=;100"}, Case{"SPIRAL", 2, "0;1;DN;=;100;GASKETTYPE;=;SPIRAL"},
-                          Case{"UNDEFINED", 2, "0;1;DN;=;100"}, Case{"NONE", 1, nullptr}}) {
+                          Case{"UNDEFINED", 2, "0;1;DN;=;100"}, Case{"NONE", 1, nullptr},
+                          // A value that would add criteria of its own is neutralised, not spliced in.
+                          Case{"SPIRAL;DN;=;999", 2, "0;1;DN;=;100;GASKETTYPE;=;;;<>;"}}) {
         twoFlanges();
+        // The gasket type is the end property of the left end: "GASKETTYPE2" of its "VCS-CPX2" point.
         if (c.gasketType)
-            setText(leftFlange, "GASKETTYPE2", c.gasketType);
+            setText(pointOf(leftFlange, "2"), "GASKETTYPE2", c.gasketType);
+        // Each case is a joint of its own: a query asked before must reach the catalogue again.
+        manager().clearCloneCache();
         catalog.asked.clear();
         ConnectionChainNode* made = nullptr;
         EXPECT_EQ(manager().generateGasket(vc_String(L"ZEL-PGSK"), left, right, made), c.answer)

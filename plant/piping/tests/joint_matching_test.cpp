@@ -20,6 +20,12 @@ protected:
         rightPipe = part("ZEL-PIPE", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
         left = node(leftPipe, pointOf(leftPipe, "1"), pointOf(leftPipe, "2"), L"", L"", leftJoint, leftSize);
         right = node(rightPipe, pointOf(rightPipe, "1"), pointOf(rightPipe, "2"), rightJoint, rightSize);
+        // The points carry what the nodes copied, for the steps that read an end afresh (the orientation
+        // of a new part reads the left end's joint type from its point).
+        setText(pointOf(leftPipe, "2"), "JOINTYPE2", narrowText(vc_String(leftJoint)).c_str());
+        setText(pointOf(leftPipe, "2"), "DN", narrowText(vc_String(leftSize)).c_str());
+        setText(pointOf(rightPipe, "1"), "JOINTYPE1", narrowText(vc_String(rightJoint)).c_str());
+        setText(pointOf(rightPipe, "1"), "DN", narrowText(vc_String(rightSize)).c_str());
     }
     bool warned(const char* key)
     {
@@ -158,9 +164,10 @@ TEST_F(JointMatchingTest, ASolutionThatLeadsBackToItsOwnPairEndsAtTheJoinLimit)
 {
     SKIP_UNLESS_END_TESTS();
     SKIP_UNLESS_CLONING();
-    // Every coupling part has "XB" at both ends, so joining the left end to it meets (XA, XB) again.
+    // Every coupling part turns its "ALL" end (which joins any defined type) to the left and faces the right
+    // end with "XA", so joining it to the right end meets (XA, XB) again.
     SolutionRules rules("XA;XB;ZEL-PCOP\n");
-    catalogueOfTwoEndedParts("100", "100", "XB", "XB");
+    catalogueOfTwoEndedParts("100", "100", "ALL", "XA");
     twoPipes(L"XA", L"100", L"XB", L"100");
     EXPECT_EQ(manager().joinNodes(left, right), 0);
     EXPECT_EQ(manager().generatedCount, 101);
@@ -200,6 +207,28 @@ TEST_F(JointMatchingTest, ACataloguePartWithoutPointsGetsTheTwoEnds)
     EXPECT_EQ(made->end1, nullptr);
     EXPECT_EQ(made->end2, nullptr);
     EXPECT_EQ(manager().generatedParts.indexOf(made->part), 0);
+}
+
+TEST_F(JointMatchingTest, APartServedFromTheCloneCacheHasLiveEnds)
+{
+    SKIP_UNLESS_CLONING();
+    catalogueOfTwoEndedParts("100", "100", "FLT", "FLT");
+    vc_TokenString query(vc_String(L"0;1;DN;=;100"), vc_String(L";"));
+    ConnectionChainNode* first = manager().createPartNode(vc_String(L"ZEL-PCOP"), query, false, nullptr, false);
+    adopt(first);
+    ConnectionChainNode* second = manager().createPartNode(vc_String(L"ZEL-PCOP"), query, false, nullptr, false);
+    adopt(second);
+    ASSERT_EQ(catalog.asked.size(), 1u) << "the second part is a copy of the cached one";
+    for (ConnectionChainNode* made : {first, second}) {
+        ASSERT_NE(made, nullptr);
+        for (const char* name : {"1", "2"}) {
+            zel_ConnectionPoint* point = pointOf(made->part, name);
+            ASSERT_NE(point, nullptr) << name;
+            EXPECT_TRUE(theDatabase().isValidObject(point, true)) << "end " << name << " of a cached copy";
+            EXPECT_EQ(narrowText(manager().getEndNominalSize(point)), "100");
+        }
+    }
+    EXPECT_NE(first->part, second->part);
 }
 
 TEST_F(JointMatchingTest, AFlangeTakesThePipeSpecificationOfThePipeLineThatHasTheRunsName)

@@ -8,6 +8,7 @@
 #include "piping_test_world.h"
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace jointparts {
@@ -17,17 +18,33 @@ inline std::string textOfWords(const vc_TokenString& query)
     return pipingtest::textOf(query);
 }
 
-// Fills a catalogue part as a two-ended part of the two nominal sizes (points "1" and "2" made when missing).
+// The connection point of the part by name, made with the type code when missing. The world's database
+// knows no connection-point templates, so createConnectionPoint leaves the type code empty: it is set here.
+inline zel_ConnectionPoint* typedPoint(zel_PropertyObject& part, const char* name, const char* pointType)
+{
+    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part);
+    if (!owner)
+        return nullptr;
+    zel_ConnectionPoint* point = nullptr;
+    vc_Collection<zel_ConnectionPoint> points;
+    owner->getConnectionPoints(points);
+    for (uint32_t i = 0; i < points.count() && !point; ++i)
+        if (points.at(i) && cadtest::narrow(zel_UcString(points.at(i)->name().asWChar())) == name)
+            point = points.at(i);
+    if (!point)
+        point = owner->createConnectionPoint(zel_String(name), zel_String(pointType));
+    if (point && !*point->type().asChar())
+        point->setType(pointType);
+    return point;
+}
+
+// Fills a catalogue part as a two-ended part of the two nominal sizes: points "1" and "2" ("VCS-CPX1",
+// "VCS-CPX2", made when missing) carry the sizes as their "DN", the part as "DN1" and "DN2".
 inline void makeTwoEnded(zel_PropertyObject& part, const char* dn1, const char* dn2)
 {
-    if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part)) {
-        vc_Collection<zel_ConnectionPoint> points;
-        owner->getConnectionPoints(points);
-        if (points.count() == 0) {
-            owner->createConnectionPoint(zel_String("1"), zel_String("VCS-CPX1"));
-            owner->createConnectionPoint(zel_String("2"), zel_String("VCS-CPX2"));
-        }
-    }
+    for (auto [name, type, dn] : {std::tuple{"1", "VCS-CPX1", dn1}, {"2", "VCS-CPX2", dn2}})
+        if (zel_ConnectionPoint* point = typedPoint(part, name, type))
+            point->setPropertyText(vc_String("DN"), vc_String(dn), false);
     part.setPropertyText(vc_String("DN1"), vc_String(dn1), false);
     part.setPropertyText(vc_String("DN2"), vc_String(dn2), false);
 }
@@ -83,6 +100,16 @@ protected:
         m.pEndCPX = nullptr;
     }
 
+    // A stored part with a connection point per port, each with the type code the port names (the
+    // world's own part() leaves the type code empty: its database has no connection-point templates).
+    zel_WorldObject* part(const char* type, const std::vector<std::pair<const char*, const char*>>& points)
+    {
+        zel_WorldObject* owner = PipingTest::part(type, points);
+        for (const auto& [name, pointType] : points)
+            typedPoint(*owner, name, pointType);
+        return owner;
+    }
+
     // A chain node the test owns (freed at teardown) with the copies of its ends' data set directly.
     ConnectionChainNode* node(zel_PropertyObject* part, zel_ConnectionPoint* end1, zel_ConnectionPoint* end2,
                               const wchar_t* jointType1 = L"", const wchar_t* nominalSize1 = L"",
@@ -131,16 +158,13 @@ protected:
     void catalogueOfTwoEndedParts(const char* dn1, const char* dn2, const char* jointType1, const char* jointType2)
     {
         catalog.answer = [=](zel_PropertyObject& part, const vc_TokenString&, const vc_String&) {
-            if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part)) {
-                vc_Collection<zel_ConnectionPoint> points;
-                owner->getConnectionPoints(points);
-                if (points.count() == 0) {
-                    owner->createConnectionPoint(zel_String("1"), zel_String("VCS-CPX1"));
-                    owner->createConnectionPoint(zel_String("2"), zel_String("VCS-CPX2"));
-                }
-            }
-            for (auto [name, value] : {std::pair{"DN", dn1}, {"DN1", dn1}, {"DN2", dn2}, {"JOINTYPE1", jointType1},
-                                       {"JOINTYPE2", jointType2}})
+            makeTwoEnded(part, dn1, dn2);
+            // The ends are read from the points: "JOINTYPE1" of point "1", "JOINTYPE2" of point "2".
+            if (zel_ConnectionPoint* end1 = pointOf(&part, "1"))
+                setText(end1, "JOINTYPE1", jointType1);
+            if (zel_ConnectionPoint* end2 = pointOf(&part, "2"))
+                setText(end2, "JOINTYPE2", jointType2);
+            for (auto [name, value] : {std::pair{"DN", dn1}, {"JOINTYPE1", jointType1}, {"JOINTYPE2", jointType2}})
                 setText(&part, name, value);
             return true;
         };

@@ -13,8 +13,9 @@ protected:
     {
         leftPipe = part("ZEL-PIPE", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
         rightPipe = part("ZEL-PIPE", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
-        setText(leftPipe, "DN2", narrowText(vc_String(leftSize)).c_str());
-        setText(rightPipe, "DN1", narrowText(vc_String(rightSize)).c_str());
+        // The nominal size of an end is the "DN" of its connection point.
+        setText(pointOf(leftPipe, "2"), "DN", narrowText(vc_String(leftSize)).c_str());
+        setText(pointOf(rightPipe, "1"), "DN", narrowText(vc_String(rightSize)).c_str());
         left = node(leftPipe, pointOf(leftPipe, "1"), pointOf(leftPipe, "2"), L"", L"", leftJoint, leftSize);
         right = node(rightPipe, pointOf(rightPipe, "1"), pointOf(rightPipe, "2"), rightJoint, rightSize);
     }
