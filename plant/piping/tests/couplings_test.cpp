@@ -81,7 +81,6 @@ TEST_F(CouplingsTest, APartWithACouplingAlreadyGetsNoSecond)
 
 TEST_F(CouplingsTest, TheQueryNamesTheMatchedJointTypeAndTheSizeOfItsSide)
 {
-    SKIP_UNLESS_CLONING();
     struct Case {
         const char* type;
         const wchar_t* jointType1;

@@ -82,7 +82,6 @@ TEST_F(GasketsWeldsTest, TheDispatchHandsOnlyComponentsToTheirGenerators)
 
 TEST_F(GasketsWeldsTest, ABoltCodeInTheSecondPassIsAFailureOfThatWord)
 {
-    SKIP_UNLESS_END_TESTS();
     twoFlanges();
     ConnectionChainNode* made = nullptr;
     EXPECT_EQ(manager().generateJointComponent(vc_String(L"ZEL-PSCR"), left, right, made), 0);
@@ -103,8 +102,6 @@ TEST_F(GasketsWeldsTest, WithoutProjectNoGasketOrWeldIsMade)
 
 TEST_F(GasketsWeldsTest, TheGasketQueryTakesTheLeftEndsSizeAndGasketType)
 {
-    SKIP_UNLESS_END_TESTS();
-    SKIP_UNLESS_CLONING();
     catalogueOfTwoEndedParts("100", "100", "", "");
     struct Case {
         const char* gasketType;  // null: the property is not set
@@ -141,7 +138,6 @@ TEST_F(GasketsWeldsTest, TheGasketQueryTakesTheLeftEndsSizeAndGasketType)
 
 TEST_F(GasketsWeldsTest, AJointKeepsTheFirstOfItsWeldsAndGetsNoNewOne)
 {
-    SKIP_UNLESS_END_TESTS();
     twoFlanges();
     zel_WorldObject* first = connectedAt(pointOf(leftFlange, "2"), "ZEL-PWLD");
     zel_WorldObject* second = connectedAt(pointOf(leftFlange, "2"), "ZEL-PWLD");
@@ -156,8 +152,6 @@ TEST_F(GasketsWeldsTest, AJointKeepsTheFirstOfItsWeldsAndGetsNoNewOne)
 
 TEST_F(GasketsWeldsTest, AWeldAtALocationIsMadeWithoutGraphicAndMarkedForTheIsometry)
 {
-    SKIP_UNLESS_END_TESTS();
-    SKIP_UNLESS_CLONING();
     catalogueOfTwoEndedParts("100", "100", "", "");
     setText(project, "DRAWWELDS", "ON");
     zel_WorldObject* location = part("VCS-LOCN", {{"1", "VCS-CPLC"}, {"2", "VCS-CPLC"}});

@@ -107,7 +107,6 @@ TEST_F(JointMatchingTest, AnErrorOrUnknownWordFailsTheJoinAndStopsTheList)
 
 TEST_F(JointMatchingTest, GasketsWeldsAndBoltsOfAListAreLeftToTheLaterPasses)
 {
-    SKIP_UNLESS_END_TESTS();
     SolutionRules rules("XA;XB;ZEL-PGSK,ZEL-PWLD,ZEL-PSCR\n");
     twoPipes(L"XA", L"100", L"XB", L"100");
     EXPECT_EQ(manager().generateJointParts(left, right), 1);
@@ -120,7 +119,6 @@ TEST_F(JointMatchingTest, GasketsWeldsAndBoltsOfAListAreLeftToTheLaterPasses)
 
 TEST_F(JointMatchingTest, DifferentSizesOnDifferentPartsGoToTheSizeChangeNotToTheTable)
 {
-    SKIP_UNLESS_END_TESTS();
     // The table would accept the pair; the size change refuses it (no joint types, no symbol mode).
     SolutionRules rules("XA;XB;ZEL-PGSK\n");
     twoPipes(L"", L"100", L"", L"080");
@@ -138,7 +136,6 @@ TEST_F(JointMatchingTest, DifferentSizesOnDifferentPartsGoToTheSizeChangeNotToTh
 
 TEST_F(JointMatchingTest, AnExternalLocationWithoutSizeTakesTheOtherEndsSizeAndJointType)
 {
-    SKIP_UNLESS_END_TESTS();
     zel_WorldObject* outside = part("VCS-LOCN", {{"EXTERNAL_1", "VCS-CPLC"}, {"INNER_1", "VCS-CPLC"}});
     zel_WorldObject* inside = part("VCS-LOCN", {{"1", "VCS-CPLC"}, {"2", "VCS-CPLC"}});
     struct Case {
@@ -162,8 +159,6 @@ TEST_F(JointMatchingTest, AnExternalLocationWithoutSizeTakesTheOtherEndsSizeAndJ
 
 TEST_F(JointMatchingTest, ASolutionThatLeadsBackToItsOwnPairEndsAtTheJoinLimit)
 {
-    SKIP_UNLESS_END_TESTS();
-    SKIP_UNLESS_CLONING();
     // Every coupling part turns its "ALL" end (which joins any defined type) to the left and faces the right
     // end with "XA", so joining it to the right end meets (XA, XB) again.
     SolutionRules rules("XA;XB;ZEL-PCOP\n");
@@ -192,7 +187,6 @@ TEST_F(JointMatchingTest, APartWithoutObjectManagerOrCataloguePartGivesNoNode)
 
 TEST_F(JointMatchingTest, ACataloguePartWithoutPointsGetsTheTwoEnds)
 {
-    SKIP_UNLESS_CLONING();
     catalog.answer = [](zel_PropertyObject& part, const vc_TokenString&, const vc_String&) {
         setText(&part, "DN", "100");
         return true;
@@ -211,7 +205,6 @@ TEST_F(JointMatchingTest, ACataloguePartWithoutPointsGetsTheTwoEnds)
 
 TEST_F(JointMatchingTest, APartServedFromTheCloneCacheHasLiveEnds)
 {
-    SKIP_UNLESS_CLONING();
     catalogueOfTwoEndedParts("100", "100", "FLT", "FLT");
     vc_TokenString query(vc_String(L"0;1;DN;=;100"), vc_String(L";"));
     ConnectionChainNode* first = manager().createPartNode(vc_String(L"ZEL-PCOP"), query, false, nullptr, false);
@@ -260,7 +253,6 @@ TEST_F(JointMatchingTest, AFlangeTakesThePipeSpecificationOfThePipeLineThatHasTh
 
 TEST_F(JointMatchingTest, TheFavouriteConnectionOfTheSpecificationChoosesTheFlangeKind)
 {
-    SKIP_UNLESS_CLONING();
     twoPipes(L"FLT", L"100", L"FLT", L"100");
     zel_WorldObject* line = world("ZEL-PLIN");
     zel_WorldObject* spec = world("ZEL-PSPC");

@@ -68,6 +68,8 @@ protected:
                          "ZEL-PNIP", "ZEL-PCON", "ZEL-PJNT", "QBR-COUP"});
         reports.catalog = &catalog;
         ow_GlobalContext::instance().setErrorManager(&reports);
+        // Parts come from the catalogue only while a CAD host is attached.
+        host.attach();
         resetManager();
     }
     void TearDown() override
@@ -139,21 +141,6 @@ protected:
             m_nodes.push_back(n);
     }
 
-    // The end tests of the chain nodes (point kinds, component codes, joint types) are built.
-    bool endTestsBuilt() { return owu_ConnectionManager::isComponentType(vc_String(L"ZEL-PGSK")); }
-    // The catalogue cloning is built: a part asked for reaches the catalogue.
-    bool cloningBuilt()
-    {
-        host.attach();
-        const size_t before = catalog.asked.size();
-        vc_TokenString probe(vc_String(L"0;1;PROBE;=;CLONING"), vc_String(L";"));
-        zel_PropertyObject* part = manager().cloneFromCatalog(vc_String(L"ZEL-PGSK"), probe, nullptr, true);
-        const bool built = catalog.asked.size() > before || part;
-        catalog.asked.resize(before);
-        catalog.specs.resize(std::min(catalog.specs.size(), before));
-        return built;
-    }
-
     // Catalogue answers that make every part a two-ended part of the nominal sizes and joint types given.
     void catalogueOfTwoEndedParts(const char* dn1, const char* dn2, const char* jointType1, const char* jointType2)
     {
@@ -175,12 +162,5 @@ protected:
 private:
     std::vector<ConnectionChainNode*> m_nodes;
 };
-
-#define SKIP_UNLESS_END_TESTS()                                                                              \
-    if (!endTestsBuilt())                                                                                    \
-    GTEST_SKIP() << "the end tests of the chain nodes are placeholders in this tree"
-#define SKIP_UNLESS_CLONING()                                                                                \
-    if (!cloningBuilt())                                                                                     \
-    GTEST_SKIP() << "the catalogue cloning is a placeholder in this tree"
 
 }  // namespace jointparts

@@ -46,7 +46,6 @@ TEST_F(ReducersTest, TheSizeChangeCodeFollowsTheJointTypes)
 
 TEST_F(ReducersTest, AnUndefinedJointTypeNamedAsSuchGivesNoSizeChangeCode)
 {
-    SKIP_UNLESS_END_TESTS();
     for (const wchar_t* undefined : {L"NONE", L"undefined", L"Undefiniert"}) {
         vc_String code(L"SOMETHING");
         EXPECT_FALSE(manager().reducerTypeCode(vc_String(undefined), vc_String(L"FLT"), code));
@@ -69,7 +68,6 @@ TEST_F(ReducersTest, WithoutJointTypesTheSizeChangeFailsQuietlyUnlessInSymbolMod
 
 TEST_F(ReducersTest, InSymbolModeAReducerIsAskedForBothWaysRound)
 {
-    SKIP_UNLESS_CLONING();
     manager().symbolMode = true;
     twoPipes(L"", L"100", L"FLT", L"080");
     ConnectionChainNode* made = nullptr;
@@ -81,8 +79,6 @@ TEST_F(ReducersTest, InSymbolModeAReducerIsAskedForBothWaysRound)
 
 TEST_F(ReducersTest, AReducerFoundSmallEndFirstIsTurnedToFaceTheLeftEnd)
 {
-    SKIP_UNLESS_END_TESTS();
-    SKIP_UNLESS_CLONING();
     twoPipes(L"FLT", L"100", L"FLT", L"080");
     // Only the second query finds it; its end 1 has the small size.
     catalog.answer = [](zel_PropertyObject& part, const vc_TokenString& query, const vc_String&) {
@@ -102,8 +98,6 @@ TEST_F(ReducersTest, AReducerFoundSmallEndFirstIsTurnedToFaceTheLeftEnd)
 
 TEST_F(ReducersTest, AReducerThatFitsNeitherWayIsRefusedAndDeleted)
 {
-    SKIP_UNLESS_END_TESTS();
-    SKIP_UNLESS_CLONING();
     twoPipes(L"FLT", L"100", L"FLT", L"080");
     // A catalogue entry whose sizes match neither end of the joint.
     catalog.answer = [](zel_PropertyObject& part, const vc_TokenString&, const vc_String&) {
