@@ -65,8 +65,11 @@ vc_String propertyText(zel_PropertyObject* object, const wchar_t* name, bool& pr
 void majorsOfType(zel_PropertyObject* object, int linkKinds, const char* codes, vc_Collection<zel_PropertyObject>& out)
 {
     vc_Collection<zel_PropertyObject> majors;
+    // The first list filters the project owner, the second the composite and structure majors: both get
+    // the codes, or a drawn component's drawing would count as one of its pipe lines.
+    const zel_TokenString wanted(codes, ";");
     ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-        object->collectMajorObjectsBySpec(majors, linkKinds, zel_TokenString(codes, ";"), zel_TokenString());
+        object->collectMajorObjectsBySpec(majors, linkKinds, wanted, wanted);
     }, kReportMode);
     for (uint32_t i = 0; i < majors.count(); ++i)
         if (isValid(majors.at(i)))
@@ -129,7 +132,8 @@ bool selectFromCatalog(zel_PropertyObject* part, vc_TokenString& query, const vc
     return errors->selectCatalogObject(part, queries, pipeSpecName);
 }
 
-// The first copy of the object (the deleted mark of every copy cleared), or null. Copies are made in the
+// The first copy of the object (the deleted mark of every copy and of its connection points cleared), or
+// null. Copies are made in the
 // project database, as every new object of a run.
 zel_PropertyObject* copyOf(zel_PropertyObject* object)
 {
@@ -145,6 +149,15 @@ zel_PropertyObject* copyOf(zel_PropertyObject* object)
         if (!copy)
             continue;
         copy->setDeleted(false);
+        // A prototype lies in the waste basket with its connection points, and their copies come with
+        // the deleted mark too: a copy whose points are not valid cannot be oriented or joined.
+        if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
+            vc_Collection<zel_ConnectionPoint> points;
+            owner->getConnectionPoints(points);
+            for (uint32_t k = 0; k < points.count(); ++k)
+                if (zel_ConnectionPoint* point = points.at(k); point && point->isDeleted())
+                    point->setDeleted(false);
+        }
         if (!first)
             first = copy;
     }
