@@ -356,34 +356,42 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
         return nullptr;
     }
 
-    bool found = selectFromCatalog(part, query, pipeSpecName);
+    // A catalogue module that breaks down must not leave the new, unfilled part in the project: the run's
+    // guard handles the failure, but it takes back only the parts the run generated.
+    bool found = false;
+    try {
+        found = selectFromCatalog(part, query, pipeSpecName);
 
-    // The standard may be known by other names.
-    vc_TokenString aliased(query);
-    vc_TokenString* current = &query;
-    if (!found) {
-        const int at = query.findWord(vc_String(L"STANDARD2"));
-        vc_TokenString aliases;
-        if (at >= 0 && !query.word(at + 2).isEmpty() && getStandardAliases(query.word(at + 2), aliases)) {
-            aliased.replaceWord(at + 2, joinedAlternatives(aliases));
-            current = &aliased;
-            found = selectFromCatalog(part, aliased, pipeSpecName);
-        }
-    }
-
-    // Alternative pressure ratings, in order.
-    if (!found && alternatives && alternatives->wordNumber() > 0) {
-        const int at = current->findWord(vc_String(L"PNFLANGE2"));
-        if (at >= 0) {
-            vc_TokenString alternative(*current);
-            for (int i = 0; i < alternatives->wordNumber() && !found; ++i) {
-                const vc_String rating = alternatives->word(i);
-                if (!isQueryWord(rating))
-                    continue;
-                alternative.replaceWord(at + 2, rating);
-                found = selectFromCatalog(part, alternative, pipeSpecName);
+        // The standard may be known by other names.
+        vc_TokenString aliased(query);
+        vc_TokenString* current = &query;
+        if (!found) {
+            const int at = query.findWord(vc_String(L"STANDARD2"));
+            vc_TokenString aliases;
+            if (at >= 0 && !query.word(at + 2).isEmpty() && getStandardAliases(query.word(at + 2), aliases)) {
+                aliased.replaceWord(at + 2, joinedAlternatives(aliases));
+                current = &aliased;
+                found = selectFromCatalog(part, aliased, pipeSpecName);
             }
         }
+
+        // Alternative pressure ratings, in order.
+        if (!found && alternatives && alternatives->wordNumber() > 0) {
+            const int at = current->findWord(vc_String(L"PNFLANGE2"));
+            if (at >= 0) {
+                vc_TokenString alternative(*current);
+                for (int i = 0; i < alternatives->wordNumber() && !found; ++i) {
+                    const vc_String rating = alternatives->word(i);
+                    if (!isQueryWord(rating))
+                        continue;
+                    alternative.replaceWord(at + 2, rating);
+                    found = selectFromCatalog(part, alternative, pipeSpecName);
+                }
+            }
+        }
+    } catch (...) {
+        zel_ObjectDeleter().deleteObject(part, 0, false, false, true);
+        throw;
     }
 
     if (found) {
