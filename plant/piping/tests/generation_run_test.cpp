@@ -9,6 +9,7 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_XConnectionMarker.h"
 
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -122,10 +123,11 @@ protected:
     // The parts a run generated, in the order of their graphics in the result list, then what is connected
     // to them and what hangs under them (gaskets, bolts), each described once.
     std::string jointDump(int result, bool out, const vc_Collection<zel_XObjectGraphic>& list,
-                          const std::string& chain)
+                          const std::string& runChain, const std::string& rebuiltChain)
     {
         std::string dump = "result " + std::to_string(result) + (out ? " parts generated" : " nothing generated") +
-                           "\nchain" + chain + "\n";
+                           "\nthe run's chain:" + runChain + "\nrebuilt from the first flange's face:" +
+                           rebuiltChain + "\n";
         std::vector<zel_PropertyObject*> seen;
         std::vector<zel_PropertyObject*> attached;
         for (uint32_t i = 0; i < list.count(); ++i) {
@@ -156,6 +158,10 @@ protected:
                 dump += line + "\n";
         }
         for (zel_PropertyObject* sub : attached) {
+            if (gaskets.indexOf(sub) >= 0) {
+                dump += "under a flange: the gasket\n";
+                continue;
+            }
             dump += "under a flange: " + describe(sub) + "\n";
             for (const std::string& line : connections(sub))
                 dump += line + "\n";
@@ -163,10 +169,13 @@ protected:
         return dump;
     }
 
+    // A run as the centre-line controller asks for it: with the pipe specification's name and a result
+    // list (parts with graphics may then be placed into the line between two drawn components).
     int run(zel_XConnectionMarker* a, zel_XConnectionMarker* b, bool force, bool* out,
             vc_Collection<zel_XObjectGraphic>* list)
     {
-        return manager().generateBetweenMarkers(a, b, force, nullptr, out, list);
+        const vc_String spec(L"PS-10");
+        return manager().generateBetweenMarkers(a, b, force, &spec, out, list);
     }
 };
 
@@ -177,22 +186,171 @@ TEST_F(GenerationRun, PipeEndsGetFlangesGasketAndBolts)
 {
     std::vector<zel_XConnectionMarker*> a = pipe(0);
     std::vector<zel_XConnectionMarker*> b = pipe(2);
+    // The bolt is the last part a run asks for: its chain is complete then.
+    std::string runChain = "(not printed)";
+    failing.onSelect = [&](zel_PropertyObject& part) {
+        if (std::string(part.type().asChar()) != "ZEL-PSCR")
+            return;
+        host.clearCalls();
+        manager().printChain();
+        const std::vector<std::string> printed = messagesStartingWith("\n ");
+        if (!printed.empty())
+            runChain = printed.back();
+    };
     bool out = false;
     vc_Collection<zel_XObjectGraphic> list;
     const int result = run(a[1], b[0], false, &out, &list);
+    failing.onSelect = nullptr;
     EXPECT_EQ(result, 2);
     EXPECT_TRUE(out);
     EXPECT_EQ(list.count(), 2u) << "one graphic for each flange";
     EXPECT_FALSE(manager().runActive());
     EXPECT_EQ(manager().pStartCPX, nullptr);
 
-    expectGolden("generation_flanged_joint.txt", jointDump(result, out, list, printedChain(a[1])));
+    ASSERT_EQ(list.count(), 2u);
+    zel_XConnectionMarker* face = owu_ConnectionManager::findConnectionMarker(list.at(0), vc_String(L"2"));
+    ASSERT_NE(face, nullptr);
+    expectGolden("generation_flanged_joint.txt",
+                 jointDump(result, out, list, runChain, printedChain(face)));
     expectGolden("generation_flanged_joint_queries.txt", [&] {
         std::string text;
         for (const std::string& query : recorder.asked)
             text += query + "\n";
         return text;
     }());
+}
+
+// Every catalogue question of a run, in order: the first flange, the gasket, the bolt; the second flange
+// is the same request and comes from the clone cache. A second run asks nothing; once the waste basket
+// that holds the prototypes is emptied, the next run selects afresh.
+TEST_F(GenerationRun, CatalogueQuestionsAndTheCloneCacheAcrossRuns)
+{
+    const std::vector<std::string> firstRun = {
+        "0;1;DN;=;100;JOINTYPE1;<>;FLT;JOINTYPE1;<>;;JOINTYPE2;<>;;TYPECLASS;=;1",
+        "0;1;DN;=;100",
+        "0;1;SCREW_TYPE;=;M16",
+    };
+    std::vector<zel_XConnectionMarker*> a = pipe(0);
+    std::vector<zel_XConnectionMarker*> b = pipe(2);
+    vc_Collection<zel_XObjectGraphic> list;
+    ASSERT_EQ(run(a[1], b[0], false, nullptr, &list), 2);
+    EXPECT_EQ(recorder.asked, firstRun);
+    ASSERT_EQ(manager().cloneKeys.count(), 3u) << "one prototype for each request";
+    for (uint32_t i = 0; i < manager().clonePrototypes.count(); ++i)
+        EXPECT_TRUE(owu_ConnectionManager::isPrototypeUsable(manager().clonePrototypes.at(i)));
+
+    // The same joint elsewhere: every part comes from the cache.
+    recorder.asked.clear();
+    std::vector<zel_XConnectionMarker*> c = pipe(10);
+    std::vector<zel_XConnectionMarker*> d = pipe(12);
+    list.clear();
+    EXPECT_EQ(run(c[1], d[0], false, nullptr, &list), 2);
+    EXPECT_TRUE(recorder.asked.empty()) << "no new selection for the same type, specification and query";
+    EXPECT_EQ(list.count(), 2u);
+    EXPECT_EQ(manager().cloneKeys.count(), 3u);
+
+    // The prototypes' basket is emptied: the cached entries are stale and the catalogue is asked again.
+    std::vector<zel_PropertyObject*> stale;
+    for (uint32_t i = 0; i < manager().clonePrototypes.count(); ++i)
+        stale.push_back(manager().clonePrototypes.at(i));
+    ow_Database& db = theDatabase();
+    ASSERT_TRUE(db.emptyWasteBasket(db.databaseNameOf(stale.front())));
+    recorder.asked.clear();
+    std::vector<zel_XConnectionMarker*> e = pipe(20);
+    std::vector<zel_XConnectionMarker*> f = pipe(22);
+    list.clear();
+    EXPECT_EQ(run(e[1], f[0], false, nullptr, &list), 2);
+    EXPECT_EQ(recorder.asked, firstRun);
+    EXPECT_EQ(list.count(), 2u);
+    ASSERT_EQ(manager().clonePrototypes.count(), 3u) << "the stale entries were replaced, not kept beside";
+    for (uint32_t i = 0; i < manager().clonePrototypes.count(); ++i) {
+        EXPECT_TRUE(owu_ConnectionManager::isPrototypeUsable(manager().clonePrototypes.at(i)));
+        EXPECT_EQ(std::find(stale.begin(), stale.end(), manager().clonePrototypes.at(i)), stale.end());
+    }
+}
+
+// Without a pipe-specification name the run looks the specification up from the drawn components' pipe
+// lines (a drawing above them is no pipe line); the flange it then asks for may not be cut into a line
+// between two components, so the run fails and leaves nothing behind.
+TEST_F(GenerationRun, WithoutANameTheDrawnPipesFindTheirSpecificationButNoFlangeIsCutIn)
+{
+    std::vector<zel_XConnectionMarker*> a = pipe(0);
+    std::vector<zel_XConnectionMarker*> b = pipe(2);
+    const std::string before = projectDump();
+    bool out = true;
+    EXPECT_EQ(manager().generateBetweenMarkers(a[1], b[0], false, nullptr, &out, nullptr), 0);
+    EXPECT_FALSE(out);
+    ASSERT_FALSE(recorder.asked.empty()) << "the specification was found: the catalogue was asked";
+    EXPECT_EQ(recorder.asked.front(), "0;1;DN;=;100;JOINTYPE1;<>;FLT;JOINTYPE1;<>;;JOINTYPE2;<>;;TYPECLASS;=;1");
+    const std::vector<std::string> shown = messagesStartingWith(connectiontest::language("INFO_CCM_ERROR"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(connectiontest::language("INFO_CCM_NO_CUT")), std::string::npos) << shown[0];
+    EXPECT_EQ(projectDump(), before);
+}
+
+// A run that breaks down part-way leaves the project as it was: the joint between two flanges already has
+// a gasket and a bolt of the wrong size; the catalogue module fails when the run asks for the new gasket,
+// after the old one was marked for deletion. With a working catalogue the same run replaces both.
+class ReplacingJointParts : public GenerationRun {
+protected:
+    void SetUp() override
+    {
+        GenerationRun::SetUp();
+        left = handFlange(0, 1, &leftFlange);
+        right = handFlange(0.2, -1, &rightFlange);
+        oldGasket = typedTwoEnded("ZEL-PGSK");
+        setText(oldGasket, "NAME", "GSK-OLD");
+        setText(oldGasket, "THICKNESS", "0.002");
+        pointOf(oldGasket, "1")->connect(pointOf(leftFlange, "2"));
+        pointOf(oldGasket, "2")->connect(pointOf(rightFlange, "2"));
+        oldBolt = part("ZEL-PSCR", {{"1", ""}});
+        setText(oldBolt, "NAME", "BOLT-OLD");
+        setText(oldBolt, "SCREW_TYPE", "M12");
+        EXPECT_EQ(leftFlange->addSubObject(oldBolt, ow_LinkKind::COMPOSITE), 1);
+        pointOf(oldBolt, "1")->connect(pointOf(leftFlange, "2"));
+        pointOf(oldBolt, "1")->connect(pointOf(rightFlange, "2"));
+    }
+    // The run between the two flange faces.
+    int runAtTheFaces(bool* out = nullptr)
+    {
+        return manager().generateBetweenMarkers(left[1], right[1], false, nullptr, out, nullptr);
+    }
+    std::vector<zel_XConnectionMarker*> left;
+    std::vector<zel_XConnectionMarker*> right;
+    zel_WorldObject* leftFlange = nullptr;
+    zel_WorldObject* rightFlange = nullptr;
+    zel_WorldObject* oldGasket = nullptr;
+    zel_WorldObject* oldBolt = nullptr;
+};
+
+TEST_F(ReplacingJointParts, ACatalogueThatFailsForTheNewGasketLeavesTheProjectAsItWas)
+{
+    const std::string before = projectDump();
+    ASSERT_NE(before.find("GSK-OLD"), std::string::npos) << before;
+    ASSERT_NE(before.find("BOLT-OLD"), std::string::npos) << before;
+    failing.failingType = "ZEL-PGSK";
+    const size_t reportsBefore = pipingReports.caught.size();
+    bool out = true;
+    EXPECT_EQ(runAtTheFaces(&out), 0);
+    EXPECT_EQ(failing.failures, 1) << "the catalogue module was asked for the gasket and failed";
+    EXPECT_FALSE(out);
+    EXPECT_GT(pipingReports.caught.size(), reportsBefore) << "the run's guard reported the failure";
+    EXPECT_FALSE(manager().runActive());
+    EXPECT_TRUE(isValid(oldGasket));
+    EXPECT_TRUE(isValid(oldBolt));
+    EXPECT_FALSE(manager().isDeletionPending(oldGasket));
+    EXPECT_EQ(projectDump(), before);
+}
+
+TEST_F(ReplacingJointParts, AWorkingCatalogueReplacesTheOldGasketAndTheMismatchingBolt)
+{
+    bool out = false;
+    EXPECT_EQ(runAtTheFaces(&out), 2);
+    EXPECT_TRUE(out);
+    EXPECT_FALSE(isValid(oldGasket)) << "the old gasket is gone";
+    EXPECT_FALSE(isValid(oldBolt)) << "the M12 bolt does not fit the M16 holes";
+    EXPECT_EQ(recorder.asked, (std::vector<std::string>{"0;1;DN;=;100", "0;1;SCREW_TYPE;=;M16"}));
+    expectGolden("generation_replaced_joint.txt", projectDump());
 }
 
 }  // namespace

@@ -12,12 +12,15 @@
 
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
+#include "zel_ObjectWithGraphic.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -51,7 +54,8 @@ inline void expectGolden(const std::string& name, const std::string& text)
     EXPECT_EQ(text, expected.str()) << "golden file " << name;
 }
 
-// A catalogue module that breaks down when it is asked for a part of one type: the selection throws.
+// The host's catalogue module: it breaks down when it is asked for a part of the failing type (the
+// selection throws).
 class FailingSelector : public CatalogSelector {
 public:
     explicit FailingSelector(CatalogSelector* inner) : inner(inner) {}
@@ -62,9 +66,26 @@ public:
             ++failures;
             throw std::runtime_error("the catalogue module stopped");
         }
-        return inner && inner->select(part, queries, pipeSpecName);
+        if (onSelect)
+            onSelect(part);
+        if (!inner || !inner->select(part, queries, pipeSpecName))
+            return false;
+        // The points "1" and "2" are the two numbered ends; the world leaves the type codes of points that
+        // no element template of the global elements gives empty, so they are set here.
+        if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part)) {
+            vc_Collection<zel_ConnectionPoint> points;
+            owner->getConnectionPoints(points);
+            for (uint32_t i = 0; i < points.count(); ++i) {
+                zel_ConnectionPoint* point = points.at(i);
+                const std::string name = cadtest::narrow(zel_UcString(point->name().asWChar()));
+                if (std::string(point->type().asChar()).empty() && (name == "1" || name == "2"))
+                    point->setType(name == "1" ? "VCS-CPX1" : "VCS-CPX2");
+            }
+        }
+        return true;
     }
     CatalogSelector* inner = nullptr;
+    std::function<void(zel_PropertyObject&)> onSelect;  // a look into the run while it asks (a test hook)
     std::string failingType;  // empty: nothing fails
     int failures = 0;
 };
@@ -97,14 +118,24 @@ protected:
         recorder.inner = &failing;
         pipingReports.catalog = &recorder;
 
-        definePartTypes({"ZEL-PGSK"}, {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
-        definePartTypes({"ZEL-PSCR"});
+        objectManager->addDefinitionObject(typedTwoEnded("ZEL-PGSK"));
+        // The bolt type has the properties the bolt pass fills in.
+        zel_WorldObject* bolt = part("ZEL-PSCR", {});
+        for (const char* name : {"SCREW_LENGTH", "SCREW_LENGTH_CALC", "QUANTITY", "QUANTITY_NUT", "QUANTITY_WASHER",
+                                 "INSU_QUANTITY"})
+            setText(bolt, name, "0");
+        objectManager->addDefinitionObject(bolt);
         defineFlangeWithGraphic();
+        // The object manager lets pipes and flanges connect (the markers of a joint are connected).
+        for (const char* rule : {"ZEL-PIPE;ZEL-PFLG", "ZEL-PFLG;ZEL-PIPE", "ZEL-PFLG;ZEL-PFLG"})
+            allowConnection(rule);
     }
     void TearDown() override
     {
         resetManager();
         ow_UtilityContext::instance().entryCollection()->clear();
+        delete activeKey;
+        activeKey = nullptr;
         pipingReports.catalog = nullptr;
         sqlite.reset();
         std::filesystem::remove(catalogPath);
@@ -167,11 +198,21 @@ protected:
         bolt(L"M16", L"BOLT-M16");
     }
 
+    // A part of the type with the points "1" and "2" of the two numbered ends (the world leaves the type
+    // codes of points that the global elements do not know empty: they are set here by hand).
+    zel_WorldObject* typedTwoEnded(const char* type)
+    {
+        zel_WorldObject* owner = part(type, {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+        pointOf(owner, "1")->setType("VCS-CPX1");
+        pointOf(owner, "2")->setType("VCS-CPX2");
+        return owner;
+    }
+
     // Catalogue flanges are made from a definition object whose graphic entry names the block "FLANGE":
     // its two markers stand on the flange's points 1 and 2.
     void defineFlangeWithGraphic()
     {
-        zel_WorldObject* definition = part("ZEL-PFLG", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
+        zel_WorldObject* definition = typedTwoEnded("ZEL-PFLG");
         zel_GraphicKey key;
         key.setReality(2);
         key.setViewType(zel_String("PID"));
@@ -184,8 +225,8 @@ protected:
         ASSERT_NE(shared, nullptr);
         definition->linkGraphicEntry(shared);
         objectManager->addDefinitionObject(definition);
-        activeKey = key;
-        ow_UtilityContext::instance().entryCollection()->append(&activeKey);
+        activeKey = new zel_GraphicKey(key);
+        ow_UtilityContext::instance().entryCollection()->append(activeKey);
         host.defineBlock(L"FLANGE", {{{-0.05, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, {{0.05, 0, 0}, {1, 0, 0}, L"CONNECT", 2}});
     }
 
@@ -198,14 +239,15 @@ protected:
         partWithGraphic("ZEL-PIPE", {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-1, 0, 0)},
                                      {"2", "VCS-CPX2", zel_Point(x + 1, 0, 0), zel_Vector(1, 0, 0)}},
                         &markers, &owner);
-        setText(owner, "PIPE_SPEC", kSpec);
         for (const char* end : {"1", "2"}) {
             zel_ConnectionPoint* point = pointOf(owner, end);
             point->setType(end[0] == '1' ? "VCS-CPX1" : "VCS-CPX2");
             setText(point, "DN", "100");
             setText(point, end[0] == '1' ? "JOINTYPE1" : "JOINTYPE2", "PF");
         }
+        // After joining the line: joining recalculates the pipe.
         inPipeLine(owner);
+        setText(owner, "PIPE_SPEC", kSpec);
         if (object)
             *object = owner;
         return markers;
@@ -221,7 +263,6 @@ protected:
                                      {"2", "VCS-CPX2", zel_Point(x + 0.1 * direction, 0, 0), zel_Vector(direction, 0, 0)}},
                         &markers, &owner);
         setText(owner, "NAME", "WN-100");
-        setText(owner, "PIPE_SPEC", kSpec);
         setText(owner, "DN", "100");
         for (const auto& [end, values] :
              std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>>{
@@ -234,6 +275,7 @@ protected:
                 setText(point, name, value);
         }
         inPipeLine(owner);
+        setText(owner, "PIPE_SPEC", kSpec);
         *object = owner;
         return markers;
     }
@@ -266,7 +308,7 @@ protected:
     std::unique_ptr<SqliteCatalog> sqlite;
     FailingSelector failing{nullptr};
     RecordingSelector recorder;
-    zel_GraphicKey activeKey;
+    zel_GraphicKey* activeKey = nullptr;  // the active graphic key (the utility context holds it, not owning)
     zel_WorldObject* pipeSpecObject = nullptr;
 };
 
