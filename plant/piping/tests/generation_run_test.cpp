@@ -329,10 +329,13 @@ TEST_F(ReplacingJointParts, ACatalogueThatFailsForTheNewGasketLeavesTheProjectAs
     ASSERT_NE(before.find("GSK-OLD"), std::string::npos) << before;
     ASSERT_NE(before.find("BOLT-OLD"), std::string::npos) << before;
     failing.failingType = "ZEL-PGSK";
+    bool markedWhenAsked = false;
+    failing.onSelect = [&](zel_PropertyObject&) { markedWhenAsked = manager().isDeletionPending(oldGasket); };
     const size_t reportsBefore = pipingReports.caught.size();
     bool out = true;
     EXPECT_EQ(runAtTheFaces(&out), 0);
     EXPECT_EQ(failing.failures, 1) << "the catalogue module was asked for the gasket and failed";
+    EXPECT_TRUE(markedWhenAsked) << "the old gasket was already marked for deletion then";
     EXPECT_FALSE(out);
     EXPECT_GT(pipingReports.caught.size(), reportsBefore) << "the run's guard reported the failure";
     EXPECT_FALSE(manager().runActive());
@@ -351,6 +354,24 @@ TEST_F(ReplacingJointParts, AWorkingCatalogueReplacesTheOldGasketAndTheMismatchi
     EXPECT_FALSE(isValid(oldBolt)) << "the M12 bolt does not fit the M16 holes";
     EXPECT_EQ(recorder.asked, (std::vector<std::string>{"0;1;DN;=;100", "0;1;SCREW_TYPE;=;M16"}));
     expectGolden("generation_replaced_joint.txt", projectDump());
+}
+
+// The bolt pass has a guard of its own: a catalogue that fails for the new bolt ends the bolt pass, not the
+// run. The run stands with its new gasket, the mismatching old bolt goes (as it would have anyway) and no
+// bolt is made; the failure is reported.
+TEST_F(ReplacingJointParts, ACatalogueThatFailsForTheNewBoltEndsOnlyTheBoltPass)
+{
+    failing.failingType = "ZEL-PSCR";
+    const size_t reportsBefore = pipingReports.caught.size();
+    EXPECT_EQ(runAtTheFaces(), 2);
+    EXPECT_EQ(failing.failures, 1);
+    EXPECT_GT(pipingReports.caught.size(), reportsBefore);
+    EXPECT_FALSE(isValid(oldGasket));
+    EXPECT_FALSE(isValid(oldBolt));
+    const std::string after = projectDump();
+    EXPECT_NE(after.find("GSK-100"), std::string::npos) << after;
+    EXPECT_EQ(after.find("BOLT-M16"), std::string::npos) << after;
+    EXPECT_EQ(after.find("ZEL-PSCR NAME"), std::string::npos) << "no bolt is left half made: " << after;
 }
 
 }  // namespace

@@ -62,12 +62,12 @@ public:
     bool select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
                 const vc_String& pipeSpecName) override
     {
+        if (onSelect)
+            onSelect(part);
         if (!failingType.empty() && part.type().asChar() == failingType) {
             ++failures;
             throw std::runtime_error("the catalogue module stopped");
         }
-        if (onSelect)
-            onSelect(part);
         if (!inner || !inner->select(part, queries, pipeSpecName))
             return false;
         // The points "1" and "2" are the two numbered ends; the world leaves the type codes of points that
