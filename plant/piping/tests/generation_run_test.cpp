@@ -9,9 +9,9 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_XConnectionMarker.h"
 
-#include <iostream>
-#include <map>
-#include <set>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace generationrun {
 namespace {
