@@ -66,8 +66,11 @@ vc_String propertyText(zel_PropertyObject* object, const wchar_t* name, bool& pr
 void majorsOfType(zel_PropertyObject* object, int linkKinds, const char* codes, vc_Collection<zel_PropertyObject>& out)
 {
     vc_Collection<zel_PropertyObject> majors;
+    // The first list filters the project owner, the second the composite and structure majors: both get
+    // the codes, or a drawn component's drawing would count as one of its pipe lines.
+    const zel_TokenString wanted(codes, ";");
     ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-        object->collectMajorObjectsBySpec(majors, linkKinds, zel_TokenString(codes, ";"), zel_TokenString());
+        object->collectMajorObjectsBySpec(majors, linkKinds, wanted, wanted);
     }, kReportMode);
     for (uint32_t i = 0; i < majors.count(); ++i)
         if (isValid(majors.at(i)))
@@ -117,7 +120,8 @@ bool selectFromCatalog(zel_PropertyObject* part, vc_TokenString& query, const vc
     return errors->selectCatalogObject(part, queries, pipeSpecName);
 }
 
-// The first copy of the object (the deleted mark of every copy cleared), or null. Copies are made in the
+// The first copy of the object (the deleted mark of every copy and of its connection points cleared), or
+// null. Copies are made in the
 // project database, as every new object of a run.
 zel_PropertyObject* copyOf(zel_PropertyObject* object)
 {
@@ -133,13 +137,13 @@ zel_PropertyObject* copyOf(zel_PropertyObject* object)
         if (!copy)
             continue;
         copy->setDeleted(false);
-        // The prototype's connection points lie in the waste basket with it, and their copies come with
-        // the deleted mark too: a copy with dead ends could not be joined.
+        // A prototype lies in the waste basket with its connection points, and their copies come with
+        // the deleted mark too: a copy whose points are not valid cannot be oriented or joined.
         if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
             vc_Collection<zel_ConnectionPoint> points;
             owner->getConnectionPoints(points);
-            for (uint32_t p = 0; p < points.count(); ++p)
-                if (zel_ConnectionPoint* point = points.at(p))
+            for (uint32_t k = 0; k < points.count(); ++k)
+                if (zel_ConnectionPoint* point = points.at(k); point && point->isDeleted())
                     point->setDeleted(false);
         }
         if (!first)
@@ -340,34 +344,42 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
         return nullptr;
     }
 
-    bool found = selectFromCatalog(part, query, pipeSpecName);
+    // A catalogue module that breaks down must not leave the new, unfilled part in the project: the run's
+    // guard handles the failure, but it takes back only the parts the run generated.
+    bool found = false;
+    try {
+        found = selectFromCatalog(part, query, pipeSpecName);
 
-    // The standard may be known by other names.
-    vc_TokenString aliased(query);
-    vc_TokenString* current = &query;
-    if (!found) {
-        const int at = query.findWord(vc_String(L"STANDARD2"));
-        vc_TokenString aliases;
-        if (at >= 0 && !query.word(at + 2).isEmpty() && getStandardAliases(query.word(at + 2), aliases)) {
-            aliased.replaceWord(at + 2, joinedAlternatives(aliases));
-            current = &aliased;
-            found = selectFromCatalog(part, aliased, pipeSpecName);
-        }
-    }
-
-    // Alternative pressure ratings, in order.
-    if (!found && alternatives && alternatives->wordNumber() > 0) {
-        const int at = current->findWord(vc_String(L"PNFLANGE2"));
-        if (at >= 0) {
-            vc_TokenString alternative(*current);
-            for (int i = 0; i < alternatives->wordNumber() && !found; ++i) {
-                const vc_String rating = alternatives->word(i);
-                if (!isQueryWord(rating))
-                    continue;
-                alternative.replaceWord(at + 2, rating);
-                found = selectFromCatalog(part, alternative, pipeSpecName);
+        // The standard may be known by other names.
+        vc_TokenString aliased(query);
+        vc_TokenString* current = &query;
+        if (!found) {
+            const int at = query.findWord(vc_String(L"STANDARD2"));
+            vc_TokenString aliases;
+            if (at >= 0 && !query.word(at + 2).isEmpty() && getStandardAliases(query.word(at + 2), aliases)) {
+                aliased.replaceWord(at + 2, joinedAlternatives(aliases));
+                current = &aliased;
+                found = selectFromCatalog(part, aliased, pipeSpecName);
             }
         }
+
+        // Alternative pressure ratings, in order.
+        if (!found && alternatives && alternatives->wordNumber() > 0) {
+            const int at = current->findWord(vc_String(L"PNFLANGE2"));
+            if (at >= 0) {
+                vc_TokenString alternative(*current);
+                for (int i = 0; i < alternatives->wordNumber() && !found; ++i) {
+                    const vc_String rating = alternatives->word(i);
+                    if (!isQueryWord(rating))
+                        continue;
+                    alternative.replaceWord(at + 2, rating);
+                    found = selectFromCatalog(part, alternative, pipeSpecName);
+                }
+            }
+        }
+    } catch (...) {
+        zel_ObjectDeleter().deleteObject(part, 0, false, false, true);
+        throw;
     }
 
     if (found) {

@@ -73,8 +73,9 @@ bool isOneOf(const vc_String& code, std::initializer_list<const wchar_t*> codes)
 bool inPipeLine(zel_PropertyObject* part)
 {
     vc_Collection<zel_PropertyObject> lines;
-    part->collectMajorObjectsBySpec(lines, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-PLIN", ","),
-                                    zel_TokenString());
+    // Structure majors are filtered by the second list: a drawn part's drawing is no pipe line.
+    const zel_TokenString codes("ZEL-PLIN", ",");
+    part->collectMajorObjectsBySpec(lines, ow_LinkKind::STRUCTURE, codes, codes);
     for (uint32_t i = 0; i < lines.count(); ++i)
         if (isValid(lines.at(i)))
             return true;
