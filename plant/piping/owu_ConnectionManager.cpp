@@ -8,6 +8,7 @@
 // under way alone.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -31,18 +32,11 @@
 
 namespace {
 
+using owu_piping::isValid;
+using owu_piping::host;
+
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
-zel_XCadEvent* host()
-{
-    return ow_UtilityContext::instance().cadApplication();
-}
 
 bool typeIs(zel_PropertyObject* object, const char* code)
 {

@@ -12,7 +12,7 @@
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
-#include "owu_PipingConfigFiles.h"
+#include "owu_PipingSupport.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ConnectionPoint.h"
@@ -33,16 +33,13 @@
 
 namespace {
 
+using owu_piping::isValid;
+
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
 constexpr const wchar_t* kAliasFile = L"\\StandardAlias.cfg";
 constexpr std::size_t kSectionNamesBuffer = 8192;
 constexpr std::size_t kAliasValueLength = 1024;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 vc_String lang(const char* key)
 {

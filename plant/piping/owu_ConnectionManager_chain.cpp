@@ -6,6 +6,7 @@
 // a pipe line.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using owu_piping::isValid;
+
 constexpr const char* kUnit = "owu_ConnectionManager";
 // Reports of a failure on one element name no object.
 constexpr int32_t kReportMode = 2;
@@ -37,11 +40,6 @@ const char* const kChainEndTypes[] = {
 
 // The objects of connection lines, which are passed over when looking for the part at a marker.
 const char* const kConnectionLineTypes[] = {"ZEL-3DCL", "QBR-3DDL", "QBR-3DCL", "QBR-3DTL"};
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 bool typeIs(zel_PropertyObject* object, const char* code)
 {

@@ -5,6 +5,7 @@
 // the connection of the chain's points and a weld at one object.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 #include "owu_ConnectionPartTable.h"
 
 #include "CadEntityInterface.h"
@@ -29,15 +30,12 @@
 
 namespace {
 
+using owu_piping::isValid;
+
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
 // The composite link under which a part carries its weld.
 constexpr int kCompositeLink = ow_LinkKind::COMPOSITE;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 bool typeIs(zel_PropertyObject* object, const char* code)
 {

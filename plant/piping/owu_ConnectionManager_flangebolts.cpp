@@ -5,6 +5,7 @@
 
 #include "owu_BoltRules.h"
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -27,6 +28,10 @@
 
 namespace {
 
+using owu_piping::isValid;
+using owu_piping::language;
+using owu_piping::host;
+
 using owu_bolts::BoltMode;
 using owu_bolts::CatalogValue;
 using owu_bolts::readValue;
@@ -34,21 +39,6 @@ using owu_bolts::TappedSide;
 
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
-zel_UcString language(const wchar_t* key)
-{
-    return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
-
-zel_XCadEvent* host()
-{
-    return ow_UtilityContext::instance().cadApplication();
-}
 
 void showMessage(const wchar_t* key, zel_PropertyObject* object)
 {

@@ -10,7 +10,7 @@
 #include "ow_Database.h"
 #include "ow_ModelGuards.h"
 #include "vc_Environment.h"
-#include "owu_PipingConfigFiles.h"
+#include "owu_PipingSupport.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ConnectionPoint.h"
@@ -23,16 +23,13 @@
 
 namespace {
 
+using owu_piping::isValid;
+
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
 constexpr const wchar_t* kUserMap = L"\\PN_MAP_USER.cfg";
 constexpr const wchar_t* kProductMap = L"\\PN_MAP_VSKR.cfg";
 constexpr std::size_t kMapValueLength = 1024;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 // One value of a pressure-rating map file (section and key ignoring case, as the profile functions match
 // them); empty when the file, the section or the key is missing.

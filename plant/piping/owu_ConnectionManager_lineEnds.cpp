@@ -5,6 +5,7 @@
 // parameter ("PARAMETER_WA" at its start, "PARAMETER_WE" at its end), since such an end is drawn to size.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
@@ -23,15 +24,12 @@
 
 namespace {
 
+using owu_piping::isValid;
+
 constexpr const char* kUnit = "owu_ConnectionManager";
 constexpr int32_t kReportMode = 2;
 // A pipe-end parameter below this (in absolute value) counts as none.
 constexpr double kZero = 1.1e-10;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 bool typeIs(zel_PropertyObject* object, const char* code)
 {

@@ -4,6 +4,7 @@
 
 #include "owu_BoltRules.h"
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "ConnectionPointUtil.h"
 #include "PClass.h"
@@ -30,6 +31,10 @@
 
 namespace {
 
+using owu_piping::isValid;
+using owu_piping::language;
+using owu_piping::host;
+
 using owu_bolts::CatalogValue;
 using owu_bolts::readValue;
 
@@ -38,21 +43,6 @@ constexpr int32_t kReportMode = 2;
 // Fewer graphics than this are widened by their neighbours; more than kProgressAbove show progress.
 constexpr uint32_t kWidenBelow = 10;
 constexpr uint32_t kProgressAbove = 20;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
-zel_UcString language(const wchar_t* key)
-{
-    return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
-
-zel_XCadEvent* host()
-{
-    return ow_UtilityContext::instance().cadApplication();
-}
 
 void showMessage(const wchar_t* key, zel_PropertyObject* object)
 {

@@ -5,6 +5,7 @@
 // project's drawing switches.
 
 #include "QBRDatabaseMgr.h"
+#include "owu_PipingSupport.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
@@ -21,10 +22,7 @@ namespace owu_parts {
 
 inline constexpr const char* kUnit = "owu_ConnectionManager";
 
-inline bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
+using owu_piping::isValid;
 
 inline bool hasType(zel_PropertyObject* object, const char* type)
 {
