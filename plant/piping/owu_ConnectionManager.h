@@ -18,9 +18,11 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
+#include "zel_String.h"
 #include "zel_UcString.h"
 
 #include <map>
+#include <vector>
 
 class ConnectionChainNode;
 class zel_ConnectionPoint;
@@ -141,9 +143,11 @@ public:
     // The clone cache's key of a request: each part (type code, pipe-specification name, query text)
     // prefixed by its length, "N:type@N:spec#N:query", so that no text of one part can pass for another.
     static vc_String cloneCacheKey(const vc_String& typeCode, const vc_String& specName, const vc_String& query);
-    // Whether a cached prototype can still be copied: a valid object that a delete pool of its database's
-    // waste basket still holds (a disconnected database or an emptied basket leaves none).
-    static bool isPrototypeUsable(zel_PropertyObject* prototype);
+    // Whether the cached prototype at the position can still be copied: its LOID still leads to it, and it
+    // is a valid object that a delete pool of its database's waste basket still holds (a disconnected
+    // database or an emptied basket leaves none). The cached pointer is looked at only once the database
+    // has handed out the same object for the LOID, so a prototype whose memory is gone is never read.
+    bool isPrototypeUsable(uint32_t position);
 
     // ===== finishing passes ===========================================================================
     int generateJointComponents();
@@ -319,6 +323,8 @@ public:
     vc_Collection<ScrewLenRoundingInfo> imperialScrewTable;  // owning
 
 private:
+    // The LOIDs of the cached prototypes, parallel to clonePrototypes.
+    std::vector<zel_String> m_prototypeLoids;
     bool m_runActive = false;
     // Objects that were there before the run and that the run deletes when it succeeds.
     vc_Collection<zel_PropertyObject> m_pendingDeletions;

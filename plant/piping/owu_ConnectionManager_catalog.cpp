@@ -257,11 +257,22 @@ bool owu_ConnectionManager::findPipeSpec(zel_ConnectionPoint* a, zel_ConnectionP
 
 // ===== cloning from the catalogue ======================================================================
 
-bool owu_ConnectionManager::isPrototypeUsable(zel_PropertyObject* prototype)
+bool owu_ConnectionManager::isPrototypeUsable(uint32_t position)
 {
+    if (position >= clonePrototypes.count() || position >= m_prototypeLoids.size())
+        return false;
+    zel_PropertyObject* prototype = clonePrototypes.at(position);
     ow_Database& db = theDatabase();
+    zel_PersistentObject* found = nullptr;
+    try {
+        found = db.objectFromLoid(m_prototypeLoids[position]);
+    } catch (...) {
+        return false;
+    }
+    if (!prototype || found != prototype)
+        return false;
     // A prototype lies in a delete pool, so it is valid without its deleted mark counting against it.
-    if (!prototype || !db.isValidObject(prototype, false))
+    if (!db.isValidObject(prototype, false))
         return false;
     try {
         ow_WasteBasket* basket = db.wasteBasket(db.databaseNameOf(prototype));
@@ -314,12 +325,13 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
             ++i;
             continue;
         }
-        zel_PropertyObject* prototype = clonePrototypes.at(i);
-        if (!isPrototypeUsable(prototype)) {
+        if (!isPrototypeUsable(i)) {
             delete cloneKeys.removeAt(i);
             clonePrototypes.removeAt(i);
+            m_prototypeLoids.erase(m_prototypeLoids.begin() + i);
             continue;
         }
+        zel_PropertyObject* prototype = clonePrototypes.at(i);
         zel_PropertyObject* copy = nullptr;
         ow_model::guardAccess(prototype, kUnit, __LINE__, [&] { copy = copyOf(prototype); }, kReportMode);
         if (copy)
@@ -393,6 +405,7 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
         if (basket) {
             cloneKeys.append(new vc_String(key));
             clonePrototypes.append(part);
+            m_prototypeLoids.push_back(db.loidText(part));
             ow_model::guardAccess(part, kUnit, __LINE__, [&] { basket->putObject(part, 0, true); }, kReportMode);
         } else {
             // Without a basket the filled part would stay among the project's objects: it serves this once.
@@ -450,5 +463,6 @@ void owu_ConnectionManager::clearCloneCache()
 {
     cloneKeys.clearAndDestroy();
     clonePrototypes.clear();
+    m_prototypeLoids.clear();
     pipeSpec = nullptr;
 }

@@ -73,7 +73,7 @@ TEST_F(CloneFromCatalogTest, TheSecondRequestWithTheSameKeyIsACopyOfThePrototype
     EXPECT_EQ(manager().cloneKeys.count(), 4u);
     ASSERT_EQ(manager().clonePrototypes.count(), 4u);
     for (uint32_t i = 0; i < manager().clonePrototypes.count(); ++i)
-        EXPECT_TRUE(owu_ConnectionManager::isPrototypeUsable(manager().clonePrototypes.at(i)));
+        EXPECT_TRUE(manager().isPrototypeUsable(i));
 
     manager().clearCloneCache();
     EXPECT_EQ(manager().cloneKeys.count(), 0u);
@@ -111,7 +111,7 @@ TEST_F(CloneFromCatalogTest, AStalePrototypeIsDroppedAndTheCatalogueAskedAgain)
         ASSERT_EQ(manager().clonePrototypes.count(), 1u);
         zel_PropertyObject* prototype = manager().clonePrototypes.at(0);
         c.spoil(prototype);
-        EXPECT_FALSE(owu_ConnectionManager::isPrototypeUsable(prototype));
+        EXPECT_FALSE(manager().isPrototypeUsable(0));
 
         zel_PropertyObject* fresh = clone("ZEL-PFLG", "P1", "0;1;DN;=;DN50");
         ASSERT_TRUE(isValid(fresh));
@@ -120,7 +120,7 @@ TEST_F(CloneFromCatalogTest, AStalePrototypeIsDroppedAndTheCatalogueAskedAgain)
         EXPECT_EQ(manager().cloneKeys.count(), 1u) << "the stale entry left both lists";
         ASSERT_EQ(manager().clonePrototypes.count(), 1u);
         EXPECT_NE(manager().clonePrototypes.at(0), prototype);
-        EXPECT_TRUE(owu_ConnectionManager::isPrototypeUsable(manager().clonePrototypes.at(0)));
+        EXPECT_TRUE(manager().isPrototypeUsable(0));
 
         EXPECT_TRUE(isValid(clone("ZEL-PFLG", "P1", "0;1;DN;=;DN50")));
         EXPECT_EQ(catalog.asked.size(), 2u) << "the new prototype serves";

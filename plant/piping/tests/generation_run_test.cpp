@@ -237,7 +237,7 @@ TEST_F(GenerationRun, CatalogueQuestionsAndTheCloneCacheAcrossRuns)
     EXPECT_EQ(recorder.asked, firstRun);
     ASSERT_EQ(manager().cloneKeys.count(), 3u) << "one prototype for each request";
     for (uint32_t i = 0; i < manager().clonePrototypes.count(); ++i)
-        EXPECT_TRUE(owu_ConnectionManager::isPrototypeUsable(manager().clonePrototypes.at(i)));
+        EXPECT_TRUE(manager().isPrototypeUsable(i));
 
     // The same joint elsewhere: every part comes from the cache.
     recorder.asked.clear();
@@ -264,7 +264,7 @@ TEST_F(GenerationRun, CatalogueQuestionsAndTheCloneCacheAcrossRuns)
     EXPECT_EQ(list.count(), 2u);
     ASSERT_EQ(manager().clonePrototypes.count(), 3u) << "the stale entries were replaced, not kept beside";
     for (uint32_t i = 0; i < manager().clonePrototypes.count(); ++i) {
-        EXPECT_TRUE(owu_ConnectionManager::isPrototypeUsable(manager().clonePrototypes.at(i)));
+        EXPECT_TRUE(manager().isPrototypeUsable(i));
         EXPECT_EQ(std::find(stale.begin(), stale.end(), manager().clonePrototypes.at(i)), stale.end());
     }
 }
