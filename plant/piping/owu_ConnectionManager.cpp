@@ -30,6 +30,8 @@
 
 #include <cstring>
 
+#include <set>
+
 namespace {
 
 using owu_piping::isValid;
@@ -98,8 +100,7 @@ owu_ConnectionManager::~owu_ConnectionManager()
 {
     metricScrewTable.clearAndDestroy();
     imperialScrewTable.clearAndDestroy();
-    deleteChain(pStartCPX);
-    pEndCPX = nullptr;
+    releaseChain();
     cloneKeys.clearAndDestroy();
 }
 
@@ -179,12 +180,31 @@ void owu_ConnectionManager::deleteChain(ConnectionChainNode*& head)
     }
 }
 
+void owu_ConnectionManager::releaseChain()
+{
+    bool endInChain = false;
+    for (ConnectionChainNode* n = pStartCPX; n; n = n->next)
+        if (n == pEndCPX) {
+            endInChain = true;
+            break;
+        }
+    deleteChain(pStartCPX);
+    if (pEndCPX && !endInChain) {
+        // Back to the first node of the end node's own chain; a node met twice ends the walk.
+        std::set<ConnectionChainNode*> seen;
+        ConnectionChainNode* head = pEndCPX;
+        while (head->prev && seen.insert(head).second)
+            head = head->prev;
+        deleteChain(head);
+    }
+    pEndCPX = nullptr;
+}
+
 bool owu_ConnectionManager::startChain(zel_XConnectionMarker* a, zel_XConnectionMarker* b,
                                        const vc_String* name)
 {
     // What a run that stopped early left behind goes now.
-    deleteChain(pStartCPX);
-    pEndCPX = nullptr;
+    releaseChain();
     cutAllowed = true;
     bool made = false;
     const bool done = ow_model::guardAccess(a, kUnit, __LINE__, [&] {
@@ -227,8 +247,7 @@ bool owu_ConnectionManager::startChain(zel_XConnectionMarker* a, zel_XConnection
 
 void owu_ConnectionManager::endRun()
 {
-    deleteChain(pStartCPX);
-    pStartCPX = pEndCPX = nullptr;
+    releaseChain();
     pipeSpecName = vc_String();
     generatedCount = 0;
     generatedParts.clear();

@@ -323,6 +323,9 @@ public:
     vc_Collection<ScrewLenRoundingInfo> imperialScrewTable;  // owning
 
 private:
+    // Frees the run's chain: the nodes from pStartCPX on and, when it is not among them, pEndCPX with the
+    // nodes linked to it (the two end nodes are not linked until the joining links them).
+    void releaseChain();
     // The LOIDs of the cached prototypes, parallel to clonePrototypes.
     std::vector<zel_String> m_prototypeLoids;
     bool m_runActive = false;
