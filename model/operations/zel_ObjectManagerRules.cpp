@@ -57,3 +57,8 @@ void zel_ObjectManagerRules::install(zel_ObjectManagerRules* rules)
 {
     s_installed.store(rules);
 }
+
+zel_ObjectManagerRules* zel_ObjectManagerRules::installed()
+{
+    return s_installed.load();
+}

@@ -50,4 +50,6 @@ public:
     static zel_ObjectManagerRules& current();
     // Null goes back to the answers without an object manager.
     static void install(zel_ObjectManagerRules* rules);
+    // The installed rules, null when none are (current() then answers the rules of no manager).
+    static zel_ObjectManagerRules* installed();
 };

@@ -166,6 +166,7 @@ protected:
         m_previousErrors = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&reports);
         m_previousMode = ow_UtilityContext::instance().operationMode();
+        m_previousRules = zel_ObjectManagerRules::installed();
     }
     void TearDown() override
     {
@@ -174,7 +175,8 @@ protected:
         // Without a host the flush runs no update: it only leaves the utility's queue empty and its deferral
         // closed for the next test.
         ConnectionPointUtil::instance().flushDeferred();
-        zel_ObjectManagerRules::install(nullptr);
+        // The rules the start-up installed (or none), not none: later tests ask them.
+        zel_ObjectManagerRules::install(m_previousRules);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_GlobalContext::instance().setErrorManager(m_previousErrors);
         ow_UtilityContext::instance().setOperationMode(m_previousMode);
@@ -240,6 +242,7 @@ protected:
 private:
     zel_ErrorManager* m_previousErrors = nullptr;
     int32_t m_previousMode = 0;
+    zel_ObjectManagerRules* m_previousRules = nullptr;
 };
 
 }  // namespace connectiontest

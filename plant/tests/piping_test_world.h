@@ -78,6 +78,10 @@ protected:
     void SetUp() override
     {
         ConnectionTest::SetUp();
+        // No link rules of the object manager's definitions: a part added to another stays where it is put
+        // (a test that needs rules installs its own); the connection world's teardown puts the start-up's
+        // rules back.
+        zel_ObjectManagerRules::install(nullptr);
         ow_GlobalContext& context = ow_GlobalContext::instance();
         context.setErrorManager(&pipingReports);
         pipingReports.catalog = &catalog;

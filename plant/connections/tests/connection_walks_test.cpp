@@ -12,6 +12,7 @@
 
 namespace linetest {
 namespace {
+namespace connection_walks_test {
 
 void join(zel_XConnectionMarker* a, zel_XConnectionMarker* b)
 {
@@ -195,5 +196,6 @@ TEST_F(ConnectionWalksTest, TheExtentOfAGraphicComesFromItsCourseOrItsMarkers)
               (std::vector<double>{-2, 0, 0, 1, 1, 3}));
 }
 
+}  // namespace connection_walks_test
 }  // namespace
 }  // namespace linetest

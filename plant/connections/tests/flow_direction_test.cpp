@@ -32,6 +32,7 @@
 
 namespace projecttest {
 namespace {
+namespace flow_direction_test {
 
 template <class T, class... Args>
 T* make(Args&&... args)
@@ -403,5 +404,6 @@ TEST_F(FlowDirectionTest, RenewingLinesGivesThemNewEntities)
     EXPECT_FALSE(cadtest::exists(host, before));
 }
 
+}  // namespace flow_direction_test
 }  // namespace
 }  // namespace projecttest

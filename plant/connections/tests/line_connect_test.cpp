@@ -29,6 +29,7 @@
 
 namespace projecttest {
 namespace {
+namespace line_connect_test {
 
 template <class T, class... Args>
 T* make(Args&&... args)
@@ -81,11 +82,12 @@ protected:
     {
         ProjectTest::SetUp();
         m_previousErrors = ow_GlobalContext::instance().errorManager();
+        m_previousRules = zel_ObjectManagerRules::installed();
         ow_GlobalContext::instance().setErrorManager(&warnings);
     }
     void TearDown() override
     {
-        zel_ObjectManagerRules::install(nullptr);
+        zel_ObjectManagerRules::install(m_previousRules);
         ow_GlobalContext::instance().setErrorManager(m_previousErrors);
         ProjectTest::TearDown();
     }
@@ -124,6 +126,7 @@ protected:
 
 private:
     zel_ErrorManager* m_previousErrors = nullptr;
+    zel_ObjectManagerRules* m_previousRules = nullptr;
 };
 
 // --- two markers ------------------------------------------------------------------------------------------------
@@ -376,5 +379,6 @@ TEST_F(LineConnectTest, AttachingAMarkerToALineUsesTheGraphicsAttachAndTakesTheS
     host.detach();
 }
 
+}  // namespace line_connect_test
 }  // namespace
 }  // namespace projecttest

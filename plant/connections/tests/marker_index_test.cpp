@@ -28,6 +28,7 @@
 
 namespace projecttest {
 namespace {
+namespace marker_index_test {
 
 template <class T, class... Args>
 T* make(Args&&... args)
@@ -533,5 +534,6 @@ TEST_F(MarkerIndexTest, AChangedMarkerBringsEveryMarkerOfItsPointIntoTheGroups)
     EXPECT_FALSE(quietB->isConnectionChanged());
 }
 
+}  // namespace marker_index_test
 }  // namespace
 }  // namespace projecttest

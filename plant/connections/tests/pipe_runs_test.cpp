@@ -45,6 +45,7 @@
 
 namespace projecttest {
 namespace {
+namespace pipe_runs_test {
 
 template <class T, class... Args>
 T* make(Args&&... args)
@@ -869,5 +870,6 @@ TEST_F(PipeRunsTest, EndAnglesAreWrittenForStraightSegmentsOnly)
     EXPECT_EQ(runs.setEndAngles(make<zel_XConnection>(entryOf(zel_GraphicKey::Real3D, 100)), 1, 0, 0), 0);
 }
 
+}  // namespace pipe_runs_test
 }  // namespace
 }  // namespace projecttest

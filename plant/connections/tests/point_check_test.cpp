@@ -38,6 +38,7 @@
 
 namespace projecttest {
 namespace {
+namespace point_check_test {
 
 template <class T, class... Args>
 T* make(Args&&... args)
@@ -667,5 +668,6 @@ TEST_F(PointCheckTest, ALongRunIsCombinedPointByPointInOnePass)
         EXPECT_EQ(sorted[i], nullptr) << i;
 }
 
+}  // namespace point_check_test
 }  // namespace
 }  // namespace projecttest

@@ -64,13 +64,14 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        m_previousRules = zel_ObjectManagerRules::installed();
         drawing = make<zel_CadDrawing>();
         ow_GlobalContext::instance().setCurrentDrawing(drawing);
     }
     void TearDown() override
     {
         host.detach();
-        zel_ObjectManagerRules::install(nullptr);
+        zel_ObjectManagerRules::install(m_previousRules);
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ProjectTest::TearDown();
     }
@@ -148,6 +149,7 @@ protected:
 
     cadtest::FakeCadHost host;
     zel_CadDrawing* drawing = nullptr;
+    zel_ObjectManagerRules* m_previousRules = nullptr;
     std::wstring lineHandle;
     ConnectUtil utility;
 };

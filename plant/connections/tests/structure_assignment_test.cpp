@@ -38,6 +38,7 @@
 
 namespace projecttest {
 namespace {
+namespace structure_assignment_test {
 
 constexpr int S = ow_LinkKind::STRUCTURE;
 constexpr int C = ow_LinkKind::COMPOSITE;
@@ -664,5 +665,6 @@ TEST_F(StructureTest, TheLinkMarkAndThePipeLineRule)
     }
 }
 
+}  // namespace structure_assignment_test
 }  // namespace
 }  // namespace projecttest
