@@ -39,10 +39,6 @@
 
 #include <unistd.h>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 using bench::Clock;

@@ -43,10 +43,6 @@
 #include <utility>
 #include <vector>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 using bench::Clock;

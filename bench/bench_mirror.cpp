@@ -36,10 +36,6 @@
 
 #include <unistd.h>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -42,10 +42,6 @@
 #include <unordered_set>
 #include <vector>
 
-#ifndef BENCH_BUILD_TYPE
-#define BENCH_BUILD_TYPE "unknown"
-#endif
-
 namespace {
 
 using bench::Clock;

@@ -14,6 +14,11 @@
 
 #include <unistd.h>
 
+// The build type the bench was compiled in, for its report line (the CMake list defines it).
+#ifndef BENCH_BUILD_TYPE
+#define BENCH_BUILD_TYPE "unknown"
+#endif
+
 namespace bench {
 
 // The counts given as arguments (each from 1 to 10,000,000), else the
