@@ -5,6 +5,7 @@
 #include "ConnectionServices.h"
 #include "PipeLineConnectionCheck.h"
 #include "owu_ConnectionManager.h"
+#include "owu_MLController.h"
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 
@@ -82,6 +83,7 @@ void ow_startUpPlant()
     static PlantConnectionServices services;
     ow_UtilityContext::instance().setConnectionServices(&services);
     ow_UtilityContext::instance().setConnectionManager(&owu_ConnectionManager::instance());
+    ow_UtilityContext::instance().setCentreLineController(&owu_MLController::instance());
     static ManagerEndSizes endSizes;
     PipeEndNominalSizes::install(&endSizes);
 }

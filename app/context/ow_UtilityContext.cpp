@@ -19,6 +19,7 @@ std::atomic<CadExplorerInterface*> g_explorer{nullptr};
 
 std::atomic<ConnectionServices*> g_connectionServices{nullptr};
 std::atomic<owu_ConnectionManager*> g_connectionManager{nullptr};
+std::atomic<owu_MLController*> g_centreLineController{nullptr};
 std::atomic<int32_t> g_connectSuppress{0};
 std::atomic<int32_t> g_graphicUpdateMode{0};
 std::atomic<int32_t> g_copyGraphicsMode{0};
@@ -109,6 +110,10 @@ bool ow_UtilityContext::setGraphicRefreshOnChange(bool on)
 // schematic layer (graphic keys); until those layers exist the registry has
 // none of them to hand out. The cross-reference records and markers and the
 // area manager are defined with their own classes.
-owu_MLController* ow_UtilityContext::mlController() const { return nullptr; }
+owu_MLController* ow_UtilityContext::centreLineController() const { return g_centreLineController.load(); }
+void ow_UtilityContext::setCentreLineController(owu_MLController* controller)
+{
+    g_centreLineController.store(controller);
+}
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
 // graphicRefreshList is defined with the CAD event interface's bodies (zel_XCadEventServices.cpp).

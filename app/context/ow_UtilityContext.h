@@ -102,7 +102,9 @@ public:
     // The piping connection manager, installed when the plant utilities start (null before).
     owu_ConnectionManager* connectionManager() const;
     void setConnectionManager(owu_ConnectionManager* manager);
-    owu_MLController* mlController() const;
+    // The centre-line overlay controller, installed when the plant utilities start (null before).
+    owu_MLController* centreLineController() const;
+    void setCentreLineController(owu_MLController* controller);
     vskr_XRefList* crossRefRecords() const;
     vskr_XRefMarkerList* crossRefMarkers() const;
     owu_AreaManager* assignAreaService() const;

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class vc_String;
 class vc_TokenString;
@@ -121,6 +122,28 @@ public:
                                      const vc_String& /*pipeSpecName*/)
     {
         return false;
+    }
+    // The catalogue hooks of the centre-line overlay. fillFromCatalog fills the
+    // new object from the catalogue entry that one of the selections (token
+    // strings with the separator ";") selects, as selectCatalogObject does;
+    // true when filled. queryCatalog lists, for each catalogue entry of the
+    // element type that a selection selects, the values of the requested
+    // columns (a ";" token string), each as a token string of the value
+    // (word 0) and its column name (word 1); this manager has no catalogue
+    // and lists nothing.
+    virtual bool fillFromCatalog(zel_PropertyObject* object, vc_Collection<vc_TokenString>& selections,
+                                 const vc_String& catalogName)
+    {
+        return selectCatalogObject(object, selections, catalogName);
+    }
+    virtual void queryCatalog(const zel_String& /*typeCode*/, const vc_String& /*catalogName*/,
+                              const vc_Collection<vc_TokenString>& /*selections*/,
+                              std::vector<std::vector<vc_TokenString>>& /*result*/,
+                              const vc_Collection<vc_String>& /*rights1*/, const vc_Collection<vc_String>& /*rights2*/,
+                              const zel_UcString& /*userName*/, const vc_String& /*userManagerText*/,
+                              const vc_TokenString& /*selectorTokens*/, const vc_String& /*language*/,
+                              const vc_TokenString& /*columns*/)
+    {
     }
     // A warning: to the error file (with the user, the computer and the time)
     // and to the console.

@@ -225,6 +225,21 @@ public:
     virtual void endCommand() {}
     // A text on the host's command line (not its message area).
     virtual void writeCommandLine(const zel_UcString& /*text*/) {}
+    // The same brackets as the centre-line overlay names them.
+    virtual void commandBegins() { beginCommand(); }
+    virtual void commandEnds() { endCommand(); }
+
+    // --- a run over many lines (the centre-line overlay) -------------------------------------------------
+
+    // Before the first line of a run, after each line, and after each step the host may redraw.
+    virtual void prepareRun() {}
+    virtual void finishLine() {}
+    virtual void refresh() {}
+    // The run's progress display from 0 to maximum, and its position (the second value is 0 for callers).
+    virtual void startProgress(const zel_UcString& text, int maximum) { progressStart(text, 0, maximum); }
+    virtual void setProgress(int position, int /*unused*/) { progressSet(position); }
+    // A text in the host's message area.
+    virtual void printMessage(const zel_UcString& text) { message(text); }
     // Selects the entities at the point (the second value is 0 for callers so far); 0 when nothing could
     // be selected.
     virtual int selectAtPoint(const zel_Point& /*point*/, int /*mode*/) { return 0; }

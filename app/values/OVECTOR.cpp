@@ -7,6 +7,8 @@
 #include "zel_UnitVector.h"
 #include "zel_ValuesDetail.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -81,6 +83,23 @@ zel_Vector zel_Vector::cross(const zel_Vector& other) const
 zel_Vector zel_Vector::operator*(double factor) const
 {
     return zel_Vector(x() * factor, y() * factor, z() * factor);
+}
+
+zel_Vector zel_Vector::unit() const
+{
+    const double l = length();
+    return l > 0 ? zel_Vector(x() / l, y() / l, z() / l) : zel_Vector();
+}
+
+double zel_Vector::angle(const zel_Vector& other) const
+{
+    const double a = length();
+    const double b = other.length();
+    if (a <= 1.1e-10 || b <= 1.1e-10)
+        return 0;
+    const double limit = 0.99999999989;
+    const double c = std::clamp(dot(other) / (a * b), -limit, limit);
+    return std::acos(c);
 }
 
 bool zel_Vector::isParallel(const zel_Vector& other) const

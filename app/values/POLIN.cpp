@@ -782,3 +782,50 @@ void zel_PolyLine::collectStraightRun(const zel_Vector& direction, const zel_Poi
         lines.append(line);
     }
 }
+
+bool zel_PolyLine::stationOfPoint(const zel_Point& point, double& station) const
+{
+    station = 0;
+    double sum = 0;
+    const int32_t n = segmentCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const zel_GeoObject* s = segment(i);
+        if (!s)
+            continue;
+        sum += double(s->getLength());
+        if (s->locatePoint(point) != 0) {
+            station = sum - point.distance(s->getEndPoint());
+            return true;
+        }
+    }
+    return false;
+}
+
+void zel_PolyLine::pointAtStation(zel_Point& point, double station) const
+{
+    const int32_t n = segmentCount();
+    double sum = 0;
+    const zel_GeoObject* last = nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        const zel_GeoObject* s = segment(i);
+        if (!s)
+            continue;
+        if (!last && station <= 0) {
+            point = s->getStartPoint();
+            return;
+        }
+        last = s;
+        const double length = double(s->getLength());
+        if (station <= sum + length) {
+            const double fraction = length > 0 ? (station - sum) / length : 0;
+            const zel_Point& a = s->getStartPoint();
+            const zel_Point& b = s->getEndPoint();
+            point = zel_Point(a.x() + (b.x() - a.x()) * fraction, a.y() + (b.y() - a.y()) * fraction,
+                              a.z() + (b.z() - a.z()) * fraction);
+            return;
+        }
+        sum += length;
+    }
+    if (last)
+        point = last->getEndPoint();
+}

@@ -24,6 +24,14 @@ public:
     // this × other.
     zel_Vector cross(const zel_Vector& other) const;
     zel_Vector operator*(double factor) const;
+    // The vector times the factor (the same as operator*).
+    zel_Vector scaled(double factor) const { return *this * factor; }
+    // The vector divided by its length; the null vector stays null.
+    zel_Vector unit() const;
+    // The angle to the other vector in radians: the arc cosine of the dot
+    // product over both lengths, its cosine clamped to +-0.99999999989; 0
+    // when either length is at most 1.1e-10.
+    double angle(const zel_Vector& other) const;
     // The normalised vectors coincide, or one coincides with the other's
     // opposite.
     bool isParallel(const zel_Vector& other) const;

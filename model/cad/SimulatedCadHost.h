@@ -202,6 +202,9 @@ public:
     void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override;
     int selectObjects(const zel_UcString& prompt) override;
     void finishCommand() override { m_events.push_back("finishCommand"); }
+    void prepareRun() override { m_events.push_back("prepareRun"); }
+    void finishLine() override { m_events.push_back("finishLine"); }
+    void refresh() override { m_events.push_back("refresh"); }
     int setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value) override;
     int getDrawingValue(int drawing, const zel_UcString& name, zel_UcString& value) override;
     int setDrawingValue2(int drawing, const zel_UcString& name, const zel_UcString& value) override;

@@ -15,6 +15,9 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
+#include "zel_String.h"
+
+#include <vector>
 
 class zel_PropertyObject;
 
@@ -25,6 +28,14 @@ public:
     // one of the queries (tried in order); true when one matched. Nothing is changed otherwise.
     virtual bool select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
                         const vc_String& pipeSpecName) = 0;
+    // For each entry of the catalogue and the type code that one of the queries selects (in entry order),
+    // one list with a token string "value;column" per requested column the entry has. A catalogue that
+    // cannot list answers nothing.
+    virtual void query(const zel_String& /*typeCode*/, const vc_String& /*catalogName*/,
+                       const vc_Collection<vc_TokenString>& /*queries*/, const vc_TokenString& /*columns*/,
+                       std::vector<std::vector<vc_TokenString>>& /*result*/)
+    {
+    }
 };
 
 // The error manager of a host with a catalogue: selectCatalogObject asks the selector (not owned).
@@ -37,6 +48,16 @@ public:
                              const vc_String& pipeSpecName) override
     {
         return m_selector && object && m_selector->select(*object, queries, pipeSpecName);
+    }
+    void queryCatalog(const zel_String& typeCode, const vc_String& catalogName,
+                      const vc_Collection<vc_TokenString>& selections,
+                      std::vector<std::vector<vc_TokenString>>& result, const vc_Collection<vc_String>& /*rights1*/,
+                      const vc_Collection<vc_String>& /*rights2*/, const zel_UcString& /*userName*/,
+                      const vc_String& /*userManagerText*/, const vc_TokenString& /*selectorTokens*/,
+                      const vc_String& /*language*/, const vc_TokenString& columns) override
+    {
+        if (m_selector)
+            m_selector->query(typeCode, catalogName, selections, columns, result);
     }
 
 private:

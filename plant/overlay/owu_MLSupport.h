@@ -1,0 +1,58 @@
+#pragma once
+// Small helpers every unit of the centre-line overlay uses: the validity test
+// of objects taken from collections and links, the CAD host's two
+// interfaces, type and property tests, and the overlay's tolerances.
+
+#include "CadEntityInterface.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_UtilityContext.h"
+#include "vc_String.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_XCadEvent.h"
+
+#include <cstring>
+
+namespace owu_overlay {
+
+// Stations, lengths and angles.
+constexpr double kTolerance = 1e-8;
+// A point on a segment.
+constexpr double kPointTolerance = 1e-4;
+// Equal points, per coordinate.
+constexpr double kEqualPoint = 1.1e-10;
+// The source unit of the controller's reports.
+constexpr const char* kUnit = "owu_MLController";
+
+inline bool isValid(const zel_PersistentObject* object)
+{
+    return object && theDatabase().isValidObject(object, true);
+}
+
+// The attached CAD host's event interface, or null.
+inline zel_XCadEvent* host()
+{
+    return ow_UtilityContext::instance().cadApplication();
+}
+
+// The attached CAD host's entity interface, or null.
+inline CadEntityInterface* entities()
+{
+    return ow_UtilityContext::instance().cadEntityInterface();
+}
+
+// Whether the object's type code is the code (false for no object).
+inline bool typeIs(const zel_PropertyObject* object, const char* code)
+{
+    return object && object->type() == code;
+}
+
+// The value text of the object's property (built-in "P_" properties included); empty without object.
+inline vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
+{
+    return object ? object->getPropertyValue(name) : vc_String();
+}
+
+}  // namespace owu_overlay
