@@ -537,5 +537,33 @@ TEST_F(PlacedObjects, OneEndedArcPartInsideASegmentHangsOnItsVertex)
     EXPECT_FALSE(controller().attachToVertex(first)) << "an arc part inside a segment is hung but not counted";
 }
 
+TEST_F(PlacedObjects, FoundMarkersSortTogetherByStation)
+{
+    MLLineMarkers found;
+    const double stations[] = {3, 1, 2, 1, 0.5};
+    std::vector<zel_XConnectionMarker*> markers;
+    for (int k = 0; k < 5; ++k) {
+        markers.push_back(connectiontest::make<zel_XConnectionMarker>());
+        found.stations.push_back(stations[k]);
+        found.directions.push_back(k);
+        found.markers.push_back(markers.back());
+        found.segmentIndexes.push_back(10 + k);
+        found.fromSegmentStart.push_back(20 + k);
+        found.toSegmentEnd.push_back(30 + k);
+    }
+    owu_MLController::sortLineMarkers(found);
+    // Equal stations keep the order they were found in.
+    const std::vector<int> order = {4, 1, 3, 2, 0};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int k = order[i];
+        EXPECT_DOUBLE_EQ(found.stations[i], stations[k]);
+        EXPECT_EQ(found.directions[i], k);
+        EXPECT_EQ(found.markers[i], markers[std::size_t(k)]);
+        EXPECT_EQ(found.segmentIndexes[i], 10 + k);
+        EXPECT_DOUBLE_EQ(found.fromSegmentStart[i], 20 + k);
+        EXPECT_DOUBLE_EQ(found.toSegmentEnd[i], 30 + k);
+    }
+}
+
 }  // namespace placed_objects_test
 }  // namespace overlaytest
