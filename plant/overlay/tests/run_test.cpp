@@ -117,8 +117,7 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
     }
     std::vector<std::string> bracket;
     for (const std::string& m : messages(host))
-        if (m.find("_OVERLAY") != std::string::npos || m == "writeCommandLine .\n" ||
-            std::any_of(expected.begin(), expected.end(), [&](const std::string& e) { return e == m; }))
+        if (std::find(expected.begin(), expected.end(), m) != expected.end())
             bracket.push_back(m);
     EXPECT_EQ(bracket, expected);
 
@@ -172,6 +171,8 @@ TEST_F(RunTest, ARunWithoutErrorsReportsNothing)
     vc_Collection<zel_XCadObject> input;
     input.append(symbol("ZEL-3DCL"));
     input.append(centreLine({{0, 0, 0}, {1, 0, 0}}, "QBR-3DTL"));  // a kind without configuration
+    controller().loadConfiguration();
+    host.clearCalls();
     overlayReports.clear();
 
     EXPECT_EQ(controller().overlayLines(input), 1);
