@@ -106,7 +106,7 @@ public:
         out.clear();
         const long long x0 = cellOf(lowX), x1 = cellOf(highX), y0 = cellOf(lowY), y1 = cellOf(highY);
         const double cells = (double(x1 - x0) + 1) * (double(y1 - y0) + 1);
-        if (!(cells <= double(m_cells.size()))) {
+        if (!(cells <= double(m_candidates.size()))) {
             out.resize(m_candidates.size());
             std::iota(out.begin(), out.end(), 0);
             return;

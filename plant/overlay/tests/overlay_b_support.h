@@ -62,6 +62,9 @@ protected:
         std::vector<zel_XConnectionMarker*> made;
         zel_WorldObject* owner = nullptr;
         zel_XObjectGraphic* graphic = partWithGraphic(type, ports, &made, &owner);
+        for (const pipingtest::Port& port : ports)
+            if (zel_ConnectionPoint* point = pointOf(owner, port.name))
+                point->setType(port.pointType);
         drawing->addXCadObject(graphic);
         for (zel_XConnectionMarker* m : made)
             drawing->addXCadObject(m);
