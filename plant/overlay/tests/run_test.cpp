@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace overlaytest {
@@ -141,8 +142,10 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
 
 TEST_F(RunTest, AFailingLineShowsItsFailureAndTheRunGoesOnToTheReport)
 {
-    // No part of the catalogue can be made: the line's steps fail.
+    // The catalogue has the parts but their types have no definitions: no part can be made and the line's
+    // steps fail.
     writePipeConfig();
+    fillPipeCatalogue();
     zel_WorldObject* run = pipeline();
     run->setName(zel_UcString(L"PL-100"));
     zel_WorldObject* first = nullptr;
@@ -163,6 +166,34 @@ TEST_F(RunTest, AFailingLineShowsItsFailureAndTheRunGoesOnToTheReport)
     EXPECT_EQ(callsStartingWith("endCommand").size(), 2u);
     EXPECT_GE(controller().m_errorCount, 2);
     EXPECT_EQ(reportsOf("MLC_ERROR_FOUND"), 1);
+}
+
+TEST_F(RunTest, ALineTakesThePipeClassOfItsPipelineAndALineWithoutKeepsThePrevious)
+{
+    writePipeConfig();
+    const auto pipelineWithClass = [&](const char* branchTable) {
+        zel_WorldObject* run = pipeline();
+        zel_WorldObject* pipeClass = world("ZEL-PSPC");
+        setText(pipeClass, "BRANCHTABLE", branchTable);
+        setText(pipeClass, "CATALOG_ID", "BT-7");
+        EXPECT_EQ(pipeClass->addSubObject(run, ow_LinkKind::STRUCTURE), 1);
+        return std::make_pair(run, pipeClass);
+    };
+    const auto [withTable, tableClass] = pipelineWithClass("1");
+    const auto [withoutTable, plainClass] = pipelineWithClass("");
+    zel_XConnection* first = centreLine({{0, 0, 0}, {2, 0, 0}}, "ZEL-3DCL", "100", nullptr, withTable);
+    zel_XConnection* alone = centreLine({{0, 2, 0}, {2, 2, 0}});
+    zel_XConnection* third = centreLine({{0, 4, 0}, {2, 4, 0}}, "ZEL-3DCL", "100", nullptr, withoutTable);
+
+    controller().overlayLine(first);
+    EXPECT_EQ(controller().m_pipeClass, tableClass);
+    EXPECT_EQ(a_support::narrowText(controller().m_branchCatalogId), "BT-7");
+    controller().overlayLine(alone);
+    EXPECT_EQ(controller().m_pipeClass, tableClass);
+    EXPECT_EQ(a_support::narrowText(controller().m_branchCatalogId), "BT-7");
+    controller().overlayLine(third);
+    EXPECT_EQ(controller().m_pipeClass, plainClass);
+    EXPECT_TRUE(controller().m_branchCatalogId.isEmpty());
 }
 
 TEST_F(RunTest, ARunWithoutErrorsReportsNothing)
