@@ -13,6 +13,8 @@
 namespace overlaytest {
 namespace joints_test {
 
+using connectiontest::isValid;
+
 using e_support::handRecord;
 using e_support::join;
 

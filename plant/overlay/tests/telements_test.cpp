@@ -18,6 +18,15 @@
 namespace overlaytest {
 namespace telements_test {
 
+using connectiontest::isValid;
+
+// The node of the tests.
+const zel_Point& node()
+{
+    static const zel_Point point(5, 0, 0);
+    return point;
+}
+
 using e_support::handRecord;
 
 // The numbers of a logged point "(x,y,z)".
@@ -60,7 +69,7 @@ protected:
     zel_XObjectGraphic* tee(const zel_Vector& d1, const zel_Vector& d3, const zel_Vector& d2,
                             const wchar_t* dn3 = L"100", const wchar_t* type = L"ZEL-PTEE")
     {
-        return controller().createTElement(record.get(), node, d1, d3, d2, vc_String(L"100"), vc_String(L"100"),
+        return controller().createTElement(record.get(), node(), d1, d3, d2, vc_String(L"100"), vc_String(L"100"),
                                            vc_String(dn3), vc_String(kCatalog), vc_String(type), vc_String(),
                                            false);
     }
@@ -112,14 +121,13 @@ protected:
     }
     zel_XObjectGraphic* fromTable(const wchar_t* dn3 = L"50")
     {
-        return controller().branchFromTable(record.get(), node, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
+        return controller().branchFromTable(record.get(), node(), {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                             vc_String(L"100"), vc_String(L"100"), vc_String(dn3),
                                             vc_String(kCatalog), vc_String(L"ZEL-PTEE"));
     }
 
     sMLConfigData config;
     std::unique_ptr<sMLData> record;
-    zel_Point node{5, 0, 0};
 };
 
 TEST_F(TElementsTest, SelectionTextsNameTheSizesAndTheTypeClassWhenGiven)
@@ -206,10 +214,10 @@ TEST_F(TElementsTest, WithoutAnEntityInterfaceNoPartIsPlacedAndNoneIsLeft)
 {
     ow_UtilityContext::instance().setCadEntityInterface(nullptr);
     EXPECT_EQ(tee({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}), nullptr);
-    EXPECT_EQ(controller().createOutlet(node, {1, 0, 0}, {0, 1, 0}, vc_String(L"50"), vc_String(L"100"),
+    EXPECT_EQ(controller().createOutlet(node(), {1, 0, 0}, {0, 1, 0}, vc_String(L"50"), vc_String(L"100"),
                                         vc_String(kCatalog), vc_String(L"ZEL-POLT"), vc_String(), false),
               nullptr);
-    EXPECT_EQ(controller().createXElement(node, {1, 0, 0}, {0, 1, 0}, vc_String(L"100"), vc_String(kCatalog),
+    EXPECT_EQ(controller().createXElement(node(), {1, 0, 0}, {0, 1, 0}, vc_String(L"100"), vc_String(kCatalog),
                                           vc_String(L"ZEL-PCRS"), false),
               nullptr);
     for (const char* type : {"ZEL-PTEE", "ZEL-POLT", "ZEL-PCRS"})
@@ -220,7 +228,7 @@ TEST_F(TElementsTest, WithoutAnEntityInterfaceNoPartIsPlacedAndNoneIsLeft)
 
 TEST_F(TElementsTest, AnOutletFacesAlongTheBranchWithItsXAxisAlongTheRun)
 {
-    zel_XObjectGraphic* part = controller().createOutlet(node, {1, 0, 0}, {0, 1, 0}, vc_String(L"50"),
+    zel_XObjectGraphic* part = controller().createOutlet(node(), {1, 0, 0}, {0, 1, 0}, vc_String(L"50"),
                                                          vc_String(L"100"), vc_String(kCatalog),
                                                          vc_String(L"ZEL-POLT"), vc_String(), false);
     ASSERT_NE(part, nullptr);
