@@ -8,6 +8,8 @@
 
 #include "QBRDatabaseMgr.h"
 #include "owu_Connection.h"
+#include "owu_MLController.h"
+#include "ow_UtilityContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
@@ -369,8 +371,10 @@ int ConnectionPointUtil::cutLineAtMarkers(zel_XConnection* line, std::vector<zel
         }, kReportMode);
     }
 
-    // The centre-line overlay would take the markers of the objects it places out of the lists here; this
-    // system has no overlay controller (ow_UtilityContext::mlController is null), so all of them stay.
+    // The centre-line overlay keeps a line of its own from parts of another kind: it takes them out of the
+    // lists (and under the line's structures instead).
+    if (owu_MLController* overlay = ow_UtilityContext::instance().centreLineController())
+        overlay->filterConnections(line, markers, kinds, distances);
     sortByDistance(markers, kinds, distances);
 
     struct Group {

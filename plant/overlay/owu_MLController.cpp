@@ -10,6 +10,13 @@
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_XConnection.h"
+#include "zel_XConnectionMarker.h"
+#include "zel_XObjectGraphic.h"
+#include "ConnectUtil.h"
+#include "owu_ConnectionManager.h"
+#include "PClass.h"
 
 vc_Collection<sMLConfigData> g_mlConfigs;
 vc_Collection<sMLData> g_mlLineData;
@@ -103,4 +110,193 @@ void owu_MLController::showError(const zel_UcString& message, zel_PropertyObject
     ++m_errorCount;
     if (zel_XCadEvent* cad = owu_overlay::host())
         cad->showError(message, object);
+}
+
+// --- reports of caught errors ----------------------------------------------------------------------------
+
+namespace owu_mlcontroller {
+
+const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
+// Report texts of up to this many characters are language keys rather than texts.
+constexpr int kKeyLength = 39;
+constexpr int kReportLimit = 511;
+
+}  // namespace owu_mlcontroller
+
+void owu_MLController::reportCaught(const PError& error, int line)
+{
+    using namespace owu_mlcontroller;
+    vc_String report =
+        formatDatabaseErrorReport(vc_String(kAccessFailure), error, nullptr, 2, owu_overlay::kUnit, line);
+    if (report.length() <= kKeyLength)
+        report = zel_LangInterface::langStr(report);
+    // A database error is only reported where someone listens.
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->reportAndShow(zel_UcString(report.asWChar()));
+}
+
+void owu_MLController::reportCaught(int line)
+{
+    using namespace owu_mlcontroller;
+    const vc_String described = formatObjectErrorReport(vc_String(kAccessFailure), nullptr, 2);
+    vc_String report = vc_String(owu_overlay::kUnit) + L" (line " + vc_String(std::to_wstring(line)) + L") ";
+    if (described.length() > kKeyLength)
+        report += described;
+    else
+        report += vc_String(L". [") + described + L"]  " + zel_LangInterface::langStr(described);
+    dumpCallStack();
+    zel_ReportScope scope;
+    if (scope)
+        scope->reportWithCallStack(zel_UcString(report.left(kReportLimit).asWChar()));
+}
+
+// --- line tests ------------------------------------------------------------------------------------------
+
+namespace owu_mlcontroller {
+
+// The line's object when the graphic is readable and shows one, else null.
+zel_PropertyObject* lineObjectOf(zel_XCadObject* object)
+{
+    if (!owu_overlay::isValid(object))
+        return nullptr;
+    zel_PropertyObject* shown = object->getGraphicObject();
+    return owu_overlay::isValid(shown) ? shown : nullptr;
+}
+
+}  // namespace owu_mlcontroller
+
+bool owu_MLController::isOverlayLine(zel_XCadObject* object)
+{
+    bool found = false;
+    guarded(__LINE__, [&] {
+        zel_PropertyObject* shown = owu_mlcontroller::lineObjectOf(object);
+        if (!shown)
+            return;
+        found = findConfig(shown->type(), shown->getPropertyValue(L"DUCT_SHAPE")) != nullptr;
+    });
+    return found;
+}
+
+bool owu_MLController::isOverlayConnection(zel_XCadObject* object)
+{
+    bool found = false;
+    guarded(__LINE__, [&] {
+        zel_PropertyObject* shown = owu_mlcontroller::lineObjectOf(object);
+        if (!shown || !object->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 0))
+            return;
+        found = findConfig(shown->type(), shown->getPropertyValue(L"DUCT_SHAPE")) != nullptr;
+    });
+    return found;
+}
+
+// --- configuration and templates -------------------------------------------------------------------------
+
+int owu_MLController::loadConfiguration()
+{
+    clearConfiguration();
+    readOverlayConfigs();
+    m_configLoaded = true;
+    m_pipeClass = nullptr;
+    m_branchCatalogId = vc_String();
+    return 1;
+}
+
+int owu_MLController::clearConfiguration()
+{
+    m_configLoaded = false;
+    deleteTemplates();
+    // A record that cannot be freed is reported; the others are freed all the same and both lists end empty,
+    // so that no record of an earlier configuration is ever found again.
+    for (uint32_t i = 0; i < g_mlLineData.count(); ++i) {
+        sMLData* record = g_mlLineData.at(i);
+        guarded(__LINE__, [&] { deleteData(record); });
+    }
+    g_mlLineData.clear();
+    for (uint32_t i = 0; i < g_mlConfigs.count(); ++i) {
+        sMLConfigData* record = g_mlConfigs.at(i);
+        guarded(__LINE__, [&] { removeConfig(record); });
+    }
+    g_mlConfigs.clear();
+    m_placedGraphics.clear();
+    m_placedObjects.clear();
+    return 1;
+}
+
+void owu_MLController::deleteTemplates()
+{
+    // Every template is deleted, also after one failed: a template left behind would stay hidden in the
+    // drawing and the database. Each failure is reported on its own.
+    for (uint32_t i = 0; i < m_templateObjects.count(); ++i) {
+        zel_WorldObject* object = m_templateObjects.at(i);
+        guarded(__LINE__, [&] {
+            if (!owu_overlay::isValid(object))
+                return;
+            zel_ObjectDeleter deleter;
+            deleter.deleteObject(object, 0, false, false, true);
+        });
+    }
+    m_templateKeys.clearAndDestroy();
+    m_templateHandles.clearAndDestroy();
+    m_templateObjects.clear();
+    m_pipeClass = nullptr;
+    m_branchCatalogId = vc_String();
+}
+
+void owu_MLController::reset()
+{
+    m_articleKeys.clearAndDestroy();
+    m_articleObjects.clear();
+    m_fixedLengthsOwner = nullptr;
+    m_fixedLengths.clearAndDestroy();
+    m_fixedLengthsInMm = true;
+}
+
+// --- the connection filter -------------------------------------------------------------------------------
+
+bool owu_MLController::mayConnect(zel_PropertyObject* lineObject, zel_PropertyObject* candidate)
+{
+    if (!lineObject || !candidate)
+        return true;
+    const zel_String code = candidate->type();
+    return code == lineObject->type() || code == "ZEL-TANK" || code == "ZEL-PUMP";
+}
+
+int owu_MLController::filterConnections(zel_XCadObject* line, std::vector<zel_XConnectionMarker*>& markers,
+                                        std::vector<int>& kinds, std::vector<double>& distances)
+{
+    if (!isOverlayLine(line))
+        return 1;
+    zel_PropertyObject* lineObject = line->getGraphicObject();
+    zel_PropertyObject* handledLast = nullptr;
+    const auto eraseAt = [](auto& list, std::size_t i) {
+        if (i < list.size())
+            list.erase(list.begin() + std::ptrdiff_t(i));
+    };
+    for (std::size_t i = markers.size(); i-- > 0;) {
+        zel_XConnectionMarker* candidate = markers[i];
+        guarded(__LINE__, [&] {
+            zel_PropertyObject* other =
+                owu_overlay::isValid(candidate) ? candidate->getGraphicObject() : nullptr;
+            if (other && !owu_overlay::isValid(other))
+                other = nullptr;
+            if (mayConnect(lineObject, other))
+                return;
+            eraseAt(markers, i);
+            eraseAt(kinds, i);
+            eraseAt(distances, i);
+            owu_ConnectionManager* pipes = ow_UtilityContext::instance().connectionManager();
+            if (!pipes)
+                pipes = &owu_ConnectionManager::instance();
+            if (pipes->isBranchMarker(candidate))
+                return;
+            zel_XObjectGraphic* graphic = candidate->objectGraphic();
+            if (other == handledLast || !owu_overlay::isValid(graphic))
+                return;
+            const bool onLine = graphic->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 1);
+            ConnectUtil::global().adoptStructureOwners(other, onLine, lineObject);
+            handledLast = other;
+        });
+    }
+    return 1;
 }
