@@ -6,6 +6,7 @@
 // the pipe configuration as a record.
 
 #include "overlay_test_world.h"
+#include "owu_MLSupport.h"
 
 #include <cmath>
 #include <memory>
