@@ -137,7 +137,8 @@ int owu_MLController::splitArc(sMLData* line, sMLVertexData* vertex, std::vector
         int chosen = -1;
         for (int k = int(angles.size()) - 1; k >= 0; --k) {
             const double difference = angles[k] - rest;
-            if (difference >= 0 && difference < best) {
+            // A bend of exactly the rest covers it, whatever the last digit of the subtraction says.
+            if (difference >= -kTolerance && difference < best) {
                 best = difference;
                 chosen = k;
             }

@@ -100,6 +100,8 @@ bool owu_MLController::collectRuns(sMLData* line, MLRuns& runs)
             relevant.push_back(end);
     }
 
+    // Each run end records the type code of what the run meets there (endType), so that a run between
+    // two bending points can be told by its two ends.
     const zel_String lineType = line->lineObject->type();
     auto startRun = [&](const zel_Point& at, const vc_String& size, sMLPlacedMarkerData* marker, int segment,
                         const zel_String& type) {
@@ -122,7 +124,8 @@ bool owu_MLController::collectRuns(sMLData* line, MLRuns& runs)
             startRun(line->vertices[s].point, line->dn, nullptr, s, lineType);
             endRun(line->vertices[s + 1].point, line->dn, nullptr, lineType);
         }
-        return clipRuns(line, runs);
+        clipRuns(line, runs);
+        return true;
     }
 
     int depth = 0;

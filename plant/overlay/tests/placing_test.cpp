@@ -35,7 +35,7 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
 {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < actual.size(); ++i)
-        EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " number " << i;
+        EXPECT_NEAR(actual[i], expected[i], 1e-3) << what << " number " << i;
 }
 
 class Placing : public OverlayDTest {

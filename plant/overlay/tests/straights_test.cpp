@@ -188,7 +188,9 @@ protected:
             setText(definition, "ADD_LENGTH", "0");
         for (const wchar_t* length : {L"6000", L"12000"})
             addEntry(wide.c_str(), {{L"NAME", wide + L"-100-" + length}, {L"DN", L"100"}, {L"LENGTH", length}});
-        g_mlConfigs.at(0)->elementType[ML_CONNECTION] = vc_String(wide);
+        config.elementType[ML_CONNECTION] = vc_String(wide);
+        if (g_mlConfigs.count() > 0)
+            g_mlConfigs.at(0)->elementType[ML_CONNECTION] = vc_String(wide);
     }
     std::string pipeType = "ZEL-PIPE";
     void setFixedLengths(zel_PropertyObject* owner, const std::vector<const wchar_t*>& lengths)
@@ -304,6 +306,23 @@ TEST_F(Filling, RepetitionThatMakesNoProgressEnds)
     EXPECT_TRUE(pieces().empty());
     EXPECT_EQ(recorder.count("select ZEL-PIPE"), 0);
     release(line);
+}
+
+// After a fixed-length piece the record is rebuilt from the drawing; when that fails (here the line's
+// configuration is gone) the step ends with failure instead of going on with a record it does not have.
+TEST_F(Filling, RecordThatCannotBeRebuiltEndsTheStepWithFailure)
+{
+    defineFixedPipe("ZEL-PIPR", false);
+    zel_WorldObject* major = pipeline();
+    std::unique_ptr<sMLData> kept = record({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, nullptr, major);
+    setFixedLengths(major, {L"6000"});
+    g_mlConfigs.clearAndDestroy();
+    sMLData* line = kept.get();
+
+    EXPECT_FALSE(controller().generateStraights(line));
+
+    EXPECT_EQ(pieces().size(), 1u);
+    EXPECT_EQ(line, kept.get()) << "the caller keeps its record";
 }
 
 TEST_F(Filling, InvalidRecordIsRefused)
