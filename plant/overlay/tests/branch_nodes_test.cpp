@@ -119,7 +119,7 @@ TEST_F(BranchNodesTest, AThinBranchWithoutItsReducingTeeGetsAnOutlet)
     EXPECT_EQ(recorder.count("select ZEL-POLT: 0;1;DN;=;40;LCDN;=;100"), 1);
 }
 
-TEST_F(BranchNodesTest, NoStraightRunOrNoCatalogueGivesNothingAndNoMessage)
+TEST_F(BranchNodesTest, NoStraightRunGivesNothingAndNoMessageAndNoCatalogueNoRecord)
 {
     {
         zel_XConnection* a = spoke(at(0));
@@ -141,9 +141,11 @@ TEST_F(BranchNodesTest, NoStraightRunOrNoCatalogueGivesNothingAndNoMessage)
             setText(o, "CATALOG", "");
         host.clearCalls();
         recorder.asked.clear();
-        EXPECT_TRUE(controller().generateTNode(node(), a, b, c));
-        EXPECT_EQ(messages(), 0u);
+        // A line without catalogue gets no line record: the node is refused before anything is asked.
+        EXPECT_FALSE(controller().generateTNode(node(), a, b, c));
+        EXPECT_EQ(shown("showWarning", L"W2053_OUTLET_NOT_GENERATED"), 0);
         EXPECT_TRUE(recorder.asked.empty());
+        EXPECT_TRUE(callsStartingWith("transformEntity").empty());
     }
 }
 
