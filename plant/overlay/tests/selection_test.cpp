@@ -5,6 +5,8 @@
 
 #include "overlay_test_world.h"
 
+#include "zel_Property.h"
+
 #include <cmath>
 #include <numbers>
 #include <random>
