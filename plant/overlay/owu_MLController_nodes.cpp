@@ -106,14 +106,11 @@ bool owu_MLController::isFreeLineEnd(zel_XConnectionMarker* marker)
     if (!owu_overlay::isValid(marker))
         return false;
     bool free = false;
-    guarded(__LINE__, [&] {
-        sMLData* record = createData(marker->objectGraphic());
-        if (!record)
+    sMLData* record = nullptr;
+    const bool read = guarded(__LINE__, [&] {
+        record = createData(marker->objectGraphic());
+        if (!record || !buildPlacedObjects(record))
             return;
-        if (!buildPlacedObjects(record)) {
-            deleteData(record);
-            return;
-        }
         const int end = marker->getLineEnd();
         if (end == 1 || end == 2) {
             free = true;
@@ -128,9 +125,11 @@ bool owu_MLController::isFreeLineEnd(zel_XConnectionMarker* marker)
                     free = false;
             }
         }
-        deleteData(record);
     });
-    return free;
+    // Also after a caught error: the record goes, and the end counts as taken.
+    if (record)
+        deleteData(record);
+    return read && free;
 }
 
 bool owu_MLController::generateTNode(const zel_Point& node, zel_XConnection* a, zel_XConnection* b, zel_XConnection* c)

@@ -121,6 +121,36 @@ TEST_F(BranchNodesTest, AThinBranchWithoutItsReducingTeeGetsAnOutlet)
     EXPECT_EQ(recorder.count("select ZEL-POLT: 0;1;DN;=;40;LCDN;=;100"), 1);
 }
 
+TEST_F(BranchNodesTest, WithoutTeeOrOutletOfTheSizesTheEqualTeeStands)
+{
+    zel_XConnection* a = spoke(at(180), "100", false);
+    zel_XConnection* b = spoke(at(0));
+    zel_XConnection* c = spoke(at(90), "65");
+    host.clearCalls();
+    EXPECT_TRUE(controller().generateTNode(node(), a, b, c));
+    EXPECT_EQ(recorder.count("select ZEL-PTEE: 0;1;DN1;=;100;DN2;=;100;DN3;=;65"), 1);
+    EXPECT_EQ(recorder.count("select ZEL-POLT: 0;1;DN;=;65;LCDN;=;100"), 1);
+    EXPECT_EQ(recorder.count("select ZEL-PTEE: 0;1;DN1;=;100;DN2;=;100;DN3;=;100"), 1);
+    EXPECT_EQ(shown("showInfo", L"I2040_TELEMENT_GENERATED"), 1);
+    EXPECT_EQ(messages(), 1u);
+    EXPECT_EQ(controller().m_errorCount, 0);
+}
+
+TEST_F(BranchNodesTest, ABranchTableThatGivesNothingIsCountedAndNothingElseIsTried)
+{
+    zel_XConnection* a = spoke(at(180), "100", false);
+    zel_XConnection* b = spoke(at(0));
+    zel_XConnection* c = spoke(at(90), "50");
+    controller().m_branchCatalogId = vc_String(L"NO-SUCH-TABLE");
+    host.clearCalls();
+    recorder.asked.clear();
+    EXPECT_TRUE(controller().generateTNode(node(), a, b, c));
+    EXPECT_EQ(shown("showWarning", L"W2053_OUTLET_NOT_GENERATED"), 1);
+    EXPECT_EQ(messages(), 1u);
+    EXPECT_EQ(controller().m_errorCount, 1);
+    EXPECT_EQ(recorder.count("select "), 0) << ::testing::PrintToString(recorder.asked);
+}
+
 TEST_F(BranchNodesTest, NoStraightRunGivesNothingAndNoMessageAndNoCatalogueNoRecord)
 {
     {
