@@ -208,15 +208,18 @@ int owu_MLController::clearConfiguration()
     deleteTemplates();
     // A record that cannot be freed is reported; the others are freed all the same and both lists end empty,
     // so that no record of an earlier configuration is ever found again.
-    for (uint32_t i = 0; i < g_mlLineData.count(); ++i) {
-        sMLData* record = g_mlLineData.at(i);
+    // Freeing a record takes it out of its list: the records are freed from a copy of each list.
+    std::vector<sMLData*> lines;
+    for (uint32_t i = 0; i < g_mlLineData.count(); ++i)
+        lines.push_back(g_mlLineData.at(i));
+    for (sMLData* record : lines)
         guarded(__LINE__, [&] { deleteData(record); });
-    }
     g_mlLineData.clear();
-    for (uint32_t i = 0; i < g_mlConfigs.count(); ++i) {
-        sMLConfigData* record = g_mlConfigs.at(i);
+    std::vector<sMLConfigData*> configs;
+    for (uint32_t i = 0; i < g_mlConfigs.count(); ++i)
+        configs.push_back(g_mlConfigs.at(i));
+    for (sMLConfigData* record : configs)
         guarded(__LINE__, [&] { removeConfig(record); });
-    }
     g_mlConfigs.clear();
     m_placedGraphics.clear();
     m_placedObjects.clear();
