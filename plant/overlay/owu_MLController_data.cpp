@@ -26,20 +26,6 @@ bool sameCode(const vc_String& code, const char* other)
     return std::strcmp(code.asChar(), other ? other : "") == 0;
 }
 
-// The line object of a graphic that can be overlaid, with its configuration: a readable connection line
-// whose object exists and for whose type code and duct shape a configuration is loaded. Null otherwise.
-zel_PropertyObject* overlaidObject(owu_MLController& controller, zel_XCadObject* graphic, sMLConfigData*& config)
-{
-    config = nullptr;
-    if (!isValid(graphic) || !dynamic_cast<zel_XConnection*>(graphic))
-        return nullptr;
-    zel_PropertyObject* object = graphic->getGraphicObject();
-    if (!isValid(object))
-        return nullptr;
-    config = controller.findConfig(object->type(), owu_overlay::valueOf(object, L"DUCT_SHAPE"));
-    return config ? object : nullptr;
-}
-
 // The value of a setting of the major object as a number within [-1e-8, upper); false when the property is
 // missing or the value out of range. An empty value reads as 0.
 bool readSetting(zel_PropertyObject* major, const wchar_t* name, double upper, double& value)
@@ -63,17 +49,25 @@ bool readSetting(zel_PropertyObject* major, const wchar_t* name, double upper, d
 sMLData* owu_MLController::createData(zel_XCadObject* graphic)
 {
     using namespace overlay_data;
-    sMLConfigData* config = nullptr;
-    zel_PropertyObject* lineObject = overlaidObject(*this, graphic, config);
-    if (!lineObject || !ow_GlobalContext::instance().currentDrawing()) {
+    if (!isOverlayConnection(graphic) || !ow_GlobalContext::instance().currentDrawing()) {
         showError(text(L"E2000_INVALID_GRAPHIC"), nullptr);
         return nullptr;
     }
-    auto* line = static_cast<zel_XConnection*>(graphic);
+    auto* line = dynamic_cast<zel_XConnection*>(graphic);
+    zel_PropertyObject* lineObject = line ? line->getGraphicObject() : nullptr;
+    if (!isValid(lineObject)) {
+        showError(text(L"E2000_INVALID_GRAPHIC"), nullptr);
+        return nullptr;
+    }
     const zel_PolyLine& course = line->getPolyline();
     const int segmentCount = course.segmentCount();
     if (segmentCount < 1) {
         showError(text(L"E2001_INVALID_POLYLINE"), nullptr);
+        return nullptr;
+    }
+    sMLConfigData* config = findConfig(lineObject->type(), owu_overlay::valueOf(lineObject, L"DUCT_SHAPE"));
+    if (!config) {
+        showError(text(L"E2000_INVALID_GRAPHIC"), nullptr);
         return nullptr;
     }
     const vc_String catalog = owu_overlay::valueOf(lineObject, config->catalogProperty.asWChar());

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -210,24 +211,71 @@ bool SqliteCatalog::matches(long long entry, const vc_TokenString& query)
     return true;
 }
 
-long long SqliteCatalog::findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode,
-                                   const vc_TokenString& query)
+std::vector<long long> SqliteCatalog::entriesOf(const std::wstring& pipeSpec, const std::wstring& typeCode)
 {
+    std::vector<long long> candidates;
     if (!m_db)
-        return 0;
+        return candidates;
     Statement statement =
         prepare(m_db, "SELECT id FROM entries WHERE pipe_spec = ? AND type_code = ? ORDER BY ordinal, id");
     if (!statement)
-        return 0;
+        return candidates;
     bindText(statement.get(), 1, pipeSpec);
     bindText(statement.get(), 2, typeCode);
-    std::vector<long long> candidates;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
         candidates.push_back(sqlite3_column_int64(statement.get(), 0));
-    for (long long id : candidates)
+    return candidates;
+}
+
+long long SqliteCatalog::findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode,
+                                   const vc_TokenString& query)
+{
+    for (long long id : entriesOf(pipeSpec, typeCode))
         if (matches(id, query))
             return id;
     return 0;
+}
+
+bool SqliteCatalog::findValue(long long entry, const std::wstring& name, std::wstring& value)
+{
+    value.clear();
+    Statement statement = prepare(m_db, "SELECT value FROM entry_values WHERE entry_id = ? AND name = ? LIMIT 1");
+    if (!statement)
+        return false;
+    sqlite3_bind_int64(statement.get(), 1, entry);
+    bindText(statement.get(), 2, name);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return false;
+    value = columnText(statement.get(), 0);
+    return true;
+}
+
+void SqliteCatalog::query(const zel_String& typeCode, const vc_String& catalogName,
+                          const vc_Collection<vc_TokenString>& queries, const vc_TokenString& columns,
+                          std::vector<std::vector<vc_TokenString>>& result)
+{
+    if (!m_db) {
+        reportUnopened();
+        return;
+    }
+    const std::wstring type = zel_UcString(typeCode.asChar()).asWChar();
+    const int columnCount = columns.wordNumber();
+    for (long long id : entriesOf(catalogName.wstr(), type)) {
+        bool selected = false;
+        for (uint32_t i = 0; i < queries.count() && !selected; ++i)
+            selected = queries.at(i) && matches(id, *queries.at(i));
+        if (!selected)
+            continue;
+        std::vector<vc_TokenString> row;
+        for (int c = 0; c < columnCount; ++c) {
+            const vc_String column = columns.word(c);
+            std::wstring value;
+            if (!findValue(id, column.wstr(), value))
+                continue;
+            row.emplace_back(vc_String(value + L";" + column.wstr()), vc_String(L";"));
+        }
+        result.push_back(std::move(row));
+    }
 }
 
 void SqliteCatalog::fill(zel_PropertyObject& part, long long entry)

@@ -28,8 +28,13 @@
 // is the part's point of that name, made (createConnectionPoint) when the part
 // has none, and gets the point's values.
 //
-// A file that cannot be opened makes every selection answer false; why is
-// said once, through the registered error manager.
+// Listing (query): for each entry of the catalogue and the type code that one
+// of the queries selects (the same matching as the selection; in entry order),
+// one list with a token string "value;column" for every requested column the
+// entry has a value for.
+//
+// A file that cannot be opened makes every selection answer false and every
+// listing empty; why is said once, through the registered error manager.
 
 #include "CatalogSelector.h"
 
@@ -68,8 +73,14 @@ public:
 
     bool select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
                 const vc_String& pipeSpecName) override;
+    void query(const zel_String& typeCode, const vc_String& catalogName, const vc_Collection<vc_TokenString>& queries,
+               const vc_TokenString& columns, std::vector<std::vector<vc_TokenString>>& result) override;
 
 private:
+    // The entries of the specification and type, by ordinal (then id).
+    std::vector<long long> entriesOf(const std::wstring& pipeSpec, const std::wstring& typeCode);
+    // The entry's value of the name; false when the entry has none.
+    bool findValue(long long entry, const std::wstring& name, std::wstring& value);
     bool matches(long long entry, const vc_TokenString& query);
     std::wstring entryValue(long long entry, const std::wstring& name);
     void fill(zel_PropertyObject& part, long long entry);

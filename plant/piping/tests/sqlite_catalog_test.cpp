@@ -169,6 +169,91 @@ TEST_F(SqliteCatalogTest, AFileThatCannotBeOpenedSelectsNothingAndSaysWhyOnce)
     }
 }
 
+// The words of every listed entry, each token string as its text.
+std::vector<std::vector<std::string>> listed(SqliteCatalog& cat, const wchar_t* spec, const wchar_t* type,
+                                             std::vector<const char*> queries, const char* columns)
+{
+    std::vector<vc_TokenString> texts;
+    for (const char* q : queries)
+        texts.emplace_back(vc_String(q));
+    vc_Collection<vc_TokenString> list;
+    for (vc_TokenString& t : texts)
+        list.append(&t);
+    std::vector<std::vector<vc_TokenString>> result;
+    cat.query(zel_String(cadtest::narrow(std::wstring(type)).c_str()), vc_String(spec), list,
+              vc_TokenString(vc_String(columns)), result);
+    std::vector<std::vector<std::string>> out;
+    for (const auto& row : result) {
+        out.emplace_back();
+        for (const vc_TokenString& cell : row)
+            out.back().push_back(textOf(cell));
+    }
+    return out;
+}
+
+TEST_F(SqliteCatalogTest, ListingGivesTheRequestedColumnsOfEverySelectedEntryInEntryOrder)
+{
+    SqliteCatalog cat(path);
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* what;
+        const wchar_t* spec;
+        const wchar_t* type;
+        std::vector<const char*> queries;
+        const char* columns;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"one query, two entries", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN50"}, "NAME;PNFLANGE2;STANDARD2",
+         {{"F1;NAME", "PN16;PNFLANGE2", "EN;STANDARD2"}, {"F2;NAME", "PN40;PNFLANGE2"}}},
+        {"each entry once, in entry order", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80", "0;1;NAME;=;F1", "0;1"}, "NAME",
+         {{"F1;NAME"}, {"F2;NAME"}, {"F3;NAME"}}},
+        {"an empty value is a value", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80"}, "TYPE;PNFLANGE2", {{";TYPE"}}},
+        {"an entry without the columns lists nothing", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80"}, "STANDARD2", {{}}},
+        {"no columns", L"P1", L"ZEL-PFLG", {"0;1;NAME;=;F2"}, "", {{}}},
+        {"the type chooses", L"P1", L"ZEL-PGSK", {"0;1"}, "NAME", {{"G1;NAME"}}},
+        {"the catalogue chooses", L"P2", L"ZEL-PFLG", {"0;1"}, "NAME", {{"F4;NAME"}}},
+        {"none selected", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN999"}, "NAME", {}},
+        {"no queries", L"P1", L"ZEL-PFLG", {}, "NAME", {}},
+        {"a malformed query", L"P1", L"ZEL-PFLG", {"1;0;DN;=;DN50", "0;1;DN;="}, "NAME", {}},
+        // Names and values are bound, never SQL text.
+        {"a hostile catalogue", L"P1' OR '1'='1", L"ZEL-PFLG", {"0;1"}, "NAME", {}},
+        {"a hostile type", L"P1", L"ZEL-PFLG' OR type_code <> '", {"0;1"}, "NAME", {}},
+        {"a hostile value", L"P1", L"ZEL-PFLG", {"0;1;DN;=;x' OR '1'='1"}, "NAME", {}},
+        {"a hostile column", L"P1", L"ZEL-PFLG", {"0;1;NAME;=;F2"}, "NAME' OR '1'='1;x') OR 1=1 --", {{}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listed(cat, c.spec, c.type, c.queries, c.columns), c.expected);
+    }
+    EXPECT_EQ(listed(cat, L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80"}, "NAME"), (Rows{{"F3;NAME"}})) << "tables intact";
+
+    // The listing through the error manager of a host with a catalogue.
+    CatalogErrorManager errors(&cat);
+    vc_TokenString q(vc_String("0;1;NAME;=;F3"));
+    vc_Collection<vc_TokenString> queries;
+    queries.append(&q);
+    std::vector<std::vector<vc_TokenString>> result;
+    const vc_Collection<vc_String> none;
+    errors.queryCatalog(zel_String("ZEL-PFLG"), vc_String("P1"), queries, result, none, none, zel_UcString(L""),
+                        vc_String(), vc_TokenString(), vc_String(), vc_TokenString(vc_String("NAME;DN")));
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result[0].size(), 2u);
+    EXPECT_EQ(result[0][0].word(0), vc_String(L"F3"));
+    EXPECT_EQ(result[0][0].word(1), vc_String(L"NAME"));
+    EXPECT_EQ(textOf(result[0][1]), "DN80;DN");
+}
+
+TEST_F(SqliteCatalogTest, AFileThatCannotBeOpenedListsNothing)
+{
+    WarningLog log;
+    ow_GlobalContext::instance().setErrorManager(&log);
+    SqliteCatalog cat(dir.file("missing.cat"));
+    EXPECT_TRUE(listed(cat, L"P1", L"ZEL-PFLG", {"0;1"}, "NAME").empty());
+    ow_GlobalContext::instance().setErrorManager(&pipingReports);
+    EXPECT_EQ(log.warnings.size(), 1u);
+}
+
 TEST_F(SqliteCatalogTest, TheManagerTakesItsPartsFromTheCatalogueFile)
 {
     SqliteCatalog cat(path);
