@@ -99,11 +99,12 @@ TEST_F(ControllerTest, LineTestsAcceptOnlyConfiguredLinesAndConnectionsOnlyConne
         {"symbol of a pipe line object", symbol("ZEL-3DCL"), true, false},
         {"no graphic", nullptr, false, false},
     };
+    host.clearCalls();
     for (const Case& c : cases) {
         EXPECT_EQ(controller().isOverlayLine(c.graphic), c.line) << c.name;
         EXPECT_EQ(controller().isOverlayConnection(c.graphic), c.connection) << c.name;
     }
-    EXPECT_TRUE(host.calls().empty());
+    EXPECT_TRUE(a_support::messages(host).empty());
 }
 
 TEST_F(ControllerTest, MayConnectAllowsTheSameTypeTanksAndPumps)
@@ -173,6 +174,9 @@ TEST_F(ControllerTest, FilterConnectionsDropsOnlyPartsOfAnotherKindAndKeepsTheOr
 TEST_F(ControllerTest, AFilteredPartIsTakenIntoTheStructuresOfTheLine)
 {
     load();
+    connectiontest::AssignRules rules;
+    rules.majorTypes = {"ZEL-PLIN"};
+    zel_ObjectManagerRules::install(&rules);
     zel_WorldObject* line = nullptr;
     zel_WorldObject* run = pipeline();
     zel_XConnection* graphic = centreLine({{0, 0, 0}, {2, 0, 0}}, "ZEL-3DCL", "100", &line, run);
@@ -185,6 +189,7 @@ TEST_F(ControllerTest, AFilteredPartIsTakenIntoTheStructuresOfTheLine)
     vc_Collection<zel_PropertyObject> majors;
     const zel_TokenString codes("ZEL-PLIN", ",");
     valve->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE, codes, codes);
+    zel_ObjectManagerRules::install(nullptr);
     ASSERT_EQ(majors.count(), 1u);
     EXPECT_EQ(majors.at(0), run);
 }

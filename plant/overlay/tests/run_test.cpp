@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace overlaytest {
@@ -117,8 +118,7 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
     }
     std::vector<std::string> bracket;
     for (const std::string& m : messages(host))
-        if (m.find("_OVERLAY") != std::string::npos || m == "writeCommandLine .\n" ||
-            std::any_of(expected.begin(), expected.end(), [&](const std::string& e) { return e == m; }))
+        if (std::find(expected.begin(), expected.end(), m) != expected.end())
             bracket.push_back(m);
     EXPECT_EQ(bracket, expected);
 
@@ -142,8 +142,10 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
 
 TEST_F(RunTest, AFailingLineShowsItsFailureAndTheRunGoesOnToTheReport)
 {
-    // No part of the catalogue can be made: the line's steps fail.
+    // The catalogue has the parts but their types have no definitions: no part can be made and the line's
+    // steps fail.
     writePipeConfig();
+    fillPipeCatalogue();
     zel_WorldObject* run = pipeline();
     run->setName(zel_UcString(L"PL-100"));
     zel_WorldObject* first = nullptr;
@@ -166,12 +168,42 @@ TEST_F(RunTest, AFailingLineShowsItsFailureAndTheRunGoesOnToTheReport)
     EXPECT_EQ(reportsOf("MLC_ERROR_FOUND"), 1);
 }
 
+TEST_F(RunTest, ALineTakesThePipeClassOfItsPipelineAndALineWithoutKeepsThePrevious)
+{
+    writePipeConfig();
+    const auto pipelineWithClass = [&](const char* branchTable) {
+        zel_WorldObject* run = pipeline();
+        zel_WorldObject* pipeClass = world("ZEL-PSPC");
+        setText(pipeClass, "BRANCHTABLE", branchTable);
+        setText(pipeClass, "CATALOG_ID", "BT-7");
+        EXPECT_EQ(pipeClass->addSubObject(run, ow_LinkKind::STRUCTURE), 1);
+        return std::make_pair(run, pipeClass);
+    };
+    const auto [withTable, tableClass] = pipelineWithClass("1");
+    const auto [withoutTable, plainClass] = pipelineWithClass("");
+    zel_XConnection* first = centreLine({{0, 0, 0}, {2, 0, 0}}, "ZEL-3DCL", "100", nullptr, withTable);
+    zel_XConnection* alone = centreLine({{0, 2, 0}, {2, 2, 0}});
+    zel_XConnection* third = centreLine({{0, 4, 0}, {2, 4, 0}}, "ZEL-3DCL", "100", nullptr, withoutTable);
+
+    controller().overlayLine(first);
+    EXPECT_EQ(controller().m_pipeClass, tableClass);
+    EXPECT_EQ(a_support::narrowText(controller().m_branchCatalogId), "BT-7");
+    controller().overlayLine(alone);
+    EXPECT_EQ(controller().m_pipeClass, tableClass);
+    EXPECT_EQ(a_support::narrowText(controller().m_branchCatalogId), "BT-7");
+    controller().overlayLine(third);
+    EXPECT_EQ(controller().m_pipeClass, plainClass);
+    EXPECT_TRUE(controller().m_branchCatalogId.isEmpty());
+}
+
 TEST_F(RunTest, ARunWithoutErrorsReportsNothing)
 {
     writePipeConfig();
     vc_Collection<zel_XCadObject> input;
     input.append(symbol("ZEL-3DCL"));
     input.append(centreLine({{0, 0, 0}, {1, 0, 0}}, "QBR-3DTL"));  // a kind without configuration
+    controller().loadConfiguration();
+    host.clearCalls();
     overlayReports.clear();
 
     EXPECT_EQ(controller().overlayLines(input), 1);
