@@ -149,6 +149,28 @@ vc_String propertyText(zel_PropertyObject* object, const wchar_t* name)
     return text;
 }
 
+// Takes the object out of the chain it hangs on, if any. An arc part inside a segment is hung on its segment
+// and then on its vertex; the chains share the one pair of links, so left in the first chain it would
+// splice the two chains together.
+void unhang(sMLPlacedObjectData* placed)
+{
+    sMLPlacedObjectData** head = placed->segment  ? &placed->segment->firstPlaced
+                                 : placed->vertex ? &placed->vertex->firstPlaced
+                                                  : nullptr;
+    if (!head)
+        return;
+    if (placed->previous)
+        placed->previous->next = placed->next;
+    else if (*head == placed)
+        *head = placed->next;
+    if (placed->next)
+        placed->next->previous = placed->previous;
+    placed->next = nullptr;
+    placed->previous = nullptr;
+    placed->segment = nullptr;
+    placed->vertex = nullptr;
+}
+
 }  // namespace overlay_placed
 
 // --- listing records ----------------------------------------------------------------------------------------
@@ -439,7 +461,9 @@ bool owu_MLController::attachToSegment(sMLPlacedObjectData* placed)
 {
     if (!isValidPlacedObject(placed))
         return false;
-    placed->segment = nullptr;
+    // Hung on a segment before: out of that chain, not only forgotten.
+    if (placed->segment)
+        overlay_placed::unhang(placed);
     sMLData* line = placed->lineData;
     const sMLPlacedMarkerData& start = placed->startMarker;
     const sMLPlacedMarkerData& end = placed->endMarker;
@@ -469,7 +493,8 @@ bool owu_MLController::attachToVertex(sMLPlacedObjectData* placed)
 {
     if (!isValidPlacedObject(placed))
         return false;
-    placed->vertex = nullptr;
+    if (placed->vertex)
+        overlay_placed::unhang(placed);
     sMLData* line = placed->lineData;
     auto vertexAt = [&](int index) -> sMLVertexData* {
         return isVertexIndex(line, index) ? &line->vertices[std::size_t(index)] : nullptr;
@@ -508,6 +533,7 @@ void owu_MLController::appendToSegmentChain(sMLSegmentData* segment, sMLPlacedOb
 {
     if (!segment || !placed)
         return;
+    overlay_placed::unhang(placed);
     sMLPlacedObjectData* last = segment->firstPlaced;
     while (last && last->next)
         last = last->next;
@@ -524,6 +550,7 @@ void owu_MLController::appendToVertexChain(sMLVertexData* vertex, sMLPlacedObjec
 {
     if (!vertex || !placed)
         return;
+    overlay_placed::unhang(placed);
     sMLPlacedObjectData* last = vertex->firstPlaced;
     while (last && last->next)
         last = last->next;

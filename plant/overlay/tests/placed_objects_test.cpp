@@ -466,5 +466,76 @@ TEST_F(PlacedObjects, LongLineWithManyPartsIsCompleteAndOrdered)
     EXPECT_EQ(chained, parts);
 }
 
+TEST_F(PlacedObjects, KindsByElementTypeOrTypeElementWord)
+{
+    config->typeElements[ML_OUTLET] = vc_TokenString(vc_String(L"ZEL-POL2,ZEL-POL3"), vc_String(L","));
+    zel_XConnection* line = centreLine({{0, 0, 0}, {40, 0, 0}});
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"ZEL-PIPE", ML_CONNECTION}, {"ZEL-PTEE", ML_T_ELEMENT}, {"ZEL-POL3", ML_OUTLET}, {"ZEL-PVLV", ML_UNMATCHED}};
+    std::map<zel_XObjectGraphic*, int> expected;
+    double x = 1;
+    for (const auto& [type, kind] : cases) {
+        expected[inlinePart(type, {x, 0, 0}, {1, 0, 0}, 1)] = kind;
+        x += 5;
+    }
+    sMLData* record = renewed(line);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->placedObjects.count(), cases.size());
+    for (uint32_t i = 0; i < record->placedObjects.count(); ++i)
+        EXPECT_EQ(record->placedObjects.at(i)->kind, expected[record->placedObjects.at(i)->graphic]);
+
+    // A record that is no longer valid leaves the object unclassified.
+    sMLPlacedObjectData* placed = record->placedObjects.at(0);
+    sMLConfigData* kept = record->config;
+    record->config = nullptr;
+    EXPECT_FALSE(controller().classifyPlacedObject(placed));
+    EXPECT_EQ(placed->kind, ML_UNCLASSIFIED);
+    EXPECT_FALSE(controller().attachToSegment(placed));
+    EXPECT_FALSE(controller().attachToVertex(placed));
+    record->config = kept;
+    EXPECT_FALSE(controller().classifyPlacedObject(nullptr));
+}
+
+// A one-ended arc part inside a segment belongs to the vertex it turns at: after the start end the next
+// vertex, before the end end the segment's own start vertex. It hangs on that vertex's chain only, so the
+// parts that follow on the segment do not end up in the vertex's chain.
+TEST_F(PlacedObjects, OneEndedArcPartInsideASegmentHangsOnItsVertex)
+{
+    zel_XConnection* line = centreLine({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    zel_XObjectGraphic* afterStart = standingPart("ZEL-PELB", {Port{"1", "VCS-CPX1", {4, 0, 0}, {-1, 0, 0}}});
+    zel_XObjectGraphic* beforeEnd = standingPart("ZEL-PELB", {Port{"1", "VCS-CPX1", {10, 6, 0}, {0, 1, 0}}});
+    zel_XObjectGraphic* valve = standingPart("ZEL-PVLV", {Port{"1", "VCS-CPX1", {6, 0, 0}, {-1, 0, 0}}});
+    sMLData* record = renewed(line);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->placedObjects.count(), 3u);
+    std::map<zel_XObjectGraphic*, sMLPlacedObjectData*> byGraphic;
+    for (uint32_t i = 0; i < record->placedObjects.count(); ++i)
+        byGraphic[record->placedObjects.at(i)->graphic] = record->placedObjects.at(i);
+
+    sMLPlacedObjectData* first = byGraphic[afterStart];
+    ASSERT_NE(first->startMarker.marker, nullptr);
+    EXPECT_EQ(vertexOf(record, first), 1);
+    EXPECT_EQ(first->segment, nullptr);
+    // It was hung on its segment first and taken out of that chain again when it went to the vertex.
+
+    sMLPlacedObjectData* second = byGraphic[beforeEnd];
+    ASSERT_NE(second->endMarker.marker, nullptr);
+    EXPECT_EQ(vertexOf(record, second), 1);
+    EXPECT_EQ(second->segment, nullptr);
+    EXPECT_EQ(record->vertices[1].firstPlaced, first);
+    EXPECT_EQ(first->next, second);
+    EXPECT_EQ(second->previous, first);
+
+    EXPECT_EQ(second->next, nullptr);
+    // Not an arc part: it stays on the segment only, alone on the segment's chain.
+    sMLPlacedObjectData* other = byGraphic[valve];
+    EXPECT_EQ(segmentOf(record, other), 0);
+    EXPECT_EQ(other->vertex, nullptr);
+    EXPECT_EQ(record->segments[0].firstPlaced, other);
+    EXPECT_EQ(other->previous, nullptr);
+    EXPECT_EQ(other->next, nullptr);
+    EXPECT_FALSE(controller().attachToVertex(first)) << "an arc part inside a segment is hung but not counted";
+}
+
 }  // namespace placed_objects_test
 }  // namespace overlaytest
