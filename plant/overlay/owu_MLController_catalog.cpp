@@ -170,7 +170,8 @@ zel_XObjectGraphic* owu_MLController::createCatalogPart(const vc_String& catalog
 
     if (m_arcKind != ML_DUCTARC) {
         if (zel_XObjectGraphic* graphic = copyTemplate(key)) {
-            m_placedObjects.append(dynamic_cast<zel_ObjectWithGraphic*>(graphic->getGraphicObject()));
+            if (auto* object = dynamic_cast<zel_ObjectWithGraphic*>(graphic->getGraphicObject()))
+                m_placedObjects.append(object);
             m_placedGraphics.appendIfAbsent(graphic);
             return graphic;
         }

@@ -23,6 +23,9 @@ namespace overlay_selection {
 using owu_overlay::isValid;
 using owu_overlay::kTolerance;
 
+// More than ends of one station, lying closer than the tolerance to each other, can be out of station order.
+constexpr double kOrderSlack = 1e-6;
+
 void addTriple(vc_TokenString& selection, const vc_String& name, const vc_String& value)
 {
     selection.addWord(name);
@@ -158,7 +161,9 @@ vc_TokenString owu_MLController::buildArcSelection(sMLData* line, sMLVertexData*
 // The size is that of the nearest suitable end of a placed part: an end that leaves a part towards the vertex
 // (an end marker before it, a start marker after it). The ends are sorted by station, so the search starts at
 // the vertex's station and walks outwards on both sides, stopping on each side once the distance exceeds the
-// best found; of two ends at the same distance the earlier in the list wins.
+// best found; of two ends at the same distance the earlier in the list wins, as in a walk over all of them.
+// The order holds up to the tolerance only (ends closer than it are put end markers first), so a side stops
+// only when it is farther than the best by more than any such displacement can be.
 bool owu_MLController::nominalSizeAt(sMLData* line, sMLVertexData* vertex, vc_String& size, double& diameter)
 {
     size = vc_String();
@@ -216,19 +221,17 @@ bool owu_MLController::nominalSizeAt(sMLData* line, sMLVertexData* vertex, vc_St
         const sMLPlacedMarkerData* end = ends.at(uint32_t(i));
         if (!end)
             continue;
-        const double distance = std::fabs(end->station - at);
-        if (distance > best)
+        if (end->station < at - best - kOrderSlack)
             break;
-        consider(i, distance);
+        consider(i, std::fabs(end->station - at));
     }
     for (int i = lo; i < count; ++i) {
         const sMLPlacedMarkerData* end = ends.at(uint32_t(i));
         if (!end)
             continue;
-        const double distance = std::fabs(end->station - at);
-        if (distance > best)
+        if (end->station > at + best + kOrderSlack)
             break;
-        consider(i, distance);
+        consider(i, std::fabs(end->station - at));
     }
 
     if (winner) {

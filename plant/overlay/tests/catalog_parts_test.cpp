@@ -8,6 +8,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "zel_ObjectDeleter.h"
 #include "owu_MLSupport.h"
 #include "zel_TokenString.h"
 
@@ -363,6 +364,22 @@ TEST_F(PlacedParts, NewPartsGoUnderTheLinesOwnersButNeverATeeAndNeverUnderSetsPo
     }
     for (zel_WorldObject* owner : {plin, other})
         EXPECT_FALSE(holds(owner, objectOf(tee))) << "a T element is never linked";
+}
+
+TEST_F(PlacedParts, APartDeletedBeforeTheBatchEndsIsLeftOut)
+{
+    zel_WorldObject* plin = pipeline();
+    ASSERT_EQ(plin->addSubObject(lineObject, ow_LinkKind::STRUCTURE), 1);
+    zel_XObjectGraphic* gone = request("ZEL-PIPE", "0;1;DN;=;100");
+    zel_XObjectGraphic* kept = request("ZEL-PELB", kElbow90);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(kept, nullptr);
+    zel_PropertyObject* goneObject = objectOf(gone);
+    ASSERT_EQ(zel_ObjectDeleter().deleteObject(goneObject, 0, false, false, true), 1);
+    EXPECT_TRUE(controller().attachPlacedObjects(&record));
+    EXPECT_TRUE(holds(plin, objectOf(kept)));
+    EXPECT_FALSE(holds(plin, goneObject));
+    EXPECT_EQ(controller().m_placedObjects.count(), 0u);
 }
 
 TEST_F(PlacedParts, AnInvalidRecordAttachesNothing)

@@ -6,6 +6,7 @@
 #include "overlay_test_world.h"
 #include "zel_Property.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -56,14 +57,13 @@ protected:
         end.owner = placed;
         return &end;
     }
-    // The ends in station order, as the record keeps them.
+    // The ends in the record's order (by station; ends closer than the tolerance end markers first).
     void listEnds(std::vector<sMLPlacedMarkerData*> ends)
     {
-        std::stable_sort(ends.begin(), ends.end(),
-                         [](const sMLPlacedMarkerData* a, const sMLPlacedMarkerData* b) { return a->station < b->station; });
         record.placedMarkers.clear();
         for (sMLPlacedMarkerData* end : ends)
             record.placedMarkers.append(end);
+        owu_MLController::sortPlacedMarkers(record.placedMarkers);
     }
     // A part standing by the line with its marker "1", and the outside-diameter properties given (null: none).
     zel_WorldObject* diameterPart(const char* general, const char* ofMarker1, zel_XConnectionMarker** marker)
@@ -366,14 +366,16 @@ TEST_F(Selections, TheOutwardSearchAgreesWithThePlainWalk)
     record.vertexCount = 11;
     for (int i = 0; i <= 10; ++i)
         record.vertices[std::size_t(i)].station = double(i);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 300; ++round) {
         record.placedObjects.clearAndDestroy();
         std::vector<sMLPlacedMarkerData*> ends;
         const int count = int(random() % 12);
         for (int k = 0; k < count; ++k) {
             const int p = int(random() % 3);
-            // Stations on a coarse grid, so that equal stations and equal distances occur.
-            const double station = double(random() % 21) * 0.5;
+            // Stations on a coarse grid, so that equal stations and equal distances occur, some of them
+            // moved by less than the tolerance (the record's order then puts end markers first).
+            const double jitter[] = {0, 0, 0, 4e-9, -4e-9, 9e-9};
+            const double station = std::max(0.0, double(random() % 21) * 0.5 + jitter[random() % 6]);
             ends.push_back(placeEnd(objects[p], markers[p], station, random() % 2 == 0, sizes[random() % 5],
                                     int(random() % 4)));
         }
