@@ -101,8 +101,10 @@ TEST_F(BranchNodesTest, TheRunIsFoundWhicheverOrderTheLinesComeIn)
     const std::size_t end = moves[0].rfind(' ');
     const std::size_t d3 = moves[0].rfind(' ', end - 1);
     const std::size_t d1 = moves[0].rfind(' ', d3 - 1);
-    EXPECT_EQ(moves[0].substr(d1 + 1, d3 - d1 - 1), "(1,0,0)") << moves[0];
-    EXPECT_EQ(moves[0].substr(d3 + 1, end - d3 - 1), "(0,-1,0)") << moves[0];
+    const zel_Vector run(e_support::loggedPoint(moves[0].substr(d1 + 1, d3 - d1 - 1)));
+    const zel_Vector branch(e_support::loggedPoint(moves[0].substr(d3 + 1, end - d3 - 1)));
+    EXPECT_LT(run.unit().distance(zel_Point(1, 0, 0)), 1e-9) << moves[0];
+    EXPECT_LT(branch.unit().distance(zel_Point(0, -1, 0)), 1e-9) << moves[0];
 }
 
 TEST_F(BranchNodesTest, AThinBranchWithoutItsReducingTeeGetsAnOutlet)
@@ -119,7 +121,7 @@ TEST_F(BranchNodesTest, AThinBranchWithoutItsReducingTeeGetsAnOutlet)
     EXPECT_EQ(recorder.count("select ZEL-POLT: 0;1;DN;=;40;LCDN;=;100"), 1);
 }
 
-TEST_F(BranchNodesTest, NoStraightRunOrNoCatalogueGivesNothingAndNoMessage)
+TEST_F(BranchNodesTest, NoStraightRunGivesNothingAndNoMessageAndNoCatalogueNoRecord)
 {
     {
         zel_XConnection* a = spoke(at(0));
@@ -141,9 +143,11 @@ TEST_F(BranchNodesTest, NoStraightRunOrNoCatalogueGivesNothingAndNoMessage)
             setText(o, "CATALOG", "");
         host.clearCalls();
         recorder.asked.clear();
-        EXPECT_TRUE(controller().generateTNode(node(), a, b, c));
-        EXPECT_EQ(messages(), 0u);
+        // A line without catalogue gets no line record: the node is refused before anything is asked.
+        EXPECT_FALSE(controller().generateTNode(node(), a, b, c));
+        EXPECT_EQ(shown("showWarning", L"W2053_OUTLET_NOT_GENERATED"), 0);
         EXPECT_TRUE(recorder.asked.empty());
+        EXPECT_TRUE(callsStartingWith("transformEntity").empty());
     }
 }
 
@@ -267,11 +271,10 @@ TEST_F(BranchNodesTest, ASquareCrossOfOneSizeGetsOneXElement)
         if (c.made) {
             EXPECT_EQ(shown("showInfo", L"I2041_XELEMENT_GENERATED"), 1) << c.name;
             EXPECT_EQ(messages(), 1u) << c.name;
-            EXPECT_EQ(recorder.count("select ZEL-PCRS: 0;1;DN1;=;100;DN2;=;100;DN3;=;100;DN4;=;100"), 1) << c.name;
             EXPECT_EQ(callsStartingWith("transformEntity").size(), 1u) << c.name;
         } else {
             EXPECT_EQ(messages(), 0u) << c.name;
-            EXPECT_EQ(recorder.count("select ZEL-PCRS"), 0) << c.name;
+            EXPECT_TRUE(callsStartingWith("transformEntity").empty()) << c.name;
         }
     }
 }

@@ -44,8 +44,11 @@ protected:
         zel_WorldObject* owner = nullptr;
         zel_XObjectGraphic* graphic = partWithGraphic(type, ports, &markers, &owner);
         drawing->addXCadObject(graphic);
-        for (int i = 0; i < count; ++i)
-            setText(pointOf(owner, names[i]), "DN", "100");
+        for (int i = 0; i < count; ++i) {
+            zel_ConnectionPoint* point = pointOf(owner, names[i]);
+            point->setType(types[i]);
+            setText(point, "DN", "100");
+        }
         return graphic;
     }
     // A neighbour's marker on a point of the size.

@@ -9,6 +9,7 @@
 #include "zel_XConnectionMarker.h"
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,19 @@ inline sMLPlacedObjectData* placeOnSegment(sMLData& record, zel_PropertyObject* 
     placed->segment = segment >= 0 ? &record.segments[std::size_t(segment)] : nullptr;
     record.placedObjects.append(placed);
     return placed;
+}
+
+// The numbers of a point as the host logs it: "(x,y,z)".
+inline zel_Point loggedPoint(const std::string& text)
+{
+    std::string inner = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+    for (char& ch : inner)
+        if (ch == ',')
+            ch = ' ';
+    std::istringstream in(inner);
+    double x = 0, y = 0, z = 0;
+    in >> x >> y >> z;
+    return zel_Point(x, y, z);
 }
 
 // Joins the two markers as the connection utility does (each independent of the other).

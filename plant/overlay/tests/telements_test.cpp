@@ -28,19 +28,7 @@ const zel_Point& node()
 }
 
 using e_support::handRecord;
-
-// The numbers of a logged point "(x,y,z)".
-zel_Point loggedPoint(const std::string& text)
-{
-    std::string inner = text.substr(1, text.size() - 2);
-    for (char& ch : inner)
-        if (ch == ',')
-            ch = ' ';
-    std::istringstream in(inner);
-    double x = 0, y = 0, z = 0;
-    in >> x >> y >> z;
-    return zel_Point(x, y, z);
-}
+using e_support::loggedPoint;
 
 // The words of a call line.
 std::vector<std::string> wordsOf(const std::string& line)
@@ -284,6 +272,9 @@ TEST_F(TElementsTest, ABranchTableCellChoosesByTheProjectsSelectionType)
     branchTable("BT-SEL", "MAINDN;50", {"100;ZEL-PTEE,ZEL-POLT:WOL"});
     addEntry(L"ZEL-POLT", {{L"NAME", L"OLT-50-WOL"}, {L"DN", L"50"}, {L"LCDN", L"100"}, {L"TYPECLASS", L"WOL"}});
     for (const Case& c : cases) {
+        // Without the catalogue caches of the case before: each case asks the catalogue itself.
+        resetController();
+        controller().m_branchCatalogId = vc_String(L"BT-SEL");
         host.clearCalls();
         recorder.asked.clear();
         setText(project, "SELTYPE_BRANCH", c.selType);
