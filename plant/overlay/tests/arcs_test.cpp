@@ -194,3 +194,48 @@ TEST_F(Arcs, NearlyStraightVertexGetsTheNotGeneratedWarning)
 
 }  // namespace arcs_test
 }  // namespace overlaytest
+
+namespace overlaytest {
+namespace arcs_test {
+
+// The whole step on a line record built from the drawing, with the world's catalogue (elbows of 90, 45, 30
+// and 15 degrees): a right angle gets one 90 bend on the vertex, 135 degrees a 90 bend and a 45 bend
+// chained to it; each bend is announced.
+TEST_F(Arcs, BendsAreTakenFromTheCatalogueAndPlaced)
+{
+    recorder.inner = sqlite.get();
+    definePipingParts();
+    fillPipeCatalogue();
+    auto* loaded = new sMLConfigData();
+    fillPipeConfig(*loaded);
+    g_mlConfigs.append(loaded);
+    controller().m_configLoaded = true;
+
+    struct Case {
+        const char* name;
+        zel_Point last;
+        std::size_t bends;
+    };
+    const double d = std::sqrt(0.5);
+    const Case cases[] = {{"right angle", zel_Point(10, 10, 0), 1}, {"135 degrees", zel_Point(10 - 5 * d, -5 * d, 0), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double y = 100.0 * double(&c - cases);
+        zel_XConnection* l = centreLine({zel_Point(0, y, 0), zel_Point(10, y, 0), c.last + zel_Vector(0, y, 0)});
+        sMLData* line = controller().createData(l);
+        ASSERT_NE(line, nullptr);
+        controller().buildPlacedObjects(line);
+        host.clearCalls();
+
+        EXPECT_TRUE(controller().generateArcs(line));
+
+        EXPECT_EQ(callsStartingWith("showInfo"),
+                  std::vector<std::string>(c.bends, shown("showInfo", L"I2050_ARC_GENERATED")));
+        EXPECT_EQ(callsStartingWith("transformEntity").size(), c.bends);
+        EXPECT_EQ(controller().m_errorCount, 0);
+        controller().deleteData(line);
+    }
+}
+
+}  // namespace arcs_test
+}  // namespace overlaytest

@@ -30,6 +30,8 @@ inline void fillPipeConfig(sMLConfigData& c)
     c.partProperty[ML_ARC][ML_SLOT_CUT_ANGLE] = L"CUT_ANGLE";
     c.partProperty[ML_ARC][ML_SLOT_DN] = L"DN";
     c.selectProperty[ML_ARC][ML_SLOT_DN] = L"DN";
+    c.partProperty[ML_ARC][ML_SLOT_RAD_FACTOR] = L"RAD_FACTOR";
+    c.selectProperty[ML_ARC][ML_SLOT_RAD_FACTOR] = L"RAD_FACTOR";
     c.elementType[ML_CONNECTION] = L"ZEL-PIPE";
     c.partProperty[ML_CONNECTION][ML_SLOT_DN] = L"DN";
     c.selectProperty[ML_CONNECTION][ML_SLOT_DN] = L"DN";

@@ -4,7 +4,6 @@
 // diameters of nominal sizes.
 
 #include "overlay_test_world.h"
-
 #include "zel_Property.h"
 
 #include <algorithm>

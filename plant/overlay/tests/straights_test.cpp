@@ -160,14 +160,20 @@ protected:
         return r;
     }
     void release(sMLData*& r) { controller().deleteData(r); }
-    // The pieces the step made, in order.
+    // The pieces standing in the drawing (not deleted), in the drawing's order.
     std::vector<zel_XCadObject*> pieces()
     {
+        vc_Collection<zel_XCadObject> all;
+        drawing->getXCadObjects(all);
         std::vector<zel_XCadObject*> found;
-        for (uint32_t i = 0; i < controller().m_placedGraphics.count(); ++i)
-            if (zel_XCadObject* g = controller().m_placedGraphics.at(i);
-                g && owu_overlay::typeIs(g->getGraphicObject(), pipeType.c_str()))
+        for (uint32_t i = 0; i < all.count(); ++i) {
+            auto* g = dynamic_cast<zel_XObjectGraphic*>(all.at(i));
+            if (!g || !owu_overlay::isValid(g) || g->isDeleted())
+                continue;
+            zel_PropertyObject* object = g->getGraphicObject();
+            if (owu_overlay::isValid(object) && !object->isDeleted() && owu_overlay::typeIs(object, pipeType.c_str()))
                 found.push_back(g);
+        }
         return found;
     }
     std::string shown(const char* kind, const zel_UcString& key)
@@ -213,7 +219,11 @@ TEST_F(Filling, LineWithoutPartsGetsOnePiecePerSegment)
     EXPECT_TRUE(controller().generateStraights(line));
 
     EXPECT_EQ(pieces().size(), 2u);
-    EXPECT_EQ(recorder.count("select ZEL-PIPE"), 2);
+    // Each stretched from its segment's start (a block takes no end points: it is turned onto the run).
+    const std::vector<std::string> moves = callsStartingWith("transformEntity");
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_NE(moves[0].find(" (0,0,0) (10,0,0) "), std::string::npos) << moves[0];
+    EXPECT_NE(moves[1].find(" (10,0,0) (0,4,0) "), std::string::npos) << moves[1];
     EXPECT_EQ(callsStartingWith("showInfo"), std::vector<std::string>(2, shown("showInfo", g_mlGeneratedKey)));
     EXPECT_TRUE(callsStartingWith("showWarning").empty());
     release(line);
@@ -257,8 +267,10 @@ TEST_F(Filling, FixedLengthsTakeTheLongestThatFits)
         SCOPED_TRACE(c.name);
         defineFixedPipe("ZEL-PIP" + std::to_string(&c - cases + 1), c.addLength);
         zel_WorldObject* major = pipeline();
+        // Each case on a line of its own, away from the others.
+        const double y = 10.0 * double(&c - cases);
         zel_XConnection* l =
-            centreLine({zel_Point(0, 0, 0), zel_Point(c.runLength, 0, 0)}, "ZEL-3DCL", "100", nullptr, major);
+            centreLine({zel_Point(0, y, 0), zel_Point(c.runLength, y, 0)}, "ZEL-3DCL", "100", nullptr, major);
         setFixedLengths(major, c.lengths);
         sMLData* line = recordOf(l);
         ASSERT_NE(line, nullptr);
@@ -274,8 +286,10 @@ TEST_F(Filling, FixedLengthsTakeTheLongestThatFits)
             EXPECT_NE(recorder.asked[0].find("LENGTH"), std::string::npos) << recorder.asked[0];
             EXPECT_NE(recorder.asked[0].find("6000"), std::string::npos) << recorder.asked[0];
             zel_PropertyObject* object = made[0]->getGraphicObject();
-            if (c.addLength)
-                EXPECT_FALSE(valueOf(object, "ADD_LENGTH").empty());
+            // The part was lengthened by the rest through ADD_LENGTH; the simulated host's block does not grow
+            // with it, so its far end stays where it was and the lengthening is taken back ("0.0").
+            EXPECT_EQ(valueOf(object, "ADD_LENGTH"), c.addLength ? "0.0" : "");
+            EXPECT_EQ(callsStartingWith("transformEntity").size(), 1u);
         }
         EXPECT_TRUE(callsStartingWith("showWarning").empty()) << "no message for what stays free";
         EXPECT_EQ(controller().m_nextFixedLength.length(), 0);
