@@ -313,6 +313,11 @@ public:
                                         const zel_Vector& d2, const zel_Vector& d3, const vc_String& dn1,
                                         const vc_String& dn2, const vc_String& dn3, const vc_String& catalog,
                                         const vc_String& tType);
+    // The selection texts of a T element ("0;1;DN1;=;..;DN2;=;..;DN3;=;..[;TYPECLASS;=;..]") and of an outlet
+    // ("0;1;DN;=;..[;LCDN;=;..][;TYPECLASS;=;..]").
+    static vc_TokenString tElementSelection(const vc_String& dn1, const vc_String& dn2, const vc_String& dn3,
+                                            const vc_String& typeClass);
+    static vc_TokenString outletSelection(const vc_String& dn, const vc_String& lcdn, const vc_String& typeClass);
 
     // ===== catalogue parts ========================================================================
 

@@ -4,6 +4,7 @@
 // diameters of nominal sizes.
 
 #include "overlay_test_world.h"
+#include "zel_Property.h"
 
 #include <algorithm>
 #include <cmath>
