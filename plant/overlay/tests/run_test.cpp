@@ -142,16 +142,17 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
 
 TEST_F(RunTest, AFailingLineShowsItsFailureAndTheRunGoesOnToTheReport)
 {
-    // The catalogue has the parts but their types have no definitions: no part can be made and the line's
-    // steps fail.
+    // The catalogue lists the bends of the lines' corners, but their type has no definition: the first bend
+    // of each line cannot be made, which fails the line's arc step.
     writePipeConfig();
     fillPipeCatalogue();
     zel_WorldObject* run = pipeline();
     run->setName(zel_UcString(L"PL-100"));
+    setText(run, "RAD_FACTOR", "1.5");
     zel_WorldObject* first = nullptr;
     vc_Collection<zel_XCadObject> input;
     input.append(centreLine({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, "ZEL-3DCL", "100", &first, run));
-    input.append(centreLine({{0, 5, 0}, {2, 5, 0}, {2, 7, 0}}, "ZEL-3DCL", "50", nullptr, run));
+    input.append(centreLine({{0, 5, 0}, {2, 5, 0}, {2, 7, 0}}, "ZEL-3DCL", "100", nullptr, run));
     overlayReports.clear();
 
     EXPECT_EQ(controller().overlayLines(input), 1);
