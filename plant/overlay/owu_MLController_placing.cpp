@@ -88,6 +88,7 @@ bool owu_MLController::placeArc(zel_XObjectGraphic* graphic, sMLData* line, int 
         // A new part stands at the origin: its position vector is the way to the end vertex.
         if (cad)
             cad->moveEntity(handle, zel_Vector(corner));
+        refreshPlacedMarkers(graphic);
         m_placedGraphics.appendIfAbsent(graphic);
         return true;
     }
@@ -121,9 +122,10 @@ bool owu_MLController::placeArc(zel_XObjectGraphic* graphic, sMLData* line, int 
         const double tangent = radius / std::tan(line->vertices[vertex].angle / 2);
         const zel_Point start = corner + in.scaled(-tangent);
         if (cad)
-            cad->transformEntity(handle, origin, d0, d1, start, in, out, 0);
+            cad->transformEntity(handle, origin, d0, d1, start, against(in), against(out), 0);
         graphic->applyLayerSettings();
     });
+    refreshPlacedMarkers(graphic);
     m_placedGraphics.appendIfAbsent(graphic);
     return true;
 }
@@ -151,6 +153,7 @@ bool owu_MLController::chainArc(zel_XObjectGraphic* graphic, sMLData* line, int 
         graphic->getHandle(handle);
         if (CadEntityInterface* cad = entities())
             cad->transformEntity(handle, origin, d0, d1, target, e1, e0.scaled(-1), 0);
+        refreshPlacedMarkers(graphic);
         graphic->applyLayerSettings();
         m_placedGraphics.appendIfAbsent(graphic);
         placed = true;
@@ -177,9 +180,11 @@ bool owu_MLController::stretchStraight(zel_XObjectGraphic* graphic, const zel_Po
             const zel_Point origin = markers[0]->getOrigin();
             const zel_Vector d0 = directionOf(markers[0]);
             const zel_Vector w = between(start, end);
-            cad->transformEntity(handle, origin, d0, referenceDirection(d0), start, w, referenceDirection(w), 0);
+            cad->transformEntity(handle, origin, d0, referenceDirection(d0), start, against(w),
+                                referenceDirection(against(w)), 0);
         }
     }
+    refreshPlacedMarkers(graphic);
     m_placedGraphics.appendIfAbsent(graphic);
     return true;
 }
@@ -194,6 +199,7 @@ bool owu_MLController::fitToSegment(zel_XObjectGraphic* graphic, sMLData* line, 
         cad->setStartPoint(handle, line->vertices[segment].point);
         cad->setEndPoint(handle, line->vertices[segment + 1].point);
     }
+    refreshPlacedMarkers(graphic);
     m_placedGraphics.appendIfAbsent(graphic);
     return true;
 }

@@ -142,7 +142,8 @@ zel_XObjectGraphic* owu_MLController::createTElement(sMLData* ra, const zel_Poin
         zel_UcString handle;
         part->getHandle(handle);
         if (CadEntityInterface* cad = owu_overlay::entities())
-            cad->transformEntity(handle, c, e0, e2, target, d1, d3, 0);
+            cad->transformEntity(handle, c, e0, e2, target, owu_overlay::against(d1), owu_overlay::against(d3), 0);
+        owu_overlay::refreshPlacedMarkers(part);
         if (m_fixedLengths.count() != 0)
             connectGeneratedPart(part, ra, false);
         placed = true;
@@ -183,7 +184,8 @@ zel_XObjectGraphic* owu_MLController::createOutlet(const zel_Point& node, const 
         zel_UcString handle;
         part->getHandle(handle);
         if (CadEntityInterface* cad = owu_overlay::entities())
-            cad->transformEntity(handle, c, e0, x, node, d3, d1, 0);
+            cad->transformEntity(handle, c, e0, x, node, owu_overlay::against(d3), d1, 0);
+        owu_overlay::refreshPlacedMarkers(part);
     });
     if (!done) {
         deletePart(part);

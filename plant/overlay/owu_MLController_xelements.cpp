@@ -133,7 +133,8 @@ zel_XObjectGraphic* owu_MLController::createXElement(const zel_Point& node, cons
         zel_UcString handle;
         part->getHandle(handle);
         if (CadEntityInterface* cad = owu_overlay::entities())
-            cad->transformEntity(handle, c, e0, e1, node, dA, dB, 0);
+            cad->transformEntity(handle, c, e0, e1, node, owu_overlay::against(dA), owu_overlay::against(dB), 0);
+        owu_overlay::refreshPlacedMarkers(part);
     });
     if (!done) {
         deletePart(part);

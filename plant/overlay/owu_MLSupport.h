@@ -3,6 +3,7 @@
 // of objects taken from collections and links, the CAD host's two
 // interfaces, type and property tests, and the overlay's tolerances.
 
+#include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -12,6 +13,8 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
+#include "zel_XConnectionMarker.h"
+#include "zel_XObjectGraphic.h"
 
 #include <cstring>
 
@@ -53,6 +56,40 @@ inline bool typeIs(const zel_PropertyObject* object, const char* code)
 inline vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
 {
     return object ? object->getPropertyValue(name) : vc_String();
+}
+
+// The direction facing the other way (without negative zeros, which the host would write as "-0").
+inline zel_Vector against(const zel_Vector& v)
+{
+    return zel_Vector(0.0 - v.x(), 0.0 - v.y(), 0.0 - v.z());
+}
+
+// After the host moved or turned a graphic's entity, the graphic and its markers read their origins and the
+// markers their directions back from the host, so that the next record of the line, the next part chained
+// to this one and its joints see where the part stands now, not where it was inserted.
+inline void refreshPlacedMarkers(zel_XObjectGraphic* graphic)
+{
+    if (!isValid(graphic) || !host())
+        return;
+    graphic->setOriginValid(false);
+    graphic->updateOrigin();
+    vc_Collection<zel_XConnectionMarker> markers;
+    graphic->getConnectionMarkers(markers);
+    CadConnectionInterface* connections = ow_UtilityContext::instance().cadConnectionInterface();
+    for (uint32_t i = 0; i < markers.count(); ++i) {
+        zel_XConnectionMarker* marker = markers.at(i);
+        if (!isValid(marker))
+            continue;
+        marker->setOriginValid(false);
+        marker->updateOrigin();
+        if (!connections || marker->getHandles().wordNumber() == 0)
+            continue;
+        zel_UcString handle;
+        marker->getHandle(handle);
+        zel_Vector direction = marker->connVector();
+        connections->entityDirection(handle, direction);
+        marker->setConnVector(direction);
+    }
 }
 
 }  // namespace owu_overlay

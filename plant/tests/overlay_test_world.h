@@ -7,10 +7,8 @@
 // catalogue part types whose graphics are blocks the host knows, and helpers
 // that draw centre lines and stand parts on them.
 //
-// Catalogue blocks carry their marker directions pointing into the part (the
-// way the overlay turns a part's markers onto the directions of the run);
-// parts made by hand on a line carry them pointing out of the part, as the
-// connection world's parts do.
+// Marker directions point out of the part, the way a connection leaves a
+// marker, in the catalogue's blocks and in the parts made by hand alike.
 //
 // The controller is one global: every test starts and ends with it emptied
 // (no configuration, no records, no caches, no counts).
@@ -255,20 +253,21 @@ protected:
 
     // The piping parts of the pipe configuration: a 90 degree elbow of radius 0.15 (its markers at the ends
     // of its legs), a straight pipe of length 1, an equal tee (run along x, branch along y), an outlet and a
-    // cross.
+    // cross whose arms go round (-x, +y, +x, -y: its first two markers stand at right angles, as the
+    // overlay turns them onto two neighbouring lines).
     void definePipingParts()
     {
         using M = SimulatedCadHost::BlockMarker;
         const std::vector<std::pair<const char*, const char*>> two = {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}};
-        defineCatalogPart("ZEL-PELB", L"ELBOW", {M{{0, 0, 0}, {1, 0, 0}}, M{{0.15, 0.15, 0}, {0, -1, 0}}}, two);
-        defineCatalogPart("ZEL-PIPE", L"PIPE", {M{{0, 0, 0}, {1, 0, 0}}, M{{1, 0, 0}, {-1, 0, 0}}}, two);
+        defineCatalogPart("ZEL-PELB", L"ELBOW", {M{{0, 0, 0}, {-1, 0, 0}}, M{{0.15, 0.15, 0}, {0, 1, 0}}}, two);
+        defineCatalogPart("ZEL-PIPE", L"PIPE", {M{{0, 0, 0}, {-1, 0, 0}}, M{{1, 0, 0}, {1, 0, 0}}}, two);
         defineCatalogPart("ZEL-PTEE", L"TEE",
-                          {M{{-0.2, 0, 0}, {1, 0, 0}}, M{{0.2, 0, 0}, {-1, 0, 0}}, M{{0, 0.2, 0}, {0, -1, 0}}},
+                          {M{{-0.2, 0, 0}, {-1, 0, 0}}, M{{0.2, 0, 0}, {1, 0, 0}}, M{{0, 0.2, 0}, {0, 1, 0}}},
                           {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"3", "VCS-CPX3"}});
-        defineCatalogPart("ZEL-POLT", L"OUTLET", {M{{0, 0.1, 0}, {0, -1, 0}}}, {{"1", "VCS-CPX1"}});
+        defineCatalogPart("ZEL-POLT", L"OUTLET", {M{{0, 0.1, 0}, {0, 1, 0}}}, {{"1", "VCS-CPX1"}});
         defineCatalogPart("ZEL-PCRS", L"CROSS",
-                          {M{{-0.2, 0, 0}, {1, 0, 0}}, M{{0.2, 0, 0}, {-1, 0, 0}}, M{{0, 0.2, 0}, {0, -1, 0}},
-                           M{{0, -0.2, 0}, {0, 1, 0}}},
+                          {M{{-0.2, 0, 0}, {-1, 0, 0}}, M{{0, 0.2, 0}, {0, 1, 0}}, M{{0.2, 0, 0}, {1, 0, 0}},
+                           M{{0, -0.2, 0}, {0, -1, 0}}},
                           {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"3", "VCS-CPX3"}, {"4", "VCS-CPX4"}});
     }
 

@@ -96,15 +96,15 @@ TEST_F(BranchNodesTest, TheRunIsFoundWhicheverOrderTheLinesComeIn)
     EXPECT_EQ(shown("showInfo", L"I2040_TELEMENT_GENERATED"), 1);
     const auto moves = callsStartingWith("transformEntity");
     ASSERT_EQ(moves.size(), 1u);
-    // The T's first marker goes onto the incoming run, its branch marker onto the branch line (each
-    // direction pointing out of its line, across the node).
+    // The T's first marker faces back along the incoming run, its branch marker back along the branch line
+    // (the run directions point out of their lines, across the node; the T's markers point out of the T).
     const std::size_t end = moves[0].rfind(' ');
     const std::size_t d3 = moves[0].rfind(' ', end - 1);
     const std::size_t d1 = moves[0].rfind(' ', d3 - 1);
     const zel_Vector run(e_support::loggedPoint(moves[0].substr(d1 + 1, d3 - d1 - 1)));
     const zel_Vector branch(e_support::loggedPoint(moves[0].substr(d3 + 1, end - d3 - 1)));
-    EXPECT_LT(run.unit().distance(zel_Point(1, 0, 0)), 1e-9) << moves[0];
-    EXPECT_LT(branch.unit().distance(zel_Point(0, -1, 0)), 1e-9) << moves[0];
+    EXPECT_LT(run.unit().distance(zel_Point(-1, 0, 0)), 1e-9) << moves[0];
+    EXPECT_LT(branch.unit().distance(zel_Point(0, 1, 0)), 1e-9) << moves[0];
 }
 
 TEST_F(BranchNodesTest, AThinBranchWithoutItsReducingTeeGetsAnOutlet)

@@ -44,7 +44,7 @@ protected:
     void defineElbow100()
     {
         zel_WorldObject* definition =
-            defineCatalogPart("ZEL-PELB", L"ELBOW100", {M{{0, 0, 0}, {1, 0, 0}}, M{{100, 100, 0}, {0, -1, 0}}},
+            defineCatalogPart("ZEL-PELB", L"ELBOW100", {M{{0, 0, 0}, {-1, 0, 0}}, M{{100, 100, 0}, {0, 1, 0}}},
                               {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
         setText(definition, "CUT_ANGLE", "0");
     }
@@ -100,9 +100,9 @@ TEST_F(Placing, ArcAtAnInnerVertexStartsTheTangentLengthBeforeIt)
 
         const std::vector<std::string> moves = callsStartingWith("transformEntity " + handleOf(arc));
         ASSERT_EQ(moves.size(), 1u);
-        // From the first marker with both directions into the arc, to the start point with the incoming
-        // direction and the direction back from the next vertex.
-        expectNear(numbersOf(moves[0]), {0, 0, 0, 1, 0, 0, 0, -1, 0, c.start, 0, 0, 1, 0, 0, 0, -1, 0, 0},
+        // From the first marker with both directions out of the arc, to the start point facing back along
+        // the incoming segment and towards the next vertex.
+        expectNear(numbersOf(moves[0]), {0, 0, 0, -1, 0, 0, 0, 1, 0, c.start, 0, 0, -1, 0, 0, 0, 1, 0, 0},
                    moves[0]);
         EXPECT_NEAR(std::atof(valueOf(arc->getGraphicObject(), "CUT_ANGLE").c_str()), degrees(c.cut), 1e-12);
         EXPECT_TRUE(controller().m_placedGraphics.indexOf(arc) >= 0);
@@ -150,9 +150,9 @@ TEST_F(Placing, SecondArcIsChainedToTheFreeEndOfTheFirst)
 
     const std::vector<std::string> moves = callsStartingWith("transformEntity " + handleOf(second));
     ASSERT_EQ(moves.size(), 1u);
-    // e1: the free end's direction (into the first arc, now -y); the negated first-end direction of the
-    // first arc (into it: +x), negated once more as the target's second direction.
-    expectNear(numbersOf(moves[0]), {0, 0, 0, 1, 0, 0, 0, -1, 0, 1000, 100, 0, 0, -1, 0, 1, 0, 0, 0}, moves[0]);
+    // e1: the free end's direction (out of the first arc, now +y); the first arc's first-end direction (out
+    // of it: -x), negated twice, as the target's second direction.
+    expectNear(numbersOf(moves[0]), {0, 0, 0, -1, 0, 0, 0, 1, 0, 1000, 100, 0, 0, 1, 0, -1, 0, 0, 0}, moves[0]);
     EXPECT_NEAR(std::atof(valueOf(second->getGraphicObject(), "CUT_ANGLE").c_str()), degrees(90), 1e-12);
     EXPECT_TRUE(controller().m_placedGraphics.indexOf(second) >= 0);
     EXPECT_FALSE(controller().chainArc(second, line.get(), 1, degrees(90), nullptr)) << "no previous arc";
@@ -169,8 +169,8 @@ TEST_F(Placing, StraightPieceIsStretchedOrTurnedByItsFirstMarker)
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {zel_Point(2, 0, 0), zel_Point(7, 0, 0), {0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 0, 5, 0, 0, 0, 5, 0, 0}},
-        {zel_Point(1, 1, 0), zel_Point(1, 1, 4), {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 4, 4, 0, 0, 0}},
+        {zel_Point(2, 0, 0), zel_Point(7, 0, 0), {0, 0, 0, -1, 0, 0, 0, -1, 0, 2, 0, 0, -5, 0, 0, 0, -5, 0, 0}},
+        {zel_Point(1, 1, 0), zel_Point(1, 1, 4), {0, 0, 0, -1, 0, 0, 0, -1, 0, 1, 1, 0, 0, 0, -4, -4, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         zel_XObjectGraphic* pipe = newPart(L"ZEL-PIPE");

@@ -219,11 +219,12 @@ TEST_F(Filling, LineWithoutPartsGetsOnePiecePerSegment)
     EXPECT_TRUE(controller().generateStraights(line));
 
     EXPECT_EQ(pieces().size(), 2u);
-    // Each stretched from its segment's start (a block takes no end points: it is turned onto the run).
+    // Each stretched from its segment's start (a block takes no end points: it is turned so that its first
+    // marker faces back along the run).
     const std::vector<std::string> moves = callsStartingWith("transformEntity");
     ASSERT_EQ(moves.size(), 2u);
-    EXPECT_NE(moves[0].find(" (0,0,0) (10,0,0) "), std::string::npos) << moves[0];
-    EXPECT_NE(moves[1].find(" (10,0,0) (0,4,0) "), std::string::npos) << moves[1];
+    EXPECT_NE(moves[0].find(" (0,0,0) (-10,0,0) "), std::string::npos) << moves[0];
+    EXPECT_NE(moves[1].find(" (10,0,0) (0,-4,0) "), std::string::npos) << moves[1];
     EXPECT_EQ(callsStartingWith("showInfo"), std::vector<std::string>(2, shown("showInfo", g_mlGeneratedKey)));
     EXPECT_TRUE(callsStartingWith("showWarning").empty());
     release(line);

@@ -144,12 +144,13 @@ TEST_F(TElementsTest, APerpendicularBranchIsPlacedOnTheNodeWithoutAlignment)
     ASSERT_EQ(moves.size(), 1u);
     const auto words = wordsOf(moves[0]);
     ASSERT_EQ(words.size(), 9u);
-    // The T's first marker onto the run, its branch marker onto the branch, at the node, angle 0.
-    EXPECT_EQ(words[3], "(1,0,0)") << moves[0];
-    EXPECT_EQ(words[4], "(0,-1,0)") << moves[0];
+    // The T's first marker faces back along the run, its branch marker back along the branch (both point
+    // out of the T), at the node, angle 0.
+    EXPECT_EQ(words[3], "(-1,0,0)") << moves[0];
+    EXPECT_EQ(words[4], "(0,1,0)") << moves[0];
     EXPECT_EQ(words[5], "(5,0,0)") << moves[0];
-    EXPECT_EQ(words[6], "(1,0,0)") << moves[0];
-    EXPECT_EQ(words[7], "(0,1,0)") << moves[0];
+    EXPECT_EQ(words[6], "(-1,0,0)") << moves[0];
+    EXPECT_EQ(words[7], "(0,-1,0)") << moves[0];
     EXPECT_EQ(words[8], "0") << moves[0];
 }
 
@@ -188,7 +189,7 @@ TEST_F(TElementsTest, ASlantedBranchIsAlignedAlongTheOtherRunEndUpTo45Degrees)
 TEST_F(TElementsTest, ATElementWithTwoMarkersIsDeletedAgain)
 {
     using M = SimulatedCadHost::BlockMarker;
-    defineCatalogPart("ZEL-PTE2", L"TEE2", {M{{-0.2, 0, 0}, {1, 0, 0}}, M{{0.2, 0, 0}, {-1, 0, 0}}},
+    defineCatalogPart("ZEL-PTE2", L"TEE2", {M{{-0.2, 0, 0}, {-1, 0, 0}}, M{{0.2, 0, 0}, {1, 0, 0}}},
                       {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
     addEntry(L"ZEL-PTE2", {{L"NAME", L"TE2-100"}, {L"DN1", L"100"}, {L"DN2", L"100"}, {L"DN3", L"100"}});
     const std::size_t before = liveParts("ZEL-PTE2");
@@ -225,10 +226,10 @@ TEST_F(TElementsTest, AnOutletFacesAlongTheBranchWithItsXAxisAlongTheRun)
     ASSERT_EQ(moves.size(), 1u);
     const auto words = wordsOf(moves[0]);
     ASSERT_EQ(words.size(), 9u);
-    EXPECT_EQ(words[3], "(0,-1,0)");
+    EXPECT_EQ(words[3], "(0,1,0)");
     EXPECT_EQ(words[4], "(1000,0,0)");
     EXPECT_EQ(words[5], "(5,0,0)");
-    EXPECT_EQ(words[6], "(0,1,0)");
+    EXPECT_EQ(words[6], "(0,-1,0)");
     EXPECT_EQ(words[7], "(1,0,0)");
 }
 
