@@ -51,6 +51,7 @@
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +356,14 @@ double overlay(World& w, PDOM& dom, long segments, long& parts, bool check)
     return ms;
 }
 
+// The second direction the overlay gives a straight part's frame: a vector across the first.
+zel_Vector referenceOf(const zel_Vector& v)
+{
+    if (std::fabs(v.x()) > 1e-8 || std::fabs(v.y()) > 1e-8)
+        return zel_Vector(v.y(), v.x(), v.z());
+    return zel_Vector(v.z(), v.x(), v.y());
+}
+
 // One part made by hand: created from its type, filled from the catalogue through the error manager, its
 // graphic inserted and moved so that its first marker lands on the target along the direction.
 bool handMadePart(const wchar_t* type, vc_TokenString& selection, CadEntityInterface* cad, const zel_Point& target,
@@ -385,6 +394,9 @@ bool handMadePart(const wchar_t* type, vc_TokenString& selection, CadEntityInter
     zel_Vector d1;
     markers.at(0)->getDirection(d0);
     markers.at(1)->getDirection(d1);
+    // A straight part's ends face opposite ways: its frame takes the reference direction instead.
+    if (d0.cross(d1).length() < 1e-9)
+        d1 = referenceOf(d0);
     return cad->transformEntity(handleOf(graphic), markers.at(0)->getOrigin(), d0, d1, target, along, across, 0) != 0;
 }
 
@@ -403,9 +415,10 @@ double reference(PDOM& dom, long segments, long& parts)
     const auto start = Clock::now();
     for (long s = 0; s < segments; ++s) {
         const zel_Vector along = zel_Vector(points[std::size_t(s + 1)] - points[std::size_t(s)]).unit();
-        const zel_Vector across(along.y(), along.x(), along.z());
+        const zel_Vector back = along.scaled(-1);
         vc_TokenString pipe(vc_String(L"0;1;DN;=;100"), vc_String(L";"));
-        made += handMadePart(L"ZEL-PIPE", pipe, cad, points[std::size_t(s)] + along.scaled(0.15), along, across);
+        made += handMadePart(L"ZEL-PIPE", pipe, cad, points[std::size_t(s)] + along.scaled(0.15), back,
+                             referenceOf(back));
         if (s + 1 < segments) {
             const zel_Point& corner = points[std::size_t(s + 1)];
             const zel_Vector out = zel_Vector(points[std::size_t(s + 2)] - corner).unit();

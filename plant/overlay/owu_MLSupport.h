@@ -3,7 +3,6 @@
 // of objects taken from collections and links, the CAD host's two
 // interfaces, type and property tests, and the overlay's tolerances.
 
-#include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -64,9 +63,10 @@ inline zel_Vector against(const zel_Vector& v)
     return zel_Vector(0.0 - v.x(), 0.0 - v.y(), 0.0 - v.z());
 }
 
-// After the host moved or turned a graphic's entity, the graphic and its markers read their origins and the
-// markers their directions back from the host, so that the next record of the line, the next part chained
-// to this one and its joints see where the part stands now, not where it was inserted.
+// After the host moved or turned a graphic's entity, the graphic and its markers read their origins back
+// from the host, so that the next record of the line, the next part chained to this one and its joints see
+// where the part stands now, not where it was inserted. (A marker's direction is kept in its entity's own
+// coordinates and turned with the entity as it is read.)
 inline void refreshPlacedMarkers(zel_XObjectGraphic* graphic)
 {
     if (!isValid(graphic) || !host())
@@ -75,20 +75,12 @@ inline void refreshPlacedMarkers(zel_XObjectGraphic* graphic)
     graphic->updateOrigin();
     vc_Collection<zel_XConnectionMarker> markers;
     graphic->getConnectionMarkers(markers);
-    CadConnectionInterface* connections = ow_UtilityContext::instance().cadConnectionInterface();
     for (uint32_t i = 0; i < markers.count(); ++i) {
         zel_XConnectionMarker* marker = markers.at(i);
         if (!isValid(marker))
             continue;
         marker->setOriginValid(false);
         marker->updateOrigin();
-        if (!connections || marker->getHandles().wordNumber() == 0)
-            continue;
-        zel_UcString handle;
-        marker->getHandle(handle);
-        zel_Vector direction = marker->connVector();
-        connections->entityDirection(handle, direction);
-        marker->setConnVector(direction);
     }
 }
 

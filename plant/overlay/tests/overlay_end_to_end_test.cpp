@@ -165,3 +165,35 @@ TEST_F(OverlayEndToEnd, ABranchThinnerThanARunWithoutAReducingTeeGetsAnOutlet)
 
 }  // namespace end_to_end_test
 }  // namespace overlaytest
+
+namespace overlaytest {
+namespace end_to_end_test {
+
+// Corners turning either way: each gets its bend on the line, and every stretch between two bends its
+// straight piece.
+TEST_F(OverlayEndToEnd, CornersTurningEitherWayEachGetABendAndEveryStretchAPipe)
+{
+    zel_XConnection* line = centreLine(
+        {{0, 0, 0}, {4, 0, 0}, {4, -4, 0}, {8, -4, 0}, {8, 0, 0}, {12, 0, 0}, {12, 4, 0}}, "ZEL-3DCL", "100",
+        nullptr, run);
+    vc_Collection<zel_XCadObject> input;
+    input.append(line);
+
+    EXPECT_EQ(controller().overlayLines(input), 1);
+
+    const std::map<std::string, int> parts = partsInDrawing();
+    EXPECT_EQ(parts.count("ZEL-PELB") ? parts.at("ZEL-PELB") : 0, 5);
+    EXPECT_EQ(parts.count("ZEL-PIPE") ? parts.at("ZEL-PIPE") : 0, 6);
+    EXPECT_EQ(controller().m_errorCount, 0);
+    sMLData* kept = controller().findData(line);
+    ASSERT_NE(kept, nullptr);
+    for (int v = 1; v + 1 < kept->vertexCount; ++v) {
+        int bends = 0;
+        for (sMLPlacedObjectData* p = kept->vertices[std::size_t(v)].firstPlaced; p; p = p->next)
+            bends += p->kind == ML_ARC ? 1 : 0;
+        EXPECT_EQ(bends, 1) << "vertex " << v;
+    }
+}
+
+}  // namespace end_to_end_test
+}  // namespace overlaytest
