@@ -4,6 +4,7 @@
 // stops just short of the meeting point, so that the ends do not touch.
 
 #include "ConnectUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "CadGeometryInterface.h"
 #include "QBRDatabaseMgr.h"
@@ -29,8 +30,10 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNECT";
-constexpr int32_t kReportMode = 2;
+using owu_connect::kUnit;
+using owu_connections::kPi;
+using owu_connections::kReportMode;
+
 // The lines the unit's reports have always named.
 constexpr int32_t kLineReadPartner = 246;
 constexpr int32_t kLineReadSymbolMarker = 249;
@@ -43,7 +46,6 @@ constexpr double kTolerance = 1e-4;
 constexpr double kShortest = 1.1e-10;
 // Two end segments continue each other when they lie within this angle of the line joining their ends.
 constexpr double kRunAngle = 0.1;
-constexpr double kPi = 3.14159265358979323846;
 // The share of the way to the meeting point that the gap-leaving variant goes.
 constexpr double kGapToPoint = 0.999;
 constexpr double kGapInRun = 0.499;

@@ -4,6 +4,7 @@
 // majors, and one connection line taken into another.
 
 #include "ConnectUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "CadEntityInterface.h"
 #include "PClass.h"
@@ -32,22 +33,16 @@ bool ConnectUtil::autoLock = false;
 
 namespace {
 
-constexpr const char* kUnit = "UCONNECT";
+using owu_connect::kUnit;
+using owu_connections::isValid;
+using owu_connections::kReportMode;
+using owu_connections::typeIs;
+
 // The line under which the failure of connecting two markers is reported.
 constexpr int32_t kConnectLine = 523;
-constexpr int32_t kReportMode = 2;
 
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
-
-bool typeIs(zel_PropertyObject* object, const char* type)
-{
-    return std::strcmp(object->type().asChar(), type) == 0;
-}
-
-bool isLine(zel_XObjectGraphic* graphic)
+// A connection line of its own class, not of a class made from it.
+bool isLineItself(zel_XObjectGraphic* graphic)
 {
     return graphic && graphic->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 0);
 }
@@ -227,7 +222,7 @@ int ConnectUtil::connectMarkers(zel_XConnectionMarker* a, zel_XConnectionMarker*
         if (owu_ConnectionManager* manager = ow_UtilityContext::instance().connectionManager())
             if (manager->isBranchMarker(a) || manager->isBranchMarker(b))
                 return;
-        const int shared = shareStructureMajors(objectB, isLine(graphicB), objectA, isLine(graphicA));
+        const int shared = shareStructureMajors(objectB, isLineItself(graphicB), objectA, isLineItself(graphicA));
         if (shared == 2)
             graphicB->refreshAllFromDrawing(false);
         else if (shared == 3)

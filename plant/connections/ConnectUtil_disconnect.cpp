@@ -4,6 +4,7 @@
 // outside system once nothing is connected to it.
 
 #include "ConnectUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
@@ -22,15 +23,12 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNECT";
-constexpr int32_t kReportMode = 2;
+using owu_connect::kUnit;
+using owu_connections::isValid;
+using owu_connections::kReportMode;
+
 // Link kind of a connection point's markers in its sub-object walk.
 constexpr int kPointMarkers = 0x400;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 bool isLocation(zel_ConnectionPoint* point)
 {

@@ -4,6 +4,7 @@
 // another, and choosing one of two objects.
 
 #include "ConnectUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "CadGeometryInterface.h"
 #include "QBRDatabaseMgr.h"
@@ -28,22 +29,19 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNECT";
-// Reports of a failure with one element name no object.
-constexpr int32_t kReportMode = 2;
+using owu_connect::kUnit;
+using owu_connections::isValid;
+using owu_connections::kPi;
+using owu_connections::kReportMode;
 
-constexpr double kPi = 3.141592653589793;
+// Reports of a failure with one element name no object.
+
 // How far (radians) another marker of the symbol may lie off the line's direction and still be in line.
 constexpr double kInLine = 0.01;
 // The share of the way to the opposite marker that a line end stopping short of it goes.
 constexpr double kShortOfMarker = 0.999;
 // A segment shorter than this has no direction.
 constexpr double kNoLength = 1.1e-10;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 bool originOf(zel_XCadObject* object, zel_Point& origin)
 {

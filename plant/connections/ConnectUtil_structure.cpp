@@ -7,6 +7,7 @@
 // kind, empty once undone.
 
 #include "ConnectUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -41,19 +42,12 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNECT";
+using owu_connect::kUnit;
+using owu_connections::isValid;
+using owu_connections::typeIs;
+
 constexpr const wchar_t* kLockName = L"P_cplock";
 constexpr const wchar_t* kLinkName = L"P_linkonconnection";
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && getDatabaseMgr()->getDatabase()->isValidObject(object, true);
-}
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 // The types whose objects never become structure majors through a connection.
 bool isExcludedType(zel_PropertyObject* object)

@@ -5,6 +5,7 @@
 // breaks the line. A connection-point location on the line gets a marker of the line's own instead.
 
 #include "ConnectionPointUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "owu_Connection.h"
@@ -36,9 +37,10 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNMGR";
-constexpr int32_t kReportMode = 2;
-constexpr double kTolerance = 1e-4;
+using owu_connmgr::kUnit;
+using owu_connections::kReportMode;
+using owu_connections::kTolerance;
+
 // How far the box around a segment reaches beyond it.
 constexpr double kBoxMargin = 0.01;
 // A marker points along (or against) a segment when its direction lies within this angle of it.

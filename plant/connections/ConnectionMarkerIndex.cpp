@@ -18,6 +18,7 @@
 // full sort) when the cutting ends or when anyone asks for a position.
 
 #include "ConnectionPointUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -43,10 +44,11 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNMGR";
-constexpr int32_t kReportMode = 2;
+using owu_connmgr::kUnit;
+using owu_connections::kReportMode;
+using owu_connections::kTolerance;
+
 // Two coordinates within this distance are equal.
-constexpr double kTolerance = 1e-4;
 // Coordinates closer than this belong to one chain; so the tolerance zones of two chains never overlap.
 constexpr double kChainGap = 2 * kTolerance;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();

@@ -4,6 +4,7 @@
 // lines by an allowed length.
 
 #include "ConnectionPointUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "CadEntityInterface.h"
 #include "ConnectUtil.h"
@@ -32,19 +33,17 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNMGR";
+using owu_connmgr::kUnit;
+using owu_connections::hostAttached;
+using owu_connections::isValid;
+using owu_connections::kReportMode;
+using owu_connections::kTolerance;
+
 // The report mode of the error-report convention of the connection utilities.
-constexpr int32_t kReportMode = 2;
 // Below this a connection line counts as of no length, and two points as one.
-constexpr double kTolerance = 1e-4;
 // Updates held while one runs are run after it; an update that keeps asking for further ones is cut off after
 // this many rounds, and what it asked for last stays queued for the next update.
 constexpr int kHeldRounds = 8;
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 // An object graphic (connection lines and other subclasses included).
 zel_XObjectGraphic* asGraphic(zel_XCadObject* object)
@@ -68,12 +67,6 @@ zel_XConnectionMarker* asMarker(zel_XCadObject* object)
     return object && object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer(), 0)
                ? static_cast<zel_XConnectionMarker*>(object)
                : nullptr;
-}
-
-bool hostAttached()
-{
-    ow_UtilityContext& context = ow_UtilityContext::instance();
-    return context.cadApplication() && context.cadEntityInterface();
 }
 
 // Deletions of lines and owners run no connection processing of their own; the mode found is set again on

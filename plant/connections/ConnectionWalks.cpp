@@ -3,6 +3,7 @@
 // turns; and the extent of a graphic in the drawing.
 
 #include "ConnectionPointUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -22,14 +23,10 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNMGR";
-constexpr int32_t kReportMode = 2;
+using owu_connmgr::kUnit;
+using owu_connections::hostAttached;
+using owu_connections::kReportMode;
 
-bool hostAttached()
-{
-    ow_UtilityContext& context = ow_UtilityContext::instance();
-    return context.cadEntityInterface() && context.cadApplication();
-}
 
 std::vector<zel_XConnectionMarker*> markersOf(zel_XObjectGraphic* graphic)
 {

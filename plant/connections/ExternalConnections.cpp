@@ -9,6 +9,7 @@
 // withdraws what an earlier line or file allowed.
 
 #include "ConnectionPointUtil.h"
+#include "owu_ConnectionSupport.h"
 
 #include "ConnectionServices.h"
 #include "QBRDatabaseMgr.h"
@@ -45,9 +46,11 @@
 
 namespace {
 
-constexpr const char* kUnit = "UCONNMGR";
+using owu_connmgr::kUnit;
+using owu_connections::isValid;
+using owu_connections::kReportMode;
+
 // Reports of a failure with one element name no object.
-constexpr int32_t kReportMode = 2;
 
 // The buffers the definitions are read through, as the profile functions of Windows fill them: a list
 // that does not fit is left out as a whole rather than taken cut.
@@ -57,11 +60,6 @@ constexpr int kProfileCut = int(kProfileBuffer - 2);
 constexpr const wchar_t* kSystemDefinitions = L"\\system.aec";
 constexpr const wchar_t* kCustomDefinitions = L"\\custom.aec";
 constexpr const wchar_t* kExternalPrefix = L"EXTERNAL_";
-
-bool isValid(const zel_PersistentObject* object)
-{
-    return object && theDatabase().isValidObject(object, true);
-}
 
 std::wstring wideCode(const zel_String& code)
 {

@@ -30,6 +30,10 @@ struct CatalogValue {
 // The value of the property (released again); nothing for a null object.
 CatalogValue readValue(zel_PropertyObject* object, const wchar_t* name);
 
+// The bolt kind a joint or object asks for: "PRJ" stands for the current project's kind, and for no kind
+// when the project gives none.
+vc_String resolvedBoltKind(const vc_String& kind);
+
 enum class BoltMode { None, Through, Blind };
 
 // Whether an end of that joint type carries bolts; "BND" and "NCK" only with

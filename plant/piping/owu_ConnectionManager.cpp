@@ -34,16 +34,11 @@
 
 namespace {
 
-using owu_piping::isValid;
 using owu_piping::host;
-
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
+using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+using owu_piping::typeIs;
 
 bool is3dConnectionLine(zel_PropertyObject* object)
 {

@@ -34,9 +34,9 @@
 namespace {
 
 using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
 constexpr const wchar_t* kAliasFile = L"\\StandardAlias.cfg";
 constexpr std::size_t kSectionNamesBuffer = 8192;
 constexpr std::size_t kAliasValueLength = 1024;

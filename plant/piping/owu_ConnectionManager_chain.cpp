@@ -26,10 +26,11 @@
 namespace {
 
 using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+using owu_piping::typeIs;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
 // Reports of a failure on one element name no object.
-constexpr int32_t kReportMode = 2;
 
 // A walk along the joint stops at parts of these types: they are what the joint lies between.
 const char* const kChainEndTypes[] = {
@@ -40,11 +41,6 @@ const char* const kChainEndTypes[] = {
 
 // The objects of connection lines, which are passed over when looking for the part at a marker.
 const char* const kConnectionLineTypes[] = {"ZEL-3DCL", "QBR-3DDL", "QBR-3DCL", "QBR-3DTL"};
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return std::strcmp(object->type().asChar(), code) == 0;
-}
 
 template <std::size_t N>
 bool typeIsOneOf(zel_PropertyObject* object, const char* const (&codes)[N])
@@ -62,7 +58,7 @@ bool isChainEnd(ConnectionChainNode* node)
     return node && node->part && typeIsOneOf(node->part, kChainEndTypes);
 }
 
-bool nameIs(zel_PropertyObject* object, const wchar_t* name)
+bool nameEquals(zel_PropertyObject* object, const wchar_t* name)
 {
     return vc_String(object->name().asWChar()) == vc_String(name);
 }
@@ -110,15 +106,15 @@ ConnectionChainNode* owu_ConnectionManager::nextChainNode(zel_XConnectionMarker*
     vc_String exit;
     bool enteredFromLooseFlange = false;
     bool teeBranch = false;
-    if (nameIs(entry, L"1")) {
+    if (nameEquals(entry, L"1")) {
         exit = vc_String(L"2");
-    } else if (nameIs(entry, L"2")) {
+    } else if (nameEquals(entry, L"2")) {
         exit = vc_String(L"1");
-    } else if (nameIs(entry, L"3") && isValid(fromOwner) && isSingleEndedFlange(fromOwner) &&
+    } else if (nameEquals(entry, L"3") && isValid(fromOwner) && isSingleEndedFlange(fromOwner) &&
                (typeIs(entryOwner, "ZEL-PBRD") || typeIs(entryOwner, "ZEL-PBND"))) {
         exit = vc_String(L"2");
         enteredFromLooseFlange = true;
-    } else if ((nameIs(entry, L"3") || nameIs(entry, L"4")) &&
+    } else if ((nameEquals(entry, L"3") || nameEquals(entry, L"4")) &&
                (typeIs(entryOwner, "ZEL-PTEE") || typeIs(entryOwner, "ZEL-PCRO"))) {
         teeBranch = true;
     } else {
@@ -159,7 +155,7 @@ ConnectionChainNode* owu_ConnectionManager::nextChainNode(zel_XConnectionMarker*
             continue;
         lastMarker = candidate;
         ow_model::guardAccess(candidate, kUnit, __LINE__, [&] {
-            found = candidate != entry && candidate->getConnectionPoint() && nameIs(candidate, exit.asWChar());
+            found = candidate != entry && candidate->getConnectionPoint() && nameEquals(candidate, exit.asWChar());
         }, kReportMode);
         if (found)
             exitMarker = candidate;

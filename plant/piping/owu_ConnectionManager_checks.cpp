@@ -3,6 +3,7 @@
 // them the small type tests the whole manager shares and the printout of a chain.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
@@ -21,9 +22,10 @@
 
 namespace {
 
-constexpr const char* kUnit = "owu_ConnectionManager";
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+
 // Reports of a failure on one element name no object.
-constexpr int32_t kReportMode = 2;
 
 constexpr double kPi = 3.141592653589793;
 // How far (radians) two marker directions may lie off facing each other (or, at an external end, off

@@ -4,6 +4,7 @@
 // part with its two ends through a run.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 
 #include "vc_Environment.h"
 #include "zel_ConnectionPoint.h"
@@ -17,13 +18,10 @@
 
 namespace {
 
+using owu_piping::typeIs;
+
 // A nominal size of this value stands for "no nominal size".
 const wchar_t* const kMissingNominalSize = L"999999999";
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return std::strcmp(object->type().asChar(), code) == 0;
-}
 
 // The value text of the object's property, or nothing when the object has no such property. The
 // transient property goes back to the object at once.

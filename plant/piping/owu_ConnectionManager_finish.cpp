@@ -31,16 +31,12 @@
 namespace {
 
 using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+using owu_piping::typeIs;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
 // The composite link under which a part carries its weld.
 constexpr int kCompositeLink = ow_LinkKind::COMPOSITE;
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 bool nameIs(zel_PropertyObject* object, const wchar_t* name)
 {

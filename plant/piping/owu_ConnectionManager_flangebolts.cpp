@@ -28,35 +28,23 @@
 
 namespace {
 
-using owu_piping::isValid;
-using owu_piping::language;
 using owu_piping::host;
+using owu_piping::isOneOf;
+using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+using owu_piping::language;
+using owu_piping::showMessage;
 
 using owu_bolts::BoltMode;
 using owu_bolts::CatalogValue;
 using owu_bolts::readValue;
+using owu_bolts::resolvedBoltKind;
 using owu_bolts::TappedSide;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
-
-void showMessage(const wchar_t* key, zel_PropertyObject* object)
-{
-    if (zel_XCadEvent* cad = host())
-        cad->showError(language(key), object);
-}
-
-bool hasType(zel_PropertyObject* object, const char* type)
+bool isOfType(zel_PropertyObject* object, const char* type)
 {
     return object && object->type() == type;
-}
-
-bool isOneOf(const vc_String& code, std::initializer_list<const wchar_t*> codes)
-{
-    for (const wchar_t* c : codes)
-        if (code == c)
-            return true;
-    return false;
 }
 
 // The pipe lines the part belongs to.
@@ -70,16 +58,6 @@ bool inPipeLine(zel_PropertyObject* part)
         if (isValid(lines.at(i)))
             return true;
     return false;
-}
-
-// The bolt kind a joint or object asks for: "PRJ" stands for the current project's kind, and for no kind
-// when the project gives none.
-vc_String resolvedBoltKind(const vc_String& kind)
-{
-    if (kind != L"PRJ")
-        return kind;
-    const CatalogValue project = readValue(ow_GlobalContext::instance().currentProject(), L"SCREW_TYPE_DEF");
-    return project.given() ? project.text : vc_String();
 }
 
 // "<text of key> <type>x<length>" for a bolt that has a length.
@@ -110,6 +88,16 @@ void deleteNewPart(zel_PropertyObject* part)
 }  // namespace
 
 // --- the rules ------------------------------------------------------------------------------------------
+
+// The bolt kind a joint or object asks for: "PRJ" stands for the current project's kind, and for no kind
+// when the project gives none.
+vc_String owu_bolts::resolvedBoltKind(const vc_String& kind)
+{
+    if (kind != L"PRJ")
+        return kind;
+    const CatalogValue project = readValue(ow_GlobalContext::instance().currentProject(), L"SCREW_TYPE_DEF");
+    return project.given() ? project.text : vc_String();
+}
 
 owu_bolts::BoltMode owu_bolts::boltModeOf(const vc_String& p, const vc_String& q)
 {
@@ -205,9 +193,9 @@ double owu_ConnectionManager::partClampThickness(zel_PropertyObject* part)
     if (!isValid(part))
         return 0;
     const wchar_t* name = L"LENGTH";
-    if (hasType(part, "ZEL-PGSK"))
+    if (isOfType(part, "ZEL-PGSK"))
         name = L"THICKNESS";
-    else if (hasType(part, "ZEL-PBRD") || hasType(part, "ZEL-PBND"))
+    else if (isOfType(part, "ZEL-PBRD") || isOfType(part, "ZEL-PBND"))
         name = L"FLG_DISTANCE";
     const CatalogValue thickness = readValue(part, name);
     if (!thickness.given()) {
@@ -385,8 +373,8 @@ int owu_ConnectionManager::generateFlangeBolts()
         const bool pInLine = inPipeLine(p->part);
         const bool qInLine = inPipeLine(q->part);
         bool qSide = !pInLine && qInLine;
-        if (screwToFlange && pInLine && qInLine && !hasType(p->part, "ZEL-PFLG") && !hasType(p->part, "ZEL-PBND") &&
-            !hasType(p->part, "ZEL-PBRD"))
+        if (screwToFlange && pInLine && qInLine && !isOfType(p->part, "ZEL-PFLG") && !isOfType(p->part, "ZEL-PBND") &&
+            !isOfType(p->part, "ZEL-PBRD"))
             qSide = true;
         zel_PropertyObject* owner = qSide ? q->part : p->part;
         zel_ConnectionPoint* at = qSide ? q->end1 : p->end2;

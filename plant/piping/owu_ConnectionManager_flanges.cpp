@@ -23,10 +23,11 @@
 
 namespace {
 
+using owu_piping::isOneOf;
 using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
 constexpr const wchar_t* kUserMap = L"\\PN_MAP_USER.cfg";
 constexpr const wchar_t* kProductMap = L"\\PN_MAP_VSKR.cfg";
 constexpr std::size_t kMapValueLength = 1024;
@@ -57,14 +58,6 @@ void firstTwoPoints(zel_PropertyObject* part, zel_ConnectionPoint*& c0, zel_Conn
         c0 = points.at(0);
     if (points.count() > 1 && isValid(points.at(1)))
         c1 = points.at(1);
-}
-
-bool isOneOf(const vc_String& text, std::initializer_list<const wchar_t*> words)
-{
-    for (const wchar_t* word : words)
-        if (text == word)
-            return true;
-    return false;
 }
 
 }  // namespace

@@ -25,16 +25,12 @@
 namespace {
 
 using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+using owu_piping::typeIs;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
 // A pipe-end parameter below this (in absolute value) counts as none.
 constexpr double kZero = 1.1e-10;
-
-bool typeIs(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 bool isLine(zel_XObjectGraphic* graphic)
 {

@@ -3,6 +3,7 @@
 // rounding, quantities of bolts, nuts, washers and insulation sets) written to the bolt objects.
 
 #include "owu_ConnectionManager.h"
+#include "owu_PipingSupport.h"
 #include "owu_BoltRules.h"
 
 #include "ow_UtilityContext.h"
@@ -26,10 +27,9 @@
 
 namespace {
 
+using owu_piping::kUnit;
 using owu_bolts::CatalogValue;
 using owu_bolts::readValue;
-
-constexpr const char* kUnit = "owu_ConnectionManager";
 
 constexpr const wchar_t* kMetricFile = L"ScrewLenRoundUpTableMetric.csv";
 constexpr const wchar_t* kImperialFile = L"ScrewLenRoundUpTableImp.csv";

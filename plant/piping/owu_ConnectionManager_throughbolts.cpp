@@ -31,38 +31,26 @@
 
 namespace {
 
-using owu_piping::isValid;
-using owu_piping::language;
 using owu_piping::host;
+using owu_piping::isValid;
+using owu_piping::kReportMode;
+using owu_piping::kUnit;
+using owu_piping::language;
+using owu_piping::showMessage;
 
 using owu_bolts::CatalogValue;
 using owu_bolts::readValue;
+using owu_bolts::resolvedBoltKind;
 
-constexpr const char* kUnit = "owu_ConnectionManager";
-constexpr int32_t kReportMode = 2;
 // Fewer graphics than this are widened by their neighbours; more than kProgressAbove show progress.
 constexpr uint32_t kWidenBelow = 10;
 constexpr uint32_t kProgressAbove = 20;
-
-void showMessage(const wchar_t* key, zel_PropertyObject* object)
-{
-    if (zel_XCadEvent* cad = host())
-        cad->showError(language(key), object);
-}
 
 zel_XObjectGraphic* asGraphic(zel_XCadObject* object)
 {
     return object && object->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 1)
                ? static_cast<zel_XObjectGraphic*>(object)
                : nullptr;
-}
-
-vc_String resolvedBoltKind(const vc_String& kind)
-{
-    if (kind != L"PRJ")
-        return kind;
-    const CatalogValue project = readValue(ow_GlobalContext::instance().currentProject(), L"SCREW_TYPE_DEF");
-    return project.given() ? project.text : vc_String();
 }
 
 void collectThroughBolts(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& bolts)

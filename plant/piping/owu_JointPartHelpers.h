@@ -20,7 +20,7 @@
 
 namespace owu_parts {
 
-inline constexpr const char* kUnit = "owu_ConnectionManager";
+using owu_piping::kUnit;
 
 using owu_piping::isValid;
 

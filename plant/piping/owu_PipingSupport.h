@@ -12,16 +12,31 @@
 #include "vc_String.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
 
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace owu_piping {
 
+// The unit name the manager's failures are reported under.
+inline constexpr const char* kUnit = "owu_ConnectionManager";
+
+// Guarded accesses report a failure and carry on.
+inline constexpr int32_t kReportMode = 2;
+
 inline bool isValid(const zel_PersistentObject* object)
 {
     return object && theDatabase().isValidObject(object, true);
+}
+
+inline bool typeIs(zel_PropertyObject* object, const char* code)
+{
+    return object && std::strcmp(object->type().asChar(), code) == 0;
 }
 
 // The language text of the key.
@@ -34,6 +49,22 @@ inline zel_UcString language(const wchar_t* key)
 inline zel_XCadEvent* host()
 {
     return ow_UtilityContext::instance().cadApplication();
+}
+
+// Whether the text is one of the words.
+inline bool isOneOf(const vc_String& text, std::initializer_list<const wchar_t*> words)
+{
+    for (const wchar_t* word : words)
+        if (text == word)
+            return true;
+    return false;
+}
+
+// An error message of the key about the object, shown by the attached CAD host.
+inline void showMessage(const wchar_t* key, zel_PropertyObject* object)
+{
+    if (zel_XCadEvent* cad = host())
+        cad->showError(language(key), object);
 }
 
 // The path of the file on disk (found whatever its letter case); empty when no folder is configured.
