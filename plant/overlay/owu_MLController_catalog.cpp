@@ -5,6 +5,8 @@
 
 #include "owu_MLController.h"
 
+#include "owu_CatalogCopies.h"
+
 #include "owu_MLSupport.h"
 
 #include "ow_GlobalContext.h"
@@ -73,43 +75,11 @@ vc_Collection<zel_XObjectGraphic> graphicsOf(zel_ObjectWithGraphic* object)
     return graphics;
 }
 
-// A copy in use must not carry the deleted mark of the basket object it was copied from: neither the plant
-// object nor its connection points (a copy whose points are not valid cannot be oriented or joined).
-void clearDeletedMarks(zel_PropertyObject* copy)
-{
-    if (!copy)
-        return;
-    copy->setDeleted(false);
-    if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
-        vc_Collection<zel_ConnectionPoint> points;
-        owner->getConnectionPoints(points);
-        for (uint32_t k = 0; k < points.count(); ++k)
-            if (zel_ConnectionPoint* point = points.at(k); point && point->isDeleted())
-                point->setDeleted(false);
-    }
-}
+using owu_catalog::clearDeletedMarks;
 
-// The copies of the object (default options, no suffix) made in the project, as every new part of a run;
-// the first copied plant object, or null. With clear, every copied plant object loses its deleted mark.
 zel_WorldObject* copyOf(zel_PropertyObject* object, bool clear)
 {
-    ow_model::DefaultDatabaseSwitch inProject(ow_GlobalContext::instance().currentProject());
-    vc_Collection<zel_PropertyObject> sources;
-    sources.append(object);
-    vc_Collection<zel_WorldObject> copies;
-    zel_ObjectCopier copier;
-    copier.copyObjects(sources, copies, false, false, vc_String());
-    zel_WorldObject* first = nullptr;
-    for (uint32_t i = 0; i < copies.count(); ++i) {
-        zel_WorldObject* copy = copies.at(i);
-        if (!copy)
-            continue;
-        if (clear)
-            clearDeletedMarks(copy);
-        if (!first)
-            first = copy;
-    }
-    return first;
+    return owu_catalog::copyCatalogObject(object, clear);
 }
 
 // The waste basket of the database that holds the object, or null.

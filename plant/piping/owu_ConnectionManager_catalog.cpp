@@ -3,6 +3,8 @@
 
 #include "owu_ConnectionManager.h"
 
+#include "owu_CatalogCopies.h"
+
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -117,36 +119,10 @@ bool selectFromCatalog(zel_PropertyObject* part, vc_TokenString& query, const vc
     return errors->selectCatalogObject(part, queries, pipeSpecName);
 }
 
-// The first copy of the object (the deleted mark of every copy and of its connection points cleared), or
-// null. Copies are made in the
-// project database, as every new object of a run.
+// The first copy of the object, every copy and its connection points without the deleted mark, or null.
 zel_PropertyObject* copyOf(zel_PropertyObject* object)
 {
-    ow_model::DefaultDatabaseSwitch inProject(ow_GlobalContext::instance().currentProject());
-    vc_Collection<zel_PropertyObject> sources;
-    sources.append(object);
-    vc_Collection<zel_WorldObject> copies;
-    zel_ObjectCopier copier;
-    copier.copyObjects(sources, copies, false, false, vc_String());
-    zel_PropertyObject* first = nullptr;
-    for (uint32_t i = 0; i < copies.count(); ++i) {
-        zel_PropertyObject* copy = copies.at(i);
-        if (!copy)
-            continue;
-        copy->setDeleted(false);
-        // A prototype lies in the waste basket with its connection points, and their copies come with
-        // the deleted mark too: a copy whose points are not valid cannot be oriented or joined.
-        if (auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
-            vc_Collection<zel_ConnectionPoint> points;
-            owner->getConnectionPoints(points);
-            for (uint32_t k = 0; k < points.count(); ++k)
-                if (zel_ConnectionPoint* point = points.at(k); point && point->isDeleted())
-                    point->setDeleted(false);
-        }
-        if (!first)
-            first = copy;
-    }
-    return first;
+    return owu_catalog::copyCatalogObject(object, true);
 }
 
 }  // namespace
