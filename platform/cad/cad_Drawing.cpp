@@ -339,10 +339,52 @@ std::vector<const Entity*> Drawing::entities() const
 std::vector<const Entity*> Drawing::markersOf(const std::wstring& owner) const
 {
     std::vector<const Entity*> out;
-    for (const auto& [handle, e] : m_entities)
-        if (e.kind == EntityKind::Marker && !owner.empty() && e.owner == owner)
-            out.push_back(&e);
+    if (owner.empty())
+        return out;
+    auto it = m_markersByOwner.find(owner);
+    if (it == m_markersByOwner.end())
+        return out;
+    for (const auto& h : it->second)
+        out.push_back(&m_entities.at(h));
     return out;
+}
+
+void Drawing::put(Entity e)
+{
+    drop(e.handle);
+    if (e.kind == EntityKind::Marker && !e.owner.empty())
+        m_markersByOwner[e.owner].insert(e.handle);
+    const std::wstring handle = e.handle;
+    m_entities[handle] = std::move(e);
+}
+
+void Drawing::drop(const std::wstring& handle)
+{
+    auto it = m_entities.find(handle);
+    if (it == m_entities.end())
+        return;
+    unindexOwner(it->second);
+    m_entities.erase(it);
+}
+
+void Drawing::setOwner(Entity& marker, const std::wstring& owner)
+{
+    unindexOwner(marker);
+    marker.owner = owner;
+    if (marker.kind == EntityKind::Marker && !owner.empty())
+        m_markersByOwner[owner].insert(marker.handle);
+}
+
+void Drawing::unindexOwner(const Entity& e)
+{
+    if (e.kind != EntityKind::Marker || e.owner.empty())
+        return;
+    auto it = m_markersByOwner.find(e.owner);
+    if (it == m_markersByOwner.end())
+        return;
+    it->second.erase(e.handle);
+    if (it->second.empty())
+        m_markersByOwner.erase(it);
 }
 
 std::wstring Drawing::whyNotEditable(const std::wstring& handle) const
@@ -442,7 +484,7 @@ EditResult Drawing::insert(Entity e)
         return fail(call, why);
     e.handle = allocateHandle();
     const std::wstring handle = e.handle;
-    m_entities[handle] = std::move(e);
+    put(std::move(e));
     return succeed(call, {handle});
 }
 
@@ -459,7 +501,7 @@ EditResult Drawing::restore(Entity e)
         return fail(call, why);
     reserveHandlesBelow(*value + 1);
     const std::wstring handle = e.handle;
-    m_entities[handle] = std::move(e);
+    put(std::move(e));
     return succeed(call, {handle});
 }
 
@@ -489,7 +531,7 @@ std::vector<std::wstring> Drawing::carriedBy(const std::wstring& handle) const
 
 void Drawing::removeEverywhere(const std::wstring& handle)
 {
-    m_entities.erase(handle);
+    drop(handle);
     std::erase(m_selection, handle);
     std::vector<std::wstring> emptied;
     for (auto& [h, e] : m_entities)
@@ -676,7 +718,7 @@ EditResult Drawing::copy(const std::wstring& handle, const Vector& offset)
             e.owner = copies.at(e.owner);
         copies[h] = e.handle;
         made.push_back(e.handle);
-        m_entities[e.handle] = std::move(e);
+        put(std::move(e));
     }
     return succeed(call, made);
 }
@@ -741,7 +783,7 @@ void Drawing::reassignMarkers(const std::wstring& first, const std::wstring& sec
         const double toFirst = nearestOnLinear(*a, m->insertion).distance;
         const double toSecond = nearestOnLinear(*b, m->insertion).distance;
         if (toSecond < toFirst)
-            find(m->handle)->owner = second;
+            setOwner(*find(m->handle), second);
     }
 }
 
@@ -769,7 +811,7 @@ EditResult Drawing::splitLinear(const std::wstring& call, const std::wstring& ha
     e.vertices = std::move(first.vertices);
     second.handle = allocateHandle();
     const std::wstring secondHandle = second.handle;
-    m_entities[secondHandle] = std::move(second);
+    put(std::move(second));
     reassignMarkers(handle, secondHandle);
     return succeed(call, {handle, secondHandle});
 }
@@ -870,18 +912,17 @@ EditResult Drawing::join(const std::wstring& first, LineEnd firstEnd, const std:
     Entity& joined = *find(first);
     joined.kind = EntityKind::Polyline;
     joined.vertices = withoutRepeats(va, m_tolerance);
-    for (auto& [h, e] : m_entities)
-        if (e.kind == EntityKind::Marker && e.owner == second)
-            e.owner = first;
+    for (const Entity* m : markersOf(second))
+        setOwner(*find(m->handle), first);
     removeEverywhere(second);
     return succeed(call, {first});
 }
 
 void Drawing::replaceHandle(const std::wstring& from, const std::wstring& to)
 {
+    for (const Entity* m : markersOf(from))
+        setOwner(*find(m->handle), to);
     for (auto& [h, e] : m_entities) {
-        if (e.kind == EntityKind::Marker && e.owner == from)
-            e.owner = to;
         if (e.kind == EntityKind::Group)
             std::replace(e.members.begin(), e.members.end(), from, to);
     }
@@ -897,8 +938,8 @@ EditResult Drawing::renew(const std::wstring& handle)
     Entity renewed = m_entities.at(handle);
     renewed.handle = allocateHandle();
     const std::wstring newHandle = renewed.handle;
-    m_entities.erase(handle);
-    m_entities[newHandle] = std::move(renewed);
+    drop(handle);
+    put(std::move(renewed));
     replaceHandle(handle, newHandle);
     return succeed(call, {newHandle});
 }
@@ -1125,7 +1166,7 @@ EditResult Drawing::group(const std::vector<std::wstring>& members, const std::w
         return fail(call, why);
     g.handle = allocateHandle();
     const std::wstring handle = g.handle;
-    m_entities[handle] = std::move(g);
+    put(std::move(g));
     return succeed(call, {handle});
 }
 

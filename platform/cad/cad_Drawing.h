@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,12 @@ private:
     };
 
     Entity* find(const std::wstring& handle);
+    // Every change of m_entities and of a marker's owner goes through these,
+    // so that m_markersByOwner always agrees with the entities.
+    void put(Entity entity);
+    void drop(const std::wstring& handle);
+    void setOwner(Entity& marker, const std::wstring& owner);
+    void unindexOwner(const Entity& entity);
     std::wstring allocateHandle();
     EditResult fail(const std::wstring& call, const std::wstring& reason);
     EditResult succeed(const std::wstring& call, std::vector<std::wstring> handles = {});
@@ -344,6 +351,10 @@ private:
                            const PointOnLine& to);
 
     std::map<std::wstring, Entity, HandleOrder> m_entities;
+    // The markers of each owner, in handle order: asking for an entity's
+    // markers happens on every move, copy and erase, and a scan of the whole
+    // drawing each time made those edits grow with the drawing.
+    std::map<std::wstring, std::set<std::wstring, HandleOrder>> m_markersByOwner;
     std::map<std::wstring, Layer> m_layers;
     std::map<std::wstring, std::wstring> m_variables;
     std::vector<std::wstring> m_selection;

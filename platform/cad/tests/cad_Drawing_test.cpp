@@ -503,6 +503,84 @@ TEST(DrawingGroups, AGroupWithAMemberOnALockedLayerDoesNotMove)
     EXPECT_EQ(cad::writeDrawing(d), before) << "not even the unlocked member changed";
 }
 
+// The markers of an owner as a walk over every entity finds them, to hold
+// markersOf() against after each edit that hands markers on.
+std::vector<std::wstring> markersByScan(const Drawing& d, const std::wstring& owner)
+{
+    std::vector<std::wstring> out;
+    for (const cad::Entity* e : d.entities())
+        if (e->kind == cad::EntityKind::Marker && e->owner == owner)
+            out.push_back(e->handle);
+    return out;
+}
+
+std::vector<std::wstring> markerHandles(const Drawing& d, const std::wstring& owner)
+{
+    std::vector<std::wstring> out;
+    for (const cad::Entity* m : d.markersOf(owner))
+        out.push_back(m->handle);
+    return out;
+}
+
+void expectMarkersAgreeWithEntities(const Drawing& d, const std::vector<std::wstring>& goneOwners)
+{
+    std::vector<std::wstring> owners = goneOwners;
+    for (const cad::Entity* e : d.entities())
+        owners.push_back(e->handle);
+    for (const auto& owner : owners)
+        EXPECT_EQ(markerHandles(d, owner), markersByScan(d, owner)) << "owner " << narrow(owner);
+}
+
+TEST(DrawingMarkers, FollowTheirOwnersThroughBreakJoinCopyRenewAndErase)
+{
+    using V = std::vector<std::wstring>;
+    Drawing d;
+    const std::wstring line = d.insert(cad::line({0, 0, 0}, {10, 0, 0})).handle();
+    const std::wstring m1 = d.insert(cad::marker({1, 0, 0}, {1, 0, 0}, L"END", 1, line)).handle();
+    const std::wstring m2 = d.insert(cad::marker({9, 0, 0}, {1, 0, 0}, L"END", 2, line)).handle();
+    const std::wstring block = d.insert(cad::blockReference(L"VALVE", {20, 0, 0})).handle();
+    const std::wstring bm = d.insert(cad::marker({20, 0, 0}, {1, 0, 0}, L"CP", 1, block)).handle();
+    ASSERT_FALSE(line.empty() || m1.empty() || m2.empty() || block.empty() || bm.empty());
+    EXPECT_EQ(markerHandles(d, line), (V{m1, m2}));
+    EXPECT_EQ(markerHandles(d, block), V{bm});
+    EXPECT_TRUE(markerHandles(d, L"").empty()) << "markers without an owner belong to no one";
+    expectMarkersAgreeWithEntities(d, {});
+
+    const EditResult broken = d.breakAt(line, {5, 0, 0});
+    ASSERT_TRUE(broken) << narrow(broken.error);
+    const std::wstring piece = broken.handles.at(1);
+    EXPECT_EQ(markerHandles(d, line), V{m1});
+    EXPECT_EQ(markerHandles(d, piece), V{m2});
+    expectMarkersAgreeWithEntities(d, {});
+
+    ASSERT_TRUE(d.join(line, piece));
+    EXPECT_EQ(markerHandles(d, line), (V{m1, m2}));
+    EXPECT_TRUE(markerHandles(d, piece).empty());
+    expectMarkersAgreeWithEntities(d, {piece});
+
+    const EditResult copied = d.copy(block, {0, 5, 0});
+    ASSERT_TRUE(copied) << narrow(copied.error);
+    ASSERT_EQ(copied.handles.size(), 2u);
+    EXPECT_EQ(markerHandles(d, copied.handles.at(0)), V{copied.handles.at(1)});
+    EXPECT_EQ(markerHandles(d, block), V{bm});
+    expectMarkersAgreeWithEntities(d, {piece});
+
+    const std::wstring renewed = d.renew(block).handle();
+    EXPECT_EQ(markerHandles(d, renewed), V{bm});
+    EXPECT_TRUE(markerHandles(d, block).empty());
+    expectMarkersAgreeWithEntities(d, {piece, block});
+
+    ASSERT_TRUE(d.erase(renewed));
+    EXPECT_FALSE(d.exists(bm)) << "a block's marker goes with it";
+    EXPECT_TRUE(markerHandles(d, renewed).empty());
+    ASSERT_TRUE(d.erase(m1));
+    EXPECT_EQ(markerHandles(d, line), V{m2});
+    expectMarkersAgreeWithEntities(d, {piece, block, renewed});
+
+    Drawing copy = d;
+    EXPECT_EQ(markerHandles(copy, line), V{m2}) << "a copied drawing keeps its markers' owners";
+}
+
 TEST(DrawingSelection, ErasedAndRenewedEntitiesLeaveOrFollowTheSelection)
 {
     Drawing d = cadtest::sampleDrawing();
