@@ -122,19 +122,9 @@ public:
 // on purpose.
 inline void expectGolden(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "overlay" / "tests" / "golden" / name;
-    const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "missing golden file " << path;
-    std::ostringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(text, expected.str()) << "golden file " << name;
+    cadtest::expectGoldenFile(
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "overlay" / "tests" / "golden" / name).string(),
+        text);
 }
 
 // Empties the global controller: configuration, line records, caches, counts.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -146,9 +147,14 @@ std::string markersOf(const SimulatedCadHost& host, const std::string& handle)
 
 void expectGolden(const std::string& name, const std::string& text)
 {
-    const std::string path = std::string(CAD_HOST_GOLDEN) + "/" + name;
+    expectGoldenFile(std::string(CAD_HOST_GOLDEN) + "/" + name, text);
+}
+
+void expectGoldenFile(const std::string& path, const std::string& text)
+{
     const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream out(path, std::ios::binary);
         out << text;
         return;
@@ -157,7 +163,7 @@ void expectGolden(const std::string& name, const std::string& text)
     ASSERT_TRUE(in.good()) << "missing golden file " << path;
     std::ostringstream expected;
     expected << in.rdbuf();
-    EXPECT_EQ(text, expected.str()) << "golden file " << name;
+    EXPECT_EQ(text, expected.str()) << "golden file " << path;
 }
 
 }  // namespace cadtest

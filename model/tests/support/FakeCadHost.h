@@ -64,5 +64,7 @@ std::string markersOf(const SimulatedCadHost& host, const std::string& handle);
 // Compares text with the golden file of that name in the tests' data folder;
 // with VOSKARE_UPDATE_GOLDEN=1 in the environment the file is written instead.
 void expectGolden(const std::string& name, const std::string& text);
+// The same with the golden file's full path (its folder made when the file is written).
+void expectGoldenFile(const std::string& path, const std::string& text);
 
 }  // namespace cadtest

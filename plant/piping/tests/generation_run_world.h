@@ -42,18 +42,7 @@ inline std::string narrowOf(const wchar_t* text)
 // The golden files of these tests, beside this header. VOSKARE_UPDATE_GOLDEN=1 rewrites them on purpose.
 inline void expectGolden(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-    const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "missing golden file " << path;
-    std::ostringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(text, expected.str()) << "golden file " << name;
+    cadtest::expectGoldenFile((std::filesystem::path(__FILE__).parent_path() / "golden" / name).string(), text);
 }
 
 // The host's catalogue module: it breaks down when it is asked for a part of the failing type (the
