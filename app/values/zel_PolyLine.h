@@ -83,15 +83,6 @@ public:
     void transform(const zel_CoordTransform& transformation) override;
     // 1 when any segment locates the point, else 0.
     int32_t locatePoint(const zel_Point& point) const override;
-    // The distance along the polyline from its start to the point: for the
-    // first segment that locates the point, the length up to and including
-    // that segment less the distance from the point to the segment's end.
-    // False (station 0) when no segment locates it.
-    bool stationOfPoint(const zel_Point& point, double& station) const;
-    // The point at the distance along the polyline from its start (the start
-    // before it, the end beyond its length); on an arc segment the point of
-    // the same fraction of its chord.
-    void pointAtStation(zel_Point& point, double station) const;
     // The from point, the vertices passed and the to point; a point the
     // polyline does not locate stands for its start (or end).
     void pointsBetween(const zel_Point& from, const zel_Point& to, vc_Collection<zel_Point>& points) const override;

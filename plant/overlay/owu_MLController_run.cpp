@@ -90,9 +90,9 @@ std::pair<double, double> rangeOf(zel_XCadObject* line, const zel_Point& first, 
     if (!owu_overlay::isValid(line) || !line->is_instance_of(PClassObject<zel_XConnection>::Pointer(), 1))
         return {0, 0};
     const zel_PolyLine& course = static_cast<zel_XConnection*>(line)->getPolyline();
-    double a = 0;
-    double b = 0;
-    if (!course.stationOfPoint(first, a) || !course.stationOfPoint(second, b))
+    zel_Float a = 0;
+    zel_Float b = 0;
+    if (!course.lengthTo(first, a) || !course.lengthTo(second, b))
         return {0, 0};
     return a <= b ? std::make_pair(a, b) : std::make_pair(b, a);
 }

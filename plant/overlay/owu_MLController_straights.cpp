@@ -184,7 +184,12 @@ bool owu_MLController::clipRuns(sMLData* line, MLRuns& runs)
     if (runs.startPoints.size() != runs.endPoints.size())
         return false;
     const zel_PolyLine& course = line->line->getPolyline();
-    auto stationOf = [&](const zel_Point& point, double& station) { return course.stationOfPoint(point, station); };
+    auto stationOf = [&](const zel_Point& point, double& station) {
+        zel_Float length = 0;
+        const bool on = course.lengthTo(point, length);
+        station = length;
+        return on;
+    };
 
     double station = 0;
     for (std::size_t k = runs.size(); k-- > 0;)
@@ -195,9 +200,9 @@ bool owu_MLController::clipRuns(sMLData* line, MLRuns& runs)
             removeRun(line, runs, k);
     for (std::size_t k = 0; k < runs.size(); ++k) {
         if (stationOf(runs.startPoints[k], station) && station < line->rangeStart + kTolerance)
-            course.pointAtStation(runs.startPoints[k], line->rangeStart);
+            runs.startPoints[k] = course.pointAtLength(line->rangeStart, true);
         if (stationOf(runs.endPoints[k], station) && station > line->rangeEnd + kTolerance)
-            course.pointAtStation(runs.endPoints[k], line->rangeEnd);
+            runs.endPoints[k] = course.pointAtLength(line->rangeEnd, true);
     }
     return true;
 }
