@@ -2,6 +2,7 @@
 // What the bench programs that work in one throwaway project database share:
 // the database made, opened and removed around the timed runs, and the clock.
 
+#include "PClass.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -13,12 +14,20 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// A new persistent object of the class, made as the system makes its objects.
+template <class T, class... Args>
+T* make(Args&&... args)
+{
+    return new (PClassObject<T>::Pointer()) T(std::forward<Args>(args)...);
+}
 
 inline double msSince(Clock::time_point start)
 {

@@ -48,11 +48,7 @@ namespace {
 using bench::Clock;
 using bench::msSince;
 
-template <class T, class... Args>
-T* make(Args&&... args)
-{
-    return new (PClassObject<T>::Pointer()) T(std::forward<Args>(args)...);
-}
+using bench::make;
 
 struct Fields : zel_XConnection {
     static constexpr auto polyline = &Fields::pPolyline;

@@ -68,11 +68,7 @@ namespace {
 using bench::Clock;
 using bench::msSince;
 
-template <class T, class... Args>
-T* make(Args&&... args)
-{
-    return new (PClassObject<T>::Pointer()) T(std::forward<Args>(args)...);
-}
+using bench::make;
 
 // Pipe lines under a pipeline, their catalogue in CATALOG and their size in DN; the element kinds select by
 // the same names in the catalogue.

@@ -77,7 +77,7 @@ public:
                const vc_TokenString& columns, std::vector<std::vector<vc_TokenString>>& result) override;
 
 private:
-    // The entries of the specification and type, by ordinal (then id).
+    // The entries of the pipe_spec value and the type code, by ordinal (then id).
     std::vector<long long> entriesOf(const std::wstring& pipeSpec, const std::wstring& typeCode);
     // The entry's value of the name; false when the entry has none.
     bool findValue(long long entry, const std::wstring& name, std::wstring& value);
