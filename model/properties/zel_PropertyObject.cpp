@@ -29,7 +29,7 @@
 #include "zel_SchemaSupport.h"
 #include "zel_Property.h"
 #include "zel_CalculationManager.h"
-#include "zel_CalculatedBuiltIns.h"
+#include "zel_FirstWordBuiltIns.h"
 #include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
 #include "zel_WorldObject.h"
@@ -793,11 +793,7 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
         builtIn->setReadOnly(true);
         return builtIn;
     }
-    // The formulas and the aggregates over linked objects are the
-    // calculation manager's.
-    // STAND-IN: the other built-ins chosen by their first word
-    // ("P_treeobjects" ... "P_dn2value") are not computed yet.
-    return calculatedBuiltIn(this, wide);
+    return firstWordBuiltIn(this, wide);
 }
 
 zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narrow, bool& answered, bool* readFailed)
