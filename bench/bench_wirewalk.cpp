@@ -6,7 +6,7 @@
 // objects. Timed: the net of wires from the first wire
 // (zel_CalculationManager::collectWireNet), and the wiring walk from the
 // first junction over cables and their ends
-// (owu_WiringUtility::collectWiredObjects). A second network of the same
+// (owu_ElectricUtil::collectCableNetwork). A second network of the same
 // count: a ring of nodes joined by lines, each node with a branch line to a
 // motor, entered from a symbol; timed: what lies at the symbol's point
 // (zel_CalculationManager::collectPointTargets, the walk through lines and
@@ -27,7 +27,7 @@
 #include "bench_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "schema_registration.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -148,10 +148,10 @@ Figures run(PDOM& dom, long count)
         const auto start = Clock::now();
         vc_Collection<zel_PropertyObject> cables;
         vc_Collection<zel_PropertyObject> reached;
-        owu_WiringUtility::collectWiredObjects(junctions.front(), cables, reached);
+        owu_ElectricUtil().collectCableNetwork(junctions.front(), cables, reached);
         f.wiredMs = msSince(start);
         check(cables.count() == std::uint32_t(count) && reached.count() == std::uint32_t(count),
-              "collectWiredObjects", cables.count(), count);
+              "collectCableNetwork", cables.count(), count);
     }
 
     // The ring of nodes "ACAB" (in at A, out at B and C): C leads on to the

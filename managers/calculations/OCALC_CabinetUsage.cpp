@@ -5,7 +5,7 @@
 
 #include "OCALC_named.h"
 
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 
 #include <algorithm>
 #include <string>
@@ -114,8 +114,8 @@ zel_Property* wireUsedCabinet(zel_PropertyObject* object, const std::wstring&, z
 
 zel_Property* cabinetOverCables(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
 {
-    std::unordered_set<zel_PropertyObject*> visited;
-    if (zel_PropertyObject* cabinet = owu_WiringUtility::cabinetOverCables(object, visited))
+    vc_SSPCollection<zel_PropertyObject> visited;
+    if (zel_PropertyObject* cabinet = owu_ElectricUtil().feedingCabinet(object, visited))
         copyFrom(cabinet, L"OJM_PLANTNO", value);
     return value;
 }

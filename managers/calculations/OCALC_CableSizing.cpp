@@ -6,7 +6,7 @@
 #include "OCALC_named.h"
 
 #include "QBRDatabaseMgr.h"
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
@@ -325,7 +325,7 @@ zel_Property* wiringEndPlantNumber(zel_PropertyObject* object, const std::wstrin
 {
     zel_PropertyObject* end1 = nullptr;
     zel_PropertyObject* end2 = nullptr;
-    owu_WiringUtility::cableEnds(object, end1, end2);
+    owu_ElectricUtil().cableEnds(object, end1, end2);
     zel_PropertyObject* end = keyword == L"OJM_FROM" ? end1 : end2;
     if (end) {
         Given number(end, typeIs(end, "ZEL-CABI") ? L"OJM_PLANTNO" : L"OJM_CALCPLANTNO");

@@ -4,7 +4,7 @@
 
 #include "OCALC_named.h"
 
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
@@ -113,7 +113,7 @@ zel_PropertyObject* deviceEnd(zel_PropertyObject* cable)
 {
     zel_PropertyObject* end1 = nullptr;
     zel_PropertyObject* end2 = nullptr;
-    owu_WiringUtility::cableEnds(cable, end1, end2);
+    owu_ElectricUtil().cableEnds(cable, end1, end2);
     const auto isDevice = [](zel_PropertyObject* end) {
         return end && !typeIs(end, "ZEL-CABI") && !typeIs(end, "ZEL-RNOD") && !typeIs(end, "ZEL-TROW");
     };
@@ -360,7 +360,7 @@ void searchNetwork(zel_PropertyObject* cable, zel_PropertyObject* end1, zel_Prop
         vc_Collection<zel_PropertyObject> cables;
         vc_Collection<zel_PropertyObject> reached;
         cables.append(cable);
-        owu_WiringUtility::collectWiredObjects(end, cables, reached);
+        owu_ElectricUtil().collectCableNetwork(end, cables, reached);
         for (uint32_t i = 0; i < reached.count(); ++i) {
             zel_PropertyObject* object = reached.at(i);
             if (isCabinet(object)) {
@@ -424,7 +424,7 @@ zel_Property* cableNumber(zel_PropertyObject* object, const std::wstring&, zel_P
     }
     zel_PropertyObject* end1 = nullptr;
     zel_PropertyObject* end2 = nullptr;
-    owu_WiringUtility::cableEnds(object, end1, end2);
+    owu_ElectricUtil().cableEnds(object, end1, end2);
     if (!end1 || !end2)
         return value;
     const std::wstring plant = cabinetPlantNumber(end1, end2);
@@ -491,7 +491,7 @@ zel_Property* endDistance(zel_PropertyObject* object, const std::wstring&, zel_P
     if (typeIs(object, "ZEL-ECAB")) {
         zel_PropertyObject* end1 = nullptr;
         zel_PropertyObject* end2 = nullptr;
-        owu_WiringUtility::cableEnds(object, end1, end2);
+        owu_ElectricUtil().cableEnds(object, end1, end2);
         for (zel_PropertyObject* end : {end1, end2})
             if (end)
                 ends.push_back(end);

@@ -6,7 +6,7 @@
 
 #include "PError.h"
 #include "ow_GlobalContext.h"
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "zel_ErrorReport.h"
 
 #include <algorithm>
@@ -106,7 +106,7 @@ zel_Property* terminalConnectedValues(zel_PropertyObject* object, const std::wst
     zel_UcTokenString list(L"", L"  ");
     if (zel_CalculationManager::collectConnectedValues(object, name, list) == 0) {
         vc_Collection<zel_PropertyObject> bridged;
-        owu_WiringUtility::collectBridgedTerminals(object, bridged);
+        owu_ElectricUtil().bridgedTerminals(object, bridged);
         for (zel_PropertyObject* terminal : listOf(bridged)) {
             zel_UcTokenString fresh(L"", L"  ");
             if (zel_CalculationManager::collectConnectedValues(terminal, name, fresh) >= 1) {
@@ -127,9 +127,9 @@ zel_Property* rowSupplyCircuits(zel_PropertyObject* object, const std::wstring&,
 zel_Property* bridgeInfo(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
 {
     vc_Collection<zel_PropertyObject> atTerminal;
-    zel_UcTokenString texts(L"", L";");
-    owu_WiringUtility::collectObjectsAtPointWithTexts(object, L"C", atTerminal, texts);
-    owu_WiringUtility::collectObjectsAtPointWithTexts(object, L"G", atTerminal, texts);
+    owu_ElectricUtil util;
+    util.connectedAtPoint(object, zel_String("C"), atTerminal);
+    util.connectedAtPoint(object, zel_String("G"), atTerminal);
     std::vector<zel_PropertyObject*> partners;
     for (zel_PropertyObject* wire : listOf(atTerminal)) {
         if (!typeIs(wire, "ZEL-WIRE"))
@@ -183,7 +183,7 @@ zel_Property* contacts(zel_PropertyObject* object, const std::wstring& keyword, 
     std::vector<std::wstring> present;
     for (zel_PropertyObject* contact : listOf(found)) {
         zel_UcTokenString description(L"", L",");
-        owu_WiringUtility::contactDescription(contact, description);
+        owu_ElectricUtil().contactDescriptor(contact, description);
         const std::wstring text = textOf(description);
         if (!text.empty())
             present.push_back(text);

@@ -4,7 +4,7 @@
 
 #include "OCALC_named.h"
 
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "zel_ConnectionPoint.h"
 
 #include <string>
@@ -167,9 +167,11 @@ zel_Property* zel_CalculationManager::ojmTargetText(zel_PropertyObject* object, 
         return value;
     zel_PropertyObject* end1 = nullptr;
     zel_PropertyObject* end2 = nullptr;
-    std::wstring text1;
-    std::wstring text2;
-    owu_WiringUtility::wireEnds(wire, end1, end2, text1, text2);
+    zel_String label1;
+    zel_String label2;
+    owu_ElectricUtil().wireEnds(wire, end1, end2, label1, label2);
+    const std::wstring text1 = zel_UcString(label1.asChar()).asWChar();
+    const std::wstring text2 = zel_UcString(label2.asChar()).asWChar();
     zel_PropertyObject* target = nullptr;
     std::wstring endText;
     if (object == end1 && end2) {

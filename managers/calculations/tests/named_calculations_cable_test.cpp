@@ -13,7 +13,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_Point.h"
@@ -475,7 +475,7 @@ TEST_F(NamedCableTest, CableNumbersFromTheNetworkBeyondTheEnds)
 
     vc_Collection<zel_PropertyObject> cables;
     vc_Collection<zel_PropertyObject> reached;
-    owu_WiringUtility::collectWiredObjects(j1, cables, reached);
+    owu_ElectricUtil().collectCableNetwork(j1, cables, reached);
     EXPECT_EQ(cables.count(), 5u) << "every cable once, the ring included";
     std::vector<std::wstring> names;
     for (uint32_t i = 0; i < reached.count(); ++i)
@@ -1252,7 +1252,7 @@ TEST_F(NamedCableTest, CableEndsFromWiresAndTheCablesOwnPoints)
     for (const auto& c : cases) {
         zel_PropertyObject* end1 = motor;
         zel_PropertyObject* end2 = motor;
-        owu_WiringUtility::cableEnds(c.cable, end1, end2);
+        owu_ElectricUtil().cableEnds(c.cable, end1, end2);
         EXPECT_EQ(nameOf(end1), c.end1) << c.what;
         EXPECT_EQ(nameOf(end2), c.end2) << c.what;
     }

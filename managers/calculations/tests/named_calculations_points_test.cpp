@@ -11,7 +11,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
-#include "owu_WiringUtility.h"
+#include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_CalculationManager.h"
@@ -600,17 +600,21 @@ TEST_F(PointCalcTest, WireEndsFallBackToTheCableOfTheWire)
 
     zel_PropertyObject* end1 = nullptr;
     zel_PropertyObject* end2 = nullptr;
-    std::wstring text1 = L"?";
-    std::wstring text2 = L"?";
-    owu_WiringUtility::wireEnds(wire, end1, end2, text1, text2);
+    zel_String text1("?");
+    zel_String text2("?");
+    owu_ElectricUtil util;
+    util.wireEnds(wire, end1, end2, text1, text2);
     EXPECT_EQ(end1, terminal);
-    EXPECT_EQ(text1, L"11");
+    EXPECT_EQ(std::string(text1.asChar()), "11");
     EXPECT_EQ(end2, motor) << "the cabinet above the terminal is dropped";
-    EXPECT_EQ(text2, L"");
-    owu_WiringUtility::wireEnds(loose, end1, end2, text1, text2);
+    // An end taken from the cable's points has no label of the wire's: its
+    // label is left as it was, not cleared.
+    EXPECT_EQ(std::string(text2.asChar()), "?");
+    text1 = zel_String("?");
+    util.wireEnds(loose, end1, end2, text1, text2);
     EXPECT_EQ(end1, cabinet);
     EXPECT_EQ(end2, motor);
-    EXPECT_EQ(text1 + text2, L"");
+    EXPECT_EQ(std::string(text1.asChar()) + text2.asChar(), "??");
 }
 
 TEST_F(PointCalcTest, SheetPositionsCrossReferencesAndTheDrawingCounter)
