@@ -29,7 +29,7 @@ protected:
         y2 = row(a2, L"Y2");
         z1 = row(a3, L"Z1");
         x1t1 = terminal(x1, L"001");
-        zel_WorldObject* x1t2 = terminal(x1, L"002");
+        x1t2 = terminal(x1, L"002");
         y1t1 = terminal(y1, L"001");
         y2t1 = terminal(y2, L"001");
         z1t1 = terminal(z1, L"001");
@@ -79,6 +79,7 @@ protected:
     waytest::Area a1, a2, a3;
     zel_WorldObject *x1 = nullptr, *y1 = nullptr, *y2 = nullptr, *z1 = nullptr;
     zel_WorldObject *x1t1 = nullptr, *y1t1 = nullptr, *y2t1 = nullptr, *z1t1 = nullptr, *e1 = nullptr;
+    zel_WorldObject* x1t2 = nullptr;
 };
 
 TEST_F(WayApplyTest, TheChosenWayBecomesANetworkWayObjectWithItsJumper)
@@ -128,10 +129,11 @@ TEST_F(WayApplyTest, AppliedWayIsRetracedAlongItsWires)
     qbr_OjmWayTools tools;
     ASSERT_TRUE(tools.retraceWay(way));
     EXPECT_EQ(membersOf(way), (std::vector<zel_PropertyObject*>{e1, x1t1}));
-    // Once X1 001 is wired on to Y1 001, the trace follows.
+    // Once X1 001 is wired on to Y1 001, the trace follows: from Y1 001 by
+    // its first wire back to X1 002, which has no other.
     plainWire(x1t1, L"E", y1t1, L"E");
     ASSERT_TRUE(tools.retraceWay(way));
-    EXPECT_EQ(membersOf(way), (std::vector<zel_PropertyObject*>{e1, x1t1, y1t1}));
+    EXPECT_EQ(membersOf(way), (std::vector<zel_PropertyObject*>{e1, x1t1, y1t1, x1t2}));
 }
 
 TEST_F(WayApplyTest, ApplyingFailsWithoutWriteForAPositionBeyondTheWays)
@@ -198,7 +200,7 @@ TEST_F(WayApplyTest, JumpersGoToTheirAreasCabinetOrAreLeftOut)
 TEST_F(WayApplyTest, RetracingEndsAtAClosedLoopAndKeepsTheFirstMember)
 {
     // Two terminals joined by two wires: the trace would go back and forth.
-    zel_WorldObject* way = make("ZEL-NDSW", L"W-7");
+    zel_WorldObject* way = wayObject(L"W-7");
     zel_WorldObject* t1 = terminal(x1, L"011");
     zel_WorldObject* t2 = terminal(x1, L"012");
     plainWire(t1, L"A", t2, L"A");
@@ -211,7 +213,7 @@ TEST_F(WayApplyTest, RetracingEndsAtAClosedLoopAndKeepsTheFirstMember)
     EXPECT_EQ(membersOf(way), (std::vector<zel_PropertyObject*>{t1, t2}));
 
     // A first member without wires stays alone.
-    zel_WorldObject* lonely = make("ZEL-NDSW", L"W-8");
+    zel_WorldObject* lonely = wayObject(L"W-8");
     zel_WorldObject* t3 = terminal(x1, L"014");
     link(lonely, t3);
     link(lonely, stale);
@@ -222,7 +224,7 @@ TEST_F(WayApplyTest, RetracingEndsAtAClosedLoopAndKeepsTheFirstMember)
 TEST_F(WayApplyTest, RetracingRefusesOtherObjectsAndCountsTheWaysUnderAnObject)
 {
     qbr_OjmWayTools tools;
-    zel_WorldObject* empty = make("ZEL-NDSW", L"W-0");
+    zel_WorldObject* empty = wayObject(L"W-0");
     EXPECT_FALSE(tools.retraceWay(empty));
     EXPECT_FALSE(tools.retraceWay(x1));
     EXPECT_FALSE(tools.retraceWay(nullptr));
@@ -232,9 +234,9 @@ TEST_F(WayApplyTest, RetracingRefusesOtherObjectsAndCountsTheWaysUnderAnObject)
     EXPECT_TRUE(tools.retraceWays(holder, count));
     EXPECT_EQ(count, 0);
 
-    zel_WorldObject* w1 = make("ZEL-NDSW", L"W-1");
+    zel_WorldObject* w1 = wayObject(L"W-1");
     link(w1, e1);
-    zel_WorldObject* w2 = make("ZEL-NDSW", L"W-2");
+    zel_WorldObject* w2 = wayObject(L"W-2");
     link(w2, y2t1);
     link(holder, w1);
     link(holder, w2);

@@ -5,6 +5,10 @@
 // messages shown, and helpers that make areas in cabinets, terminal rows,
 // end devices and the wires between them, up to a meshed grid of areas
 // whose wires run both ways (a loop at every square of the grid).
+//
+// Way objects and cabinet groups are structure objects (kind 1): with the
+// interactive selection that applying a way sets, the object manager lets
+// any object go under them (with "QUINTAR" on, as the way tools' users run).
 
 #include "electric_test_world.h"
 
@@ -12,6 +16,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_EnvironmentScope.h"
 #include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -25,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,8 +82,8 @@ protected:
         for (const char* rule : {"ZEL-NDSW;ZEL-TERM;;STRUCTURE", "ZEL-NDSW;ZEL-ENDD;;STRUCTURE",
                                  "VCE-RCAB;ZEL-WIRE;;STRUCTURE"})
             objects->addLinkType(zel_TokenString(rule, ";"));
-        zel_WorldObject* way = make("ZEL-NDSW", L"");
-        set(way, "OJM_PLANTNO", L"");
+        quintar.emplace(vc_String(L"QUINTAR"), vc_String(L"ON"));
+        zel_WorldObject* way = wayObject(L"");
         objects->addDefinitionObject(way);
         zel_WorldObject* wireDefinition = make("ZEL-WIRE", L"");
         set(wireDefinition, "WIRE_NUM", L"");
@@ -87,6 +93,7 @@ protected:
     {
         ow_GlobalContext& context = ow_GlobalContext::instance();
         zel_ObjectManager::discardSessionTables();
+        quintar.reset();
         context.setObjectManager(previousObjects);
         zel_ObjectManagerRules::install(previousRules);
         context.setErrorManager(previousErrors);
@@ -98,11 +105,19 @@ protected:
         Area a;
         a.cabinet = make("ZEL-CABI", (std::wstring(L"C") + name).c_str());
         a.group = make("VCE-RCAB", L"RCAB");
+        a.group->setKindCode(1);
         link(a.cabinet, a.group);
         a.area = make("ZEL-AREA", name);
         set(a.area, "AREA_NO", number);
         link(a.cabinet, a.area);
         return a;
+    }
+    zel_WorldObject* wayObject(const wchar_t* plantNumber)
+    {
+        zel_WorldObject* way = make("ZEL-NDSW", plantNumber);
+        way->setKindCode(1);
+        set(way, "OJM_PLANTNO", plantNumber);
+        return way;
     }
     zel_WorldObject* row(const Area& a, const wchar_t* device)
     {
@@ -217,6 +232,7 @@ protected:
     zel_ObjectManager* objects = nullptr;
 
 private:
+    std::optional<vc_EnvironmentScope> quintar;
     zel_ErrorManager* previousErrors = nullptr;
     zel_ObjectManager* previousObjects = nullptr;
     zel_ObjectManagerRules* previousRules = nullptr;
