@@ -4,7 +4,9 @@
 
 #include "way_test_world.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace electrictest {
@@ -146,8 +148,11 @@ TEST_F(WaySearchTest, SearchOverMeshedAreasWithWireLoopsEndsWithTheWaysOfTheRule
     }
 }
 
-TEST_F(WaySearchTest, ALargeMeshStopsAtTheBoundsAndKeepsTheWaysFoundFirst)
+TEST_F(WaySearchTest, ALargeMeshStopsAtTheBoundsWithWaysThatAreWaysOfTheNetwork)
 {
+    // On a 10 x 10 mesh the rule alone re-expands an area up to 45 times and
+    // finds 74 ways of 55 areas on average; the walk expands an area at most
+    // kMaxExpansions times.
     Grid g = grid(10, 10);
     std::vector<std::wstring> names;
     for (const waytest::Area& a : g.areas)
@@ -156,16 +161,29 @@ TEST_F(WaySearchTest, ALargeMeshStopsAtTheBoundsAndKeepsTheWaysFoundFirst)
     engine.start = g.rows.front();
     engine.goal = g.rows.back();
     ASSERT_TRUE(engine.search());
+    EXPECT_TRUE(engine.searchWasBounded());
     const auto all = ruleWays(g.neighbours, names, 0, 99);
-    const auto found = waysOf(engine);
-    ASSERT_FALSE(found.empty());
-    EXPECT_LE(found.size(), qbr_OjmWaySearch::kMaxWays);
-    if (engine.searchWasBounded()) {
-        // The ways kept are ways of the rule (the first ones, while no bound
-        // had been met, are exactly the rule's).
-        EXPECT_EQ(found.at(L"Weg 1"), all.at(L"Weg 1"));
-    } else {
-        EXPECT_EQ(found, all);
+    EXPECT_EQ(all.size(), 74u);
+    ASSERT_FALSE(engine.ways.empty());
+    EXPECT_LT(engine.ways.size(), all.size());
+    EXPECT_EQ(engine.wayDetails.size(), engine.ways.size());
+    // Until the first bound met, the walk is the rule's: the first way is the rule's.
+    EXPECT_EQ(waysOf(engine).at(L"Weg 1"), all.at(L"Weg 1"));
+    // Every way kept runs from the start to the goal over neighbours, each area once.
+    std::map<zel_PropertyObject*, int> index;
+    for (std::size_t i = 0; i < g.areas.size(); ++i)
+        index[g.areas[i].area] = int(i);
+    for (const auto& [name, areas] : engine.ways) {
+        SCOPED_TRACE(name.asChar());
+        ASSERT_GE(areas.size(), 2u);
+        EXPECT_EQ(areas.front(), g.areas.front().area);
+        EXPECT_EQ(areas.back(), g.areas.back().area);
+        std::set<zel_PropertyObject*> seen(areas.begin(), areas.end());
+        EXPECT_EQ(seen.size(), areas.size());
+        for (std::size_t i = 1; i < areas.size(); ++i) {
+            const std::vector<int>& next = g.neighbours[index.at(areas[i - 1])];
+            EXPECT_NE(std::find(next.begin(), next.end(), index.at(areas[i])), next.end());
+        }
     }
 }
 
