@@ -221,6 +221,20 @@ TEST_F(BuiltinsTreeTest, WorldObjectsWithoutTheArticleFlagNeverAppear)
     EXPECT_EQ(answerOf(P1, L"P_objectrelation.x;SUB;STRUCTURE;3;;ZEL-VALV"), L"<unset>");
 }
 
+TEST_F(BuiltinsTreeTest, FoundWorldObjectsAreRecalculatedFirst)
+{
+    // Recalculation empties the cached tree text of each object found (and of its majors).
+    for (zel_WorldObject* object : {M1, V1, M2, S2})
+        set(object, "P_viewstring", L"cached");
+    V1->setCanHaveArticle(false);
+    EXPECT_EQ(answerOf(S1, L"P_treeobjects.x;SUB;STRUCTURE;;;"), L"M1");
+    EXPECT_TRUE(M1->viewStringUnbuilt());
+    EXPECT_FALSE(V1->viewStringUnbuilt());
+    EXPECT_FALSE(M2->viewStringUnbuilt());
+    EXPECT_EQ(answerOf(M2, L"P_objectrelation.x;MAJOR;STRUCTURE;1;;ZEL-SECT"), L"S2");
+    EXPECT_TRUE(S2->viewStringUnbuilt());
+}
+
 // --- P_objectrelation -----------------------------------------------------------------------------------
 
 TEST_F(BuiltinsTreeTest, ObjectRelationSearchesLevelByLevel)
