@@ -419,6 +419,18 @@ void zel_CalculationManager::filterByCondition(zel_PropertyObject* reference, vc
     }
 }
 
+// The condition lists of the library built-ins: the alternatives of the
+// list are those of one condition, so an empty list removes every object.
+void zel_CalculationManager::filterByConditions(zel_PropertyObject* owner, vc_Collection<zel_PropertyObject>& objects,
+                                                const zel_UcString& conditions)
+{
+    if (conditions.length() == 0) {
+        objects.clear();
+        return;
+    }
+    filterByCondition(owner, objects, zel_UcTokenString(conditions.asWChar(), L","));
+}
+
 bool zel_CalculationManager::matchesCondition(zel_PropertyObject* object, const zel_UcTokenString& condition)
 {
     if (!object)

@@ -57,4 +57,10 @@ public:
     {
         zel_CalculationManager::filterByCondition(reference, objects, condition);
     }
+    // The condition lists of the library built-ins.
+    void filterByConditions(zel_PropertyObject* owner, vc_Collection<zel_PropertyObject>& objects,
+                            const zel_UcString& conditions) override
+    {
+        zel_CalculationManager::filterByConditions(owner, objects, conditions);
+    }
 };

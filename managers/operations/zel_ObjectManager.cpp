@@ -225,6 +225,19 @@ vc_Collection<zel_WorldObject> zel_ObjectManager::defaultObjectList()
     return result;
 }
 
+void zel_ObjectManager::defaultObjects(vc_Collection<zel_WorldObject>& result)
+{
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
+        if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__))
+            result.append(object);
+}
+
+void zel_ObjectManager::libraryObjects(vc_Collection<zel_WorldObject>& result)
+{
+    result.clear();
+    defaultObjects(result);
+}
+
 zel_WorldObject* zel_ObjectManager::addDefaultObject(zel_WorldObject* object)
 {
     if (!object)

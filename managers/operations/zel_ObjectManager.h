@@ -56,6 +56,12 @@ public:
     zel_WorldObject* defaultObjectOfType(const char* type);
     void defaultObjectsOfType(const char* type, int unused, vc_Collection<zel_WorldObject>& result);
     vc_Collection<zel_WorldObject> defaultObjectList();
+    // Appends every registered default object; an entry that cannot be read
+    // is reported and skipped.
+    void defaultObjects(vc_Collection<zel_WorldObject>& result);
+    // Fills the collection with the library list: the default objects, from
+    // which new objects are made by name (createObject).
+    void libraryObjects(vc_Collection<zel_WorldObject>& result);
     // The object, also when listed already; null (reported) for an object of
     // another database or when the manager may not change.
     zel_WorldObject* addDefaultObject(zel_WorldObject* object);

@@ -55,6 +55,17 @@ public:
         return true;
     }
 
+    void defaultObjects(vc_Collection<zel_WorldObject>& result) override
+    {
+        if (zel_ObjectManager* objects = manager())
+            objects->defaultObjects(result);
+    }
+    void libraryObjects(vc_Collection<zel_WorldObject>& result) override
+    {
+        if (zel_ObjectManager* objects = manager())
+            objects->libraryObjects(result);
+    }
+
 private:
     static zel_ObjectManager* manager() { return ow_GlobalContext::instance().objectManager(); }
 };

@@ -47,6 +47,14 @@ bool zel_ObjectManagerRules::userData(const vc_String&, const vc_String&, vc_Str
     return false;
 }
 
+void zel_ObjectManagerRules::defaultObjects(vc_Collection<zel_WorldObject>&)
+{
+}
+
+void zel_ObjectManagerRules::libraryObjects(vc_Collection<zel_WorldObject>&)
+{
+}
+
 zel_ObjectManagerRules& zel_ObjectManagerRules::current()
 {
     zel_ObjectManagerRules* rules = s_installed.load();

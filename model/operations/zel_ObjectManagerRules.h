@@ -11,6 +11,8 @@
 class zel_PropertyObject;
 class zel_WorldObject;
 class vc_String;
+template <class T>
+class vc_Collection;
 
 // One relation rule of a pair (major type, sub type).
 struct zel_RelationRule {
@@ -45,6 +47,12 @@ public:
     // property of the user): false when there is none, and always false
     // before the user manager is started.
     virtual bool userData(const vc_String& user, const vc_String& key, vc_String& value);
+
+    // The session's default objects, appended in list order; nothing without an object manager.
+    virtual void defaultObjects(vc_Collection<zel_WorldObject>& result);
+    // The objects of the library list, from which new objects are made by name, appended in list order;
+    // nothing without an object manager.
+    virtual void libraryObjects(vc_Collection<zel_WorldObject>& result);
 
     // The installed answers, or answers without an object manager; never null.
     static zel_ObjectManagerRules& current();

@@ -83,6 +83,15 @@ public:
     virtual void filterByCondition(zel_PropertyObject* reference, vc_Collection<zel_PropertyObject>& objects,
                                    const zel_UcTokenString& condition) = 0;
 
+    // --- condition lists of the library built-ins ------------------------------------------------
+    // Removes, from the end, every object for which no alternative of the
+    // ","-separated condition list holds ("&"-joined conditions of three
+    // ":"-separated words), the owner being the context of "P_treeobject."
+    // operands. An empty list holds for no object.
+    virtual void filterByConditions(zel_PropertyObject* owner, vc_Collection<zel_PropertyObject>& objects,
+                                    const zel_UcString& conditions) = 0;
+    // --- end of the condition lists of the library built-ins -------------------------------------
+
     // --- the engine -------------------------------------------------------------------------------
 
     zel_Property* evaluateFormula(zel_PropertyObject* object, const zel_UcString& formula, zel_Property* value,
