@@ -303,3 +303,46 @@ TEST_F(BuiltinsElectric, CabinetPlantLists)
 
 }  // namespace builtins_electric_test
 }  // namespace electrictest
+
+namespace electrictest {
+namespace builtins_electric_test {
+
+// The cabinets at the ends of the cables of the tree: an end cabinet
+// itself, or the cabinets above an end terminal row; then the cabinets with
+// a plant number that is no CVC number go.
+TEST_F(BuiltinsElectric, UsedCvcCabinetsAtCableEnds)
+{
+    const CabinetPlant p = buildCabinetPlant();
+    zel_WorldObject* plant = make("ZEL-PLNT", L"P");
+    // K1 runs from the row X1 of C1 to the motor, K2 inside C1.
+    link(plant, p.K1);
+    link(plant, p.K2);
+    // A cable to a low-voltage cabinet's row: that cabinet goes.
+    zel_WorldObject* low = make("ZEL-CABI", L"low", "OJM_PLANTNO", L"=LV");
+    zel_WorldObject* lowRow = under(under(low, "ZEL-AREA", L"lowArea"), "ZEL-TROW", L"XL");
+    wire(cable(plant, L"K3"), L"K3.1", terminal(lowRow, L"001"), L"E", p.M, L"W");
+    // Cables without wires end where their own points are connected; one in
+    // a circuit is found through it.
+    zel_WorldObject* circuit = under(plant, "ZEL-PCIR", L"circuit");
+    zel_WorldObject* unnumbered = make("ZEL-CABI", L"unnumbered");
+    zel_WorldObject* k4 = cable(circuit, L"K4");
+    connect(k4, L"1", unnumbered, L"P1");
+    connect(k4, L"2", p.C, L"P1");
+    zel_WorldObject* lower = make("ZEL-CABI", L"lower", "OJM_PLANTNO", L"cvc9");
+    zel_WorldObject* k5 = cable(plant, L"K5");
+    connect(k5, L"1", lower, L"P1");
+    connect(k5, L"2", p.M, L"P2");
+    // A cable without ends adds nothing.
+    cable(plant, L"K6");
+
+    expectLists({
+        {L"P_usedcvcobjects", plant, L"C1,unnumbered,lower"},
+        {L"P_usedcvcobjects.x", circuit, L"unnumbered,C1"},
+        // The cabinet holds no cables of its own.
+        {L"P_usedcvcobjects", p.C, L""},
+        {L"P_usedcvcobjects", p.K1, L""},
+    });
+}
+
+}  // namespace builtins_electric_test
+}  // namespace electrictest
