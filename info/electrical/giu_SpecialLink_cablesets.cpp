@@ -7,6 +7,7 @@
 #include "ow_GlobalContext.h"
 #include "owu_ElectricUtil.h"
 #include "vc_String.h"
+#include "vc_ValueCollection.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"

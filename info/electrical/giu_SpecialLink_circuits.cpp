@@ -7,6 +7,7 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
+#include "vc_ValueCollection.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 
