@@ -5,6 +5,7 @@
 #include "PClass.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "ow_ModelGuards.h"
 #include "owu_ElectricUtil.h"
 #include "vc_String.h"
 #include "vc_ValueCollection.h"
@@ -371,7 +372,15 @@ void giu_SpecialLink::assignCableSetToEarth(zel_PropertyObject* earth, zel_Prope
     // The new terminal goes under the row only where the row takes one.
     if (!mayLink(row, terminals.at(0)))
         return;
-    zel_PropertyObject* copy = terminals.at(0)->copyPersistent();
+    // The copy is made in the row's database, whichever is the default now.
+    zel_PropertyObject* copy = nullptr;
+    {
+        ow_model::DefaultDatabaseSwitch near(row);
+        // The stored copy of the object's own class (a terminal with its
+        // points), not the property object's plain copy of its values.
+        const zel_PersistentObject* original = terminals.at(0);
+        copy = dynamic_cast<zel_PropertyObject*>(original->copyPersistent());
+    }
     if (!copy)
         return;
     // The copy carries the first terminal's number; it gets one of its own.

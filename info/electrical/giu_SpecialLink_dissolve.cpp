@@ -186,15 +186,16 @@ void giu_SpecialLink::dissolveMajorsBelow(zel_PropertyObject* cableSet, vc_Colle
     if (!cableSet || !manager)
         return;
     // Depth first as the levels nest, on a work list of its own rather than
-    // the call stack: media nested deeply, or holding each other in a loop,
-    // neither overflow the stack nor come round again (each is dissolved once).
+    // the call stack, so that deeply nested media cannot overflow the stack.
+    // An object already being dissolved further up the list (media that hold
+    // each other in a loop) is not entered again, so every walk ends.
     struct Level {
+        zel_PropertyObject* owner;  // the object whose sub objects these are; none at the top
         Objects objects;
         std::uint32_t next;  // one past the object to look at next (walked from the last)
     };
     std::vector<Level> levels;
-    levels.push_back({objects, objects.count()});
-    vc_SSPCollection<zel_PropertyObject> dissolved;
+    levels.push_back({nullptr, objects, objects.count()});
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == 0) {
@@ -202,13 +203,16 @@ void giu_SpecialLink::dissolveMajorsBelow(zel_PropertyObject* cableSet, vc_Colle
             continue;
         }
         zel_PropertyObject* object = level.objects.at(--level.next);
-        if (!object || object == cableSet || dissolved.contains(object) ||
-            !hasType(dissolvingTypes, object->typeNumber()))
+        if (!object || object == cableSet || !hasType(dissolvingTypes, object->typeNumber()))
             continue;
-        dissolved.insert(object);
+        bool onPath = false;
+        for (const Level& above : levels)
+            onPath = onPath || above.owner == object;
+        if (onPath)
+            continue;
         Objects subs = dissolveOne(*manager, cableSet, object);
         const std::uint32_t count = subs.count();
-        levels.push_back({std::move(subs), count});
+        levels.push_back({object, std::move(subs), count});
     }
 }
 

@@ -64,12 +64,13 @@ TEST_F(DissolveTest, LinkingDissolvesTheMediaUnlessSwitchedOff)
     }
 }
 
-TEST_F(DissolveTest, AMediumReachedTwiceIsDissolvedOnce)
+TEST_F(DissolveTest, AMediumReachedTwiceIsDissolvedEachTime)
 {
     build(L"1", L"8");
     link(S, M2);  // M2 hangs directly below the set and below M1
     links.dissolveCableSetMajors(S);
-    EXPECT_EQ(subsOf(S), L"C1,C2");
+    // M2 comes back under the set with M1's contents and goes again.
+    EXPECT_EQ(subsOf(S), L"C2,C1");
     EXPECT_EQ(partnersOf(S, L"CSET7"), L"M1.CSET7");
     EXPECT_EQ(partnersOf(S, L"CSET8"), L"M2.CSET8");
 }
