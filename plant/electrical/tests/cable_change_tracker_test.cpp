@@ -112,10 +112,10 @@ TEST_F(CableChangeTrackerTest, AChangedWireMarksItsCableAndEndsOnTheirSides)
     CabinetPlant p = markedPlant();
     set(p.K1_2, "WIRE_NUM", L"7");
     flush();
-    // The wire, its cable, the cable's wires and their ends: the terminals
+    // The wire, its cable, the cable's wires and their ends: the terminals (named by number)
     // on the side the wires end at ("E"), and the motor. The other cable and
     // the rows, area and cabinet stay unmarked.
-    EXPECT_EQ(marks(), L"T1:OJM_MODIFY_E=A T2:OJM_MODIFY_E=A T4:OJM_MODIFY_E=A M1:OJM_MODIFY=A K1:OJM_MODIFY=A "
+    EXPECT_EQ(marks(), L"001:OJM_MODIFY_E=A 002:OJM_MODIFY_E=A 004:OJM_MODIFY_E=A M1:OJM_MODIFY=A K1:OJM_MODIFY=A "
                        L"K1.1:OJM_MODIFY=A K1.2:OJM_MODIFY=A SCREEN:OJM_MODIFY=A");
 }
 
@@ -163,7 +163,7 @@ TEST_F(CableChangeTrackerTest, ADeviceChangeSpreadsButNotThroughTerminalsOrCabin
     flush();
     // To the motor's wires (and from them to their cable and ends) and to M2;
     // the cabinet connected to terminal T1 stays unmarked.
-    EXPECT_EQ(marks(), L"T1:OJM_MODIFY_E=A T2:OJM_MODIFY_E=A T4:OJM_MODIFY_E=A M1:OJM_MODIFY=A K1:OJM_MODIFY=A "
+    EXPECT_EQ(marks(), L"001:OJM_MODIFY_E=A 002:OJM_MODIFY_E=A 004:OJM_MODIFY_E=A M1:OJM_MODIFY=A K1:OJM_MODIFY=A "
                        L"K1.1:OJM_MODIFY=A K1.2:OJM_MODIFY=A SCREEN:OJM_MODIFY=A M2:OJM_MODIFY=A");
 }
 
