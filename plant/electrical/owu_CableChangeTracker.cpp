@@ -210,7 +210,12 @@ owu_CableChangeTracker::owu_CableChangeTracker()
                                                nullptr, nullptr);
 }
 
-owu_CableChangeTracker::~owu_CableChangeTracker() = default;
+// The registration goes with the tracker: the update manager must not call
+// back into a tracker that is gone.
+owu_CableChangeTracker::~owu_CableChangeTracker()
+{
+    zel_UpdateManager::instance()->removeObserver(this);
+}
 
 vc_Collection<zel_PropertyObject>& owu_CableChangeTracker::markedObjects()
 {

@@ -9,8 +9,8 @@
 // or taken out of it.
 //
 // A tracker registers itself with the current update manager when it is
-// made (the update callback only) and runs inside the manager's flush, on
-// the flushing thread. It holds no data; the objects marked in the current
+// made (the update callback only), unregisters when it is destroyed, and
+// runs inside the manager's flush, on the flushing thread. It holds no data; the objects marked in the current
 // marking pass are kept in one process-wide list without a lock, emptied
 // before every pass, so that a pass marks an object at most once.
 

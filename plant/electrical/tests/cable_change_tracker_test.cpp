@@ -232,5 +232,15 @@ TEST_F(CableChangeTrackerTest, ConnectingAWireToAGroupTerminalFilesItsCable)
     }
 }
 
+TEST_F(CableChangeTrackerTest, ADestroyedTrackerNoLongerMarks)
+{
+    tracker = std::make_unique<owu_CableChangeTracker>();
+    tracker.reset();
+    zel_WorldObject* t = make("ZEL-TERM", L"T9");
+    set(t, "OJM_MODIFY", L"");
+    flush();
+    EXPECT_EQ(valueOf(t, "OJM_MODIFY"), L"") << "the update manager no longer calls a tracker that is gone";
+}
+
 }  // namespace cable_change_tracker_test
 }  // namespace electrictest
