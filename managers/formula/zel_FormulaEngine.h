@@ -57,4 +57,8 @@ public:
     {
         zel_CalculationManager::filterByCondition(reference, objects, condition);
     }
+    double nominalSizeToMillimetres(const zel_UcString& size) override
+    {
+        return zel_CalculationManager::nominalSizeToMillimetres(size);
+    }
 };

@@ -83,6 +83,11 @@ public:
     virtual void filterByCondition(zel_PropertyObject* reference, vc_Collection<zel_PropertyObject>& objects,
                                    const zel_UcTokenString& condition) = 0;
 
+    // --- asked by the nominal sizes of the built-in properties ("P_dn2value") --------------------
+    // A nominal size text in millimetres: metric sizes as read, inch sizes
+    // with a fraction ("1 1/2\"") converted (sizeInMillimetres).
+    virtual double nominalSizeToMillimetres(const zel_UcString& size) = 0;
+
     // --- the engine -------------------------------------------------------------------------------
 
     zel_Property* evaluateFormula(zel_PropertyObject* object, const zel_UcString& formula, zel_Property* value,
