@@ -60,10 +60,9 @@ zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* c
         value->setValue(encoded.c_str());
     }
     zel_Property* result = calculations->calculate(object, zel_String(narrow.c_str()), value);
-    if (!result) {
+    // The temporary value goes unless it is the answer itself.
+    if (result != value)
         object->deleteProperty(value);
-        return nullptr;
-    }
     return result;
 }
 

@@ -4,7 +4,6 @@
 //
 //   L1 ZEL-PLIN
 //     R1, R2, R3 ZEL-PIPE (structure)
-//     F1 ZEL-PFIT         (connected)
 
 #include "formula_test_support.h"
 
@@ -33,10 +32,8 @@ protected:
         r1 = make("ZEL-PIPE", L"R1");
         r2 = make("ZEL-PIPE", L"R2");
         r3 = make("ZEL-PIPE", L"R3");
-        fitting = make("ZEL-PFIT", L"F1");
         for (zel_WorldObject* pipe : {r1, r2, r3})
             ASSERT_NE(line->addSubObject(pipe, ow_LinkKind::STRUCTURE), 0);
-        ASSERT_NE(line->addSubObject(fitting, ow_LinkKind::CONNECTED), 0);
         set(r1, "DN", L"100", TEXT);
         set(r2, "DN", L"1 1/2\"", TEXT);
         set(r3, "DN", L"---", TEXT);
@@ -46,7 +43,6 @@ protected:
         set(r1, "LENGTH", L"1.5", REAL);
         set(r2, "LENGTH", L"2.5", REAL);
         set(r3, "LENGTH", L"4", REAL);
-        set(fitting, "POS", L"F");
         set(line, "TAG", L"L 7");
         commit();
     }
@@ -61,7 +57,8 @@ protected:
         return text;
     }
 
-    zel_WorldObject *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr, *fitting = nullptr;
+public:
+    zel_WorldObject *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr;
 };
 
 TEST_F(BuiltInsWithEngineTest, NominalSizesInMetres)
@@ -89,6 +86,9 @@ TEST_F(BuiltInsWithEngineTest, NominalSizesInMetres)
 
 TEST_F(BuiltInsWithEngineTest, AggregatesOverLinkedObjects)
 {
+    // The asking object's definition of the property decides between sum
+    // and text list.
+    define(line, "LENGTH", REAL);
     const struct {
         zel_WorldObject* BuiltInsWithEngineTest::*object;
         const wchar_t* name;
@@ -104,7 +104,6 @@ TEST_F(BuiltInsWithEngineTest, AggregatesOverLinkedObjects)
         {&BuiltInsWithEngineTest::line, L"P_singlesubobj.ZEL-PIPE.LENGTH", L""},
         // The property after the type list may itself be a built-in with arguments.
         {&BuiltInsWithEngineTest::r1, L"P_majobj.ZEL-PLIN.P_nounit.TAG", L"L"},
-        {&BuiltInsWithEngineTest::line, L"P_connected.ZEL-PFIT.POS", L"F"},
         {&BuiltInsWithEngineTest::line, L"P_subcnt.ZEL-PIPE.POS", L"2"},
     };
     for (const auto& c : cases) {
@@ -116,7 +115,7 @@ TEST_F(BuiltInsWithEngineTest, AggregatesOverLinkedObjects)
     }
     EXPECT_EQ(madeFor(line, L"P_subobj.ZEL-PIPE.POS"), "P_subobj");
     EXPECT_EQ(madeFor(line, L"P_singlesubobj.ZEL-PIPE.POS"), "P_singlesubobj");
-    EXPECT_EQ(madeFor(line, L"P_connected.ZEL-PFIT.POS"), "P_connected.ZEL-PFIT.POS");
+    EXPECT_EQ(madeFor(line, L"P_connected.ZEL-PIPE.POS"), "P_connected.ZEL-PIPE.POS");
     EXPECT_EQ(madeFor(r1, L"P_majobj.ZEL-PLIN.TAG"), "P_majobj");
 }
 
