@@ -37,6 +37,8 @@ protected:
         set(r1, "DN", L"100", TEXT);
         set(r2, "DN", L"1 1/2\"", TEXT);
         set(r3, "DN", L"---", TEXT);
+        // Nine nines with a point in between mark an empty value too.
+        set(r1, "DN2", L"99999.9999", TEXT);
         set(r1, "POS", L"B");
         set(r2, "POS", L"B");
         set(r3, "POS", L"A");
@@ -72,6 +74,7 @@ TEST_F(BuiltInsWithEngineTest, NominalSizesInMetres)
         // An inch size with a fraction: 1.5 x 25.4 mm.
         {&BuiltInsWithEngineTest::r2, L"P_dn2value.DN", L"0.0381"},
         {&BuiltInsWithEngineTest::r3, L"P_dn2value.DN", L"0"},
+        {&BuiltInsWithEngineTest::r1, L"P_dn2value.DN2", L"0"},
         {&BuiltInsWithEngineTest::r1, L"P_dn2value.MISSING", L"<none>"},
     };
     for (const auto& c : cases) {
