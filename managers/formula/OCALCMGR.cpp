@@ -1237,6 +1237,11 @@ vc_String zel_CalculationManager::nextLetterIndex(const vc_String& index)
     return vc_String(text.c_str());
 }
 
+double zel_CalculationManager::nominalSizeToMillimetres(const zel_UcString& size)
+{
+    return sizeInMillimetres(size.asWChar());
+}
+
 double zel_CalculationManager::sizeInMillimetres(const wchar_t* size)
 {
     std::wstring text = size ? size : L"";

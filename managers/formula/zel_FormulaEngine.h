@@ -63,4 +63,8 @@ public:
     {
         zel_CalculationManager::filterByConditions(owner, objects, conditions);
     }
+    double nominalSizeToMillimetres(const zel_UcString& size) override
+    {
+        return zel_CalculationManager::nominalSizeToMillimetres(size);
+    }
 };

@@ -9,6 +9,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
+#include "zel_FirstWordBuiltIns.h"
 #include "zel_ListProperty.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
@@ -22,33 +23,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace calculated_builtins {
+
+using firstword::restAfter;
+using firstword::wordOf;
 
 std::string narrowText(const std::wstring& text)
 {
     return vc_String(text.c_str()).asChar();
-}
-
-// The text after the first n dots (empty when there are fewer), and word
-// index of the text split at ".".
-std::wstring restAfter(const std::wstring& text, int dots)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < dots; ++i) {
-        start = text.find(L'.', start);
-        if (start == std::wstring::npos)
-            return std::wstring();
-        ++start;
-    }
-    return text.substr(start);
-}
-
-std::wstring wordOf(const std::wstring& text, int index)
-{
-    if (std::count(text.begin(), text.end(), L'.') < index)
-        return std::wstring();
-    const std::wstring rest = restAfter(text, index);
-    return rest.substr(0, rest.find(L'.'));
 }
 
 zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* calculations, const std::wstring& name,
@@ -66,19 +48,21 @@ zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* c
         std::replace(format.begin(), format.end(), L'_', L'.');
         std::replace(format.begin(), format.end(), L'\u00A7', L'#');
         encoded = L"$VIEWUNIT=" + unit + L"$FORMULA=" + restAfter(name, 3) + L"$VIEWFORMAT=" + format + L"$";
+        value->setValue(encoded.c_str());
+        // The result is a magnitude in the view unit's terms: the definition
+        // of the name says so, for later requests too.
         if (ow_PropertyDefinition* definition = value->definition()) {
             definition->setUcUnit(zel_Magnitude(zel_UcString(L""), zel_UcString(unit.c_str())).unit());
             definition->setDataType(ow_PropertyDataType::MAGNITUDE);
         }
     } else {
         encoded = L"$FORMULA=" + restAfter(name, 1) + L"$";
+        value->setValue(encoded.c_str());
     }
-    value->setValue(encoded.c_str());
     zel_Property* result = calculations->calculate(object, zel_String(narrow.c_str()), value);
-    if (!result) {
+    // The temporary value goes unless it is the answer itself.
+    if (result != value)
         object->deleteProperty(value);
-        return nullptr;
-    }
     return result;
 }
 
@@ -132,22 +116,24 @@ zel_Property* subObjectGroups(zel_PropertyObject* object, zel_CalculationManager
 {
     auto* temporary =
         new zel_ListProperty(narrowText(wordOf(name, 2)).c_str(), restAfter(name, 1).c_str(), object);
-    auto* answer = new zel_ListProperty("P_subgrp", L"", object);
-    if (calculations->subObjectGroups(object, temporary)) {
-        answer->setValue(temporary->value());
-        if (vc_Collection<zel_PropertyObject>* lines = temporary->valueList()) {
-            answer->setObjects(*lines);
-            // The lines pass to the answer.
-            answer->setListFlag(temporary->listFlag());
-            temporary->setListFlag(false);
-        }
+    if (!calculations->subObjectGroups(object, temporary))
+        temporary->setValue(L"");
+    auto* answer = new zel_ListProperty("P_subgrp", temporary->value(), object);
+    if (vc_Collection<zel_PropertyObject>* lines = temporary->valueList()) {
+        answer->setObjects(*lines);
+        // The group lines are made for this request alone: they pass to the
+        // answer and go with it.
+        answer->setListFlag(temporary->listFlag());
+        temporary->setListFlag(false);
     }
     zel_Property* released = temporary;
     object->deleteProperty(released);
     return answer;
 }
 
-}  // namespace
+}  // namespace calculated_builtins
+
+using namespace calculated_builtins;
 
 zel_Property* calculatedBuiltIn(zel_PropertyObject* object, const wchar_t* name)
 {

@@ -92,6 +92,11 @@ public:
                                     const zel_UcString& conditions) = 0;
     // --- end of the condition lists of the library built-ins -------------------------------------
 
+    // --- asked by the nominal sizes of the built-in properties ("P_dn2value") --------------------
+    // A nominal size text in millimetres: metric sizes as read, inch sizes
+    // with a fraction ("1 1/2\"") converted (sizeInMillimetres).
+    virtual double nominalSizeToMillimetres(const zel_UcString& size) = 0;
+
     // --- the engine -------------------------------------------------------------------------------
 
     zel_Property* evaluateFormula(zel_PropertyObject* object, const zel_UcString& formula, zel_Property* value,
