@@ -6,6 +6,7 @@
 
 #include "giu_SpecialLink.h"
 #include "kit.h"
+#include "ow_DbNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,18 @@ TEST_F(LinkOrMigrateTest, MigrateLeavesRefusedSubObjectsWhereTheyAre)
     EXPECT_FALSE(isUnder(f.structureSub, f.owner, S | C));
     EXPECT_TRUE(isUnder(f.structureSub, f.child, S));
     EXPECT_TRUE(isUnder(f.compositeSub, f.owner, C));
+}
+
+TEST_F(LinkOrMigrateTest, DatabaseNetworkOwnerTakesTheChildWithoutAQuestion)
+{
+    auto* owner = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-DBGP"));
+    zel_WorldObject* child = make("ZEL-PLNT", L"plant");
+    child->setKindCode(1);  // a structure object with sub objects: elsewhere it would be asked
+    link(child, make("ZEL-AREA", L"area"), S);
+    const int kind = objects->mayLink(owner, child);
+    EXPECT_NO_THROW(giu_SpecialLink().linkOrMigrate(owner, child));
+    EXPECT_TRUE(core.questions().empty());
+    EXPECT_EQ(isUnder(child, owner, S | C), kind != 0);
 }
 
 }  // namespace special_link_dispatch_test
