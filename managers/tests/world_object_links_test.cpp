@@ -282,11 +282,17 @@ TEST_F(WorldObjectLinksTest, ContactsNeedAFittingFreeContact)
 
 TEST_F(WorldObjectLinksTest, DeviceContactsAreRefusedWhenTheDeviceListsThem)
 {
+    // The contacts are the exchange object's own "DEVICE_CONTACTS"; the
+    // device's value of that name does not count.
     zel_WorldObject* device = make("ZEL-DEVI");
     set(device, "ALL_CONTACTS", L"K1:K2");
+    zel_WorldObject* listed = make("QBR-AUCS");
+    set(listed, "DEVICE_CONTACTS", L"K3:K2:K9");
+    EXPECT_EQ(device->addSubObject(listed, S), 0);
+    zel_WorldObject* lastOnly = make("QBR-AUCS");
+    set(lastOnly, "DEVICE_CONTACTS", L"K3:K1");  // the last word is not looked at
+    EXPECT_EQ(device->addSubObject(lastOnly, S), 1);
     set(device, "DEVICE_CONTACTS", L"K3:K2:K9");
-    EXPECT_EQ(device->addSubObject(make("QBR-AUCS"), S), 0);
-    set(device, "DEVICE_CONTACTS", L"K3:K1");  // the last word is not looked at
     EXPECT_EQ(device->addSubObject(make("QBR-AUCS"), S), 1);
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-const char* const kUnit = "XCADEVN";
+const char* const kPipelineEndsUnit = "XCADEVN";
 const char* const kPipeline = "ZEL-PLIN";
 const char* const kPipeRun = "ZEL-PRUN";
 const char* const kStartMarker = "QBR-FROM";
@@ -244,7 +244,7 @@ void zel_XCadEvent::findPipelineEnds(zel_PropertyObject* pipeline, vc_Collection
                 for (uint32_t p = 0; p < paths.count() && !paired; ++p)
                     paired = paths.at(p) && keepInDrawings(*paths.at(p), drawings) == 0;
             } catch (const PError& error) {
-                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUnit,
+                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kPipelineEndsUnit,
                                           __LINE__);
             } catch (...) {
                 paths.clearAndDestroy();
@@ -319,7 +319,7 @@ bool zel_XCadEvent::attachEndObjects(const vc_Collection<zel_PropertyObject>& ob
         if (!marker)
             marker = zel_ObjectManagerRules::current().createObject(isStart ? L"QBR-FROM" : L"QBR-TO");
     } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, pipeline, 2, kUnit,
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, pipeline, 2, kPipelineEndsUnit,
                                   __LINE__);
         return false;
     }

@@ -10,13 +10,13 @@
 
 #include "zel_FilingPasses.h"
 
-#include "ContactUtil.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
+#include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_sortColl.h"
@@ -27,6 +27,7 @@
 #include "zel_ObjectManagerRules.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_UcTokenString.h"
 
 #include <cstring>
 #include <optional>
@@ -443,8 +444,9 @@ bool zel_WorldObject::addPart(zel_WorldObject* sub, bool quintar)
 
 bool zel_WorldObject::acceptsContact(zel_WorldObject* sub)
 {
+    owu_ElectricUtil util;
     if (typeIs(sub, {"QBR-AUCS"}))
-        return ContactUtil::acceptsDeviceContact(sub, this);
+        return util.deviceContactsFree(sub, this);
     if (!typeIs(sub, {"ZEL-CONT"}))
         return true;
     if (getPropertyValue(L"ALL_CONTACTS").isEmpty())
@@ -452,18 +454,23 @@ bool zel_WorldObject::acceptsContact(zel_WorldObject* sub)
     zel_Property* free = getProperty(zel_UcString(L"FREE_CONTACTS"));
     if (!free)
         return true;
-    const std::wstring freeList = free->value().asWChar();
+    const zel_UcTokenString freeList(free->value(), L":");
     deleteProperty(free);
-    if (freeList.empty())
+    if (freeList.length() == 0)
         return false;
-    const std::vector<std::wstring> fitting = ContactUtil::fittingFreeContacts(sub, freeList);
-    if (fitting.empty())
+    zel_UcTokenString fitting(L"", L":");
+    if (!util.matchingContacts(sub, freeList, fitting, true))
         return false;
-    const std::wstring own = ContactUtil::contactEntry(sub);
-    for (const std::wstring& entry : fitting)
-        if (entry == own)
+    // The contact keeps its connections when they are one of the fitting
+    // entries; otherwise it takes the first of them.
+    zel_UcTokenString own(L"", L",");
+    util.contactDescriptor(sub, own);
+    const std::wstring ownText = own.asWChar() ? own.asWChar() : L"";
+    const int entries = fitting.wordNumber();
+    for (int i = 0; i + 1 < entries; ++i)
+        if (std::wstring(fitting.word(i).asWChar()) == ownText)
             return true;
-    ContactUtil::takeOverContactEntry(sub, fitting.front());
+    util.setConnections(sub, zel_UcTokenString(fitting.word(0), L","));
     return true;
 }
 
