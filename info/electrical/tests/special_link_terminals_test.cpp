@@ -178,5 +178,42 @@ TEST_F(SpecialLinkTerminalsTest, ParallelWireWithBothEndsTakenStaysUnconnected)
     EXPECT_EQ(at.count(), 0u);
 }
 
+TEST_F(SpecialLinkTerminalsTest, BridgedTerminalBeforeIsPreferredToOneAfter)
+{
+    zel_WorldObject* row = make("ZEL-TROW", L"X1");
+    zel_WorldObject* before = terminal(row, L"001", L"001");
+    zel_WorldObject* full = terminal(row, L"002", L"001");
+    zel_WorldObject* after = terminal(row, L"003", L"001");
+    occupy(full, L"A");
+    occupy(full, L"E");
+    zel_ConnectionPoint* free = giu_SpecialLink().freePointNearTerminal(point(full, L"E"));
+    EXPECT_EQ(ownerOf(free) + L"." + nameOfPoint(free), L"001.A");
+    occupy(before, L"A");
+    occupy(before, L"E");
+    free = giu_SpecialLink().freePointNearTerminal(point(full, L"E"));
+    EXPECT_EQ(ownerOf(free) + L"." + nameOfPoint(free), L"003.A");
+    EXPECT_EQ(numbering(row), (Table{L"001 001 001", L"002 002 001", L"003 003 001"}));
+    (void)after;
+}
+
+TEST_F(SpecialLinkTerminalsTest, FullBridgeGroupGetsANewTerminalBehindItsLast)
+{
+    definition("ZEL-TERM", {"TERM_ID", "BRIDGE_ID"});
+    zel_WorldObject* row = make("ZEL-TROW", L"X1");
+    zel_WorldObject* first = terminal(row, L"001", L"001");
+    zel_WorldObject* second = terminal(row, L"002", L"001");
+    for (zel_WorldObject* t : {first, second}) {
+        occupy(t, L"A");
+        occupy(t, L"E");
+    }
+    terminal(row, L"003")->setName(zel_UcString(L"t3"));
+    zel_ConnectionPoint* free = giu_SpecialLink().freePointNearTerminal(point(first, L"A"));
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(nameOfPoint(free), L"A");
+    Table expected{L"001 001 001", L"002 002 001", nameOf(free->getGraphicObject()) + L" 003 001", L"t3 004 -"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(numbering(row), expected);
+}
+
 }  // namespace special_link_terminals_test
 }  // namespace electrictest
