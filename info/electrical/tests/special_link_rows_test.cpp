@@ -82,6 +82,22 @@ TEST_F(SpecialLinkRowsTest, MergedTerminalsFollowTheOwnerAndTheRowsBehindFollowT
     EXPECT_EQ(numbering(d.R), (Table{L"r7 012 -"}));
 }
 
+TEST_F(SpecialLinkRowsTest, RowsBehindContinueAfterTheOwnerWhenTheChildGivesNoNumbers)
+{
+    const Device d = device();
+    if (!wiringBuilt(d.P))
+        GTEST_SKIP() << "the wiring utility's device rows are not built here";
+    zel_WorldObject* child = row(L"M", L"X9");
+    link(child, make("ZEL-TERM", L"m"));  // no "TERM_ID"
+    giu_SpecialLink().assignTerminalRowToRow(d.P, child);
+    // Numbered from 1 the rows behind would repeat the owner's numbers:
+    // they go on after its highest instead.
+    EXPECT_EQ(numbering(d.P), (Table{L"001 001 -", L"002 002 -", L"003 003 -", L"m - -"}));
+    EXPECT_EQ(numbering(d.Q), (Table{L"q4 004 -", L"q5 005 005", L"q6 006 005"}));
+    EXPECT_EQ(numbering(d.R), (Table{L"r7 007 -"}));
+    EXPECT_TRUE(majors(child, 8 | 4).empty()) << "the child row itself is not linked";
+}
+
 TEST_F(SpecialLinkRowsTest, OlderProcedureLeavesTheRowsBehind)
 {
     const Device d = device();
@@ -177,6 +193,31 @@ TEST_F(SpecialLinkRowsTest, RowUnderItsFirstAreaIsNumberedBehindTheDevice)
     terminal(child, L"002", L"002")->setName(zel_UcString(L"s2"));
     giu_SpecialLink().assignTerminalRowToArea(area, child);
     EXPECT_EQ(numbering(child), (Table{L"s1 008 -", L"s2 009 009"}));
+}
+
+TEST_F(SpecialLinkRowsTest, RowUnderItsFirstAreaGetsNumbersNoOtherTerminalHolds)
+{
+    const Device d = device();
+    if (!wiringBuilt(d.P))
+        GTEST_SKIP() << "the wiring utility's device terminals are not built here";
+    zel_PropertyObject* area = majors(d.R, 8, "ZEL-AREA").front();
+    zel_WorldObject* child = row(L"S", L"X1");
+    terminal(child, L"001")->setName(zel_UcString(L"s1"));
+    terminal(child, L"001")->setName(zel_UcString(L"s1b"));  // the same number twice
+    terminal(child, L"")->setName(zel_UcString(L"s0"));      // no number: offset + 0 is the highest in use
+    giu_SpecialLink().assignTerminalRowToArea(area, child);
+    const Table numbers = numbering(child);
+    ASSERT_EQ(numbers.size(), 3u);
+    std::set<std::wstring> ids;
+    for (const std::wstring& line : numbers) {
+        const std::wstring id = line.substr(line.find(L' ') + 1, 3);
+        EXPECT_GT(std::stoi(id), 7) << line;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 3u) << "numbers given twice";
+    EXPECT_EQ(numbers[0], L"s0 010 -");
+    EXPECT_EQ(numbers[1], L"s1 008 -");
+    EXPECT_EQ(numbers[2], L"s1b 009 -");
 }
 
 TEST_F(SpecialLinkRowsTest, WriteProtectedAreaTakesNoRow)
