@@ -112,6 +112,25 @@ TEST_F(SpecialLinkDispatchTest, NoSpecialLinkWithoutAnObjectManager)
     EXPECT_TRUE(majors(other, S | C).empty());
 }
 
+TEST_F(SpecialLinkDispatchTest, CableSetUnderAGroupIsAlsoLinkedUnderAnEarthOnlyItsContentsMove)
+{
+    struct Case {
+        const char* owner;
+        bool setLinked;
+    };
+    for (const Case c : {Case{"VCE-SGRP", true}, Case{"ZEL-MOTR", true}, Case{"VCE-ERTH", false}}) {
+        zel_WorldObject* owner = make(c.owner, L"owner");
+        zel_WorldObject* set = make("ZEL-CSET", L"S");
+        zel_WorldObject* cable = make("ZEL-ECAB", L"K");
+        link(set, cable);
+        giu_SpecialLink links;
+        ASSERT_TRUE(links.isSpecialLink(owner, set)) << c.owner;
+        links.linkSpecial(owner, set);
+        EXPECT_EQ(isUnder(set, owner, S | C), c.setLinked) << c.owner;
+        EXPECT_FALSE(VNotifier::instance().isBusy()) << c.owner;
+    }
+}
+
 // A pump of the same type as its new owner, with a structure and a composite sub object.
 struct Family {
     zel_WorldObject* owner;
