@@ -275,7 +275,7 @@ int zel_XCadObject::replaceHandle(const zel_UcString& oldHandle, const zel_UcStr
     if (std::strcmp(oldWord.asChar(), newWord.asChar()) == 0)
         return 1;
     int position = -1;
-    if (!oldWord.length() == 0) {
+    if (oldWord.length() != 0) {
         position = pHandles.findWord(oldWord);
         if (position < 0)
             return 0;

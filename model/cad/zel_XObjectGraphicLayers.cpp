@@ -44,7 +44,7 @@ public:
     zel_Property* get() const { return m_value; }
     zel_Property* operator->() const { return m_value; }
     explicit operator bool() const { return m_value != nullptr; }
-    bool hasText() const { return m_value && !m_value->value().length() == 0; }
+    bool hasText() const { return m_value && m_value->value().length() != 0; }
     const zel_UcString& text() const { return m_value->value(); }
     void release()
     {
@@ -188,7 +188,7 @@ int zel_XObjectGraphic::determineLayerProperties()
         }
     }
 
-    if (!layerName.length() == 0 && is3D) {
+    if (layerName.length() != 0 && is3D) {
         HeldValue layerLock(this, L"LayerLock");
         if (layerLock) {
             const bool locked = owner->is3dLocked();
@@ -290,7 +290,7 @@ int zel_XObjectGraphic::getLayerSettings(zel_UcString& layer, int& colour, zel_U
                                                 tableLineType);
     layer = zel_UcString(tableLayer.asWChar());
     lineType = zel_UcString(tableLineType.asWChar());
-    if (!overrideLayer.length() == 0)
+    if (overrideLayer.length() != 0)
         layer = overrideLayer;
     return found;
 }
