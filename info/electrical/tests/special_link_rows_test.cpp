@@ -7,7 +7,6 @@
 #include "special_link_test_world.h"
 
 #include "giu_SpecialLink.h"
-#include "owu_ElectricUtil.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +27,6 @@ protected:
         if (area)
             link(area, made);
         return made;
-    }
-    // The wiring utility answers the device's rows (it is not a placeholder).
-    bool wiringBuilt(zel_PropertyObject* aRow)
-    {
-        vc_Collection<zel_PropertyObject> rows;
-        owu_ElectricUtil().deviceTerminalRows(aRow, rows, true);
-        return rows.count() > 0;
     }
     // A cabinet with three areas and the rows P (area 1), Q (area 2) and R
     // (area 3) of device "X1", and a child row N of device "X9" elsewhere.
@@ -72,8 +64,6 @@ protected:
 TEST_F(SpecialLinkRowsTest, MergedTerminalsFollowTheOwnerAndTheRowsBehindFollowThem)
 {
     const Device d = device();
-    if (!wiringBuilt(d.P))
-        GTEST_SKIP() << "the wiring utility's device rows are not built here";
     giu_SpecialLink().linkSpecial(d.P, d.N);
     EXPECT_EQ(numbering(d.P), (Table{L"001 001 -", L"002 002 -", L"003 003 -", L"n1 004 004", L"n2 005 004",
                                      L"n5 008 -"}));
@@ -85,8 +75,6 @@ TEST_F(SpecialLinkRowsTest, MergedTerminalsFollowTheOwnerAndTheRowsBehindFollowT
 TEST_F(SpecialLinkRowsTest, RowsBehindContinueAfterTheOwnerWhenTheChildGivesNoNumbers)
 {
     const Device d = device();
-    if (!wiringBuilt(d.P))
-        GTEST_SKIP() << "the wiring utility's device rows are not built here";
     zel_WorldObject* child = row(L"M", L"X9");
     link(child, make("ZEL-TERM", L"m"));  // no "TERM_ID"
     giu_SpecialLink().assignTerminalRowToRow(d.P, child);
@@ -101,8 +89,6 @@ TEST_F(SpecialLinkRowsTest, RowsBehindContinueAfterTheOwnerWhenTheChildGivesNoNu
 TEST_F(SpecialLinkRowsTest, OlderProcedureLeavesTheRowsBehind)
 {
     const Device d = device();
-    if (!wiringBuilt(d.P))
-        GTEST_SKIP() << "the wiring utility's device terminals are not built here";
     wintest::ScopedEnv older("TROW2TROW", "OLD");
     giu_SpecialLink().assignTerminalRowToRow(d.P, d.N);
     // Behind the highest of the whole device (7).
@@ -185,8 +171,6 @@ TEST_F(SpecialLinkRowsTest, PotentialEqualisationRowUnderItsFirstAreaGetsZeroNum
 TEST_F(SpecialLinkRowsTest, RowUnderItsFirstAreaIsNumberedBehindTheDevice)
 {
     const Device d = device();
-    if (!wiringBuilt(d.P))
-        GTEST_SKIP() << "the wiring utility's device terminals are not built here";
     zel_PropertyObject* area = majors(d.R, 8, "ZEL-AREA").front();
     zel_WorldObject* child = row(L"S", L"X1");
     terminal(child, L"001")->setName(zel_UcString(L"s1"));
@@ -198,8 +182,6 @@ TEST_F(SpecialLinkRowsTest, RowUnderItsFirstAreaIsNumberedBehindTheDevice)
 TEST_F(SpecialLinkRowsTest, RowUnderItsFirstAreaGetsNumbersNoOtherTerminalHolds)
 {
     const Device d = device();
-    if (!wiringBuilt(d.P))
-        GTEST_SKIP() << "the wiring utility's device terminals are not built here";
     zel_PropertyObject* area = majors(d.R, 8, "ZEL-AREA").front();
     zel_WorldObject* child = row(L"S", L"X1");
     terminal(child, L"001")->setName(zel_UcString(L"s1"));
