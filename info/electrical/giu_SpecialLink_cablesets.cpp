@@ -1,6 +1,7 @@
 // Cable sets put under signal groups, devices and earth objects: the set's
 // contents move under the new owner and the set's cable is wired there.
 #include "giu_SpecialLink.h"
+#include "giu_SpecialLinkSupport.h"
 
 #include "PClass.h"
 #include "giu_GuiContext.h"
@@ -30,62 +31,12 @@
 
 namespace giu_speciallink_cablesets {
 
-using Objects = vc_Collection<zel_PropertyObject>;
-
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
-zel_ObjectManager* objectManager()
-{
-    return ow_GlobalContext::instance().objectManager();
-}
-
-// The direct sub objects over the link kinds, of the type (all for null), in order.
-Objects subsOf(zel_PropertyObject* object, int kinds, const char* code)
-{
-    Objects all;
-    Objects result;
-    if (!object)
-        return result;
-    const zel_TypeNumberList none;
-    object->collectSubObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || isType(all.at(i), code))
-            result.append(all.at(i));
-    return result;
-}
-
-Objects majorsOf(zel_PropertyObject* object, int kinds, const char* code)
-{
-    Objects all;
-    Objects result;
-    if (!object)
-        return result;
-    const zel_TypeNumberList none;
-    object->collectMajorObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (!code || isType(all.at(i), code))
-            result.append(all.at(i));
-    return result;
-}
-
-// The object's point of the name; made (with the name alone) when missing and create is set.
-zel_ConnectionPoint* pointOf(zel_PropertyObject* object, const char* name, bool create)
-{
-    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (!owner)
-        return nullptr;
-    if (zel_ConnectionPoint* found = owner->findConnectionPoint(zel_String(name)))
-        return found;
-    if (!create)
-        return nullptr;
-    auto* made = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
-    made->setName(zel_UcString(vc_String(name).asWChar()));
-    owner->addConnectionPoint(made);
-    return made;
-}
+using giu_speciallink::Objects;
+using giu_speciallink::isType;
+using giu_speciallink::objectManager;
+using giu_speciallink::subsOf;
+using giu_speciallink::majorsOf;
+using giu_speciallink::pointOf;
 
 bool isFree(zel_ConnectionPoint* point)
 {

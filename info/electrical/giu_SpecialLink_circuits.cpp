@@ -2,6 +2,7 @@
 // linked, each of its cables with more than one wire is connected to the
 // cabinet's cable point "99" at its free end and recalculated.
 #include "giu_SpecialLink.h"
+#include "giu_SpecialLinkSupport.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_ConnectionPoint.h"
@@ -16,24 +17,10 @@
 
 namespace giu_speciallink_circuits {
 
-using Objects = vc_Collection<zel_PropertyObject>;
-
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
-
-Objects subsOf(zel_PropertyObject* object, int kinds, const char* code)
-{
-    Objects all;
-    Objects result;
-    const zel_TypeNumberList none;
-    object->collectSubObjects(all, kinds, none, none);
-    for (std::uint32_t i = 0; i < all.count(); ++i)
-        if (isType(all.at(i), code))
-            result.append(all.at(i));
-    return result;
-}
+using giu_speciallink::Objects;
+using giu_speciallink::isType;
+using giu_speciallink::subsOf;
+using giu_speciallink::pointOf;
 
 // Whether the object manager lets the circuit go under the owner: write
 // protection and the link rules hold for these links as for any other.
@@ -41,16 +28,6 @@ bool mayLinkCircuit(zel_PropertyObject* owner, zel_PropertyObject* circuit)
 {
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
     return owner && circuit && manager && manager->mayLink(owner, circuit) != 0;
-}
-
-zel_ConnectionPoint* pointOf(zel_PropertyObject* object, const zel_String& name, bool create)
-{
-    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (!owner)
-        return nullptr;
-    if (zel_ConnectionPoint* found = owner->findConnectionPoint(name))
-        return found;
-    return create ? owner->createConnectionPoint(name, zel_String("")) : nullptr;
 }
 
 void wireCablesToCabinet(giu_SpecialLink& links, zel_PropertyObject* cabinet, zel_PropertyObject* circuit)

@@ -3,6 +3,7 @@
 // or to link the child itself.
 
 #include "giu_SpecialLink.h"
+#include "giu_SpecialLinkSupport.h"
 
 #include "PClass.h"
 #include "kit.h"
@@ -24,18 +25,9 @@
 
 namespace giu_speciallink_dispatch {
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && std::strcmp(object->type().asChar(), code) == 0;
-}
-
-bool isAnyOf(zel_PropertyObject* object, std::initializer_list<const char*> codes)
-{
-    for (const char* code : codes)
-        if (isType(object, code))
-            return true;
-    return false;
-}
+using giu_speciallink::isType;
+using giu_speciallink::isAnyOf;
+using giu_speciallink::objectManager;
 
 bool sameType(zel_PropertyObject* a, zel_PropertyObject* b)
 {
@@ -45,11 +37,6 @@ bool sameType(zel_PropertyObject* a, zel_PropertyObject* b)
 bool isDocumentLike(zel_PropertyObject* object)
 {
     return isAnyOf(object, {"VCS-DGRP", "ZEL-RDOC", "VCS-REVI", "ZEL-REPO", "CadDrawing"});
-}
-
-zel_ObjectManager* objectManager()
-{
-    return ow_GlobalContext::instance().objectManager();
 }
 
 // The wait cursor with the mouse captured, through the kit's notifier.

@@ -2,6 +2,7 @@
 // objects) when they are linked, and the copy command's hook that follows
 // the "CSET" point pairs such a dissolving leaves back to the objects.
 #include "giu_SpecialLink.h"
+#include "giu_SpecialLinkSupport.h"
 
 #include "PError.h"
 #include "ow_GlobalContext.h"
@@ -28,17 +29,14 @@
 
 namespace giu_speciallink_dissolve {
 
-using Objects = vc_Collection<zel_PropertyObject>;
+using giu_speciallink::Objects;
+using giu_speciallink::isType;
+using giu_speciallink::pointOf;
 
 const char kUnit[] = "giu_SpecialLink";
 const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 // Report texts of up to this many characters are language keys rather than texts.
 constexpr int kKeyLength = 39;
-
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 // The integer value of the property; present is false when the object has none.
 int intProperty(zel_PropertyObject* object, const char* name, bool& present)
@@ -59,17 +57,6 @@ bool hasType(const zel_TypeNumberList& types, o_2b number)
     return false;
 }
 
-// The object's point of the name, made as a "VCS-CPSL" point when missing.
-zel_ConnectionPoint* pairPoint(zel_PropertyObject* object, const zel_String& name)
-{
-    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (!owner)
-        return nullptr;
-    if (zel_ConnectionPoint* found = owner->findConnectionPoint(name))
-        return found;
-    return owner->createConnectionPoint(name, zel_String("VCS-CPSL"));
-}
-
 // Dissolves one intermediate object: it leaves the set, its own sub objects
 // go directly under the set, and a numbered one is joined to the set by a
 // "CSET" point pair. Its sub objects are given back for the walk below it.
@@ -87,8 +74,8 @@ Objects dissolveOne(zel_ObjectManager& manager, zel_PropertyObject* cableSet, ze
         const int number = intProperty(object, "CONSETOBJNUM", present);
         if (number != 0) {
             const zel_String name(("CSET" + std::to_string(number)).c_str());
-            zel_ConnectionPoint* own = pairPoint(cableSet, name);
-            zel_ConnectionPoint* other = pairPoint(object, name);
+            zel_ConnectionPoint* own = pointOf(cableSet, name, true, "VCS-CPSL");
+            zel_ConnectionPoint* other = pointOf(object, name, true, "VCS-CPSL");
             if (own && other)
                 own->connect(other);
         }

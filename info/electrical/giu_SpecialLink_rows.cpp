@@ -10,6 +10,7 @@
 // number, a duplicate) takes the next number above the highest in use.
 
 #include "giu_SpecialLink.h"
+#include "giu_SpecialLinkSupport.h"
 
 #include "ow_GlobalContext.h"
 #include "owu_ElectricUtil.h"
@@ -34,15 +35,8 @@
 
 namespace giu_speciallink_rows {
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && std::strcmp(object->type().asChar(), code) == 0;
-}
-
-zel_ObjectManager* objectManager()
-{
-    return ow_GlobalContext::instance().objectManager();
-}
+using giu_speciallink::isType;
+using giu_speciallink::objectManager;
 
 void subObjects(zel_PropertyObject* object, int kinds, const char* type, vc_Collection<zel_PropertyObject>& result)
 {

@@ -4,6 +4,7 @@
 // behind the bridge group (which joins the bridge; the row is renumbered).
 
 #include "giu_SpecialLink.h"
+#include "giu_SpecialLinkSupport.h"
 
 #include "PClass.h"
 #include "ow_GlobalContext.h"
@@ -25,10 +26,7 @@
 
 namespace giu_speciallink_terminals {
 
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object != nullptr && std::strcmp(object->type().asChar(), code) == 0;
-}
+using giu_speciallink::isType;
 
 void subObjects(zel_PropertyObject* object, int kinds, const char* type, vc_Collection<zel_PropertyObject>& result)
 {

@@ -3,7 +3,7 @@
 #include "owu_ElectricUtil.h"
 
 #include "ow_GlobalContext.h"
-#include "owu_ElectricUtil_internal.h"
+#include "owu_ElectricSupport.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"

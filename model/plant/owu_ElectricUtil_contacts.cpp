@@ -2,7 +2,7 @@
 // labels), writing a descriptor back, and the searches of contact lists.
 #include "owu_ElectricUtil.h"
 
-#include "owu_ElectricUtil_internal.h"
+#include "owu_ElectricSupport.h"
 #include "zel_UcTokenString.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // rows and terminals of a device, and the wires on one potential.
 #include "owu_ElectricUtil.h"
 
-#include "owu_ElectricUtil_internal.h"
+#include "owu_ElectricSupport.h"
 #include "zel_ObjectSorter.h"
 
 #include <unordered_set>

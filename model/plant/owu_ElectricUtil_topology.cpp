@@ -4,7 +4,7 @@
 // of two cable ends.
 #include "owu_ElectricUtil.h"
 
-#include "owu_ElectricUtil_internal.h"
+#include "owu_ElectricSupport.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcTokenString.h"

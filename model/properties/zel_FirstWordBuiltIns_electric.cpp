@@ -12,6 +12,8 @@
 
 #include "zel_FirstWordBuiltIns.h"
 
+#include "owu_ElectricSupport.h"
+
 #include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -34,6 +36,8 @@
 namespace firstword {
 namespace electric_lists {
 
+using owu_electric::isType;
+
 using Objects = vc_Collection<zel_PropertyObject>;
 
 // The deep walks (label word, direction, link kinds, unread word, type list
@@ -48,12 +52,6 @@ const char* const kAboveRow = " ;MAJOR;STRUCTURE;;ZEL-CABI,ZEL-AREA,ZEL-TROW;";
 const char* const kAreaTree = " ;SUB;STRUCTURE,COMPOSITE;;";
 
 const char* const kCircuitTypes = "VCE-SGRP:ZEL-PCIR:ZEL-SCIR:ZEL-MCIR:ZEL-LCIR:ZEL-FCIR:ZEL-GCIR:ZEL-LOOP";
-
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    const char* own = object ? object->type().asChar() : nullptr;
-    return own && std::strcmp(own, code) == 0;
-}
 
 // Whether the configuration switch "QUINTAR" is on, read at each request.
 bool quintar()

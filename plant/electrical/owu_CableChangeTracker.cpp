@@ -1,5 +1,7 @@
 #include "owu_CableChangeTracker.h"
 
+#include "owu_ElectricSupport.h"
+
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -22,6 +24,8 @@
 
 namespace owu_cablechangetracker {
 
+using owu_electric::isType;
+
 using Objects = vc_Collection<zel_PropertyObject>;
 
 // The access types of property definitions whose changes are not tracked:
@@ -42,11 +46,6 @@ const char* const kUntracked[] = {"P_viewstring",          "REVISION",         "
                                   "CONNECTION_E",          "OJM_MODIFY_A",     "OJM_MODIFY_E",
                                   "P_updatedatetime",      "P_updateuser",     "P_lastobjrevisionuser",
                                   "P_lastobjrevisiondate", "P_articlegraphicentries", "CATALOG_ID"};
-
-bool isType(zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
 
 bool isValid(const zel_PersistentObject* object)
 {

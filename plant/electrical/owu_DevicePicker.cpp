@@ -1,5 +1,7 @@
 #include "owu_DevicePicker.h"
 
+#include "owu_ElectricSupport.h"
+
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "vc_Action.h"
@@ -12,12 +14,9 @@
 
 namespace owu_devicepicker {
 
-const wchar_t kDeviceKinds[] = L"ZEL-RLAY,ZEL-SWIT,ZEL-PSWT,ZEL-MPRO,ZEL-MREL,ZEL-CBRK,ZEL-CPRO,ZEL-FISC,ZEL-FICP";
+using owu_electric::isType;
 
-bool isType(const zel_PropertyObject* object, const char* code)
-{
-    return object && std::strcmp(object->type().asChar(), code) == 0;
-}
+const wchar_t kDeviceKinds[] = L"ZEL-RLAY,ZEL-SWIT,ZEL-PSWT,ZEL-MPRO,ZEL-MREL,ZEL-CBRK,ZEL-CPRO,ZEL-FISC,ZEL-FICP";
 
 // Made before main runs; its destructor runs at exit.
 owu_DevicePicker thePicker;

@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers shared by the parts of the wiring utility: type tests,
+// Small helpers shared by the parts of the wiring utility and the electrical
+// units above it (built-ins, special links, change marks): type tests,
 // property texts and the walks over holders and sub objects by type code.
 // Inline, so that each part of the utility compiles on its own.
 
