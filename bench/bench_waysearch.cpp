@@ -26,6 +26,7 @@
 #include "PClass.h"
 #include "PDOM.h"
 #include "bench_database.h"
+#include "bench_wiring.h"
 #include "bench_support.h"
 #include "qbr_OjmWaySearch.h"
 #include "vc_Collection.h"
@@ -68,18 +69,12 @@ void check(bool ok, const char* what, std::size_t got, long areas)
 
 zel_WorldObject* object(const char* type, const std::wstring& name)
 {
-    auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
-    made->setType(type);
-    made->setName(zel_UcString(name.c_str()));
-    return made;
+    return bench::wiredObject(type, name);
 }
 
 zel_ConnectionPoint* point(zel_WorldObject* owner, const wchar_t* name)
 {
-    auto* made = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
-    made->setName(zel_UcString(name));
-    owner->addConnectionPoint(made);
-    return made;
+    return bench::wiredPoint(owner, name);
 }
 
 struct Network {

@@ -24,6 +24,7 @@
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
 #include "bench_database.h"
+#include "bench_wiring.h"
 #include "bench_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
@@ -71,18 +72,12 @@ void check(bool ok, const char* what, std::size_t got, long count)
 
 zel_WorldObject* object(const char* type, const std::wstring& name)
 {
-    auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
-    made->setType(type);
-    made->setName(zel_UcString(name.c_str()));
-    return made;
+    return bench::wiredObject(type, name);
 }
 
 zel_ConnectionPoint* point(zel_WorldObject* owner, const wchar_t* name)
 {
-    auto* made = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
-    made->setName(zel_UcString(name));
-    owner->addConnectionPoint(made);
-    return made;
+    return bench::wiredPoint(owner, name);
 }
 
 // The plain walk: every object reached over connection points, each once.
