@@ -20,7 +20,6 @@ namespace overlay_arcs {
 
 using namespace owu_overlay;
 
-constexpr const char* kBendingPoint = "QBR-BNDP";
 
 inline bool isBendingPoint(const sMLPlacedObjectData* placed)
 {

@@ -29,14 +29,6 @@ inline std::vector<zel_XConnectionMarker*> markersOf(zel_XObjectGraphic* graphic
     return found;
 }
 
-inline zel_Vector directionOf(zel_XConnectionMarker* marker)
-{
-    zel_Vector direction;
-    if (isValid(marker))
-        marker->getDirection(direction);
-    return direction;
-}
-
 inline zel_Vector between(const zel_Point& from, const zel_Point& to) { return zel_Vector(to - from); }
 
 // The direction the host needs beside v to fix a frame: v with its components turned round, which is never

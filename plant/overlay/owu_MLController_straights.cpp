@@ -22,7 +22,6 @@ namespace overlay_straights {
 
 using namespace owu_overlay;
 
-constexpr const char* kBendingPoint = "QBR-BNDP";
 constexpr double kInchesPerUnit = 39.37007874015748;
 
 inline bool samePoint(const zel_Point& a, const zel_Point& b)

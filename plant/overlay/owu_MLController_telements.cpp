@@ -52,14 +52,6 @@ void markersOf(zel_XObjectGraphic* part, vc_Collection<zel_XConnectionMarker>& m
     part->getConnectionMarkers(markers);
 }
 
-zel_Vector directionOf(zel_XConnectionMarker* marker)
-{
-    zel_Vector direction;
-    if (isValid(marker))
-        marker->getDirection(direction);
-    return direction;
-}
-
 // The cell of the line at the column; false when the line has no word there.
 bool cellAt(const zel_TokenString& line, int column, vc_String& cell)
 {

@@ -58,6 +58,18 @@ inline vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
 }
 
 // The direction facing the other way (without negative zeros, which the host would write as "-0").
+// The type code of the bending points that mark where a straight piece may bend.
+constexpr const char* kBendingPoint = "QBR-BNDP";
+
+// The marker's direction (out of its part); the zero vector for none.
+inline zel_Vector directionOf(zel_XConnectionMarker* marker)
+{
+    zel_Vector direction;
+    if (isValid(marker))
+        marker->getDirection(direction);
+    return direction;
+}
+
 inline zel_Vector against(const zel_Vector& v)
 {
     return zel_Vector(0.0 - v.x(), 0.0 - v.y(), 0.0 - v.z());
