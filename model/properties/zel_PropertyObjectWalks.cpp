@@ -10,6 +10,7 @@
 #include "zel_PropertyObject.h"
 
 #include "PDOM.h"
+#include "PError.h"
 #include "PLink.h"
 #include "PObject.h"
 #include "ow_TypeManager.h"
