@@ -24,7 +24,7 @@ endif()
 
 option(VOSKARE_UNITY "Compile each library's sources in unity batches" ON)
 set(CMAKE_UNITY_BUILD ${VOSKARE_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 24)
 
 add_compile_options(-Wall -Wextra)
 if(VOSKARE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

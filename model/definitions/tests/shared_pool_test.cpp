@@ -34,7 +34,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const auto kEntries = SCHEMA_MEMBER(ow_GraphicEntryManager, pGraEntries);
+const auto kManagerEntries = SCHEMA_MEMBER(ow_GraphicEntryManager, pGraEntries);
 const auto kGraphicType = SCHEMA_MEMBER(ow_GraphicEntry, pGraphicType);
 const auto kScaleX = SCHEMA_MEMBER(ow_GraphicEntry, pDefaultScaleX);
 const auto kArticles = SCHEMA_MEMBER(ow_ArticleManager, pArticles);
@@ -59,7 +59,7 @@ protected:
     std::vector<int> listedTypes() const
     {
         std::vector<int> types;
-        const auto& links = manager->*kEntries;
+        const auto& links = manager->*kManagerEntries;
         for (std::size_t i = 0; i < links.size(); ++i)
             types.push_back(links[i].get()->getGraphicType());
         return types;
@@ -81,7 +81,7 @@ TEST_F(GraphicEntryManagerTest, AnEqualEntryIsSharedOnceAndTheGivenEntryStaysThe
     ow_GraphicEntry again;
     again.*kGraphicType = 3;
     EXPECT_EQ(manager->graphicEntryFor(&again), shared);
-    EXPECT_EQ((manager->*kEntries).size(), 1u);
+    EXPECT_EQ((manager->*kManagerEntries).size(), 1u);
 }
 
 TEST_F(GraphicEntryManagerTest, EntriesAreListedInTheirOrder)
@@ -98,7 +98,7 @@ TEST_F(GraphicEntryManagerTest, EntriesAreListedInTheirOrder)
     scaled.*kScaleX = 0.5;
     ow_GraphicEntry* listed = manager->graphicEntryFor(&scaled);
     ASSERT_NE(listed, nullptr);
-    EXPECT_EQ((manager->*kEntries)[1].get(), listed);
+    EXPECT_EQ((manager->*kManagerEntries)[1].get(), listed);
     EXPECT_THAT(listedTypes(), ElementsAre(1, 2, 2, 3));
 }
 
@@ -113,8 +113,8 @@ TEST_F(GraphicEntryManagerTest, AnEntryOfAnotherDatabaseIsListedAsACopyMadeHere)
     }
     const PLink foreignLink(foreign);
     ASSERT_TRUE(manager->insertEntry(foreign));
-    ASSERT_EQ((manager->*kEntries).size(), 1u);
-    ow_GraphicEntry* listed = (manager->*kEntries)[0].get();
+    ASSERT_EQ((manager->*kManagerEntries).size(), 1u);
+    ow_GraphicEntry* listed = (manager->*kManagerEntries)[0].get();
     EXPECT_EQ(theDatabase().databaseNameOf(listed), theDatabase().databaseNameOf(manager));
     EXPECT_EQ(listed->getGraphicType(), 7);
     EXPECT_TRUE(foreignLink.is_deleted());
@@ -128,7 +128,7 @@ TEST_F(GraphicEntryManagerTest, CleanRebuildsABrokenOrderWithoutDuplicatesAlsoWi
     ow_GraphicEntry* one = stored(1);
     ow_GraphicEntry* oneAgain = stored(1);
     for (ow_GraphicEntry* entry : {two, one, oneAgain})
-        (manager->*kEntries).add(entry);
+        (manager->*kManagerEntries).add(entry);
     EXPECT_TRUE(manager->clean(false, 0));
     EXPECT_THAT(listedTypes(), ElementsAre(1, 2));
     // The duplicate leaves the list but is not deleted.
@@ -143,7 +143,7 @@ TEST_F(GraphicEntryManagerTest, ADeletedEntryMetByASearchIsDroppedAndTheOthersSt
         probe.*kGraphicType = type;
         manager->graphicEntryFor(&probe);
     }
-    delete (manager->*kEntries)[1].get();
+    delete (manager->*kManagerEntries)[1].get();
     ow_GraphicEntry probe;
     probe.*kGraphicType = 3;
     ow_GraphicEntry* three = manager->graphicEntryFor(&probe);
@@ -169,7 +169,7 @@ TEST_F(GraphicEntryManagerTest, PropertyAssignmentsTellEntriesApartAndGoWithTheC
     EXPECT_EQ(shared->compare(mine), 0);
     EXPECT_EQ(manager->graphicEntryFor(withAssignment("TAG=P_name")), shared);
     EXPECT_NE(manager->graphicEntryFor(withAssignment("TAG=P_type")), shared);
-    EXPECT_EQ((manager->*kEntries).size(), 2u);
+    EXPECT_EQ((manager->*kManagerEntries).size(), 2u);
 }
 
 TEST_F(GraphicEntryManagerTest, ATransientManagerCannotShareAndTheCallerKeepsItsEntry)
@@ -178,7 +178,7 @@ TEST_F(GraphicEntryManagerTest, ATransientManagerCannotShareAndTheCallerKeepsIts
     ow_GraphicEntry mine;
     mine.*kGraphicType = 2;
     EXPECT_EQ(outside.graphicEntryFor(&mine), nullptr);
-    EXPECT_EQ((outside.*kEntries).size(), 0u);
+    EXPECT_EQ((outside.*kManagerEntries).size(), 0u);
 }
 
 // --- articles -----------------------------------------------------------------------------------------------

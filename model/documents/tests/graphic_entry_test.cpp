@@ -33,7 +33,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const auto kEntries = SCHEMA_MEMBER(ow_GraphicEntryManager, pGraEntries);
+const auto kEntryManagerEntries = SCHEMA_MEMBER(ow_GraphicEntryManager, pGraEntries);
 const auto kObjectEntries = SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry);
 const auto kAssignments = SCHEMA_MEMBER(ow_GraphicEntry, pPropertyAssignment);
 const auto kVariants = SCHEMA_MEMBER(ow_GraphicEntry, pVariantDefinition);
@@ -90,7 +90,7 @@ protected:
         delete working;
         return result;
     }
-    std::size_t listed() const { return (manager->*kEntries).size(); }
+    std::size_t listed() const { return (manager->*kEntryManagerEntries).size(); }
     static std::vector<odb::Loid> linkedEntries(zel_ObjectWithGraphic* object)
     {
         std::vector<odb::Loid> loids;
@@ -260,7 +260,7 @@ TEST_F(GraphicEntryTest, EntriesDifferingOnlyInTheirTimeStampAreNotShared)
     EXPECT_LT(stamped->compare(plain), 0);
     EXPECT_EQ(listed(), 2u);
     // The manager keeps its order: the stamped entry stands first.
-    EXPECT_EQ((manager->*kEntries)[0].loid(), loidOf(stamped));
+    EXPECT_EQ((manager->*kEntryManagerEntries)[0].loid(), loidOf(stamped));
 }
 
 // --- exchange rule ---------------------------------------------------------------------------------------

@@ -40,7 +40,7 @@ const auto kUpdateTime = SCHEMA_MEMBER(zel_ObjectWithGraphic, pUpdateDateTime);
 const auto kPoints = SCHEMA_MEMBER(zel_ObjectWithGraphic, pConnectionPoints);
 const auto kGraphics = SCHEMA_MEMBER(zel_ObjectWithGraphic, pObjGraphics);
 const auto kLayouts = SCHEMA_MEMBER(zel_ObjectWithGraphic, pLayoutGraphics);
-const auto kEntries = SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry);
+const auto kGraphicEntries = SCHEMA_MEMBER(zel_ObjectWithGraphic, pGraphicEntry);
 const auto kGraphicTypeNr = SCHEMA_MEMBER(zel_PropertyObject, pTypeNr);
 
 using Objects = std::vector<zel_PropertyObject*>;
@@ -183,7 +183,7 @@ TEST_F(GraphicObjectTest, OnlyObjectGraphicsAndConnectionPointsAreDependents)
 
     zel_ObjectWithGraphic* withLayout = object();
     (withLayout->*kLayouts).add(newPersistent<zel_XLayoutGraphic>());
-    (withLayout->*kEntries).add(newPersistent<ow_GraphicEntry>());
+    (withLayout->*kGraphicEntries).add(newPersistent<ow_GraphicEntry>());
     EXPECT_FALSE(withLayout->hasDependents());
 
     zel_ObjectWithGraphic* withPoint = object();
@@ -284,7 +284,7 @@ TEST_F(GraphicObjectTest, GraphicsAndEntriesAreAppendedInLinkOrderAndFilteredByL
     o->addObjectGraphic(g2);
     auto* e1 = newPersistent<ow_GraphicEntry>();
     e1->*kGraphicTypeNr = 7;
-    (o->*kEntries).add(e1);
+    (o->*kGraphicEntries).add(e1);
     zel_ObjectWithGraphic* partner = object(9);
     join(point(o, "x"), point(partner, "y"));
 
@@ -390,7 +390,7 @@ TEST_F(GraphicObjectTest, CopyTakesContentsAndEntriesButNeitherPointsNorGraphics
     o->setName(zel_UcString("pump"));
     o->setOptionBits(0x08, true);
     auto* entry = newPersistent<ow_GraphicEntry>();
-    (o->*kEntries).add(entry);
+    (o->*kGraphicEntries).add(entry);
     point(o, "A");
     o->addObjectGraphic(newPersistent<zel_XObjectGraphic>());
 
@@ -400,7 +400,7 @@ TEST_F(GraphicObjectTest, CopyTakesContentsAndEntriesButNeitherPointsNorGraphics
     // The copy takes the type code; its number is looked up again from the code (none here).
     EXPECT_STREQ(copy->type().asChar(), o->type().asChar());
     EXPECT_TRUE(copy->hasOptionBits(0x08));
-    EXPECT_THAT(loidsOf(copy->*kEntries), ElementsAre(PLink(entry).loid()));
+    EXPECT_THAT(loidsOf(copy->*kGraphicEntries), ElementsAre(PLink(entry).loid()));
     EXPECT_FALSE(copy->hasDependents());
 }
 
@@ -408,7 +408,7 @@ TEST_F(GraphicObjectTest, DeletionTakesGraphicsAndPointsButNotEntries)
 {
     zel_ObjectWithGraphic* o = object();
     auto* entry = newPersistent<ow_GraphicEntry>();
-    (o->*kEntries).add(entry);
+    (o->*kGraphicEntries).add(entry);
     const PLink p(point(o, "A"));
     auto* g = newPersistent<zel_XObjectGraphic>();
     o->addObjectGraphic(g);

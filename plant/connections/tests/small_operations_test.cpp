@@ -35,7 +35,7 @@
 #include <vector>
 
 namespace projecttest {
-namespace {
+namespace small_operations_test {
 
 template <class T, class... Args>
 T* make(Args&&... args)
@@ -459,5 +459,5 @@ TEST_F(SmallOperationsTest, ThePreferredObjectIsTheFirstOfTwo)
         EXPECT_EQ(utility.preferredObject(c.x, c.y), c.chosen);
 }
 
-}  // namespace
+}  // namespace small_operations_test
 }  // namespace projecttest
