@@ -13,8 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
-class owu_MOCManager;
-class owu_OnlineCheckManager;
+class ow_ChangeTracking;
+class ow_OnlineChecking;
 // A plant object with graphics (the object model's class; the list holds
 // pointers only).
 class zel_ObjectWithGraphic;
@@ -30,11 +30,13 @@ public:
     ObjectListHolder(const ObjectListHolder&) = delete;
     ObjectListHolder& operator=(const ObjectListHolder&) = delete;
 
-    // Not owned: whoever sets one deletes it.
-    owu_MOCManager* mocManager() const { return m_mocManager.load(); }
-    void setMocManager(owu_MOCManager* manager) { m_mocManager = manager; }
-    owu_OnlineCheckManager* onlineCheckManager() const { return m_onlineCheckManager.load(); }
-    void setOnlineCheckManager(owu_OnlineCheckManager* manager) { m_onlineCheckManager = manager; }
+    // The change-tracking manager (owu_MOCManager) and the online check
+    // manager (owu_OnlineCheckManager), as ow_TrackingManagers.h describes
+    // them. Not owned: whoever sets one deletes it.
+    ow_ChangeTracking* mocManager() const { return m_mocManager.load(); }
+    void setMocManager(ow_ChangeTracking* manager) { m_mocManager = manager; }
+    ow_OnlineChecking* onlineCheckManager() const { return m_onlineCheckManager.load(); }
+    void setOnlineCheckManager(ow_OnlineChecking* manager) { m_onlineCheckManager = manager; }
 
     // The process-wide list of plant objects touched by the current
     // operation: their graphics were brought up to date, their connections
@@ -55,8 +57,8 @@ public:
 private:
     ObjectListHolder() = default;
 
-    std::atomic<owu_MOCManager*> m_mocManager{nullptr};
-    std::atomic<owu_OnlineCheckManager*> m_onlineCheckManager{nullptr};
+    std::atomic<ow_ChangeTracking*> m_mocManager{nullptr};
+    std::atomic<ow_OnlineChecking*> m_onlineCheckManager{nullptr};
     std::atomic<uint32_t> m_mainThreadId{0};
     std::atomic<int32_t> m_checkThreadState{Stopped};
 };

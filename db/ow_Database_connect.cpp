@@ -13,8 +13,7 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "ow_accessData.h"
-#include "owu_MOCManager.h"
-#include "owu_OnlineCheckManager.h"
+#include "ow_TrackingManagers.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "ow_DatabaseServices.h"
@@ -121,9 +120,9 @@ bool ow_Database::connect(const char* narrowName)
         }
         ObjectListHolder& holder = ObjectListHolder::instance();
         if (!holder.mocManager())
-            holder.setMocManager(new owu_MOCManager);
+            holder.setMocManager(ow_TrackingManagers::makeChangeTracking());
         if (!holder.onlineCheckManager())
-            holder.setOnlineCheckManager(new owu_OnlineCheckManager);
+            holder.setOnlineCheckManager(ow_TrackingManagers::makeOnlineChecking());
     }
     return true;
 }

@@ -13,8 +13,7 @@
 #include "odb_admin.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "owu_MOCManager.h"
-#include "owu_OnlineCheckManager.h"
+#include "ow_TrackingManagers.h"
 #include "vc_Environment.h"
 #include "win_file.h"
 #include "win_message.h"
@@ -89,11 +88,11 @@ vc_String upperSetting(const wchar_t* name)
 void deleteChangeTrackers()
 {
     ObjectListHolder& holder = ObjectListHolder::instance();
-    if (owu_MOCManager* moc = holder.mocManager()) {
+    if (ow_ChangeTracking* moc = holder.mocManager()) {
         holder.setMocManager(nullptr);
         delete moc;
     }
-    if (owu_OnlineCheckManager* check = holder.onlineCheckManager()) {
+    if (ow_OnlineChecking* check = holder.onlineCheckManager()) {
         holder.setOnlineCheckManager(nullptr);
         delete check;
     }

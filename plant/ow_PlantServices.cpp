@@ -6,6 +6,9 @@
 #include "PipeLineConnectionCheck.h"
 #include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
+#include "owu_MOCManager.h"
+#include "owu_OnlineCheckManager.h"
+#include "ow_TrackingManagers.h"
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 
@@ -86,4 +89,8 @@ void ow_startUpPlant()
     ow_UtilityContext::instance().setCentreLineController(&owu_MLController::instance());
     static ManagerEndSizes endSizes;
     PipeEndNominalSizes::install(&endSizes);
+    // The database object makes the two change-tracking managers when it
+    // connects the project database.
+    ow_TrackingManagers::install([]() -> ow_ChangeTracking* { return new owu_MOCManager; },
+                                 []() -> ow_OnlineChecking* { return new owu_OnlineCheckManager; });
 }

@@ -8,6 +8,7 @@
 #include "PDOM.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_TrackingManagers.h"
 #include "ow_KernelState.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
@@ -125,17 +126,51 @@ TEST_F(ConnectTest, DisconnectingTheDefaultDatabaseMakesTheDefinitionDatabaseThe
     EXPECT_FALSE(db->setDefaultDatabase(vc_String()));
 }
 
+// Managers that count how many of them live.
+int g_liveManagers = 0;
+struct CountedTracking : ow_ChangeTracking {
+    CountedTracking() { ++g_liveManagers; }
+    ~CountedTracking() override { --g_liveManagers; }
+    void configure(zel_Project*) override {}
+    void reset() override {}
+    bool captureDeletedObject(zel_PropertyObject*, vc_DeleteAction*) override { return false; }
+    void projectStateChanged() override {}
+};
+struct CountedChecking : ow_OnlineChecking {
+    CountedChecking() { ++g_liveManagers; }
+    ~CountedChecking() override { --g_liveManagers; }
+    void configure(zel_Project*) override {}
+};
+
 // The database layer alone: the project database brings the list holder's
-// managers; its clipboard manager comes from the managers' layer, absent here.
+// managers, made by the maker the plant layer installs (none here: none is
+// made); its clipboard manager comes from the managers' layer, absent here.
+// Connecting another database makes none; closing the session deletes them.
 TEST_F(ConnectTest, TheProjectDatabaseBringsTheListManagers)
 {
     db->setProjectDbName(vc_String(L"bench"));
     ASSERT_TRUE(connect(L"bench.prj"));
-    EXPECT_NE(ObjectListHolder::instance().mocManager(), nullptr);
-    EXPECT_NE(ObjectListHolder::instance().onlineCheckManager(), nullptr);
+    EXPECT_EQ(ObjectListHolder::instance().mocManager(), nullptr);
+    EXPECT_EQ(ObjectListHolder::instance().onlineCheckManager(), nullptr);
     EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), nullptr);
     EXPECT_TRUE(db->isDefaultDatabase(db->definitionDbName()));
     ASSERT_TRUE(disconnect(L"bench.prj"));
+
+    ow_TrackingManagers::install([]() -> ow_ChangeTracking* { return new CountedTracking; },
+                                 []() -> ow_OnlineChecking* { return new CountedChecking; });
+    makeDatabase("bench.sys");
+    ASSERT_TRUE(connect(L"bench.sys"));
+    EXPECT_EQ(ObjectListHolder::instance().mocManager(), nullptr);
+    ASSERT_TRUE(connect(L"bench.prj"));
+    EXPECT_NE(dynamic_cast<CountedTracking*>(ObjectListHolder::instance().mocManager()), nullptr);
+    EXPECT_NE(dynamic_cast<CountedChecking*>(ObjectListHolder::instance().onlineCheckManager()), nullptr);
+    ASSERT_TRUE(disconnect(L"bench.prj"));
+    ASSERT_TRUE(connect(L"bench.prj"));
+    EXPECT_EQ(g_liveManagers, 2);
+    db->closeSession(false);
+    EXPECT_EQ(g_liveManagers, 0);
+    EXPECT_EQ(ObjectListHolder::instance().mocManager(), nullptr);
+    ow_TrackingManagers::install(nullptr, nullptr);
 }
 
 TEST_F(ConnectTest, ViewerModeEndsWhenTheDatabaseLeaves)

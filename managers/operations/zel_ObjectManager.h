@@ -122,6 +122,10 @@ public:
     // A copy of the template when the user may create its type; null otherwise.
     zel_WorldObject* createObjectFrom(zel_WorldObject* source);
     zel_WorldObject* createObjectFromDefinition(const char* type);
+    // A copy of the first default object of the type code, in the session's
+    // default database; null without one or without the create right (then
+    // "SYSWARNING_NO_CREATE_RIGHT" is shown).
+    zel_WorldObject* createObjectOfType(const wchar_t* typeCode);
     zel_CadDrawing* createDrawing(const wchar_t* name);
     // A new empty object of the class a definition file names ("E2001" for
     // an unknown class name).

@@ -149,6 +149,20 @@ zel_WorldObject* zel_ObjectManager::createObjectFrom(zel_WorldObject* source)
     return createCopyOf(source, false);
 }
 
+zel_WorldObject* zel_ObjectManager::createObjectOfType(const wchar_t* typeCode)
+{
+    if (!typeCode || !*typeCode)
+        return nullptr;
+    zel_WorldObject* source = defaultObjectOfType(vc_String(typeCode).asChar());
+    if (!source)
+        return nullptr;
+    if (!mayCreate(source->type())) {
+        objmgr::message(L"SYSWARNING_NO_CREATE_RIGHT");
+        return nullptr;
+    }
+    return createCopyOf(source, false);
+}
+
 zel_WorldObject* zel_ObjectManager::createObjectFromDefinition(const char* type)
 {
     zel_WorldObject* definition = type ? definitionObject(type) : nullptr;

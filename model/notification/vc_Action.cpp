@@ -5,7 +5,7 @@
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "owu_MOCManager.h"
+#include "ow_TrackingManagers.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -313,7 +313,7 @@ void vc_DeleteAction::capture(zel_PropertyObject* object)
         m_tagNumber = vc_String(tag->formattedValue().asWChar());
         object->deleteProperty(tag);
     }
-    if (owu_MOCManager* tracking = ObjectListHolder::instance().mocManager())
-        tracking->onObjectDeleted(object, this);
+    if (ow_ChangeTracking* tracking = ObjectListHolder::instance().mocManager())
+        tracking->captureDeletedObject(object, this);
     m_name = vc_String(object->name().asWChar());
 }

@@ -7,7 +7,7 @@
 
 #include "ObjectListHolder.h"
 #include "PClass.h"
-#include "owu_MOCManager.h"
+#include "ow_TrackingManagers.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -25,9 +25,12 @@ namespace {
 
 // A change tracking that tracks every deletion: it notes what it was given
 // and leaves a snapshot of one property in the record, as the real one does.
-class TrackingEverything : public owu_MOCManager {
+class TrackingEverything : public ow_ChangeTracking {
 public:
-    bool onObjectDeleted(zel_PropertyObject* object, vc_DeleteAction* action) override
+    void configure(zel_Project*) override {}
+    void reset() override {}
+    void projectStateChanged() override {}
+    bool captureDeletedObject(zel_PropertyObject* object, vc_DeleteAction* action) override
     {
         ++calls;
         seenObject = object;
@@ -56,8 +59,7 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
-        // The project database's connection may have made the stand-in
-        // manager; the test puts its own in its place and the original back.
+        // The project database's connection may have made a manager; the test puts its own in its place and the original back.
         kept = ObjectListHolder::instance().mocManager();
         ObjectListHolder::instance().setMocManager(nullptr);
     }
@@ -76,7 +78,7 @@ protected:
         return object;
     }
 
-    owu_MOCManager* kept = nullptr;
+    ow_ChangeTracking* kept = nullptr;
 };
 
 TEST_F(DeleteRecordTest, TheProjectsTagNumberSettingDecidesWhatIsKept)
