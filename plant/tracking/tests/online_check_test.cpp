@@ -136,6 +136,9 @@ TEST_F(OnlineChecksTest, SeveralObjectsRunTheMultiTablesOnTheBatchsObjectsOnly)
 
 TEST_F(OnlineChecksTest, ACreatedObjectRunsTheTablesOfNewObjects)
 {
+    // The first object of a type brings the project's type master along.
+    make("ZEL-MOTR", L"M0");
+    make("ZEL-PUMP", L"P0");
     checks();
     make("ZEL-MOTR", L"M9");
     make("ZEL-PUMP", L"P9");

@@ -129,6 +129,7 @@ protected:
     // newly opened project.
     owu_OnlineCheckManager& checks(const wchar_t* configName = L"check", const wchar_t* onlineCheck = L"ON")
     {
+        manager.reset();
         if (configName)
             setting("ONLINECHECKCFG", configName);
         if (onlineCheck)
