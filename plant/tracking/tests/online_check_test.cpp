@@ -2,6 +2,10 @@
 // each, and how the findings are shown.
 #include "online_check_test_support.h"
 
+#include "PClass.h"
+#include "ow_Article.h"
+#include "vc_Action.h"
+#include "zel_String.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
@@ -234,6 +238,47 @@ TEST_F(OnlineChecksTest, WithoutACommandSystemNothingIsChecked)
     flush();
     EXPECT_TRUE(commands.calls.empty());
     EXPECT_TRUE(messages->boxes.empty());
+}
+
+}  // namespace checks_test
+}  // namespace online
+}  // namespace trackingtest
+
+namespace trackingtest {
+namespace online {
+namespace checks_test {
+
+TEST_F(OnlineChecksTest, AValueTakenFromALinkedCatalogueArticleIsNotChecked)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* articleValue;
+        int32_t linkKind;
+        int32_t removed;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"the article holds the new value", L"99", 256, 0, false},
+        {"the article holds another value", L"50", 256, 0, true},
+        {"another link kind", L"99", 8, 0, true},
+        {"the article's link was removed", L"99", 256, 1, true},
+    };
+    zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
+    checks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearSeen();
+        auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A1"), zel_String("ZEL-MOTR"));
+        article->setPropertyText(vc_String(L"POWER"), vc_String(c.articleValue), false);
+        vc_LinkAction link(motor, article, c.linkKind, c.removed);
+        vc_ChangeAction change(motor, "POWER", L"1", L"99", 0);
+        vc_Collection<vc_LinkAction> links;
+        vc_Collection<vc_ChangeAction> changes;
+        links.append(&link);
+        changes.append(&change);
+        EXPECT_TRUE(manager->onUpdate(links, changes, vc_Collection<vc_Action>(), vc_Collection<vc_DeleteAction>()));
+        EXPECT_EQ(commands.calls.size(), c.checked ? 3u : 0u);
+    }
 }
 
 }  // namespace checks_test
