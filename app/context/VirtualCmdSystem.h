@@ -11,6 +11,7 @@
 class vc_String;
 class vc_TokenString;
 class zel_PropertyObject;
+class zel_TableLine;
 
 class VirtualCmdSystem {
 public:
@@ -38,5 +39,23 @@ public:
                                       const vc_TokenString& /*types*/,
                                       vc_Collection<vc_Collection<zel_PropertyObject>>& /*paths*/)
     {
+    }
+
+    // The rule-based property check with the rule table at tablePath on the
+    // object; severalObjects: the check stands for a check of several objects
+    // (the online checks pass it for a batch of several changed objects).
+    // For each finding that concerns an object, a copy of the finding's line
+    // ("Check_checktype", "Check_name", "Check_checkequal",
+    // "Check_checktext" and further columns) is appended to lines and the
+    // object to lineObjects at the same position, and the names of the
+    // further columns to columns. The lines and the names are new and the
+    // caller's to delete. True when the check ran; a command system that
+    // cannot run it appends nothing and gives false.
+    virtual bool checkProperties(zel_PropertyObject* /*object*/, const vc_String& /*tablePath*/,
+                                 vc_Collection<zel_TableLine>& /*lines*/,
+                                 vc_Collection<zel_PropertyObject>& /*lineObjects*/,
+                                 vc_Collection<vc_String>& /*columns*/, bool /*severalObjects*/)
+    {
+        return false;
     }
 };

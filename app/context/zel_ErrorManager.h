@@ -98,6 +98,13 @@ public:
     virtual void showLockWait(const wchar_t* text);
     virtual void endLockWait();
     virtual void messageBox(const wchar_t* text, const wchar_t* title, int32_t style);
+    // A message with a caption and the style of a Windows message box (its
+    // icon flags: 16 error, 48 warning, 64 information); without a window
+    // it is shown as messageBox shows it.
+    virtual void showMessageBox(const wchar_t* text, const wchar_t* caption, int32_t style)
+    {
+        messageBox(text, caption, style);
+    }
     // The approval of the deletion of objects that a drawing command erased
     // (callerList: the command's own list, may be null) and the choice of
     // the plant objects and options of a copy of drawing entities. Without a
