@@ -150,7 +150,9 @@ int owu_Constructor::construct(zel_XObjectGraphic* assembly, vc_Collection<zel_X
 
 void owu_Constructor::deleteUntouchedGraphics(vc_Collection<zel_XObjectGraphic>& graphics)
 {
-    if (graphics.count() == 0 || graphics.count() == count())
+    // Only the graphics outside the touched collection go; comparing how many there are would not tell
+    // (the touched collection holds the assembly graphic, which is no part), so each is looked up.
+    if (graphics.count() == 0)
         return;
     for (std::uint32_t i = graphics.count(); i-- > 0;) {
         zel_XObjectGraphic* graphic = graphics.at(i);
@@ -161,7 +163,8 @@ void owu_Constructor::deleteUntouchedGraphics(vc_Collection<zel_XObjectGraphic>&
             continue;
         owu_constructor::OperationModeScope quiet(0);
         try {
-            graphic->deleteObject();
+            // The graphic's own deletion erases its entities and markers and leaves its object.
+            delete graphic;
         } catch (...) {
             // The graphic stays in the drawing; the next one follows.
         }

@@ -52,6 +52,10 @@ public:
     owu_Constructor(const owu_Constructor&) = delete;
     owu_Constructor& operator=(const owu_Constructor&) = delete;
 
+    // Prepares the constructor for a run; there is nothing to prepare (a construction empties the touched
+    // collection itself).
+    void init() {}
+
     // Whether the graphic shows an object with an "ASSEMBLY_ID" and the rules give a docking list of at least
     // one word for the graphic's key.
     bool canConstruct(zel_XObjectGraphic* assembly, const vc_String& rules);
@@ -91,7 +95,7 @@ public:
     // entity interface) is reported and left out; true also then.
     bool dock(owu_Dockings& dockings);
     // Deletes the graphics of the list that the construction did not touch, from the last to the first,
-    // and takes them out of the list; nothing when the list is empty or as long as the touched collection.
+    // and takes them out of the list (each deleted with the operation mode 0).
     void deleteUntouchedGraphics(vc_Collection<zel_XObjectGraphic>& graphics);
     // Shows the message in the CAD host's message area under the constructor's heading; nothing without a
     // host or for an empty message.

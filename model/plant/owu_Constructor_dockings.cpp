@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <unordered_map>
+#include <vector>
 
 namespace owu_constructor_dockings {
 
@@ -187,40 +189,57 @@ bool owu_Constructor::collectDockingOrder(zel_XObjectGraphic* start, vc_Collecti
                                           vc_Collection<zel_XObjectGraphic>& moving, std::vector<std::uint32_t>& order,
                                           std::vector<bool>& reversed)
 {
-    // A depth-first walk with its own stack instead of recursion: a graphic is pushed only when a docking
-    // is reached, and a docking's entries are cleared when it is, so the stack never holds more than one
-    // graphic per docking, whatever rule text (a loop, a long chain) the assembly brings.
     const std::uint32_t n = fixed.count() < moving.count() ? fixed.count() : moving.count();
-    struct Pending {
-        zel_XObjectGraphic* graphic;
-        std::uint32_t next;  // the dockings below this index are still to be looked at
-    };
-    std::vector<Pending> walk;
-    walk.reserve(n + 1);
-    walk.push_back({start, n});
-    while (!walk.empty()) {
-        Pending& top = walk.back();
-        if (top.next == 0) {
-            walk.pop_back();
-            continue;
-        }
-        const std::uint32_t i = --top.next;
-        zel_XObjectGraphic* current = top.graphic;
-        zel_XObjectGraphic* f = fixed.at(i);
-        zel_XObjectGraphic* m = moving.at(i);
-        if (!f || !m)
-            continue;
-        if (f == m) {
+    // A docking of a graphic onto itself spoils the whole walk, wherever it stands.
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (fixed.at(i) && fixed.at(i) == moving.at(i)) {
             reportError(zel_LangInterface::langStr(vc_String(L"INFO_WRONG_ASSEMBY_GRAPHICS")));
             return false;
         }
-        if (f != current && m != current)
+    }
+    // The dockings of each graphic, from the last to the first: a graphic of the walk looks at its own
+    // dockings only, in the order a look at every docking from the last would meet them.
+    std::unordered_map<zel_XObjectGraphic*, std::vector<std::uint32_t>> dockingsOf;
+    for (std::uint32_t i = n; i-- > 0;) {
+        if (!fixed.at(i) || !moving.at(i))
+            continue;
+        dockingsOf[fixed.at(i)].push_back(i);
+        dockingsOf[moving.at(i)].push_back(i);
+    }
+    // A depth-first walk with a stack of its own instead of recursion: a graphic is pushed only when one of
+    // its dockings is reached, and a docking's entries are cleared when it is, so the stack never holds more
+    // than one graphic per docking, whatever the rule text (a loop, a long chain) brings.
+    struct Pending {
+        zel_XObjectGraphic* graphic;
+        const std::vector<std::uint32_t>* dockings;
+        std::size_t next;
+    };
+    static const std::vector<std::uint32_t> noDockings;
+    const auto pending = [&](zel_XObjectGraphic* graphic) {
+        const auto found = dockingsOf.find(graphic);
+        return Pending{graphic, found != dockingsOf.end() ? &found->second : &noDockings, 0};
+    };
+    std::vector<Pending> walk;
+    walk.reserve(std::size_t(n) + 1);
+    walk.push_back(pending(start));
+    while (!walk.empty()) {
+        Pending& top = walk.back();
+        if (top.next >= top.dockings->size()) {
+            walk.pop_back();
+            continue;
+        }
+        const std::uint32_t i = (*top.dockings)[top.next++];
+        zel_XObjectGraphic* current = top.graphic;
+        zel_XObjectGraphic* f = fixed.at(i);
+        zel_XObjectGraphic* m = moving.at(i);
+        if (!f || !m || (f != current && m != current))
             continue;
         fixed.replaceAt(i, nullptr);
         moving.replaceAt(i, nullptr);
+        const bool fromMovingSide = f != current;
         order.push_back(i);
-        reversed.push_back(m == current);
-        walk.push_back({m == current ? f : m, n});
+        reversed.push_back(fromMovingSide);
+        walk.push_back(pending(fromMovingSide ? f : m));
     }
     return true;
 }
