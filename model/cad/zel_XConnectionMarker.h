@@ -71,6 +71,9 @@ public:
     void setLineEnd(int lineEnd);
     // -1 (none) to 254.
     int getPositionIndex() const { return int(pPositionIndex) - 1; }
+    // The marker's point number on its graphic's entity as the CAD host counts them, from 1 (position index
+    // + 1); 0 without position index.
+    int pointIndex() const { return int(pPositionIndex); }
     // Stores index + 1 limited to 0..255.
     void setPositionIndex(int index);
     void setConnVector(const zel_Vector& vector);

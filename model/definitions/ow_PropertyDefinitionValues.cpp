@@ -56,6 +56,47 @@ private:
 
 }  // namespace
 
+namespace ow_propertydefinitionvalues {
+
+// An entry of the pool that could be read: its position, its value (null for an entry whose value is
+// gone) and, for a value, its place in the list handed to the selector.
+struct PoolEntry {
+    std::size_t position;
+    ow_Property* member;
+    std::size_t value;
+};
+
+// The owners of the entries' values, one list per value, from one query for the whole pool.
+bool selectOwnersOf(const std::vector<PoolEntry>& entries, std::vector<PLinkVstr>& owners)
+{
+    std::vector<const zel_PersistentObject*> values;
+    for (const PoolEntry& entry : entries)
+        if (entry.member)
+            values.push_back(entry.member);
+    if (values.empty()) {
+        owners.clear();
+        return true;
+    }
+    return owu_ObjectSelector().selectPropertyOwnersOfValues(values, owners);
+}
+
+// The readable entries of the pool in list order (an entry that cannot be read is reported and left out).
+template <class Members>
+std::vector<PoolEntry> readPoolEntries(ow_PropertyDefinition* definition, Members& members)
+{
+    std::vector<PoolEntry> entries;
+    std::size_t values = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        ow_model::guardAccess(definition, kPoolUnit, 512, [&] {
+            ow_Property* member = members[i].get();
+            entries.push_back({i, member, member ? values++ : 0});
+        });
+    }
+    return entries;
+}
+
+}  // namespace ow_propertydefinitionvalues
+
 void ow_PropertyDefinition::releaseEarly()
 {
     if (!checkPersistent() || vc_Environment::releaseSysObjects() == 0 ||
@@ -274,19 +315,27 @@ bool ow_PropertyDefinition::deleteAllValues()
 {
     if (!prepareChange())
         return false;
-    for (std::size_t i = pProperties.size(); i-- > 0;) {
+    using namespace ow_propertydefinitionvalues;
+    std::vector<PoolEntry> entries = readPoolEntries(this, pProperties);
+    std::vector<PLinkVstr> owners;
+    // Without the owners a value would be deleted under the objects that still store it: nothing goes.
+    if (!selectOwnersOf(entries, owners)) {
+        noteChangeDone();
+        return false;
+    }
+    for (std::size_t k = entries.size(); k-- > 0;) {
+        const PoolEntry& entry = entries[k];
         ow_model::guardAccess(this, kPoolUnit, 560, [&] {
-            ow_Property* member = pProperties[i].get();
+            ow_Property* member = entry.member;
             if (member) {
-                PLinkVstr owners;
-                owu_ObjectSelector().selectPropertyOwners(member, owners);
-                for (std::size_t k = 0; k < owners.size(); ++k)
-                    if (auto* owner = static_cast<zel_PropertyObject*>(owners[k].get()))
+                const PLinkVstr& holders = owners[entry.value];
+                for (std::size_t h = 0; h < holders.size(); ++h)
+                    if (auto* owner = static_cast<zel_PropertyObject*>(holders[h].get()))
                         owner->removeStoredValue(member);
                 if (pStandardProperty == PLink(member))
                     pStandardProperty = nullptr;
             }
-            pProperties.remove_at(i);
+            pProperties.remove_at(entry.position);
             delete member;
         });
     }
@@ -296,18 +345,21 @@ bool ow_PropertyDefinition::deleteAllValues()
 
 bool ow_PropertyDefinition::cleanUnusedValues()
 {
+    using namespace ow_propertydefinitionvalues;
+    std::vector<PoolEntry> entries = readPoolEntries(this, pProperties);
+    std::vector<PLinkVstr> owners;
+    // A failed query says nothing about who holds a value: every value stays.
+    if (!selectOwnersOf(entries, owners))
+        return true;
     int cleaned = 0;
-    for (std::size_t i = pProperties.size(); i-- > 0;) {
+    for (std::size_t k = entries.size(); k-- > 0;) {
+        const PoolEntry& entry = entries[k];
+        ow_Property* member = entry.member;
+        if (!member || owners[entry.value].size() > 0 || pStandardProperty == PLink(member))
+            continue;
         ow_model::guardAccess(this, kPoolUnit, 620, [&] {
-            ow_Property* member = pProperties[i].get();
-            if (!member)
-                return;
-            PLinkVstr owners;
-            owu_ObjectSelector().selectPropertyOwners(member, owners);
-            if (owners.size() > 0 || pStandardProperty == PLink(member))
-                return;
             dirty();
-            pProperties.remove_at(i);
+            pProperties.remove_at(entry.position);
             delete member;
             ++cleaned;
         });

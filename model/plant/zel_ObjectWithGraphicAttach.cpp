@@ -117,9 +117,11 @@ int zel_ObjectWithGraphic::applyAssemblyRules(zel_XObjectGraphic* graphic, doubl
         answer = 0;
     } else if (rules.isEmpty()) {
         answer = 1;
-    } else if (graphic->graphicEntry()) {
-        owu_Constructor ruleSet;
-        if (owu_Constructor::takeAssemblyRules(ruleSet, graphic, rules)) {
+    } else {
+        // The parts' graphics are placed only when the rules dock something onto this graphic; the
+        // constructor deletes those it does not dock.
+        owu_Constructor constructor;
+        if (constructor.canConstruct(graphic, rules)) {
             int kinds = ow_LinkKind::COMPOSITE;
             if (!environmentIs(L"ASSEMBLY_RULE_WITHOUT_STRUCTURE_LINKS", L"1"))
                 kinds |= ow_LinkKind::STRUCTURE;
@@ -135,7 +137,7 @@ int zel_ObjectWithGraphic::applyAssemblyRules(zel_XObjectGraphic* graphic, doubl
                         graphic, scale, defaultGraphics))
                     placed.append(memberGraphic);
             }
-            answer = owu_Constructor::dockAssemblyMembers(ruleSet, graphic, placed, rules);
+            answer = constructor.construct(graphic, placed, rules);
         }
     }
     noteChangeDone();

@@ -593,13 +593,13 @@ TEST_F(ObjectGraphicsTest, AssemblyRulesAnswerByWhatTheAssemblyHas)
         bool withEntry;
         int expected;
     } cases[] = {
-        {"no graphic", L"SYMBOL*PID*E1", L"A1", false, false, 0},
+        {"no graphic", L"PID*SYMBOL*E1", L"A1", false, false, 0},
         {"no rules: no assembly", L"", L"A1", true, true, 1},
-        {"a graphic without entry", L"SYMBOL*PID*E1", L"A1", true, false, 0},
-        {"no own assembly id", L"SYMBOL*PID*E1", L"", true, true, 0},
-        {"no rule for the key", L"2D*PID*E1|SYMBOL*ISO*E2", L"A1", true, true, 0},
-        {"a rule naming no entry", L"SYMBOL*PID*", L"A1", true, true, 0},
-        {"a fitting rule, but no member graphic can be placed", L"2D*PID*E1|SYMBOL*PID*E1", L"A1", true, true, 0},
+        {"a graphic without entry", L"PID*SYMBOL*E1", L"A1", true, false, 0},
+        {"no own assembly id", L"PID*SYMBOL*E1", L"", true, true, 0},
+        {"no rule for the key", L"PID*2D*E1|ISO*SYMBOL*E2", L"A1", true, true, 0},
+        {"a rule naming no entry", L"PID*SYMBOL*", L"A1", true, true, 0},
+        {"a fitting rule, but no member graphic can be placed", L"PID*2D*E1|PID*SYMBOL*E1", L"A1", true, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
