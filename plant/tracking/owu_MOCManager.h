@@ -136,6 +136,27 @@ private:
     // recalculation when recalc) and released; a record without it is
     // skipped.
     void writeRecordProperty(zel_PropertyObject* record, const wchar_t* name, const vc_String& value, bool recalc);
+    // The four parts of a batch, in the order onUpdate runs them.
+    void trackCreations(const vc_Collection<vc_Action>& created);
+    void trackLinks(const vc_Collection<vc_LinkAction>& links);
+    void trackChanges(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes);
+    void trackDeletions(const vc_Collection<vc_DeleteAction>& deletes);
+    // A new record in the project database, the user list brought up to
+    // date first; null when none could be made.
+    zel_PropertyObject* createTrackingRecord();
+    // Tells the user that a part of the batch stopped without its records.
+    void reportRecordNotCreated();
+    // Readable, of the current project and of a type in "ObjectTypes_To_Check".
+    bool qualifies(zel_PropertyObject* object) const;
+    bool isTypeToCheck(zel_PropertyObject* object) const;
+    // One of the manager's own records ("VCS-MODI").
+    bool isRecord(zel_PropertyObject* object) const;
+    // The property is in the "common" list or the type's list of tracked fields.
+    bool isTrackedField(zel_PropertyObject* object, const vc_String& name) const;
+    // The change came with a catalogue article the same batch attached: the
+    // article's stored value of the property is the new value.
+    bool cameFromCatalogue(const vc_Collection<vc_LinkAction>& links, const vc_ChangeAction& change,
+                           zel_PropertyObject* object) const;
 
     std::wstring m_userName;
     std::vector<zel_Protokoll> m_userList;
