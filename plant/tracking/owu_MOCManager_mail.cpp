@@ -267,7 +267,11 @@ void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<st
         if (m_mailAddresses.empty())
             loadMailAddresses();
         zel_WorldObject* userManager = system.userManager();
-        const std::string type = object->type().asChar();
+        // A deleted object's stand-in carries the type code as "P_type".
+        std::wstring typeText;
+        moc_mail::propertyText(object, L"P_type", typeText);
+        const std::string type = typeText.empty() ? std::string(object->type().asChar())
+                                                  : std::string(vc_String(typeText.c_str()).asChar());
         std::vector<std::wstring> readers;
         for (const std::wstring& name : names) {
             auto uid = m_mailUserUids.find(name);
@@ -286,11 +290,10 @@ void owu_MOCManager::projectRecipients(std::vector<std::wstring>& list)
     std::wstring notification;
     if (!project || !moc_mail::propertyText(project, L"NOTIFICATION", notification))
         return;
-    const std::size_t first = list.size();
     std::vector<std::wstring> names;
     moc_mail::appendNames(notification, names);
     resolveMailAddresses(names);
-    list.insert(list.begin() + std::ptrdiff_t(first), names.begin(), names.end());
+    list.insert(list.end(), names.begin(), names.end());
 }
 
 void owu_MOCManager::resolveMailAddresses(std::vector<std::wstring>& list)
