@@ -83,6 +83,10 @@ protected:
     // The manager with the project's "NOTIFY_ALL" as given.
     owu_MOCManager& manager(bool notifyAll)
     {
+        texts("MOC_USERHASCHANGED= has changed\n"
+              "VOSKARE_NOTIFICATION_SYSTEM=Change notice of project\n"
+              "MOC_MAIL_INVALID_ADDRESS=Notice not sent, no mail address: \n"
+              "MOC_MAIL_NOT_SENT=Notice not sent to \n");
         setting("NOTIFY_ALL", notifyAll ? L"1" : L"0");
         owu_MOCManager& made = moc();
         made.setMailDate(kDate);
@@ -101,6 +105,7 @@ protected:
         set(record, "OLD_VALUE", oldValue);
         set(record, "NEW_VALUE", newValue);
         moc().fillTrackingRecord(object, record, vc_String(action), nullptr);
+        link(object, record, 4);
         return record;
     }
 
@@ -232,16 +237,15 @@ TEST_F(TrackingMailTest, NotifyAllSendsTheBatchToTheProjectsUsers)
     ASSERT_EQ(mails.size(), 2u);
     const std::vector<std::pair<std::string, std::wstring>> marks = {
         {"@LOID1@", loidOf(p1)}, {"@LOID2@", loidOf(p2)}, {"@PROJECT@", project->name().asWChar()}};
-    // In the order of the project's list.
+    // In the order of the project's list, one blank line under the header.
     std::vector<std::pair<std::string, std::wstring>> bert = marks;
     bert.push_back({"@TO@", L"bert@example.com"});
     std::vector<std::pair<std::string, std::wstring>> anna = marks;
     anna.push_back({"@TO@", L"anna@example.com"});
-    const std::string first = golden("mail_notify_all.eml", bert);
-    const std::string second = golden("mail_notify_all.eml", anna);
-    EXPECT_TRUE((mails[0] == first && mails[1] == second) || (mails[0] == second && mails[1] == first))
-        << mails[0] << "\n----\n" << mails[1];
-    EXPECT_EQ(first.find("30\r\n\r\n") == std::string::npos, false);
+    EXPECT_EQ(mails[0], golden("mail_notify_all.eml", bert));
+    EXPECT_EQ(mails[1], golden("mail_notify_all.eml", anna));
+    // The first batch's text was dropped.
+    EXPECT_EQ(mails[0].find("OLD_VALUE: 25"), std::string::npos);
 }
 
 // Without a current project the subject is the language text and one blank.
