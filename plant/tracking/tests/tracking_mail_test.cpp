@@ -442,5 +442,32 @@ TEST_F(TrackingMailTest, ABatchMailsItsNoticesAtItsEnd)
     (void)moc;
 }
 
+// A deleted object's notice: the users its captured "NOTIFICATION" names get
+// it, under the LOID the object had.
+TEST_F(TrackingMailTest, ADeletedObjectsNoticeGoesToItsUsers)
+{
+    user(L"anna", L"anna@example.com");
+    writeConfig("track.moc", "[ObjectTypes_To_Check]\nZEL-PIPE\n\n[Fields_To_Activate_Moc]\ncommon=P_name:---\n");
+    setting("NOTIFICATION_MODE", L"2");
+    setting("NOTIFY_OBJDELETE", L"1");
+    setting("NOTIFICATION_CONFIGURATION", L"track");
+    setting("TRACK_TAGNUMBER", L"TAG");
+    zel_WorldObject* p9 = pipe(L"P-9", L"anna");
+    set(p9, "TAG", L"=P9");
+    flush();
+    owu_MOCManager& moc = manager(false);
+    const std::wstring loid = loidOf(p9);
+    zel_UpdateManager::instance()->objectDeleted(p9, false, false);
+    flush();
+    const std::vector<std::string> mails = outbox();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find("To: anna@example.com\r\n"), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("\r\nP_name: P-9\r\n"), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("\r\nACTION: DELETE\r\n"), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("\r\nLOID: " + utf8(loid) + "\r\n"), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("\r\nOBJECTTYPE: ZEL-PIPE\r\n"), std::string::npos) << mails[0];
+    (void)moc;
+}
+
 }  // namespace mail_test
 }  // namespace trackingtest
