@@ -4,12 +4,14 @@
 
 #include "zel_Project.h"
 
+#include "ObjectListHolder.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_TrackingManagers.h"
 #include "vc_Collection.h"
 #include "vc_Collection.h"
 #include "zel_ErrorManager.h"
@@ -74,7 +76,10 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
         } else if (!prepareChange()) {
             result = 1;
         } else {
-            // The change-tracking manager is not carried by this program: nothing to flag there.
+            // The current user is entered into the project's user list anew
+            // under the new status before the next tracking record.
+            if (ow_ChangeTracking* tracking = ObjectListHolder::instance().mocManager())
+                tracking->projectStateChanged();
             pProjectState = vc_String(value->value().asWChar()).asChar();
             noteChangeDone();
             result = 2;

@@ -77,6 +77,11 @@ public:
     // "common" list and the type's own, each empty when absent.
     vc_String commonTrackedFields() const;
     vc_String trackedFieldsOf(const vc_String& typeCode) const;
+    // The switches as they were read, "name=0|1" words separated by blanks,
+    // in the order NOTIFY_ALL, tracking (bit 2 of NOTIFICATION_MODE),
+    // PROPCHANGE, OBJCREATION, OBJDELETE, CATATTACH, CATDETACH, LINKADD,
+    // LINKREMOVE, DRAWINGEDIT: for diagnosis and the tests.
+    std::wstring switchesText() const;
 
     // --- tracking records (owu_MOCManager_records.cpp) ----------------------------------------
     // The update callback: one batch of the update manager. Always true.
