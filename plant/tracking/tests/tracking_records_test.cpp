@@ -667,16 +667,6 @@ INSTANTIATE_TEST_SUITE_P(Records, SkippedRuns, ::testing::Values(false, true),
 
 // --- the user list -------------------------------------------------------------------------------------
 
-TEST_F(RecordsTest, EmptyUserListGetsTheGroupOfTheStatus)
-{
-    track(Switches{true});
-    zel_WorldObject* m = motor(L"M1", L"=M1");
-    flush();
-    set(m, "POWER", L"4");
-    flush();
-    EXPECT_EQ(valueOf(project, "USERLIST"), L"no status:\n" + currentUser() + L"\n\n");
-}
-
 TEST_F(RecordsTest, UserListKeepsItsGroupsAndAddsTheUserOnce)
 {
     track(Switches{true});
@@ -716,6 +706,50 @@ TEST_F(RecordsTest, SecondStatusStartsAGroupOfItsOwn)
     flush();
     EXPECT_EQ(valueOf(project, "USERLIST"), L"draft:\n" + currentUser() + L"\n\nissued:\n" + currentUser() + L"\n\n");
 }
+
+// The list as it is read and written again with the current user added.
+struct UserListCase {
+    const char* name;
+    const wchar_t* before;
+    const wchar_t* status;  // "P_prjstate"
+    const wchar_t* after;
+};
+
+void PrintTo(const UserListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UserLists : public RecordsTest, public ::testing::WithParamInterface<UserListCase> {};
+
+TEST_P(UserLists, AreReadAndWrittenInTheirTextForm)
+{
+    const UserListCase& c = GetParam();
+    track(Switches{true});
+    zel_WorldObject* m = motor(L"M1", L"=M1");
+    flush();
+    set(project, "USERLIST", c.before);
+    set(project, "P_prjstate", c.status);
+    moc().projectStateChanged();
+    flush();
+    set(m, "POWER", L"4");
+    flush();
+    EXPECT_EQ(valueOf(project, "USERLIST"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UserLists,
+    ::testing::Values(
+        UserListCase{"Empty", L"", L"", L"no status:\nanna.k\n\n"},
+        UserListCase{"UserAlreadyThere", L"draft:\nbert\nanna.k\n\n", L"draft", L"draft:\nbert\nanna.k\n\n"},
+        UserListCase{"NewStatusAtTheEnd", L"draft:\nbert\n\n", L"review", L"draft:\nbert\n\nreview:\nanna.k\n\n"},
+        UserListCase{"MiddleGroup", L"a:\nx\n\nb:\ny\n\nc:\nz\n\n", L"b",
+                     L"a:\nx\n\nb:\ny\nanna.k\n\nc:\nz\n\n"},
+        // Without any status the names form one group without a key.
+        UserListCase{"NoStatusLine", L"bert\ncarl\n", L"draft", L":\nbert\ncarl\n\ndraft:\nanna.k\n\n"},
+        // Blank lines between the names are no names.
+        UserListCase{"BlankLines", L"draft:\n\nbert\n\n\n", L"draft", L"draft:\nbert\nanna.k\n\n"}),
+    [](const ::testing::TestParamInfo<UserListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordsTest, UserListIsUpdatedOnceUntilTheStatusChanges)
 {
