@@ -428,3 +428,44 @@ TEST_F(TrackingConfigTest, AChangedProjectStatusIsTold)
 
 }  // namespace config_test
 }  // namespace trackingtest
+
+namespace trackingtest {
+namespace config_test {
+
+// A configuration as it is delivered: comments, other sections, blanks
+// around "=", a type listed twice.
+TEST_F(TrackingConfigTest, ADeliveredConfiguration)
+{
+    // The plant layer's fixture folder is plant/tests/fixtures; these lie beside the tracking tests.
+    const std::string fixture = std::string(PLANT_TEST_FIXTURES) + "/../../tracking/tests/fixtures/tracking_example.moc";
+    ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
+    writeConfig("Tracking/Example.moc", wintest::readBytes(fixture));
+    trackChanges(L"tracking\\example");
+    EXPECT_EQ(moc().configPath().wstr(), cfgFile("Tracking/Example.moc"));
+    EXPECT_EQ(moc().commonTrackedFields().wstr(), L"DESCRIPTION;TAGNUMBER");
+    EXPECT_EQ(moc().trackedFieldsOf(vc_String(L"ZEL-PIPE")).wstr(), L"MEDIUM;PRESSURE;TEMPERATURE");
+    EXPECT_EQ(moc().trackedFieldsOf(vc_String(L"ZEL-VALV")).wstr(), L"RATING");
+
+    struct Case {
+        const char* type;
+        std::vector<std::pair<const char*, const wchar_t*>> values;
+        bool active;
+    };
+    const Case cases[] = {
+        {"ZEL-PIPE", {{"STATUS", L"built"}}, true},
+        {"ZEL-PIPE", {{"STATUS", L"planned"}}, false},
+        {"ZEL-VALV", {{"STATUS", L"built"}, {"RATING", L"PN16"}, {"SIZE", L"50"}}, true},
+        {"ZEL-VALV", {{"STATUS", L"built"}, {"RATING", L"PN16"}, {"SIZE", L"0"}}, false},
+        {"ZEL-PUMP", {{"STATUS", L"built"}}, false},
+    };
+    for (const Case& c : cases) {
+        zel_WorldObject* object = make(c.type, L"O");
+        for (const auto& [name, value] : c.values)
+            set(object, name, value);
+        EXPECT_EQ(moc().isTrackingActive(object, nullptr), c.active) << c.type;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace config_test
+}  // namespace trackingtest
