@@ -59,7 +59,7 @@ TEST_F(TrackingWorldTest, ChangesOfStoredObjectsReachTheObserverAtTheFlush)
     ASSERT_EQ(batches.lines.size(), 2u);
     EXPECT_NE(batches.lines[0].find(L"P1.MEDIUM=water"), std::wstring::npos) << batches.lines[0];
     EXPECT_NE(batches.lines[0].find(L"P1>V1:8"), std::wstring::npos) << batches.lines[0];
-    EXPECT_NE(batches.lines[1].find(L"+"), std::wstring::npos) << batches.lines[1];
+    EXPECT_NE(batches.lines[1].find(L"+M1"), std::wstring::npos) << batches.lines[1];
     EXPECT_NE(made, nullptr);
 }
 
