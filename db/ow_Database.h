@@ -273,6 +273,10 @@ public:
     // a first "Administrator" user when it is missing or holds no user. Null
     // without a system or definition database or an object manager there.
     zel_WorldObject* userManagerObject();
+    // The user manager object of the system database as it is: never made,
+    // null when it is missing (or the system database is not set or not
+    // readable).
+    zel_WorldObject* findUserManagerObject();
     // Whether the user manager object holds a "VCS-USER" object (true when
     // the question cannot be answered).
     bool hasUserObjects();

@@ -134,6 +134,9 @@ public:
     // The user manager object of the system database, made there with a
     // first administrator when it holds no user; null when it cannot be had.
     virtual zel_WorldObject* userManagerObject(ow_Database& /*db*/) { return nullptr; }
+    // The user manager object of the system database when there is one;
+    // nothing is made.
+    virtual zel_WorldObject* findUserManagerObject(const vc_String& /*systemDatabase*/) { return nullptr; }
 
     // --- the data version -------------------------------------------------------------------------------------------
     // The answer of ow_Database::checkDatabaseVersion from the database's

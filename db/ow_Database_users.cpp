@@ -18,3 +18,10 @@ zel_WorldObject* ow_Database::userManagerObject()
         return nullptr;
     return ow_DatabaseManagers::current().userManagerObject(*this);
 }
+
+zel_WorldObject* ow_Database::findUserManagerObject()
+{
+    if (m_systemDbName.isEmpty() || !isConnected(m_systemDbName))
+        return nullptr;
+    return ow_DatabaseManagers::current().findUserManagerObject(m_systemDbName);
+}

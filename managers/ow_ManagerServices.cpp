@@ -208,6 +208,18 @@ public:
 
     zel_WorldObject* userManagerObject(ow_Database& db) override;
 
+    zel_WorldObject* findUserManagerObject(const vc_String& systemDatabase) override
+    {
+        try {
+            return findUserManager(systemDatabase);
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        } catch (...) {
+            reportCaughtException(kUnit, __LINE__);
+        }
+        return nullptr;
+    }
+
     // --- the database network ---------------------------------------------------------------------------------------------
     ow_DbNetwork* findDbNetworkByLoid(const vc_String& systemDatabase, const vc_String& loid) override
     {

@@ -7,8 +7,8 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckEntries.h"
 #include "ow_Database.h"
+#include "ow_MailSettings.h"
 #include "ow_ModelGuards.h"
-#include "vc_Environment.h"
 #include "win_mail.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -65,14 +65,6 @@ std::vector<std::wstring> splitList(const std::wstring& text)
             return words;
         start = semicolon + 1;
     }
-}
-
-std::wstring defaultOutbox()
-{
-    std::string data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    if (data.empty())
-        data = std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
-    return vc_String((data + "/voskare/outbox").c_str()).asWChar();
 }
 
 }  // namespace
@@ -245,11 +237,7 @@ int ow_CheckPrjManager::sendChangeNotification(int start, const vc_Collection<ze
         return 0;
     resolveMailAddresses(recipients);
 
-    win::MailSettings settings;
-    settings.program = vc_Environment::getEnvironment(vc_String(L"MAIL_PROGRAM")).asWChar();
-    settings.outboxFolder = vc_Environment::getEnvironment(vc_String(L"MAIL_OUTBOX")).asWChar();
-    if (settings.outboxFolder.empty())
-        settings.outboxFolder = defaultOutbox();
+    const win::MailSettings settings = ow_mailSettings();
     const std::wstring subject = languageText("VOSKARE_NOTIFICATION_SYSTEM") + project->name().asWChar();
     int sent = 0;
     for (std::size_t k = 0; k < recipients.size(); ++k) {

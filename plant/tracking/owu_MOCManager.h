@@ -25,6 +25,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +41,9 @@ class zel_Project;
 class zel_PropertyObject;
 template <class T>
 class vc_Collection;
+namespace win {
+struct MailSettings;
+}
 
 // One group of the project's user list: a project status and the users who
 // made changes under it.
@@ -111,6 +115,9 @@ public:
     void resolveMailAddresses(std::vector<std::wstring>& list);
     // Sends what the batch collected: one message per recipient.
     void sendNotifications();
+    // The date the messages carry (seconds since 1970); 0, the default: the
+    // time of sending.
+    void setMailDate(int64_t date) { m_mailDate = date; }
 
     // --- drawing edit times (owu_MOCManager_drawings.cpp) -------------------------------------
     bool drawingEditBegin(zel_CadDrawing* drawing);
@@ -134,6 +141,27 @@ private:
     // recalculation when recalc) and released; a record without it is
     // skipped.
     void writeRecordProperty(zel_PropertyObject* record, const wchar_t* name, const vc_String& value, bool recalc);
+    // The four parts of a batch, in the order onUpdate runs them.
+    void trackCreations(const vc_Collection<vc_Action>& created);
+    void trackLinks(const vc_Collection<vc_LinkAction>& links);
+    void trackChanges(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes);
+    void trackDeletions(const vc_Collection<vc_DeleteAction>& deletes);
+    // A new record in the project database, the user list brought up to
+    // date first; null when none could be made.
+    zel_PropertyObject* createTrackingRecord();
+    // Tells the user that a part of the batch stopped without its records.
+    void reportRecordNotCreated();
+    // Readable, of the current project and of a type in "ObjectTypes_To_Check".
+    bool qualifies(zel_PropertyObject* object) const;
+    bool isTypeToCheck(zel_PropertyObject* object) const;
+    // One of the manager's own records ("VCS-MODI").
+    bool isRecord(zel_PropertyObject* object) const;
+    // The property is in the "common" list or the type's list of tracked fields.
+    bool isTrackedField(zel_PropertyObject* object, const vc_String& name) const;
+    // The change came with a catalogue article the same batch attached: the
+    // article's stored value of the property is the new value.
+    bool cameFromCatalogue(const vc_Collection<vc_LinkAction>& links, const vc_ChangeAction& change,
+                           zel_PropertyObject* object) const;
 
     std::wstring m_userName;
     std::vector<zel_Protokoll> m_userList;
@@ -171,5 +199,14 @@ private:
     std::map<std::wstring, std::map<std::wstring, std::wstring>> m_pendingMail;
     // User name -> mail address, filled once from the system database.
     std::map<std::wstring, std::wstring> m_mailAddresses;
+    // User name -> "P_uid", for the users of the address cache.
+    std::map<std::wstring, std::wstring> m_mailUserUids;
+    int64_t m_mailDate = 0;
+    // Fills the address cache from the users of the system database.
+    void loadMailAddresses();
+    // One message; a recipient that is no plain address is refused and every
+    // failure reported. False when nothing was sent.
+    bool sendNotice(const win::MailSettings& settings, const std::wstring& recipient, const std::wstring& subject,
+                    const std::wstring& text);
     std::map<zel_CadDrawing*, std::unique_ptr<owu_DrawingEditTime>> m_drawingEdits;
 };

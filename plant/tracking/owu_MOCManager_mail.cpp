@@ -1,13 +1,389 @@
-// PLACEHOLDER (notification mail).
+// Notification mail of the change-tracking manager: while the records of a
+// batch are written, their fields are collected into notice texts (one text
+// for the whole batch with "NOTIFY_ALL", else one per recipient and object);
+// at the end of the batch every recipient gets one message through the
+// system's mail interface (win::SendMail: an ".eml" file in the outbox, or
+// the configured mail program), sent here, on the flushing thread.
+//
+// Recipients are the user names of "NOTIFICATION" properties, turned into
+// the "EMAIL" addresses of the users of the system database. A notice about
+// an object carries the object's values, so it only goes to users whose role
+// in the current project may read objects of that type.
+
 #include "owu_MOCManager.h"
 
-void owu_MOCManager::appendRecordToMail(zel_PropertyObject*) {}
-void owu_MOCManager::appendRecordField(const wchar_t*, zel_PropertyObject*, bool) {}
-void owu_MOCManager::addObjectNotification(zel_PropertyObject*, zel_PropertyObject*) {}
-void owu_MOCManager::objectRecipients(zel_PropertyObject*, std::vector<std::wstring>&) {}
-void owu_MOCManager::projectRecipients(std::vector<std::wstring>&) {}
-void owu_MOCManager::resolveMailAddresses(std::vector<std::wstring>&) {}
+#include "PError.h"
+#include "PLink.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ow_MailSettings.h"
+#include "ow_User.h"
+#include "ow_UserWalks.h"
+#include "win_mail.h"
+#include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <string>
+#include <vector>
+
+namespace moc_mail {
+
+const char kUnit[] = "owu_MOCManager";
+
+// The stored form of "---".
+const wchar_t kUnset[] = L"999999999";
+
+std::wstring languageText(const char* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).asWChar();
+}
+
+// The value text of the object's property; false when it has none.
+bool propertyText(zel_PropertyObject* object, const wchar_t* name, std::wstring& text)
+{
+    zel_Property* property = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    if (!property)
+        return false;
+    text = property->value().asWChar();
+    object->deleteProperty(property);
+    return true;
+}
+
+bool isSet(const std::wstring& value)
+{
+    return !value.empty() && value != kUnset;
+}
+
+// The ";"-separated user names, blanks around them removed, empty ones left out.
+void appendNames(const std::wstring& text, std::vector<std::wstring>& names)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t semicolon = text.find(L';', start);
+        std::wstring word = text.substr(start, semicolon == std::wstring::npos ? std::wstring::npos : semicolon - start);
+        const std::size_t first = word.find_first_not_of(L" \t");
+        const std::size_t last = word.find_last_not_of(L" \t");
+        if (first != std::wstring::npos)
+            names.push_back(word.substr(first, last - first + 1));
+        if (semicolon == std::wstring::npos)
+            return;
+        start = semicolon + 1;
+    }
+}
+
+// A failure of one notice, shown through the error manager.
+void reportFailure(const char* key, const std::wstring& detail)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage((languageText(key) + detail).c_str());
+}
+
+// Connects the system database for the life of the scope when this client
+// has not connected it; what it connected it disconnects again.
+class SystemDatabase {
+public:
+    SystemDatabase() : m_db(theDatabase()), m_name(m_db.systemDbName())
+    {
+        if (m_name.isEmpty())
+            return;
+        m_ready = m_db.isConnected(m_name);
+        if (!m_ready)
+            m_ready = m_connectedHere = m_db.connectDatabase(m_name);
+    }
+    ~SystemDatabase()
+    {
+        if (m_connectedHere)
+            m_db.disconnectDatabase(m_name);
+    }
+    SystemDatabase(const SystemDatabase&) = delete;
+    SystemDatabase& operator=(const SystemDatabase&) = delete;
+
+    // The user manager object as it is; never made here.
+    zel_WorldObject* userManager() { return m_ready ? m_db.findUserManagerObject() : nullptr; }
+
+private:
+    ow_Database& m_db;
+    vc_String m_name;
+    bool m_ready = false;
+    bool m_connectedHere = false;
+};
+
+// The structure list below a plant object, reached the way a derived class may.
+struct WorldObjectFields : zel_WorldObject {
+    static constexpr auto below = &WorldObjectFields::pWorldObjects;
+};
+
+// The read bit of the object-type rights of a role's project state, as the
+// user manager takes them from the state's account container: the first
+// class account ("VCS-CACC") of the type, else the container's own access
+// value, else every right.
+bool containerGrantsRead(zel_PropertyObject* container, const std::string& type)
+{
+    int bits = 31;
+    std::wstring text;
+    if (propertyText(container, L"GACCOUNT", text))
+        bits = owusr::accessBits(int(std::wcstol(text.c_str(), nullptr, 10)));
+    for (zel_PropertyObject* account : owusr::subObjects(container, "VCS-CACC")) {
+        std::wstring accountType;
+        if (!propertyText(account, L"OBJECTTYPE", accountType) || vc_String(accountType.c_str()).asChar() != type)
+            continue;
+        zel_Property* access = account->getProperty(zel_UcString(L"GACCOUNT"));
+        bits = 0;
+        if (access) {
+            bits = owusr::accessBits(owusr::intValue(access));
+            account->deleteProperty(access);
+        }
+        break;
+    }
+    return (bits & 1) != 0;
+}
+
+// The name of the role the current project gives the user (by the user
+// link's name or uid); empty when it gives none.
+std::wstring projectRoleOf(zel_PropertyObject* project, const std::wstring& user, const std::wstring& uid)
+{
+    for (zel_PropertyObject* roleLink : owusr::subObjects(project, "VCS-RLNK")) {
+        for (zel_PropertyObject* link : owusr::subObjects(roleLink, "VCS-ULNK")) {
+            std::wstring linkUid;
+            propertyText(link, L"P_uid", linkUid);
+            if (link->name().asWChar() == user || (!uid.empty() && linkUid == uid))
+                return roleLink->name().asWChar();
+        }
+    }
+    return std::wstring();
+}
+
+// Whether the user may read objects of the type in the current project. The
+// type rights are those of the user's role in the project's state; a user
+// without a role, a role without the state and a project without roles keep
+// the read right, as they do for the logged-in user.
+bool mayReadType(zel_WorldObject* userManager, const std::wstring& user, const std::wstring& uid,
+                 const std::string& type)
+{
+    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
+    if (!project || !userManager)
+        return true;
+    const std::wstring role = projectRoleOf(project, user, uid);
+    if (role.empty())
+        return true;
+    std::wstring state;
+    propertyText(project, L"P_prjstate", state);
+    for (zel_PropertyObject* roleObject : owusr::subObjects(userManager, "VCS-ROLE")) {
+        if (roleObject->name().asWChar() != role)
+            continue;
+        for (zel_PropertyObject* stateObject : owusr::subObjects(roleObject, nullptr)) {
+            if (!dynamic_cast<zel_WorldObject*>(stateObject) || stateObject->name().asWChar() != state)
+                continue;
+            zel_PropertyObject* container = owusr::firstSubObject(stateObject);
+            return !container || containerGrantsRead(container, type);
+        }
+        return true;
+    }
+    return true;
+}
+
+}  // namespace moc_mail
+
+// --- collecting ---------------------------------------------------------------------------------
+
+void owu_MOCManager::appendRecordToMail(zel_PropertyObject* record)
+{
+    static const struct {
+        const wchar_t* name;
+        bool formatted;
+    } kFields[] = {
+        {L"P_name", false},    {L"PROPERTY", true},  {L"ACTION", true},    {L"LOID", false},
+        {L"TAGNUMBER", true},  {L"OLD_VALUE", true}, {L"NEW_VALUE", true}, {L"OBJECTTYPE", false},
+    };
+    for (const auto& field : kFields)
+        appendRecordField(field.name, record, field.formatted);
+    m_mailText += L"\n";
+}
+
+void owu_MOCManager::appendRecordField(const wchar_t* name, zel_PropertyObject* record, bool formatted)
+{
+    zel_Property* property = record ? record->getProperty(zel_UcString(name)) : nullptr;
+    if (!property)
+        return;
+    m_mailText += vc_String(property->label().asWChar());
+    m_mailText += L": ";
+    m_mailText += vc_String(formatted ? property->formattedValue().asWChar() : property->value().asWChar());
+    m_mailText += L"\n";
+    record->deleteProperty(property);
+}
+
+void owu_MOCManager::addObjectNotification(zel_PropertyObject* record, zel_PropertyObject* object)
+{
+    std::wstring notification;
+    if (!moc_mail::propertyText(object, L"NOTIFICATION", notification) || !moc_mail::isSet(notification))
+        return;
+    m_mailText = vc_String();
+    std::vector<std::wstring> recipients;
+    objectRecipients(object, recipients);
+    if (recipients.empty())
+        return;
+    // The record carries the object's LOID text, also for a deleted object,
+    // whose transient stand-in has none of its own.
+    std::wstring loid;
+    moc_mail::propertyText(record, L"LOID", loid);
+    if (loid.empty())
+        loid = vc_String(theDatabase().loidText(object).asChar()).asWChar();
+    for (const std::wstring& recipient : recipients) {
+        auto found = m_pendingMail.find(recipient);
+        if (found != m_pendingMail.end()) {
+            appendRecordToMail(record);
+            found->second[loid] += m_mailText.asWChar();
+        } else {
+            m_mailText = vc_String(m_userName) + vc_String(moc_mail::languageText("MOC_USERHASCHANGED")) + L":\n";
+            appendRecordToMail(record);
+            m_pendingMail[recipient][loid] = m_mailText.asWChar();
+        }
+        m_mailText = vc_String();
+        m_mailPending = true;
+    }
+}
+
+void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<std::wstring>& list)
+{
+    std::wstring notification;
+    if (!moc_mail::propertyText(object, L"NOTIFICATION", notification))
+        return;
+    std::vector<std::wstring> names;
+    moc_mail::appendNames(notification, names);
+    if (names.empty())
+        return;
+    // The notice shows the object's values: only users who may read objects
+    // of its type get it.
+    {
+        moc_mail::SystemDatabase system;
+        if (m_mailAddresses.empty())
+            loadMailAddresses();
+        zel_WorldObject* userManager = system.userManager();
+        // A deleted object's stand-in carries the type code as "P_type".
+        std::wstring typeText;
+        moc_mail::propertyText(object, L"P_type", typeText);
+        const std::string type = typeText.empty() ? std::string(object->type().asChar())
+                                                  : std::string(vc_String(typeText.c_str()).asChar());
+        std::vector<std::wstring> readers;
+        for (const std::wstring& name : names) {
+            auto uid = m_mailUserUids.find(name);
+            if (uid != m_mailUserUids.end() && moc_mail::mayReadType(userManager, name, uid->second, type))
+                readers.push_back(name);
+        }
+        names.swap(readers);
+        resolveMailAddresses(names);
+    }
+    list.insert(list.end(), names.begin(), names.end());
+}
+
+void owu_MOCManager::projectRecipients(std::vector<std::wstring>& list)
+{
+    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
+    std::wstring notification;
+    if (!project || !moc_mail::propertyText(project, L"NOTIFICATION", notification))
+        return;
+    std::vector<std::wstring> names;
+    moc_mail::appendNames(notification, names);
+    resolveMailAddresses(names);
+    list.insert(list.end(), names.begin(), names.end());
+}
+
+void owu_MOCManager::resolveMailAddresses(std::vector<std::wstring>& list)
+{
+    if (m_mailAddresses.empty())
+        loadMailAddresses();
+    std::vector<std::wstring> addresses;
+    for (const std::wstring& name : list) {
+        auto found = m_mailAddresses.find(name);
+        if (found != m_mailAddresses.end())
+            addresses.push_back(found->second);
+    }
+    list.swap(addresses);
+}
+
+void owu_MOCManager::loadMailAddresses()
+{
+    moc_mail::SystemDatabase system;
+    zel_WorldObject* users = system.userManager();
+    if (!users)
+        return;
+    const BiLinkVstr<zel_WorldObject>& links = users->*moc_mail::WorldObjectFields::below;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        try {
+            auto* user = dynamic_cast<ow_User*>(links.relative(i));
+            if (!user)
+                continue;
+            zel_Property* email = user->getStoredProperty(zel_String("EMAIL"));
+            if (!email)
+                continue;
+            const std::wstring address = email->value().asWChar();
+            user->deleteProperty(email);
+            if (!moc_mail::isSet(address))
+                continue;
+            const std::wstring name = user->name().asWChar();
+            if (m_mailAddresses.emplace(name, address).second) {
+                std::wstring uid;
+                moc_mail::propertyText(user, L"P_uid", uid);
+                m_mailUserUids[name] = uid;
+            }
+        } catch (const PError& e) {
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, users, 0,
+                                      moc_mail::kUnit, __LINE__);
+        }
+    }
+}
+
+// --- sending ------------------------------------------------------------------------------------
+
 void owu_MOCManager::sendNotifications()
 {
     m_mailPending = false;
+    std::wstring subject = moc_mail::languageText("VOSKARE_NOTIFICATION_SYSTEM") + L" ";
+    if (zel_PropertyObject* project = ow_GlobalContext::instance().currentProject())
+        subject += project->name().asWChar();
+    win::MailSettings settings = ow_mailSettings();
+    settings.date = m_mailDate;
+
+    if (m_notifyAll) {
+        std::vector<std::wstring> recipients;
+        projectRecipients(recipients);
+        for (const std::wstring& recipient : recipients)
+            sendNotice(settings, recipient, subject, m_mailText.asWChar());
+        m_mailText = vc_String();
+        return;
+    }
+    for (const auto& [recipient, texts] : m_pendingMail) {
+        std::wstring text;
+        for (const auto& entry : texts)
+            text += entry.second;
+        sendNotice(settings, recipient, subject, text);
+    }
+    m_pendingMail.clear();
+}
+
+bool owu_MOCManager::sendNotice(const win::MailSettings& settings, const std::wstring& recipient,
+                                const std::wstring& subject, const std::wstring& text)
+{
+    // An address from user data that is no plain address is never handed on.
+    if (!win::IsValidMailAddress(recipient)) {
+        moc_mail::reportFailure("MOC_MAIL_INVALID_ADDRESS", recipient);
+        return false;
+    }
+    win::MailMessage message;
+    message.to = {recipient};
+    message.subject = subject;
+    message.body = text;
+    std::string error;
+    if (win::SendMail(message, settings, error))
+        return true;
+    moc_mail::reportFailure("MOC_MAIL_NOT_SENT", recipient + L": " + vc_String(error.c_str()).asWChar());
+    return false;
 }

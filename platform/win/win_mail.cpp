@@ -92,8 +92,12 @@ bool writeOutbox(const std::string& text, const std::wstring& folder, std::strin
         return false;
     }
     static std::atomic<unsigned> counter{0};
-    const std::string base = dir + "/" + std::to_string(std::time(nullptr)) + "-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++);
+    // The counter is padded so that the names of one process sort in the
+    // order the messages were sent.
+    char sequence[16];
+    std::snprintf(sequence, sizeof sequence, "%08u", counter++);
+    const std::string base =
+        dir + "/" + std::to_string(std::time(nullptr)) + "-" + std::to_string(::getpid()) + "-" + sequence;
     // Written under a temporary name and renamed, so that a reader of the
     // outbox never sees half a message.
     const std::string temporary = base + ".tmp";
@@ -228,7 +232,7 @@ bool SendMail(const MailMessage& message, const MailSettings& settings, std::str
             return false;
         }
     }
-    const std::string text = FormatMail(message, int64_t(std::time(nullptr)));
+    const std::string text = FormatMail(message, settings.date != 0 ? settings.date : int64_t(std::time(nullptr)));
     if (!settings.program.empty())
         return pipeToProgram(text, message, settings.program, error);
     return writeOutbox(text, settings.outboxFolder, error);

@@ -29,6 +29,9 @@ struct MailSettings {
     std::wstring outboxFolder;
     // A sendmail-compatible program (path or name); empty: the outbox.
     std::wstring program;
+    // The message date (seconds since 1970); 0: the time of sending. A fixed
+    // date makes the messages of a run comparable byte for byte.
+    int64_t date = 0;
 };
 
 // One address "local@domain" and nothing else: printable ASCII without
@@ -42,7 +45,9 @@ bool IsValidMailAddress(const std::wstring& address);
 // encoded words; line breaks in header texts become blanks.
 std::string FormatMail(const MailMessage& message, int64_t date);
 
-// Sends the message as the settings say. False, with the reason in error,
+// Sends the message as the settings say (dated settings.date, or now). The
+// outbox files are named so that their names sort in the order of sending
+// within one process. False, with the reason in error,
 // when a recipient is not a valid address (nothing is sent), there is no
 // recipient, the outbox cannot be written, or the program cannot be started
 // or reports failure.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -149,6 +150,32 @@ TEST(MailSend, ProgramGetsTheMessageOnItsInput)
     EXPECT_NE(error.find("75"), std::string::npos);
     settings.program = dir.wfile("no such program");
     EXPECT_FALSE(win::SendMail(message, settings, error));
+}
+
+// A set date makes the outbox file the exact bytes of FormatMail; the file
+// names sort in the order of sending, past ten messages too.
+TEST(MailSend, SetDateGivesExactBytesAndNamesSortInSendingOrder)
+{
+    TempDir dir;
+    win::MailSettings settings;
+    settings.outboxFolder = dir.wfile("outbox");
+    settings.date = 1700000000;
+    win::MailMessage message;
+    message.to = {L"anna@example.com"};
+    message.subject = L"Check-in";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 12; ++i) {
+        message.body = L"message " + std::to_wstring(i);
+        std::string error;
+        ASSERT_TRUE(win::SendMail(message, settings, error)) << error;
+        expected.push_back(win::FormatMail(message, settings.date));
+    }
+    std::vector<std::string> files = filesIn(dir.file("outbox"));
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), expected.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(readBytes(dir.file("outbox/" + files[i])), expected[i]) << files[i];
+    EXPECT_NE(expected[0].find("Date: Tue, 14 Nov 2023 22:13:20 +0000\r\n"), std::string::npos) << expected[0];
 }
 
 }  // namespace
