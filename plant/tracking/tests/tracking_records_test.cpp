@@ -129,8 +129,8 @@ protected:
     void TearDown() override
     {
         if (m_userSet)
-            ow_UserManager::instance()->setCurrentUser(zel_String(m_previousLoid.c_str()), zel_UcString(m_previousUser.c_str()),
-                                                     m_previousUid.c_str());
+            ow_UserManager::instance()->setCurrentUser(zel_String(m_previousLoid.c_str()),
+                                                       zel_UcString(m_previousUser.c_str()), m_previousUid.c_str());
         TrackingTest::TearDown();
     }
 
