@@ -346,7 +346,13 @@ void owu_MOCManager::loadMailAddresses()
 void owu_MOCManager::sendNotifications()
 {
     m_mailPending = false;
-    std::wstring subject = moc_mail::languageText("VOSKARE_NOTIFICATION_SYSTEM") + L" ";
+    // The check-out's notices append the project's name straight to the
+    // same text, so the text may end in a blank of its own: one blank
+    // stands between it and the name either way.
+    std::wstring subject = moc_mail::languageText("VOSKARE_NOTIFICATION_SYSTEM");
+    while (!subject.empty() && subject.back() == L' ')
+        subject.pop_back();
+    subject += L" ";
     if (zel_PropertyObject* project = ow_GlobalContext::instance().currentProject())
         subject += project->name().asWChar();
     win::MailSettings settings = ow_mailSettings();

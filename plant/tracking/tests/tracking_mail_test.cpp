@@ -264,6 +264,21 @@ TEST_F(TrackingMailTest, WithoutACurrentProjectTheSubjectIsTheTextAndABlank)
         << mails[0];
 }
 
+// The shipped text ends in a blank of its own (the check-out appends the
+// name straight to it): the subject still has one blank before the name.
+TEST_F(TrackingMailTest, TheSubjectHasOneBlankBeforeTheProjectsName)
+{
+    user(L"anna", L"anna@example.com");
+    owu_MOCManager& moc = manager(false);
+    texts("VOSKARE_NOTIFICATION_SYSTEM=Change notice of project \n");
+    project->setName(zel_UcString(L"North"));
+    change(pipe(L"P-1", L"anna"), L"DN", L"25", L"30");
+    moc.sendNotifications();
+    const std::vector<std::string> mails = outbox();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_NE(mails[0].find("\r\nSubject: Change notice of project North\r\n"), std::string::npos) << mails[0];
+}
+
 // A value holding ";" arrives whole (the message's fields are never joined
 // into one text and split again), and line breaks in the project's name
 // cannot add a header.

@@ -74,7 +74,6 @@ TEST_F(TrackingWorldTest, DefaultObjectsCreateRecordsAndAreNotCountedAsStored)
     zel_WorldObject* pipe = make("ZEL-PIPE", L"P1");
     link(pipe, record, 4);
     EXPECT_EQ(recordsUnder(pipe), std::vector<zel_PropertyObject*>{record});
-    for (zel_PropertyObject* o : storedOfType("VCS-MODI"))
     EXPECT_EQ(storedOfType("VCS-MODI"), std::vector<zel_PropertyObject*>{record});
     ASSERT_NE(objects->createObjectOfType(L"QBR-TREC"), nullptr);
 }
