@@ -96,7 +96,10 @@ TEST_F(TrackingWorldTest, SettingsConfigurationFilesAndUsers)
     ASSERT_NE(anna, nullptr);
     EXPECT_EQ(valueOf(anna, "EMAIL"), L"anna@example.com");
     EXPECT_EQ(std::string(getDatabaseMgr()->getDatabase()->databaseNameOf(anna).asChar()).rfind("net.sys", 0), 0u);
-    EXPECT_EQ(ObjectListHolder::instance().mocManager(), &moc());
+    // Made first: the order in which the operands of a comparison are
+    // worked out is the compiler's.
+    owu_MOCManager* made = &moc();
+    EXPECT_EQ(ObjectListHolder::instance().mocManager(), made);
     EXPECT_TRUE(outbox().empty());
 }
 
