@@ -294,6 +294,16 @@ public:
     void permittedProjectStates(zel_PropertyObject* project, vc_Collection<zel_UcString>& states,
                                 const zel_String* unused = nullptr);
     void clearProjectStateCache();
+    // Whether another user than the logged-in one (by name, or uid when
+    // given) may read objects of the type in the project, from the rights
+    // data the logged-in user's rights come from: the user's role in the
+    // project, that role's object for the project's state under the user
+    // manager object, its account container (the type's class account, else
+    // the container's access value, else every right). A user without a
+    // role, a role without the state and a project without roles keep the
+    // read right, as the logged-in user does.
+    static bool mayUserReadType(zel_PropertyObject* userManagerObject, zel_PropertyObject* project,
+                                const std::wstring& user, const std::wstring& uid, const std::string& type);
     int isProjectMember() const { return m_projectMember; }
     int isGroupRestricted() const { return m_groupRestricted; }
     const zel_String& evaluatedProject() const { return m_evaluatedProject; }

@@ -15,6 +15,9 @@
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
+#include <cwchar>
+#include <string>
+
 namespace {
 
 // Connects the system database for the life of the scope when it is not
@@ -384,4 +387,81 @@ void ow_UserManager::clearProjectStateCache()
 {
     m_cachedProjectName = vc_String();
     m_cachedStates.clearAndDestroy();
+}
+
+namespace user_read_rights {
+
+// The value text of the object's property; false when it has none.
+bool propertyText(zel_PropertyObject* object, const char* name, std::wstring& text)
+{
+    zel_Property* property = object ? object->getProperty(zel_UcString(vc_String(name).asWChar())) : nullptr;
+    if (!property)
+        return false;
+    text = property->value().asWChar();
+    object->deleteProperty(property);
+    return true;
+}
+
+// The read bit of a role state's account container: the first class account
+// ("VCS-CACC") of the type, else the container's own access value, else
+// every right.
+bool containerGrantsRead(zel_PropertyObject* container, const std::string& type)
+{
+    int bits = 31;
+    std::wstring text;
+    if (propertyText(container, "GACCOUNT", text))
+        bits = owusr::accessBits(int(std::wcstol(text.c_str(), nullptr, 10)));
+    for (zel_PropertyObject* account : owusr::subObjects(container, "VCS-CACC")) {
+        std::wstring accountType;
+        if (!propertyText(account, "OBJECTTYPE", accountType) || vc_String(accountType.c_str()).asChar() != type)
+            continue;
+        bits = 0;
+        if (zel_Property* access = account->getProperty(zel_UcString(L"GACCOUNT"))) {
+            bits = owusr::accessBits(owusr::intValue(access));
+            account->deleteProperty(access);
+        }
+        break;
+    }
+    return (bits & 1) != 0;
+}
+
+// The name of the role the project gives the user (by the user link's name
+// or uid); empty when it gives none.
+std::wstring projectRoleOf(zel_PropertyObject* project, const std::wstring& user, const std::wstring& uid)
+{
+    for (zel_PropertyObject* roleLink : owusr::subObjects(project, "VCS-RLNK")) {
+        for (zel_PropertyObject* link : owusr::subObjects(roleLink, "VCS-ULNK")) {
+            std::wstring linkUid;
+            propertyText(link, "P_uid", linkUid);
+            if (link->name().asWChar() == user || (!uid.empty() && linkUid == uid))
+                return roleLink->name().asWChar();
+        }
+    }
+    return std::wstring();
+}
+
+}  // namespace user_read_rights
+
+bool ow_UserManager::mayUserReadType(zel_PropertyObject* userManagerObject, zel_PropertyObject* project,
+                                     const std::wstring& user, const std::wstring& uid, const std::string& type)
+{
+    if (!project || !userManagerObject)
+        return true;
+    const std::wstring role = user_read_rights::projectRoleOf(project, user, uid);
+    if (role.empty())
+        return true;
+    std::wstring state;
+    user_read_rights::propertyText(project, "P_prjstate", state);
+    for (zel_PropertyObject* roleObject : owusr::subObjects(userManagerObject, "VCS-ROLE")) {
+        if (roleObject->name().asWChar() != role)
+            continue;
+        for (zel_PropertyObject* stateObject : owusr::subObjects(roleObject, nullptr)) {
+            if (!dynamic_cast<zel_WorldObject*>(stateObject) || stateObject->name().asWChar() != state)
+                continue;
+            zel_PropertyObject* container = owusr::firstSubObject(stateObject);
+            return !container || user_read_rights::containerGrantsRead(container, type);
+        }
+        return true;
+    }
+    return true;
 }

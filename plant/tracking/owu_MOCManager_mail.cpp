@@ -17,9 +17,9 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
 #include "ow_MailSettings.h"
 #include "ow_User.h"
-#include "ow_UserWalks.h"
 #include "win_mail.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -121,75 +121,6 @@ struct WorldObjectFields : zel_WorldObject {
     static constexpr auto below = &WorldObjectFields::pWorldObjects;
 };
 
-// The read bit of the object-type rights of a role's project state, as the
-// user manager takes them from the state's account container: the first
-// class account ("VCS-CACC") of the type, else the container's own access
-// value, else every right.
-bool containerGrantsRead(zel_PropertyObject* container, const std::string& type)
-{
-    int bits = 31;
-    std::wstring text;
-    if (propertyText(container, L"GACCOUNT", text))
-        bits = owusr::accessBits(int(std::wcstol(text.c_str(), nullptr, 10)));
-    for (zel_PropertyObject* account : owusr::subObjects(container, "VCS-CACC")) {
-        std::wstring accountType;
-        if (!propertyText(account, L"OBJECTTYPE", accountType) || vc_String(accountType.c_str()).asChar() != type)
-            continue;
-        zel_Property* access = account->getProperty(zel_UcString(L"GACCOUNT"));
-        bits = 0;
-        if (access) {
-            bits = owusr::accessBits(owusr::intValue(access));
-            account->deleteProperty(access);
-        }
-        break;
-    }
-    return (bits & 1) != 0;
-}
-
-// The name of the role the current project gives the user (by the user
-// link's name or uid); empty when it gives none.
-std::wstring projectRoleOf(zel_PropertyObject* project, const std::wstring& user, const std::wstring& uid)
-{
-    for (zel_PropertyObject* roleLink : owusr::subObjects(project, "VCS-RLNK")) {
-        for (zel_PropertyObject* link : owusr::subObjects(roleLink, "VCS-ULNK")) {
-            std::wstring linkUid;
-            propertyText(link, L"P_uid", linkUid);
-            if (link->name().asWChar() == user || (!uid.empty() && linkUid == uid))
-                return roleLink->name().asWChar();
-        }
-    }
-    return std::wstring();
-}
-
-// Whether the user may read objects of the type in the current project. The
-// type rights are those of the user's role in the project's state; a user
-// without a role, a role without the state and a project without roles keep
-// the read right, as they do for the logged-in user.
-bool mayReadType(zel_WorldObject* userManager, const std::wstring& user, const std::wstring& uid,
-                 const std::string& type)
-{
-    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
-    if (!project || !userManager)
-        return true;
-    const std::wstring role = projectRoleOf(project, user, uid);
-    if (role.empty())
-        return true;
-    std::wstring state;
-    propertyText(project, L"P_prjstate", state);
-    for (zel_PropertyObject* roleObject : owusr::subObjects(userManager, "VCS-ROLE")) {
-        if (roleObject->name().asWChar() != role)
-            continue;
-        for (zel_PropertyObject* stateObject : owusr::subObjects(roleObject, nullptr)) {
-            if (!dynamic_cast<zel_WorldObject*>(stateObject) || stateObject->name().asWChar() != state)
-                continue;
-            zel_PropertyObject* container = owusr::firstSubObject(stateObject);
-            return !container || containerGrantsRead(container, type);
-        }
-        return true;
-    }
-    return true;
-}
-
 }  // namespace moc_mail
 
 // --- collecting ---------------------------------------------------------------------------------
@@ -275,7 +206,9 @@ void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<st
         std::vector<std::wstring> readers;
         for (const std::wstring& name : names) {
             auto uid = m_mailUserUids.find(name);
-            if (uid != m_mailUserUids.end() && moc_mail::mayReadType(userManager, name, uid->second, type))
+            if (uid != m_mailUserUids.end() &&
+                ow_UserManager::mayUserReadType(userManager, ow_GlobalContext::instance().currentProject(), name,
+                                                uid->second, type))
                 readers.push_back(name);
         }
         names.swap(readers);
