@@ -627,7 +627,7 @@ TEST_F(ObjectManagerTest, ConnectionsAndRelationsComeFromTheirTables)
 
 TEST_F(ObjectManagerTest, LinkRelationsAreAnsweredFromTheLinkDependencyTable)
 {
-    linkType("ZEL-PLNT,ZEL-AREA", "ZEL-PUMP", "1:1", "STRUCTURE", "ZEL-PLNT:ZEL-AREA;ZEL-UNIT");
+    linkType("ZEL-PLNT,ZEL-AREA", "ZEL-PUMP", "1:1", "STRUCTURE", "ZEL-PLNT:ZEL-AREA");
     linkType("ZEL-PLIN", "ZEL-PIPE", "1:n", "STRUCTURE", "a:b");
     linkType("ZEL-PRUN", "ZEL-PIPE", "1:1", "STRUCTURE");
     linkType("ZEL-AREA", "ZEL-VALV", "", "STRUCTURE", "c:d");
@@ -642,7 +642,7 @@ TEST_F(ObjectManagerTest, LinkRelationsAreAnsweredFromTheLinkDependencyTable)
         const char* second;
     };
     const std::vector<Case> cases = {
-        {"ZEL-AREA", "ZEL-PUMP", "1:1", "ZEL-PLNT,ZEL-AREA", "ZEL-PLNT:ZEL-AREA;ZEL-UNIT"},
+        {"ZEL-AREA", "ZEL-PUMP", "1:1", "ZEL-PLNT,ZEL-AREA", "ZEL-PLNT:ZEL-AREA"},
         {"ZEL-PLIN", "ZEL-PIPE", "1:n", "ZEL-PLIN", "a:b"},
         {"ZEL-PRUN", "ZEL-PIPE", "1:1", "ZEL-PRUN", ""},
         // A definition without a relation text still gives its lists.
