@@ -33,6 +33,7 @@ class ow_KernelState;
 class ow_ObjectManipulator;
 class ow_ListFromFile;
 class ow_DependencyTable;
+class ow_LinkDependencyTable;
 class ow_NamedContainer;
 class OwDynPropManager;
 class OwHyperlinkManager;
@@ -196,6 +197,10 @@ public:
     void setAssignDependencies(ow_DependencyTable* table) { m_assignDependencies = table; }
     ow_DependencyTable* cardinalities() const { return m_cardinalities; }
     void setCardinalities(ow_DependencyTable* table) { m_cardinalities = table; }
+    // The object manager's cardinalities of links by dependent and major type,
+    // built by it on first use; the object manager deletes it when it drops it.
+    ow_LinkDependencyTable* linkDependencyTable() const { return m_linkDependencyTable; }
+    void setLinkDependencyTable(ow_LinkDependencyTable* table) { m_linkDependencyTable = table; }
     zel_EventListener* eventListener() const { return m_eventListener; }
     void setEventListener(zel_EventListener* listener) { m_eventListener = listener; }
     // Set once: a container is stored only while none is; null clears.
@@ -264,6 +269,7 @@ private:
     ow_DependencyTable* m_linkDependencies = nullptr;
     ow_DependencyTable* m_assignDependencies = nullptr;
     ow_DependencyTable* m_cardinalities = nullptr;
+    ow_LinkDependencyTable* m_linkDependencyTable = nullptr;
     zel_EventListener* m_eventListener = nullptr;
     ow_NamedContainer* m_pasteContainer = nullptr;
     ow_NamedContainer* m_reportContainer = nullptr;

@@ -96,7 +96,7 @@ public:
     void addConnectionType(const zel_TokenString& definition);
     void addPlaceCommand(const zel_TokenString& definition);
     // Deletes the link and graphic link definitions and discards the
-    // session's link, graphic link and link-information tables.
+    // session's link, graphic link and link dependency tables.
     void clearLinkTypes();
     // Deletes the connection definitions; the session's connection table stays.
     void clearConnectionTypes();
@@ -151,7 +151,7 @@ public:
     // The bit of a link-kind word ("STRUCTURE" 8 ...; empty 8; unknown 0).
     static int linkKindOfWord(const char* word);
     // Forgets the session's tables (the application session closes): the
-    // connection, link and link-information tables.
+    // connection, link and link dependency tables.
     static void discardSessionTables();
 
     // --- default object libraries and use counts --------------------------------------------------------------

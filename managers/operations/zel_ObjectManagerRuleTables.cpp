@@ -5,8 +5,8 @@
 // asked first and kept in the global context until they are discarded: the
 // link table (key the member type, partner each owner type), the graphic link
 // table (the same from the graphic link definitions), the connection table
-// (both directions of each pair) and the link-information table (relation
-// texts).
+// (both directions of each pair) and the link dependency table (the
+// cardinality texts of the link definitions).
 
 #include "vc_ValueCollection.h"
 #include "zel_ObjectManager.h"
@@ -17,6 +17,7 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_LinkDependencyTable.h"
 #include "ow_ModelGuards.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
@@ -37,23 +38,21 @@
 
 using objmgr::kUnit;
 
-namespace {
+namespace ruletables {
 
-// One link definition's relation: the member type, its owner list, the
-// relation text and the words of the second relation.
-struct LinkInfo {
-    std::string member;
-    zel_TokenString owners;
-    zel_String relation;
-    zel_TokenString second;
-};
-
-// The link-information table of the session; null until built.
-std::unique_ptr<std::vector<LinkInfo>>& linkInfoTable()
+// Deletes the session's link dependency table and forgets it in the context.
+void dropLinkDependencyTable()
 {
-    static std::unique_ptr<std::vector<LinkInfo>> table;
-    return table;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    delete context.linkDependencyTable();
+    context.setLinkDependencyTable(nullptr);
 }
+
+}  // namespace ruletables
+
+using ruletables::dropLinkDependencyTable;
+
+namespace {
 
 bool isType(zel_PropertyObject* object, const char* type)
 {
@@ -157,7 +156,7 @@ void zel_ObjectManager::clearLinkTypes()
     try {
         delete context.linkDependencies();
         delete context.assignDependencies();
-        linkInfoTable().reset();
+        dropLinkDependencyTable();
     } catch (...) {
         objmgr::reportKey(L"Wrong Delete", __LINE__);
     }
@@ -172,7 +171,7 @@ void zel_ObjectManager::discardSessionTables()
     delete context.connectDependencies();
     context.setLinkDependencies(nullptr);
     context.setConnectDependencies(nullptr);
-    linkInfoTable().reset();
+    dropLinkDependencyTable();
 }
 
 // --- the rules -------------------------------------------------------------------------------------------------------
@@ -350,22 +349,18 @@ bool zel_ObjectManager::mayConnect(zel_PropertyObject* first, zel_PropertyObject
 zel_String zel_ObjectManager::linkRelation(zel_String& relation, const char* owner, const char* member,
                                            zel_TokenString& owners, zel_TokenString& second)
 {
-    std::unique_ptr<std::vector<LinkInfo>>& table = linkInfoTable();
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    ow_LinkDependencyTable* table = context.linkDependencyTable();
     if (!table) {
-        table = std::make_unique<std::vector<LinkInfo>>();
+        table = new ow_LinkDependencyTable;
         for (std::size_t i = 0; i < pLinkTypes.size(); ++i) {
             zel_TokenString* definition = readEntry(pLinkTypes, i, __LINE__);
             if (!definition)
                 continue;
-            LinkInfo info;
-            info.member = definition->word(1).asChar();
-            info.owners = zel_TokenString(definition->word(0), ",");
-            info.relation = definition->word(2);
-            info.second = zel_TokenString(definition->word(4), ":");
-            table->push_back(std::move(info));
+            table->add(definition->word(1), zel_TokenString(definition->word(0), ","), definition->word(2),
+                       zel_TokenString(definition->word(4), ":"));
         }
-        std::stable_sort(table->begin(), table->end(),
-                         [](const LinkInfo& a, const LinkInfo& b) { return a.member < b.member; });
+        context.setLinkDependencyTable(table);
     }
     const char* ownerType = owner ? owner : "";
     if (std::strcmp(ownerType, "VCS-SPCE") == 0 || std::strcmp(ownerType, "VCS-SPCG") == 0) {
@@ -373,17 +368,9 @@ zel_String zel_ObjectManager::linkRelation(zel_String& relation, const char* own
         relation = "1:n";
         return relation;
     }
-    relation = "";
-    const std::string wanted = member ? member : "";
-    auto it = std::lower_bound(table->begin(), table->end(), wanted,
-                               [](const LinkInfo& info, const std::string& key) { return info.member < key; });
-    for (; it != table->end() && it->member == wanted; ++it) {
-        if (it->owners.findWord(zel_String(ownerType), false) < 0)
-            continue;
-        relation = it->relation;
-        owners = it->owners;
-        second = it->second;
-        break;
-    }
+    relation = table->find(zel_String(member ? member : ""), zel_String(ownerType), owners, second);
+    // An absent key answers "0"; to the callers both misses are "no rule".
+    if (relation == "0")
+        relation = "";
     return relation;
 }

@@ -32,6 +32,7 @@
 #include "giu_StartUp.h"
 #include "kit.h"
 #include "mi_KitInfoSystem.h"
+#include "owu_ExchangeStartUp.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv)
     }
 
     zel_startUp();
+    zel_startUpExchange();
     zel_startUpInfo();
     if (!options.language.empty() && !zel_LangInterface::loadFile(vc_String(options.language.c_str()))) {
         std::fprintf(stderr, "vskr_layoutview: the language file %s cannot be read\n", options.language.c_str());

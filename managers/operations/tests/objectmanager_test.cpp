@@ -10,6 +10,7 @@
 #include "ow_DependencyTable.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_LinkDependencyTable.h"
 #include "ow_User.h"
 #include "ow_Database.h"
 #include "vc_Collection.h"
@@ -622,6 +623,71 @@ TEST_F(ObjectManagerTest, ConnectionsAndRelationsComeFromTheirTables)
     manager->linkRelation(relation, "ZEL-UNIT", "ZEL-PUMP", owners, second);
     EXPECT_EQ(std::string(relation.asChar()), "");
     EXPECT_EQ(std::string(owners.asChar()), "VCS-SPCE");
+}
+
+TEST_F(ObjectManagerTest, LinkRelationsAreAnsweredFromTheLinkDependencyTable)
+{
+    linkType("ZEL-PLNT,ZEL-AREA", "ZEL-PUMP", "1:1", "STRUCTURE", "ZEL-PLNT:ZEL-AREA");
+    linkType("ZEL-PLIN", "ZEL-PIPE", "1:n", "STRUCTURE", "a:b");
+    linkType("ZEL-PRUN", "ZEL-PIPE", "1:1", "STRUCTURE");
+    linkType("ZEL-AREA", "ZEL-VALV", "", "STRUCTURE", "c:d");
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    EXPECT_EQ(context.linkDependencyTable(), nullptr);
+
+    struct Case {
+        const char* owner;
+        const char* member;
+        const char* relation;
+        const char* owners;  // null: the lists stay as they were
+        const char* second;
+    };
+    const std::vector<Case> cases = {
+        {"ZEL-AREA", "ZEL-PUMP", "1:1", "ZEL-PLNT,ZEL-AREA", "ZEL-PLNT:ZEL-AREA"},
+        {"ZEL-PLIN", "ZEL-PIPE", "1:n", "ZEL-PLIN", "a:b"},
+        {"ZEL-PRUN", "ZEL-PIPE", "1:1", "ZEL-PRUN", ""},
+        // A definition without a relation text still gives its lists.
+        {"ZEL-AREA", "ZEL-VALV", "", "ZEL-AREA", "c:d"},
+        // A member the definitions name, under an owner they do not list.
+        {"ZEL-UNIT", "ZEL-PIPE", "", nullptr, nullptr},
+        // A member no definition names: no rule either, not "0".
+        {"ZEL-AREA", "ZEL-TANK", "", nullptr, nullptr},
+        {"ZEL-AREA", nullptr, "", nullptr, nullptr},
+        // Space objects are answered without the table; the second list stays.
+        {"VCS-SPCE", "ZEL-TANK", "1:n", "VCS-SPCE", nullptr},
+        {"VCS-SPCG", "ZEL-PIPE", "1:n", "VCS-SPCG", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.owner) + " / " + (c.member ? c.member : "(null)"));
+        zel_String relation("stale");
+        zel_TokenString owners("kept", ",");
+        zel_TokenString second("kept", ":");
+        const zel_String answer = manager->linkRelation(relation, c.owner, c.member, owners, second);
+        EXPECT_EQ(std::string(answer.asChar()), c.relation);
+        EXPECT_EQ(std::string(relation.asChar()), c.relation);
+        EXPECT_EQ(std::string(owners.asChar()), c.owners ? c.owners : "kept");
+        EXPECT_EQ(std::string(second.asChar()), c.second ? c.second : "kept");
+        // The relation rule that plant objects ask gives the same answer.
+        const zel_RelationRule rule = manager->relationRule(zel_String(c.owner), zel_String(c.member ? c.member : ""));
+        EXPECT_EQ(std::string(rule.text.asChar()), c.relation);
+    }
+    // Built once, on first use, and kept in the context.
+    ow_LinkDependencyTable* table = context.linkDependencyTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->count(), 4u);
+
+    // New definitions drop the table; the next question builds it from them.
+    manager->clearLinkTypes();
+    EXPECT_EQ(context.linkDependencyTable(), nullptr);
+    linkType("ZEL-UNIT", "ZEL-PIPE", "1:n", "STRUCTURE");
+    zel_String relation;
+    zel_TokenString owners("", ",");
+    zel_TokenString second("", ":");
+    EXPECT_EQ(std::string(manager->linkRelation(relation, "ZEL-UNIT", "ZEL-PIPE", owners, second).asChar()), "1:n");
+    EXPECT_EQ(std::string(manager->linkRelation(relation, "ZEL-PLIN", "ZEL-PIPE", owners, second).asChar()), "");
+    ASSERT_NE(context.linkDependencyTable(), nullptr);
+    EXPECT_EQ(context.linkDependencyTable()->count(), 1u);
+    zel_ObjectManager::discardSessionTables();
+    EXPECT_EQ(context.linkDependencyTable(), nullptr);
 }
 
 struct MarkerPoint : zel_XConnectionMarker {
