@@ -254,7 +254,8 @@ PipeLineConnectionCheck::PipeLineConnectionCheck(zel_CalculationManager* manager
     // The tag texts are read under the report names of the current project.
     ReportAttributeExchange* exchange = ReportAttributeExchange::installed();
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
-    if (exchange && !exchange->project() && current)
+    // Another project than the one the exchange was given: its own table.
+    if (exchange && current && exchange->project() != current)
         exchange->setProject(current);
 }
 

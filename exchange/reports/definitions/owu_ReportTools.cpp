@@ -1,5 +1,8 @@
 #include "owu_ReportTools.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "win_path.h"
@@ -52,8 +55,11 @@ std::wstring owu_ReportTools::exchangeFile(const vc_String& value)
 bool owu_ReportTools::load()
 {
     m_lines.clearAndDestroy();
-    if (!m_project)
+    // The project may have gone with the session since it was given.
+    if (!m_project || !theDatabase().isValidObject(m_project, true)) {
+        m_project = nullptr;
         return false;
+    }
     const std::wstring path = exchangeFile(m_project->getPropertyValue(L"ATTEXCHANGE"));
     if (path.empty())
         return false;
