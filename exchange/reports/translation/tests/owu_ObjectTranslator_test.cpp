@@ -282,8 +282,9 @@ TEST_F(Translator, MarkingRewritesTheFirstDictionaryInItsEncodingAndKeepsACopy)
         {
             auto t = translator({path, cfgFile("other.dic")});
             miss(*t, {L"Ventil", L"Kessel", L"\u00DCberdruck", L"Tank", L"Dichtung", L"Ventil"});
-            ASSERT_EQ(t->missingTranslations().count(), 3u);
-            EXPECT_EQ(t->newWords().count(), 0u);  // Kessel: empty in the second file
+            // Kessel is in the second file, with an empty translation.
+            ASSERT_EQ(t->missingTranslations().count(), 4u);
+            EXPECT_EQ(t->newWords().count(), 0u);
             t->markMissingTranslations(info);
             EXPECT_EQ(readBytes(path), fixture(file.marked));
             EXPECT_EQ(readBytes(path + ".bak"), fixture(file.original));
@@ -292,12 +293,14 @@ TEST_F(Translator, MarkingRewritesTheFirstDictionaryInItsEncodingAndKeepsACopy)
         EXPECT_EQ(readBytes(path), fixture(file.marked));
         EXPECT_EQ(readBytes(path + ".bak"), fixture(file.marked));
         EXPECT_EQ(readBytes(cfgFile("other.dic")), "German;English\nKessel;\n");
-        // Comments by the entries' places in the sorted list: Dichtung, Ventil, Überdruck.
+        // Comments by the entries' places in the sorted list (Dichtung, Kessel,
+        // Ventil, Überdruck); Kessel is not in the first file, so has none.
         ASSERT_EQ(info.size(), 3u);
         EXPECT_EQ(info[0].first.wstr(), L"zwischen Flanschen");
         EXPECT_EQ(info[0].second.wstr(), L"between flanges");
-        EXPECT_EQ(info[1].first.wstr(), L"");
-        EXPECT_EQ(info[2].second.wstr(), L"excess pressure");
+        EXPECT_EQ(info.count(1), 0u);
+        EXPECT_EQ(info[2].first.wstr(), L"");
+        EXPECT_EQ(info[3].second.wstr(), L"excess pressure");
     }
 }
 
