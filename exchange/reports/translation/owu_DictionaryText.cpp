@@ -52,12 +52,13 @@ bool looksLikeUtf16WithoutMark(const std::string& bytes)
 
 }  // namespace owu_DictionaryText_cpp
 
-using namespace owu_DictionaryText_cpp;
+namespace dictionarytext_cpp = owu_DictionaryText_cpp;
+
 
 bool owu_DictionaryText::read(const vc_String& path)
 {
     std::string bytes;
-    if (!win::ReadFileBytes(path.wstr(), bytes, kMaxDictionaryBytes))
+    if (!win::ReadFileBytes(path.wstr(), bytes, dictionarytext_cpp::kMaxDictionaryBytes))
         return false;
     parse(bytes);
     return true;
@@ -77,10 +78,10 @@ void owu_DictionaryText::parse(const std::string& bytes)
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         m_encoding = Encoding::Utf8;
         start = 3;
-    } else if (looksLikeUtf16WithoutMark(bytes)) {
+    } else if (dictionarytext_cpp::looksLikeUtf16WithoutMark(bytes)) {
         m_encoding = Encoding::Utf16le;
     } else {
-        m_encoding = isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252;
+        m_encoding = dictionarytext_cpp::isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252;
     }
     m_mark = bytes.substr(0, start);
 
@@ -114,7 +115,7 @@ void owu_DictionaryText::parse(const std::string& bytes)
         switch (m_encoding) {
         case Encoding::Utf16le: line.text = vc_String(win::utf16leToWide(line.raw)); break;
         case Encoding::Utf8: line.text = vc_String(win::utf8ToWide(line.raw)); break;
-        case Encoding::Cp1252: line.text = vc_String(win::toWide(line.raw, kWindows1252)); break;
+        case Encoding::Cp1252: line.text = vc_String(win::toWide(line.raw, dictionarytext_cpp::kWindows1252)); break;
         }
     }
 }
@@ -124,7 +125,7 @@ std::string owu_DictionaryText::encode(const vc_String& text) const
     switch (m_encoding) {
     case Encoding::Utf16le: return win::wideToUtf16le(text.wstr());
     case Encoding::Utf8: return win::wideToUtf8(text.wstr());
-    case Encoding::Cp1252: return win::fromWide(text.wstr(), kWindows1252);
+    case Encoding::Cp1252: return win::fromWide(text.wstr(), dictionarytext_cpp::kWindows1252);
     }
     return std::string();
 }

@@ -60,7 +60,8 @@ std::vector<std::wstring> headerWords(const vc_String& line)
 
 }  // namespace owu_ObjectTranslator_cpp
 
-using namespace owu_ObjectTranslator_cpp;
+namespace translator_cpp = owu_ObjectTranslator_cpp;
+
 
 const wchar_t* const owu_ObjectTranslator::kReportedMark = L"#$#";
 const wchar_t* const owu_ObjectTranslator::kLogViewerSetting = L"TRANSLATION_LOG_VIEWER";
@@ -191,14 +192,15 @@ void owu_ObjectTranslator::readDictionaryConfiguration()
 {
     if (m_dictionaryConfiguration.count() != 0)
         return;
-    readTokenLines(vc_Environment::globalCfgPath() + L"\\MultilanguageDict.cfg", m_dictionaryConfiguration, false);
+    const vc_String path = vc_Environment::globalCfgPath() + L"\\MultilanguageDict.cfg";
+    translator_cpp::readTokenLines(path, m_dictionaryConfiguration, false);
 }
 
 bool owu_ObjectTranslator::readConfiguration()
 {
     if (m_configurationLines.count() != 0)
         return true;
-    return readTokenLines(m_configurationFile, m_configurationLines, m_multiLanguage);
+    return translator_cpp::readTokenLines(m_configurationFile, m_configurationLines, m_multiLanguage);
 }
 
 // --- dictionaries ----------------------------------------------------------------------------------
@@ -207,9 +209,9 @@ void owu_ObjectTranslator::loadDictionary(vc_SortedStringDictionary& dictionary)
 {
     for (uint32_t f = 0; f < m_dictionaryFiles.count(); ++f) {
         owu_DictionaryText text;
-        if (!text.read(vc_String(onDisk(*m_dictionaryFiles.at(f)))) || text.lineCount() == 0)
+        if (!text.read(vc_String(translator_cpp::onDisk(*m_dictionaryFiles.at(f)))) || text.lineCount() == 0)
             continue;
-        const std::vector<std::wstring> header = headerWords(text.line(0));
+        const std::vector<std::wstring> header = translator_cpp::headerWords(text.line(0));
         m_sourceLanguage.toUpper();
         m_targetLanguage.toUpper();
         int source = -1;
@@ -227,7 +229,7 @@ void owu_ObjectTranslator::loadDictionary(vc_SortedStringDictionary& dictionary)
             if (owu_DictionaryText::isComment(text.line(i)))
                 continue;
             const std::vector<std::wstring> cells = owu_DictionaryText::cells(text.line(i));
-            dictionary.add(cellOf(cells, source), cellOf(cells, target));
+            dictionary.add(translator_cpp::cellOf(cells, source), translator_cpp::cellOf(cells, target));
         }
     }
 }
@@ -240,7 +242,7 @@ vc_String owu_ObjectTranslator::translate(const vc_String& text, bool logMissing
     if (dictionary->count() == 0) {
         loadDictionary(*dictionary);
         if (dictionary->count() == 0)
-            dictionary->add(vc_String(kDummyEntry), vc_String());
+            dictionary->add(vc_String(translator_cpp::kDummyEntry), vc_String());
     }
     int index = -1;
     const vc_String value = dictionary->getValueAndIndex(text, index);
@@ -291,7 +293,7 @@ vc_String owu_ObjectTranslator::firstDictionaryFile() const
 vc_TokenString owu_ObjectTranslator::dictionaryHeader() const
 {
     owu_DictionaryText text;
-    if (m_dictionaryFiles.count() == 0 || !text.read(vc_String(onDisk(*m_dictionaryFiles.at(0)))))
+    if (m_dictionaryFiles.count() == 0 || !text.read(vc_String(translator_cpp::onDisk(*m_dictionaryFiles.at(0)))))
         return vc_TokenString();
     for (std::size_t i = 0; i < text.lineCount(); ++i) {
         if (owu_DictionaryText::isComment(text.line(i)))
@@ -315,7 +317,7 @@ void owu_ObjectTranslator::markMissingTranslations(std::map<int, std::pair<vc_St
     vc_String source;
     vc_String target;
     fileLanguages(source, target);
-    const std::wstring path = onDisk(*m_dictionaryFiles.at(0));
+    const std::wstring path = translator_cpp::onDisk(*m_dictionaryFiles.at(0));
     win::ExclusiveFileLock lock;
     if (!lock.Lock(path))
         return;
@@ -328,7 +330,7 @@ void owu_ObjectTranslator::markMissingTranslations(std::map<int, std::pair<vc_St
     int sourceInfoColumn = -1;
     int englishInfoColumn = -1;
     if (text.lineCount() != 0) {
-        const std::vector<std::wstring> header = headerWords(text.line(0));
+        const std::vector<std::wstring> header = translator_cpp::headerWords(text.line(0));
         const std::wstring sourceInfo = L"INFO_" + source.wstr();
         for (std::size_t i = 0; i < header.size(); ++i) {
             const int column = static_cast<int>(i);
@@ -350,11 +352,11 @@ void owu_ObjectTranslator::markMissingTranslations(std::map<int, std::pair<vc_St
             if (owu_DictionaryText::isComment(text.line(i)))
                 continue;
             std::vector<std::wstring> cells = owu_DictionaryText::cells(text.line(i));
-            const auto found = wanted.find(cellOf(cells, sourceColumn).wstr());
+            const auto found = wanted.find(translator_cpp::cellOf(cells, sourceColumn).wstr());
             if (found == wanted.end())
                 continue;
-            infoTexts.emplace(found->second,
-                              std::make_pair(cellOf(cells, sourceInfoColumn), cellOf(cells, englishInfoColumn)));
+            infoTexts.emplace(found->second, std::make_pair(translator_cpp::cellOf(cells, sourceInfoColumn),
+                                                            translator_cpp::cellOf(cells, englishInfoColumn)));
             if (cells.size() <= static_cast<std::size_t>(targetColumn))
                 cells.resize(targetColumn + 1);
             if (!cells[targetColumn].empty())

@@ -43,7 +43,8 @@ void appendLine(std::string& bytes, const std::wstring& line)
 
 }  // namespace owu_TranslationLog_cpp
 
-using namespace owu_TranslationLog_cpp;
+namespace translationlog_cpp = owu_TranslationLog_cpp;
+
 
 // The temporary folder is shared by every user of the machine unless it is
 // the user's own; a log of a fixed name there could be read, replaced or
@@ -55,7 +56,7 @@ vc_String owu_ObjectTranslator::logFolder()
     if (!temp.empty() && win::IsUsersOwnFolder(temp))
         return vc_String(temp);
     const std::wstring base = temp.empty() ? std::wstring(L"/tmp") : temp;
-    return vc_String(base + L"/voskare-" + folderNameOf(vc_Environment::userName().wstr()));
+    return vc_String(base + L"/voskare-" + translationlog_cpp::folderNameOf(vc_Environment::userName().wstr()));
 }
 
 int owu_ObjectTranslator::writeLog()
@@ -69,13 +70,13 @@ int owu_ObjectTranslator::writeLog()
     if (!win::IsUsersOwnFolder(folder) || ow_FileUtil::isSymbolicLink(vc_String(path)))
         return 1;
     std::string bytes = "\xFF\xFE";
-    appendLine(bytes, kHeadLine);
+    translationlog_cpp::appendLine(bytes, translationlog_cpp::kHeadLine);
     std::set<std::wstring> written;
     for (uint32_t i = 0; i < m_undefinedTexts.count(); ++i) {
         const std::wstring& text = m_undefinedTexts.at(i)->wstr();
-        if (text.empty() || text == kEmptyValue || !written.insert(text).second)
+        if (text.empty() || text == translationlog_cpp::kEmptyValue || !written.insert(text).second)
             continue;
-        appendLine(bytes, text);
+        translationlog_cpp::appendLine(bytes, text);
     }
     // Whole or not at all: a failed write leaves the last log as it was.
     win::WriteFileAtomically(path, bytes, 0600);
