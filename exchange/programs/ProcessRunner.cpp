@@ -183,6 +183,17 @@ bool ProcessRunner::runExternalProgram(const zel_UcString& commandLine, bool fre
     return start(process, commandLine, options);
 }
 
+bool ProcessRunner::runExternalProgram(const std::vector<std::wstring>& args)
+{
+    if (args.empty() || args.front().empty())
+        return false;
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    options.environment = ow_FileUtil::programEnvironment();
+    win::Process process;
+    return process.Start(args, options);
+}
+
 bool ProcessRunner::runMinimizedProgram(const zel_UcString& commandLine)
 {
     win::ProcessOptions options;

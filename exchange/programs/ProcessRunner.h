@@ -23,6 +23,8 @@
 #include "win_process.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class vc_String;
 class zel_PropertyObject;
@@ -46,6 +48,11 @@ public:
     // PATH is the machine's configured one (see the source). True when it
     // was started.
     bool runExternalProgram(const zel_UcString& commandLine, bool freshEnvironment);
+    // Starts the program named by args[0] with the other words as its
+    // arguments, exactly as given (no splitting, no quoting), and returns.
+    // For a program and a path that come from settings or data. True when it
+    // was started.
+    bool runExternalProgram(const std::vector<std::wstring>& args);
     // Starts the program and returns. True when it was started.
     bool runMinimizedProgram(const zel_UcString& commandLine);
     // Starts the program with our standard input, output and error and waits

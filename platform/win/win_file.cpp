@@ -667,4 +667,55 @@ bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigne
     return true;
 }
 
+
+// --- advisory file locks ---------------------------------------------------------------------------
+
+ExclusiveFileLock::~ExclusiveFileLock()
+{
+    Unlock();
+}
+
+bool ExclusiveFileLock::Lock(std::wstring_view path)
+{
+    Unlock();
+    const std::string target = ToOsPath(path);
+    if (target.empty())
+        return false;
+    // A writer renames its new file over the path; whoever waited on the old
+    // file then holds a lock nobody else asks for, so the lock is taken again
+    // until it is on the file the path names.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat held{};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        int rc;
+        do
+            rc = ::flock(fd, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        struct stat now{};
+        if (rc == 0 && ::lstat(target.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
+        if (rc != 0)
+            return false;
+    }
+    return false;
+}
+
+void ExclusiveFileLock::Unlock()
+{
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
 } // namespace win

@@ -132,4 +132,27 @@ std::wstring GetTempPath();
 // folder another user could write into is never handed out.
 std::wstring GetUserTempPath();
 
+
+// An advisory lock of a whole regular file (flock), held until Unlock or the
+// end of the object, so that processes which rewrite a shared file in turn
+// (read, change, write whole) do not lose each other's changes. Lock waits
+// for the lock; it refuses a path that is not a regular file or that is a
+// symbolic link. A file renamed over the path while Lock waited is locked
+// anew, so the holder always holds the file the path names now. False, with
+// nothing held, when the file cannot be had.
+class ExclusiveFileLock {
+public:
+    ExclusiveFileLock() = default;
+    ~ExclusiveFileLock();
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+
+    bool Lock(std::wstring_view path);
+    void Unlock();
+    bool IsLocked() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace win

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -622,6 +623,47 @@ TEST_F(FileTest, AtomicWriteLeavesALiveWritersTemporaryFile)
     ASSERT_TRUE(win::WriteFileAtomically(w("settings.ini"), "two"));
     EXPECT_FALSE(std::filesystem::exists(live));
     EXPECT_EQ(readBytes(dir.file("settings.ini")), "two");
+}
+
+
+// --- advisory locks of whole files -----------------------------------------------------------------
+
+TEST_F(FileTest, AnExclusiveLockRefusesWhatIsNoRegularFile)
+{
+    writeBytes(dir.file("real.dic"), "x");
+    std::filesystem::create_symlink(dir.file("real.dic"), dir.file("link.dic"));
+    std::filesystem::create_directories(dir.file("folder"));
+    win::ExclusiveFileLock lock;
+    EXPECT_FALSE(lock.Lock(w("link.dic")));
+    EXPECT_FALSE(lock.Lock(w("folder")));
+    EXPECT_FALSE(lock.Lock(w("missing.dic")));
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_TRUE(lock.Lock(w("real.dic")));
+    EXPECT_TRUE(lock.IsLocked());
+}
+
+TEST_F(FileTest, AnExclusiveLockWaitsAndFollowsAFileRenamedOverThePath)
+{
+    writeBytes(dir.file("shared.dic"), "old");
+    win::ExclusiveFileLock first;
+    ASSERT_TRUE(first.Lock(w("shared.dic")));
+    std::atomic<bool> locked{false};
+    std::string seen;
+    std::thread second([&] {
+        win::ExclusiveFileLock lock;
+        if (lock.Lock(w("shared.dic"))) {
+            locked = true;
+            seen = readBytes(dir.file("shared.dic"));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(locked);
+    // The holder replaces the file whole; the waiter must end up on the new one.
+    ASSERT_TRUE(win::WriteFileAtomically(w("shared.dic"), "new"));
+    first.Unlock();
+    second.join();
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(seen, "new");
 }
 
 } // namespace
