@@ -162,13 +162,15 @@ TEST_F(ReportToolsTest, TheFileNameIsConfinedToTheConfigurationFolder)
         const wchar_t* setting;
         const wchar_t* expected;
     };
+    // Kept here: the case table only points at it.
+    const std::wstring outsideFile = vc_String(dir.file("outside/evil").c_str()).wstr();
     const std::vector<Case> cases = {
         {L"..\\outside\\evil", L"DN"},
         {L"../outside/evil", L"DN"},
         {L"..\\evil", L"DN"},
         {L"sub\\..\\..\\evil", L"DN"},
         {L"link\\evil", L"DN"},
-        {vc_String(dir.file("outside/evil").c_str()).wstr().c_str(), L"DN"},
+        {outsideFile.c_str(), L"DN"},
         // Inside the folder: a sub-folder, any letter case.
         {L"sub\\inner", L"INNER"},
         {L"sub\\..\\Mixed", L"MIXED"},
