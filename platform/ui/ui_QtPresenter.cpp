@@ -3,6 +3,8 @@
 #include "ui_Core.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1017,6 +1019,10 @@ int runWithQtPresenter(int& argc, char** argv, const std::function<int()>& body)
     core.setPresenter(&presenter);
     core.useRealTime(true);
     const int result = body();
+    // Windows closed in the last turn of the loop are deleted later; when
+    // the loop ended before it got to them, they are deleted here, while
+    // the presenter and the application still stand.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     core.setPresenter(nullptr);
     return result;
 }
