@@ -47,16 +47,7 @@ struct Lines {
 
 using Strings = std::vector<std::string>;
 
-// Waits for a file that a program started without waiting writes.
-bool appears(const std::string& path, int limitMs = 10000)
-{
-    for (int waited = 0; waited < limitMs; waited += 10) {
-        if (::access(path.c_str(), F_OK) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using wintest::appears;
 
 class Runner : public ::testing::Test {
 protected:

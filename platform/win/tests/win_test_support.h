@@ -3,6 +3,7 @@
 // that are put back when the test ends. Tests never touch the real home.
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace wintest {
 
@@ -79,6 +81,18 @@ inline std::string readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits for a file that a program started without waiting writes; false
+// when it has not appeared within the limit.
+inline bool appears(const std::string& path, int limitMs = 10000)
+{
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        if (std::filesystem::exists(path))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // The seed of a randomised test: the number in VOSKARE_TEST_SEED when it is

@@ -38,16 +38,7 @@ std::wstring wide(const std::string& utf8)
     return win::utf8ToWide(utf8);
 }
 
-// Waits for a file that a program started without waiting writes.
-bool appears(const std::string& path, int limitMs = 10000)
-{
-    for (int waited = 0; waited < limitMs; waited += 10) {
-        if (::access(path.c_str(), F_OK) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using wintest::appears;
 
 // A suite set up in a folder of its own: the global configuration folder
 // cfg/ (where the dictionaries lie) and the temporary folder tmp/.
