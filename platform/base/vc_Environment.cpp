@@ -2,6 +2,7 @@
 #include "vc_EnvironmentScope.h"
 #include "vc_TokenString.h"
 
+#include "win_codepage.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_profile.h"
@@ -14,7 +15,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -361,6 +365,37 @@ vc_String vc_Environment::defaultPath()
 {
     std::wstring path = trimmed(setting(L"DEFAULT_PATH"));
     return path.empty() ? globalCfgPath() : withoutTrailingSeparators(path);
+}
+
+vc_String vc_Environment::reportPath()
+{
+    std::wstring path = trimmed(setting(L"REPORT_PATH"));
+    return path.empty() ? vc_String((rootPath().wstr() + L"\\report").c_str()) : withoutTrailingSeparators(path);
+}
+
+vc_String vc_Environment::objectRtfPath()
+{
+    std::wstring path = trimmed(setting(L"OBJECTRTF_PATH"));
+    return path.empty() ? vc_String((globalCfgPath().wstr() + L"\\rtf").c_str()) : withoutTrailingSeparators(path);
+}
+
+vc_String vc_Environment::tempRTFFile(const vc_String& extension)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::wstring folder = tempPath().wstr();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::wstring name = folder + L"\\vskr" + std::to_wstring(::getpid()) + L"_" +
+                                  std::to_wstring(counter.fetch_add(1)) + extension.wstr();
+        const std::string native = win::wideToUtf8(win::ToNativePath(name));
+        const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return vc_String(name.c_str());
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return vc_String();
 }
 
 vc_String vc_Environment::bibPath()

@@ -70,6 +70,12 @@ public:
     static vc_String bibPath();        // the library of graphic files (BIB_PATH), without a closing separator
     static vc_String catalogPath();    // the catalogues and their data sheets (CATALOG_PATH; the root without)
     static vc_String defaultPath();    // the suite's default folder (DEFAULT_PATH; the global configuration without)
+    static vc_String reportPath();     // report templates (REPORT_PATH; the root's "report" without)
+    static vc_String objectRtfPath();  // object list templates (OBJECTRTF_PATH; the global configuration's "rtf" without)
+    // A new temporary file with the extension (".rtf", with its dot), made
+    // empty in tempPath so that no other run takes its name; empty when none
+    // can be made.
+    static vc_String tempRTFFile(const vc_String& extension);
 
     // The name of the user working with the program: the operating system's
     // account name of the process until the program sets another (the user

@@ -1,0 +1,227 @@
+#pragma once
+// zel_ListToRtf: the list and report generator. It fills a template for one
+// object and writes the result as a plain text file (RTF text, CSV or XML,
+// by the output file's extension) through its own file writer, or, while a
+// document driver of the RTF document interface is active, as a document.
+//
+// A template carries fields between "$" signs. A field whose value is a plain
+// value is replaced by that value; a field whose value is a list of objects is
+// replaced by one copy of a row template per object, each filled for its
+// object the same way, to any depth. Row templates can sort their objects and
+// sum them into lines of equal values.
+//
+// One generator is made on the stack for one report, prepared by its setters,
+// run once by generate and destroyed; it is not shared between threads.
+
+#include "owu_ObjectTranslator.h"
+#include "owu_ReportTools.h"
+#include "vc_Collection.h"
+#include "vc_FileReader.h"
+#include "vc_FileWriter.h"
+#include "vc_String.h"
+#include "zel_Object.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+
+#include <map>
+#include <set>
+
+class zel_Property;
+class zel_PropertyObject;
+class zel_UcTokenString;
+
+class zel_ListToRtf : public zel_Object {
+public:
+    // The readiness codes of status: every operation that produces output
+    // returns at once unless it is Ready.
+    enum Status {
+        Ready = 0,
+        CannotOpenTemplate = 2,        // the template and "rtf\default.rtf"
+        CannotOpenTemplateFile = 3,    // the template to expand and its fallback in "rtf\default\"
+        CannotOpenOutput = 4,          // the output file (and "output.rtf" for the constructor)
+    };
+
+    // --- the generator object --------------------------------------------------------------------
+
+    explicit zel_ListToRtf(bool pdfOutput = false);
+    // Default options; of the other generator only the PDF flag.
+    zel_ListToRtf(const zel_ListToRtf& other);
+    // Opens the template (else "rtf\default.rtf") and the output, as Unicode
+    // text (else "output.rtf"); a failure sets status and is reported.
+    zel_ListToRtf(const wchar_t* templateName, const wchar_t* outputName);
+    // Disconnects the databases the run connected, closes the files, shows
+    // the translators' logs and releases the value cache.
+    ~zel_ListToRtf() override;
+    // Refused with its message; changes nothing.
+    zel_ListToRtf& operator=(const zel_ListToRtf& other);
+
+    void setUnicodeOutput(bool unicode) { unicodeOutput = unicode; }
+    void setLanguageMode(int mode) { languageMode = mode; }
+    void setLogoFile(const vc_String& file) { logoFile = file; }
+    void setRecalcAnswer(int answer) { recalcAnswer = answer; }
+    // Null empties the language; a non-empty one sets the language mode 3.
+    void setReportLanguage(const wchar_t* language);
+    // Stores the object and its "DOC_TYPE".
+    void setReportObject(zel_PropertyObject* object);
+    // The preset objects: a copy of the list without the world objects whose
+    // option bit 2 is clear; then setReportObject.
+    void setObjects(zel_PropertyObject* reportObject, vc_Collection<zel_PropertyObject> list);
+
+    // The reader of the template being expanded (else "rtf\default\" and the
+    // name): status Ready, or CannotOpenTemplateFile.
+    void openTemplateFile(const wchar_t* templateName);
+    // The template reader (else "rtf\default.rtf"): status Ready, or
+    // CannotOpenTemplate.
+    void openTemplate(const wchar_t* templateName);
+    // Creates the output's folder when nothing is there, opens the writer and
+    // sets the output kind from the extension; status Ready, or
+    // CannotOpenOutput.
+    void openOutputFile(const wchar_t* outputName);
+    void closeFiles();
+
+    int getStatus() const { return status; }
+
+    // --- the run -----------------------------------------------------------------------------------
+
+    // The list of the object from the template into the output file: plain
+    // text without a document driver, a document with one.
+    void generate(zel_PropertyObject* object, const zel_UcString& templateName, const zel_UcString& templateFolder,
+                  const zel_UcString& outputName);
+    // The object's export file (the configuration variable "ZEL_EXPORTFILE")
+    // from the template "<exportName>.exp" of the object template folder.
+    void writeExportFile(zel_PropertyObject* object, const zel_UcString& exportName);
+
+    // --- text expansion ---------------------------------------------------------------------------
+
+    // Fills the template for the object into the writer, rows of list fields
+    // included.
+    void expandTemplateToFile(zel_PropertyObject* object, const zel_UcString& templateName,
+                              const zel_UcString& templateFolder);
+    void closeOutputFile();
+
+    // --- row templates, groups and order -----------------------------------------------------------
+
+    // For one list field: the row template names with their object groups,
+    // the sum lines made (appended), the final object list (appended) and
+    // whether the reference is a "FILEREFERENCE".
+    void resolveTemplateReference(const zel_UcString& expression, const zel_UcString& attachedText,
+                                  const vc_String& folder, const vc_Collection<zel_PropertyObject>& objects,
+                                  vc_Collection<vc_String>& names,
+                                  vc_Collection<vc_Collection<zel_PropertyObject>>& groups,
+                                  vc_Collection<zel_PropertyObject>& sumLines,
+                                  vc_Collection<zel_PropertyObject>& finalList, bool& fileReference);
+
+    // --- sorting and sums of list rows -------------------------------------------------------------
+
+    // True when the row template has a "SORT" or "SORTHIDE" field: result
+    // then holds the objects sorted.
+    bool sortObjects(const vc_TokenString& templateText, const vc_Collection<zel_PropertyObject>& objects,
+                     vc_Collection<zel_PropertyObject>& result);
+    // True when the row template has a "SUM" or "SUMHIDE" field: result then
+    // holds one sum line per group (owned by the caller).
+    bool sumObjects(const vc_TokenString& templateText, const vc_Collection<zel_PropertyObject>& objects,
+                    vc_Collection<zel_PropertyObject>& result, const vc_String& extraExpressions);
+    static bool sameFieldValue(zel_Property* a, zel_Property* b);
+
+    // --- field expressions ------------------------------------------------------------------------
+
+    // The value of one field for the object: a transient property the caller
+    // releases through the object's deleteProperty, or null; fieldText gets
+    // the text attached to the field.
+    zel_Property* evaluateField(zel_PropertyObject* object, const zel_UcString& expression, zel_UcString& fieldText);
+    // The name under which a property is asked for: after the attribute
+    // exchange and, in the translating language modes, the translation.
+    vc_String reportPropertyName(const vc_String& name, const vc_String& typeCode);
+    // A cached value's record: an object's properties sorted by narrow name.
+    using ValueRecord = vc_Collection<zel_Property>;
+    // Binary search: whether the name is in the record; position is its
+    // index, or the index at which it keeps the order.
+    static bool findCachedValue(const ValueRecord& record, const char* name, int& position);
+    // Frees the cache records of the objects, or of every object for null.
+    void releaseValueCache(const vc_Collection<zel_PropertyObject>* objects);
+
+    // --- report dictionaries and translation ------------------------------------------------------
+
+    // The text translated through the report dictionaries, or unchanged.
+    void translateReportText(vc_String& text);
+    // The object's values translated into its language properties, once per
+    // object and run.
+    void prepareTranslation(zel_PropertyObject* object);
+
+    // --- caches, escapes and the report container -------------------------------------------------
+
+    // The keyword list of a template document (null path: the active
+    // document), cached; null for a path not read yet.
+    const wchar_t* documentKeywordList(const wchar_t* path, bool contentOnly);
+    // A custom property of the active document, cached.
+    const wchar_t* customDocumentProperty(const wchar_t* name);
+    // The RTF escapes of the umlauts decoded; the text lives until the next
+    // call on this thread.
+    static const wchar_t* decodeUmlauts(const wchar_t* text);
+    // The markup characters of an XML output's value replaced by references.
+    void escapeMarkup(zel_UcTokenString& text) const;
+    // The objects added to the user's report container, when one is
+    // registered.
+    static void addToReportContainer(const vc_Collection<zel_PropertyObject>* objects);
+
+    // Read by the tests.
+    int getDepth() const { return depth; }
+    int getTableNumber() const { return tableNumber; }
+    int getLanguageMode() const { return languageMode; }
+    const vc_String& getReportLanguage() const { return reportLanguage; }
+    const vc_String& getDocType() const { return docType; }
+    const vc_String& getOutputExtension() const { return outputExtension; }
+    bool getPdfOutput() const { return pdfOutput; }
+    bool getFullPropNameInCache() const { return fullPropNameInCache; }
+    bool outputIsRtf() const { return isRtfOutput; }
+    bool outputIsCsv() const { return isCsvOutput; }
+    bool outputIsXml() const { return isXmlOutput; }
+    const vc_Collection<zel_PropertyObject>& presetObjects() const { return objects; }
+    std::size_t cachedObjectCount() const { return valueCache.size(); }
+
+private:
+    void setDefaults();
+    // The message of a language key to the error manager's console output,
+    // when one is registered.
+    static void reportConsoleMessage(const wchar_t* key);
+
+    // The expansion of one field of a template (text expansion).
+    void expandField(zel_PropertyObject* object, const zel_UcString& field, const zel_UcString& templateName,
+                     const zel_UcString& templateFolder, bool& afterEmptyList);
+
+    vc_Collection<zel_PropertyObject> objects;
+    int depth = 0;
+    vc_FileReader templateReader;
+    vc_FileReader sourceReader;
+    vc_FileWriter writer;
+    vc_Collection<vc_String> contentFiles;
+    vc_String keywordList;
+    vc_String keywordTemplate;
+    vc_String tempFolder;
+    bool tableOnly = false;
+    bool contentOnly = false;
+    int status = Ready;
+    int tableNumber = 1;
+    int recalcAnswer = -1;
+    zel_PropertyObject* reportObject = nullptr;
+    owu_ReportTools reportTools;
+    vc_String docType;
+    int languageMode = 1;
+    vc_String secondLanguage;
+    vc_String reportLanguage;
+    owu_ObjectTranslator translator;
+    owu_ObjectTranslator dictTranslator;
+    vc_Collection<zel_String> connectedDatabases;
+    std::set<zel_PropertyObject*> translatedObjects;
+    std::map<vc_String, vc_String> documentKeywords;
+    std::map<vc_String, vc_String> documentProperties;
+    bool unicodeOutput = false;
+    bool isRtfOutput = false;
+    bool isCsvOutput = false;
+    bool isXmlOutput = false;
+    vc_String outputExtension;
+    bool fullPropNameInCache = true;
+    bool pdfOutput = false;
+    vc_String logoFile;
+    std::map<zel_PropertyObject*, ValueRecord*> valueCache;
+};
