@@ -20,6 +20,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 class vc_SortedStringDictionary;
 class zel_Project;
@@ -101,6 +102,9 @@ public:
     // configuration folder), or empty when the project has none or its value
     // leads out of that folder (by "..", an absolute path or a link).
     static vc_String projectDictionaryFile(zel_Project* project);
+    // The project's translation configuration ("CTSFILE"), confined as the
+    // dictionary is; empty when it has none or it leads out of the folder.
+    static vc_String projectConfigurationFile(zel_Project* project);
     // path confined to the global configuration folder, in the letter case
     // it has on disk; empty when it lies outside.
     static vc_String confinedDictionaryFile(const vc_String& path);
@@ -121,6 +125,30 @@ public:
     // "Missing_Translations") of the project's "_Translations" folder.
     void writeTranslationTable(const vc_String& name, const vc_Collection<vc_String>& texts,
                                const std::map<int, std::pair<vc_String, vc_String>>* infoTexts);
+
+    // A translation table in memory: its rows, the header row first, each a
+    // list of cells.
+    using TableRow = std::vector<vc_String>;
+    using TableRows = std::vector<TableRow>;
+    // The file of a table for the current languages: "<name>_<SOURCE>_<TARGET>.xml"
+    // in the project's "_Translations" folder; empty when the name would lead
+    // out of that folder (a language naming a folder, "..", or the folder
+    // itself a link leading out of the project folder).
+    vc_String translationTableFile(const vc_String& name) const;
+    // Writes the rows as a SpreadsheetML workbook (the folder is made when
+    // missing). Whole or not at all: a failed write leaves the old file, and
+    // a path that is a link or not a regular file is not written. False when
+    // nothing was written.
+    static bool writeSpreadsheet(const vc_String& path, const TableRows& rows);
+    // The rows of a SpreadsheetML workbook's first table; none for a file
+    // that is missing, unreadable, a link, of another program, or whose table
+    // counts fewer than two rows or columns.
+    static void readSpreadsheet(const vc_String& path, TableRows& rows);
+    // Inserts the row by its first cell (exact comparison) among the rows
+    // from first up to end; the position of insertion, or minus the position
+    // of a row with an equal first cell (the row is then not inserted).
+    static int insertRowSorted(const TableRow& row, TableRows& rows, int first, int end);
+    static void clearRows(TableRows& rows) { rows.clear(); }
 
 private:
     void reset();

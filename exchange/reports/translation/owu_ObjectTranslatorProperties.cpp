@@ -1,8 +1,77 @@
 // The translation of object properties through the translation
 // configuration: which property of which object type holds the text, and
-// which receives its translation.
+// which receives its translation. In the multi-language mode the
+// translation goes into the language property "<source>@_<language>"; the
+// values an object takes from its catalogue article are translated in the
+// article.
 
 #include "owu_ObjectTranslator.h"
+
+#include "ow_ArticleManager.h"
+#include "ow_Article.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
+#include "zel_Article.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
+
+#include <unordered_set>
+
+namespace owu_ObjectTranslatorProperties_cpp {
+
+// The edit state of a value that belongs to the object's article.
+const int kArticleValue = 3;
+const wchar_t* const kEmptyValue = L"999999999";
+
+bool blank(const vc_String& text)
+{
+    return text.isEmpty() || text == kEmptyValue;
+}
+
+zel_UcString nameOf(const vc_String& name)
+{
+    return zel_UcString(name.asWChar());
+}
+
+vc_String textOf(zel_Property* value)
+{
+    return value ? vc_String(value->value().asWChar()) : vc_String();
+}
+
+// The object's property of that name, released again (for a yes or no).
+bool hasProperty(zel_PropertyObject* object, const vc_String& name)
+{
+    zel_Property* value = object->getProperty(nameOf(name));
+    if (!value)
+        return false;
+    object->deleteProperty(value);
+    return true;
+}
+
+// A language property for the property named by the first word of the
+// name's words (split at "@"): stored with an empty value when the object
+// has that property with a definition and a format; the property manager
+// gives the new name its definition. False when nothing was stored.
+bool addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name)
+{
+    zel_Property* source = object->getProperty(zel_UcString(name.word(0).asChar()));
+    if (!source)
+        return false;
+    const bool described = source->definition() && source->propertyFormat();
+    object->deleteProperty(source);
+    if (!described)
+        return false;
+    return object->setPropertyText(vc_String(name.asChar()), vc_String(), false) == 1;
+}
+
+}  // namespace owu_ObjectTranslatorProperties_cpp
+
+namespace properties_cpp = owu_ObjectTranslatorProperties_cpp;
+
 
 bool owu_ObjectTranslator::translateObjectTree()
 {
@@ -26,9 +95,24 @@ int owu_ObjectTranslator::translateTree()
 {
     if (!m_object)
         return 0;
-    // Sub objects (withSubObjects) and the article manager's hold on
-    // re-sorting come with the property translation proper.
-    translateProperties(m_object);
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(m_object);
+    // Translated articles would be re-sorted at every change; they are
+    // re-sorted once, at the end.
+    ow_ArticleManager* articles = nullptr;
+    if (auto* world = dynamic_cast<zel_WorldObject*>(m_object))
+        articles = world->getArticleManager();
+    if (articles)
+        articles->resortArticles(1);
+    if (m_withSubObjects)
+        m_object->collectObjectsBySpec(objects, zel_TokenString(" ;SUB;STRUCTURE,COMPOSITE;;", ";"), 0);
+    // Each object once, even when links lead back to it.
+    std::unordered_set<zel_PropertyObject*> done;
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        if (done.insert(objects.at(i)).second)
+            translateProperties(objects.at(i));
+    if (articles)
+        articles->resortArticles(-1);
     return 1;
 }
 
@@ -36,19 +120,146 @@ int owu_ObjectTranslator::translateProperties(zel_PropertyObject* object)
 {
     if (!object)
         return 0;
-    m_articleFlag = 0;
+    auto* world = dynamic_cast<zel_WorldObject*>(object);
+    m_articleFlag = world && world->hasArticle() ? 1 : 0;
     if (!readConfiguration())
         return 0;
-    // The lines of the object's type, and only when there are none the "*"
-    // lines, are applied by translateProperty; the object's type code is
-    // read there as well.
+    const vc_String type(object->type().asChar());
+    bool matched = false;
+    for (uint32_t i = 0; i < m_configurationLines.count(); ++i) {
+        const vc_TokenString& line = *m_configurationLines.at(i);
+        if (line.word(0) != type)
+            continue;
+        matched = true;
+        translateProperty(object, line);
+    }
+    if (matched)
+        return 1;
+    for (uint32_t i = 0; i < m_configurationLines.count(); ++i) {
+        const vc_TokenString& line = *m_configurationLines.at(i);
+        if (line.word(0) == L"*")
+            translateProperty(object, line);
+    }
     return 1;
 }
 
-void owu_ObjectTranslator::translateProperty(zel_PropertyObject*, const vc_TokenString&)
+void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const vc_TokenString& line)
 {
-    // Language properties, article targets and the writing of the
-    // translation: not built yet.
+    const vc_String source = line.word(1);
+    vc_String target = line.word(2);
+    vc_String language = m_targetLanguage;
+    language.toLower();
+    auto* world = dynamic_cast<zel_WorldObject*>(object);
+
+    // 1. The language property: the article's (seen through the object),
+    // else the object's own. found: 0 the article's, 1 the object's, 2 none.
+    zel_Property* languageValue = nullptr;
+    int found = 0;
+    if (m_articleFlag)
+        languageValue = object->getProperty(properties_cpp::nameOf(source + L"@" + language));
+    if (!languageValue || languageValue->editState() != properties_cpp::kArticleValue) {
+        if (languageValue)
+            object->deleteProperty(languageValue);
+        languageValue = object->getProperty(properties_cpp::nameOf(source + L"@_" + language));
+        found = languageValue ? 1 : 2;
+    }
+
+    // 2. In the multi-language mode the translation goes into the language
+    // property, made when missing.
+    if (m_multiLanguage) {
+        target = source + L"@_" + language;
+        if (found != 1) {
+            const bool missing = found == 2 || !properties_cpp::hasProperty(object, target);
+            if (missing && properties_cpp::hasProperty(object, source))
+                properties_cpp::addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
+        }
+    }
+
+    // 3. A translation the language property holds already.
+    vc_String translation;
+    if (languageValue) {
+        translation = properties_cpp::textOf(languageValue);
+        if (languageValue->editState() == properties_cpp::kArticleValue) {
+            // The value is the article's: the article receives the translation.
+            if (zel_Article* article = world ? world->getArticle() : nullptr) {
+                ow_Article* shared = article->article();
+                zel_Property* articleValue = article->getProperty(properties_cpp::nameOf(target));
+                if (!properties_cpp::blank(translation)) {
+                    if (articleValue) {
+                        articleValue->setValue(translation.asWChar());
+                        shared->setProperty(articleValue, true);
+                    } else {
+                        zel_Property made(zel_String(target.asChar()), translation.asWChar(), shared);
+                        shared->setPropertyFrom(&made);
+                    }
+                } else if (articleValue && target != source) {
+                    shared->resetProperty(articleValue);
+                }
+                if (articleValue)
+                    article->deleteProperty(articleValue);
+                zel_WorldObject::deleteArticle(article);
+                if (!properties_cpp::blank(translation)) {
+                    object->deleteProperty(languageValue);
+                    return;
+                }
+            }
+        } else if (found == 1 && (m_overwrite || (m_refreshLanguageProperties && m_multiLanguage))) {
+            translation.clear();  // the language property is translated again
+        }
+        object->deleteProperty(languageValue);
+    }
+
+    // 4. A target the object takes from its article: the article's value
+    // gives way to the object's own.
+    if (m_articleFlag) {
+        zel_Property* targetValue = object->getProperty(properties_cpp::nameOf(target));
+        if (targetValue && targetValue->editState() == properties_cpp::kArticleValue) {
+            if (zel_Article* article = world ? world->getArticle() : nullptr) {
+                zel_Property* articleValue = article->getProperty(properties_cpp::nameOf(target));
+                if (articleValue && target != source)
+                    article->article()->resetProperty(articleValue);
+                if (articleValue)
+                    article->deleteProperty(articleValue);
+                zel_WorldObject::deleteArticle(article);
+            }
+        }
+        if (targetValue)
+            object->deleteProperty(targetValue);
+    }
+
+    // 5. The dictionary: the source text, as its format shows it when the
+    // property offers a list of values.
+    vc_String text;
+    if (properties_cpp::blank(translation)) {
+        translation.clear();
+        if (zel_Property* sourceValue = object->getProperty(properties_cpp::nameOf(source))) {
+            const ow_PropertyDefinition* definition = sourceValue->definition();
+            if (definition && definition->step().wordNumber() > 0)
+                text = vc_String(sourceValue->formattedValueIn(m_sourceLanguage.asWChar()).asWChar());
+            else
+                text = properties_cpp::textOf(sourceValue);
+            object->deleteProperty(sourceValue);
+        }
+        translation = translate(text, false);
+    }
+
+    // 6. and 7. The target is written when it is empty, when it is the source
+    // itself, or with overwrite.
+    vc_String current;
+    bool hasTarget = false;
+    if (zel_Property* targetValue = object->getProperty(properties_cpp::nameOf(target))) {
+        hasTarget = true;
+        current = properties_cpp::textOf(targetValue);
+        object->deleteProperty(targetValue);
+    }
+    if (m_refreshLanguageProperties && m_multiLanguage)
+        current.clear();
+    if (!(m_overwrite || properties_cpp::blank(current) || target == source))
+        return;
+    if (!translation.isEmpty())
+        object->setPropertyValue(target, translation.asWChar());
+    else if (!properties_cpp::blank(text) && hasTarget)
+        collectUntranslated(text);
 }
 
 vc_String owu_ObjectTranslator::translatedPropertyName(const vc_String& typeCode, const vc_String& propertyName)
@@ -65,4 +276,12 @@ vc_String owu_ObjectTranslator::translatedPropertyName(const vc_String& typeCode
         return line.word(2);
     }
     return propertyName;
+}
+
+vc_String owu_ObjectTranslator::projectConfigurationFile(zel_Project* project)
+{
+    if (!project)
+        return vc_String();
+    const vc_String path = project->translatorConfigPath();
+    return path.isEmpty() ? path : confinedDictionaryFile(path);
 }
