@@ -340,7 +340,11 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
             return nullptr;
         if (found->valueList() || (found->owner() != object && !tableLine))
             return found;
-        if (fullPropNameInCache && std::strcmp(found->name().asChar(), narrow.asChar()) != 0) {
+        if (std::strcmp(found->name().asChar(), narrow.asChar()) != 0) {
+            // Kept under another name than the one searched, the record
+            // would lose its order and gain a copy at every evaluation.
+            if (!fullPropNameInCache)
+                return found;
             auto* renamed = new zel_Property(narrow, found->displayText(), object);
             object->deleteProperty(found);
             found = renamed;
