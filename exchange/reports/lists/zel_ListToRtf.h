@@ -189,6 +189,12 @@ private:
     void expandField(zel_PropertyObject* object, const zel_UcString& field, const zel_UcString& templateName,
                      const zel_UcString& templateFolder, bool& afterEmptyList);
 
+    // --- listgen helpers ---
+    // Brings the calculated values of the object and its sub-objects up to
+    // date before a list reads them, as recalcAnswer decides.
+    void recalculateForReport(zel_PropertyObject* object);
+    // --- end of listgen helpers ---
+
     vc_Collection<zel_PropertyObject> objects;
     int depth = 0;
     vc_FileReader templateReader;
