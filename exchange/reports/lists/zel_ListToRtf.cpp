@@ -171,8 +171,11 @@ void zel_ListToRtf::openTemplateFile(const wchar_t* templateName)
 {
     if (sourceReader.isOpen())
         sourceReader.close();
+    // Template names arrive lower-cased; on disk they keep their own case.
     const vc_String name(templateName);
-    if (sourceReader.open(name) || sourceReader.open(vc_String(L"rtf\\default\\") + name)) {
+    const vc_String fallback = vc_String(L"rtf\\default\\") + name;
+    if (sourceReader.open(vc_String(win::PathOnDiskNoCase(name.wstr()))) ||
+        sourceReader.open(vc_String(win::PathOnDiskNoCase(fallback.wstr())))) {
         status = Ready;
         return;
     }
