@@ -289,7 +289,8 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
                                 bool& afterEmptyList)
 {
     using namespace zel_ListToRtf_text;
-    std::wstring text = decodeUmlauts(field.asWChar());
+    const wchar_t* decoded = decodeUmlauts(field.asWChar());
+    std::wstring text = decoded ? decoded : L"";
 
     // Table objects: in the main template of a run with preset objects the
     // field is asked of each preset object and their lists are merged.
