@@ -25,6 +25,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 class zel_Property;
 class zel_PropertyObject;
@@ -194,6 +195,17 @@ private:
     // date before a list reads them, as recalcAnswer decides.
     void recalculateForReport(zel_PropertyObject* object);
     // --- end of listgen helpers ---
+
+    // --- fields helpers ---
+    // The user object of the login user in the system database (connected
+    // for the run when needed); null when there is none.
+    zel_PropertyObject* currentUserObject();
+    // The object of the LOID when the current user may read it; else null.
+    zel_PropertyObject* readableObjectOfLoid(const std::wstring& loid);
+    // "FILE", "INSERTFILE" and "INSERTLANGUAGEFILE".
+    zel_Property* fileField(zel_PropertyObject* object, const std::wstring& keyword, const std::wstring& argument,
+                            const std::wstring& mappedArgument);
+    // --- end of fields helpers ---
 
     vc_Collection<zel_PropertyObject> objects;
     int depth = 0;

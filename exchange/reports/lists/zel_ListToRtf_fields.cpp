@@ -2,8 +2,24 @@
 
 #include "zel_ListToRtf.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
+#include "ow_FormattedNumber.h"
 #include "ow_GlobalContext.h"
+#include "ow_ModelGuards.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_UserManager.h"
+#include "rtfInterface.h"
+#include "vc_Environment.h"
 #include "vc_String.h"
+#include "win_path.h"
+#include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
 #include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -11,6 +27,7 @@
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,9 +74,101 @@ void makeRoom(zel_ListToRtf::ValueRecord& record)
         record.reserve(count * 2);
 }
 
+
+// The first blank-separated word of a text.
+std::wstring firstWord(const std::wstring& text)
+{
+    const std::size_t start = text.find_first_not_of(L' ');
+    if (start == std::wstring::npos)
+        return L"";
+    const std::size_t end = text.find(L' ', start);
+    return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
+// The value of a property with a definition, through the display pattern in
+// the unit: numbers by the pattern, a magnitude converted into the unit and
+// followed by it, any other type the first word of its formatted value.
+std::wstring reformatted(zel_Property* value, const zel_String& pattern, const zel_UcString& unit)
+{
+    ow_FormattedNumber number(pattern.asChar());
+    number.setUnit(unit);
+    const std::wstring unitText = wide(unit);
+    switch (value->definition()->dataType()) {
+    case 1:
+    case 2:
+        return wide(zel_UcString(number.format(zel_Float(value->doubleValue())).asChar()));
+    case 3:
+        if (!unitText.empty()) {
+            const double converted = value->magnitude().valueIn(unit);
+            return wide(zel_UcString(number.format(zel_Float(converted)).asChar())) + L" " + unitText;
+        }
+        return wide(zel_UcString(number.format(zel_Float(value->doubleValue())).asChar()));
+    default:
+        return firstWord(wide(value->formattedValue()));
+    }
+}
+
+// Whether the path, once resolved, lies inside the folder (a path of the
+// system's own, Windows form allowed).
+bool inside(const vc_String& folder, const std::wstring& path)
+{
+    const std::wstring root = win::ToNativePath(folder.wstr());
+    return !root.empty() && win::IsInsideFolder(root, path);
+}
+
 }  // namespace zel_ListToRtf_fields
 
 using namespace zel_ListToRtf_fields;
+
+zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::wstring& keyword,
+                                       const std::wstring& argument, const std::wstring& mappedArgument)
+{
+    auto* project = dynamic_cast<zel_Project*>(object->project());
+    const bool languageFile = keyword == L"INSERTLANGUAGEFILE";
+    std::wstring path;
+    zel_Property* value = nullptr;
+    if (languageFile) {
+        path = vc_Environment::reportPath().wstr() + L"\\LanguageFiles\\";
+        if (zel_PropertyObject* owner = object->project()) {
+            switch (languageMode) {
+            case 1: path += owner->getPropertyValue(L"LANGUAGE").wstr(); break;
+            case 0: path += owner->getPropertyValue(L"LANGUAGE2").wstr(); break;
+            case 2: path += L"multi"; break;
+            case 3: path += reportLanguage.wstr(); break;
+            default: break;
+            }
+        }
+        path += L"\\" + argument;
+    } else {
+        value = ask(object, mappedArgument);
+        if (!value)
+            value = new zel_Property(zel_String(mappedArgument.c_str()), L"", object);
+        if (wide(value->value()).empty())
+            value->setValue((vc_Environment::objectRtfPath().wstr() + L"\\dummy" + outputExtension.wstr()).c_str());
+        path = wide(value->value());
+    }
+
+    // The path comes from object data: a language file only from the report
+    // folder; any other file from the object template folder, the report
+    // folder, or as the file of one of the project's documents (whose paths
+    // stay inside the project's folder). Anything else gives no file.
+    ow_Document* document = project ? project->findDocumentByPath(vc_String(path), false) : nullptr;
+    const bool allowed = languageFile ? inside(vc_Environment::reportPath(), path)
+                                      : inside(vc_Environment::objectRtfPath(), path)
+                                            || inside(vc_Environment::reportPath(), path) || document;
+    if (!allowed) {
+        if (value)
+            object->deleteProperty(value);
+        return nullptr;
+    }
+    if (document && ow_FileUtil::folderStatus(vc_String(path)) == 0)
+        document->restoreFileFromDatabase(true);
+    if (keyword == L"FILE")
+        return value;
+    if (value)
+        object->deleteProperty(value);
+    return new zel_Property("INSERTFILE", path.c_str(), object);
+}
 
 vc_String zel_ListToRtf::reportPropertyName(const vc_String& name, const vc_String& typeCode)
 {
@@ -88,10 +197,129 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
     const bool tableLine = isTableLine(object);
     reportTools.setProject(tableLine ? ow_GlobalContext::instance().currentProject() : object->project());
     const vc_String typeCode(object->type().asChar());
+    auto mapped = [&](const std::wstring& name) { return reportPropertyName(vc_String(name), typeCode).wstr(); };
+
+    // Fields of other objects.
+    const vc_TokenString dotted = split(valuePart, L".", false);
+    const std::wstring head = wordOf(dotted, 0);
+    const std::wstring rest = dotted.wordNumber() > 1 ? dotted.withoutWord(0).wstr() : std::wstring();
+    if (head == L"REPORT") {
+        if (!reportObject)
+            return nullptr;
+        fieldText = zel_UcString(attached.c_str());
+        return ask(reportObject, reportPropertyName(vc_String(rest), vc_String(reportObject->type().asChar())).wstr());
+    }
+    if (head == L"CURRENTUSER") {
+        zel_PropertyObject* user = currentUserObject();
+        if (!user)
+            return nullptr;
+        fieldText = zel_UcString(attached.c_str());
+        return ask(user, reportPropertyName(vc_String(rest), vc_String(user->type().asChar())).wstr());
+    }
+
+    // Keyword calls.
+    const vc_TokenString call = split(whole, L"()", true);
+    const std::wstring keyword = wordOf(call, 0);
+    const std::wstring argument = wordOf(call, 1);
+    const std::string narrowWhole = zel_String(whole.c_str()).asChar();
+    if (call.wordNumber() > 1) {
+        if (keyword == L"ADD") {
+            const vc_TokenString words = split(argument, L",", false);
+            if (words.wordNumber() > 1)
+                return ask(object, L"P_add_" + mapped(wordOf(words, 0)));
+            return ask(object, mapped(argument));
+        }
+        if (keyword == L"LOID") {
+            const vc_TokenString words = split(argument, L",", false);
+            zel_PropertyObject* other = readableObjectOfLoid(wordOf(words, 0));
+            if (!other)
+                return nullptr;
+            return ask(other, reportPropertyName(words.word(1), vc_String(other->type().asChar())).wstr());
+        }
+        if (keyword == L"SORT")
+            return ask(object, mapped(wordOf(split(argument, L",;", true), 0)));
+        if (keyword == L"FILE" || keyword == L"INSERTFILE" || keyword == L"INSERTLANGUAGEFILE")
+            return fileField(object, keyword, argument, mapped(argument));
+        if (keyword == L"NONULL") {
+            zel_Property* found = ask(object, mapped(argument));
+            if (!found)
+                return nullptr;
+            zel_String number(found->formattedValue().asWChar());
+            ow_FormattedNumber::delocalize(number);
+            if (std::atof(number.asChar()) != 0.0)
+                return found;
+            auto* blank = new zel_Property(narrowWhole.c_str(), L" ", found->owner());
+            object->deleteProperty(found);
+            return blank;
+        }
+        if (keyword == L"NOUNIT") {
+            zel_Property* found = nullptr;
+            if (call.wordNumber() < 4) {
+                found = ask(object, mapped(argument));
+            } else {
+                zel_UcString inner(call.withoutWord(0).asWChar());
+                found = evaluateField(object, inner, fieldText);
+            }
+            if (!found)
+                return ask(object, whole);
+            const std::wstring shown = wide(found->formattedValue());
+            auto* number = new zel_Property(narrowWhole.c_str(), firstWord(shown).c_str(), found->owner());
+            object->deleteProperty(found);
+            return number;
+        }
+        if (keyword == L"REFORMAT" || keyword == L"UNITFORMAT") {
+            const vc_TokenString words = split(argument, L";", false);
+            zel_Property* found = ask(object, mapped(wordOf(words, 0)));
+            if (!found)
+                return ask(object, whole);
+            if (!found->definition())
+                return found;
+            const zel_UcString unit =
+                keyword == L"REFORMAT" ? found->viewUnit() : zel_UcString(wordOf(words, 2).c_str());
+            const std::wstring text = reformatted(found, zel_String(wordOf(words, 1).c_str()), unit);
+            auto* result = new zel_Property(narrowWhole.c_str(), text.c_str(), found->owner());
+            object->deleteProperty(found);
+            return result;
+        }
+        if (keyword == L"PROPNAME") {
+            const std::wstring name = mapped(argument);
+            const vc_String key(name + L"_" + typeCode.wstr());
+            vc_String label = zel_LangInterface::langStr(key);
+            if (label.wstr() == key.wstr())
+                label = zel_LangInterface::langStr(vc_String(name));
+            return new zel_Property(narrowWhole.c_str(), label.asWChar(), object);
+        }
+        if (keyword == L"TL") {
+            vc_String text(argument);
+            translateReportText(text);
+            return new zel_Property(narrowWhole.c_str(), text.asWChar(), object);
+        }
+    }
+    if (keyword == L"HIDESEARCH_ON" || keyword == L"HIDESEARCH_OFF") {
+        rtfInterface::rtfInter().searchInHiddenText(keyword == L"HIDESEARCH_ON");
+        return nullptr;
+    }
+
+    // Alternatives: the first with objects in its list wins.
+    const vc_TokenString alternatives = split(whole, L"|", false);
+    if (alternatives.wordNumber() > 1) {
+        zel_Property* last = nullptr;
+        for (int i = 0; i < alternatives.wordNumber(); ++i) {
+            if (last)
+                object->deleteProperty(last);
+            const vc_TokenString pieces = split(wordOf(alternatives, i), L"<>", true);
+            last = ask(object, mapped(wordOf(pieces, 0)));
+            if (last && last->valueList() && last->valueList()->count() > 0) {
+                fieldText = zel_UcString(wordOf(pieces, 1).c_str());
+                return last;
+            }
+        }
+        return last;
+    }
 
     // A plain field, read through the value cache.
     fieldText = zel_UcString(attached.c_str());
-    const std::wstring name = reportPropertyName(vc_String(valuePart), typeCode).wstr();
+    const std::wstring name = mapped(valuePart);
     if (name.empty())
         return nullptr;
     if (languageMode == 0 && !secondLanguage.wstr().empty() && name.rfind(L"P_", 0) != 0)
@@ -128,6 +356,54 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
     return copy;
 }
 
+zel_PropertyObject* zel_ListToRtf::currentUserObject()
+{
+    ow_Database& database = theDatabase();
+    const vc_String system = database.systemDbName();
+    if (system.isEmpty())
+        return nullptr;
+    if (!database.isConnected(system)) {
+        if (!database.connect(system.asChar()))
+            return nullptr;
+        connectedDatabases.append(new zel_String(system.asChar()));
+    }
+    // Never the creating look-up: a report must not make the administrator
+    // user of a system database that has no user manager object.
+    zel_WorldObject* manager = database.findUserManagerObject();
+    if (!manager)
+        return nullptr;
+    vc_Collection<zel_PropertyObject> users;
+    manager->collectSubObjects(users, 8, zel_TypeNumberList(), zel_TypeNumberList());
+    const std::wstring wanted = vc_Environment::userName().wstr();
+    for (std::uint32_t i = 0; i < users.count(); ++i) {
+        zel_PropertyObject* user = users.at(i);
+        bool same = false;
+        ow_model::guardAccess(user, "OLISTRTF", 2932, [&] {
+            same = user && std::strcmp(user->type().asChar(), "VCS-USER") == 0
+                   && win::EqualsNoCase(wide(user->name()), wanted);
+        });
+        if (same)
+            return user;
+    }
+    return nullptr;
+}
+
+zel_PropertyObject* zel_ListToRtf::readableObjectOfLoid(const std::wstring& loid)
+{
+    auto* found = dynamic_cast<zel_PropertyObject*>(theDatabase().objectFromLoid(zel_String(loid.c_str())));
+    if (!found)
+        return nullptr;
+    // A field names any object by its LOID: the report shows it only to a
+    // user who may read objects of its type and whom its visibility list admits.
+    const ow_UserManager* rights = ow_UserManager::instance();
+    if (!rights->mayReadGroup(found->type(), zel_String("")))
+        return nullptr;
+    vc_Collection<zel_PropertyObject> one(1);
+    one.append(found);
+    rights->filterByAcl(one);
+    return one.count() == 1 ? found : nullptr;
+}
+
 bool zel_ListToRtf::findCachedValue(const ValueRecord& record, const char* name, int& position)
 {
     int low = 0;
@@ -159,16 +435,24 @@ void zel_ListToRtf::releaseValueCache(const vc_Collection<zel_PropertyObject>* l
             auto entry = valueCache.find(object);
             if (entry == valueCache.end())
                 continue;
-            if (entry->second && !isTableLine(object))
-                object->deletePropertyList(*entry->second);
+            // A failure keeps the entry: its record goes with the next release of all.
+            const bool released = ow_model::guardAccess(object, "OLISTRTF", 4112, [&] {
+                if (entry->second && !isTableLine(object))
+                    object->deletePropertyList(*entry->second);
+            });
+            if (!released)
+                continue;
             delete entry->second;
             valueCache.erase(entry);
         }
         return;
     }
     for (auto& [object, record] : valueCache) {
-        if (object && record && !isTableLine(object))
-            object->deletePropertyList(*record);
+        if (object && record)
+            ow_model::guardAccess(object, "OLISTRTF", 4141, [&, object = object, record = record] {
+                if (!isTableLine(object))
+                    object->deletePropertyList(*record);
+            });
         delete record;
     }
     valueCache.clear();
