@@ -2,11 +2,189 @@
 
 #include "zel_ListToRtf.h"
 
-void zel_ListToRtf::resolveTemplateReference(const zel_UcString&, const zel_UcString&, const vc_String&,
-                                             const vc_Collection<zel_PropertyObject>&, vc_Collection<vc_String>&,
-                                             vc_Collection<vc_Collection<zel_PropertyObject>>&,
-                                             vc_Collection<zel_PropertyObject>&, vc_Collection<zel_PropertyObject>&,
-                                             bool& fileReference)
+#include "rtfInterface.h"
+#include "vc_TokenString.h"
+#include "win_path.h"
+#include "zel_ErrorManager.h"
+#include "zel_ObjectSorter.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace zel_ListToRtf_reference {
+
+vc_TokenString splitAt(const vc_String& text, const wchar_t* separators)
 {
-    fileReference = false;
+    vc_TokenString words(text, vc_String(separators));
+    words.multiToken(std::wcslen(separators) > 1);
+    return words;
+}
+
+bool endsWithNoCase(const vc_String& text, const vc_String& end)
+{
+    if (end.length() > text.length())
+        return false;
+    return text.right(end.length()).compare(end, 0) == 0;
+}
+
+// Whether a row template name made from object data stays inside the folder
+// its reference names: a value such as "..\..\x" or a link must not lead a
+// report to read any file elsewhere.
+bool insideFolder(const vc_String& folder, const vc_String& name)
+{
+    std::wstring root = win::ToNativePath(folder.wstr());
+    while (root.size() > 1 && root.back() == L'/')
+        root.pop_back();
+    if (root.empty())
+        return false;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(root), error);
+    if (error)
+        return false;
+    return win::IsInsideFolder(absolute.wstring(), win::ToNativePath(name.wstr()));
+}
+
+// The document interface's failure text; the name is placed, never read as a
+// format.
+void reportTemplateAccessFailure(const vc_String& fileName)
+{
+    zel_ReportScope report(false);
+    if (!report)
+        return;
+    std::wstring text = L"Failed to access report template '%s'.";
+    text.replace(text.find(L"%s"), 2, fileName.wstr());
+    report->showText(text.c_str());
+}
+
+} // namespace zel_ListToRtf_reference
+
+void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, const zel_UcString& attachedText,
+                                             const vc_String& folder, const vc_Collection<zel_PropertyObject>& objects,
+                                             vc_Collection<vc_String>& names,
+                                             vc_Collection<vc_Collection<zel_PropertyObject>>& groups,
+                                             vc_Collection<zel_PropertyObject>& sumLines,
+                                             vc_Collection<zel_PropertyObject>& finalList, bool& fileReference)
+{
+    using namespace zel_ListToRtf_reference;
+    const vc_String text(expression.asWChar());
+
+    // Reference and sort clause.
+    const vc_TokenString reference = splitAt(splitAt(text, L"<>").word(1), L":");
+    const vc_String referenceKind = reference.word(0);
+    const vc_String referenceProperty = reference.word(1);
+    const vc_TokenString sortClause = splitAt(splitAt(text, L"[]").word(1), L":");
+
+    // Sort keys, mapped to their report property names.
+    vc_TokenString sortKeys = splitAt(vc_String(), L",;");
+    vc_TokenString keyNames(vc_String(), vc_String(L";"));
+    if (sortClause.word(0) == L"SORT") {
+        sortKeys = splitAt(sortClause.word(1), L",;");
+        for (int i = 0; i < sortKeys.wordNumber(); i += 2) {
+            const vc_String mapped = reportPropertyName(sortKeys.word(i), vc_String());
+            sortKeys.replaceWord(i, mapped);
+            keyNames.addWord(mapped);
+        }
+    }
+
+    fileReference = referenceKind.compare(vc_String(L"FILEREFERENCE"), 0) == 0;
+
+    // Groups by row template, in the order of first appearance.
+    if (fileReference) {
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            zel_PropertyObject* object = objects.at(i);
+            vc_String name = folder;
+            if (object)
+                name += getPropertyValueOf(object, referenceProperty);
+            if (!endsWithNoCase(name, outputExtension))
+                name += outputExtension;
+            vc_Collection<zel_PropertyObject>* group = nullptr;
+            for (std::uint32_t n = 0; n < names.count() && !group; ++n)
+                if (names.at(n)->compare(name, 0) == 0)
+                    group = groups.at(n);
+            if (!group) {
+                names.append(new vc_String(name));
+                group = groups.append(new vc_Collection<zel_PropertyObject>());
+            }
+            group->append(object);
+        }
+    } else {
+        names.append(new vc_String(attachedText.asWChar()));
+        vc_Collection<zel_PropertyObject>* group = groups.append(new vc_Collection<zel_PropertyObject>());
+        group->appendAll(objects);
+    }
+
+    vc_TokenString sumKeys(referenceProperty, vc_String(L"\u00A7"));
+    sumKeys.addWord(keyNames);
+
+    const bool withDriver = rtfInterface::getDriver() != nullptr;
+    for (std::uint32_t n = 0; n < names.count() && n < groups.count(); ++n) {
+        vc_Collection<zel_PropertyObject>& group = *groups.at(n);
+        if (group.count() == 0)
+            continue;
+        vc_String fileName = *names.at(n);
+        fileName.toLower();
+        bool read = false;
+        vc_String templateText;
+        const bool allowed = !fileReference || insideFolder(folder, fileName);
+        if (withDriver) {
+            read = true;
+            if (!allowed) {
+                reportTemplateAccessFailure(fileName);
+            } else if (const wchar_t* cached = documentKeywordList(fileName.asWChar(), true)) {
+                templateText = cached;
+            } else {
+                rtfInterface& documents = rtfInterface::rtfInter();
+                if (documents.openRtfFile(fileName.wstr(), true, false) == -1) {
+                    reportTemplateAccessFailure(fileName);
+                } else {
+                    if (const wchar_t* keywords = documentKeywordList(nullptr, true))
+                        templateText = keywords;
+                    documents.closeRtfFile(false);
+                }
+            }
+        } else if (!allowed) {
+            // Read nowhere else: the same failure as a template that does not
+            // open.
+            status = CannotOpenTemplateFile;
+            reportConsoleMessage(L"INFO_CANNOTOPENINFILE");
+        } else {
+            openTemplateFile(fileName.asWChar());
+            if (status == Ready && sourceReader.isOpen()) {
+                read = true;
+                const wchar_t* lineEnd = unicodeOutput ? L"\r\n" : L"\n";
+                while (!sourceReader.eof()) {
+                    templateText += sourceReader.getLine();
+                    templateText += lineEnd;
+                }
+            }
+            sourceReader.close();
+        }
+
+        if (read) {
+            const vc_TokenString fields(templateText, vc_String(L"$"));
+            vc_Collection<zel_PropertyObject> sorted;
+            if (sortObjects(fields, group, sorted))
+                group = sorted;
+            vc_Collection<zel_PropertyObject> lines;
+            if (sumObjects(fields, group, lines, sumKeys)) {
+                sumLines.appendAll(lines);
+                group = lines;
+            }
+        }
+        finalList.appendAll(group);
+    }
+
+    // The order of the whole list.
+    if (sortKeys.wordNumber() > 0 && finalList.count() > 0) {
+        for (std::uint32_t i = 0; i < finalList.count(); ++i)
+            if (finalList.at(i))
+                prepareTranslation(finalList.at(i));
+        zel_TokenString sorterKeys(zel_String(sortKeys.asWChar()), ",;");
+        sorterKeys.multiToken(true);
+        zel_ObjectSorter sorter(sorterKeys);
+        sorter.sort(finalList);
+    }
 }
