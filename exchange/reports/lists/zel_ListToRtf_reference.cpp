@@ -33,7 +33,7 @@ bool endsWithNoCase(const vc_String& text, const vc_String& end)
 // Whether a row template name made from object data stays inside the folder
 // its reference names: a value such as "..\..\x" or a link must not lead a
 // report to read any file elsewhere.
-bool insideFolder(const vc_String& folder, const vc_String& name)
+bool insideFolder(const vc_String& folder, const vc_String& name, const vc_String& fileName)
 {
     std::wstring root = win::ToNativePath(folder.wstr());
     while (root.size() > 1 && root.back() == L'/')
@@ -44,7 +44,14 @@ bool insideFolder(const vc_String& folder, const vc_String& name)
     const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(root), error);
     if (error)
         return false;
-    return win::IsInsideFolder(absolute.wstring(), win::ToNativePath(name.wstr()));
+    if (!win::IsInsideFolder(absolute.wstring(), win::ToNativePath(name.wstr())))
+        return false;
+    // The file is looked up in any letter case: what is found must lie
+    // inside as well.
+    const std::wstring onDisk = win::PathOnDiskNoCase(win::ToNativePath(fileName.wstr()));
+    if (std::filesystem::exists(std::filesystem::path(onDisk), error))
+        return win::IsInsideFolder(absolute.wstring(), onDisk);
+    return true;
 }
 
 // The document interface's failure text; the name is placed, never read as a
@@ -128,7 +135,7 @@ void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, con
         fileName.toLower();
         bool read = false;
         vc_String templateText;
-        const bool allowed = !fileReference || insideFolder(folder, fileName);
+        const bool allowed = !fileReference || insideFolder(folder, *names.at(n), fileName);
         if (withDriver) {
             read = true;
             if (!allowed) {
