@@ -190,6 +190,12 @@ private:
     void expandField(zel_PropertyObject* object, const zel_UcString& field, const zel_UcString& templateName,
                      const zel_UcString& templateFolder, bool& afterEmptyList);
 
+    // --- listgen helpers ---
+    // Brings the calculated values of the object and its sub-objects up to
+    // date before a list reads them, as recalcAnswer decides.
+    void recalculateForReport(zel_PropertyObject* object);
+    // --- end of listgen helpers ---
+
     // --- fields helpers ---
     // The user object of the login user in the system database (connected
     // for the run when needed); null when there is none.

@@ -1,0 +1,209 @@
+// Templates filled into the plain output: literal text and fields, the
+// values in the form of each output kind, the layout rules, list fields and
+// their row templates, and the plain run.
+
+#include "list_test_world.h"
+
+#include "rtfInterface.h"
+#include "vc_EnvironmentScope.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+namespace list_expansion_test {
+
+namespace fs = std::filesystem;
+
+std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+class ListExpansion : public listtest::ListTest {
+protected:
+    // Writes the template into the report folder and generates the list of
+    // the object into out/<output>; the output's bytes.
+    std::string expand(zel_PropertyObject* object, const std::string& templateText, const std::string& output,
+                       const std::string& templateName = "main.rtf")
+    {
+        const std::string path = writeFile(reportFolder() + "/" + templateName, templateText);
+        zel_ListToRtf& generator = newLister();
+        generator.setRecalcAnswer(0);
+        generator.generate(object, zel_UcString(wide(path).c_str()), zel_UcString(wide(reportFolder()).c_str()),
+                           zel_UcString(wide(outFolder() + "/" + output).c_str()));
+        return readFile(outFolder() + "/" + output);
+    }
+    std::string row(const std::string& name, const std::string& text)
+    {
+        return writeFile(reportFolder() + "/" + name, text);
+    }
+};
+
+TEST_F(ListExpansion, LiteralsAndFieldsAreWrittenInTurn)
+{
+    const struct {
+        const char* templateText;
+        const char* expected;
+    } cases[] = {
+        {"Pipe $DESCRIPTION$ ends", "Pipe Feed line ends\n"},
+        {"no fields at all\nsecond line", "no fields at all\nsecond line\n"},
+        {"$DESCRIPTION$$COUNT$", "Feed line3\n"},
+        {"[$NOSUCHPROPERTY$]", "[]\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(expand(P1, c.templateText, "list.txt"), c.expected) << c.templateText;
+}
+
+TEST_F(ListExpansion, EmptyFieldsShowMarksOnlyWhenAskedAndTableNumbersRestart)
+{
+    EXPECT_EQ(expand(P1, "[$NOSUCHPROPERTY$][$TABNUMRESET$]", "list.txt"), "[][]\n");
+    vc_EnvironmentScope show(vc_String(L"SHOWNULLPROPERTY"), vc_String(L"ON"));
+    EXPECT_EQ(expand(P1, "[$NOSUCHPROPERTY$][$TABNUMRESET$]", "list.txt"), "[???][]\n");
+    EXPECT_EQ(lister().getTableNumber(), 1);
+}
+
+TEST_F(ListExpansion, ValuesTakeTheFormOfTheOutputKind)
+{
+    const struct {
+        const wchar_t* value;
+        const char* output;
+        const char* expected;
+    } cases[] = {
+        // RTF: backslashes and braces escaped, line feeds as paragraph marks,
+        // characters above 127 as Unicode escapes.
+        {L"C:\\data {new}", "list.rtf", "C:\\\\data \\{new\\}"},
+        {L"first\nsecond", "list.rtf", "first\\par second"},
+        {L"M\u00fcller 2", "list.rtf", "\\uc0 M\\u252 ller 2"},
+        {L"\u00e41", "list.rtf", "\\uc0 \\u228 1"},
+        // CSV: standard quoting, no mark before a number, formulas disarmed.
+        {L"12.5", "list.csv", "12.5"},
+        {L"-7.25", "list.csv", "-7.25"},
+        {L"a,b", "list.csv", "\"a,b\""},
+        {L"a;b", "list.csv", "\"a;b\""},
+        {L"say \"hi\"", "list.csv", "\"say \"\"hi\"\"\""},
+        {L"C:\\data\nnext", "list.csv", "\"C:\\data\nnext\""},
+        {L"=HYPERLINK(\"x\")", "list.csv", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {L"+1+cmd", "list.csv", "'+1+cmd"},
+        {L"@SUM(A1)", "list.csv", "'@SUM(A1)"},
+        {L"-cmd", "list.csv", "'-cmd"},
+        // Other text: the value's backslash kept, line feeds as paragraph marks.
+        {L"C:\\data\nnext", "list.txt", "C:\\data\\par next"},
+    };
+    for (const auto& c : cases) {
+        set(P1, "DESCRIPTION", c.value);
+        EXPECT_EQ(expand(P1, "[$DESCRIPTION$]", c.output), std::string("[") + c.expected + "]\n") << c.output;
+    }
+}
+
+TEST_F(ListExpansion, TheLastLiteralLosesItsFirstParagraphMarkAfterTheLastTableCell)
+{
+    const struct {
+        const char* last;
+        const char* expected;
+    } cases[] = {
+        {"A\\intbl B\\par C", "A\\intbl BC\n"},
+        {"x\\intbl y\\intbl B\\par C\\par D", "x\\intbl y\\intbl BC\\par D\n"},
+        {"A\\par C", "A\\par C\n"},
+        {"A\\intbl B", "A\\intbl B\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(expand(P1, std::string("$TABNUMRESET$") + c.last, "list.txt"), c.expected) << c.last;
+        // Without fields the template is one last literal too.
+        EXPECT_EQ(expand(P1, c.last, "list.txt"), c.expected) << c.last;
+    }
+}
+
+TEST_F(ListExpansion, ALineBreakAfterAnEmptyListIsDropped)
+{
+    const std::string list = std::string("$") + listtest::kChildren + "<row.rtf>$";
+    row("row.rtf", "$P_name$");
+    EXPECT_EQ(expand(E, "x" + list + "\n\\par y$TABNUMRESET$", "list.txt"), "xy\n");
+    EXPECT_EQ(expand(E, "x" + list + "\n\\parx y$TABNUMRESET$", "list.txt"), "x\n\\parx y\n");
+    EXPECT_EQ(expand(E, "x" + list + " other$TABNUMRESET$", "list.txt"), "x other\n");
+}
+
+TEST_F(ListExpansion, TemplateNamesAreFoundWhateverTheirCase)
+{
+    writeFile(reportFolder() + "/Lists/Main.RTF", "[$DESCRIPTION$]");
+    std::string folder = reportFolder();
+    std::transform(folder.begin(), folder.end(), folder.begin(), [](unsigned char c) { return std::toupper(c); });
+    const struct {
+        std::string name;
+        std::string folder;
+    } cases[] = {
+        {"Lists/Main.RTF", reportFolder()},
+        {folder + "/Lists/Main.RTF", reportFolder()},
+        {reportFolder() + "/lists/main.rtf", ""},
+    };
+    for (const auto& c : cases) {
+        zel_ListToRtf& generator = newLister();
+        generator.setRecalcAnswer(0);
+        generator.openOutputFile(wide(outFolder() + "/list.txt").c_str());
+        generator.expandTemplateToFile(P1, zel_UcString(wide(c.name).c_str()), zel_UcString(wide(c.folder).c_str()));
+        generator.closeOutputFile();
+        EXPECT_EQ(generator.getStatus(), zel_ListToRtf::Ready) << c.name;
+        EXPECT_EQ(readFile(outFolder() + "/list.txt"), "[Feed line]\n") << c.name;
+    }
+}
+
+TEST_F(ListExpansion, AMissingTemplateStopsTheRun)
+{
+    EXPECT_EQ(expand(P1, "x", "list.txt", "present.rtf"), "x\n");
+    zel_ListToRtf& generator = newLister();
+    generator.generate(P1, zel_UcString(wide(reportFolder() + "/absent.rtf").c_str()), zel_UcString(L""),
+                       zel_UcString(wide(outFolder() + "/none.txt").c_str()));
+    EXPECT_EQ(generator.getStatus(), zel_ListToRtf::CannotOpenTemplateFile);
+    EXPECT_EQ(readFile(outFolder() + "/none.txt"), "");
+}
+
+TEST_F(ListExpansion, UnicodeOutputEndsTheLinesWithCrLf)
+{
+    const std::string path = writeFile(reportFolder() + "/main.rtf", "a\nb");
+    zel_ListToRtf& generator = newLister();
+    generator.setRecalcAnswer(0);
+    generator.setUnicodeOutput(true);
+    generator.generate(P1, zel_UcString(wide(path).c_str()), zel_UcString(L""),
+                       zel_UcString(wide(outFolder() + "/list.txt").c_str()));
+    EXPECT_EQ(readFile(outFolder() + "/list.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14));
+}
+
+TEST_F(ListExpansion, DocumentTemplateWithoutADriverRunsPlain)
+{
+    vc_EnvironmentScope noDriver(vc_String(L"SF_REPORTRTFDRIVER"), vc_String(L""));
+    EXPECT_EQ(expand(P1, "[$DESCRIPTION$]", "list.txt", "main.docx"), "[Feed line]\n");
+    EXPECT_EQ(rtfInterface::getDriver(), nullptr);
+}
+
+TEST_F(ListExpansion, WithADriverNoDocumentIsPretended)
+{
+    {
+        // Set by the run from the setting for a document template, and
+        // cleared again.
+        vc_EnvironmentScope driver(vc_String(L"SF_REPORTRTFDRIVER"), vc_String(L"WORD"));
+        EXPECT_EQ(expand(P1, "[$DESCRIPTION$]", "list.rtf"), "");
+        EXPECT_FALSE(fs::exists(outFolder() + "/list.rtf"));
+        EXPECT_EQ(rtfInterface::getDriver(), nullptr);
+    }
+    // A driver the caller set stays set.
+    rtfInterface::setDriver(L"WORD");
+    EXPECT_EQ(expand(P1, "[$DESCRIPTION$]", "list.rtf", "main.tpl"), "");
+    EXPECT_FALSE(fs::exists(outFolder() + "/list.rtf"));
+    ASSERT_NE(rtfInterface::getDriver(), nullptr);
+    EXPECT_EQ(std::wstring(rtfInterface::getDriver()), L"WORD");
+    rtfInterface::setDriver(nullptr);
+}
+
+TEST_F(ListExpansion, ExportFileFromTheObjectTemplateFolder)
+{
+    writeFile(objectRtfFolder() + "/pipe.exp", "export $DESCRIPTION$");
+    vc_EnvironmentScope exportFile(vc_String(L"ZEL_EXPORTFILE"), vc_String(wide(outFolder() + "/export.txt").c_str()));
+    zel_ListToRtf& generator = newLister();
+    generator.setRecalcAnswer(0);
+    generator.writeExportFile(P1, zel_UcString(L"pipe"));
+    EXPECT_EQ(readFile(outFolder() + "/export.txt"), "export Feed line\n");
+}
+
+}  // namespace list_expansion_test
