@@ -254,6 +254,23 @@ TEST_F(PropertyTranslation, AnArticlesValueIsTranslatedInTheArticle)
     EXPECT_EQ(valueOf(tank, "DESC_EN"), L"tank");
 }
 
+TEST_F(PropertyTranslation, ATargetTheArticleGivesMakesWayForTheObjectsTranslation)
+{
+    auto* article =
+        new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"Pump DN50"), zel_String("ZEL-PUMP"));
+    set(article, "DESC", L"Pumpe");
+    set(article, "DESC_EN", L"centrifugal pump");
+    zel_WorldObject* pump = make("ZEL-PUMP", L"P");
+    set(pump, "DESC_EN", L"");
+    pump->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = article;
+
+    auto t = translator(pump, "ZEL-PUMP;DESC;DESC_EN\n");
+    ASSERT_TRUE(t->translateObject());
+    // The article's target is removed; the object's own takes the translation.
+    EXPECT_EQ(valueOf(article, "DESC_EN"), L"");
+    EXPECT_EQ(valueOf(pump, "DESC_EN"), L"pump");
+}
+
 TEST_F(PropertyTranslation, TheProjectsConfigurationFileStaysInTheConfigurationFolder)
 {
     writeBytes(cfgFile("rules.cts"), "*;DESC;DESC_EN\n");
