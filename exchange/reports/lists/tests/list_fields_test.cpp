@@ -4,6 +4,11 @@
 
 #include "PClass.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
+#include "schema_fixture.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_Project.h"
 #include "ow_User.h"
 #include "rtfInterface.h"
 #include "vc_Environment.h"
@@ -261,6 +266,33 @@ TEST_F(ListFields, FileFieldsStayInsideTheirFolders)
     // Without the property: the dummy of the object template folder.
     EXPECT_EQ(field(P2, L"INSERTFILE(NOSUCH)"), rtf + L"\\dummy.rtf");
     EXPECT_EQ(field(P2, L"FILE(NOSUCH)"), rtf + L"\\dummy.rtf");
+}
+
+TEST_F(ListFields, AProjectDocumentsFileIsWrittenBackForAFileField)
+{
+    // A document of the project, its file in the database and gone from disk.
+    project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    document->setType("ZEL-RDOC");
+    project->addWorldObject(document);
+    document->setFileName(zel_UcString(L"sheet.rtf"));
+    zel_UcString stored;
+    document->getFilePath(stored);
+    const std::wstring path = stored.asWChar();
+    ASSERT_FALSE(path.empty());
+    writeFile(win::ToOsPath(win::ToNativePath(path)), "{\\rtf1 sheet}");
+    ASSERT_TRUE(document->storeFileInDatabase());
+    document->releaseFileContents();
+    ASSERT_TRUE(win::DeleteFile(path));
+
+    set(P1, "FILEPATH", path.c_str());
+    EXPECT_EQ(field(P1, L"INSERTFILE(FILEPATH)"), path);
+    EXPECT_EQ(readFile(win::ToOsPath(win::ToNativePath(path))), "{\\rtf1 sheet}");
+    // Another file beside it is no document: no file.
+    const std::wstring beside = path.substr(0, path.size() - 9) + L"other.rtf";
+    writeFile(win::ToOsPath(win::ToNativePath(beside)), "other");
+    set(P1, "FILEPATH", beside.c_str());
+    EXPECT_EQ(field(P1, L"INSERTFILE(FILEPATH)"), L"<null>");
 }
 
 TEST_F(ListFields, LanguageFilesComeFromTheReportFolderOfTheLanguage)
