@@ -23,7 +23,7 @@ namespace list_reference_test {
 
 // Documents by full name (compared without regard to case), their keyword
 // lists, and the names opened.
-class RecordingDocuments : public rtfInterface {
+class ReferenceDocuments : public rtfInterface {
 public:
     int openRtfFile(const std::wstring& name, bool, bool) override
     {
@@ -63,7 +63,7 @@ public:
     bool closedWithSave = false;
 };
 
-struct Resolved {
+struct ResolvedReference {
     std::vector<std::wstring> names;
     std::vector<std::wstring> groups;
     std::wstring finalList;
@@ -109,7 +109,7 @@ protected:
     // The row templates' folder, with the closing separator of folders.
     std::wstring folder() const { return vc_String(reportFolder().c_str()).wstr() + L"/"; }
 
-    Resolved resolve(const wchar_t* expression, const std::vector<zel_PropertyObject*>& objects,
+    ResolvedReference resolve(const wchar_t* expression, const std::vector<zel_PropertyObject*>& objects,
                      const wchar_t* attached = L"")
     {
         vc_Collection<zel_PropertyObject> list;
@@ -119,7 +119,7 @@ protected:
         vc_Collection<vc_Collection<zel_PropertyObject>> groups;
         vc_Collection<zel_PropertyObject> sumLines;
         vc_Collection<zel_PropertyObject> finalList;
-        Resolved r;
+        ResolvedReference r;
         lister().resolveTemplateReference(zel_UcString(expression), zel_UcString(attached), vc_String(folder()), list,
                                           names, groups, sumLines, finalList, r.fileReference);
         for (std::uint32_t i = 0; i < names.count(); ++i)
@@ -139,7 +139,7 @@ protected:
         return r;
     }
 
-    RecordingDocuments documents;
+    ReferenceDocuments documents;
     std::unique_ptr<zel_ErrorManager> errors;
     std::vector<zel_PropertyObject*> lines;
 };
@@ -156,7 +156,7 @@ TEST_F(ListReferenceTest, FileReferencesGroupByTemplateInOrderOfFirstAppearance)
     zel_WorldObject* none = pipe(L"n", nullptr);
     for (const wchar_t* kind : {L"FILEREFERENCE", L"fileReference"}) {
         const std::wstring expression = L"P_treeobjects.x<" + std::wstring(kind) + L":TPL>";
-        const Resolved r = resolve(expression.c_str(), {a, b, c, none});
+        const ResolvedReference r = resolve(expression.c_str(), {a, b, c, none});
         EXPECT_TRUE(r.fileReference);
         EXPECT_EQ(r.names, (std::vector<std::wstring>{folder() + L"x.rtf", folder() + L"Y.rtf", folder() + L".rtf"}));
         EXPECT_EQ(r.groups, (std::vector<std::wstring>{L"a,c", L"b", L"n"}));
@@ -168,7 +168,7 @@ TEST_F(ListReferenceTest, WithoutReferenceOneGroupNamedByTheAttachedText)
 {
     zel_WorldObject* a = pipe(L"a", L"x");
     zel_WorldObject* b = pipe(L"b", L"y");
-    const Resolved r = resolve(L"P_treeobjects.x", {a, b}, L"row.rtf");
+    const ResolvedReference r = resolve(L"P_treeobjects.x", {a, b}, L"row.rtf");
     EXPECT_FALSE(r.fileReference);
     EXPECT_EQ(r.names, std::vector<std::wstring>{L"row.rtf"});
     EXPECT_EQ(r.groups, std::vector<std::wstring>{L"a,b"});
@@ -202,7 +202,7 @@ TEST_F(ListReferenceTest, RowTemplatesSortTheirGroupAndSumItIntoLines)
     zel_WorldObject* s2 = pipe(L"s2", L"sorted");
     zel_WorldObject* u2 = pipe(L"u2", L"summed", L"A");
     zel_WorldObject* u3 = pipe(L"u3", L"summed", L"B");
-    const Resolved r = resolve(L"P_treeobjects.x<FILEREFERENCE:TPL>", {s1, u1, s2, u2, u3});
+    const ResolvedReference r = resolve(L"P_treeobjects.x<FILEREFERENCE:TPL>", {s1, u1, s2, u2, u3});
     EXPECT_EQ(r.finalList, L"s2,s1,sum2,sum1");
     EXPECT_EQ(r.sumLines, 2u);
     // The summed group now holds its (unnamed) sum lines.
@@ -218,7 +218,7 @@ TEST_F(ListReferenceTest, ADocumentReadOnceIsNotOpenedAgain)
     EXPECT_EQ(resolve(L"x<FILEREFERENCE:TPL>", {a, b}).finalList, L"b,a");
     ASSERT_EQ(documents.opened.size(), 1u);
     // Row template names are looked up without regard to case.
-    EXPECT_EQ(RecordingDocuments::lower(documents.opened[0]), RecordingDocuments::lower(folder() + L"row.rtf"));
+    EXPECT_EQ(ReferenceDocuments::lower(documents.opened[0]), ReferenceDocuments::lower(folder() + L"row.rtf"));
     EXPECT_FALSE(documents.closedWithSave);
 }
 
@@ -227,9 +227,9 @@ TEST_F(ListReferenceTest, AFailedDocumentIsReportedWithItsNameAsText)
     zel_WorldObject* a = pipe(L"b", L"missing%s%n");
     zel_WorldObject* b = pipe(L"a", L"missing%s%n");
     testing::internal::CaptureStdout();
-    const Resolved r = resolve(L"x<FILEREFERENCE:TPL>", {a, b});
+    const ResolvedReference r = resolve(L"x<FILEREFERENCE:TPL>", {a, b});
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string name = vc_String(RecordingDocuments::lower(folder()).c_str()).copyAsUTF8() + "missing%s%n.rtf";
+    const std::string name = vc_String(ReferenceDocuments::lower(folder()).c_str()).copyAsUTF8() + "missing%s%n.rtf";
     EXPECT_NE(out.find("Failed to access report template '" + name + "'."), std::string::npos) << out;
     // Unsorted, without sums, still listed.
     EXPECT_EQ(r.finalList, L"b,a");
@@ -242,7 +242,7 @@ TEST_F(ListReferenceTest, NamesFromObjectDataStayInsideTheirFolder)
     zel_WorldObject* a = pipe(L"a", L"../outside");
     zel_WorldObject* b = pipe(L"b", L"../outside");
     testing::internal::CaptureStdout();
-    Resolved r = resolve(L"x<FILEREFERENCE:TPL>", {a, b});
+    ResolvedReference r = resolve(L"x<FILEREFERENCE:TPL>", {a, b});
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(documents.opened.empty());
     EXPECT_EQ(r.finalList, L"a,b");
@@ -271,7 +271,7 @@ TEST_F(ListReferenceTest, WithoutDocumentsTheTemplateFileIsRead)
     listtest::ListTest::writeFile(reportFolder() + "/row.rtf", "{\\rtf1 $P_name$ $SORT(P_name,DSC)$\n$SUM$ }\n");
     zel_WorldObject* a = pipe(L"a", L"row");
     zel_WorldObject* b = pipe(L"b", L"row");
-    const Resolved r = resolve(L"x<FILEREFERENCE:TPL>", {a, b});
+    const ResolvedReference r = resolve(L"x<FILEREFERENCE:TPL>", {a, b});
     EXPECT_EQ(r.finalList, L"sum1,sum1");
     EXPECT_EQ(r.sumLines, 2u);
     EXPECT_EQ(lister().getStatus(), zel_ListToRtf::Ready);

@@ -71,7 +71,7 @@ protected:
     std::vector<zel_PropertyObject*> lines;
 };
 
-vc_Collection<zel_PropertyObject> listOf(std::initializer_list<zel_PropertyObject*> objects)
+vc_Collection<zel_PropertyObject> rowListOf(std::initializer_list<zel_PropertyObject*> objects)
 {
     vc_Collection<zel_PropertyObject> list;
     for (zel_PropertyObject* o : objects)
@@ -115,8 +115,8 @@ TEST_F(ListRowsTest, SameFieldValueCountsMissingAsEmptyAndEqualNumbersAsEqual)
 TEST_F(ListRowsTest, WithoutSortFieldTheListStaysAsItIs)
 {
     zel_WorldObject* p = pipe(L"B", {});
-    vc_Collection<zel_PropertyObject> objects = listOf({p, P1});
-    vc_Collection<zel_PropertyObject> result = listOf({P2});
+    vc_Collection<zel_PropertyObject> objects = rowListOf({p, P1});
+    vc_Collection<zel_PropertyObject> result = rowListOf({P2});
     EXPECT_FALSE(lister().sortObjects(rowTemplate(L"x $P_name$ $SUM$ y"), objects, result));
     ASSERT_EQ(result.count(), 1u);
     EXPECT_EQ(result.at(0), P2);
@@ -129,7 +129,7 @@ TEST_F(ListRowsTest, SortFieldOrdersByItsKeysMissingValuesFirst)
     zel_WorldObject* a = pipe(L"A", {{"TAG", L"1"}});
     zel_WorldObject* c = pipe(L"C", {{"TAG", L"1"}});
     zel_WorldObject* none = pipe(L"N", {});
-    const vc_Collection<zel_PropertyObject> objects = listOf({b, none, a, c});
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({b, none, a, c});
     const struct {
         const wchar_t* text;
         const wchar_t* order;
@@ -153,7 +153,7 @@ TEST_F(ListRowsTest, SortFieldOrdersByItsKeysMissingValuesFirst)
 
 TEST_F(ListRowsTest, SumLinesInOrderOfFirstAppearanceWithAddedValuesAndCounts)
 {
-    const vc_Collection<zel_PropertyObject> objects = listOf({
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({
         pipe(L"a1", {{"KIND", L"A"}, {"LEN", L"1"}}),
         pipe(L"b1", {{"KIND", L"B"}, {"LEN", L"4"}}),
         pipe(L"a2", {{"KIND", L"A"}, {"LEN", L"2"}}),
@@ -179,7 +179,7 @@ TEST_F(ListRowsTest, SumLinesInOrderOfFirstAppearanceWithAddedValuesAndCounts)
 
 TEST_F(ListRowsTest, AddedTextsJoinedBySeparatorAndSortedWithSortSum)
 {
-    const vc_Collection<zel_PropertyObject> objects = listOf({
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({
         pipe(L"x", {{"KIND", L"K"}, {"TAG", L"T2"}}),
         pipe(L"y", {{"KIND", L"K"}, {"TAG", L"T1"}}),
         pipe(L"z", {{"KIND", L"K"}, {"TAG", L"T2"}}),
@@ -205,7 +205,7 @@ TEST_F(ListRowsTest, AddedTextsJoinedBySeparatorAndSortedWithSortSum)
 
 TEST_F(ListRowsTest, MissingAndEmptyValuesFallIntoOneGroup)
 {
-    const vc_Collection<zel_PropertyObject> objects = listOf({
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({
         pipe(L"missing", {}),
         pipe(L"a", {{"KIND", L"A"}}),
         pipe(L"empty", {{"KIND", L""}}),
@@ -220,7 +220,7 @@ TEST_F(ListRowsTest, EarlyStopOnlyWhenEveryGroupFieldIsALaterSortKey)
 {
     // Not sorted by KIND: with the early stop a group ends at the first
     // object that differs.
-    const vc_Collection<zel_PropertyObject> objects = listOf({
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({
         pipe(L"a1", {{"KIND", L"A"}}),
         pipe(L"b1", {{"KIND", L"B"}}),
         pipe(L"a2", {{"KIND", L"A"}}),
@@ -243,7 +243,7 @@ TEST_F(ListRowsTest, EarlyStopOnlyWhenEveryGroupFieldIsALaterSortKey)
 
 TEST_F(ListRowsTest, ExtraExpressionsGroupAsFurtherFields)
 {
-    const vc_Collection<zel_PropertyObject> objects = listOf({
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({
         pipe(L"a", {{"KIND", L"A"}, {"TAG", L"1"}}),
         pipe(L"b", {{"KIND", L"A"}, {"TAG", L"2"}}),
         pipe(L"c", {{"KIND", L"A"}, {"TAG", L"1"}}),
@@ -253,6 +253,8 @@ TEST_F(ListRowsTest, ExtraExpressionsGroupAsFurtherFields)
         groups.push_back(valueOf(line, "P_add_P_name") + L":" + valueOf(line, "TAG"));
     EXPECT_EQ(groups, (std::vector<std::wstring>{L"a+c:1", L"b:2"}));
 }
+
+namespace list_rows_test {
 
 // The groups as the one-group-at-a-time scan finds them: each group begins
 // with the first object left and takes every later object whose values match
@@ -299,6 +301,8 @@ std::vector<std::wstring> scannedGroups(zel_ListToRtf& lister, const vc_Collecti
     return groups;
 }
 
+} // namespace list_rows_test
+
 TEST_F(ListRowsTest, ManyObjectsGroupAsTheScanGroupsThem)
 {
     // Values that match across their texts: missing, empty and "---" kinds;
@@ -339,7 +343,7 @@ TEST_F(ListRowsTest, ManyObjectsGroupAsTheScanGroupsThem)
 TEST_F(ListRowsTest, WithADriverEveryKeywordIsAField)
 {
     rtfInterface::setDriver(L"test");
-    const vc_Collection<zel_PropertyObject> objects = listOf({
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({
         pipe(L"a", {{"KIND", L"A"}}),
         pipe(L"b", {{"KIND", L"B"}}),
     });

@@ -20,7 +20,7 @@
 namespace list_services_test {
 
 // A document engine that answers from tables and records what it was asked.
-class RecordingDocuments : public rtfInterface {
+class ServiceDocuments : public rtfInterface {
 public:
     std::wstring getAllKeywords(bool contentOnly) override
     {
@@ -45,11 +45,11 @@ protected:
     void SetUp() override { rtfInterface::install(&documents); }
     void TearDown() override { rtfInterface::install(nullptr); }
 
-    RecordingDocuments documents;
+    ServiceDocuments documents;
     zel_ListToRtf generator;
 };
 
-std::wstring escaped(const zel_ListToRtf& generator, const std::wstring& text)
+std::wstring markupEscaped(const zel_ListToRtf& generator, const std::wstring& text)
 {
     zel_UcTokenString value(text.c_str());
     generator.escapeMarkup(value);
@@ -142,8 +142,8 @@ TEST(ListMarkupTest, ReferencesForMarkupAndCharactersOutsideAscii)
         {L"\" onload=\"x", L"&quot; onload=&quot;x", L"&quot; onload=&quot;x"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(escaped(narrow, c.text), c.narrowOutput);
-        EXPECT_EQ(escaped(unicode, c.text), c.unicodeOutput);
+        EXPECT_EQ(markupEscaped(narrow, c.text), c.narrowOutput);
+        EXPECT_EQ(markupEscaped(unicode, c.text), c.unicodeOutput);
     }
 }
 
