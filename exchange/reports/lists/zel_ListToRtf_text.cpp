@@ -364,8 +364,8 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
             vc_Collection<zel_PropertyObject> sumLines;
             vc_Collection<zel_PropertyObject> finalList;
             bool fileReference = false;
-            resolveTemplateReference(expression, attached, vc_String(nameFolder + L"\\"), list, names, groups,
-                                     sumLines, finalList, fileReference);
+            resolveTemplateReference(expression, zel_UcString(rowTemplate.c_str()), vc_String(nameFolder + L"\\"),
+                                     list, names, groups, sumLines, finalList, fileReference);
             zel_UcString referenceProperty;
             if (fileReference) {
                 const std::wstring reference = attached.asWChar();
