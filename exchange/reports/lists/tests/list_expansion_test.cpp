@@ -298,4 +298,13 @@ TEST_F(ListExpansion, TableObjectsOfThePresetListAreMergedInTheMainTemplateOnly)
               "[Feed line]\n[Return line]\n|[Water plant]\n[]\n|([Feed line]\n[Return line]\n)\n()\n|\n");
 }
 
+TEST_F(ListExpansion, SumLinesAreWrittenAndReleasedOnce)
+{
+    // The values of a sum line belong to the line: writing them must not
+    // free them before the line goes.
+    row("sum.csv", "$P_type$;$ADD(P_name,+)$;$SUM$");
+    EXPECT_EQ(expand(PL, "Type;Names;Count\n" + listField("<sum.csv>"), "list.csv"),
+              "Type;Names;Count\nZEL-PIPE;PIPE-1+PIPE-2;2\n\n");
+}
+
 }  // namespace list_expansion_test
