@@ -307,4 +307,25 @@ TEST_F(ListExpansion, SumLinesAreWrittenAndReleasedOnce)
               "Type;Names;Count\nZEL-PIPE;PIPE-1+PIPE-2;2\n\n");
 }
 
+TEST_F(ListExpansion, InsertedFilesAreConvertedOnlyWhenTheyAreText)
+{
+    define("NOTE", "ZEL-PIPE", 0);
+    const std::string text = writeFile(reportFolder() + "/notes/Note.TXT", "a\\b {c}\nnext");
+    const std::string rtf = writeFile(reportFolder() + "/notes/part.rtf", "{\\b bold}\n\\par");
+    const struct {
+        std::string file;
+        const char* output;
+        const char* expected;
+    } cases[] = {
+        {text, "list.rtf", "[a\\\\b \\{c\\}\\par next\\par ]\n"},
+        {text, "list.txt", "[a\\b {c}\\par next\\par ]\n"},
+        {rtf, "list.rtf", "[{\\b bold}\n\\par\n]\n"},
+        {rtf, "list.txt", "[{\\b bold}\n\\par\n]\n"},
+    };
+    for (const auto& c : cases) {
+        set(P1, "NOTE", wide(c.file).c_str());
+        EXPECT_EQ(expand(P1, "[$INSERTFILE(NOTE)$]", c.output), c.expected) << c.file << " " << c.output;
+    }
+}
+
 }  // namespace list_expansion_test
