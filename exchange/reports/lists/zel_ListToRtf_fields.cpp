@@ -152,17 +152,24 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
     // folder; any other file from the object template folder, the report
     // folder, or as the file of one of the project's documents (whose paths
     // stay inside the project's folder). Anything else gives no file.
-    ow_Document* document = project ? project->findDocumentByPath(vc_String(path), false) : nullptr;
-    const bool allowed = languageFile ? inside(vc_Environment::reportPath(), path)
-                                      : inside(vc_Environment::objectRtfPath(), path)
-                                            || inside(vc_Environment::reportPath(), path) || document;
+    ow_Document* document = nullptr;
+    bool allowed = languageFile ? inside(vc_Environment::reportPath(), path)
+                                : inside(vc_Environment::objectRtfPath(), path)
+                                      || inside(vc_Environment::reportPath(), path);
+    // The documents are searched one by one: only for a path that needs them.
+    if (!allowed && !languageFile && project)
+        allowed = (document = project->findDocumentByPath(vc_String(path), false)) != nullptr;
     if (!allowed) {
         if (value)
             object->deleteProperty(value);
         return nullptr;
     }
-    if (document && ow_FileUtil::folderStatus(vc_String(path)) == 0)
-        document->restoreFileFromDatabase(true);
+    if (project && ow_FileUtil::folderStatus(vc_String(path)) == 0) {
+        if (!document)
+            document = project->findDocumentByPath(vc_String(path), false);
+        if (document)
+            document->restoreFileFromDatabase(true);
+    }
     if (keyword == L"FILE")
         return value;
     if (value)
@@ -340,7 +347,11 @@ zel_Property* zel_ListToRtf::evaluateField(zel_PropertyObject* object, const zel
             return nullptr;
         if (found->valueList() || (found->owner() != object && !tableLine))
             return found;
-        if (fullPropNameInCache && std::strcmp(found->name().asChar(), narrow.asChar()) != 0) {
+        if (std::strcmp(found->name().asChar(), narrow.asChar()) != 0) {
+            // Kept under another name than the one searched, the record
+            // would lose its order and gain a copy at every evaluation.
+            if (!fullPropNameInCache)
+                return found;
             auto* renamed = new zel_Property(narrow, found->displayText(), object);
             object->deleteProperty(found);
             found = renamed;

@@ -4,12 +4,14 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_GlobalElements.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_String.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
+#include "zel_UnitElement.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace listtest {
 
@@ -35,6 +38,15 @@ void ListTest::SetUp()
         define("WEIGHT", type, 2);
         define("LENGTH", type, 3, L"mm");
     }
+
+    // Millimetres and metres, so that magnitudes convert.
+    const vc_String definitions = db->definitionDbName();
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(definitions);
+    for (auto [unit, factor] : {std::pair{L"mm", 0.001}, std::pair{L"m", 1.0}})
+        EXPECT_TRUE(db->accessData(definitions)->globalElements->addUnitElement(new (
+            PClassObject<zel_UnitElement>::Pointer()) zel_UnitElement(zel_UcString(L"m"), zel_UcString(unit), factor, 0.0)));
+    db->setDefaultDatabase(previous);
 
     PL = make("ZEL-PLNT", L"PLANT-1");
     set(PL, "DESCRIPTION", L"Water plant");
