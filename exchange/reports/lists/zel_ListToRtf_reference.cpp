@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace zel_ListToRtf_reference {
 
@@ -100,6 +101,10 @@ void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, con
 
     // Groups by row template, in the order of first appearance.
     if (fileReference) {
+        // Names compared without regard to case, found by their capitals.
+        std::unordered_map<std::wstring, std::uint32_t> known;
+        for (std::uint32_t n = 0; n < names.count(); ++n)
+            known.emplace(vc_String(*names.at(n)).toUpper().wstr(), n);
         for (std::uint32_t i = 0; i < objects.count(); ++i) {
             zel_PropertyObject* object = objects.at(i);
             vc_String name = folder;
@@ -107,15 +112,12 @@ void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, con
                 name += getPropertyValueOf(object, referenceProperty);
             if (!endsWithNoCase(name, outputExtension))
                 name += outputExtension;
-            vc_Collection<zel_PropertyObject>* group = nullptr;
-            for (std::uint32_t n = 0; n < names.count() && !group; ++n)
-                if (names.at(n)->compare(name, 0) == 0)
-                    group = groups.at(n);
-            if (!group) {
+            const auto entry = known.emplace(vc_String(name).toUpper().wstr(), names.count());
+            if (entry.second) {
                 names.append(new vc_String(name));
-                group = groups.append(new vc_Collection<zel_PropertyObject>());
+                groups.append(new vc_Collection<zel_PropertyObject>());
             }
-            group->append(object);
+            groups.at(entry.first->second)->append(object);
         }
     } else {
         names.append(new vc_String(attachedText.asWChar()));
