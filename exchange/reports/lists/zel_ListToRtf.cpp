@@ -63,7 +63,7 @@ zel_ListToRtf::zel_ListToRtf(const wchar_t* templateName, const wchar_t* outputN
     }
     const vc_String output(outputName);
     const bool opened = (zel_ListToRtf_object::mayWriteOutput(output.wstr()) && writer.open(output, true)) ||
-                        writer.open(vc_String(L"output.rtf"), true);
+                        (zel_ListToRtf_object::mayWriteOutput(L"output.rtf") && writer.open(vc_String(L"output.rtf"), true));
     if (!opened) {
         status = CannotOpenOutput;
         reportConsoleMessage(L"INFO_CANNOTOPENOUTFILE");

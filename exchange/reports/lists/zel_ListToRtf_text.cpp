@@ -295,6 +295,9 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
     // Table objects: in the main template of a run with preset objects the
     // field is asked of each preset object and their lists are merged.
     zel_Property* result = nullptr;
+    // The object the result was asked of: it releases the result (a table
+    // line keeps the values it hands out).
+    zel_PropertyObject* owner = object;
     zel_UcString attached;
     vc_Collection<zel_PropertyObject> merged;
     bool usesTableObjects = false;
@@ -317,6 +320,7 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
                     merged.appendAll(*one->valueList());
                 if (!result) {
                     result = one;
+                    owner = preset;
                     attached = fieldText;
                 } else {
                     preset->deleteProperty(one);
@@ -346,7 +350,6 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
         return;
     }
 
-    zel_PropertyObject* owner = result->owner() ? result->owner() : object;
     if (vc_Collection<zel_PropertyObject>* values = result->valueList()) {
         vc_Collection<zel_PropertyObject> list;
         if (depth == 1 && objects.count() != 0)
@@ -364,8 +367,8 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
             vc_Collection<zel_PropertyObject> sumLines;
             vc_Collection<zel_PropertyObject> finalList;
             bool fileReference = false;
-            resolveTemplateReference(expression, attached, vc_String(nameFolder + L"\\"), list, names, groups,
-                                     sumLines, finalList, fileReference);
+            resolveTemplateReference(expression, zel_UcString(rowTemplate.c_str()), vc_String(nameFolder + L"\\"),
+                                     list, names, groups, sumLines, finalList, fileReference);
             zel_UcString referenceProperty;
             if (fileReference) {
                 const std::wstring reference = attached.asWChar();

@@ -206,4 +206,126 @@ TEST_F(ListExpansion, ExportFileFromTheObjectTemplateFolder)
     EXPECT_EQ(readFile(outFolder() + "/export.txt"), "export Feed line\n");
 }
 
+
+// The list field of the plant, with the text attached to it.
+std::string listField(const std::string& attached)
+{
+    return std::string("$") + listtest::kChildren + attached + "$";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(ListExpansion, AListFieldRepeatsItsRowTemplatePerObject)
+{
+    row("row.rtf", "[$DESCRIPTION$]");
+    EXPECT_EQ(expand(PL, "x" + listField("<row.rtf>") + "y", "list.txt"), "x[Feed line]\n[Return line]\ny\n");
+    // Without a reference each object gets the mark instead of a row.
+    EXPECT_EQ(expand(PL, "x" + listField("") + "y", "list.txt"), "xFilename not foundFilename not foundy\n");
+}
+
+TEST_F(ListExpansion, OnlyObjectsTheUserMayReadAreListed)
+{
+    row("row.rtf", "[$DESCRIPTION$]");
+    set(P1, "P_acl", L"SOMEONE_ELSE");
+    EXPECT_EQ(expand(PL, "x" + listField("<row.rtf>") + "y", "list.txt"), "x[Return line]\ny\n");
+}
+
+TEST_F(ListExpansion, FileReferencesStayInsideTheTemplateFolder)
+{
+    define("ROWT", "ZEL-PIPE", 0);
+    row("pipe.rtf", "[pipe $DESCRIPTION$]");
+    row("Other.RTF", "[other $DESCRIPTION$]");
+    writeFile(dir.file("secret.rtf"), "SECRET");
+    set(P1, "ROWT", L"pipe");
+    set(P2, "ROWT", L"other.rtf");
+    EXPECT_EQ(expand(PL, "x" + listField("<FILEREFERENCE:ROWT>") + "y", "list.txt"),
+              "x[pipe Feed line]\n[other Return line]\ny\n");
+
+    set(P1, "ROWT", L"../secret");
+    set(P2, "ROWT", L"pipe");
+    const std::string out = expand(PL, "x" + listField("<FILEREFERENCE:ROWT>") + "y", "list.txt");
+    EXPECT_EQ(out.find("SECRET"), std::string::npos) << out;
+    EXPECT_NE(out.find("Filename not found"), std::string::npos) << out;
+}
+
+TEST_F(ListExpansion, RowTemplatesThatListThemselvesStopAtTheDepthBound)
+{
+    // A plant with one pipe: the pipe's row lists the plant, the plant's
+    // row lists the pipe again, without end.
+    zel_WorldObject* plant = make("ZEL-PLNT", L"Q");
+    zel_WorldObject* pipe = make("ZEL-PIPE", L"R");
+    link(plant, pipe);
+    const std::string majors = "$P_treeobjects.x;MAJOR;STRUCTURE;;;;;1";
+    row("up.rtf", "<" + listField("<self.rtf>") + ">");
+    row("self.rtf", "<" + majors + "<up.rtf>$>");
+    const std::string out = expand(pipe, majors + "<up.rtf>$", "list.txt");
+    // The main template and 63 nested rows: 64 expansions in all.
+    EXPECT_EQ(occurrences(out, "<"), 63u) << out.substr(0, 200);
+    EXPECT_EQ(occurrences(out, ">"), 63u);
+}
+
+TEST_F(ListExpansion, TableObjectsOfThePresetListAreMergedInTheMainTemplateOnly)
+{
+    row("row.rtf", "[$DESCRIPTION$]");
+    row("table.rtf", "($P_tableobjects.x;SUB;STRUCTURE;;;;;1<row.rtf>$)");
+    for (zel_WorldObject* object : {PL, E})
+        object->setOptionBits(0x02, true);
+    zel_WorldObject* other = make("ZEL-PIPE", L"OTHER");
+    other->setOptionBits(0x02, false);
+    vc_Collection<zel_PropertyObject> presets;
+    presets.append(PL);
+    presets.append(E);
+    presets.append(other);  // option bit 2 clear: left out
+    const std::string path = writeFile(reportFolder() + "/main.rtf",
+                                       "$P_tableobjects.x;SUB;STRUCTURE;;;;;1<row.rtf>$|" + listField("<row.rtf>") +
+                                           "|" + listField("<table.rtf>") + "|");
+    zel_ListToRtf& generator = newLister();
+    generator.setRecalcAnswer(0);
+    generator.setObjects(nullptr, presets);
+    ASSERT_EQ(generator.presetObjects().count(), 2u);
+    generator.generate(P1, zel_UcString(wide(path).c_str()), zel_UcString(wide(reportFolder()).c_str()),
+                       zel_UcString(wide(outFolder() + "/list.txt").c_str()));
+    // The table objects of PL and E; then PL and E themselves, once as rows,
+    // once through the table template, whose own table objects are those of
+    // the row's object.
+    EXPECT_EQ(readFile(outFolder() + "/list.txt"),
+              "[Feed line]\n[Return line]\n|[Water plant]\n[]\n|([Feed line]\n[Return line]\n)\n()\n|\n");
+}
+
+TEST_F(ListExpansion, SumLinesAreWrittenAndReleasedOnce)
+{
+    // The values of a sum line belong to the line: writing them must not
+    // free them before the line goes.
+    row("sum.csv", "$P_type$;$ADD(P_name,+)$;$SUM$");
+    EXPECT_EQ(expand(PL, "Type;Names;Count\n" + listField("<sum.csv>"), "list.csv"),
+              "Type;Names;Count\nZEL-PIPE;PIPE-1+PIPE-2;2\n\n");
+}
+
+TEST_F(ListExpansion, InsertedFilesAreConvertedOnlyWhenTheyAreText)
+{
+    define("NOTE", "ZEL-PIPE", 0);
+    const std::string text = writeFile(reportFolder() + "/notes/Note.TXT", "a\\b {c}\nnext");
+    const std::string rtf = writeFile(reportFolder() + "/notes/part.rtf", "{\\b bold}\n\\par");
+    const struct {
+        std::string file;
+        const char* output;
+        const char* expected;
+    } cases[] = {
+        {text, "list.rtf", "[a\\\\b \\{c\\}\\par next\\par ]\n"},
+        {text, "list.txt", "[a\\b {c}\\par next\\par ]\n"},
+        {rtf, "list.rtf", "[{\\b bold}\n\\par\n]\n"},
+        {rtf, "list.txt", "[{\\b bold}\n\\par\n]\n"},
+    };
+    for (const auto& c : cases) {
+        set(P1, "NOTE", wide(c.file).c_str());
+        EXPECT_EQ(expand(P1, "[$INSERTFILE(NOTE)$]", c.output), c.expected) << c.file << " " << c.output;
+    }
+}
+
 }  // namespace list_expansion_test
