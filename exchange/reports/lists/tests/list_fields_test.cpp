@@ -126,6 +126,27 @@ TEST_F(ListFields, ComputedValuesAreNamedAfterTheWholeExpressionAndOwnedAsTheirS
     }
 }
 
+TEST_F(ListFields, NamesPassTheProjectsAttributeExchange)
+{
+    writeFile(cfgFolder() + "/fields.aex", fixture("fields/fields.aex"));
+    set(project, "ATTEXCHANGE", L"fields");
+    lister().setReportObject(PL);
+    struct Case {
+        zel_WorldObject* object;
+        const wchar_t* expression;
+        const wchar_t* value;
+    } cases[] = {
+        {P1, L"WEIGHT", L"3"},                      // renamed for pipes
+        {P1, L"ZERO", L"<null>"},                   // hidden
+        {P1, L"NONULL(ZERO)", L"<null>"},           // hidden in a keyword call too
+        {P1, L"REPORT.DESCRIPTION", L"PLANT-1"},    // by the report object's type
+        {P1, L"DESCRIPTION", L"Feed line"},         // the plant's line is not the pipe's
+        {PL, L"DESCRIPTION", L"PLANT-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(field(c.object, c.expression), c.value) << c.expression;
+}
+
 TEST_F(ListFields, HiddenTextSearchIsSwitchedThroughTheDocumentInterface)
 {
     HiddenTextRecorder recorder;
@@ -235,15 +256,6 @@ TEST_F(ListFields, FileFieldsStayInsideTheirFolders)
     writeFile(objectRtfFolder() + "/part.rtf", "{\\rtf1 part}");
     writeFile(reportFolder() + "/LanguageFiles/multi/head.rtf", "{\\rtf1 head}");
     writeFile(dir.file("elsewhere/secret.rtf"), "secret");
-    struct Case {
-        const wchar_t* file;  // the value of "FILEPATH" (null: the pipe has none)
-        std::wstring expected;
-    } cases[] = {
-        {nullptr, rtf + L"\\dummy.rtf"},
-        {L"", rtf + L"\\dummy.rtf"},
-        {nullptr, rtf + L"\\dummy.rtf"},
-    };
-    (void)cases;
     struct FileCase {
         const char* keyword;
         std::wstring value;  // of "FILEPATH"
