@@ -393,21 +393,23 @@ TEST_F(ListFields, TheSecondLanguageVariantIsReadInLanguageModeZero)
 
 TEST_F(ListFields, AValueAnsweredUnderAnotherNameIsCachedUnderTheFieldsName)
 {
-    // "P_subobj.DESCRIPTION" is answered by a value named "P_subobj".
-    const wchar_t* expression = L"P_subobj.DESCRIPTION";
-    const std::wstring first = field(PL, expression);
-    ASSERT_NE(first, L"<null>");
-    set(P1, "DESCRIPTION", L"Changed feed");
-    EXPECT_EQ(field(PL, expression), first) << "found in the cache under the field's name";
+    // "P_onlyunit.LENGTH" is answered by a value named "P_onlyunit".
+    const wchar_t* expression = L"P_onlyunit.LENGTH";
+    const std::wstring first = field(P1, expression);
+    ASSERT_EQ(first, L"mm");
+    set(P1, "LENGTH", L"2 m");
+    const std::wstring now = valueOf(P1, "P_onlyunit.LENGTH");
+    ASSERT_NE(now, first) << "the object itself answers another unit";
+    EXPECT_EQ(field(P1, expression), first) << "found in the cache under the field's name";
 
     rewriteIni("USE_FULL_PROPNAME_IN_REPORTCACHE=0\n");
     newLister();
-    if (lister().getFullPropNameInCache())
-        GTEST_SKIP() << "the generator's defaults do not read USE_FULL_PROPNAME_IN_REPORTCACHE yet";
-    const std::wstring changed = field(PL, expression);
-    EXPECT_NE(changed, first);
-    set(P1, "DESCRIPTION", L"Changed again");
-    EXPECT_NE(field(PL, expression), changed) << "not found under the field's name: asked again";
+    ASSERT_FALSE(lister().getFullPropNameInCache());
+    EXPECT_EQ(field(P1, expression), now);
+    set(P1, "LENGTH", L"1500 mm");
+    const std::wstring again = valueOf(P1, "P_onlyunit.LENGTH");
+    ASSERT_NE(again, now);
+    EXPECT_EQ(field(P1, expression), again) << "not found under the field's name: asked again";
 }
 
 TEST_F(ListFields, ATableLinesOwnValueIsHandedOutAndStaysWithTheLine)
