@@ -11,6 +11,7 @@
 #include "vc_String.h"
 
 #include <cstdio>
+#include <string>
 
 class vc_FileWriter {
 public:
@@ -23,9 +24,15 @@ public:
     // Closes the file in hand, then creates path. False (and isOpen false)
     // when it cannot be created.
     bool open(const vc_String& path, bool unicode);
+    // The same for a file that users keep: the text goes into a new file
+    // beside path, which close puts in path's place only when everything was
+    // written; a failed write leaves the old file as it was. A link at path
+    // is replaced, never followed.
+    bool openReplacing(const vc_String& path, bool unicode);
     bool isOpen() const { return m_file != nullptr; }
     bool isUnicode() const { return m_unicode; }
-    // False when anything written since open was not stored (a full disk, say).
+    // False when anything written since open was not stored (a full disk, say);
+    // a file opened replacing then stays as it was.
     bool close();
 
     // Each answers false when no file is open or the write failed.
@@ -42,6 +49,9 @@ private:
     bool putBytes(const std::string& bytes);
 
     std::FILE* m_file = nullptr;
+    // Of a replacing open: the file to replace and the new file beside it.
+    std::string m_finalPath;
+    std::string m_tempPath;
     bool m_unicode = false;
     bool m_failed = false;
 };

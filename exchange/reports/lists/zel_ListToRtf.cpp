@@ -62,8 +62,8 @@ zel_ListToRtf::zel_ListToRtf(const wchar_t* templateName, const wchar_t* outputN
         return;
     }
     const vc_String output(outputName);
-    const bool opened = (zel_ListToRtf_object::mayWriteOutput(output.wstr()) && writer.open(output, true)) ||
-                        (zel_ListToRtf_object::mayWriteOutput(L"output.rtf") && writer.open(vc_String(L"output.rtf"), true));
+    const bool opened = (zel_ListToRtf_object::mayWriteOutput(output.wstr()) && writer.openReplacing(output, true)) ||
+                        (zel_ListToRtf_object::mayWriteOutput(L"output.rtf") && writer.openReplacing(vc_String(L"output.rtf"), true));
     if (!opened) {
         status = CannotOpenOutput;
         reportConsoleMessage(L"INFO_CANNOTOPENOUTFILE");
@@ -199,7 +199,7 @@ void zel_ListToRtf::openOutputFile(const wchar_t* outputName)
     const std::wstring folder = zel_ListToRtf_object::folderOf(name.wstr());
     if (!folder.empty() && ow_FileUtil::folderStatus(vc_String(folder)) == 0)
         ow_FileUtil::createDirectoryPath(vc_String(folder));
-    if (!zel_ListToRtf_object::mayWriteOutput(name.wstr()) || !writer.open(name, unicodeOutput)) {
+    if (!zel_ListToRtf_object::mayWriteOutput(name.wstr()) || !writer.openReplacing(name, unicodeOutput)) {
         writer.close();
         status = CannotOpenOutput;
         reportConsoleMessage(L"INFO_CANNOTOPENOUTFILE");

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace {
 
 using wintest::readBytes;
@@ -55,6 +59,50 @@ TEST_F(FileWriter, OpenReplacesAnExistingFile)
     writer.writeLine("new");
     writer.close();
     EXPECT_EQ(readBytes(dir.file("old.txt")), "new\r\n");
+}
+
+TEST_F(FileWriter, AReplacingOpenPutsTheNewFileInPlaceOnlyWhenItIsComplete)
+{
+    namespace fs = std::filesystem;
+    writeBytes(dir.file("kept.txt"), "old\r\n");
+    ::chmod(dir.file("kept.txt").c_str(), 0640);
+    {
+        vc_FileWriter writer;
+        ASSERT_TRUE(writer.openReplacing(path("kept.txt"), false));
+        writer.writeLine("new");
+        EXPECT_EQ(readBytes(dir.file("kept.txt")), "old\r\n") << "the old file stays until close";
+        EXPECT_TRUE(writer.close());
+    }
+    EXPECT_EQ(readBytes(dir.file("kept.txt")), "new\r\n");
+    EXPECT_EQ(fs::status(dir.file("kept.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A link in the file's place is replaced by the file; what it points to
+    // is left alone.
+    writeBytes(dir.file("target.txt"), "target\r\n");
+    fs::create_symlink(dir.file("target.txt"), dir.file("link.txt"));
+    {
+        vc_FileWriter writer(path("x"), false);
+        ASSERT_TRUE(writer.openReplacing(path("link.txt"), true));
+        writer.writeString(L"u");
+    }
+    EXPECT_FALSE(fs::is_symlink(dir.file("link.txt")));
+    EXPECT_EQ(readBytes(dir.file("link.txt")), std::string("\xFF\xFEu\0", 4));
+    EXPECT_EQ(readBytes(dir.file("target.txt")), "target\r\n");
+
+    // A file that cannot take the place (a folder is there) is not put there,
+    // and no new file is left beside it.
+    fs::create_directory(dir.file("folder"));
+    vc_FileWriter writer;
+    ASSERT_TRUE(writer.openReplacing(path("folder"), false));
+    writer.writeLine("lost");
+    EXPECT_FALSE(writer.close());
+    EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        entries += entry.path().filename().string().rfind("folder.", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(entries, 0);
+    EXPECT_FALSE(writer.openReplacing(path("no/such/folder/file.txt"), false));
 }
 
 TEST_F(FileWriter, TextIsConvertedToTheFilesEncoding)

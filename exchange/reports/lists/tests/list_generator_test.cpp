@@ -108,12 +108,13 @@ TEST(ListGeneratorObject, OutputKindFromTheExtensionAndMissingFoldersMade)
         const std::wstring name = dir.wfile(c.name);
         generator.openOutputFile(name.c_str());
         EXPECT_EQ(generator.getStatus(), zel_ListToRtf::Ready) << c.name;
-        EXPECT_TRUE(fs::is_regular_file(dir.file(c.name))) << c.name;
         EXPECT_EQ(generator.outputIsRtf(), c.rtf) << c.name;
         EXPECT_EQ(generator.outputIsCsv(), c.csv) << c.name;
         EXPECT_EQ(generator.outputIsXml(), c.xml) << c.name;
         EXPECT_EQ(generator.getOutputExtension().wstr(), L".rtf") << c.name;
+        EXPECT_FALSE(fs::exists(dir.file(c.name))) << c.name << ": the file takes its place when it is complete";
         generator.closeFiles();
+        EXPECT_TRUE(fs::is_regular_file(dir.file(c.name))) << c.name;
     }
 }
 
