@@ -337,7 +337,13 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
         result = evaluateField(object, expression, attached);
     }
 
-    const std::wstring nameFolder = folderOf(templateName.asWChar());
+    // Row templates are named relative to the folder of the template that
+    // names them; a template named without a folder is read from the
+    // template folder, and so are its rows (also where the row template is
+    // read for its sort and sum fields).
+    std::wstring nameFolder = folderOf(templateName.asWChar());
+    if (nameFolder.empty())
+        nameFolder = templateFolder.asWChar();
     std::wstring rowTemplate = attached.asWChar();
     if (!rowTemplate.empty())
         rowTemplate = joinFolder(nameFolder, rowTemplate);

@@ -307,6 +307,20 @@ TEST_F(ListExpansion, SumLinesAreWrittenAndReleasedOnce)
               "Type;Names;Count\nZEL-PIPE;PIPE-1+PIPE-2;2\n\n");
 }
 
+TEST_F(ListExpansion, AMainTemplateNamedWithoutItsFolderFindsItsRowsInTheTemplateFolder)
+{
+    // The row template is read twice: for its sort and sum fields, and to be
+    // filled; both must find it in the template folder.
+    row("sorted.csv", "$SORT(DESCRIPTION,DSC)$;$P_name$\n");
+    writeFile(reportFolder() + "/bare.csv", "Names\n" + listField("<sorted.csv>"));
+    zel_ListToRtf& generator = newLister();
+    generator.setRecalcAnswer(0);
+    generator.generate(PL, zel_UcString(L"bare.csv"), zel_UcString(wide(reportFolder()).c_str()),
+                       zel_UcString(wide(outFolder() + "/bare.csv").c_str()));
+    EXPECT_EQ(generator.getStatus(), zel_ListToRtf::Ready);
+    EXPECT_EQ(readFile(outFolder() + "/bare.csv"), "Names\nReturn line;PIPE-2\nFeed line;PIPE-1\n\n");
+}
+
 TEST_F(ListExpansion, InsertedFilesAreConvertedOnlyWhenTheyAreText)
 {
     define("NOTE", "ZEL-PIPE", 0);
