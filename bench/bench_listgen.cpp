@@ -6,8 +6,9 @@
 // read, as vskr_tabledump prints it). Timed in the same run on the same
 // stored project:
 //   table dump  collecting the objects, the model, every cell read: the reference;
-//   list        the list generator's whole run: the list field's tree walk,
-//               the rights filter, a row per object written to the file;
+//   list        collecting the objects as the table does, and the list
+//               generator's whole run: the rights filter, a row per object
+//               written to the file;
 //   summed list the same objects summed by type (ADD of the names, SUM) in
 //               a row template sorted by type.
 // The figure that matters is how each grows with the rows: in step with them
@@ -21,9 +22,11 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "zel_ListProperty.h"
 #include "zel_ListToRtf.h"
 #include "zel_PropertyObject.h"
 #include "zel_Project.h"
+#include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -41,7 +44,7 @@ using bench::Clock;
 using bench::msSince;
 
 const char kColumns[] = "P_name;P_type;P_DESCRIPTION";
-const char kTree[] = "P_treeobjects.x;SUB;STRUCTURE,PROJECT,COMPOSITE;;;;;";
+const char kTree[] = "P_objects";
 
 struct Figures {
     long objects = 0;
@@ -57,20 +60,27 @@ void writeText(const std::filesystem::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The lines that are not empty (the main template's last line end makes one
+// more).
 long linesOf(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     long lines = 0;
     for (std::string line; std::getline(in, line);)
-        ++lines;
+        lines += line.empty() ? 0 : 1;
     return lines;
+}
+
+void collect(zel_Project* project, vc_Collection<zel_PropertyObject>& objects)
+{
+    project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                   zel_TypeNumberList(), zel_TypeNumberList(), -1);
 }
 
 long tableDump(zel_Project* project)
 {
     vc_Collection<zel_PropertyObject> objects;
-    project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                   zel_TypeNumberList(), zel_TypeNumberList(), -1);
+    collect(project, objects);
     zel_TableModel model;
     model.setObjects(&objects, true);
     model.setColumnProperties(zel_TokenString(kColumns, ";"));
@@ -82,12 +92,21 @@ long tableDump(zel_Project* project)
     return bytes > 0 ? model.rowCount() : 0;
 }
 
+// The list of the same objects: a line whose list value "P_objects" holds
+// them (a list field of the project itself would recalculate every object
+// it walks, which the table does not), filled from the main template.
 void list(zel_Project* project, const std::filesystem::path& folder, const char* mainTemplate,
           const std::filesystem::path& output)
 {
+    vc_Collection<zel_PropertyObject> objects;
+    collect(project, objects);
+    zel_TableLine line(zel_UcString(L"objects"));
+    auto* value = new zel_ListProperty("P_objects", L"", &line);
+    value->setObjects(objects);
+    line.setPropertyFrom(value);
     zel_ListToRtf generator;
     generator.setRecalcAnswer(0);
-    generator.generate(project, zel_UcString(mainTemplate), zel_UcString(folder.wstring().c_str()),
+    generator.generate(&line, zel_UcString(mainTemplate), zel_UcString(folder.wstring().c_str()),
                        zel_UcString(output.wstring().c_str()));
 }
 

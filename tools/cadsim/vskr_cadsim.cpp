@@ -40,6 +40,7 @@
 #include "owu_Connection.h"
 #include "schema_registration.h"
 #include "tool_common.h"
+#include "tool_session.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "win_codepage.h"
@@ -710,14 +711,7 @@ int main(int argc, char** argv)
             makeDatabaseIfMissing(database, name);
         database.openSession();
         // Nothing of the run is kept: the session ends without a commit on every way out.
-        struct SessionEnd {
-            ow_Database& database;
-            ~SessionEnd()
-            {
-                if (database.isSessionOpen())
-                    database.closeSession(false);
-            }
-        } sessionEnd{database};
+        tools::SessionEnd sessionEnd{database};
         for (const vc_String& name : {dbName, database.definitionDbName()})
             if (!database.connectDatabase(name))
                 throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));

@@ -19,6 +19,7 @@
 #include "ow_Database.h"
 #include "schema_registration.h"
 #include "tool_common.h"
+#include "tool_session.h"
 #include "vc_String.h"
 #include "zel_ListToRtf.h"
 #include "zel_Project.h"
@@ -27,21 +28,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace vskr_listgen {
-
-zel_Project* projectNamed(const vc_String& dbName, const vc_String& name)
-{
-    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(dbName.asChar(), 1, PPredicate());
-    for (std::size_t i = 0; i < projects.size(); ++i) {
-        auto* project = static_cast<zel_Project*>(projects[i].get());
-        if (project != nullptr && vc_String(project->name().asWChar()) == name)
-            return project;
-    }
-    return nullptr;
-}
-
-}  // namespace vskr_listgen
 
 int main(int argc, char** argv)
 {
@@ -58,19 +44,11 @@ int main(int argc, char** argv)
         ow_Database& database = *getDatabaseMgr()->getDatabase();
         database.initDatabaseEnvironment();
         database.openSession();
-        // The session ends here on every way out: left open, the database
-        // manager would end it at exit, after the engine's own statics.
-        struct SessionEnd {
-            ow_Database& database;
-            ~SessionEnd()
-            {
-                if (database.isSessionOpen())
-                    database.closeSession(false);
-            }
-        } sessionEnd{database};
+        // The session ends here on every way out, without a commit.
+        tools::SessionEnd sessionEnd{database};
         if (!database.connectDatabase(dbName))
             throw PError(PError::NotConnected, "cannot connect the database " + std::string(dbName.asChar()));
-        zel_Project* project = vskr_listgen::projectNamed(dbName, projectName);
+        zel_Project* project = tools::projectNamed(dbName, projectName);
         if (project == nullptr)
             throw PError(PError::BadArgument, "no project " + a[1] + " in " + a[0]);
 

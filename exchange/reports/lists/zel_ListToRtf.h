@@ -194,6 +194,9 @@ private:
     // Brings the calculated values of the object and its sub-objects up to
     // date before a list reads them, as recalcAnswer decides.
     void recalculateForReport(zel_PropertyObject* object);
+    // The texts of the templates read during the run, by path: a row
+    // template is read from its file once, not once per row.
+    std::map<std::wstring, std::wstring> templateTexts;
     // --- end of listgen helpers ---
 
     // --- fields helpers ---

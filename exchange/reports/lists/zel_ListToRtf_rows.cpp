@@ -123,6 +123,10 @@ struct AddedValue {
     zel_Property* property = nullptr;  // owned by the sum line
     vc_String separator;
     bool sortValues = false;
+    // The texts still to be appended (each separator and value), put into
+    // the property once when the group is closed: appended one by one, every
+    // text would copy and store the whole value again.
+    std::wstring pending;
 };
 
 struct Group {
@@ -360,13 +364,8 @@ bool zel_ListToRtf::sumObjects(const vc_TokenString& templateText, const vc_Coll
             if (added.separator.isEmpty()) {
                 *added.property += *value;
             } else {
-                *added.property += wide(added.separator);
-                *added.property += value->formattedValue();
-                if (added.sortValues) {
-                    zel_UcTokenString words(added.property->value(), wide(added.separator));
-                    words.sort(true);
-                    added.property->setValueText(words.asWChar());
-                }
+                added.pending += added.separator.wstr();
+                added.pending += value->formattedValue().asWChar();
             }
             member->deleteProperty(value);
         }
@@ -453,6 +452,19 @@ bool zel_ListToRtf::sumObjects(const vc_TokenString& templateText, const vc_Coll
     }
 
     for (const auto& group : groups) {
+        for (AddedValue& added : group->added) {
+            if (added.pending.empty())
+                continue;
+            *added.property += zel_UcString(added.pending.c_str());
+            // Sorting after every append or once at the end gives the same
+            // words: the sorted set of all of them.
+            if (added.sortValues) {
+                zel_UcTokenString words(added.property->value(), wide(added.separator));
+                words.sort(true);
+                added.property->setValueText(words.asWChar());
+            }
+            added.pending.clear();
+        }
         if (hideCount)
             group->line->setPropertyText(vc_String(L"SUMHIDE"), vc_String(), false);
         else

@@ -69,6 +69,7 @@ void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& tem
             rtfInterface::setDriver(nullptr);
     }
     releaseValueCache(nullptr);
+    templateTexts.clear();
 }
 
 void zel_ListToRtf::writeExportFile(zel_PropertyObject* object, const zel_UcString& exportName)
@@ -81,6 +82,7 @@ void zel_ListToRtf::writeExportFile(zel_PropertyObject* object, const zel_UcStri
     name += L".exp";
     expandTemplateToFile(object, zel_UcString(name.asWChar()), zel_UcString(vc_Environment::objectRtfPath().asWChar()));
     closeOutputFile();
+    templateTexts.clear();
 }
 
 // Calculated values are brought up to date before the list reads them: the

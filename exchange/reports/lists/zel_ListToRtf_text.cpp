@@ -253,15 +253,20 @@ void zel_ListToRtf::expandTemplateToFile(zel_PropertyObject* object, const zel_U
         path = folder + L"\\" + name;
     path = lowerCased(path);
 
-    openTemplateFile(path.c_str());
-    if (status != Ready)
-        return;
-    std::wstring text;
-    while (!sourceReader.eof()) {
-        text += sourceReader.getLine().wstr();
-        text += unicodeOutput ? L"\r\n" : L"\n";
+    auto cached = templateTexts.find(path);
+    if (cached == templateTexts.end()) {
+        openTemplateFile(path.c_str());
+        if (status != Ready)
+            return;
+        std::wstring read;
+        while (!sourceReader.eof()) {
+            read += sourceReader.getLine().wstr();
+            read += unicodeOutput ? L"\r\n" : L"\n";
+        }
+        sourceReader.close();
+        cached = templateTexts.emplace(path, std::move(read)).first;
     }
-    sourceReader.close();
+    const std::wstring& text = cached->second;
     const std::vector<std::wstring> pieces = cutAt(text, L"$");
     const std::size_t n = pieces.size();
 
