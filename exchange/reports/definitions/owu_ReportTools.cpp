@@ -5,6 +5,7 @@
 
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
+#include "rtfDocumentEngine.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -119,10 +120,14 @@ namespace owu_ReportTools_cpp {
 // Made before the program's main code and destroyed at exit; it reads no
 // file until it is given a project.
 owu_ReportTools g_exchange;
+// The engine of the RTF document interface; it is used only while a driver
+// is set.
+rtfDocumentEngine g_documents;
 
 }  // namespace owu_ReportTools_cpp
 
 void zel_startUpExchange()
 {
     ReportAttributeExchange::install(&owu_ReportTools_cpp::g_exchange);
+    rtfInterface::install(&owu_ReportTools_cpp::g_documents);
 }

@@ -1,0 +1,941 @@
+// The RTF document engine: documents held as their RTF source.
+
+#include "rtfDocumentEngine.h"
+
+#include "ProcessRunner.h"
+#include "win_path.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct rtfDocumentEngine::Document {
+    std::wstring name;
+    std::wstring text;
+    // The property table while it is in use: the start of each repetition
+    // and, last, the end of the last one.
+    std::vector<std::size_t> rows;
+};
+
+namespace rtfDocumentEngine_cpp {
+
+using Document = rtfDocumentEngine::Document;
+
+const wchar_t* const kEmptyDocument = L"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n}";
+
+std::string narrow(const std::wstring& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (wchar_t c : text)
+        bytes += static_cast<char>(static_cast<unsigned char>(static_cast<unsigned long>(c) & 0xFF));
+    return bytes;
+}
+
+std::wstring widen(const std::string& bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (char c : bytes)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return text;
+}
+
+std::string osPath(const std::wstring& name) { return win::ToOsPath(win::ToNativePath(name)); }
+
+std::wstring lowerExtension(const std::wstring& name)
+{
+    std::wstring ext = win::SplitPath(name).ext;
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    return ext;
+}
+
+bool isWordFormat(const std::wstring& name)
+{
+    const std::wstring ext = lowerExtension(name);
+    return ext == L".doc" || ext == L".docx" || ext == L".docm";
+}
+
+bool isLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+// The end of the group that opens at `open` (one past its "}"), escapes
+// respected; the text's end when it never closes.
+std::size_t groupEnd(const std::wstring& text, std::size_t open)
+{
+    int level = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\\') {
+            ++i;
+        } else if (c == L'{') {
+            ++level;
+        } else if (c == L'}') {
+            if (--level == 0)
+                return i + 1;
+        }
+    }
+    return text.size();
+}
+
+// The control word at `at` (a "\" there): its letters.
+std::wstring controlWord(const std::wstring& text, std::size_t at)
+{
+    std::size_t i = at + 1;
+    while (i < text.size() && isLetter(text[i]))
+        ++i;
+    return text.substr(at + 1, i - at - 1);
+}
+
+bool startsWith(const std::wstring& text, std::size_t at, const wchar_t* what)
+{
+    return text.compare(at, std::char_traits<wchar_t>::length(what), what) == 0;
+}
+
+bool isHeaderGroup(const std::wstring& text, std::size_t at)
+{
+    for (const wchar_t* group : {L"{\\fonttbl", L"{\\colortbl", L"{\\stylesheet", L"{\\info", L"{\\*", L"{\\listtable",
+                                 L"{\\listoverridetable", L"{\\filetbl", L"{\\rsidtbl", L"{\\generator"})
+        if (startsWith(text, at, group))
+            return true;
+    return false;
+}
+
+bool isHeaderWord(const std::wstring& word)
+{
+    for (const wchar_t* known : {L"rtf", L"ansi", L"ansicpg", L"mac", L"pc", L"pca", L"deff", L"deflang",
+                                 L"deflangfe", L"adeflang", L"adeff", L"uc", L"viewkind", L"paperw", L"paperh",
+                                 L"margl", L"margr", L"margt", L"margb", L"deftab", L"widowctrl", L"fromtext",
+                                 L"stshfdbch", L"stshfloch", L"stshfhich", L"stshfbi"})
+        if (word == known)
+            return true;
+    return false;
+}
+
+// Where the body begins: after "{\rtf1", its header words and groups.
+std::size_t bodyStart(const std::wstring& text)
+{
+    if (!startsWith(text, 0, L"{\\rtf"))
+        return 0;
+    std::size_t i = 1;
+    while (i < text.size()) {
+        const wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n' || c == L' ') {
+            ++i;
+        } else if (c == L'{' && isHeaderGroup(text, i)) {
+            i = groupEnd(text, i);
+        } else if (c == L'\\' && isHeaderWord(controlWord(text, i))) {
+            std::size_t j = i + 1;
+            while (j < text.size() && isLetter(text[j]))
+                ++j;
+            while (j < text.size() && (text[j] == L'-' || (text[j] >= L'0' && text[j] <= L'9')))
+                ++j;
+            if (j < text.size() && text[j] == L' ')
+                ++j;
+            i = j;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Where the body ends: at the document's closing brace.
+std::size_t bodyEnd(const std::wstring& text)
+{
+    const std::size_t close = text.rfind(L'}');
+    return close == std::wstring::npos ? text.size() : close;
+}
+
+// The body of a document, to be put into another: a control word at its end
+// gets its closing blank, so that the text after the place it goes into
+// stays text.
+std::wstring bodyOf(const std::wstring& text)
+{
+    const std::size_t start = bodyStart(text);
+    const std::size_t end = bodyEnd(text);
+    std::wstring body = end > start ? text.substr(start, end - start) : std::wstring();
+    std::size_t i = body.size();
+    while (i > 0 && ((body[i - 1] >= L'0' && body[i - 1] <= L'9') || body[i - 1] == L'-'))
+        --i;
+    const std::size_t digits = i;
+    while (i > 0 && isLetter(body[i - 1]))
+        --i;
+    if (i < digits && i > 0 && body[i - 1] == L'\\' && (i < 2 || body[i - 2] != L'\\'))
+        body += L' ';
+    return body;
+}
+
+// An edit of the document's source; the property table's bounds after it
+// move with it.
+void edit(Document& document, std::size_t at, std::size_t length, const std::wstring& by)
+{
+    document.text.replace(at, length, by);
+    const long delta = long(by.size()) - long(length);
+    for (std::size_t& bound : document.rows)
+        if (bound > at)
+            bound = std::size_t(long(bound) + delta);
+}
+
+bool isHeaderFooter(const std::wstring& text, std::size_t at)
+{
+    return startsWith(text, at, L"{\\header") || startsWith(text, at, L"{\\footer");
+}
+
+// The text put in for `by`: a file's content for "<INSERTFILE>", else text.
+std::wstring insertion(const std::wstring& by)
+{
+    static const std::wstring insertFile = L"<INSERTFILE>";
+    if (by.compare(0, insertFile.size(), insertFile) != 0)
+        return rtfText::escaped(by);
+    const std::wstring file = by.substr(insertFile.size());
+    const std::wstring source = rtfText::readFile(file);
+    if (lowerExtension(file) == L".rtf" || startsWith(source, 0, L"{\\rtf"))
+        return bodyOf(source);
+    // A text file: its bytes in the ANSI code page, as RTF reads them.
+    std::wstring out;
+    for (wchar_t c : source) {
+        if (c == L'\r')
+            continue;
+        if (c > 127) {
+            wchar_t hex[8];
+            std::swprintf(hex, 8, L"\\'%02x", unsigned(c));
+            out += hex;
+        } else {
+            out += rtfText::escaped(std::wstring(1, c));
+        }
+    }
+    return out;
+}
+
+// Pattern search: "*" any text (not crossing a "$", the field delimiter, so
+// that one match never joins two fields), "[c]" the character c; the match at
+// or after `from`, its end in `end`.
+bool matchAt(const std::wstring& text, std::size_t at, const std::wstring& pattern, std::size_t p, std::size_t& end)
+{
+    if (p == pattern.size()) {
+        end = at;
+        return true;
+    }
+    if (pattern[p] == L'*') {
+        for (std::size_t i = at; i <= text.size(); ++i) {
+            if (matchAt(text, i, pattern, p + 1, end))
+                return true;
+            if (i < text.size() && text[i] == L'$')
+                return false;
+        }
+        return false;
+    }
+    wchar_t literal = pattern[p];
+    std::size_t next = p + 1;
+    if (literal == L'[' && p + 2 < pattern.size() && pattern[p + 2] == L']') {
+        literal = pattern[p + 1];
+        next = p + 3;
+    }
+    return at < text.size() && text[at] == literal && matchAt(text, at + 1, pattern, next, end);
+}
+
+// The first property table row: \trowd ... \row holding a "$"; else the
+// first row at all. False when the body has no table.
+bool findTableRow(const std::wstring& text, std::size_t from, std::size_t to, std::size_t& start, std::size_t& end)
+{
+    bool found = false;
+    for (std::size_t at = text.find(L"\\trowd", from); at != std::wstring::npos && at < to;
+         at = text.find(L"\\trowd", at + 1)) {
+        std::size_t close = at;
+        for (;;) {
+            close = text.find(L"\\row", close + 1);
+            if (close == std::wstring::npos || close >= to)
+                return found;
+            if (close + 4 >= text.size() || !isLetter(text[close + 4]))
+                break;
+        }
+        std::size_t stop = close + 4;
+        if (stop < text.size() && text[stop] == L' ')
+            ++stop;
+        while (stop < text.size() && (text[stop] == L'\r' || text[stop] == L'\n'))
+            ++stop;
+        if (!found) {
+            start = at;
+            end = stop;
+            found = true;
+        }
+        if (text.substr(at, stop - at).find(L'$') != std::wstring::npos) {
+            start = at;
+            end = stop;
+            return true;
+        }
+        at = close;
+    }
+    return found;
+}
+
+std::wstring hexOf(const std::string& bytes)
+{
+    static const wchar_t* digits = L"0123456789abcdef";
+    std::wstring out;
+    out.reserve(bytes.size() * 2 + bytes.size() / 64);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+        if (i % 64 == 63)
+            out += L'\n';
+    }
+    return out;
+}
+
+// "soffice" in PATH; empty when LibreOffice is not installed.
+std::wstring findOffice()
+{
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return {};
+    std::stringstream folders(path);
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        for (const char* program : {"soffice", "libreoffice"}) {
+            const std::string candidate = folder + "/" + program;
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return win::FromOsPath(candidate);
+        }
+    }
+    return {};
+}
+
+}  // namespace rtfDocumentEngine_cpp
+
+rtfDocumentEngine::rtfDocumentEngine() = default;
+rtfDocumentEngine::~rtfDocumentEngine() = default;
+
+rtfDocumentEngine::Document* rtfDocumentEngine::find(const std::wstring& name) const
+{
+    for (const auto& document : documents)
+        if (win::EqualsNoCase(document->name, name))
+            return document.get();
+    return nullptr;
+}
+
+rtfDocumentEngine::Document* rtfDocumentEngine::active() const { return current; }
+
+int rtfDocumentEngine::openRtfFile(const std::wstring& name, bool, bool)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (name.empty() || isWordFormat(name))
+        return -1;
+    std::ifstream in(osPath(name), std::ios::binary);
+    if (!in)
+        return -1;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::wstring text = widen(bytes.str());
+    if (!startsWith(text, 0, L"{\\rtf"))
+        return -1;
+    Document* document = find(name);
+    if (!document) {
+        documents.push_back(std::make_unique<Document>());
+        document = documents.back().get();
+        document->name = name;
+    }
+    document->text = std::move(text);
+    document->rows.clear();
+    current = document;
+    return 0;
+}
+
+int rtfDocumentEngine::createRtfFile(const std::wstring& name)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (name.empty())
+        return -1;
+    Document* document = find(name);
+    if (!document) {
+        documents.push_back(std::make_unique<Document>());
+        document = documents.back().get();
+        document->name = name;
+    }
+    document->text = kEmptyDocument;
+    document->rows.clear();
+    current = document;
+    return 0;
+}
+
+bool rtfDocumentEngine::write(const Document& document, const std::wstring& name) const
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (isWordFormat(name))
+        return false;
+    const std::string target = osPath(name);
+    // Only over a regular file, never through a link.
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return false;
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    const std::string bytes = narrow(document.text);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += std::size_t(n);
+    }
+    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0 || !complete || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int rtfDocumentEngine::closeRtfFile(bool save)
+{
+    if (!current)
+        return -1;
+    return closeRtfFile2(current->name, save);
+}
+
+int rtfDocumentEngine::closeRtfFile2(const std::wstring& name, bool save)
+{
+    Document* document = find(name);
+    if (!document)
+        return -1;
+    const bool saved = !save || write(*document, document->name);
+    if (current == document)
+        current = nullptr;
+    for (auto it = documents.begin(); it != documents.end(); ++it)
+        if (it->get() == document) {
+            documents.erase(it);
+            break;
+        }
+    if (!current && !documents.empty())
+        current = documents.back().get();
+    return saved ? 0 : -1;
+}
+
+int rtfDocumentEngine::saveRtfFile()
+{
+    return current && write(*current, current->name) ? 0 : -1;
+}
+
+int rtfDocumentEngine::saveAsRtfFile(const std::wstring& name)
+{
+    if (!current || !write(*current, name))
+        return -1;
+    // The document goes on under its new name, as a word processor does.
+    if (Document* other = find(name); other && other != current)
+        closeRtfFile2(name, false);
+    current->name = name;
+    return 0;
+}
+
+int rtfDocumentEngine::exportAsPDF(const std::wstring& name)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current)
+        return -1;
+    const std::wstring office = findOffice();
+    if (office.empty())
+        return -1;
+    std::error_code error;
+    const std::filesystem::path target(osPath(name));
+    const std::filesystem::path work =
+        target.parent_path() / (".pdf-" + std::to_string(::getpid()) + "-" + target.stem().string());
+    std::filesystem::create_directories(work, error);
+    if (error)
+        return -1;
+    const std::filesystem::path source = work / (target.stem().string() + ".rtf");
+    const std::filesystem::path made = work / (target.stem().string() + ".pdf");
+    int result = -1;
+    if (write(*current, win::FromOsPath(source.string()))) {
+        ProcessRunner runner;
+        const std::vector<std::wstring> args = {office, L"--headless", L"--convert-to", L"pdf", L"--outdir",
+                                                win::FromOsPath(work.string()), win::FromOsPath(source.string())};
+        if (runner.runExternalProgram(args)) {
+            // The converter runs on its own; its PDF is complete once it has
+            // stopped growing.
+            std::uintmax_t last = 0;
+            int stable = 0;
+            for (int i = 0; i < 1200 && stable < 4; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const std::uintmax_t size = std::filesystem::file_size(made, error);
+                if (error || size == 0) {
+                    stable = 0;
+                    continue;
+                }
+                stable = size == last ? stable + 1 : 0;
+                last = size;
+            }
+            struct stat info {};
+            const bool regular = ::lstat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+            if (stable >= 4 && regular) {
+                std::filesystem::rename(made, target, error);
+                result = error ? -1 : 0;
+            }
+        }
+    }
+    std::filesystem::remove_all(work, error);
+    return result;
+}
+
+int rtfDocumentEngine::appendContentFile(const std::wstring& name)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current)
+        return -1;
+    const std::wstring source = rtfText::readFile(name);
+    if (source.empty())
+        return -1;
+    edit(*current, bodyEnd(current->text), 0, bodyOf(source));
+    return 0;
+}
+
+int rtfDocumentEngine::replaceWithContents(const std::wstring& marker, const std::wstring& name)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current || marker.empty())
+        return 0;
+    std::wstring content;
+    if (Document* part = find(name))
+        content = bodyOf(part->text);
+    else
+        content = bodyOf(rtfText::readFile(name));
+    const std::size_t at = current->text.find(marker, bodyStart(current->text));
+    if (at == std::wstring::npos)
+        return 0;
+    edit(*current, at, marker.size(), content);
+    return 1;
+}
+
+int rtfDocumentEngine::replace(const std::wstring& text, const std::wstring& by, bool all, bool pattern)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current || text.empty())
+        return 0;
+    const std::wstring put = insertion(by);
+    int replaced = 0;
+    std::size_t from = bodyStart(current->text);
+    while (from < current->text.size()) {
+        std::size_t at = std::wstring::npos;
+        std::size_t end = 0;
+        if (pattern) {
+            for (std::size_t i = from; i < bodyEnd(current->text); ++i)
+                if (matchAt(current->text, i, text, 0, end)) {
+                    at = i;
+                    break;
+                }
+        } else {
+            at = current->text.find(text, from);
+            end = at + text.size();
+        }
+        if (at == std::wstring::npos || at >= bodyEnd(current->text))
+            break;
+        edit(*current, at, end - at, put);
+        ++replaced;
+        if (!all)
+            break;
+        from = at + put.size();
+    }
+    return replaced;
+}
+
+int rtfDocumentEngine::delDoubleLineBreakAtEnd()
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current)
+        return 0;
+    const std::size_t end = bodyEnd(current->text);
+    // The body's last two paragraph marks with nothing but blanks between.
+    std::size_t i = end;
+    auto skipBlanks = [&]() {
+        while (i > 0 && (current->text[i - 1] == L' ' || current->text[i - 1] == L'\r' || current->text[i - 1] == L'\n'))
+            --i;
+    };
+    skipBlanks();
+    if (i < 4 || current->text.compare(i - 4, 4, L"\\par") != 0)
+        return 0;
+    const std::size_t last = i - 4;
+    i = last;
+    skipBlanks();
+    if (i < 4 || current->text.compare(i - 4, 4, L"\\par") != 0)
+        return 0;
+    edit(*current, last, end - last, L"");
+    return 1;
+}
+
+int rtfDocumentEngine::switchToParent(const std::wstring& name)
+{
+    Document* document = find(name);
+    if (!document)
+        return -1;
+    current = document;
+    return 0;
+}
+
+int rtfDocumentEngine::addBookMarke()
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current)
+        return -1;
+    const std::wstring mark = L"Report" + std::to_wstring(++bookmarks);
+    edit(*current, bodyStart(current->text), 0, L"{\\*\\bkmkstart " + mark + L"}{\\*\\bkmkend " + mark + L"}");
+    return 0;
+}
+
+std::wstring rtfDocumentEngine::getAllKeywords(bool contentOnly)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current)
+        return {};
+    const std::wstring& text = current->text;
+    const std::size_t end = bodyEnd(text);
+    std::wstring keywords;
+    bool inField = false;
+    std::wstring field;
+    for (std::size_t i = bodyStart(text); i < end; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'{' && contentOnly && isHeaderFooter(text, i)) {
+            i = groupEnd(text, i) - 1;
+            continue;
+        }
+        if (c == L'\\' && i + 1 < end && !isLetter(text[i + 1])) {
+            if (inField) {
+                field += c;
+                field += text[i + 1];
+            }
+            ++i;
+            continue;
+        }
+        if (c == L'$') {
+            if (inField) {
+                keywords += field;
+                keywords += L'$';
+                field.clear();
+            }
+            inField = !inField;
+        } else if (inField) {
+            field += c;
+        }
+    }
+    return keywords;
+}
+
+int rtfDocumentEngine::initPropertyTable(int repetitions)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current || repetitions < 0)
+        return -1;
+    current->rows.clear();
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (!findTableRow(current->text, bodyStart(current->text), bodyEnd(current->text), start, end))
+        return -1;
+    const std::wstring row = current->text.substr(start, end - start);
+    std::wstring copies;
+    for (int i = 0; i < repetitions; ++i)
+        copies += row;
+    current->text.insert(end, copies);
+    for (int i = 0; i <= repetitions; ++i)
+        current->rows.push_back(start + std::size_t(i) * row.size());
+    current->rows.push_back(start + std::size_t(repetitions + 1) * row.size());
+    return 0;
+}
+
+int rtfDocumentEngine::releasePropertyTable()
+{
+    if (current)
+        current->rows.clear();
+    return 0;
+}
+
+int rtfDocumentEngine::initDocContent(int repetitions)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current || repetitions < 0)
+        return -1;
+    const std::wstring body = bodyOf(current->text);
+    std::wstring copies;
+    for (int i = 0; i < repetitions; ++i)
+        copies += body;
+    edit(*current, bodyEnd(current->text), 0, copies);
+    return 0;
+}
+
+std::wstring rtfDocumentEngine::getActivDocName() { return current ? current->name : std::wstring(); }
+
+std::wstring rtfDocumentEngine::getCustomDocPropty(const std::wstring& name)
+{
+    if (!current || name.empty())
+        return {};
+    const std::wstring& text = current->text;
+    const std::size_t props = text.find(L"{\\*\\userprops");
+    if (props == std::wstring::npos)
+        return {};
+    const std::size_t stop = rtfDocumentEngine_cpp::groupEnd(text, props);
+    for (std::size_t at = text.find(L"{\\propname", props); at != std::wstring::npos && at < stop;
+         at = text.find(L"{\\propname", at + 1)) {
+        const std::size_t close = rtfDocumentEngine_cpp::groupEnd(text, at);
+        const std::wstring propName = rtfText::plainText(L"{\\rtf1 " + text.substr(at + 10, close - at - 11) + L"}");
+        std::wstring trimmed = propName;
+        while (!trimmed.empty() && (trimmed.back() == L'\n' || trimmed.back() == L' '))
+            trimmed.pop_back();
+        while (!trimmed.empty() && trimmed.front() == L' ')
+            trimmed.erase(0, 1);
+        if (trimmed != name)
+            continue;
+        const std::size_t value = text.find(L"{\\staticval", close);
+        if (value == std::wstring::npos || value >= stop)
+            return {};
+        const std::size_t valueEnd = rtfDocumentEngine_cpp::groupEnd(text, value);
+        std::wstring result = rtfText::plainText(L"{\\rtf1 " + text.substr(value + 11, valueEnd - value - 12) + L"}");
+        while (!result.empty() && (result.back() == L'\n' || result.back() == L' '))
+            result.pop_back();
+        while (!result.empty() && result.front() == L' ')
+            result.erase(0, 1);
+        return result;
+    }
+    return {};
+}
+
+int rtfDocumentEngine::replaceTableText(int, int repetition, const std::wstring& marker, const std::wstring& text)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current || marker.empty())
+        return -1;
+    std::size_t from = bodyStart(current->text);
+    std::size_t to = bodyEnd(current->text);
+    if (!current->rows.empty()) {
+        if (repetition < 0 || std::size_t(repetition) + 1 >= current->rows.size())
+            return -1;
+        from = current->rows[std::size_t(repetition)];
+        to = current->rows[std::size_t(repetition) + 1];
+    }
+    const std::size_t at = current->text.find(marker, from);
+    if (at == std::wstring::npos || at + marker.size() > to)
+        return -1;
+    edit(*current, at, marker.size(), insertion(text));
+    return 0;
+}
+
+int rtfDocumentEngine::updateTableOfContents()
+{
+    // RTF readers build a table of contents from its field when they show
+    // the document; there is nothing to update in the file.
+    return 0;
+}
+
+// Our reader sees hidden text like any other; spelling, grammar and the
+// clipboard play no part in editing the source.
+void rtfDocumentEngine::searchInHiddenText(bool) {}
+void rtfDocumentEngine::skipSpellGrammerCheck(bool) {}
+void rtfDocumentEngine::useClipboard(bool) {}
+
+int rtfDocumentEngine::replaceLogo(const std::wstring& file)
+{
+    using namespace rtfDocumentEngine_cpp;
+    if (!current)
+        return -1;
+    const std::wstring ext = lowerExtension(file);
+    const wchar_t* kind = ext == L".png" ? L"\\pngblip" : (ext == L".jpg" || ext == L".jpeg") ? L"\\jpegblip" : nullptr;
+    if (!kind)
+        return -1;
+    const std::size_t at = current->text.find(L"{\\pict", bodyStart(current->text));
+    if (at == std::wstring::npos)
+        return -1;
+    std::ifstream in(osPath(file), std::ios::binary);
+    if (!in)
+        return -1;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    // The new picture keeps the size the old one was given.
+    const std::size_t end = groupEnd(current->text, at);
+    const std::wstring old = current->text.substr(at, end - at);
+    std::wstring sizes;
+    for (const wchar_t* word : {L"\\picwgoal", L"\\pichgoal"}) {
+        const std::size_t w = old.find(word);
+        if (w == std::wstring::npos)
+            continue;
+        std::size_t j = w + std::char_traits<wchar_t>::length(word);
+        while (j < old.size() && old[j] >= L'0' && old[j] <= L'9')
+            ++j;
+        sizes += old.substr(w, j - w);
+    }
+    edit(*current, at, end - at, std::wstring(L"{\\pict") + kind + sizes + L"\n" + hexOf(bytes.str()) + L"}");
+    return 0;
+}
+
+std::wstring rtfDocumentEngine::sourceOf(const std::wstring& name) const
+{
+    const Document* document = find(name);
+    return document ? document->text : std::wstring();
+}
+
+// --- reading RTF back ---
+
+namespace rtfText {
+
+std::wstring readFile(const std::wstring& path)
+{
+    std::ifstream in(rtfDocumentEngine_cpp::osPath(path), std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return rtfDocumentEngine_cpp::widen(bytes.str());
+}
+
+std::wstring escaped(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    auto unit = [&out](long code) {
+        out += L"\\u";
+        out += std::to_wstring(code > 32767 ? code - 65536 : code);
+        out += L'?';
+    };
+    for (wchar_t c : text) {
+        const auto code = static_cast<unsigned long>(c);
+        if (c == L'\\' || c == L'{' || c == L'}') {
+            out += L'\\';
+            out += c;
+        } else if (c == L'\n') {
+            out += L"\\par ";
+        } else if (c == L'\r') {
+        } else if (c == L'\t') {
+            out += L"\\tab ";
+        } else if (code > 0xFFFF) {
+            const unsigned long rest = code - 0x10000;
+            unit(long(0xD800 + (rest >> 10)));
+            unit(long(0xDC00 + (rest & 0x3FF)));
+        } else if (code > 127) {
+            unit(long(code));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One pass over the body, text and the structure words handed to `put`.
+template <class Put>
+void walk(const std::wstring& rtf, Put&& put)
+{
+    using namespace rtfDocumentEngine_cpp;
+    const std::size_t end = bodyEnd(rtf);
+    int skip = 1;  // characters to skip after \u
+    int pendingSkip = 0;
+    for (std::size_t i = bodyStart(rtf); i < end; ++i) {
+        const wchar_t c = rtf[i];
+        if (c == L'{') {
+            if (startsWith(rtf, i, L"{\\*") || startsWith(rtf, i, L"{\\pict") || isHeaderGroup(rtf, i) ||
+                isHeaderFooter(rtf, i)) {
+                i = groupEnd(rtf, i) - 1;
+            }
+            continue;
+        }
+        if (c == L'}' || c == L'\r' || c == L'\n')
+            continue;
+        if (c != L'\\') {
+            if (pendingSkip > 0) {
+                --pendingSkip;
+                continue;
+            }
+            put(std::wstring(), c);
+            continue;
+        }
+        if (i + 1 >= end)
+            break;
+        const wchar_t next = rtf[i + 1];
+        if (!isLetter(next)) {
+            ++i;
+            if (next == L'\'' && i + 2 < end) {
+                put(std::wstring(), wchar_t(std::wcstol(rtf.substr(i + 1, 2).c_str(), nullptr, 16)));
+                i += 2;
+            } else if (next == L'\\' || next == L'{' || next == L'}') {
+                put(std::wstring(), next);
+            } else if (next == L'~') {
+                put(std::wstring(), L' ');
+            }
+            continue;
+        }
+        const std::wstring word = controlWord(rtf, i);
+        std::size_t j = i + 1 + word.size();
+        std::size_t digits = j;
+        if (j < end && rtf[j] == L'-')
+            ++j;
+        while (j < end && rtf[j] >= L'0' && rtf[j] <= L'9')
+            ++j;
+        const std::wstring number = rtf.substr(digits, j - digits);
+        if (j < end && rtf[j] == L' ')
+            ++j;
+        i = j - 1;
+        if (word == L"u" && !number.empty()) {
+            long code = std::wcstol(number.c_str(), nullptr, 10);
+            if (code < 0)
+                code += 65536;
+            put(std::wstring(), wchar_t(code));
+            pendingSkip = skip;
+        } else if (word == L"uc" && !number.empty()) {
+            skip = int(std::wcstol(number.c_str(), nullptr, 10));
+        } else if (word == L"tab") {
+            put(std::wstring(), L'\t');
+        } else {
+            put(word, 0);
+        }
+    }
+}
+
+std::wstring plainText(const std::wstring& rtf)
+{
+    std::wstring out;
+    walk(rtf, [&out](const std::wstring& word, wchar_t c) {
+        if (word.empty())
+            out += c;
+        else if (word == L"par" || word == L"line" || word == L"row")
+            out += L'\n';
+        else if (word == L"cell")
+            out += L'\t';
+    });
+    return out;
+}
+
+std::vector<std::vector<std::wstring>> tableRows(const std::wstring& rtf)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    std::vector<std::wstring> row;
+    std::wstring cell;
+    bool inRow = false;
+    walk(rtf, [&](const std::wstring& word, wchar_t c) {
+        if (word.empty()) {
+            if (inRow)
+                cell += c;
+        } else if (word == L"trowd") {
+            inRow = true;
+        } else if (word == L"cell" && inRow) {
+            row.push_back(cell);
+            cell.clear();
+        } else if (word == L"row" && inRow) {
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+            inRow = false;
+        } else if (word == L"par" && inRow) {
+            cell += L'\n';
+        }
+    });
+    return rows;
+}
+
+}  // namespace rtfText
