@@ -19,6 +19,7 @@
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
 #include "vc_String.h"
+#include "vc_TokenString.h"
 #include "zel_Object.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -99,6 +100,19 @@ public:
     void expandTemplateToFile(zel_PropertyObject* object, const zel_UcString& templateName,
                               const zel_UcString& templateFolder);
     void closeOutputFile();
+
+    // --- documents ---------------------------------------------------------------------------------
+
+    // Fills a copy of the template for the object in the document interface;
+    // force fills a table-only or content-only template as it is.
+    void expandTemplateInDocument(zel_PropertyObject* object, const zel_UcString& templateName,
+                                  const zel_UcString& templateFolder, bool force);
+    // Fills the active table-only or content-only template for all objects:
+    // the table row or the content repeated once per object.
+    void expandTableTemplate(const vc_Collection<zel_PropertyObject>& list, const vc_TokenString& fields,
+                             const zel_UcString& templateFolder);
+    bool getTableOnly() const { return tableOnly; }
+    bool getContentOnly() const { return contentOnly; }
 
     // --- row templates, groups and order -----------------------------------------------------------
 
@@ -189,6 +203,23 @@ private:
     // The expansion of one field of a template (text expansion).
     void expandField(zel_PropertyObject* object, const zel_UcString& field, const zel_UcString& templateName,
                      const zel_UcString& templateFolder, bool& afterEmptyList);
+
+    // --- document helpers ---
+    // Document mode of generate: the parts filled, joined and saved.
+    void generateDocument(zel_PropertyObject* object, const zel_UcString& templateName,
+                          const zel_UcString& templateFolder, const zel_UcString& outputName);
+    void expandDocumentField(zel_PropertyObject* object, const std::wstring& field, const zel_UcString& templateFolder);
+    // The rows of a list field into the document in place of its marker;
+    // repetition is the table or content repetition, -1 outside one.
+    void expandDocumentList(const vc_Collection<zel_PropertyObject>& list, const std::wstring& expression,
+                            const std::wstring& rowTemplate, const zel_UcString& templateFolder,
+                            const std::wstring& marker, bool filtered, int repetition);
+    std::wstring documentTemplatePath(const zel_UcString& templateName, const zel_UcString& templateFolder) const;
+    // A document of the run: tempFolder, the base of the entry, the suffix
+    // ("_cont", "_tmp") and outputExtension.
+    std::wstring documentPart(const std::wstring& entry, const wchar_t* suffix) const;
+    std::wstring mainTemplateFolder() const;
+    // --- end of document helpers ---
 
     // --- listgen helpers ---
     // Brings the calculated values of the object and its sub-objects up to

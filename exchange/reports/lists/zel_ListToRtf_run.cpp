@@ -4,6 +4,7 @@
 #include "zel_ListToRtf.h"
 
 #include "rtfInterface.h"
+#include "ow_FileUtil.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -12,6 +13,10 @@
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 namespace zel_ListToRtf_run {
 
@@ -29,7 +34,112 @@ bool driverActive()
     return driver && *driver;
 }
 
+// At most this many passes join the content parts into the result.
+constexpr int kJoinPasses = 10;
+
+std::wstring lowerExtension(const std::wstring& name)
+{
+    vc_String ext(win::SplitPath(name).ext);
+    ext.toLower();
+    return ext.wstr();
+}
+
+void removeFile(const std::wstring& name)
+{
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(win::ToOsPath(win::ToNativePath(name))), error);
+}
+
 }  // namespace zel_ListToRtf_run
+
+void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcString& templateName,
+                                     const zel_UcString& templateFolder, const zel_UcString& outputName)
+{
+    using namespace zel_ListToRtf_run;
+    rtfInterface& documents = rtfInterface::rtfInter();
+    const std::wstring output = outputName.asWChar();
+    const std::wstring ext = lowerExtension(templateName.asWChar());
+    if (ext == L".doc" || ext == L".docx" || ext == L".docm" || ext == L".rtf") {
+        outputExtension = vc_String(ext);
+    } else {
+        outputExtension = vc_String(L".rtf");
+        reportConsoleMessage((L"UNKNOWNN_FILE_FORMAT: '" + output + L"'").c_str());
+    }
+    const win::PathParts parts = win::SplitPath(output);
+    const std::wstring outputFolder = parts.drive + parts.dir;
+    if (!outputFolder.empty() && !fileExists(vc_String(outputFolder)))
+        createDirectoryPath(vc_String(outputFolder));
+    std::wstring base = parts.name + parts.ext;
+    if (const std::size_t dot = base.find(L'.'); dot != std::wstring::npos)
+        base.erase(dot);
+    const std::wstring runFolder = vc_Environment::tempPath().wstr() + L"\\" + base;
+    createDirectoryPath(vc_String(runFolder));
+    tempFolder = vc_String(runFolder + L"\\");
+
+    try {
+        expandTemplateInDocument(object, templateName, templateFolder, false);
+        if (contentFiles.count() == 0 || status != Ready)
+            throw std::runtime_error("the main template could not be filled");
+        documents.switchToParent(documentPart(contentFiles.at(0)->wstr(), L"_cont"));
+        std::wstring result = output;
+        if (pdfOutput)
+            result = vc_Environment::tempRTFFile(outputExtension).wstr();
+        if (documents.saveAsRtfFile(result) != 0)
+            throw std::runtime_error("the document could not be saved");
+
+        std::vector<std::wstring> pending;
+        for (std::uint32_t i = 1; i < contentFiles.count(); ++i)
+            pending.push_back(contentFiles.at(i)->wstr());
+        for (int pass = 0; pass < kJoinPasses && !pending.empty(); ++pass) {
+            std::vector<std::wstring> kept;
+            for (const std::wstring& entry : pending) {
+                const win::PathParts entryParts = win::SplitPath(entry);
+                const std::wstring part = documentPart(entry, L"_cont");
+                documents.switchToParent(result);
+                if (documents.replaceWithContents(L"<" + entryParts.name + entryParts.ext + L">", part) != 0)
+                    documents.closeRtfFile2(part, false);
+                else
+                    kept.push_back(entry);
+            }
+            pending.swap(kept);
+        }
+        // A part whose place was never found is left out of the result; the
+        // user is told which.
+        for (const std::wstring& entry : pending)
+            reportConsoleMessage((zel_LangInterface::langStr(vc_String(L"INFO_LISTDOCUMENT_PART_LEFT_OUT")).wstr() +
+                                  L" " + entry).c_str());
+
+        documents.switchToParent(result);
+        documents.replace(L"$*[<]*[>]$", L"", true, true);
+        documents.updateTableOfContents();
+        if (pdfOutput) {
+            const int exported = documents.exportAsPDF(output);
+            documents.closeRtfFile(false);
+            removeFile(result);
+            if (exported != 0)
+                throw std::runtime_error("the document could not be exported as PDF");
+        } else if (documents.closeRtfFile(true) != 0) {
+            throw std::runtime_error("the document could not be saved");
+        }
+    } catch (...) {
+        // The run fails visibly: the driver goes, and the caller sees the
+        // status.
+        rtfInterface::setDriver(nullptr);
+        reportConsoleMessage(L"INFO_LISTDOCUMENT_NOT_MADE");
+        if (status == Ready)
+            status = CannotOpenOutput;
+    }
+
+    for (std::uint32_t i = 0; i < contentFiles.count(); ++i) {
+        const std::wstring entry = contentFiles.at(i)->wstr();
+        documents.closeRtfFile2(documentPart(entry, L"_cont"), false);
+        documents.closeRtfFile2(documentPart(entry, L"_tmp"), false);
+        removeFile(documentPart(entry, L"_cont"));
+        removeFile(documentPart(entry, L"_tmp"));
+    }
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(win::ToOsPath(win::ToNativePath(runFolder))), error);
+}
 
 void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& templateName,
                              const zel_UcString& templateFolder, const zel_UcString& outputName)
@@ -61,10 +171,7 @@ void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& tem
         expandTemplateToFile(object, templateName, templateFolder);
         closeOutputFile();
     } else {
-        // Document mode (content parts through the document interface, joined
-        // and saved as RTF, DOC, DOCX or DOCM, or exported as PDF) is not built
-        // yet: the run says so instead of writing a file that was never made.
-        reportConsoleMessage(L"INFO_LISTDOCUMENTS_NOT_MADE");
+        generateDocument(object, templateName, templateFolder, outputName);
         if (driverSetHere)
             rtfInterface::setDriver(nullptr);
     }

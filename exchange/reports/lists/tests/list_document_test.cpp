@@ -1,0 +1,104 @@
+// Lists made as documents through the RTF document interface: table-only and
+// content-only row templates, read back from the written RTF.
+
+#include "list_test_world.h"
+
+#include "../../documents/tests/rtf_recording_engine.h"
+#include "rtfInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace list_document_test {
+
+std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+const char* const kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+
+std::string userProps(const char* kind)
+{
+    return std::string("{\\*\\userprops {\\propname reportProp_1}\\proptype30{\\staticval ") + kind + "}}\n";
+}
+
+class ListDocument : public listtest::ListTest {
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        rtfInterface::setDriver(L"RTF");
+        writeFile(reportFolder() + "/main.rtf",
+                  std::string(kHeader) + "\\pard Plant $P_name$\\par $" + listtest::kChildren + "<row.rtf>$\\pard End\\par}");
+    }
+    void TearDown() override
+    {
+        rtfInterface::setDriver(nullptr);
+        ListTest::TearDown();
+    }
+    void run()
+    {
+        zel_ListToRtf& generator = newLister();
+        generator.setRecalcAnswer(0);
+        generator.generate(PL, zel_UcString(wide(reportFolder() + "/main.rtf").c_str()),
+                           zel_UcString(wide(reportFolder()).c_str()),
+                           zel_UcString(wide(outFolder() + "/list.rtf").c_str()));
+        EXPECT_EQ(generator.getStatus(), 0);
+    }
+    std::wstring written() { return rtfText::readFile(wide(outFolder() + "/list.rtf")); }
+    rtftest::RecordingEngine engine;
+};
+
+TEST_F(ListDocument, ATableOnlyRowTemplateRepeatsItsTableRowPerObject)
+{
+    writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + userProps("hasTableOnly") +
+                                               "\\trowd\\cellx2000\\cellx4000\\intbl Pipe\\cell Text\\cell\\row\n"
+                                               "\\trowd\\cellx2000\\cellx4000\\intbl $P_name$\\cell $DESCRIPTION$\\cell\\row\n}");
+    run();
+    EXPECT_EQ(engine.calls(L"initPropertyTable"), std::vector<std::wstring>{L"initPropertyTable(1)"});
+    const std::vector<std::wstring> fills = {
+        L"replaceTableText(2,0,$P_name$,PIPE-1)", L"replaceTableText(2,0,$DESCRIPTION$,Feed line)",
+        L"replaceTableText(2,1,$P_name$,PIPE-2)", L"replaceTableText(2,1,$DESCRIPTION$,Return line)"};
+    EXPECT_EQ(engine.calls(L"replaceTableText"), fills);
+    EXPECT_EQ(engine.calls(L"releasePropertyTable").size(), 1u);
+    const std::vector<std::vector<std::wstring>> rows = {
+        {L"Pipe", L"Text"}, {L"PIPE-1", L"Feed line"}, {L"PIPE-2", L"Return line"}};
+    EXPECT_EQ(rtfText::tableRows(written()), rows);
+    EXPECT_EQ(rtfText::plainText(written()).substr(0, 13), L"Plant PLANT-1");
+    EXPECT_EQ(engine.openCount(), 0u) << "every document of the run is closed";
+}
+
+TEST_F(ListDocument, AContentOnlyRowTemplateRepeatsItsContentPerObject)
+{
+    writeFile(reportFolder() + "/row.rtf",
+              std::string(kHeader) + userProps("hasContentOnly") + "\\pard - $P_name$: $DESCRIPTION$\\par }");
+    run();
+    EXPECT_EQ(engine.calls(L"initDocContent"), std::vector<std::wstring>{L"initDocContent(1)"});
+    const std::vector<std::wstring> fills = {
+        L"replace($P_name$,PIPE-1,false,false)", L"replace($DESCRIPTION$,Feed line,false,false)",
+        L"replace($P_name$,PIPE-2,false,false)", L"replace($DESCRIPTION$,Return line,false,false)"};
+    std::vector<std::wstring> seen;
+    for (const auto& call : engine.calls(L"replace($"))
+        if (call.find(L"$P_name$,PIPE") != std::wstring::npos || call.find(L"$DESCRIPTION$") != std::wstring::npos)
+            seen.push_back(call);
+    EXPECT_EQ(seen, fills);
+    EXPECT_EQ(rtfText::plainText(written()), L"Plant PLANT-1\n- PIPE-1: Feed line\n- PIPE-2: Return line\nEnd\n");
+}
+
+TEST_F(ListDocument, APlainRowTemplateIsFilledOncePerObjectAndAFailureIsSeen)
+{
+    writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + "\\pard [$P_name$]\\par }");
+    run();
+    EXPECT_EQ(rtfText::plainText(written()), L"Plant PLANT-1\n[PIPE-1]\n[PIPE-2]\nEnd\n");
+
+    // A main template the document interface cannot open: the run fails
+    // visibly instead of looking successful.
+    writeFile(reportFolder() + "/main.doc", "not a document");
+    zel_ListToRtf& generator = newLister();
+    generator.setRecalcAnswer(0);
+    generator.generate(PL, zel_UcString(wide(reportFolder() + "/main.doc").c_str()),
+                       zel_UcString(wide(reportFolder()).c_str()), zel_UcString(wide(outFolder() + "/x.doc").c_str()));
+    EXPECT_NE(generator.getStatus(), 0);
+    EXPECT_EQ(rtfInterface::getDriver(), nullptr);
+}
+
+}  // namespace list_document_test
