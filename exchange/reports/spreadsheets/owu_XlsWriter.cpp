@@ -506,14 +506,19 @@ bool owu_XlsWriter::writeRows()
                 if (set[j] != L"SKIP_CELL")
                     result = jet->setField(column, L"");
             } else if (value->dataType() == 3 && unitColumns) {
+                // The unit the value is shown in: its view unit, else its
+                // definition's (a number in the base unit beside no unit
+                // would be read as the shown value).
+                zel_UcString viewUnit = value->viewUnit();
+                if (viewUnit.length() == 0)
+                    viewUnit = value->definitionUnit();
                 if (value->isEmpty()) {
                     result = jet->setField(column, xlsw::cut(value->formattedValue().asWChar(), limit).c_str(), 0);
                 } else {
-                    const zel_UcString viewUnit = value->viewUnit();
                     result = jet->setField(column, value->magnitude().valueIn(viewUnit));
                 }
                 if (j + 1 < set.size()) {
-                    if (jet->setField(column + 1, xlsw::cut(value->viewUnit().asWChar(), limit).c_str(), 0) != 0)
+                    if (jet->setField(column + 1, xlsw::cut(viewUnit.asWChar(), limit).c_str(), 0) != 0)
                         result = 1;
                     ++j;
                 }
