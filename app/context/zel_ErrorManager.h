@@ -84,6 +84,15 @@ public:
     virtual void showText(const wchar_t* text);
     virtual bool askYesNo(zel_UcString question);
     virtual int32_t askYesNoCancel(zel_UcString question);
+    // A yes/no question that offers to remember the choice: 0 or 1 for no or
+    // yes, 10 or 11 for no or yes to be remembered. Without a dialog: 0.
+    virtual int32_t askYesNoRemembered(zel_UcString question);
+    // A progress display: its title, a text at a position, its end. Without
+    // a window each goes to the console (a step as the position, two blanks
+    // and the text).
+    virtual void progressTitle(const wchar_t* text);
+    virtual void progressStep(const wchar_t* text, int32_t position);
+    virtual void progressEnd(const wchar_t* text);
     virtual void beginWait(const wchar_t* title);
     virtual void waitText(const wchar_t* text);
     virtual void statusText(const wchar_t* text);

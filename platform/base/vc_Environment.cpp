@@ -514,6 +514,16 @@ bool vc_Environment::isCalcAlways()
     return switchValue(setting(L"CALC_ALWAYS")) != 0;
 }
 
+bool vc_Environment::useCalcOnDemand()
+{
+    return switchValue(setting(L"CALC_ON_DEMAND")) != 0;
+}
+
+bool vc_Environment::refreshOnReport()
+{
+    return switchValue(setting(L"REFRESH_ON_REPORT")) != 0;
+}
+
 bool vc_Environment::viewstringOnDemand()
 {
     return switchValue(setting(L"VIEWSTRING_ON_DEMAND")) != 0;

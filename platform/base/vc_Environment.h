@@ -107,6 +107,11 @@ public:
     static bool changeKelvornCalculateToEditable();
     // Calculated values are calculated on every read and never kept ("CALC_ALWAYS").
     static bool isCalcAlways();
+    // Values of access type CALCONDEMAND are evaluated when read during a
+    // report ("CALC_ON_DEMAND").
+    static bool useCalcOnDemand();
+    // A report recalculates its objects without asking ("REFRESH_ON_REPORT").
+    static bool refreshOnReport();
     // Tree texts are rebuilt only when asked for ("VIEWSTRING_ON_DEMAND").
     static bool viewstringOnDemand();
     // The catalogue version check: whether it is active, and switching it for

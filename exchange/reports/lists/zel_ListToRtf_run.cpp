@@ -3,6 +3,8 @@
 
 #include "zel_ListToRtf.h"
 
+#include "owu_ReportRecalculation.h"
+
 #include "rtfInterface.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -85,36 +87,16 @@ void zel_ListToRtf::writeExportFile(zel_PropertyObject* object, const zel_UcStri
     templateTexts.clear();
 }
 
-// Calculated values are brought up to date before the list reads them: the
-// object and everything below it through structure, project and composite
-// links. An undecided answer is asked once; while it is 1 every run
-// recalculates again.
+// Calculated values are brought up to date before the list reads them, as
+// before a report; but while the answer is 1 every run recalculates again,
+// and a failure outside the evaluation of on-demand values passes to the
+// caller.
 void zel_ListToRtf::recalculateForReport(zel_PropertyObject* object)
 {
-    if (!object || vc_Environment::isCalcAlways())
-        return;
-    if (recalcAnswer == -1) {
-        zel_ReportScope report(false);
-        if (!report)
-            return;
-        recalcAnswer = report->askYesNo(zel_UcString(
-                           zel_LangInterface::langStr(vc_String(L"YESNO_RESETCALCPROPS")).asWChar()))
-                           ? 1
-                           : 0;
-    }
-    if (recalcAnswer != 1)
-        return;
-    vc_Collection<zel_PropertyObject> found;
-    found.append(object);
-    object->collectObjectsBySpec(found, zel_TokenString(zel_String("name;SUB;STRUCTURE,PROJECT,COMPOSITE;;;;;"), ";"),
-                                 0);
-    vc_SSPCollection<zel_PropertyObject> done;
-    for (std::uint32_t i = 0; i < found.count(); ++i) {
-        zel_PropertyObject* one = found.at(i);
-        if (!one)
-            continue;
-        if (auto* world = dynamic_cast<zel_WorldObject*>(one))
-            world->setOptionBits(0x04, true);
-        one->recalculate(done, true, true, true);
-    }
+    owu_ReportRecalculation how;
+    how.firstRecalculateFlag = true;
+    how.answerDoneAfterwards = false;
+    how.reportOtherFailures = false;
+    how.unit = "OLISTRTF";
+    how.run(object, recalcAnswer);
 }
