@@ -1,0 +1,955 @@
+#include "zel_JetInterface.h"
+
+#include "win_codepage.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <mdbtools.h>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zel_JetInterface_cpp {
+
+namespace fs = std::filesystem;
+using Cell = zel_JetInterface::Cell;
+using Sheet = zel_JetInterface::Sheet;
+
+std::wstring& driverName()
+{
+    static std::wstring name;
+    return name;
+}
+bool& driverSet()
+{
+    static bool set = false;
+    return set;
+}
+
+std::wstring upper(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+bool isSpreadsheetName(const std::wstring& file)
+{
+    const std::wstring ext = upper(fs::path(file).extension().wstring());
+    return ext.rfind(L".XLS", 0) == 0;
+}
+
+std::string narrowPath(const std::wstring& path) { return fs::path(path).string(); }
+
+// The file named by an open or create text.
+std::wstring fileOf(const wchar_t* name, const wchar_t* connect)
+{
+    if (name && *name)
+        return name;
+    std::wstring text = connect ? connect : L"";
+    const std::wstring key = L"DATABASE=";
+    const std::wstring up = upper(text);
+    const std::size_t at = up.find(key);
+    if (at != std::wstring::npos)
+        text = text.substr(at + key.size());
+    return text;
+}
+
+std::wstring columnName(int column)
+{
+    std::wstring name;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        name.insert(name.begin(), static_cast<wchar_t>(L'A' + (c - 1) % 26));
+    return name;
+}
+
+// --- reading an .xlsx file ----------------------------------------------------------------------
+
+bool readEntry(zip_t* zip, const char* name, std::string& bytes)
+{
+    zip_stat_t st;
+    if (zip_stat(zip, name, 0, &st) != 0)
+        return false;
+    zip_file_t* entry = zip_fopen(zip, name, 0);
+    if (!entry)
+        return false;
+    bytes.resize(st.size);
+    const zip_int64_t got = st.size ? zip_fread(entry, bytes.data(), st.size) : 0;
+    zip_fclose(entry);
+    return got == static_cast<zip_int64_t>(st.size);
+}
+
+xmlDocPtr parse(const std::string& bytes)
+{
+    return xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+}
+
+bool named(xmlNodePtr node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
+}
+
+std::string attribute(xmlNodePtr node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, BAD_CAST name);
+    if (!value)
+        return {};
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+// The relationship id attribute of a sheet element ("r:id").
+std::string relationId(xmlNodePtr node)
+{
+    for (xmlAttrPtr a = node->properties; a; a = a->next)
+        if (xmlStrcmp(a->name, BAD_CAST "id") == 0 && a->ns) {
+            xmlChar* value = xmlNodeListGetString(node->doc, a->children, 1);
+            std::string text = value ? reinterpret_cast<const char*>(value) : "";
+            xmlFree(value);
+            return text;
+        }
+    return {};
+}
+
+// The text of every "t" element below the node, in order.
+void collectText(xmlNodePtr node, std::string& text)
+{
+    for (xmlNodePtr c = node->children; c; c = c->next) {
+        if (named(c, "t")) {
+            xmlChar* value = xmlNodeGetContent(c);
+            if (value)
+                text += reinterpret_cast<const char*>(value);
+            xmlFree(value);
+        } else if (c->type == XML_ELEMENT_NODE && !named(c, "rPh")) {
+            collectText(c, text);
+        }
+    }
+}
+
+bool readXlsx(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error)
+{
+    int code = 0;
+    zip_t* zip = zip_open(narrowPath(file).c_str(), ZIP_RDONLY, &code);
+    if (!zip) {
+        error = L"The workbook cannot be opened: " + file;
+        return false;
+    }
+    std::string bytes;
+    std::vector<std::wstring> shared;
+    if (readEntry(zip, "xl/sharedStrings.xml", bytes)) {
+        if (xmlDocPtr doc = parse(bytes)) {
+            for (xmlNodePtr si = xmlDocGetRootElement(doc)->children; si; si = si->next)
+                if (named(si, "si")) {
+                    std::string text;
+                    collectText(si, text);
+                    shared.push_back(win::utf8ToWide(text));
+                }
+            xmlFreeDoc(doc);
+        }
+    }
+    std::map<std::string, std::string> targets;
+    if (readEntry(zip, "xl/_rels/workbook.xml.rels", bytes)) {
+        if (xmlDocPtr doc = parse(bytes)) {
+            for (xmlNodePtr r = xmlDocGetRootElement(doc)->children; r; r = r->next)
+                if (named(r, "Relationship"))
+                    targets[attribute(r, "Id")] = attribute(r, "Target");
+            xmlFreeDoc(doc);
+        }
+    }
+    bool ok = readEntry(zip, "xl/workbook.xml", bytes);
+    xmlDocPtr book = ok ? parse(bytes) : nullptr;
+    if (!book) {
+        zip_close(zip);
+        error = L"The file is no workbook: " + file;
+        return false;
+    }
+    for (xmlNodePtr n = xmlDocGetRootElement(book)->children; n; n = n->next) {
+        if (!named(n, "sheets"))
+            continue;
+        for (xmlNodePtr s = n->children; s; s = s->next) {
+            if (!named(s, "sheet"))
+                continue;
+            Sheet sheet;
+            sheet.name = win::utf8ToWide(attribute(s, "name"));
+            std::string target = targets[relationId(s)];
+            if (target.rfind("/", 0) == 0)
+                target = target.substr(1);
+            else
+                target = "xl/" + target;
+            if (readEntry(zip, target.c_str(), bytes)) {
+                if (xmlDocPtr doc = parse(bytes)) {
+                    for (xmlNodePtr d = xmlDocGetRootElement(doc)->children; d; d = d->next) {
+                        if (!named(d, "sheetData"))
+                            continue;
+                        for (xmlNodePtr row = d->children; row; row = row->next) {
+                            if (!named(row, "row"))
+                                continue;
+                            for (xmlNodePtr c = row->children; c; c = c->next) {
+                                if (!named(c, "c"))
+                                    continue;
+                                int r = 0, col = 0;
+                                if (!zel_JetInterface::cellPosition(win::utf8ToWide(attribute(c, "r")), r, col))
+                                    continue;
+                                const std::string type = attribute(c, "t");
+                                std::string value;
+                                bool hasValue = false;
+                                for (xmlNodePtr v = c->children; v; v = v->next) {
+                                    if (named(v, "v")) {
+                                        xmlChar* content = xmlNodeGetContent(v);
+                                        value = content ? reinterpret_cast<const char*>(content) : "";
+                                        xmlFree(content);
+                                        hasValue = true;
+                                    } else if (named(v, "is")) {
+                                        collectText(v, value);
+                                        hasValue = true;
+                                    }
+                                }
+                                if (!hasValue)
+                                    continue;
+                                Cell cell;
+                                if (type == "s") {
+                                    const long index = std::strtol(value.c_str(), nullptr, 10);
+                                    if (index >= 0 && static_cast<std::size_t>(index) < shared.size())
+                                        cell.text = shared[static_cast<std::size_t>(index)];
+                                } else if (type == "str" || type == "inlineStr" || type == "e") {
+                                    cell.text = win::utf8ToWide(value);
+                                } else if (type == "b") {
+                                    cell.text = value == "1" ? L"TRUE" : L"FALSE";
+                                } else {
+                                    cell.isNumber = true;
+                                    cell.number = std::strtod(value.c_str(), nullptr);
+                                    cell.text = win::utf8ToWide(value);
+                                }
+                                sheet.cells[{r, col}] = cell;
+                            }
+                        }
+                    }
+                    xmlFreeDoc(doc);
+                }
+            }
+            sheets.push_back(std::move(sheet));
+        }
+    }
+    xmlFreeDoc(book);
+    zip_close(zip);
+    return true;
+}
+
+// --- Access-type files: SQLite written, SQLite or Jet read -------------------------------------
+
+std::string quoted(const std::wstring& name)
+{
+    std::string text = "\"";
+    for (char c : win::wideToUtf8(name)) {
+        if (c == '"')
+            text += '"';
+        text += c;
+    }
+    return text + "\"";
+}
+
+bool readSqlite(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(narrowPath(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        error = L"The database cannot be opened: " + file;
+        return false;
+    }
+    std::vector<std::wstring> names;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid", -1, &st,
+                                 nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(st) == SQLITE_ROW)
+        names.push_back(win::utf8ToWide(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    for (const std::wstring& name : names) {
+        Sheet sheet;
+        sheet.name = name;
+        const std::string sql = "SELECT * FROM " + quoted(name) + " ORDER BY rowid";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            ok = false;
+            break;
+        }
+        const int n = sqlite3_column_count(st);
+        for (int j = 0; j < n; ++j) {
+            sheet.cells[{0, j}].text = win::utf8ToWide(sqlite3_column_name(st, j));
+            const char* declared = sqlite3_column_decltype(st, j);
+            const std::string type = declared ? declared : "";
+            sheet.fieldTypes.push_back(type == "REAL" ? zel_JetInterface::Number : zel_JetInterface::Text);
+        }
+        int row = 1;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int j = 0; j < n; ++j) {
+                const int kind = sqlite3_column_type(st, j);
+                if (kind == SQLITE_NULL)
+                    continue;
+                Cell& cell = sheet.cells[{row, j}];
+                if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
+                    cell.isNumber = true;
+                    cell.number = sqlite3_column_double(st, j);
+                }
+                const unsigned char* text = sqlite3_column_text(st, j);
+                cell.text = text ? win::utf8ToWide(reinterpret_cast<const char*>(text)) : L"";
+            }
+            ++row;
+        }
+        sqlite3_finalize(st);
+        sheets.push_back(std::move(sheet));
+    }
+    sqlite3_close(db);
+    if (!ok)
+        error = L"The database cannot be read: " + file;
+    return ok;
+}
+
+bool readJet(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error)
+{
+    MdbHandle* mdb = mdb_open(narrowPath(file).c_str(), MDB_NOFLAGS);
+    if (!mdb) {
+        error = L"The Access file cannot be opened: " + file;
+        return false;
+    }
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        mdb_close(mdb);
+        error = L"The Access file cannot be read: " + file;
+        return false;
+    }
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+            continue;
+        MdbTableDef* def = mdb_read_table(entry);
+        if (!def)
+            continue;
+        mdb_read_columns(def);
+        mdb_rewind_table(def);
+        Sheet sheet;
+        sheet.name = win::utf8ToWide(entry->object_name);
+        const unsigned n = def->num_cols;
+        std::vector<std::vector<char>> buffers(n, std::vector<char>(MDB_BIND_SIZE));
+        std::vector<int> lengths(n);
+        for (unsigned j = 0; j < n; ++j) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, j));
+            sheet.cells[{0, static_cast<int>(j)}].text = win::utf8ToWide(col->name);
+            const bool number = col->col_type == MDB_DOUBLE || col->col_type == MDB_FLOAT
+                                || col->col_type == MDB_NUMERIC || col->col_type == MDB_MONEY;
+            sheet.fieldTypes.push_back(number ? zel_JetInterface::Number : zel_JetInterface::Text);
+            mdb_bind_column(def, static_cast<int>(j + 1), buffers[j].data(), &lengths[j]);
+        }
+        int row = 1;
+        while (mdb_fetch_row(def)) {
+            for (unsigned j = 0; j < n; ++j) {
+                if (lengths[j] <= 0)
+                    continue;
+                Cell& cell = sheet.cells[{row, static_cast<int>(j)}];
+                cell.text = win::utf8ToWide(std::string(buffers[j].data(), std::strlen(buffers[j].data())));
+                if (sheet.fieldTypes[j] == zel_JetInterface::Number) {
+                    cell.isNumber = true;
+                    cell.number = std::strtod(buffers[j].data(), nullptr);
+                }
+            }
+            ++row;
+        }
+        mdb_free_tabledef(def);
+        sheets.push_back(std::move(sheet));
+    }
+    mdb_close(mdb);
+    return true;
+}
+
+// The table of a sheet begins at its first cell (Access-type tables always do).
+int columnsOf(const Sheet& sheet)
+{
+    int n = 0;
+    while (sheet.cells.count({0, n}))
+        ++n;
+    return n;
+}
+
+bool writeSqlite(const std::string& path, const std::vector<Sheet>& sheets, std::wstring& error)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        error = L"The database cannot be written.";
+        return false;
+    }
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Sheet& sheet : sheets) {
+        if (!ok)
+            break;
+        const int n = columnsOf(sheet);
+        if (n == 0)
+            continue;
+        std::string create = "CREATE TABLE " + quoted(sheet.name) + " (";
+        std::string insert = "INSERT INTO " + quoted(sheet.name) + " VALUES (";
+        for (int j = 0; j < n; ++j) {
+            const int type = j < static_cast<int>(sheet.fieldTypes.size()) ? sheet.fieldTypes[j] : 0;
+            create += (j ? ", " : "") + quoted(sheet.cells.at({0, j}).text)
+                      + (type == zel_JetInterface::Number ? " REAL" : " TEXT");
+            insert += j ? ", ?" : "?";
+        }
+        ok = sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &st, nullptr) == SQLITE_OK;
+        int last = 0;
+        for (const auto& [at, cell] : sheet.cells)
+            last = std::max(last, at.first);
+        for (int row = 1; ok && row <= last; ++row) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            for (int j = 0; j < n; ++j) {
+                auto found = sheet.cells.find({row, j});
+                if (found == sheet.cells.end())
+                    continue;
+                if (found->second.isNumber)
+                    sqlite3_bind_double(st, j + 1, found->second.number);
+                else
+                    sqlite3_bind_text(st, j + 1, win::wideToUtf8(found->second.text).c_str(), -1, SQLITE_TRANSIENT);
+            }
+            ok = sqlite3_step(st) == SQLITE_DONE;
+        }
+        sqlite3_finalize(st);
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok)
+        error = L"The database cannot be written.";
+    return ok;
+}
+
+// A sheet name as the workbook takes it: at most 31 characters, none of
+// []:*?/\, unique without regard to case.
+std::string sheetName(const std::wstring& name, std::set<std::wstring>& used)
+{
+    std::wstring clean;
+    for (wchar_t c : name)
+        clean += std::wstring(L"[]:*?/\\").find(c) == std::wstring::npos ? c : L'_';
+    if (clean.empty())
+        clean = L"Sheet";
+    clean = clean.substr(0, 31);
+    std::wstring candidate = clean;
+    for (int n = 2; used.count(upper(candidate)); ++n) {
+        const std::wstring suffix = L"(" + std::to_wstring(n) + L")";
+        candidate = clean.substr(0, 31 - suffix.size()) + suffix;
+    }
+    used.insert(upper(candidate));
+    return win::wideToUtf8(candidate);
+}
+
+bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::wstring& error)
+{
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (!book) {
+        error = L"The workbook cannot be written.";
+        return false;
+    }
+    std::set<std::wstring> used;
+    bool ok = true;
+    for (const Sheet& sheet : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheetName(sheet.name, used).c_str());
+        if (!ws) {
+            ok = false;
+            continue;
+        }
+        for (const auto& [at, cell] : sheet.cells) {
+            if (at.first >= LXW_ROW_MAX || at.second >= LXW_COL_MAX)
+                continue;
+            if (cell.isNumber)
+                worksheet_write_number(ws, at.first, static_cast<lxw_col_t>(at.second), cell.number, nullptr);
+            else if (!cell.text.empty())
+                worksheet_write_string(ws, at.first, static_cast<lxw_col_t>(at.second),
+                                       win::wideToUtf8(cell.text).c_str(), nullptr);
+        }
+        if (!sheet.image.empty() && fs::is_regular_file(sheet.image))
+            worksheet_insert_image(ws, 0, 0, narrowPath(sheet.image).c_str());
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        ok = false;
+    if (!ok)
+        error = L"The workbook cannot be written.";
+    return ok;
+}
+
+}  // namespace zel_JetInterface_cpp
+
+namespace jetfile = zel_JetInterface_cpp;
+
+zel_JetInterface* zel_JetInterface::jetInter()
+{
+    static zel_JetInterface instance;
+    return &instance;
+}
+
+void zel_JetInterface::setDriver(const wchar_t* driver)
+{
+    jetfile::driverSet() = driver != nullptr;
+    jetfile::driverName() = driver ? driver : L"";
+}
+
+const wchar_t* zel_JetInterface::getDriver() { return jetfile::driverSet() ? jetfile::driverName().c_str() : nullptr; }
+
+int zel_JetInterface::fail(int number, const std::wstring& text)
+{
+    lastErrorNumber = number;
+    lastError = text;
+    return number;
+}
+
+bool zel_JetInterface::cellPosition(const std::wstring& name, int& row, int& column)
+{
+    std::size_t i = 0;
+    long col = 0;
+    while (i < name.size() && i < 4 && std::iswalpha(name[i]))
+        col = col * 26 + (std::towupper(name[i++]) - L'A' + 1);
+    if (col == 0 || i == name.size())
+        return false;
+    long r = 0;
+    for (; i < name.size(); ++i) {
+        if (!std::iswdigit(name[i]) || r > 10000000)
+            return false;
+        r = r * 10 + (name[i] - L'0');
+    }
+    if (r < 1)
+        return false;
+    row = static_cast<int>(r - 1);
+    column = static_cast<int>(col - 1);
+    return true;
+}
+
+bool zel_JetInterface::readFile(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error)
+{
+    if (jetfile::isSpreadsheetName(file))
+        return jetfile::readXlsx(file, sheets, error);
+    char magic[16] = {};
+    if (FILE* in = std::fopen(jetfile::narrowPath(file).c_str(), "rb")) {
+        const std::size_t got = std::fread(magic, 1, sizeof magic, in);
+        std::fclose(in);
+        if (got == sizeof magic && std::string(magic, 15) == "SQLite format 3")
+            return jetfile::readSqlite(file, sheets, error);
+    }
+    return jetfile::readJet(file, sheets, error);
+}
+
+int zel_JetInterface::openDB(const wchar_t* name, bool, bool, const wchar_t* connect)
+{
+    if (open)
+        closeDB();
+    const std::wstring path = jetfile::fileOf(name, connect);
+    if (path.empty())
+        return fail(1, L"No database is named.");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+        return fail(2, L"The database does not exist: " + path);
+    std::vector<Sheet> sheets;
+    std::wstring error;
+    if (!readFile(path, sheets, error))
+        return fail(3, error);
+    book = std::move(sheets);
+    file = path;
+    spreadsheet = jetfile::isSpreadsheetName(path);
+    open = true;
+    dirty = false;
+    table = -1;
+    return 0;
+}
+
+int zel_JetInterface::createDB(const wchar_t* text)
+{
+    if (open)
+        closeDB();
+    const std::wstring path = jetfile::fileOf(nullptr, text);
+    if (path.empty())
+        return fail(1, L"No database is named.");
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+        return fail(4, L"The database cannot be made in place of what is there: " + path);
+    if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path().empty() ? std::filesystem::path(".") : std::filesystem::path(path).parent_path()))
+        return fail(5, L"The folder of the database does not exist: " + path);
+    book.clear();
+    file = path;
+    spreadsheet = jetfile::isSpreadsheetName(path);
+    open = true;
+    dirty = true;
+    table = -1;
+    return 0;
+}
+
+bool zel_JetInterface::save(std::wstring& error)
+{
+    std::error_code ec;
+    const std::filesystem::path target(file);
+    const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        error = L"The file is not replaced: it is a link or no regular file: " + file;
+        return false;
+    }
+    // The new file beside the old one, renamed over it only when complete.
+    const std::filesystem::path temporary = target.parent_path() / (L"." + target.filename().wstring() + L"."
+                                                      + std::to_wstring(::getpid()) + L".new");
+    std::filesystem::remove(temporary, ec);
+    const bool written = spreadsheet ? jetfile::writeXlsx(temporary.string(), book, error)
+                                     : jetfile::writeSqlite(temporary.string(), book, error);
+    if (!written || (std::filesystem::rename(temporary, target, ec), ec)) {
+        if (written)
+            error = L"The file cannot be replaced: " + file;
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+int zel_JetInterface::closeDB()
+{
+    if (!open)
+        return 0;
+    int result = 0;
+    std::wstring error;
+    if (dirty && !save(error))
+        result = fail(6, error);
+    open = false;
+    dirty = false;
+    book.clear();
+    table = -1;
+    line = -1;
+    return result;
+}
+
+zel_JetInterface::Sheet* zel_JetInterface::findSheet(const std::wstring& name)
+{
+    for (Sheet& sheet : book)
+        if (jetfile::upper(sheet.name) == jetfile::upper(name))
+            return &sheet;
+    return nullptr;
+}
+
+zel_JetInterface::Sheet* zel_JetInterface::current()
+{
+    return open && table >= 0 && table < static_cast<int>(book.size()) ? &book[static_cast<std::size_t>(table)]
+                                                                         : nullptr;
+}
+
+// The table begins at the start position (always the first cell of an
+// Access-type table); its lines end at the first line without a value.
+void zel_JetInterface::locateTable()
+{
+    tableRow = spreadsheet ? startRow : 0;
+    tableColumn = spreadsheet ? startColumn : 0;
+    tableNoHeader = spreadsheet && noHeader;
+    line = -1;
+    lineCount = 0;
+    const Sheet* sheet = current();
+    if (!sheet)
+        return;
+    const int first = tableRow + (tableNoHeader ? 0 : 1);
+    const int width = tableNoHeader ? -1 : fieldCount();
+    for (int row = first;; ++row) {
+        auto it = sheet->cells.lower_bound({row, tableColumn});
+        bool any = false;
+        for (; it != sheet->cells.end() && it->first.first == row; ++it)
+            if (width < 0 || it->first.second < tableColumn + width) {
+                any = true;
+                break;
+            }
+        if (!any)
+            break;
+        lineCount = row - first + 1;
+    }
+}
+
+int zel_JetInterface::fieldCount() const
+{
+    if (!open || table < 0 || tableNoHeader)
+        return 0;
+    const Sheet& sheet = book[static_cast<std::size_t>(table)];
+    int n = 0;
+    for (auto it = sheet.cells.find({tableRow, tableColumn}); it != sheet.cells.end()
+                                                             && it->first == std::pair{tableRow, tableColumn + n};
+         ++it)
+        ++n;
+    return n;
+}
+
+int zel_JetInterface::openTable(const wchar_t* name)
+{
+    if (!open)
+        return fail(10, L"No database is open.");
+    for (std::size_t i = 0; i < book.size(); ++i)
+        if (jetfile::upper(book[i].name) == jetfile::upper(name ? name : L"")) {
+            table = static_cast<int>(i);
+            locateTable();
+            if (!tableNoHeader && fieldCount() == 0 && spreadsheet) {
+                table = -1;
+                return fail(11, L"The sheet holds no table: " + std::wstring(name));
+            }
+            return 0;
+        }
+    return fail(11, L"There is no table " + std::wstring(name ? name : L""));
+}
+
+int zel_JetInterface::newTable(const wchar_t* name)
+{
+    if (!open)
+        return fail(10, L"No database is open.");
+    if (!name || !*name)
+        return fail(12, L"A table needs a name.");
+    // A new table replaces one of the same name.
+    Sheet* sheet = findSheet(name);
+    if (!sheet) {
+        book.push_back(Sheet());
+        sheet = &book.back();
+    }
+    *sheet = Sheet();
+    sheet->name = name;
+    sheet->image = image;
+    table = static_cast<int>(sheet - book.data());
+    locateTable();
+    dirty = true;
+    return 0;
+}
+
+int zel_JetInterface::deleteTable(const wchar_t* name)
+{
+    if (!open)
+        return fail(10, L"No database is open.");
+    Sheet* sheet = findSheet(name ? name : L"");
+    if (!sheet)
+        return fail(11, L"There is no table " + std::wstring(name ? name : L""));
+    book.erase(book.begin() + (sheet - book.data()));
+    table = -1;
+    dirty = true;
+    return 0;
+}
+
+int zel_JetInterface::closeTable()
+{
+    if (!open)
+        return fail(10, L"No database is open.");
+    table = -1;
+    line = -1;
+    return 0;
+}
+
+int zel_JetInterface::getTableFields(wchar_t* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return fail(13, L"No buffer.");
+    buffer[0] = 0;
+    Sheet* sheet = current();
+    if (!sheet)
+        return fail(14, L"No table is open.");
+    std::wstring text;
+    const int n = fieldCount();
+    for (int j = 0; j < n; ++j) {
+        if (j)
+            text += L";";
+        text += sheet->cells[{tableRow, tableColumn + j}].text;
+    }
+    text = text.substr(0, static_cast<std::size_t>(size - 1));
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    return 0;
+}
+
+int zel_JetInterface::createTableField(const wchar_t* name, int type, int)
+{
+    Sheet* sheet = current();
+    if (!sheet)
+        return fail(14, L"No table is open.");
+    if (tableNoHeader)
+        return 0;
+    const int n = fieldCount();
+    if (lineCount > 0 && !spreadsheet)
+        return fail(15, L"A field cannot be added to a table with lines.");
+    Cell cell;
+    cell.text = name ? name : L"";
+    if (cell.text.empty())
+        cell.text = L"F" + std::to_wstring(n + 1);
+    sheet->cells[{tableRow, tableColumn + n}] = cell;
+    sheet->fieldTypes.resize(static_cast<std::size_t>(n + 1), Text);
+    sheet->fieldTypes[static_cast<std::size_t>(n)] = type;
+    dirty = true;
+    return 0;
+}
+
+int zel_JetInterface::writeTable() { return current() ? 0 : fail(14, L"No table is open."); }
+int zel_JetInterface::openTableRecord() { return current() ? 0 : fail(14, L"No table is open."); }
+
+int zel_JetInterface::newLine()
+{
+    if (!current())
+        return fail(14, L"No table is open.");
+    line = lineCount++;
+    return 0;
+}
+
+int zel_JetInterface::editLine()
+{
+    if (!current() || line < 0)
+        return fail(16, L"No line is current.");
+    return 0;
+}
+
+int zel_JetInterface::findRecord(const wchar_t* text, int field, int)
+{
+    Sheet* sheet = current();
+    if (!sheet || field < 0 || (!tableNoHeader && field >= fieldCount()))
+        return fail(17, L"No such field.");
+    const int first = tableRow + (tableNoHeader ? 0 : 1);
+    const std::wstring wanted = text ? text : L"";
+    for (int i = 0; i < lineCount; ++i) {
+        auto it = sheet->cells.find({first + i, tableColumn + field});
+        if (it != sheet->cells.end() && it->second.text == wanted) {
+            line = i;
+            return 0;
+        }
+    }
+    return fail(18, L"No line holds " + wanted);
+}
+
+int zel_JetInterface::setValue(int position, const Cell& cell)
+{
+    Sheet* sheet = current();
+    if (!sheet || line < 0)
+        return fail(16, L"No line is current.");
+    if (position < 0 || (!tableNoHeader && position >= fieldCount()))
+        return fail(19, L"No field " + std::to_wstring(position));
+    const std::pair at{tableRow + (tableNoHeader ? 0 : 1) + line, tableColumn + position};
+    if (!cell.isNumber && cell.text.empty())
+        sheet->cells.erase(at);
+    else
+        sheet->cells[at] = cell;
+    dirty = true;
+    return 0;
+}
+
+int zel_JetInterface::setField(int position, const wchar_t* text, int)
+{
+    Cell cell;
+    cell.text = text ? text : L"";
+    return setValue(position, cell);
+}
+
+int zel_JetInterface::setField(int position, const wchar_t* text) { return setField(position, text, Text); }
+
+int zel_JetInterface::setField(int position, double value)
+{
+    Cell cell;
+    cell.isNumber = true;
+    cell.number = value;
+    return setValue(position, cell);
+}
+
+int zel_JetInterface::writeLine() { return line >= 0 && current() ? 0 : fail(16, L"No line is current."); }
+
+int zel_JetInterface::setCell(const wchar_t* name, double value)
+{
+    int row = 0, column = 0;
+    Sheet* sheet = current();
+    if (!sheet || !cellPosition(name ? name : L"", row, column))
+        return fail(20, L"No such cell.");
+    Cell& cell = sheet->cells[{row, column}];
+    cell = Cell();
+    cell.isNumber = true;
+    cell.number = value;
+    dirty = true;
+    return 0;
+}
+
+int zel_JetInterface::setCell(const wchar_t* name, const wchar_t* text)
+{
+    int row = 0, column = 0;
+    Sheet* sheet = current();
+    if (!sheet || !cellPosition(name ? name : L"", row, column))
+        return fail(20, L"No such cell.");
+    Cell cell;
+    cell.text = text ? text : L"";
+    sheet->cells[{row, column}] = cell;
+    dirty = true;
+    return 0;
+}
+
+void zel_JetInterface::setStartPosition(int row, int column, bool withoutHeader)
+{
+    startRow = std::max(0, row);
+    startColumn = std::max(0, column);
+    noHeader = withoutHeader;
+}
+
+void zel_JetInterface::setExchangeImage(const wchar_t* picture) { image = picture ? picture : L""; }
+
+int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
+{
+    if (!open || !spreadsheet)
+        return fail(30, L"No workbook is open.");
+    const std::wstring target = pdf ? pdf : L"";
+    if (target.empty())
+        return fail(31, L"No PDF file is named.");
+    std::wstring office;
+    const char* path = std::getenv("PATH");
+    for (std::string rest = path ? path : ""; office.empty();) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        for (const char* program : {"soffice", "libreoffice"}) {
+            const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / program;
+            if (office.empty() && ::access(candidate.c_str(), X_OK) == 0)
+                office = candidate.wstring();
+        }
+        if (colon == std::string::npos)
+            break;
+        rest = rest.substr(colon + 1);
+    }
+    if (office.empty())
+        return fail(32, L"PDF files are made through LibreOffice, which is not installed.");
+    // The workbook as it is now, converted in a folder of its own, then
+    // moved to the PDF file.
+    std::error_code ec;
+    const std::filesystem::path work = std::filesystem::temp_directory_path(ec) / ("vskr_pdf_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(work, ec);
+    const std::filesystem::path copy = work / "sheet.xlsx";
+    std::wstring error;
+    if (!jetfile::writeXlsx(copy.string(), book, error)) {
+        std::filesystem::remove_all(work, ec);
+        return fail(33, error);
+    }
+    // An argument vector, no shell: nothing in a path is expanded or run.
+    std::vector<std::string> args = {std::filesystem::path(office).string(), "--headless", "--convert-to", "pdf", "--outdir",
+                                     work.string(), copy.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    const std::filesystem::path made = work / "sheet.pdf";
+    const std::filesystem::file_status st = std::filesystem::symlink_status(target, ec);
+    bool ok = status == 0 && std::filesystem::is_regular_file(made) && (!std::filesystem::exists(st) || std::filesystem::is_regular_file(st));
+    if (ok) {
+        std::filesystem::copy_file(made, std::filesystem::path(target).parent_path() / ("." + std::filesystem::path(target).filename().string() + ".new"),
+                      std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::rename(std::filesystem::path(target).parent_path() / ("." + std::filesystem::path(target).filename().string() + ".new"), target, ec);
+        ok = !ec;
+    }
+    std::filesystem::remove_all(work, ec);
+    return ok ? 0 : fail(34, L"The PDF file cannot be made: " + target);
+}
