@@ -5,6 +5,7 @@
 
 #include "../../documents/tests/rtf_recording_engine.h"
 #include "rtfInterface.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -50,19 +51,24 @@ protected:
 
 TEST_F(ListDocument, ATableOnlyRowTemplateRepeatsItsTableRowPerObject)
 {
+    zel_WorldObject* third = make("ZEL-PIPE", L"PIPE-3");
+    link(PL, third);
+    set(third, "DESCRIPTION", L"Drain {line}");
     writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + userProps("hasTableOnly") +
                                                "\\trowd\\cellx2000\\cellx4000\\intbl Pipe\\cell Text\\cell\\row\n"
                                                "\\trowd\\cellx2000\\cellx4000\\intbl $P_name$\\cell $DESCRIPTION$\\cell\\row\n}");
     run();
-    EXPECT_EQ(engine.calls(L"initPropertyTable"), std::vector<std::wstring>{L"initPropertyTable(1)"});
+    // The row is there once and repeated twice more: three repetitions.
+    EXPECT_EQ(engine.calls(L"initPropertyTable"), std::vector<std::wstring>{L"initPropertyTable(2)"});
     const std::vector<std::wstring> fills = {
-        L"replaceTableText(2,0,$P_name$,PIPE-1)", L"replaceTableText(2,0,$DESCRIPTION$,Feed line)",
-        L"replaceTableText(2,1,$P_name$,PIPE-2)", L"replaceTableText(2,1,$DESCRIPTION$,Return line)"};
+        L"replaceTableText(3,0,$P_name$,PIPE-1)", L"replaceTableText(3,0,$DESCRIPTION$,Feed line)",
+        L"replaceTableText(3,1,$P_name$,PIPE-2)", L"replaceTableText(3,1,$DESCRIPTION$,Return line)",
+        L"replaceTableText(3,2,$P_name$,PIPE-3)", L"replaceTableText(3,2,$DESCRIPTION$,Drain {line})"};
     EXPECT_EQ(engine.calls(L"replaceTableText"), fills);
     EXPECT_EQ(engine.calls(L"releasePropertyTable").size(), 1u);
     const std::vector<std::vector<std::wstring>> rows = {
-        {L"Pipe", L"Text"}, {L"PIPE-1", L"Feed line"}, {L"PIPE-2", L"Return line"}};
-    EXPECT_EQ(rtfText::tableRows(written()), rows);
+        {L"Pipe", L"Text"}, {L"PIPE-1", L"Feed line"}, {L"PIPE-2", L"Return line"}, {L"PIPE-3", L"Drain {line}"}};
+    EXPECT_EQ(rtfText::tableRows(written()), rows) << "the braces of a value are text of the cell";
     EXPECT_EQ(rtfText::plainText(written()).substr(0, 13), L"Plant PLANT-1");
     EXPECT_EQ(engine.openCount(), 0u) << "every document of the run is closed";
 }
