@@ -105,6 +105,13 @@ public:
     // answer: -1 undecided, 1 recalculate, other: do not; read and written.
     void recalculateForReport(zel_PropertyObject* object, int& answer);
 
+    // --- spreadsheet output -------------------------------------------------
+    // Writes the prepared objects of table tableNumber (from 1) into the
+    // spreadsheet (one sheet, or one per object for spec sheets); the first
+    // table (continuing false) also writes the settings sheet "VOSKARE_SYS".
+    bool writeSpreadsheetReport(vc_Collection<zel_PropertyObject>& objects, bool continuing,
+                                zel_PropertyObject* reportDocument, zel_PropertyObject* object, int tableNumber);
+
     // --- fields -------------------------------------------------------------
     bool languagesPrepared = false;
     vc_Collection<zel_PropertyObject> selectedObjects;  // not owned

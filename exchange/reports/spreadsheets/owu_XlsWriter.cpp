@@ -282,8 +282,9 @@ void owu_XlsWriter::closeDatabase()
 
 void owu_XlsWriter::exportAsPdf(const wchar_t* file)
 {
-    if (databaseOpen)
-        zel_JetInterface::jetInter()->exportAsPDF(file);
+    // A PDF that could not be made is the run's failure, not a success.
+    if (databaseOpen && zel_JetInterface::jetInter()->exportAsPDF(file) != 0)
+        pdfFailed = true;
 }
 
 vc_String owu_XlsWriter::lastErrorText() { return vc_String(zel_JetInterface::jetInter()->getLastError()); }
@@ -598,6 +599,7 @@ bool owu_XlsWriter::writeTextRows(vc_Collection<vc_TokenString>& rows)
 bool owu_XlsWriter::write(bool replace, const wchar_t* pdfFile)
 {
     fileWriteFailed = false;
+    pdfFailed = false;
     if (!openDatabase() && !createDatabase())
         return false;
     ow_KernelState& kernel = ow_KernelState::instance();
@@ -625,5 +627,5 @@ bool owu_XlsWriter::write(bool replace, const wchar_t* pdfFile)
     closeDatabase();
     if (setPlain)
         kernel.setPlainNumbers(false);
-    return ok && closed && !fileWriteFailed;
+    return ok && closed && !fileWriteFailed && !pdfFailed;
 }

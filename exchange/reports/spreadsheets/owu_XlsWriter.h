@@ -44,8 +44,8 @@ public:
     void clearObjects();
 
     // The whole run; with replace the table is made anew. True when the
-    // columns, rows, title cells, closing the table and writing the file
-    // succeeded.
+    // columns, rows, title cells, closing the table, the PDF (when asked
+    // for) and writing the file succeeded.
     bool write(bool replace, const wchar_t* pdfFile);
 
     bool openDatabase();
@@ -69,8 +69,10 @@ public:
     const vc_TokenString& headerTitles() const { return header; }
     const vc_String& table() const { return tableName; }
     const vc_String& file() const { return fileName; }
-    // Whether writing the file when it was closed failed.
+    // Whether writing the file when it was closed failed; whether the PDF
+    // export failed.
     bool closeFailed() const { return fileWriteFailed; }
+    bool pdfExportFailed() const { return pdfFailed; }
     // The words of column set i.
     std::vector<std::wstring> columnSet(std::uint32_t i) const;
 
@@ -106,4 +108,5 @@ private:
     vc_Collection<vc_TokenString> columnSets;
     vc_Collection<zel_PropertyObject> objects;
     bool fileWriteFailed = false;
+    bool pdfFailed = false;
 };
