@@ -9,6 +9,7 @@
 #include "owu_ReportRecalculation.h"
 
 #include "ow_GlobalContext.h"
+#include "ow_NamedContainer.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
@@ -438,6 +439,45 @@ TEST_F(ReportRows, OnDemandValuesShowTheirProgressInKovel)
         }
     }
     context.setApplicationName(application);
+}
+
+// The user's report container is found by its type and the user's name, both
+// bound as values of the query: a name with quotes finds its own container,
+// and two reports in a row reuse it, emptied.
+TEST_F(ReportRows, EachUserHasOneReportContainerFoundByName)
+{
+    ScopedSetting on("REPORTCONTAINER", "ON");
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(project, false);
+    const vc_String user = vc_Environment::userName();
+    ow_NamedContainer* first = nullptr;
+    for (const wchar_t* name : {L"o'brien\" or 1=1 --", L"o'brien\" or 1=1 --", L"anna"}) {
+        vc_Environment::setUserName(vc_String(name));
+        owu_ObjectExport report;
+        report.selectUserReportContainer();
+        ow_NamedContainer* container = context.reportContainer();
+        ASSERT_NE(container, nullptr) << narrow(name);
+        EXPECT_EQ(valueOf(container, "P_name"), name);
+        EXPECT_EQ(container->objects().size(), 0u) << "emptied at the start of each report";
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(P1);
+        objects.append(P2);
+        report.prepareTableObjects(nullptr, vc_TokenString(), vc_TokenString(), 1, objects);
+        EXPECT_EQ(container->objects().size(), 2u);
+        if (!first)
+            first = container;
+        else if (std::wstring(name) != L"anna")
+            EXPECT_EQ(container, first) << "the same user's container again";
+        else
+            EXPECT_NE(container, first);
+        context.setReportContainer(nullptr);
+    }
+    vc_Environment::setUserName(user);
+
+    ScopedSetting off("REPORTCONTAINER", "OFF");
+    owu_ObjectExport report;
+    report.selectUserReportContainer();
+    EXPECT_EQ(context.reportContainer(), nullptr);
 }
 
 }  // namespace report_rows_test
