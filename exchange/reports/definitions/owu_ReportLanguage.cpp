@@ -29,7 +29,10 @@ void owu_ObjectExport::translateForReport(zel_PropertyObject* object)
         if (!project)
             return;
         owu_ReportLanguage_cpp::initialiseFromProject(translator, project);
-        translator.setOutputLanguage(translationLanguage.isEmpty() ? nullptr : translationLanguage.asWChar());
+        // Only a report in a language of its own (mode 3) has an output
+        // language; without one the translator keeps the project's target.
+        if (!translationLanguage.isEmpty())
+            translator.setOutputLanguage(translationLanguage.asWChar());
     }
     std::uint32_t position = 0;
     if (translatedObjects.find(object, position))

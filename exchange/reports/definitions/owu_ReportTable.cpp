@@ -22,7 +22,7 @@ vc_String numbered(const wchar_t* key, int n)
     return vc_String(std::wstring(key) + L"_" + std::to_wstring(n));
 }
 
-std::wstring withoutWords(const vc_TokenString& set, std::vector<vc_String>& columns)
+void withoutWords(const vc_TokenString& set, std::vector<vc_String>& columns)
 {
     const int words = set.wordNumber();
     for (int i = 0; i < words; ++i) {
@@ -31,7 +31,6 @@ std::wstring withoutWords(const vc_TokenString& set, std::vector<vc_String>& col
             continue;
         columns.push_back(word);
     }
-    return std::wstring();
 }
 
 bool patternExists(const vc_String& pattern)
