@@ -201,6 +201,14 @@ private:
     static void reportConsoleMessage(const wchar_t* key);
 
     // The expansion of one field of a template (text expansion).
+    // The value of a field for the object, as both expansions ask it: a
+    // field naming "P_tableobjects." asks "P_treeobjects." instead, and in
+    // the main template of a run with preset objects it is asked of each of
+    // them, their lists merged (a failure on one is reported under the line,
+    // the others go on). owner gets the object that releases the result.
+    zel_Property* evaluateExpandedField(zel_PropertyObject* object, std::wstring& text, int reportLine,
+                                        zel_PropertyObject*& owner, zel_UcString& attached,
+                                        vc_Collection<zel_PropertyObject>& merged, bool& usesTableObjects);
     void expandField(zel_PropertyObject* object, const zel_UcString& field, const zel_UcString& templateName,
                      const zel_UcString& templateFolder, bool& afterEmptyList);
 

@@ -236,42 +236,8 @@ void zel_ListToRtf::expandDocumentField(zel_PropertyObject* object, const std::w
     zel_UcString attached;
     vc_Collection<zel_PropertyObject> merged;
     bool usesTableObjects = false;
-    for (std::size_t at = text.find(L"P_tableobjects."); at != std::wstring::npos;
-         at = text.find(L"P_tableobjects.", at)) {
-        usesTableObjects = true;
-        text.replace(at, 15, L"P_treeobjects.");
-    }
+    result = evaluateExpandedField(object, text, kPresetObjectLine, owner, attached, merged, usesTableObjects);
     const zel_UcString expression(text.c_str());
-    if (usesTableObjects && depth == 1 && objects.count() != 0) {
-        for (std::uint32_t i = 0; i < objects.count(); ++i) {
-            zel_PropertyObject* preset = objects.at(i);
-            if (!preset)
-                continue;
-            try {
-                zel_UcString fieldText;
-                zel_Property* one = evaluateField(preset, expression, fieldText);
-                if (!one)
-                    continue;
-                if (one->valueList())
-                    merged.appendAll(*one->valueList());
-                if (!result) {
-                    result = one;
-                    owner = preset;
-                    attached = fieldText;
-                } else {
-                    preset->deleteProperty(one);
-                }
-            } catch (const PError& error) {
-                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
-                                          kUnit, kPresetObjectLine);
-            } catch (...) {
-                reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit,
-                                  kPresetObjectLine);
-            }
-        }
-    } else {
-        result = evaluateField(object, expression, attached);
-    }
 
     std::wstring rowTemplate = attached.asWChar();
     if (!rowTemplate.empty() && rowTemplate.find_first_of(L"\\/") == std::wstring::npos)

@@ -289,23 +289,13 @@ void zel_ListToRtf::closeOutputFile()
     writer.close();
 }
 
-void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& field,
-                                const zel_UcString& templateName, const zel_UcString& templateFolder,
-                                bool& afterEmptyList)
+zel_Property* zel_ListToRtf::evaluateExpandedField(zel_PropertyObject* object, std::wstring& text, int reportLine,
+                                                  zel_PropertyObject*& owner, zel_UcString& attached,
+                                                  vc_Collection<zel_PropertyObject>& merged, bool& usesTableObjects)
 {
     using namespace zel_ListToRtf_text;
-    const wchar_t* decoded = decodeUmlauts(field.asWChar());
-    std::wstring text = decoded ? decoded : L"";
-
-    // Table objects: in the main template of a run with preset objects the
-    // field is asked of each preset object and their lists are merged.
     zel_Property* result = nullptr;
-    // The object the result was asked of: it releases the result (a table
-    // line keeps the values it hands out).
-    zel_PropertyObject* owner = object;
-    zel_UcString attached;
-    vc_Collection<zel_PropertyObject> merged;
-    bool usesTableObjects = false;
+    usesTableObjects = false;
     if (text.find(L"P_tableobjects.") != std::wstring::npos) {
         usesTableObjects = true;
         replaceAll(text, L"P_tableobjects.", L"P_treeobjects.");
@@ -332,15 +322,35 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
                 }
             } catch (const PError& error) {
                 reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
-                                          kUnit, kPresetObjectLine);
+                                          kUnit, reportLine);
             } catch (...) {
-                reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit,
-                                  kPresetObjectLine);
+                reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit, reportLine);
             }
         }
-    } else {
-        result = evaluateField(object, expression, attached);
+        return result;
     }
+    return evaluateField(object, expression, attached);
+}
+
+void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& field,
+                                const zel_UcString& templateName, const zel_UcString& templateFolder,
+                                bool& afterEmptyList)
+{
+    using namespace zel_ListToRtf_text;
+    const wchar_t* decoded = decodeUmlauts(field.asWChar());
+    std::wstring text = decoded ? decoded : L"";
+
+    // Table objects: in the main template of a run with preset objects the
+    // field is asked of each preset object and their lists are merged.
+    zel_Property* result = nullptr;
+    // The object the result was asked of: it releases the result (a table
+    // line keeps the values it hands out).
+    zel_PropertyObject* owner = object;
+    zel_UcString attached;
+    vc_Collection<zel_PropertyObject> merged;
+    bool usesTableObjects = false;
+    result = evaluateExpandedField(object, text, kPresetObjectLine, owner, attached, merged, usesTableObjects);
+    const zel_UcString expression(text.c_str());
 
     // Row templates are named relative to the folder of the template that
     // names them; a template named without a folder is read from the
