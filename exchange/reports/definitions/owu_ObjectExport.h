@@ -112,6 +112,15 @@ public:
     bool writeSpreadsheetReport(vc_Collection<zel_PropertyObject>& objects, bool continuing,
                                 zel_PropertyObject* reportDocument, zel_PropertyObject* object, int tableNumber);
 
+    // --- word-processor output ----------------------------------------------
+    // Fills the document template for the object (the first selected object
+    // when there are any) into the output file with a list generator, as a
+    // document when the document format is one of the document driver's.
+    // False, and the report document marked "DOC_HASNOFILE" = "1", when the
+    // generator made no document (an exception, or a template or output it
+    // could not open). The document driver is none afterwards.
+    bool writeWordReport(zel_PropertyObject* reportDocument, zel_PropertyObject* object, int recalcAnswer);
+
     // --- fields -------------------------------------------------------------
     bool languagesPrepared = false;
     vc_Collection<zel_PropertyObject> selectedObjects;  // not owned
