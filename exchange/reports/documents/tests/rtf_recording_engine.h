@@ -13,8 +13,9 @@ namespace rtftest {
 
 class RecordingEngine : public rtfDocumentEngine {
 public:
-    RecordingEngine() { rtfInterface::install(this); }
-    ~RecordingEngine() override { rtfInterface::install(nullptr); }
+    // Installed while it lives; the engine installed before it comes back.
+    RecordingEngine() : m_previous(&rtfInterface::rtfInter()) { rtfInterface::install(this); }
+    ~RecordingEngine() override { rtfInterface::install(m_previous); }
 
     std::vector<std::wstring> log;
 
@@ -115,6 +116,8 @@ public:
 private:
     static std::wstring flag(bool on) { return on ? L"true" : L"false"; }
     void note(const std::wstring& line) { log.push_back(line); }
+
+    rtfInterface* m_previous;
 };
 
 }  // namespace rtftest
