@@ -177,7 +177,7 @@ TEST_F(ListExpansion, DocumentTemplateWithoutADriverRunsPlain)
     EXPECT_EQ(rtfInterface::getDriver(), nullptr);
 }
 
-TEST_F(ListExpansion, WithADriverNoDocumentIsPretended)
+TEST_F(ListExpansion, WithADriverATemplateThatIsNoDocumentMakesNoOutput)
 {
     {
         // Set by the run from the setting for a document template, and
@@ -187,12 +187,13 @@ TEST_F(ListExpansion, WithADriverNoDocumentIsPretended)
         EXPECT_FALSE(fs::exists(outFolder() + "/list.rtf"));
         EXPECT_EQ(rtfInterface::getDriver(), nullptr);
     }
-    // A driver the caller set stays set.
+    // With a driver the caller set, a template the document engine cannot
+    // read makes no file; the failed run says so and clears the driver.
     rtfInterface::setDriver(L"WORD");
     EXPECT_EQ(expand(P1, "[$DESCRIPTION$]", "list.rtf", "main.tpl"), "");
     EXPECT_FALSE(fs::exists(outFolder() + "/list.rtf"));
-    ASSERT_NE(rtfInterface::getDriver(), nullptr);
-    EXPECT_EQ(std::wstring(rtfInterface::getDriver()), L"WORD");
+    EXPECT_NE(lister().getStatus(), zel_ListToRtf::Ready);
+    EXPECT_EQ(rtfInterface::getDriver(), nullptr);
     rtfInterface::setDriver(nullptr);
 }
 
