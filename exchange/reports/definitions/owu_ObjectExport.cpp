@@ -49,12 +49,7 @@ void owu_ObjectExport::prepareLanguages(int mode, const wchar_t* languageText)
     languagesPrepared = true;
     if (!project)
         return;
-    const vc_String language = project->getPropertyValue(L"LANGUAGE");
-    const vc_String language2 = project->getPropertyValue(L"LANGUAGE2");
-    auto* owner = dynamic_cast<zel_Project*>(project);
-    const vc_String dictionary = owner ? owner->dictionaryFilePath() : vc_String();
-    const vc_String configuration = owner ? owner->translatorConfigPath() : vc_String();
-    translator.initialise(vc_TokenString(dictionary, vc_String(L",")), configuration, language, language2);
+    translator.initialiseForProject(project);
     if (translationMode == 3) {
         translator.setOutputLanguage(languageText);
         exchangeObjectType = L"REPORT";

@@ -39,7 +39,7 @@ void zel_ListToRtf::translateReportText(vc_String& text)
         secondLanguage = language2;
         project->deleteProperty(value);
     }
-    const vc_String configuration = project->translatorConfigPath();
+    const vc_String configuration = owu_ObjectTranslator::configurationFileOf(project);
     const vc_TokenString dictionaries = reportDictionaries();
 
     vc_String translation;
@@ -89,16 +89,11 @@ void zel_ListToRtf::prepareTranslation(zel_PropertyObject* object)
     if (translatedObjects.count(object))
         return;
     if (!translator.isInitialised()) {
-        const vc_String language = owner->getPropertyValue(L"LANGUAGE");
         if (zel_Property* value = owner->getProperty(zel_UcString(L"LANGUAGE2"))) {
             secondLanguage = vc_String(value->value().asWChar());
             owner->deleteProperty(value);
         }
-        auto* project = dynamic_cast<zel_Project*>(owner);
-        const vc_String dictionary = project ? project->dictionaryFilePath() : vc_String();
-        const vc_String configuration = project ? project->translatorConfigPath() : vc_String();
-        vc_TokenString dictionaries{dictionary, vc_String(L",")};
-        translator.initialise(dictionaries, configuration, language, owner->getPropertyValue(L"LANGUAGE2"));
+        translator.initialiseForProject(owner);
         if (languageMode == 3)
             translator.setOutputLanguage(reportLanguage.asWChar());
     }

@@ -102,6 +102,13 @@ public:
     // configuration folder), or empty when the project has none or its value
     // leads out of that folder (by "..", an absolute path or a link).
     static vc_String projectDictionaryFile(zel_Project* project);
+    // initialise with the project's dictionary and translation configuration
+    // (both confined as below), "LANGUAGE" as source and "LANGUAGE2" as
+    // target; an owner that is no project gives no files.
+    int initialiseForProject(zel_PropertyObject* owner);
+    // The project's translation configuration ("CTSFILE"), confined like the
+    // dictionary; empty for an owner that is no project.
+    static vc_String configurationFileOf(zel_PropertyObject* owner);
     // The project's translation configuration ("CTSFILE"), confined as the
     // dictionary is; empty when it has none or it leads out of the folder.
     static vc_String projectConfigurationFile(zel_Project* project);

@@ -285,3 +285,18 @@ vc_String owu_ObjectTranslator::projectConfigurationFile(zel_Project* project)
     const vc_String path = project->translatorConfigPath();
     return path.isEmpty() ? path : confinedDictionaryFile(path);
 }
+
+vc_String owu_ObjectTranslator::configurationFileOf(zel_PropertyObject* owner)
+{
+    return projectConfigurationFile(dynamic_cast<zel_Project*>(owner));
+}
+
+int owu_ObjectTranslator::initialiseForProject(zel_PropertyObject* owner)
+{
+    auto* project = dynamic_cast<zel_Project*>(owner);
+    const vc_String dictionary = projectDictionaryFile(project);
+    const vc_String configuration = projectConfigurationFile(project);
+    const vc_String language = owner ? owner->getPropertyValue(L"LANGUAGE") : vc_String();
+    const vc_String language2 = owner ? owner->getPropertyValue(L"LANGUAGE2") : vc_String();
+    return initialise(vc_TokenString(dictionary, vc_String(L",")), configuration, language, language2);
+}

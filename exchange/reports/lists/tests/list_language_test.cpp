@@ -114,6 +114,17 @@ TEST_F(ListLanguage, PreparedObjectsAreReadThroughTheirTranslatedProperties)
     EXPECT_EQ(field(P1, L"DESCRIPTION"), L"Feed line");
 }
 
+TEST_F(ListLanguage, AConfigurationOutsideTheConfigurationFolderIsNotRead)
+{
+    // The same rule as the project's own, one folder up: never taken.
+    writeFile(cfgFolder() + "/../outside.cts", fixture("fields/report.cts"));
+    set(project, "CTSFILE", L"../outside");
+    set(P1, "DESCRIPTION_EN", L"Feed line (en)");
+    newLister().setLanguageMode(0);
+    lister().prepareTranslation(P1);
+    EXPECT_EQ(field(P1, L"DESCRIPTION"), L"Feed line");
+}
+
 TEST_F(ListLanguage, ObjectsWithoutProjectOrNoObjectArePassedOver)
 {
     zel_WorldObject* loose = worldIn(nullptr, "ZEL-PIPE");
