@@ -7,6 +7,7 @@
 #include "owu_ObjectTranslator.h"
 
 #include "electric_test_world.h"
+#include "win_test_support.h"
 
 #include "PClass.h"
 #include "ow_Article.h"
@@ -31,6 +32,7 @@
 namespace property_translation_test {
 
 namespace fs = std::filesystem;
+using wintest::writeBytes;
 
 class PropertyTranslation : public electrictest::ElectricTest {
 protected:
