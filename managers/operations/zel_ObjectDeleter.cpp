@@ -2,7 +2,6 @@
 
 #include "zel_ObjectDeleter.h"
 
-#include "ErpInterface.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -11,6 +10,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
+#include "vc_Environment.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -199,9 +200,33 @@ int zel_ObjectDeleter::deleteObjects(Objects& objects, int kindFlags, bool relea
     return result;
 }
 
+namespace {
+
+std::wstring erpTrimmed(const vc_String& text)
+{
+    const std::wstring& s = text.wstr();
+    const auto first = s.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(L" \t") - first + 1);
+}
+
+// Whether the ERP change manager watches deletions: "USE_CHANGE_MANAGER" 1
+// and an "OBSERVATION" file in "SAP-INITIALISIERUNG". The ERP interface of
+// the exchange layer answers the same (useChangeManager); the deleter lies
+// below that layer and reads the two entries itself.
+bool erpUsesChangeManager()
+{
+    const vc_String section(L"SAP-INITIALISIERUNG");
+    return erpTrimmed(vc_Environment::getEntry(section, vc_String(L"USE_CHANGE_MANAGER"))) == L"1" &&
+           !erpTrimmed(vc_Environment::getEntry(section, vc_String(L"OBSERVATION"))).empty();
+}
+
+}  // namespace
+
 void zel_ObjectDeleter::checkSapAndInterfaces(Objects& objects)
 {
-    const bool changeManager = ErpInterface().usesChangeManager();
+    const bool changeManager = erpUsesChangeManager();
     zel_EventListener* listener = ow_GlobalContext::instance().eventListener();
     bool stopped = false;
     for (std::uint32_t i = 0; i < objects.count() && !stopped; ++i) {

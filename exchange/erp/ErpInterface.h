@@ -1,0 +1,184 @@
+#pragma once
+// ErpInterface: the working object of every exchange with an ERP system, and
+// the rest of the system's view of the ERP settings (the section
+// "SAP-INITIALISIERUNG" of the configuration). One object serves one
+// operation: the caller makes it on the stack, uses it and lets it go. It
+// carries what a run needs besides the objects exchanged: the line tables
+// read from the table files the parameter file names, the time to wait for a
+// result file, the folder of backup copies, the encoding of the exchange
+// files and the command being run.
+//
+// The base collection holds the lines of the assign table; the object owns
+// the lines of its four tables. The command list owns the commands for the
+// life of the program; `currentCommand` points into it.
+//
+// Used on the user-interface thread (and the benchmark worker when a
+// connection asks a setting); the command list and the shared login block
+// are process-wide and not guarded.
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+#include <cstdint>
+
+class zel_Property;
+class zel_PropertyObject;
+class zel_String;
+class zel_TokenString;
+
+// One ERP command of the settings ("MENU_SAP_CMD_..." entries) and its
+// command file. A plain record; `ErpInterface::customCommands` fills it.
+struct CustomSAPCommand {
+    vc_String key;
+    vc_String menuText;
+    vc_String helpText;
+    vc_String commandFile;
+    vc_TokenString objectTypes;
+    vc_TokenString objectFilter;
+    int32_t number = 0;
+    bool onlyTreeCmd = false;
+    bool onlyTreeCmdTwo = false;
+    bool sum = false;
+    bool exportFlagSet = false;
+    bool continueOnNoResult = false;
+    bool noWait = false;
+    bool askLogin = false;
+    bool cccSkipOld = false;
+    vc_String sumPrefix;
+    vc_String sumAddTo;
+    vc_String watchField;
+    vc_String refreshField;
+    vc_String interfaceType;
+    vc_TokenString rollbackFields;
+    vc_TokenString rollbackFieldsCopy;
+    vc_TokenString exportFlags;
+    vc_TokenString catalogueUpdateProperties;
+
+    CustomSAPCommand();
+};
+
+// A record: the pairs ("value;field[;;unit]") of one object or result row.
+using ErpRecord = vc_Collection<vc_TokenString>;
+// A record list: one record per object or result row; its owner destroys the
+// records and their pairs.
+using ErpRecordList = vc_Collection<ErpRecord>;
+
+class ErpInterface : public vc_Collection<vc_TokenString> {
+public:
+    ErpInterface();
+    ~ErpInterface();
+    ErpInterface(const ErpInterface&) = delete;
+    ErpInterface& operator=(const ErpInterface&) = delete;
+
+    // --- the object and its settings ------------------------------------------------------------------------
+
+    bool isSapOn();
+    vc_String sapLogin();
+    // The stored, scrambled form; only unscrambleErpPassword reads it.
+    vc_String sapPasswordEntry();
+    vc_String sapSystem();
+    vc_String sapDefaultPath();
+    bool isSapUpdateOnOpen();
+    bool isSapFastUpdate();
+    bool useChangeManager();
+    vc_String sapEntry(const vc_String& key);
+    vc_String sapFilePath(const vc_String& key);
+    // name unchanged when it holds a colon; else base, "\" and name.
+    static vc_String resolvePath(const vc_String& base, const vc_String& name);
+    vc_String currentUserName();
+    static void closeSapSharedMemory();
+
+    // --- the exchange tables ------------------------------------------------------------------------------
+
+    void readAssignTable(const vc_String& path);
+    void readConfigTable(const vc_String& path);
+    void readDefaultTable(const vc_String& path);
+    vc_String internalFieldName(const vc_String& externalName);
+    vc_String internalFieldNames(const vc_String& externalName, const vc_String& separator);
+    vc_String externalFieldName(const vc_String& internalName);
+    vc_String assignLine(const vc_String& externalName);
+    vc_String fieldAccess(const vc_String& externalName);
+    vc_String defaultValue(const vc_String& externalName);
+    bool isReadField(const vc_String& externalName);
+    bool isWriteField(const vc_String& externalName);
+    bool hasDefault(const vc_String& externalName);
+    static vc_String resultValue(ErpRecord* record, const vc_String& name);
+    static void setResultValue(ErpRecord* record, const vc_String& name, const vc_String& value);
+    static vc_TokenString* findPairByName(ErpRecord* record, const vc_String& name);
+    static vc_String importValue(const vc_String& text);
+    vc_String exportValue(const vc_String& text, const vc_String& externalName);
+    static void cleanValue(vc_String& text);
+
+    // --- attribute exchange and object filters ------------------------------------------------------------
+
+    void readAttributeExchange();
+    vc_String exchangeAttributeName(const wchar_t* name, const vc_String& objectText);
+    bool matchesFilter(zel_PropertyObject* object, const zel_String& condition);
+    bool matchesFilter(zel_PropertyObject* object, const vc_String& condition);
+
+    // --- file helpers -------------------------------------------------------------------------------------
+
+    static vc_String unscrambleErpPassword(const vc_String& stored, const vc_String& login);
+    void newGuidText(vc_String& out);
+    void expandPlaceholders(vc_String& first, vc_String& second);
+    bool waitForResultFile(vc_String& path, bool quiet);
+    void backupFile(const vc_String& path);
+    bool ensureFolder(const vc_String& path);
+    int pathKind(const vc_String& path);
+    void ensureFolderOfFile(const wchar_t* path);
+
+    // --- the parameter file -------------------------------------------------------------------------------
+
+    bool readParameterFile(vc_String key, vc_String& parameterFile, vc_String& fields, vc_String& requestFile,
+                           vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile,
+                           vc_String& configFile, zel_TokenString& filter, vc_String& sumKey, bool& abap);
+    bool writeBridgeIni(const vc_String& path, const vc_String& fields, const vc_String& filter);
+    vc_String sapFilePathUpperKey(const vc_String& key);
+    vc_String keyFileValue(const vc_String& path, const vc_String& key, const vc_String& defaultValue);
+
+    // --- request and result lines -------------------------------------------------------------------------
+
+    void buildRequestLines(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
+                           const vc_TokenString& fields, ErpRecordList& records, bool descriptive,
+                           const vc_TokenString* typeFields, bool formatted);
+    bool writeRequestFile(zel_PropertyObject* project, const vc_String& path, const vc_String& fields,
+                          ErpRecordList& records);
+    bool readResultFile(zel_PropertyObject* project, const vc_String& path, ErpRecordList& records);
+    void writeBackResults(zel_PropertyObject* project, ErpRecordList& records);
+
+    // --- the command list and command files ---------------------------------------------------------------
+
+    vc_Collection<CustomSAPCommand>& customCommands();
+    void readCommandFile(CustomSAPCommand& command);
+    CustomSAPCommand* selectCommandByNumber(int32_t number);
+    CustomSAPCommand* selectCommandByKey(const vc_String& key);
+
+    // --- the observation file -----------------------------------------------------------------------------
+
+    void readObservationFile(vc_Collection<vc_String>& observedFields, vc_TokenString& watchField,
+                             vc_TokenString& rollbackFields, vc_TokenString& rollbackFieldsCopy,
+                             vc_Collection<vc_String>* noOverwrite, vc_TokenString* warningCondition);
+
+    // --- the general SAP exchange run ---------------------------------------------------------------------
+
+    bool runSapExchange(vc_Collection<zel_PropertyObject>& objects, int32_t commandNumber,
+                        CustomSAPCommand* command);
+
+    // --- the catalogue update -----------------------------------------------------------------------------
+
+    void removeOutdatedCatalogObjects(vc_Collection<zel_PropertyObject>& selected,
+                                      vc_Collection<zel_PropertyObject>& ignored);
+    void updateCatalogObjects(const vc_TokenString& properties, zel_PropertyObject* project,
+                              ErpRecordList& results);
+
+    // --- state --------------------------------------------------------------------------------------------
+
+    vc_Collection<vc_TokenString> configTable;
+    vc_Collection<vc_TokenString> defaultTable;
+    vc_Collection<vc_TokenString> attributeTable;
+    uint32_t resultWaitTime = 0;  // milliseconds
+    vc_String logPath;            // ends with "\" once set
+    bool unicodeExchange = false;
+    CustomSAPCommand* currentCommand = nullptr;
+};
