@@ -136,6 +136,11 @@ public:
     bool writeBridgeIni(const vc_String& path, const vc_String& fields, const vc_String& filter);
     vc_String sapFilePathUpperKey(const vc_String& key);
     vc_String keyFileValue(const vc_String& path, const vc_String& key, const vc_String& defaultValue);
+    // The file the settings entry key names, completed against
+    // SAP_DEFAULT_PATH; for an empty entry the user is asked (the language
+    // text of questionKey) and the answer is taken as it is. False when the
+    // question is declined or nobody can be asked.
+    bool erpFileFromSettings(const vc_String& key, const wchar_t* questionKey, vc_String& path);
 
     // --- request and result lines -------------------------------------------------------------------------
 
@@ -156,6 +161,8 @@ public:
 
     // --- the observation file -----------------------------------------------------------------------------
 
+    // The texts appended to observedFields and noOverwrite belong to the
+    // caller.
     void readObservationFile(vc_Collection<vc_String>& observedFields, vc_TokenString& watchField,
                              vc_TokenString& rollbackFields, vc_TokenString& rollbackFieldsCopy,
                              vc_Collection<vc_String>* noOverwrite, vc_TokenString* warningCondition);

@@ -53,15 +53,9 @@ std::wstring owu_ReportTools::exchangeFile(const vc_String& value)
     return win::ConfinePath(root, onDisk);
 }
 
-bool owu_ReportTools::load()
+bool owu_ReportTools::readExchangeFile(zel_PropertyObject* project, vc_Collection<vc_TokenString>& lines)
 {
-    m_lines.clearAndDestroy();
-    // The project may have gone with the session since it was given.
-    if (!m_project || !theDatabase().isValidObject(m_project, true)) {
-        m_project = nullptr;
-        return false;
-    }
-    const std::wstring path = exchangeFile(m_project->getPropertyValue(L"ATTEXCHANGE"));
+    const std::wstring path = exchangeFile(project->getPropertyValue(L"ATTEXCHANGE"));
     if (path.empty())
         return false;
     vc_FileReader reader;
@@ -71,10 +65,21 @@ bool owu_ReportTools::load()
         const vc_String line = reader.getLine();
         if (line.isEmpty() || vc_FileReader::isCommentLine(line))
             continue;
-        m_lines.append(new vc_TokenString(line, vc_String(L";")));
+        lines.append(new vc_TokenString(line, vc_String(L";")));
     }
     reader.close();
     return true;
+}
+
+bool owu_ReportTools::load()
+{
+    m_lines.clearAndDestroy();
+    // The project may have gone with the session since it was given.
+    if (!m_project || !theDatabase().isValidObject(m_project, true)) {
+        m_project = nullptr;
+        return false;
+    }
+    return readExchangeFile(m_project, m_lines);
 }
 
 void owu_ReportTools::setProject(zel_PropertyObject* project)
@@ -90,13 +95,18 @@ vc_String owu_ReportTools::exchangeName(const vc_String& name, const vc_String& 
 {
     if (m_lines.count() == 0)
         load();
-    const vc_String kindText(owu_ReportTools_cpp::kindText(kind));
+    return exchangeNameIn(m_lines, vc_String(owu_ReportTools_cpp::kindText(kind)), name, objectType, &context);
+}
+
+vc_String owu_ReportTools::exchangeNameIn(const vc_Collection<vc_TokenString>& lines, const vc_String& kind,
+                                          const vc_String& name, const vc_String& objectType, const vc_String* context)
+{
     vc_String general;
-    for (std::uint32_t i = 0; i < m_lines.count(); ++i) {
-        const vc_TokenString& line = *m_lines.at(i);
-        if (line.word(0) != kindText || line.word(3) != name)
+    for (std::uint32_t i = 0; i < lines.count(); ++i) {
+        const vc_TokenString& line = *lines.at(i);
+        if (line.word(0) != kind || line.word(3) != name)
             continue;
-        if (!objectType.wildCardCheck(line.word(2), true) || !context.wildCardCheck(line.word(1), true))
+        if (!objectType.wildCardCheck(line.word(2), true) || (context && !context->wildCardCheck(line.word(1), true)))
             continue;
         if (line.word(5) == vc_String(L"HIDE"))
             return vc_String();

@@ -54,6 +54,17 @@ public:
     // folder>/<value>.aex", in the letter case the folder holds it; empty
     // when the value is empty or leads outside the folder.
     static std::wstring exchangeFile(const vc_String& value);
+    // Appends the lines of the project's exchange file to lines (comments
+    // and empty lines left out, each a token string with the separator ";"):
+    // false without a file name, with a name that leads outside the
+    // configuration folder, or when the file cannot be opened. The ERP
+    // interface reads the same file for its own kind of line.
+    static bool readExchangeFile(zel_PropertyObject* project, vc_Collection<vc_TokenString>& lines);
+    // The name the lines give name for the kind of line, the object type and
+    // the context, as exchangeName describes; a null context leaves the
+    // context pattern unread, so every line of the kind may apply.
+    static vc_String exchangeNameIn(const vc_Collection<vc_TokenString>& lines, const vc_String& kind,
+                                    const vc_String& name, const vc_String& objectType, const vc_String* context);
     // The number of lines read (comments and empty lines left out).
     std::uint32_t lineCount() const { return m_lines.count(); }
 
