@@ -5,52 +5,28 @@
 #include "ErpInterface.h"
 
 #include "ow_GlobalContext.h"
+#include "ow_OwnValue.h"
 #include "owu_ReportTools.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <memory>
 #include <string>
 
 namespace ErpInterface_attributes_cpp {
 
-// A transient property of an object, released through the object when the
-// evaluation leaves it, also by an exception.
-class HeldProperty {
-public:
-    HeldProperty(zel_PropertyObject* owner, zel_Property* value) : m_owner(owner), m_value(value) {}
-    ~HeldProperty()
-    {
-        if (m_value)
-            m_owner->deleteProperty(m_value);
-    }
-    HeldProperty(const HeldProperty&) = delete;
-    HeldProperty& operator=(const HeldProperty&) = delete;
-
-    zel_Property* get() const { return m_value; }
-    explicit operator bool() const { return m_value != nullptr; }
-
-private:
-    zel_PropertyObject* m_owner;
-    zel_Property* m_value;
-};
-
-zel_Property* propertyOf(zel_PropertyObject* object, const vc_String& name)
-{
-    return object->getProperty(zel_UcString(name.asWChar()));
-}
-
-// The value an alternative compares with: the object's own property named
-// "P_treeobject.<name>", else a property named like the whole value, else
-// (null here) the literal text.
-zel_Property* comparisonProperty(zel_PropertyObject* object, const vc_String& value)
+// The property an alternative's value names: the object's own property
+// "P_treeobject.<name>", else one named like the whole value; when the
+// object has none the value is a literal.
+vc_String comparisonName(const vc_String& value)
 {
     const vc_TokenString parts(value, vc_String(L"."));
     vc_String head = parts.word(0);
     if (head.toUpper() == vc_String(L"P_TREEOBJECT"))
-        return propertyOf(object, parts.word(1));
-    return propertyOf(object, value);
+        return parts.word(1);
+    return value;
 }
 
 bool applyOperator(zel_Property& property, const std::wstring& op, zel_Property& value)
@@ -80,16 +56,17 @@ bool alternativeHolds(zel_PropertyObject* object, const vc_String& alternative)
 {
     const vc_TokenString words(alternative, vc_String(L":"));
     const vc_String valueText = words.word(2);
-    HeldProperty property(object, propertyOf(object, words.word(0)));
-    HeldProperty named(object, comparisonProperty(object, valueText));
+    const ow_OwnValue property(object, words.word(0).asWChar());
+    const ow_OwnValue named(object, comparisonName(valueText).asWChar());
     if (!property)
         return false;
+    if (named)
+        return applyOperator(*property.get(), words.word(1).wstr(), *named.get());
     // A literal takes the property's kind, so that numbers, magnitudes and
     // dates compare as such.
-    HeldProperty literal(object, named ? nullptr : new zel_Property(*property.get()));
-    if (literal)
-        literal.get()->setValueText(valueText.asWChar());
-    return applyOperator(*property.get(), words.word(1).wstr(), named ? *named.get() : *literal.get());
+    const std::unique_ptr<zel_Property> literal(new zel_Property(*property.get()));
+    literal->setValueText(valueText.asWChar());
+    return applyOperator(*property.get(), words.word(1).wstr(), *literal);
 }
 
 bool conditionMatches(zel_PropertyObject* object, const vc_String& condition)

@@ -67,10 +67,13 @@ protected:
     {
         wintest::writeBytes(dir.file("sap/" + name), text);
     }
-    void answerQuestions(std::optional<std::wstring> reply)
+    // Registers the scripted manager with the reply (declining without one),
+    // or no manager at all; forgets earlier questions.
+    void answerQuestions(bool manager, std::optional<std::wstring> reply)
     {
+        answers.questions.clear();
         answers.reply = std::move(reply);
-        ow_GlobalContext::instance().setErrorManager(&answers);
+        ow_GlobalContext::instance().setErrorManager(manager ? &answers : nullptr);
     }
 
     wintest::TempDir dir;

@@ -140,10 +140,7 @@ TEST_F(ErpObservationTest, NoFileLeavesEveryOutputAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         writeIni(c.ini);
-        ow_GlobalContext::instance().setErrorManager(nullptr);
-        answers.questions.clear();
-        if (c.manager)
-            answerQuestions(c.reply);
+        answerQuestions(c.manager, c.reply);
         ErpInterface erp;
         Observation o;
         o.read(erp, true);

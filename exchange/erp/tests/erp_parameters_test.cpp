@@ -187,10 +187,7 @@ TEST_F(ErpParametersTest, AMissingEntryIsAskedForAndADeclineReadsNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ow_GlobalContext::instance().setErrorManager(nullptr);
-        answers.questions.clear();
-        if (c.manager)
-            answerQuestions(c.reply);
+        answerQuestions(c.manager, c.reply);
         ErpInterface erp;
         Outputs out;
         EXPECT_EQ(out.read(erp, L"CMD_NOT_SET"), c.read);
