@@ -75,7 +75,8 @@ protected:
     void writeObservation(const std::string& text)
     {
         writeSap("observe.txt", text);
-        writeIni("OBSERVATION=observe.txt\n");
+        // Another section names another file; it is never read.
+        writeIni("OBSERVATION=observe.txt\n", "[piping]\nSAP_DEFAULT_PATH=/elsewhere\nOBSERVATION=other.txt\n");
     }
 };
 
@@ -86,9 +87,11 @@ using namespace erp_observation_test;
 TEST_F(ErpObservationTest, EveryKeyAddsToOrSetsItsOutput)
 {
     writeObservation(fullFile());
+    vc_Environment::setEnvSection(vc_String(L"piping"));
     ErpInterface erp;
     Observation o;
     o.read(erp, true);
+    EXPECT_EQ(vc_Environment::actualSection().wstr(), L"piping") << "the caller's section stays current";
     EXPECT_EQ(Observation::texts(o.observed),
               (std::vector<std::wstring>{L"held", L"C;D", L"ZEL-PIPE;DN;PN", L"ZEL-VALV;PN"}));
     EXPECT_EQ(o.watch.wstr(), L"STATUS");
