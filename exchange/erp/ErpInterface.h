@@ -149,7 +149,13 @@ public:
 
     // --- the command list and command files ---------------------------------------------------------------
 
+    // The process-wide command list, read from the settings on the first call
+    // and kept, with the command files as they were then, until the program ends.
     vc_Collection<CustomSAPCommand>& customCommands();
+    // Forgets the list read, so that the next customCommands reads the
+    // settings again (the tests' way to read other ones). Pointers into the
+    // list, currentCommand among them, are left dangling.
+    static void forgetCustomCommands();
     void readCommandFile(CustomSAPCommand& command);
     CustomSAPCommand* selectCommandByNumber(int32_t number);
     CustomSAPCommand* selectCommandByKey(const vc_String& key);
