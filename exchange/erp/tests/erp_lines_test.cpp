@@ -53,6 +53,7 @@ struct Records : ErpRecordList {
 };
 
 using Pairs = std::vector<std::wstring>;
+using Lines = std::vector<Pairs>;
 
 // The logged-in user's name for the time of a test (the requester column of
 // a request).
@@ -95,6 +96,20 @@ protected:
         erp.currentCommand = &command_;
         return command_;
     }
+    enum class Mode { plain, descriptive, formatted };
+    // The pairs of the records built for the objects (records emptied first).
+    std::vector<Pairs> request(std::initializer_list<zel_PropertyObject*> list, const wchar_t* fields,
+                               Mode mode = Mode::plain, const vc_TokenString* typeFields = nullptr,
+                               bool withProject = true)
+    {
+        records.clear();
+        erp.buildRequestLines(withProject ? project : nullptr, objects(list), vc_TokenString(vc_String(fields)), records, mode == Mode::descriptive,
+                              typeFields, mode == Mode::formatted);
+        std::vector<Pairs> lines;
+        for (uint32_t i = 0; i < records.count(); ++i)
+            lines.push_back(records.pairs(i));
+        return lines;
+    }
     std::wstring loidOf(zel_PropertyObject* object) { return vc_String(db->loidText(object).asChar()).wstr(); }
     std::string file(const char* name) { return outFolder() + "/" + name; }
     // A golden file of this folder's fixtures.
@@ -114,14 +129,11 @@ private:
 
 TEST_F(ErpLines, RequestRecordsHoldOnePairPerFieldTheObjectHasWithTheUnitAfterAMagnitude)
 {
-    erp.buildRequestLines(project, objects({P1, P2}),
-                          vc_TokenString(vc_String(L"DESCRIPTION;NOSUCHFIELD;COUNT;LENGTH;UNIT;WEIGHT")), records,
-                          false, nullptr, false);
-    ASSERT_EQ(records.count(), 2u);
-    EXPECT_EQ(records.pairs(0),
-              (Pairs{L"Feed line;DESCRIPTION", L"3;COUNT", L"1500;LENGTH;;mm", L"12.5;WEIGHT"}));
-    EXPECT_EQ(records.pairs(1),
-              (Pairs{L"Return line;DESCRIPTION", L"5;COUNT", L"2250;LENGTH;;mm", L"7.25;WEIGHT"}));
+    // A "UNIT" after a field is the field's unit, never a property of its own.
+    set(P1, "UNIT", L"pcs");
+    EXPECT_EQ(request({P1, P2}, L"DESCRIPTION;NOSUCHFIELD;COUNT;LENGTH;UNIT;WEIGHT"),
+              (Lines{{L"Feed line;DESCRIPTION", L"3;COUNT", L"1500;LENGTH;;mm", L"12.5;WEIGHT"},
+                     {L"Return line;DESCRIPTION", L"5;COUNT", L"2250;LENGTH;;mm", L"7.25;WEIGHT"}}));
 }
 
 TEST_F(ErpLines, AnEmptyValueIsSentEmptyOrAsNullToPdvA)
@@ -140,21 +152,15 @@ TEST_F(ErpLines, AnEmptyValueIsSentEmptyOrAsNullToPdvA)
         erp.currentCommand = nullptr;
         if (c.interfaceType)
             command().interfaceType = c.interfaceType;
-        records.clear();
-        erp.buildRequestLines(project, objects({E}), vc_TokenString(vc_String(L"DESCRIPTION")), records, false,
-                              nullptr, false);
-        ASSERT_EQ(records.count(), 1u);
-        EXPECT_EQ(records.pairs(0), (Pairs{c.expected})) << (c.interfaceType ? c.interfaceType : L"(none)");
+        EXPECT_EQ(request({E}, L"DESCRIPTION"), (Lines{{c.expected}}))
+            << (c.interfaceType ? vc_String(c.interfaceType).asChar() : "(none)");
     }
 }
 
 TEST_F(ErpLines, ValuesAreCleanedForTheExchangeLine)
 {
     set(P1, "DESCRIPTION", L"  first\r\nsecond; third  ");
-    erp.buildRequestLines(project, objects({P1}), vc_TokenString(vc_String(L"DESCRIPTION")), records, false, nullptr,
-                          false);
-    ASSERT_EQ(records.count(), 1u);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"first|second, third;DESCRIPTION"}));
+    EXPECT_EQ(request({P1}, L"DESCRIPTION"), (Lines{{L"first|second, third;DESCRIPTION"}}));
 }
 
 TEST_F(ErpLines, AUnitAskedForConvertsTheValueIntoItsViewUnit)
@@ -163,47 +169,31 @@ TEST_F(ErpLines, AUnitAskedForConvertsTheValueIntoItsViewUnit)
     // definition's unit changes nothing.
     set(P1, "LENGTH", L"1500$VIEWUNIT=m$");
     set(P2, "LENGTH", L"2250$VIEWUNIT=mm$");
-    erp.buildRequestLines(project, objects({P1, P2}), vc_TokenString(vc_String(L"LENGTH;UNIT;COUNT")), records, false,
-                          nullptr, false);
-    ASSERT_EQ(records.count(), 2u);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"1.5;LENGTH;;m", L"3;COUNT"}));
-    EXPECT_EQ(records.pairs(1), (Pairs{L"2250;LENGTH;;mm", L"5;COUNT"}));
+    EXPECT_EQ(request({P1, P2}, L"LENGTH;UNIT;COUNT"),
+              (Lines{{L"1.5;LENGTH;;m", L"3;COUNT"}, {L"2250;LENGTH;;mm", L"5;COUNT"}}));
 }
 
-TEST_F(ErpLines, DescriptiveRecordsBeginWithTheTypeAndGiveEveryPropertyAUnitWord)
+TEST_F(ErpLines, DescriptiveAndFormattedRecordsDropTheEmptyMark)
 {
-    for (const char* name : {"DESCRIPTION", "LENGTH", "WEIGHT"})
+    for (const char* name : {"DESCRIPTION", "LENGTH", "WEIGHT", "COUNT"})
         set(E, name, L"999999999");
-    erp.buildRequestLines(project, objects({P1, E}),
-                          vc_TokenString(vc_String(L"DESCRIPTION;LENGTH;UNIT;WEIGHT")), records, true, nullptr, false);
-    ASSERT_EQ(records.count(), 2u);
-    // In descriptive mode "UNIT" is no unit request: the pipe has no such property.
-    EXPECT_EQ(records.pairs(0), (Pairs{L"ZEL-PIPE;<VSKR_OBJTYPE_FULL>", L"ZEL-PIPE;<VSKR_OBJTYPE_INT>",
-                                       L"Feed line;DESCRIPTION;", L"1500;LENGTH;;mm", L"12.5;WEIGHT;"}));
-    EXPECT_EQ(records.pairs(1), (Pairs{L"ZEL-PIPE;<VSKR_OBJTYPE_FULL>", L"ZEL-PIPE;<VSKR_OBJTYPE_INT>",
-                                       L";DESCRIPTION;", L";LENGTH;;mm", L";WEIGHT;"}));
-}
-
-TEST_F(ErpLines, FormattedValuesAreSentAsFormattedAndTheEmptyMarkIsDropped)
-{
-    set(E, "COUNT", L"999999999");
-    set(E, "DESCRIPTION", L"999999999");
-    erp.buildRequestLines(project, objects({P1, E}), vc_TokenString(vc_String(L"COUNT;DESCRIPTION")), records, false,
-                          nullptr, true);
-    ASSERT_EQ(records.count(), 2u);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"3;COUNT", L"Feed line;DESCRIPTION"}));
-    EXPECT_EQ(records.pairs(1), (Pairs{L";COUNT", L";DESCRIPTION"}));
+    // Descriptive records begin with the type and give every property a unit
+    // word; "UNIT" there is no unit request (the pipe has no such property).
+    EXPECT_EQ(request({P1, E}, L"DESCRIPTION;LENGTH;UNIT;WEIGHT", Mode::descriptive),
+              (Lines{{L"ZEL-PIPE;<VSKR_OBJTYPE_FULL>", L"ZEL-PIPE;<VSKR_OBJTYPE_INT>", L"Feed line;DESCRIPTION;",
+                      L"1500;LENGTH;;mm", L"12.5;WEIGHT;"},
+                     {L"ZEL-PIPE;<VSKR_OBJTYPE_FULL>", L"ZEL-PIPE;<VSKR_OBJTYPE_INT>", L";DESCRIPTION;",
+                      L";LENGTH;;mm", L";WEIGHT;"}}));
+    EXPECT_EQ(request({P1, E}, L"COUNT;DESCRIPTION", Mode::formatted),
+              (Lines{{L"3;COUNT", L"Feed line;DESCRIPTION"}, {L";COUNT", L";DESCRIPTION"}}));
 }
 
 TEST_F(ErpLines, ATypeOfItsOwnAddsItsFieldsAfterTheGeneralOnes)
 {
-    const vc_TokenString typeFields(vc_String(L"ZEL-PLNT;COUNT|ZEL-PIPE;WEIGHT;COUNT|ZEL-PIPE;ZERO"), vc_String(L"|"));
     set(PL, "COUNT", L"8");
-    erp.buildRequestLines(project, objects({P1, PL}), vc_TokenString(vc_String(L"DESCRIPTION")), records, false,
-                          &typeFields, false);
-    ASSERT_EQ(records.count(), 2u);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"Feed line;DESCRIPTION", L"12.5;WEIGHT", L"3;COUNT"}));
-    EXPECT_EQ(records.pairs(1), (Pairs{L"Water plant;DESCRIPTION", L"8;COUNT"}));
+    const vc_TokenString typeFields(vc_String(L"ZEL-PLNT;COUNT|ZEL-PIPE;WEIGHT;COUNT|ZEL-PIPE;ZERO"), vc_String(L"|"));
+    EXPECT_EQ(request({P1, PL}, L"DESCRIPTION", Mode::plain, &typeFields),
+              (Lines{{L"Feed line;DESCRIPTION", L"12.5;WEIGHT", L"3;COUNT"}, {L"Water plant;DESCRIPTION", L"8;COUNT"}}));
 }
 
 TEST_F(ErpLines, SapDeliveryNamesAPropertyOfTheProjectWhoseValueIsSent)
@@ -211,28 +201,18 @@ TEST_F(ErpLines, SapDeliveryNamesAPropertyOfTheProjectWhoseValueIsSent)
     set(P1, "SAP_DELIVERY", L"DELIVERY_POINT");
     set(P2, "SAP_DELIVERY", L"NO_SUCH_POINT");
     set(project, "DELIVERY_POINT", L"Dock 4");
-    erp.buildRequestLines(project, objects({P1, P2}), vc_TokenString(vc_String(L"SAP_DELIVERY")), records, false,
-                          nullptr, false);
-    ASSERT_EQ(records.count(), 2u);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"Dock 4;SAP_DELIVERY"}));
-    EXPECT_EQ(records.pairs(1), (Pairs{L"NO_SUCH_POINT;SAP_DELIVERY"}));
-
+    EXPECT_EQ(request({P1, P2}, L"SAP_DELIVERY"),
+              (Lines{{L"Dock 4;SAP_DELIVERY"}, {L"NO_SUCH_POINT;SAP_DELIVERY"}}));
     // Without a project the object's own value goes.
-    records.clear();
-    erp.buildRequestLines(nullptr, objects({P1}), vc_TokenString(vc_String(L"SAP_DELIVERY")), records, false, nullptr,
-                          false);
-    EXPECT_EQ(records.pairs(0), (Pairs{L"DELIVERY_POINT;SAP_DELIVERY"}));
+    EXPECT_EQ(request({P1}, L"SAP_DELIVERY", Mode::plain, nullptr, false), (Lines{{L"DELIVERY_POINT;SAP_DELIVERY"}}));
 }
 
 TEST_F(ErpLines, TheAttributeExchangeRenamesAndHidesFields)
 {
     erp.attributeTable.append(new vc_TokenString(vc_String(L"SAP;*;ZEL-PIPE;TEXT;DESCRIPTION")));
     erp.attributeTable.append(new vc_TokenString(vc_String(L"SAP;*;*;COUNT;COUNT;HIDE")));
-    erp.buildRequestLines(project, objects({P1}), vc_TokenString(vc_String(L"TEXT;COUNT;WEIGHT")), records, false,
-                          nullptr, false);
-    ASSERT_EQ(records.count(), 1u);
     // The pair keeps the field's name; its value is the renamed property's.
-    EXPECT_EQ(records.pairs(0), (Pairs{L"Feed line;TEXT", L"12.5;WEIGHT"}));
+    EXPECT_EQ(request({P1}, L"TEXT;COUNT;WEIGHT"), (Lines{{L"Feed line;TEXT", L"12.5;WEIGHT"}}));
 }
 
 // --- request file ---------------------------------------------------------------------------------------
