@@ -144,18 +144,39 @@ public:
 
     // --- request and result lines -------------------------------------------------------------------------
 
+    // Appends one record per object: a pair per field of the ";"-list (then
+    // the fields of the object's type in typeFields, "type;field;..." entries
+    // joined by "|") that the object has. A "UNIT" after a field adds the
+    // unit to its pair; descriptive records begin with the type's text and
+    // code and give every pair a unit word. The caller owns the records.
     void buildRequestLines(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
                            const vc_TokenString& fields, ErpRecordList& records, bool descriptive,
                            const vc_TokenString* typeFields, bool formatted);
+    // The header line fields, then one row per record in its column order;
+    // the current command's sums and the requester column filled in. False
+    // when the file cannot be written; the earlier file then stays.
     bool writeRequestFile(zel_PropertyObject* project, const vc_String& path, const vc_String& fields,
                           ErpRecordList& records);
+    // Appends a record per result row (comment and empty lines skipped) of
+    // the readable columns, units joined to the field before them. False
+    // when the file cannot be read.
     bool readResultFile(zel_PropertyObject* project, const vc_String& path, ErpRecordList& records);
+    // Writes the values of each record into the objects whose LOIDs (","
+    // between them) its first pair holds.
     void writeBackResults(zel_PropertyObject* project, ErpRecordList& records);
 
     // --- the command list and command files ---------------------------------------------------------------
 
+    // The process-wide command list, read from the settings on the first call
+    // and kept, with the command files as they were then, until the program ends.
     vc_Collection<CustomSAPCommand>& customCommands();
+    // Forgets the list read, so that the next customCommands reads the
+    // settings again (the tests' way to read other ones). Pointers into the
+    // list, currentCommand among them, are left dangling.
+    static void forgetCustomCommands();
     void readCommandFile(CustomSAPCommand& command);
+    // Make the first command of that number (the list is not filled here) or
+    // key (filled when it is not yet) the current command; null when none fits.
     CustomSAPCommand* selectCommandByNumber(int32_t number);
     CustomSAPCommand* selectCommandByKey(const vc_String& key);
 

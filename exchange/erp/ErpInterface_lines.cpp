@@ -1,0 +1,365 @@
+// The request and result lines of the ERP exchanges: the records of pairs
+// built from objects, the request file written from them, the result file
+// read back into records, and the values of result records written into the
+// objects their first pair names.
+#include "ErpInterface.h"
+
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_PropertyDefinition.h"
+#include "vc_FileReader.h"
+#include "vc_FileWriter.h"
+#include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_UcString.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+const wchar_t kUnitColumn[] = L"UNIT";
+
+vc_String textOf(const zel_UcString& text)
+{
+    return vc_String(text.asWChar());
+}
+
+vc_String typeCodeOf(zel_PropertyObject* object)
+{
+    return vc_String(object->type().asChar());
+}
+
+// The words of a text split at the separator, empty words kept.
+std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator)
+{
+    const vc_TokenString list(text, vc_String(separator));
+    std::vector<vc_String> words;
+    const int count = list.wordNumber();
+    words.reserve(count > 0 ? count : 0);
+    for (int i = 0; i < count; ++i)
+        words.push_back(list.word(i));
+    return words;
+}
+
+vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner)
+{
+    vc_String text;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            text += joiner;
+        text += words[i];
+    }
+    return text;
+}
+
+vc_String upper(vc_String text)
+{
+    text.toUpper();
+    return text;
+}
+
+// A pair of value and field name. Built as text: a pair list that starts
+// with an empty value must still hold the empty word before the name.
+vc_TokenString* newPair(const vc_String& value, const vc_String& field)
+{
+    return new vc_TokenString(value + L";" + field, vc_String(L";"));
+}
+
+// The number text of a converted magnitude: as many digits as the number
+// needs, without the noise of the last binary digits.
+vc_String numberText(double number)
+{
+    vc_String text;
+    text.format(L"%.15g", number);
+    return text;
+}
+
+// The unit words of a descriptive pair: an empty word, then the unit of a
+// magnitude (its view unit, its definition's unit or its format's unit) or
+// nothing for any other property.
+void addDescriptiveUnit(vc_TokenString& pair, zel_Property& property)
+{
+    pair += L";";
+    const ow_PropertyDefinition* definition = property.definition();
+    if (!definition || definition->dataType() != ow_PropertyDataType::MAGNITUDE)
+        return;
+    vc_String unit = textOf(property.viewUnit());
+    if (unit.isEmpty())
+        unit = textOf(property.definitionUnit());
+    if (unit.isEmpty())
+        if (const zel_PropertyFormat* format = property.propertyFormat())
+            unit = textOf(format->unit());
+    pair += L";";
+    pair += unit;
+}
+
+// A result column whose assignment line names a project property in its
+// third word is taken only when the project's property shows the value of
+// the fourth word (or the project lacks the property).
+bool conditionHolds(ErpInterface& erp, zel_PropertyObject* project, const vc_String& column)
+{
+    const vc_String line = erp.assignLine(column);
+    if (line.isEmpty() || !project)
+        return true;
+    const vc_TokenString words(line, vc_String(L";"));
+    const vc_String propertyName = words.word(2);
+    if (propertyName.isEmpty())
+        return true;
+    zel_Property* property = project->getProperty(zel_UcString(propertyName.asWChar()));
+    if (!property)
+        return true;
+    const bool holds = textOf(property->displayText()) == words.word(3);
+    project->deleteProperty(property);
+    return holds;
+}
+
+}  // namespace
+
+void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
+                                     const vc_TokenString& fields, ErpRecordList& records, bool descriptive,
+                                     const vc_TokenString* typeFields, bool formatted)
+{
+    const vc_String emptyValue =
+        currentCommand && currentCommand->interfaceType == L"PDV-A" ? vc_String(L"NULL") : vc_String();
+    const std::vector<vc_String> generalFields = wordsOf(fields, L";");
+    const std::vector<vc_String> typeEntries =
+        typeFields ? wordsOf(*typeFields, L"|") : std::vector<vc_String>();
+
+    for (uint32_t o = 0; o < objects.count(); ++o) {
+        zel_PropertyObject* object = objects.at(o);
+        if (!object)
+            continue;
+        auto* record = new ErpRecord();
+        const vc_String typeCode = typeCodeOf(object);
+
+        std::vector<vc_String> names = generalFields;
+        for (const vc_String& entry : typeEntries) {
+            const std::vector<vc_String> words = wordsOf(entry, L";");
+            if (words.empty() || words[0] != typeCode)
+                continue;
+            names.insert(names.end(), words.begin() + 1, words.end());
+            break;
+        }
+
+        if (descriptive) {
+            record->append(newPair(zel_LangInterface::langStr(typeCode), vc_String(L"<VSKR_OBJTYPE_FULL>")));
+            record->append(newPair(typeCode, vc_String(L"<VSKR_OBJTYPE_INT>")));
+        }
+
+        for (size_t k = 0; k < names.size(); ++k) {
+            const vc_String& field = names[k];
+            const vc_String propertyName = exchangeAttributeName(field.asWChar(), typeCode);
+            if (propertyName.isEmpty())
+                continue;  // hidden for this command and type
+            zel_Property* property = object->getProperty(zel_UcString(propertyName.asWChar()));
+            if (!property)
+                continue;
+
+            const bool empty = property->isEmpty();
+            vc_String value;
+            if (empty) {
+                value = emptyValue;
+            } else if (descriptive) {
+                value = textOf(property->displayText());
+                if (value.left(9) == L"999999999")
+                    value.clear();
+            } else if (formatted) {
+                value = textOf(property->formattedValue());
+                if (value == L"---")
+                    value.clear();
+            } else {
+                value = textOf(property->value());
+            }
+
+            if (field == L"SAP_DELIVERY" && project) {
+                // The object names a property of the project; its value is sent.
+                zel_Property* delivery = project->getProperty(zel_UcString(property->value()));
+                if (delivery) {
+                    value = textOf(delivery->value());
+                    project->deleteProperty(delivery);
+                }
+            }
+            cleanValue(value);
+
+            // Outside descriptive mode a "UNIT" word after the field asks for the
+            // value's unit: the view unit, the value converted into it.
+            const bool withUnit = !descriptive && k + 1 < names.size() && names[k + 1] == kUnitColumn;
+            vc_String unit;
+            if (withUnit) {
+                const vc_String viewUnit = textOf(property->viewUnit());
+                unit = textOf(property->definitionUnit());
+                if (!viewUnit.isEmpty() && viewUnit != unit) {
+                    unit = viewUnit;
+                    // An empty value stays the empty value: there is nothing to convert.
+                    if (!empty) {
+                        value = numberText(property->magnitude().valueIn(zel_UcString(viewUnit.asWChar())));
+                        cleanValue(value);
+                    }
+                }
+            }
+
+            auto* pair = newPair(value, field);
+            if (descriptive) {
+                addDescriptiveUnit(*pair, *property);
+            } else if (withUnit) {
+                *pair += L";;";
+                *pair += unit;
+                ++k;
+            }
+            record->append(pair);
+            object->deleteProperty(property);
+        }
+        records.append(record);
+    }
+}
+
+bool ErpInterface::writeRequestFile(zel_PropertyObject* /*project*/, const vc_String& path, const vc_String& fields,
+                                    ErpRecordList& records)
+{
+    vc_FileWriter file;
+    if (!file.openReplacing(path, unicodeExchange))
+        return false;
+
+    const std::vector<vc_String> columns = wordsOf(fields, L";");
+    std::vector<vc_String> internal;
+    internal.reserve(columns.size());
+    const bool summing = currentCommand && currentCommand->sum;
+    int afnamColumn = -1;
+    int sumAddToColumn = -1;
+    int plantColumn = -1;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        internal.push_back(internalFieldName(columns[c]));
+        const vc_String name = upper(columns[c]);
+        if (name == L"AFNAM")
+            afnamColumn = int(c);
+        else if (summing && name == currentCommand->sumAddTo)
+            sumAddToColumn = int(c);
+        if (upper(internal.back()) == L"PLANT_BMK")
+            plantColumn = int(c);
+    }
+    const vc_String requester = afnamColumn >= 0 ? currentUserName() : vc_String();
+
+    bool written = file.writeLine(fields);
+    for (uint32_t r = 0; r < records.count(); ++r) {
+        ErpRecord* record = records.at(r);
+        std::vector<vc_String> values(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const vc_TokenString* pair = findPairByName(record, internal[c]);
+            values[c] = exportValue(pair ? pair->word(0) : vc_String(), columns[c]);
+            if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
+                values[c + 1] = exportValue(pair ? pair->word(3) : vc_String(), columns[c + 1]);
+                ++c;
+            }
+        }
+        if (plantColumn >= 0 && summing) {
+            const vc_String plants = joined(wordsOf(values[plantColumn], L","), L", ");
+            values[plantColumn] = plants;
+            if (sumAddToColumn >= 0) {
+                vc_String& addTo = values[sumAddToColumn];
+                if (!addTo.isEmpty())
+                    addTo += L"||";
+                addTo += currentCommand->sumPrefix;
+                addTo += plants;
+            }
+        }
+        if (afnamColumn >= 0)
+            values[afnamColumn] = requester;
+        written = file.writeLine(joined(values, L";")) && written;
+    }
+    // A write that failed leaves the earlier request file as it was.
+    return file.close() && written;
+}
+
+bool ErpInterface::readResultFile(zel_PropertyObject* project, const vc_String& path, ErpRecordList& records)
+{
+    vc_FileReader file;
+    if (!file.open(path))
+        return false;
+
+    const std::vector<vc_String> columns = wordsOf(file.getLine(), L";");
+    std::vector<vc_String> internal;
+    internal.reserve(columns.size());
+    for (const vc_String& column : columns)
+        internal.push_back(internalFieldName(column));
+
+    while (!file.eof()) {
+        const vc_String line = file.getLine();
+        if (vc_String(line).trim().isEmpty() || vc_FileReader::isCommentLine(line))
+            continue;
+        const vc_TokenString words(line, vc_String(L";"));
+        const size_t present = size_t(words.wordNumber());
+        auto* record = new ErpRecord();
+        for (size_t c = 0; c < columns.size() && c < present; ++c) {
+            vc_TokenString* pair = nullptr;
+            if (isReadField(columns[c]) && conditionHolds(*this, project, columns[c]))
+                pair = newPair(importValue(words.word(int(c))), internal[c]);
+            if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
+                // The unit column belongs to the field before it.
+                if (pair) {
+                    *pair += L";";
+                    if (isReadField(columns[c + 1])) {
+                        *pair += L";";
+                        *pair += words.word(int(c + 1));
+                    }
+                }
+                ++c;
+            }
+            if (pair)
+                record->append(pair);
+        }
+        records.append(record);
+    }
+    file.close();
+    return true;
+}
+
+void ErpInterface::writeBackResults(zel_PropertyObject* /*project*/, ErpRecordList& records)
+{
+    const bool fast = isSapFastUpdate();
+    ow_Database* database = getDatabaseMgr()->getDatabase();
+    if (!database)
+        return;
+    for (uint32_t r = 0; r < records.count(); ++r) {
+        ErpRecord* record = records.at(r);
+        if (!record || record->count() == 0)
+            continue;
+        for (vc_String loid : wordsOf(record->at(0)->word(0), L",")) {
+            loid.trim();
+            if (loid.isEmpty())
+                continue;
+            zel_PropertyObject* object = nullptr;
+            try {
+                object = dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())));
+            } catch (const PError&) {
+                object = nullptr;
+            }
+            if (!object)
+                continue;
+            for (uint32_t p = 0; p < record->count(); ++p) {
+                const vc_TokenString* pair = record->at(p);
+                const vc_String field = pair->word(1);
+                if (field == L"P_LOID" || field == L"SUMLOIDS" || field == L"SUM")
+                    continue;
+                zel_Property* property = fast ? object->getStoredProperty(zel_String(field.asChar()))
+                                              : object->getProperty(zel_UcString(field.asWChar()));
+                if (!property)
+                    continue;
+                const vc_String value = pair->word(0);
+                const vc_String unit = pair->word(3);
+                if (!unit.isEmpty())
+                    property->setMagnitudeValue(
+                        zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar())));
+                else
+                    property->setValue(zel_UcString(value.asWChar()));
+                object->setProperty(property, true);
+                object->deleteProperty(property);
+            }
+        }
+    }
+}
