@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <string>
 
 namespace {
@@ -80,6 +81,8 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
     if (!m_catalog.isOpen())
         return kNoEntry;
     int result = 0;
+    // Entries this call changed, with the stamp they had before: the objects of a sum row share one entry.
+    std::map<long long, std::wstring> changedHere;
     for (uint32_t i = 0; i < keys.count(); ++i) {
         const std::wstring key = textAt(keys, i);
         const std::wstring type = textAt(typeCodes, i);
@@ -105,7 +108,9 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
         std::wstring current;
         m_catalog.findValue(entry, kStamp, current);
         const std::wstring objectStamp = stamp ? stamp->word(0).wstr() : std::wstring();
-        if (!current.empty() && objectStamp != current) {
+        const auto earlier = changedHere.find(entry);
+        const bool tookThisCall = earlier != changedHere.end() && earlier->second == objectStamp;
+        if (!current.empty() && objectStamp != current && !tookThisCall) {
             result |= kOtherStamp;
             continue;
         }
@@ -121,14 +126,18 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
                     changed.emplace_back(row->word(0).wstr(), newValue);
             }
         }
-        if (changed.empty())
+        if (changed.empty()) {
+            if (stamp && tookThisCall)
+                setWord0(*stamp, current);
             continue;
+        }
         const std::wstring stampText = newStamp(current);
         changed.emplace_back(kStamp, stampText);
         if (!m_catalog.setEntryValues(entry, changed)) {
             result |= kNoEntry;
             continue;
         }
+        changedHere.emplace(entry, tookThisCall ? earlier->second : current);
         if (stamp)
             setWord0(*stamp, stampText);
     }

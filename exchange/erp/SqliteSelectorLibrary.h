@@ -18,7 +18,9 @@
 // not the object's (word 0 of its stamp) was changed by someone else since and
 // is left alone (bit 8). Otherwise the rows' values that differ from the
 // entry's are stored with a new time stamp, which becomes word 0 of the
-// object's stamp; without a difference the entry and its stamp stay.
+// object's stamp; without a difference the entry and its stamp stay. Objects
+// of one call that took the same entry (the objects of a sum row) all get the
+// entry's new stamp: the change made for the first is not someone else's.
 //
 // Item numbers: each entry found gets its "KMST_ITEMID"; the result is the
 // number of identifiers that found no entry.

@@ -144,21 +144,20 @@ protected:
     void writeCheckConfig(const std::string& text) { writeBytes(cfgFolder() + "/plant.CCC", text); }
     void writeUpdateConfig(const std::string& text) { writeBytes(globalFolder() + "/qbr-ccc/update.cfg", text); }
 
-    // A stored article of the type with the values, listed by the manager of the project's database.
-    ow_Article* article(const char* type, const Values& values)
+    // A stored article of that name and type with the values.
+    ow_Article* article(const wchar_t* name, const char* type, const Values& values)
     {
-        static int counter = 0;
-        const std::wstring name = L"ART-" + std::to_wstring(++counter);
-        auto* made = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(name.c_str()), zel_String(type));
+        auto* made = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(name), zel_String(type));
         for (const auto& [key, value] : values)
             set(made, key, value);
         return made;
     }
-    // A plant object of the type linked to a new article with the values.
+    // A plant object of the type linked to a new article with the values (the article named as the object,
+    // so that names read as the objects').
     zel_WorldObject* withArticle(const char* type, const wchar_t* name, const Values& values)
     {
         zel_WorldObject* object = make(type, name);
-        ow_Article* made = article(type, values);
+        ow_Article* made = article(name, type, values);
         ow_ArticleManager* manager = object->getArticleManager();
         EXPECT_NE(manager, nullptr);
         if (manager)
