@@ -83,7 +83,9 @@ void setValue(zel_PropertyObject& object, const std::wstring& name, const std::w
 
 SqliteCatalog::SqliteCatalog(const std::string& path, Mode mode) : m_path(path)
 {
-    const int flags = mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int flags = mode == Mode::Create   ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : mode == Mode::Update ? SQLITE_OPEN_READWRITE
+                                             : SQLITE_OPEN_READONLY;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         m_openError = db ? sqlite3_errmsg(db) : "out of memory";
@@ -247,6 +249,59 @@ bool SqliteCatalog::findValue(long long entry, const std::wstring& name, std::ws
     if (sqlite3_step(statement.get()) != SQLITE_ROW)
         return false;
     value = columnText(statement.get(), 0);
+    return true;
+}
+
+long long SqliteCatalog::findEntryByValue(const std::wstring& pipeSpec, const std::wstring& typeCode,
+                                         const std::wstring& name, const std::wstring& value)
+{
+    if (!m_db)
+        return 0;
+    Statement statement = prepare(m_db,
+                                  "SELECT e.id FROM entries e JOIN entry_values v ON v.entry_id = e.id "
+                                  "WHERE e.pipe_spec = ?1 AND (?2 = '' OR e.type_code = ?2) AND v.name = ?3 "
+                                  "AND v.value = ?4 ORDER BY e.ordinal, e.id LIMIT 1");
+    if (!statement)
+        return 0;
+    bindText(statement.get(), 1, pipeSpec);
+    bindText(statement.get(), 2, typeCode);
+    bindText(statement.get(), 3, name);
+    bindText(statement.get(), 4, value);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(statement.get(), 0);
+}
+
+bool SqliteCatalog::setEntryValues(long long entry, const Values& values)
+{
+    if (!m_db || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    auto fail = [&] {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    Statement update = prepare(m_db, "UPDATE entry_values SET value = ?3 WHERE entry_id = ?1 AND name = ?2");
+    Statement insert = prepare(m_db, "INSERT INTO entry_values(entry_id, name, value) VALUES(?1, ?2, ?3)");
+    if (!update || !insert)
+        return fail();
+    for (const auto& [name, text] : values) {
+        sqlite3_reset(update.get());
+        sqlite3_bind_int64(update.get(), 1, entry);
+        bindText(update.get(), 2, name);
+        bindText(update.get(), 3, text);
+        if (sqlite3_step(update.get()) != SQLITE_DONE)
+            return fail();
+        if (sqlite3_changes(m_db) > 0)
+            continue;
+        sqlite3_reset(insert.get());
+        sqlite3_bind_int64(insert.get(), 1, entry);
+        bindText(insert.get(), 2, name);
+        bindText(insert.get(), 3, text);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE)
+            return fail();
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail();
     return true;
 }
 

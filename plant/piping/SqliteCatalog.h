@@ -33,6 +33,11 @@
 // one list with a token string "value;column" for every requested column the
 // entry has a value for.
 //
+// Entries of a catalogue are also found by one of their values (an entry
+// identifier such as "CATALOG_GUID", or a configuration's "CFGGUID"), and their
+// values can be changed in place (the catalogue update after an ERP exchange
+// and the item numbers of Movex need a catalogue opened for update).
+//
 // A file that cannot be opened makes every selection answer false and every
 // listing empty; why is said once, through the registered error manager.
 
@@ -46,7 +51,9 @@ struct sqlite3;
 
 class SqliteCatalog : public CatalogSelector {
 public:
-    enum class Mode { Read, Create };
+    // Read: an existing catalogue, read only. Create: made with its schema when missing. Update: an
+    // existing catalogue, readable and writable.
+    enum class Mode { Read, Create, Update };
     using Values = std::vector<std::pair<std::wstring, std::wstring>>;  // name, value
     struct Point {
         std::wstring name;
@@ -54,7 +61,7 @@ public:
         Values values;
     };
 
-    // Opens the file: Read needs an existing catalogue; Create makes the file and the schema when missing.
+    // Opens the file as the mode says.
     explicit SqliteCatalog(const std::string& path, Mode mode = Mode::Read);
     ~SqliteCatalog() override;
     SqliteCatalog(const SqliteCatalog&) = delete;
@@ -71,6 +78,15 @@ public:
     // The id of the first entry of the specification and type that matches the query; 0 for none.
     long long findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const vc_TokenString& query);
 
+    // The first entry (by ordinal, then id) of the specification and, unless typeCode is empty, of that
+    // type whose value of name equals value; 0 for none.
+    long long findEntryByValue(const std::wstring& pipeSpec, const std::wstring& typeCode, const std::wstring& name,
+                               const std::wstring& value);
+    // The entry's value of the name; false when the entry has none.
+    bool findValue(long long entry, const std::wstring& name, std::wstring& value);
+    // Sets the values of the entry (a name it lacks is added), all or none; false when they cannot be stored.
+    bool setEntryValues(long long entry, const Values& values);
+
     bool select(zel_PropertyObject& part, const vc_Collection<vc_TokenString>& queries,
                 const vc_String& pipeSpecName) override;
     void query(const zel_String& typeCode, const vc_String& catalogName, const vc_Collection<vc_TokenString>& queries,
@@ -79,8 +95,6 @@ public:
 private:
     // The entries of the pipe_spec value and the type code, by ordinal (then id).
     std::vector<long long> entriesOf(const std::wstring& pipeSpec, const std::wstring& typeCode);
-    // The entry's value of the name; false when the entry has none.
-    bool findValue(long long entry, const std::wstring& name, std::wstring& value);
     bool matches(long long entry, const vc_TokenString& query);
     std::wstring entryValue(long long entry, const std::wstring& name);
     void fill(zel_PropertyObject& part, long long entry);

@@ -1,0 +1,79 @@
+// The catalogue selector library's calls: handed to the installed library.
+
+#include "QuorSelector.h"
+
+#include "ow_GlobalContext.h"
+#include "zel_UcString.h"
+
+namespace {
+
+CatalogSelectorLibrary* g_library = nullptr;
+
+CatalogSelectorUser userOf(vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2,
+                           const wchar_t* name, const wchar_t* uid, const vc_TokenString& tokens)
+{
+    CatalogSelectorUser user;
+    user.rights1 = rights1;
+    user.rights2 = rights2;
+    user.name = name ? name : L"";
+    user.uid = uid ? uid : L"";
+    user.tokens = &tokens;
+    return user;
+}
+
+}  // namespace
+
+CatalogSelectorUser CatalogSelectorUser::current()
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    CatalogSelectorUser user;
+    context.rightLists(user.rights1, user.rights2);
+    user.name = context.currentUserName().asWChar();
+    user.uid = context.currentUserUid();
+    user.tokens = &context.selectorTokens();
+    return user;
+}
+
+void CatalogSelectorLibrary::install(CatalogSelectorLibrary* library)
+{
+    g_library = library;
+}
+
+CatalogSelectorLibrary* CatalogSelectorLibrary::installed()
+{
+    return g_library;
+}
+
+int mfc_getCvcTimeStamps(const wchar_t* catalogId, vc_Collection<vc_String>& entryIds,
+                         vc_Collection<vc_String>& typeCodes, vc_Collection<vc_String>* rights1,
+                         vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
+                         const vc_TokenString& selectorTokens, vc_Collection<vc_String>& stamps)
+{
+    if (!g_library)
+        return 1;
+    return g_library->getCvcTimeStamps(catalogId ? catalogId : L"", entryIds, typeCodes,
+                                       userOf(rights1, rights2, userName, userUid, selectorTokens), stamps);
+}
+
+int mfc_UpdateCatalogObjects(const wchar_t* catalogId, vc_Collection<vc_String>& keys,
+                             vc_Collection<vc_String>& typeCodes, vc_Collection<vc_Collection<vc_TokenString>>& rows,
+                             vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2,
+                             const wchar_t* userName, const wchar_t* userUid, const vc_TokenString& selectorTokens,
+                             vc_Collection<vc_TokenString>& stamps)
+{
+    if (!g_library)
+        return 1;
+    return g_library->updateCatalogObjects(catalogId ? catalogId : L"", keys, typeCodes, rows,
+                                           userOf(rights1, rights2, userName, userUid, selectorTokens), stamps);
+}
+
+int mfc_updateMovexItemId(const wchar_t* catalogId, vc_Collection<vc_String>& entryIds,
+                          vc_Collection<vc_String>& typeCodes, vc_Collection<vc_String>* rights1,
+                          vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
+                          const vc_TokenString& selectorTokens, vc_Collection<vc_String>& itemNumbers)
+{
+    if (!g_library)
+        return 1;
+    return g_library->updateMovexItemId(catalogId ? catalogId : L"", entryIds, typeCodes,
+                                        userOf(rights1, rights2, userName, userUid, selectorTokens), itemNumbers);
+}

@@ -1,0 +1,160 @@
+// SqliteSelectorLibrary: the selector library's calls answered from the SQLite catalogue.
+
+#include "SqliteSelectorLibrary.h"
+
+#include "SqliteCatalog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::wstring kGuid = L"CATALOG_GUID";
+const std::wstring kConfigGuid = L"CFGGUID";
+const std::wstring kStamp = L"CATALOG_TIMESTAMP";
+const std::wstring kItemId = L"KMST_ITEMID";
+
+enum UpdateBits { kNoEntry = 1, kNoConfiguration = 2, kConfigurationWithoutEntry = 4, kOtherStamp = 8 };
+
+std::wstring textAt(const vc_Collection<vc_String>& list, uint32_t index)
+{
+    const vc_String* text = list.at(index);
+    return text ? text->wstr() : std::wstring();
+}
+
+// A time stamp (UTC, to the millisecond) that differs from the entry's old one.
+std::wstring newStamp(const std::wstring& old)
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long millis =
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    wchar_t text[40];
+    std::swprintf(text, 40, L"%04d%02d%02d%02d%02d%02d.%03ld", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
+    std::wstring stamp = text;
+    while (stamp == old)
+        stamp += L"1";
+    return stamp;
+}
+
+void setWord0(vc_TokenString& stamp, const std::wstring& value)
+{
+    if (!stamp.replaceWord(0, vc_String(value)))
+        stamp.assign(vc_String(value));
+}
+
+}  // namespace
+
+int SqliteSelectorLibrary::getCvcTimeStamps(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
+                                            const vc_Collection<vc_String>& typeCodes,
+                                            const CatalogSelectorUser& /*user*/, vc_Collection<vc_String>& stamps)
+{
+    if (!m_catalog.isOpen())
+        return 1;
+    for (uint32_t i = 0; i < entryIds.count(); ++i) {
+        const std::wstring id = textAt(entryIds, i);
+        const std::wstring type = textAt(typeCodes, i);
+        long long entry = m_catalog.findEntryByValue(catalogId, type, kGuid, id);
+        const std::size_t colon = id.find(L':');
+        if (!entry && colon != std::wstring::npos && colon > 0)
+            entry = m_catalog.findEntryByValue(catalogId, type, id.substr(0, colon), id.substr(colon + 1));
+        std::wstring stamp;
+        if (entry)
+            m_catalog.findValue(entry, kStamp, stamp);
+        stamps.append(new vc_String(stamp));
+    }
+    return 0;
+}
+
+int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const vc_Collection<vc_String>& keys,
+                                                const vc_Collection<vc_String>& typeCodes,
+                                                const vc_Collection<vc_Collection<vc_TokenString>>& rows,
+                                                const CatalogSelectorUser& /*user*/,
+                                                vc_Collection<vc_TokenString>& stamps)
+{
+    if (!m_catalog.isOpen())
+        return kNoEntry;
+    int result = 0;
+    // Entries this call changed, with the stamp they had before: the objects of a sum row share one entry.
+    std::map<long long, std::wstring> changedHere;
+    for (uint32_t i = 0; i < keys.count(); ++i) {
+        const std::wstring key = textAt(keys, i);
+        const std::wstring type = textAt(typeCodes, i);
+        vc_TokenString* stamp = stamps.at(i);
+        const std::size_t equals = key.find(L'=');
+        const std::wstring name = equals == std::wstring::npos ? key : key.substr(0, equals);
+        const std::wstring value = equals == std::wstring::npos ? std::wstring() : key.substr(equals + 1);
+        const bool configuration = name == kConfigGuid;
+        const long long entry =
+            (configuration || name == kGuid) && !value.empty() ? m_catalog.findEntryByValue(catalogId, type, name, value)
+                                                               : 0;
+        if (!entry) {
+            result |= configuration ? kNoConfiguration : kNoEntry;
+            continue;
+        }
+        if (configuration && stamp) {
+            const std::wstring configured = stamp->word(1).wstr();
+            if (!configured.empty() && !m_catalog.findEntryByValue(catalogId, L"", kGuid, configured)) {
+                result |= kConfigurationWithoutEntry;
+                continue;
+            }
+        }
+        std::wstring current;
+        m_catalog.findValue(entry, kStamp, current);
+        const std::wstring objectStamp = stamp ? stamp->word(0).wstr() : std::wstring();
+        const auto earlier = changedHere.find(entry);
+        const bool tookThisCall = earlier != changedHere.end() && earlier->second == objectStamp;
+        if (!current.empty() && objectStamp != current && !tookThisCall) {
+            result |= kOtherStamp;
+            continue;
+        }
+        SqliteCatalog::Values changed;
+        if (const vc_Collection<vc_TokenString>* objectRows = rows.at(i)) {
+            for (uint32_t r = 0; r < objectRows->count(); ++r) {
+                const vc_TokenString* row = objectRows->at(r);
+                if (!row || row->word(0).wstr().empty())
+                    continue;
+                std::wstring old;
+                const std::wstring newValue = row->word(1).wstr();
+                if (!m_catalog.findValue(entry, row->word(0).wstr(), old) || old != newValue)
+                    changed.emplace_back(row->word(0).wstr(), newValue);
+            }
+        }
+        if (changed.empty()) {
+            if (stamp && tookThisCall)
+                setWord0(*stamp, current);
+            continue;
+        }
+        const std::wstring stampText = newStamp(current);
+        changed.emplace_back(kStamp, stampText);
+        if (!m_catalog.setEntryValues(entry, changed)) {
+            result |= kNoEntry;
+            continue;
+        }
+        changedHere.emplace(entry, tookThisCall ? earlier->second : current);
+        if (stamp)
+            setWord0(*stamp, stampText);
+    }
+    return result;
+}
+
+int SqliteSelectorLibrary::updateMovexItemId(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
+                                             const vc_Collection<vc_String>& typeCodes,
+                                             const CatalogSelectorUser& /*user*/,
+                                             const vc_Collection<vc_String>& itemNumbers)
+{
+    int missing = 0;
+    for (uint32_t i = 0; i < entryIds.count(); ++i) {
+        const long long entry =
+            m_catalog.findEntryByValue(catalogId, textAt(typeCodes, i), kGuid, textAt(entryIds, i));
+        if (!entry || !m_catalog.setEntryValues(entry, {{kItemId, textAt(itemNumbers, i)}}))
+            ++missing;
+    }
+    return missing;
+}

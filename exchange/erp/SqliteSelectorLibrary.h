@@ -1,0 +1,53 @@
+#pragma once
+// SqliteSelectorLibrary: the catalogue selector library over our SQLite
+// catalogue (SqliteCatalog). A catalogue is the entries of one pipe
+// specification of the file; the catalogue name of the calls is that
+// specification. An entry is found by its "CATALOG_GUID" value (a
+// configuration by its "CFGGUID"), of the object's type code when one is
+// given. An entry's time stamp is its value "CATALOG_TIMESTAMP", which the
+// parts taken from the catalogue carry along.
+//
+// Time stamps: per identifier the entry's stamp. An identifier that is no
+// entry's "CATALOG_GUID" and holds a ":" is read as a property name and a
+// value ("NAME:value"), the first entry with that value giving the stamp.
+// Anything else (also the placeholder "'ABC'") gives the empty stamp.
+//
+// Update, per object: the key's entry ("CATALOG_GUID=g" or "CFGGUID=c";
+// none: bit 1, or bit 2 for a configuration; a configuration whose stamp
+// names a "CATALOG_GUID" that no entry has: bit 4); an entry whose stamp is
+// not the object's (word 0 of its stamp) was changed by someone else since and
+// is left alone (bit 8). Otherwise the rows' values that differ from the
+// entry's are stored with a new time stamp, which becomes word 0 of the
+// object's stamp; without a difference the entry and its stamp stay. Objects
+// of one call that took the same entry (the objects of a sum row) all get the
+// entry's new stamp: the change made for the first is not someone else's.
+//
+// Item numbers: each entry found gets its "KMST_ITEMID"; the result is the
+// number of identifiers that found no entry.
+//
+// The user's rights and tokens restrict nothing here: the catalogue file's
+// own access rights decide who may change it.
+
+#include "QuorSelector.h"
+
+class SqliteCatalog;
+
+class SqliteSelectorLibrary : public CatalogSelectorLibrary {
+public:
+    // The catalogue is not owned; it must have been opened for update for the two changing calls.
+    explicit SqliteSelectorLibrary(SqliteCatalog& catalog) : m_catalog(catalog) {}
+
+    int getCvcTimeStamps(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
+                         const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
+                         vc_Collection<vc_String>& stamps) override;
+    int updateCatalogObjects(const wchar_t* catalogId, const vc_Collection<vc_String>& keys,
+                             const vc_Collection<vc_String>& typeCodes,
+                             const vc_Collection<vc_Collection<vc_TokenString>>& rows, const CatalogSelectorUser& user,
+                             vc_Collection<vc_TokenString>& stamps) override;
+    int updateMovexItemId(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
+                          const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
+                          const vc_Collection<vc_String>& itemNumbers) override;
+
+private:
+    SqliteCatalog& m_catalog;
+};
