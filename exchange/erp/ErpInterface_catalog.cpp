@@ -7,7 +7,7 @@
 
 #include "ErpInterface.h"
 
-#include "QuorSelector.h"
+#include "CatalogSelectorLibrary.h"
 #include "owu_CvcUtil.h"
 
 #include "QBRDatabaseMgr.h"

@@ -28,7 +28,7 @@
 // The user's rights and tokens restrict nothing here: the catalogue file's
 // own access rights decide who may change it.
 
-#include "QuorSelector.h"
+#include "CatalogSelectorLibrary.h"
 
 class SqliteCatalog;
 

@@ -2,7 +2,7 @@
 
 #include "owu_CvcUtil.h"
 
-#include "QuorSelector.h"
+#include "CatalogSelectorLibrary.h"
 
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"

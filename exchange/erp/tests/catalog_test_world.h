@@ -7,7 +7,7 @@
 
 #include "electric_test_world.h"
 
-#include "QuorSelector.h"
+#include "CatalogSelectorLibrary.h"
 #include "SqliteCatalog.h"
 #include "SqliteSelectorLibrary.h"
 

@@ -1,6 +1,6 @@
 // The catalogue selector library's calls: handed to the installed library.
 
-#include "QuorSelector.h"
+#include "CatalogSelectorLibrary.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_UcString.h"
