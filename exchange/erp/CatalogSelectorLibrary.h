@@ -7,8 +7,8 @@
 // with the objects. The lists stay the caller's.
 //
 // The calls go to the library installed in the process
-// (CatalogSelectorLibrary::install; the application installs one over its
-// catalogue file at start-up, tests install their own). With none installed
+// (CatalogSelectorLibrary::install; a host with a catalogue installs one over
+// its catalogue file, tests install their own). With none installed
 // the catalogue cannot be asked: the time stamps answer 1 and no stamp, the
 // update answers the bit 1 (no entry found) and changes nothing, the item
 // numbers are not stored.
