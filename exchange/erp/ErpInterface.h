@@ -119,6 +119,26 @@ public:
 
     // --- file helpers -------------------------------------------------------------------------------------
 
+    // What waitForResultFile needs of its surroundings: the clock it waits
+    // on, the wait cursor and the question for a file when none came. The
+    // default waits on the tick counter, shows no cursor and has nobody to
+    // ask (a headless run answers "no file"); the user interface installs
+    // its own, tests a virtual clock.
+    class WaitHost {
+    public:
+        virtual ~WaitHost();
+        virtual uint32_t tickCount();
+        virtual void sleep(uint32_t milliseconds);
+        virtual void setBusy(bool busy);
+        // An existing file the user picks: title, initial folder and a filter
+        // of "|"-ended description and pattern pairs; false when cancelled.
+        virtual bool chooseFile(const vc_String& title, const vc_String& initialFolder, const vc_String& filter,
+                                vc_String& path);
+    };
+    // Installs the host (the caller keeps it; null: the default) and returns
+    // the one it replaces (null for the default).
+    static WaitHost* setWaitHost(WaitHost* host);
+
     static vc_String unscrambleErpPassword(const vc_String& stored, const vc_String& login);
     void newGuidText(vc_String& out);
     void expandPlaceholders(vc_String& first, vc_String& second);
