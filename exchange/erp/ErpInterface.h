@@ -73,6 +73,9 @@ public:
 
     // --- the object and its settings ------------------------------------------------------------------------
 
+    // Each reads its entries straight from the section "SAP-INITIALISIERUNG"
+    // (a missing one is empty text); the environment's current section is
+    // never switched. Comparisons are exact.
     bool isSapOn();
     vc_String sapLogin();
     // The stored, scrambled form; only unscrambleErpPassword reads it.
@@ -86,7 +89,11 @@ public:
     vc_String sapFilePath(const vc_String& key);
     // name unchanged when it holds a colon; else base, "\" and name.
     static vc_String resolvePath(const vc_String& base, const vc_String& name);
+    // The user manager's name of the logged-in user, else the "P_name" of
+    // the user's object (the system database connected only for the look-up).
     vc_String currentUserName();
+    // The application's close gives back what the runs keep open for the
+    // login; the login never goes through shared memory, so nothing is kept.
     static void closeSapSharedMemory();
 
     // --- the exchange tables ------------------------------------------------------------------------------
@@ -139,10 +146,16 @@ public:
     // the one it replaces (null for the default).
     static WaitHost* setWaitHost(WaitHost* host);
 
+    // The plain password of the stored, scrambled one. It goes to the bridge
+    // only, never into a log, a message, a command line or an environment.
     static vc_String unscrambleErpPassword(const vc_String& stored, const vc_String& login);
     void newGuidText(vc_String& out);
     void expandPlaceholders(vc_String& first, vc_String& second);
+    // Looks for the file (wildcards allowed) for up to resultWaitTime ms;
+    // without it and not quiet, the wait host may let the user pick one.
     bool waitForResultFile(vc_String& path, bool quiet);
+    // Moves the file to its ".bak" (in logPath when set): only over a plain
+    // file or nothing, never through a link; a failed move leaves both.
     void backupFile(const vc_String& path);
     bool ensureFolder(const vc_String& path);
     int pathKind(const vc_String& path);
