@@ -73,6 +73,9 @@ public:
 
     // --- the object and its settings ------------------------------------------------------------------------
 
+    // Each reads its entries straight from the section "SAP-INITIALISIERUNG"
+    // (a missing one is empty text); the environment's current section is
+    // never switched. Comparisons are exact.
     bool isSapOn();
     vc_String sapLogin();
     // The stored, scrambled form; only unscrambleErpPassword reads it.
@@ -86,7 +89,11 @@ public:
     vc_String sapFilePath(const vc_String& key);
     // name unchanged when it holds a colon; else base, "\" and name.
     static vc_String resolvePath(const vc_String& base, const vc_String& name);
+    // The user manager's name of the logged-in user, else the "P_name" of
+    // the user's object (the system database connected only for the look-up).
     vc_String currentUserName();
+    // The application's close gives back what the runs keep open for the
+    // login; the login never goes through shared memory, so nothing is kept.
     static void closeSapSharedMemory();
 
     // --- the exchange tables ------------------------------------------------------------------------------
@@ -119,10 +126,36 @@ public:
 
     // --- file helpers -------------------------------------------------------------------------------------
 
+    // What waitForResultFile needs of its surroundings: the clock it waits
+    // on, the wait cursor and the question for a file when none came. The
+    // default waits on the tick counter, shows no cursor and has nobody to
+    // ask (a headless run answers "no file"); the user interface installs
+    // its own, tests a virtual clock.
+    class WaitHost {
+    public:
+        virtual ~WaitHost();
+        virtual uint32_t tickCount();
+        virtual void sleep(uint32_t milliseconds);
+        virtual void setBusy(bool busy);
+        // An existing file the user picks: title, initial folder and a filter
+        // of "|"-ended description and pattern pairs; false when cancelled.
+        virtual bool chooseFile(const vc_String& title, const vc_String& initialFolder, const vc_String& filter,
+                                vc_String& path);
+    };
+    // Installs the host (the caller keeps it; null: the default) and returns
+    // the one it replaces (null for the default).
+    static WaitHost* setWaitHost(WaitHost* host);
+
+    // The plain password of the stored, scrambled one. It goes to the bridge
+    // only, never into a log, a message, a command line or an environment.
     static vc_String unscrambleErpPassword(const vc_String& stored, const vc_String& login);
     void newGuidText(vc_String& out);
     void expandPlaceholders(vc_String& first, vc_String& second);
+    // Looks for the file (wildcards allowed) for up to resultWaitTime ms;
+    // without it and not quiet, the wait host may let the user pick one.
     bool waitForResultFile(vc_String& path, bool quiet);
+    // Moves the file to its ".bak" (in logPath when set): only over a plain
+    // file or nothing, never through a link; a failed move leaves both.
     void backupFile(const vc_String& path);
     bool ensureFolder(const vc_String& path);
     int pathKind(const vc_String& path);
