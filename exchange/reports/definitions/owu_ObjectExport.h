@@ -121,6 +121,12 @@ public:
     // could not open). The document driver is none afterwards.
     bool writeWordReport(zel_PropertyObject* reportDocument, zel_PropertyObject* object, int recalcAnswer);
 
+    // --- the report run -------------------------------------------------------
+    // Produces the report of the definition file read before: as a job for
+    // the outside report generator, as a word-processor document or as a
+    // spreadsheet filled table by table. recalcAnswer: -1 undecided.
+    bool runReport(zel_PropertyObject* object, zel_PropertyObject* reportDocument, int recalcAnswer);
+
     // --- fields -------------------------------------------------------------
     bool languagesPrepared = false;
     vc_Collection<zel_PropertyObject> selectedObjects;  // not owned
