@@ -44,14 +44,15 @@ public:
 
     // --- report documents and their files ------------------------------------------------------------------
 
-    // The report options dialog. False when no dialog is available, when the
-    // user cancels, or when the folder cannot be created.
-    static bool askReportFile(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension,
-                              vc_String& path, bool& createDocument, bool& exportForConfiguration,
-                              bool& attachToObject, zel_PropertyObject*& targetFolder, int& reportLanguage,
-                              vc_String& outputLanguage, bool& wholeSelection, bool noCounter, bool& inBackground,
-                              bool perObjectNoCounter, bool forceCounter, bool& onServer,
-                              const vc_String& documentGroupStatement);
+    // The report options dialog (it is told outsideProject) and the full path
+    // of the report file it leads to. False when no dialog is available (no
+    // main view), when the user cancels, when the chosen file would lie
+    // outside its folder, or when the folder cannot be created.
+    bool askReportFile(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension,
+                       vc_String& path, bool& createDocument, bool& exportForConfiguration, bool& attachToObject,
+                       zel_PropertyObject*& targetFolder, int& reportLanguage, vc_String& outputLanguage,
+                       bool& wholeSelection, bool noCounter, bool& inBackground, bool perObjectNoCounter,
+                       bool forceCounter, bool& onServer, const vc_String& documentGroupStatement);
     static zel_PropertyObject* createReportDocument(zel_PropertyObject* parent, const vc_String& path,
                                                     const vc_String& typeCode);
     static zel_PropertyObject* createReportDocumentForObjects(vc_Collection<zel_PropertyObject>& list,
