@@ -100,9 +100,11 @@ bool giu_ReportFileDialog::isChecked(const wchar_t* name)
     return box != nullptr && box->isChecked() && box->isEnabled();
 }
 
-void giu_ReportFileDialog::showProblem(const wchar_t* key)
+// In a message box: the information dialogs' own error report only writes
+// the error file, and the user is to correct the entry.
+void giu_ReportFileDialog::showProblem(const vc_String& text)
 {
-    reportError(zel_LangInterface::langStr(vc_String(key)).wstr());
+    VWindow::reportError(text.wstr());
 }
 
 void giu_ReportFileDialog::run(vc_String& fileName, bool& createDocument, bool& exportForConfiguration,
@@ -167,7 +169,7 @@ void giu_ReportFileDialog::okPressed()
     const vc_String typed(name != nullptr ? name->text() : std::wstring());
     // One report per object names its files itself; the line is only shown.
     if (!m_perObjectNoCounter && !ow_FileUtil::isValidFileName(typed)) {
-        reportError(placeArgument(zel_LangInterface::langStr(vc_String(L"WARNING_INVALID_FILENAME")), typed).wstr());
+        showProblem(placeArgument(zel_LangInterface::langStr(vc_String(L"WARNING_INVALID_FILENAME")), typed));
         return;
     }
     m_group = nullptr;
@@ -178,7 +180,7 @@ void giu_ReportFileDialog::okPressed()
                       ? m_initialGroup
                       : documentGroupAt(projectOf(m_target), groupPath);
         if (m_group == nullptr) {
-            showProblem(L"INFO_REPORT_DOCUMENTGROUP_NOT_FOUND");
+            showProblem(zel_LangInterface::langStr(vc_String(L"INFO_REPORT_DOCUMENTGROUP_NOT_FOUND")));
             return;
         }
     }

@@ -52,7 +52,7 @@ private:
     VCheckBox* checkBox(const wchar_t* name);
     void setChecked(const wchar_t* name, bool checked);
     bool isChecked(const wchar_t* name);
-    void showProblem(const wchar_t* key);
+    void showProblem(const vc_String& text);
 
     zel_PropertyObject* m_target = nullptr;
     vc_String m_prefix;

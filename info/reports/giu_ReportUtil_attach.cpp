@@ -56,17 +56,27 @@ bool copyReplacing(const std::wstring& from, const std::wstring& target)
     return true;
 }
 
-// The question's text with the two texts in the places of its "%s"; a short
+// The question's text with the two texts in the places of its first two
+// "%s", in one pass, so that a "%s" in the file name stays text; a short
 // result is taken as a language key once more, as the error manager's
 // messages are.
 vc_String attachedQuestion(const vc_String& fileName, const vc_String& documentId)
 {
-    vc_String text = zel_LangInterface::langStr(vc_String(L"YESNO_SHOW_FILE_ATTACHED_TO_DOC"));
-    text = placeArgument(text, fileName);
-    text = placeArgument(text, documentId);
-    if (text.wstr().size() < 40)
-        text = zel_LangInterface::langStr(text);
-    return text;
+    const std::wstring format = zel_LangInterface::langStr(vc_String(L"YESNO_SHOW_FILE_ATTACHED_TO_DOC")).wstr();
+    const std::wstring arguments[] = {fileName.wstr(), documentId.wstr()};
+    std::wstring text;
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (placed < 2 && format.compare(i, 2, L"%s") == 0) {
+            text += arguments[placed++];
+            ++i;
+        } else {
+            text += format[i];
+        }
+    }
+    if (text.size() < 40)
+        return zel_LangInterface::langStr(vc_String(text));
+    return vc_String(text);
 }
 
 }  // namespace
@@ -85,7 +95,10 @@ bool giu_ReportUtil::attachFileToDocument(zel_PropertyObject* object)
         chosen.isEmpty())
         return false;
 
+    // Without a name of its own the document has no place for a file.
     const std::wstring stored = document->getPropertyValue(drawing ? L"P_name" : L"P_filename").wstr();
+    if (stored.empty())
+        return false;
     const std::wstring name = nameWithExtension(stored, chosen.wstr());
     setHasNoFile(document, false);
     document->setFileName(zel_UcString(name.c_str()));
