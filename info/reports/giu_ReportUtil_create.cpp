@@ -159,6 +159,26 @@ private:
     ow_DbNetwork* m_entry = nullptr;
 };
 
+// A program call: the request stored in the utility, then the report run
+// as from a menu entry without one.
+zel_PropertyObject* runProgramCall(giu_ReportUtil& util, zel_PropertyObject* folder, const vc_String& name,
+                                   const vc_String& templateFile, vc_String& fileName, bool silentCall,
+                                   bool asDocument, bool attach, bool background, bool server)
+{
+    util.targetFolder = folder;
+    util.reportName = name;
+    util.templatePath = templateFile;
+    util.resultFileName = vc_String();
+    util.silent = silentCall;
+    util.createDocument = asDocument;
+    util.attachToObject = attach;
+    util.inBackground = background;
+    util.onServer = server;
+    util.createReport(nullptr);
+    fileName = util.resultFileName;
+    return util.resultDocument;
+}
+
 }  // namespace
 
 void giu_ReportUtil::createReport(VMenuItem* item)
@@ -416,19 +436,9 @@ zel_PropertyObject* giu_ReportUtil::createReportFromTemplate(zel_PropertyObject*
                                                              bool attach, bool background, bool server, int language)
 {
     currentObject = object;
-    targetFolder = folder;
-    reportName = name;
-    templatePath = templateFile;
-    resultFileName = vc_String();
-    silent = silentCall;
-    createDocument = asDocument;
-    attachToObject = attach;
-    inBackground = background;
-    onServer = server;
     reportLanguage = language;
-    createReport(nullptr);
-    fileName = resultFileName;
-    return resultDocument;
+    return runProgramCall(*this, folder, name, templateFile, fileName, silentCall, asDocument, attach, background,
+                          server);
 }
 
 zel_PropertyObject* giu_ReportUtil::createReportsFromTemplate(vc_Collection<zel_PropertyObject> list,
@@ -440,17 +450,7 @@ zel_PropertyObject* giu_ReportUtil::createReportsFromTemplate(vc_Collection<zel_
     objects.clear();
     objects.appendAll(list);
     currentObject = objects.count() > 0 ? objects.at(0) : nullptr;
-    targetFolder = folder;
-    reportName = name;
-    templatePath = templateFile;
-    resultFileName = vc_String();
-    silent = silentCall;
-    createDocument = asDocument;
-    attachToObject = attach;
     combinedReport = combined;
-    inBackground = background;
-    onServer = server;
-    createReport(nullptr);
-    fileName = resultFileName;
-    return resultDocument;
+    return runProgramCall(*this, folder, name, templateFile, fileName, silentCall, asDocument, attach, background,
+                          server);
 }

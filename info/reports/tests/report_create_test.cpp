@@ -76,6 +76,15 @@ protected:
         dbtest::writeBytes(path, lines);
         return vc_String(wide(dir.path()) + L"/report\\" + wide(folderName) + L"\\start.tpl");
     }
+    // The report of pipe 1 chosen from a menu entry "PipeList" for the template.
+    void chooseEntry(const vc_String& tpl)
+    {
+        giu_ReportUtil menuUtil;
+        menuUtil.reportTemplates.append(new vc_TokenString(tpl));
+        menuUtil.currentObject = pipe1;
+        VMenu menu;
+        menu.addItem(L"PipeList", [&](VMenuItem& i) { menuUtil.chooseReport(i); }, 0)->choose();
+    }
     static std::wstring userValue(const wchar_t* name)
     {
         return vc_Environment::getRegUserVar(vc_String(), vc_String(name)).wstr();
@@ -219,12 +228,7 @@ TEST_F(ReportCreate, AMenuEntryAsksTheOptionsViewsTheReportAndRecordsTheFavourit
         record().dialogCreateDocument = true;
         record().dialogInBackground = c.background;
 
-        giu_ReportUtil menuUtil;
-        menuUtil.reportTemplates.append(new vc_TokenString(tpl));
-        menuUtil.currentObject = pipe1;
-        VMenu menu;
-        VMenuItem* entry = menu.addItem(L"PipeList", [&](VMenuItem& i) { menuUtil.chooseReport(i); }, 0);
-        entry->choose();
+        chooseEntry(tpl);
 
         EXPECT_EQ(record().dialogCalls, 1) << c.what;
         EXPECT_EQ(record().runs.size(), c.answers ? 1u : 0u) << c.what;
@@ -254,11 +258,7 @@ TEST_F(ReportCreate, AFailedRunShowsNothingAndKeepsTheFavouriteForBackgroundRuns
         record().dialogCreateDocument = true;
         record().dialogInBackground = background;
         record().runSucceeds = false;
-        giu_ReportUtil menuUtil;
-        menuUtil.reportTemplates.append(new vc_TokenString(tpl));
-        menuUtil.currentObject = pipe1;
-        VMenu menu;
-        menu.addItem(L"PipeList", [&](VMenuItem& i) { menuUtil.chooseReport(i); }, 0)->choose();
+        chooseEntry(tpl);
         EXPECT_TRUE(record().viewed.empty()) << background;
         EXPECT_EQ(userValue(L"REP_FAVOUR"), background ? tpl.wstr() : L"") << background;
         EXPECT_FALSE(ow_KernelState::instance().isOldCheckInOut()) << "the automatic-save hold ends";
@@ -280,11 +280,7 @@ TEST_F(ReportCreate, TheOutputLanguageIsStoredForTranslatedReportsOnly)
         record().dialogCreateDocument = true;
         record().dialogLanguage = c.language;
         record().dialogOutputLanguage = c.output;
-        giu_ReportUtil menuUtil;
-        menuUtil.reportTemplates.append(new vc_TokenString(tpl));
-        menuUtil.currentObject = pipe1;
-        VMenu menu;
-        menu.addItem(L"PipeList", [&](VMenuItem& i) { menuUtil.chooseReport(i); }, 0)->choose();
+        chooseEntry(tpl);
         ASSERT_EQ(record().documents.size(), 1u);
         zel_PropertyObject* document = record().documents[0].made;
         EXPECT_EQ(text(document, L"REPORTLANGUAGE"), std::to_wstring(c.language));
