@@ -5,6 +5,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -459,4 +460,31 @@ vc_String zel_DbNetworkInfo::createDatabase(bool initModel, bool createSchema, c
         db.disconnectDatabase(name);
     }
     return finish(result);
+}
+
+// ===== report entries =====
+
+// The report is made again in place from its template, after the check
+// dialog, and shown.
+void zel_DbNetworkInfo::recreateReport(VMenuItem&)
+{
+    if (m_entry == nullptr)
+        return;
+    giu_ReportUtil reports;
+    reports.updateReport(m_entry, true, true, -1);
+}
+
+// Every selected entry in selection order, else the shown one; the utility
+// prints report documents only.
+void zel_DbNetworkInfo::printReport(VMenuItem&)
+{
+    giu_ReportUtil reports;
+    if (!m_several) {
+        if (m_entry != nullptr)
+            reports.printReport(m_entry);
+        return;
+    }
+    for (uint32_t i = 0; i < m_selected.count(); ++i)
+        if (m_selected.at(i) != nullptr)
+            reports.printReport(m_selected.at(i));
 }

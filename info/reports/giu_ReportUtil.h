@@ -13,6 +13,8 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 
+#include <functional>
+
 class VMenu;
 class VMenuItem;
 class VWindow;
@@ -97,6 +99,8 @@ public:
 
     // --- report template menus and favourites ------------------------------------------------------------------
 
+    // With an owner, the entries call the owner's report handler instead of
+    // createReport (the owner registers it beside setOwner).
     bool fillReportMenu(zel_PropertyObject* object, VMenu* menu);
     bool fillReportMenuForObjects(vc_Collection<zel_PropertyObject> list, VMenu* menu);
     bool addTemplateFolder(VMenu* menu, vc_FileTree* tree, vc_FileTreeItem* folder);
@@ -106,6 +110,16 @@ public:
     void rememberFavourite(const vc_String& registryKey, vc_Collection<vc_String>& favourites,
                            const vc_String& path);
     static vc_FileTree* reportTemplateTree();
+    // The handler of the report entries: createReport with the entry.
+    void chooseReport(VMenuItem& item) { createReport(&item); }
+    // A template folder whose name begins with "!" is for users with the
+    // protected-data right (or the access-evaluation flag) only; a template
+    // path is usable when none of its folders below the report folder is such
+    // a folder the user may not see.
+    static bool mayUseTemplateFolder(const vc_String& folderName);
+    static bool mayUseTemplatePath(const vc_String& path);
+    // The report handler of the owner window; called with the chosen entry.
+    std::function<void(VMenuItem&)> ownerReportHandler;
 
     // --- updating report documents -----------------------------------------------------------------------------
 
