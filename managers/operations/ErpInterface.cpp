@@ -25,3 +25,8 @@ bool ErpInterface::usesChangeManager()
     const std::wstring observation = erpTrimmed(vc_Environment::getEntry(section, vc_String(L"OBSERVATION")));
     return use == L"1" && !observation.empty();
 }
+
+bool ErpInterface::isSapOn()
+{
+    return erpTrimmed(vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP"))) == L"ON";
+}

@@ -31,6 +31,7 @@
 namespace property_translation_test {
 
 namespace fs = std::filesystem;
+using wintest::writeBytes;
 
 class PropertyTranslation : public electrictest::ElectricTest {
 protected:
