@@ -347,6 +347,22 @@ TEST_F(NewDocumentsTest, TheEditorUntilTheMustFieldsAreFilled)
     EXPECT_NE(userValue(L"DOC_FAVOUR"), L"");
 }
 
+TEST_F(NewDocumentsTest, TheEditorShownForEveryNewDocument)
+{
+    ini("SHOW_OBJECTEDITOR_ON_NEW=ON\n");
+    pattern("Note.tpl", "APP_TEMPLATE=note.dwg\nAPP_EXTENTION=dwg\nAPP_OBJECT=ZEL-DOCU\n");
+    pattern("note.dwg", "drawing");
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        core.script().answerText(1, ok ? L"kept" : L"dropped");
+        view.answers.push_back([ok](zel_PropertyObject*) { return ok; });
+        choose({L"Note"});
+    }
+    EXPECT_EQ(view.edited.size(), 2u);
+    EXPECT_EQ(filesIn(projectFolder), Lines{"kept.dwg"});
+    EXPECT_EQ(documentsBelow(pump).size(), 1u);
+}
+
 TEST_F(NewDocumentsTest, TheConfiguredProgramOpensTheNewFileWithItsArgumentsAsWords)
 {
     const std::string record = dir.file("argv.txt");
@@ -521,6 +537,27 @@ TEST_F(AddFilesTest, EachKindOfFileGetsItsOwnTemplate)
     EXPECT_EQ(cad->getGraphicKeys(keys), 3);
     keys.clearAndDestroy();
     EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(AddFilesTest, AddedFilesBecomeDocumentsWithTheirMustFields)
+{
+    ini("CHECKMUSTFIELDS=ON\n");
+    const std::string dropped = incomingFile("dropped.pdf");
+    const std::string filled = incomingFile("filled.pdf");
+    view.answers.push_back([](zel_PropertyObject*) { return false; });
+    view.answers.push_back([](zel_PropertyObject* object) {
+        object->setPropertyValue(vc_String(L"KKS_GROUP"), L"20B");
+        return true;
+    });
+    ASSERT_TRUE(add({dropped, filled}));
+    EXPECT_EQ(view.edited.size(), 2u);
+    // The cancelled one is no document; its file stays where it was put.
+    EXPECT_EQ(documentOf(dropped), nullptr);
+    EXPECT_TRUE(fs::exists(inProject("dropped.pdf")));
+    zel_PropertyObject* document = documentOf(filled);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(valueOf(document, L"KKS_GROUP"), "20B");
+    EXPECT_EQ(documentsBelow(pump).size(), 1u);
 }
 
 TEST_F(AddFilesTest, TheTransferQuestion)
