@@ -290,11 +290,17 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         item(L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
     if ((project || documentGroup) && single) {
         item(L"MENU_ADD_DOCU_GRP", &zel_DbNetworkInfo::addDocumentGroup, isChangeable({}));
-        // The drawings to create come from the report utility, which fills
-        // the submenu once reports are part of the system.
-        menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
-        if (readOnlySession)
+        // The documents to create come from the report utility; a read-only
+        // session shows the submenu disabled and empty.
+        VPopupMenu* drawings =
+            menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
+        if (readOnlySession) {
             menu->itemAt(menu->count() - 1)->enable(false);
+        } else {
+            if (!m_reports)
+                m_reports = std::make_unique<giu_ReportUtil>();
+            m_reports->fillDocumentMenu(m_entry, drawings);
+        }
     }
     if (document && single) {
         item(L"MENU_OPENDOCUMENT", &zel_DbNetworkInfo::openDocument, available);

@@ -82,6 +82,12 @@ public:
                                     vc_Collection<vc_String>& propertyPairs, vc_String& viewType);
     bool fillDocumentMenu(zel_PropertyObject* object, VMenu* menu);
     bool addDrawingTemplates(VMenu* menu, const vc_String& folderPath);
+    // The folder of the document templates (the configuration's
+    // "ZEL_PATPATH"), without a closing separator; empty when none is set.
+    static vc_String documentTemplateFolder();
+    // The document templates on offer: every ".tpl" file below that folder,
+    // folder by folder in the listing's order, never through a linked folder.
+    static void documentTemplateFiles(vc_Collection<vc_String>& files);
 
     // --- report creation ---------------------------------------------------------------------------------------
 
