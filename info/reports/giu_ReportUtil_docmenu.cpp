@@ -5,7 +5,6 @@
 #include "giu_ReportUtil.h"
 
 #include "kit_Menu.h"
-#include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
@@ -25,12 +24,6 @@ bool isLeftOutFolder(const std::wstring& name)
         if (win::EqualsNoCase(name, other))
             return true;
     return false;
-}
-
-bool mayUseProtectedFolder()
-{
-    const ow_UserManager* users = ow_UserManager::instance();
-    return users->mayAccessProtectedData() || users->isAdministrator();
 }
 
 // Only a name that ends in ".tpl" is a template: "Pump.tpl.bak" is a
@@ -116,7 +109,7 @@ bool giu_ReportUtil::addDrawingTemplates(VMenu* menu, const vc_String& folderPat
         }
         if (entry.name == L"." || entry.name == L".." || docmenu::isLeftOutFolder(entry.name))
             continue;
-        if (entry.name.starts_with(L"!") && !docmenu::mayUseProtectedFolder())
+        if (!mayUseTemplateFolder(vc_String(entry.name)))
             continue;
         // A linked folder may lead anywhere, also back up the tree: the
         // templates offered stay those that lie inside the template folder.
