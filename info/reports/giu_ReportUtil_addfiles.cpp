@@ -230,11 +230,7 @@ bool fileBelowTarget(giu_ReportUtil& util, zel_PropertyObject* target, zel_Prope
         vc_Environment::getEnvironment(vc_String(L"SHOW_OBJECTEDITOR_ON_NEW")).wstr() == L"ON")
         edit(document);
     if (auto* file = dynamic_cast<ow_Document*>(document)) {
-        vc_TokenString folders(vc_String(), vc_String(L"|"));
-        vc_TokenString visibility(vc_String(), vc_String(L"|"));
-        vc_TokenString readOnly(vc_String(), vc_String(L"|"));
-        file->collectFolderAccessLists(folders, visibility, readOnly);
-        ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
+        file->createFoldersWithRights();
     }
     return true;
 }

@@ -102,11 +102,7 @@ bool giu_ReportUtil::recreateReport(zel_PropertyObject* report, int recalcAnswer
         const wchar_t separator = cut == std::wstring::npos ? L'\\' : file[cut];
         file = folder + separator + L"VV_" + (cut == std::wstring::npos ? file : file.substr(cut + 1));
         win::CreateDirectories(win::ToNativePath(folder));
-        vc_TokenString folders(vc_String(), vc_String(L"|"));
-        vc_TokenString visibility(vc_String(), vc_String(L"|"));
-        vc_TokenString readOnly(vc_String(), vc_String(L"|"));
-        document->collectFolderAccessLists(folders, visibility, readOnly);
-        ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
+        document->createFoldersWithRights();
         ow_FileUtil::clearFoldersWithRights();
     }
     fileName = vc_String(file.c_str());
