@@ -280,6 +280,15 @@ vc_String vc_Environment::getEntry(const vc_String& section, const vc_String& ke
     return loaded().ini.GetString(section.wstr(), key.wstr(), L"");
 }
 
+std::vector<vc_String> vc_Environment::getAllSectionEntries(const vc_String& section)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    std::vector<vc_String> lines;
+    for (const std::wstring& line : loaded().ini.SectionLines(section.wstr()))
+        lines.emplace_back(line);
+    return lines;
+}
+
 vc_String vc_Environment::getRegUserVar(const vc_String& section, const vc_String& key)
 {
     std::wstring value;

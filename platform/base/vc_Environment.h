@@ -43,6 +43,9 @@ public:
     static vc_String getEnvironment(const vc_String& name);
     // One entry of a named INI section; empty when missing.
     static vc_String getEntry(const vc_String& section, const vc_String& key);
+    // The lines of a named INI section in file order, as the profile
+    // functions hand a section over (blank lines and ";" comments left out).
+    static std::vector<vc_String> getAllSectionEntries(const vc_String& section);
 
     // Per-user values. A missing value reads as empty; set answers false when
     // the value cannot be stored.

@@ -13,6 +13,8 @@
 //   args-to FILE ARG...  the same lines into FILE (written whole, then renamed)
 //   input                "eof", "data" or "error": what reading standard input gave
 //   cwd                  the working folder
+//   copy-to FROM FILE    the bytes of FROM (a file, or a block in /dev/shm)
+//                        into FILE
 
 #include <chrono>
 #include <cstdio>
@@ -67,6 +69,13 @@ int main(int argc, char** argv)
     }
     if (mode == "exit" && argc >= 3)
         return std::atoi(argv[2]);
+    if (mode == "copy-to" && argc >= 4) {
+        std::ifstream from(argv[2], std::ios::binary);
+        if (!from)
+            return 3;
+        std::ofstream(argv[3], std::ios::binary) << from.rdbuf();
+        return 0;
+    }
     if (mode == "sleep" && argc >= 3) {
         pause(std::atoi(argv[2]));
         if (argc >= 4)

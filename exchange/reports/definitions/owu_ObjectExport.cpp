@@ -1,5 +1,7 @@
 #include "owu_ObjectExport.h"
 
+#include "owu_VskrAddIns.h"
+
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
@@ -130,9 +132,22 @@ void owu_ObjectExport::selectUserReportContainer()
 
 void owu_ObjectExport::startReportAddIn(zel_PropertyObject* object)
 {
-    // The add-in to start; this installation configures no add-in programs,
-    // so no entry can match the name and nothing starts.
+    if (addInSingle.wstr().empty() && addInMulti.wstr().empty())
+        return;
     const vc_String& name = selectedObjects.count() > 0 ? addInMulti : addInSingle;
-    (void)name;
-    (void)object;
+    owu_VskrAddIns service;
+    vc_Collection<VskrAddIn>* addIns = service.addIns();
+    for (uint32_t i = 0; i < addIns->count(); ++i) {
+        const VskrAddIn* addIn = addIns->at(i);
+        if (!addIn || addIn->name.wstr() != name.wstr())
+            continue;
+        if (selectedObjects.count() > 0) {
+            service.runAddIn(addIn, selectedObjects);
+        } else {
+            vc_Collection<zel_PropertyObject> single;
+            single.append(object);
+            service.runAddIn(addIn, single);
+        }
+        return;
+    }
 }

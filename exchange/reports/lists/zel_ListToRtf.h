@@ -194,6 +194,13 @@ public:
     const vc_Collection<zel_PropertyObject>& presetObjects() const { return objects; }
     std::size_t cachedObjectCount() const { return valueCache.size(); }
 
+    // The document properties a finished document gets from its report
+    // object: the properties "PROP_DOCUPDATE" names (separated by ":"; "---",
+    // "999999999" and empty words skipped), with the report object's values,
+    // at the same positions. The lists get new entries the caller owns.
+    static void documentUpdateProperties(zel_PropertyObject* reportObject, vc_Collection<vc_String>& names,
+                                         vc_Collection<vc_String>& values);
+
 private:
     void setDefaults();
     // The message of a language key to the error manager's console output,

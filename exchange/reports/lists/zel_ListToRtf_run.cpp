@@ -123,6 +123,15 @@ void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcStr
         } else if (documents.closeRtfFile(true) != 0) {
             throw std::runtime_error("the document could not be saved");
         }
+        // Only compound documents take user-defined properties; our RTF and
+        // PDF files are left as they are, which is no failure of the run.
+        vc_Collection<vc_String> names;
+        vc_Collection<vc_String> values;
+        documentUpdateProperties(reportObject, names, values);
+        if (names.count() != 0)
+            ow_FileUtil().writeCustomProperties(win::ToNativePath(output).c_str(), names, values);
+        names.clearAndDestroy();
+        values.clearAndDestroy();
     } catch (...) {
         // The run fails visibly: the driver goes, and the caller sees the
         // status.
@@ -141,6 +150,25 @@ void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcStr
     }
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(win::ToOsPath(win::ToNativePath(runFolder))), error);
+}
+
+void zel_ListToRtf::documentUpdateProperties(zel_PropertyObject* reportObject, vc_Collection<vc_String>& names,
+                                            vc_Collection<vc_String>& values)
+{
+    if (!reportObject)
+        return;
+    zel_Property* update = reportObject->getProperty(zel_UcString(L"PROP_DOCUPDATE"));
+    if (!update)
+        return;
+    const zel_UcTokenString words(update->value().asWChar(), L":");
+    reportObject->deleteProperty(update);
+    for (int i = 0; i < words.wordNumber(); ++i) {
+        const std::wstring name = words.word(i).asWChar();
+        if (name.empty() || name == L"---" || name == L"999999999")
+            continue;
+        names.append(new vc_String(name.c_str()));
+        values.append(new vc_String(reportObject->getPropertyValue(name.c_str())));
+    }
 }
 
 void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& templateName,

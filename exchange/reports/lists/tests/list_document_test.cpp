@@ -107,4 +107,37 @@ TEST_F(ListDocument, APlainRowTemplateIsFilledOncePerObjectAndAFailureIsSeen)
     EXPECT_EQ(rtfInterface::getDriver(), nullptr);
 }
 
+// A report object names the properties its document is to carry; the names
+// keep their order, and the placeholders of the list are skipped.
+TEST_F(ListDocument, TheDocumentTakesTheReportObjectsNamedPropertiesAndAnRtfFileStaysAsWritten)
+{
+    set(P1, "PROP_DOCUPDATE", L"DESCRIPTION:---:COUNT:999999999::MISSING");
+    vc_Collection<vc_String> names;
+    vc_Collection<vc_String> values;
+    zel_ListToRtf::documentUpdateProperties(P1, names, values);
+    std::vector<std::wstring> pairs;
+    for (std::uint32_t i = 0; i < names.count(); ++i)
+        pairs.push_back(names.at(i)->wstr() + L"=" + values.at(i)->wstr());
+    names.clearAndDestroy();
+    values.clearAndDestroy();
+    EXPECT_EQ(pairs, (std::vector<std::wstring>{L"DESCRIPTION=Feed line", L"COUNT=3", L"MISSING="}));
+    zel_ListToRtf::documentUpdateProperties(nullptr, names, values);
+    zel_ListToRtf::documentUpdateProperties(P2, names, values);
+    EXPECT_EQ(names.count(), 0u);
+
+    // RTF is no compound document: the file is the one the generator wrote.
+    writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + "\\pard [$P_name$]\\par }");
+    run();
+    const std::wstring plain = written();
+    set(PL, "PROP_DOCUPDATE", L"DESCRIPTION");
+    zel_ListToRtf& generator = newLister();
+    generator.setRecalcAnswer(0);
+    generator.setReportObject(PL);
+    generator.generate(PL, zel_UcString(wide(reportFolder() + "/main.rtf").c_str()),
+                       zel_UcString(wide(reportFolder()).c_str()),
+                       zel_UcString(wide(outFolder() + "/list.rtf").c_str()));
+    EXPECT_EQ(generator.getStatus(), 0);
+    EXPECT_EQ(written(), plain);
+}
+
 }  // namespace list_document_test

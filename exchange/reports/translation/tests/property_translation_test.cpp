@@ -7,6 +7,7 @@
 #include "owu_ObjectTranslator.h"
 
 #include "electric_test_world.h"
+#include "win_test_support.h"
 
 #include "PClass.h"
 #include "ow_Article.h"
