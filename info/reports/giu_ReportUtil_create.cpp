@@ -46,14 +46,19 @@ vc_String temporaryReportFile(const vc_String& extension)
     return path;
 }
 
-// The file of a program call or a silent call: a new document name of the
-// target's project when a document is to be made, else a temporary file.
+// The file of a program call or a silent call: a new document name in the
+// target's project folder when a document is to be made (a bare name would
+// land in the working folder when no document takes the file), else a
+// temporary file.
 vc_String programOutputPath(zel_PropertyObject* target, bool asDocument, const vc_String& extension,
                             const vc_String& prefix, const owu_ObjectExport& report)
 {
     auto* project = target != nullptr ? dynamic_cast<zel_Project*>(target->project()) : nullptr;
-    if (asDocument && project != nullptr)
-        return project->newDocumentFileName(extension, prefix, 0, report.noCounter, report.forceCounter, nullptr);
+    if (asDocument && project != nullptr) {
+        const vc_String name =
+            project->newDocumentFileName(extension, prefix, 0, report.noCounter, report.forceCounter, nullptr);
+        return vc_String(win::JoinPath(project->getProjectPath().asWChar(), name.wstr()));
+    }
     return temporaryReportFile(extension);
 }
 

@@ -1,36 +1,48 @@
-// Reports made from templates: program calls for one and several objects,
-// the choice of a menu entry, the documents made, the file the report run
-// is given, viewing and the favourite recorded.
+// Reports made from templates on a stored project: program calls for one and
+// several objects, the choice of a menu entry through the options dialog,
+// the documents made, the report file written from an RTF template, the
+// job of a report handed to the report generator, viewing in the program
+// the settings name, and the favourite recorded.
 
-#include "giu_ReportUtil.h"
+#include "report_util_support.h"
 
-#include "info_test_support.h"
-#include "report_create_standins.h"
-
+#include "giu_ReportFileDialog.h"
 #include "kit_Menu.h"
-#include "ow_Document.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
-#include "win_file.h"
 #include "win_path.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
-#include "zel_Property.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-namespace reportcreatetest {
+namespace reportutiltest {
+namespace {
 
-using reportstandins::record;
+namespace fs = std::filesystem;
 
 std::wstring wide(const std::string& text)
 {
-    return std::wstring(text.begin(), text.end());
+    return fs::path(text).wstring();
+}
+
+std::size_t countOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 void setRights(bool administrator)
@@ -39,19 +51,40 @@ void setRights(bool administrator)
                                                false, false, false, false);
 }
 
-class ReportCreate : public infotest::InfoProjectTest {
+// The document template of every report here: one line with the name of
+// the object the report starts from.
+const char* const kRtfTemplate = "{\\rtf1\\ansi Pipe $P_name$\\par}";
+
+std::string rtfReportOf(const char* name)
+{
+    return std::string("{\\rtf1\\ansi Pipe ") + name + "\\par}\n";
+}
+
+// What the options dialog is to do before OK or cancel is pressed.
+struct Options {
+    bool mainView = true;  // without one there is no dialog
+    bool ok = true;
+    const wchar_t* fileName = nullptr;  // null: the proposed name
+    bool createDocument = true;
+    bool background = false;
+    bool translate = false;
+    const wchar_t* outputLanguage = L"";
+};
+
+class ReportCreate : public ReportUtilTest {
 protected:
     void SetUp() override
     {
-        InfoProjectTest::SetUp();
-        reportstandins::reset();
+        ReportUtilTest::SetUp();
         setRights(false);
-        project->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
-        folder = project->getProjectPath().asWChar();
-        while (!folder.empty() && win::IsPathSeparator(folder.back()))
-            folder.pop_back();
-        win::CreateDirectories(folder);
-        reports = std::make_unique<dbtest::ScopedEnv>("REPORT_PATH", dir.file("report"));
+        fs::create_directories(dir.file("tmp"));
+        viewer = fakeProgram("viewer", dir.file("viewed.txt"));
+        generator = fakeProgram("generator", dir.file("generated.txt"));
+        rewriteIni("REPORT_PATH=" + dir.file("report") + "\nTEMP_PATH=" + dir.file("tmp") + "\nRTF_VIEWER=" + viewer +
+                   "\nREPORT_GENERATOR=" + generator + "\nVRF_PATH=" + infotest::layerLayouts() + "\n");
+        // Report documents know whether their file is still to come.
+        for (zel_WorldObject* definition : {reportDefinition, temporaryDefinition})
+            definition->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"0"), false);
         pipe1 = named(L"PIPE-1");
         pipe2 = named(L"PIPE-2");
         pipe3 = named(L"PIPE-3");
@@ -59,8 +92,7 @@ protected:
     void TearDown() override
     {
         setRights(false);
-        reportstandins::reset();
-        InfoProjectTest::TearDown();
+        ReportUtilTest::TearDown();
     }
     zel_WorldObject* named(const wchar_t* name)
     {
@@ -68,116 +100,188 @@ protected:
         object->setName(zel_UcString(name));
         return object;
     }
-    // A template folder below the report path with its definition lines.
+    // A template folder below the report path: its definition lines and the
+    // RTF document template beside them. The path is written as the report
+    // menu writes it.
     vc_String templateFile(const std::string& folderName, const std::string& lines)
     {
-        const std::string path = dir.file("report/" + folderName + "/start.tpl");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        dbtest::writeBytes(path, lines);
-        return vc_String(wide(dir.path()) + L"/report\\" + wide(folderName) + L"\\start.tpl");
+        writeFile(dir.file("report/" + folderName + "/start.tpl"), lines);
+        writeFile(dir.file("report/" + folderName + "/list.rtf"), kRtfTemplate);
+        return vc_String(wide(dir.path()) + L"\\report\\" + wide(folderName) + L"\\start.tpl");
     }
-    // The report of pipe 1 chosen from a menu entry "PipeList" for the template.
-    void chooseEntry(const vc_String& tpl)
+    static std::string rtfLines(const std::string& more = "")
+    {
+        return "APP_TEMPLATE=list.rtf\nAPP_EXTENTION=rtf\n" + more;
+    }
+    static std::string native(const vc_String& path) { return win::ToOsPath(win::ToNativePath(path.wstr())); }
+    static std::string native(const std::wstring& path) { return win::ToOsPath(win::ToNativePath(path)); }
+    std::string fileOf(zel_PropertyObject* document) const
+    {
+        return native(document->getPropertyValue(L"P_filename").wstr());
+    }
+    // The report documents of a type in the project (whatever they hang below).
+    std::vector<zel_PropertyObject*> documents(const char* type)
+    {
+        std::vector<zel_PropertyObject*> found;
+        const std::vector<zel_PropertyObject*> owners = {project, pipe1, pipe2, pipe3};
+        for (zel_PropertyObject* below : owners)
+            for (zel_PropertyObject* sub : subObjects(below))
+                if (std::string(sub->type().asChar()) == type &&
+                    std::find(found.begin(), found.end(), sub) == found.end())
+                    found.push_back(sub);
+        return found;
+    }
+    static std::vector<zel_PropertyObject*> subObjects(zel_PropertyObject* owner)
+    {
+        std::vector<zel_PropertyObject*> found;
+        for (int kind : {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE}) {
+            vc_Collection<zel_PropertyObject> below;
+            owner->collectSubObjectsBySpec(below, kind, zel_TokenString("", ","), zel_TokenString("", ","));
+            for (std::uint32_t i = 0; i < below.count(); ++i)
+                found.push_back(below.at(i));
+        }
+        return found;
+    }
+    static giu_ReportFileDialog* dialog()
+    {
+        return kit_cast<giu_ReportFileDialog>(VWindow::fromHandle(ui::Core::instance().topModal()));
+    }
+    static VWindow* control(const wchar_t* name) { return dialog()->findControl(vc_String(name)); }
+    static void check(const wchar_t* name, bool on) { kit_cast<VCheckBox>(control(name))->setChecked(on); }
+    // The report of the utility's object chosen from a menu entry "PipeList"
+    // for the template, the options dialog answered as given.
+    void chooseEntry(giu_ReportUtil& menuUtil, const vc_String& tpl, const Options& options)
+    {
+        std::unique_ptr<infotest::MainViewScope> mainView;
+        if (options.mainView)
+            mainView = std::make_unique<infotest::MainViewScope>();
+        dialogShown = false;
+        core.script().then([&] {
+            dialogShown = dialog() != nullptr;
+            if (!dialogShown)
+                return;
+            if (options.fileName != nullptr)
+                control(L"filename")->setText(options.fileName);
+            check(L"createdocument", options.createDocument);
+            check(L"background", options.background);
+            check(L"translate", options.translate);
+            control(L"outputlanguage")->setText(options.outputLanguage);
+            core.click((options.ok ? dialog()->okButton() : dialog()->cancelButton())->handle());
+        });
+        menuUtil.reportTemplates.append(new vc_TokenString(tpl));
+        VMenu menu;
+        const auto choose = [&](VMenuItem& i) { menuUtil.chooseReport(i); };
+        menu.addItem(L"PipeList", choose, 0)->choose();
+    }
+    void chooseEntry(const vc_String& tpl, const Options& options)
     {
         giu_ReportUtil menuUtil;
-        menuUtil.reportTemplates.append(new vc_TokenString(tpl));
         menuUtil.currentObject = pipe1;
-        VMenu menu;
-        menu.addItem(L"PipeList", [&](VMenuItem& i) { menuUtil.chooseReport(i); }, 0)->choose();
+        chooseEntry(menuUtil, tpl, options);
     }
-    static std::wstring userValue(const wchar_t* name)
+    std::vector<std::string> viewed(bool expectSome = true) { return recorded(dir.file("viewed.txt"), expectSome); }
+    static std::wstring favourite()
     {
-        return vc_Environment::getRegUserVar(vc_String(), vc_String(name)).wstr();
+        return vc_Environment::getRegUserVar(vc_String(), vc_String(L"REP_FAVOUR")).wstr();
     }
-    static void setUserValue(const wchar_t* name, const wchar_t* value)
-    {
-        vc_Environment::setRegUserVar(vc_String(), vc_String(name), vc_String(value));
-    }
-    static std::wstring text(zel_PropertyObject* object, const wchar_t* name)
-    {
-        return object->getPropertyValue(name).wstr();
-    }
+    static void clearFavourite() { vc_Environment::setRegUserVar(vc_String(), vc_String(L"REP_FAVOUR"), vc_String()); }
+    std::string jobFile() const { return dir.file("tmp/voskarereports.tdl"); }
 
-    std::wstring folder;
-    std::unique_ptr<dbtest::ScopedEnv> reports;
+    std::string viewer, generator;
+    bool dialogShown = false;
     zel_WorldObject* pipe1 = nullptr;
     zel_WorldObject* pipe2 = nullptr;
     zel_WorldObject* pipe3 = nullptr;
     giu_ReportUtil util;
 };
 
+// --- program calls ---------------------------------------------------------------------------------------------
+
 TEST_F(ReportCreate, ASilentProgramCallMakesTheDocumentAndItsFileInTheProject)
 {
-    const vc_String tpl = templateFile("PipeList", "NAME=Pipe list\nAPP_PRAEFIX=Pipe_$P_name$\n");
+    const vc_String tpl = templateFile("PipeList", rtfLines("NAME=Pipe list\nAPP_PRAEFIX=Pipe_$P_name$\n"));
     vc_String fileName;
-    zel_PropertyObject* made =
-        util.createReportFromTemplate(pipe1, nullptr, vc_String(L"Pipes"), tpl, fileName, true, true, false, false,
-                                      false, 1);
+    zel_PropertyObject* made = util.createReportFromTemplate(pipe1, nullptr, vc_String(L"Pipes"), tpl, fileName, true,
+                                                             true, false, false, false, 1);
 
-    ASSERT_EQ(record().documents.size(), 1u);
-    EXPECT_EQ(record().documents[0].parent, project) << "a report of one object lies in the object's project";
-    EXPECT_EQ(record().documents[0].type, L"ZEL-REPO");
-    EXPECT_EQ(record().documents[0].path, L"Pipe_PIPE-1.rtf") << "the prefix pattern takes the object's name";
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made, record().documents[0].made);
+    const std::vector<zel_PropertyObject*> reports = documents("ZEL-REPO");
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(made, reports[0]);
+    EXPECT_TRUE(isBelow(project, made, ow_LinkKind::STRUCTURE)) << "a report of one object lies in its project";
     EXPECT_EQ(std::wstring(made->name().asWChar()), L"Pipes");
-    EXPECT_EQ(text(made, L"REPORTLANGUAGE"), L"1");
-    EXPECT_NE(text(made, L"VIEWTYPE").find(L"PipeList"), std::wstring::npos);
+    EXPECT_EQ(valueOf(made, L"REPORTLANGUAGE"), "1");
+    EXPECT_EQ(valueOf(made, L"VIEWTYPE").find("PipeList") != std::string::npos, true) << valueOf(made, L"VIEWTYPE");
 
-    // The run writes where the document keeps its file, not in the working folder.
-    const std::wstring expected = folder + L"\\Pipe_PIPE-1.rtf";
-    ASSERT_EQ(record().runs.size(), 1u);
-    EXPECT_EQ(record().runs[0].outputFile, expected);
-    EXPECT_EQ(record().runs[0].object, pipe1);
-    EXPECT_EQ(fileName.wstr(), expected);
-    EXPECT_TRUE(win::FileExists(expected));
-    EXPECT_TRUE(record().viewed.empty()) << "a silent call shows nothing";
-    EXPECT_EQ(userValue(L"REP_FAVOUR"), L"") << "program calls record no favourite";
+    // The report is written where the document keeps its file, under the
+    // name the prefix pattern takes from the object.
+    const std::string expected = projectFolder() + "/Pipe_PIPE-1.rtf";
+    EXPECT_EQ(fileOf(made), expected);
+    EXPECT_EQ(native(fileName), expected);
+    EXPECT_EQ(dbtest::readBytes(expected), rtfReportOf("PIPE-1"));
+    EXPECT_TRUE(errors.asked.empty()) << "a silent call asks nothing";
+    EXPECT_TRUE(viewed(false).empty()) << "and shows nothing";
+    EXPECT_EQ(favourite(), L"") << "program calls record no favourite";
 }
 
 TEST_F(ReportCreate, SeveralObjectsMakeOneReportPerObjectOrOneCombined)
 {
-    const vc_String tpl = templateFile("Summary", "APP_PRAEFIX=Sum\nOUTPUT=PDF\n");
+    const vc_String tpl = templateFile("Summary", rtfLines("APP_PRAEFIX=Sum\n"));
     const struct {
         bool combined;
-        size_t runs;
-        size_t selected;
-    } cases[] = {{true, 1, 3}, {false, 3, 0}};
+        std::vector<std::string> reports;
+    } cases[] = {
+        // The run over the whole selection starts from its first object.
+        {true, {rtfReportOf("PIPE-1")}},
+        {false, {rtfReportOf("PIPE-1"), rtfReportOf("PIPE-2"), rtfReportOf("PIPE-3")}},
+    };
     for (const auto& c : cases) {
-        reportstandins::reset();
+        const std::vector<zel_PropertyObject*> before = documents("ZEL-RDOC");
         vc_Collection<zel_PropertyObject> list;
         list.append(pipe1);
         list.append(pipe2);
         list.append(pipe3);
         giu_ReportUtil several;
         vc_String fileName;
-        zel_PropertyObject* made = several.createReportsFromTemplate(list, nullptr, vc_String(L"Summary"), tpl,
-                                                                     fileName, true, true, false, c.combined, false,
-                                                                     false);
-        ASSERT_EQ(record().runs.size(), c.runs) << c.combined;
-        for (const auto& run : record().runs) {
-            EXPECT_EQ(run.selected, c.selected) << c.combined;
-            // Several objects in a silent call make temporary documents.
-            EXPECT_TRUE(run.tempDoc) << c.combined;
-            EXPECT_TRUE(run.outputFile.ends_with(L".pdf")) << run.outputFile;
+        zel_PropertyObject* made = several.createReportsFromTemplate(
+            list, nullptr, vc_String(L"Summary"), tpl, fileName, true, true, false, c.combined, false, false);
+        // Several objects in a silent call make temporary documents of the
+        // project, one per run, each with its own file in the project folder.
+        std::vector<zel_PropertyObject*> madeNow;
+        for (zel_PropertyObject* document : documents("ZEL-RDOC"))
+            if (std::find(before.begin(), before.end(), document) == before.end())
+                madeNow.push_back(document);
+        ASSERT_EQ(madeNow.size(), c.reports.size()) << c.combined;
+        EXPECT_TRUE(documents("ZEL-REPO").empty()) << c.combined;
+        std::vector<std::string> written;
+        for (zel_PropertyObject* document : madeNow) {
+            EXPECT_TRUE(isBelow(project, document, ow_LinkKind::STRUCTURE)) << c.combined;
+            const std::string file = fileOf(document);
+            EXPECT_EQ(fs::path(file).parent_path().string(), projectFolder()) << file;
+            written.push_back(dbtest::readBytes(file));
         }
-        for (const auto& document : record().documents)
-            EXPECT_EQ(document.type, L"ZEL-RDOC") << c.combined;
-        // Each run starts from its list element; the documents lie in the project.
-        EXPECT_EQ(record().runs.back().object, c.combined ? pipe1 : pipe3);
-        EXPECT_EQ(record().documents.size(), c.runs);
-        for (const auto& document : record().documents)
-            EXPECT_EQ(document.parent, project);
-        // The program call keeps its temporary document as its answer.
-        ASSERT_FALSE(record().documents.empty());
-        EXPECT_EQ(made, record().documents.back().made);
+        EXPECT_EQ(written, c.reports) << c.combined;
+        // The program call keeps its (last) temporary document as its answer.
+        EXPECT_EQ(made, madeNow.back()) << c.combined;
+        EXPECT_EQ(native(fileName), fileOf(made)) << c.combined;
+        EXPECT_TRUE(errors.asked.empty()) << "a silent call asks nothing";
     }
+}
+
+TEST_F(ReportCreate, APdfOutputWithoutAnExtensionOfItsOwnGivesAPdfFile)
+{
+    const vc_String tpl = templateFile("Summary", "APP_TEMPLATE=list.rtf\nAPP_PRAEFIX=Sum\nOUTPUT=PDF\n");
+    vc_String fileName;
+    zel_PropertyObject* made = util.createReportFromTemplate(pipe1, nullptr, vc_String(L"Summary"), tpl, fileName, true,
+                                                             true, false, false, false, 1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(fileOf(made), projectFolder() + "/Sum0001.pdf");
+    EXPECT_TRUE(fs::is_regular_file(fileOf(made)));
 }
 
 TEST_F(ReportCreate, ProgramCallsThatCannotRunMakeNothing)
 {
-    const vc_String open = templateFile("Open", "NAME=Open\n");
-    const vc_String secret = templateFile("!Secret", "NAME=Secret\n");
+    const vc_String open = templateFile("Open", rtfLines("NAME=Open\n"));
+    const vc_String secret = templateFile("!Secret", rtfLines("NAME=Secret\n"));
     const struct {
         const char* what;
         const wchar_t* name;
@@ -190,102 +294,222 @@ TEST_F(ReportCreate, ProgramCallsThatCannotRunMakeNothing)
         {"a protected folder for an administrator", L"Secret", secret, true, true},
     };
     for (const auto& c : cases) {
-        reportstandins::reset();
         setRights(c.administrator);
         giu_ReportUtil call;
         vc_String fileName(L"stale");
         zel_PropertyObject* made = call.createReportFromTemplate(pipe1, nullptr, vc_String(c.name), c.file, fileName,
                                                                  true, true, false, false, false, 1);
-        EXPECT_EQ(record().runs.size(), c.runs ? 1u : 0u) << c.what;
         EXPECT_EQ(made != nullptr, c.runs) << c.what;
-        if (!c.runs) {
-            EXPECT_TRUE(record().documents.empty()) << c.what;
+        EXPECT_EQ(documents("ZEL-REPO").size(), c.runs ? 1u : 0u) << c.what;
+        if (c.runs) {
+            EXPECT_EQ(dbtest::readBytes(native(fileName)), rtfReportOf("PIPE-1")) << c.what;
+        } else {
             EXPECT_TRUE(fileName.isEmpty()) << c.what;
+            EXPECT_TRUE(fs::is_empty(projectFolder())) << c.what;
         }
     }
+}
+
+// --- menu entries ----------------------------------------------------------------------------------------------
+
+TEST_F(ReportCreate, WithoutAMainViewAMenuEntryStopsBeforeTheReport)
+{
+    const vc_String tpl = templateFile("PipeList", rtfLines());
+    Options options;
+    options.mainView = false;
+    chooseEntry(tpl, options);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(fs::is_empty(projectFolder()));
+    EXPECT_TRUE(documents("ZEL-REPO").empty());
+    EXPECT_TRUE(documents("ZEL-RDOC").empty());
+    EXPECT_EQ(favourite(), L"");
 }
 
 TEST_F(ReportCreate, AMenuEntryAsksTheOptionsViewsTheReportAndRecordsTheFavourite)
 {
-    const vc_String tpl = templateFile("PipeList", "NAME=Pipe list\n");
+    const vc_String tpl = templateFile("PipeList", rtfLines("NAME=Pipe list\n"));
     const struct {
         const char* what;
-        bool answers;
+        bool ok;
         bool background;
-        bool viewed;
-        bool favourite;
+        const wchar_t* fileName;
     } cases[] = {
-        {"cancelled", false, false, false, false},
-        {"made here", true, false, true, true},
+        {"cancelled", false, false, L"Cancelled.rtf"},
+        {"made here", true, false, L"Chosen.rtf"},
         // The report generator writes the file later: nothing to show yet.
-        {"handed to the report generator", true, true, false, true},
+        {"handed to the report generator", true, true, L"Later.rtf"},
     };
     for (const auto& c : cases) {
-        reportstandins::reset();
-        setUserValue(L"REP_FAVOUR", L"");
-        record().dialogAnswers = c.answers;
-        record().dialogPath = folder + L"\\Chosen";
-        record().dialogCreateDocument = true;
-        record().dialogInBackground = c.background;
+        clearFavourite();
+        fs::remove(dir.file("viewed.txt"));
+        const std::size_t before = documents("ZEL-REPO").size();
+        Options options;
+        options.ok = c.ok;
+        options.fileName = c.fileName;
+        options.background = c.background;
 
-        chooseEntry(tpl);
+        chooseEntry(tpl, options);
 
-        EXPECT_EQ(record().dialogCalls, 1) << c.what;
-        EXPECT_EQ(record().runs.size(), c.answers ? 1u : 0u) << c.what;
-        EXPECT_EQ(record().viewed.size(), c.viewed ? 1u : 0u) << c.what;
-        EXPECT_EQ(userValue(L"REP_FAVOUR"), c.favourite ? tpl.wstr() : L"") << c.what;
-        if (!c.answers)
+        EXPECT_TRUE(dialogShown) << c.what;
+        EXPECT_EQ(favourite(), c.ok ? tpl.wstr() : L"") << c.what;
+        const std::string file = projectFolder() + "/" + native(std::wstring(c.fileName));
+        const std::vector<zel_PropertyObject*> reports = documents("ZEL-REPO");
+        if (!c.ok) {
+            EXPECT_EQ(reports.size(), before) << c.what;
+            EXPECT_FALSE(fs::exists(file)) << c.what;
+            EXPECT_TRUE(viewed(false).empty()) << c.what;
             continue;
-        EXPECT_EQ(record().runs[0].reportJob, c.background) << c.what;
-        ASSERT_EQ(record().documents.size(), 1u);
-        zel_PropertyObject* document = record().documents[0].made;
-        ASSERT_NE(document, nullptr);
+        }
+        ASSERT_EQ(reports.size(), before + 1) << c.what;
+        zel_PropertyObject* document = reports.back();
         EXPECT_EQ(std::wstring(document->name().asWChar()), L"PipeList") << "named after the entry";
-        if (c.viewed) {
-            EXPECT_EQ(record().viewed[0], folder + L"\\Chosen.rtf");
+        EXPECT_EQ(fileOf(document), file) << c.what;
+        EXPECT_TRUE(isBelow(project, document, ow_LinkKind::STRUCTURE)) << c.what;
+        if (c.background) {
+            EXPECT_FALSE(fs::exists(file)) << "the generator writes it";
+            EXPECT_EQ(valueOf(document, L"DOC_HASNOFILE"), "1");
+            const std::string job = dbtest::readBytes(jobFile());
+            EXPECT_EQ(countOf(job, "<Report "), 1u) << job;
+            EXPECT_NE(job.find("startFile=\"" + native(wide(dir.file("report/PipeList/list.rtf")))), std::string::npos)
+                << job;
+            EXPECT_EQ(recorded(dir.file("generated.txt")), std::vector<std::string>{}) << "started without arguments";
+            EXPECT_TRUE(fs::exists(dir.file("generated.txt")));
+            EXPECT_TRUE(viewed(false).empty()) << c.what;
+        } else {
+            EXPECT_EQ(dbtest::readBytes(file), rtfReportOf("PIPE-1")) << c.what;
+            EXPECT_EQ(viewed(), std::vector<std::string>{"[" + file + "]"}) << c.what;
         }
     }
 }
 
+TEST_F(ReportCreate, ASelectionFromTheMenuMakesOneReportPerObjectOrOneOverAll)
+{
+    const vc_String tpl = templateFile("PipeList", rtfLines("APP_PRAEFIX=Pipe_$P_name$\n"));
+    const auto choose = [&](bool oneEach) {
+        errors.answers = {oneEach};
+        giu_ReportUtil menuUtil;
+        menuUtil.currentObject = pipe1;
+        for (zel_WorldObject* pipe : {pipe1, pipe2, pipe3})
+            menuUtil.objects.append(pipe);
+        Options options;
+        options.fileName = oneEach ? nullptr : L"All.rtf";
+        chooseEntry(menuUtil, tpl, options);
+        // The question comes first; each run may then ask about recalculating.
+        const std::wstring question = zel_LangInterface::langStr(vc_String(L"Q1007_YESNO_EXTRAREPORTS")).wstr();
+        ASSERT_FALSE(errors.asked.empty());
+        EXPECT_EQ(errors.asked.front(), question);
+        EXPECT_EQ(std::count(errors.asked.begin(), errors.asked.end(), question), 1);
+        errors.asked.clear();
+    };
+
+    // One each: every object has its own document in the project, named
+    // after it, with its own report.
+    choose(true);
+    std::vector<zel_PropertyObject*> reports = documents("ZEL-REPO");
+    ASSERT_EQ(reports.size(), 3u);
+    std::vector<std::string> files;
+    for (zel_PropertyObject* document : reports) {
+        EXPECT_TRUE(isBelow(project, document, ow_LinkKind::STRUCTURE));
+        files.push_back(fileOf(document));
+    }
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> expected = {projectFolder() + "/Pipe_PIPE-1.rtf",
+                                               projectFolder() + "/Pipe_PIPE-2.rtf",
+                                               projectFolder() + "/Pipe_PIPE-3.rtf"};
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(dbtest::readBytes(expected[0]), rtfReportOf("PIPE-1"));
+    EXPECT_EQ(dbtest::readBytes(expected[1]), rtfReportOf("PIPE-2"));
+    EXPECT_EQ(dbtest::readBytes(expected[2]), rtfReportOf("PIPE-3"));
+    EXPECT_EQ(viewed(), std::vector<std::string>{"[" + expected[2] + "]"}) << "the last report is shown";
+
+    // Declined: one report over the whole selection, held by every object.
+    fs::remove(dir.file("viewed.txt"));
+    choose(false);
+    reports = documents("ZEL-REPO");
+    ASSERT_EQ(reports.size(), 4u);
+    zel_PropertyObject* all = nullptr;
+    for (zel_PropertyObject* document : reports)
+        if (fileOf(document) == projectFolder() + "/All.rtf")
+            all = document;
+    ASSERT_NE(all, nullptr);
+    for (zel_WorldObject* pipe : {pipe2, pipe3})
+        EXPECT_TRUE(isBelow(pipe, all, ow_LinkKind::STRUCTURE));
+    EXPECT_EQ(all->project(), project);
+    EXPECT_EQ(dbtest::readBytes(fileOf(all)), rtfReportOf("PIPE-1")) << "started from the first selected object";
+    EXPECT_EQ(viewed(), std::vector<std::string>{"[" + fileOf(all) + "]"});
+}
+
+TEST_F(ReportCreate, AReportWithoutADocumentLeavesNoDocumentObject)
+{
+    const vc_String tpl = templateFile("PipeList", rtfLines());
+    Options options;
+    options.createDocument = false;
+    chooseEntry(tpl, options);
+    EXPECT_TRUE(documents("ZEL-RDOC").empty()) << "the temporary document is deleted again";
+    EXPECT_TRUE(documents("ZEL-REPO").empty());
+    // The report itself was written into the temporary folder and shown.
+    const std::vector<std::string> shown = viewed();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string file = shown[0].substr(1, shown[0].size() - 2);
+    EXPECT_EQ(fs::path(file).parent_path().string(), dir.file("tmp"));
+    EXPECT_EQ(dbtest::readBytes(file), rtfReportOf("PIPE-1"));
+
+    // The program call answers with its temporary document.
+    vc_String fileName;
+    zel_PropertyObject* made = util.createReportFromTemplate(pipe1, nullptr, vc_String(L"Pipes"), tpl, fileName, true,
+                                                             false, false, false, false, 1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::string(made->type().asChar()), "ZEL-RDOC");
+    EXPECT_EQ(fs::path(native(fileName)).parent_path().string(), dir.file("tmp"));
+    EXPECT_EQ(dbtest::readBytes(native(fileName)), rtfReportOf("PIPE-1"));
+}
+
 TEST_F(ReportCreate, AFailedRunShowsNothingAndKeepsTheFavouriteForBackgroundRunsOnly)
 {
-    const vc_String tpl = templateFile("PipeList", "NAME=Pipe list\n");
+    // The document template is missing, and the job file is no job file.
+    const vc_String tpl = templateFile("Broken", "APP_TEMPLATE=missing.rtf\nAPP_EXTENTION=rtf\n");
+    writeFile(jobFile(), "not a job file");
     for (bool background : {false, true}) {
-        reportstandins::reset();
-        setUserValue(L"REP_FAVOUR", L"");
-        record().dialogAnswers = true;
-        record().dialogPath = folder + L"\\Failed";
-        record().dialogCreateDocument = true;
-        record().dialogInBackground = background;
-        record().runSucceeds = false;
-        chooseEntry(tpl);
-        EXPECT_TRUE(record().viewed.empty()) << background;
-        EXPECT_EQ(userValue(L"REP_FAVOUR"), background ? tpl.wstr() : L"") << background;
+        clearFavourite();
+        Options options;
+        options.fileName = background ? L"Job.rtf" : L"Failed.rtf";
+        options.background = background;
+        chooseEntry(tpl, options);
+        EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(viewed(false).empty()) << background;
+        EXPECT_EQ(favourite(), background ? tpl.wstr() : L"") << background;
         EXPECT_FALSE(ow_KernelState::instance().isOldCheckInOut()) << "the automatic-save hold ends";
+        EXPECT_EQ(dbtest::readBytes(jobFile()), "not a job file");
     }
+    // The documents made stay, marked as without a file.
+    ASSERT_EQ(documents("ZEL-REPO").size(), 2u);
+    for (zel_PropertyObject* document : documents("ZEL-REPO"))
+        EXPECT_EQ(valueOf(document, L"DOC_HASNOFILE"), "1");
 }
 
 TEST_F(ReportCreate, TheOutputLanguageIsStoredForTranslatedReportsOnly)
 {
-    const vc_String tpl = templateFile("PipeList", "NAME=Pipe list\n");
+    const vc_String tpl = templateFile("PipeList", rtfLines());
     const struct {
-        int language;
+        bool translate;
         const wchar_t* output;
-        const wchar_t* stored;
-    } cases[] = {{3, L"GERMAN", L"GERMAN"}, {1, L"GERMAN", L""}, {3, L"", L""}};
+        const char* language;
+        const char* stored;
+    } cases[] = {{true, L"GERMAN", "3", "GERMAN"}, {false, L"GERMAN", "1", ""}, {true, L"", "3", ""}};
+    int round = 0;
     for (const auto& c : cases) {
-        reportstandins::reset();
-        record().dialogAnswers = true;
-        record().dialogPath = folder + L"\\Lang" + std::to_wstring(c.language) + c.output;
-        record().dialogCreateDocument = true;
-        record().dialogLanguage = c.language;
-        record().dialogOutputLanguage = c.output;
-        chooseEntry(tpl);
-        ASSERT_EQ(record().documents.size(), 1u);
-        zel_PropertyObject* document = record().documents[0].made;
-        EXPECT_EQ(text(document, L"REPORTLANGUAGE"), std::to_wstring(c.language));
-        EXPECT_EQ(text(document, L"REPORTOUTPUTLANGUAGE"), c.stored) << c.language << c.output;
+        const std::wstring name = L"Lang" + std::to_wstring(++round) + L".rtf";
+        Options options;
+        options.fileName = name.c_str();
+        options.translate = c.translate;
+        options.outputLanguage = c.output;
+        chooseEntry(tpl, options);
+        const std::vector<zel_PropertyObject*> reports = documents("ZEL-REPO");
+        ASSERT_EQ(reports.size(), static_cast<std::size_t>(round));
+        EXPECT_EQ(valueOf(reports.back(), L"REPORTLANGUAGE"), c.language) << round;
+        EXPECT_EQ(valueOf(reports.back(), L"REPORTOUTPUTLANGUAGE"), c.stored) << round;
     }
 }
 
-}  // namespace reportcreatetest
+}  // namespace
+}  // namespace reportutiltest
