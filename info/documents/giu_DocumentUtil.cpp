@@ -801,11 +801,7 @@ zel_PropertyObject* giu_DocumentUtil::createDocumentFromTemplate(
         writeDrawingDataFile(vc_String(made->name().asWChar()), getDatabaseMgr()->getDatabase()->projectDbName(),
                              made->loidText());
     if (auto* document = dynamic_cast<ow_Document*>(made)) {
-        vc_TokenString folders(vc_String(), vc_String(L"|"));
-        vc_TokenString visibility(vc_String(), vc_String(L"|"));
-        vc_TokenString readOnly(vc_String(), vc_String(L"|"));
-        document->collectFolderAccessLists(folders, visibility, readOnly);
-        ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
+        document->createFoldersWithRights();
         ow_FileUtil::clearFoldersWithRights();
     }
     fileName = zel_UcString(name.c_str());

@@ -85,6 +85,11 @@ void* zel_InfoManager::newTableDialog()
 
 void zel_InfoManager::deleteTableDialog(void*) {}
 
+bool zel_InfoManager::editObject(zel_PropertyObject*, int, int)
+{
+    return false;
+}
+
 void* zel_InfoManager::newDefaultGraphicDialog()
 {
     return nullptr;

@@ -27,6 +27,7 @@
 
 class mi_MFCInfoSystem;
 class vc_String;
+class zel_PropertyObject;
 
 // The arguments of a message: integers and wide texts, in order. A text
 // argument given as a null pointer is unreadable.
@@ -92,6 +93,11 @@ public:
     virtual void deleteTableDialog(void* dialog);
     virtual void* newDefaultGraphicDialog();
     virtual void deleteDefaultGraphicDialog(void* dialog);
+
+    // ===== the object editor =====
+    // Shows the object in the object editor; true when it was left with OK.
+    // No editor here: false, as if it had been cancelled.
+    virtual bool editObject(zel_PropertyObject* object, int mode, int flags);
 
     // ===== message boxes and questions =====
     virtual int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,

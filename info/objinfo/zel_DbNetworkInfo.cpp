@@ -5,6 +5,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -289,11 +290,17 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         item(L"MENU_SEARCHOBJS", &zel_DbNetworkInfo::searchObjects, available);
     if ((project || documentGroup) && single) {
         item(L"MENU_ADD_DOCU_GRP", &zel_DbNetworkInfo::addDocumentGroup, isChangeable({}));
-        // The drawings to create come from the report utility, which fills
-        // the submenu once reports are part of the system.
-        menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
-        if (readOnlySession)
+        // The documents to create come from the report utility; a read-only
+        // session shows the submenu disabled and empty.
+        VPopupMenu* drawings =
+            menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
+        if (readOnlySession) {
             menu->itemAt(menu->count() - 1)->enable(false);
+        } else {
+            if (!m_reports)
+                m_reports = std::make_unique<giu_ReportUtil>();
+            m_reports->fillDocumentMenu(m_entry, drawings);
+        }
     }
     if (document && single) {
         item(L"MENU_OPENDOCUMENT", &zel_DbNetworkInfo::openDocument, available);
@@ -459,4 +466,31 @@ vc_String zel_DbNetworkInfo::createDatabase(bool initModel, bool createSchema, c
         db.disconnectDatabase(name);
     }
     return finish(result);
+}
+
+// ===== report entries =====
+
+// The report is made again in place from its template, after the check
+// dialog, and shown.
+void zel_DbNetworkInfo::recreateReport(VMenuItem&)
+{
+    if (m_entry == nullptr)
+        return;
+    giu_ReportUtil reports;
+    reports.updateReport(m_entry, true, true, -1);
+}
+
+// Every selected entry in selection order, else the shown one; the utility
+// prints report documents only.
+void zel_DbNetworkInfo::printReport(VMenuItem&)
+{
+    giu_ReportUtil reports;
+    if (!m_several) {
+        if (m_entry != nullptr)
+            reports.printReport(m_entry);
+        return;
+    }
+    for (uint32_t i = 0; i < m_selected.count(); ++i)
+        if (m_selected.at(i) != nullptr)
+            reports.printReport(m_selected.at(i));
 }

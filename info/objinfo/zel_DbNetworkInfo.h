@@ -14,8 +14,10 @@
 #include "zel_InfoObject.h"
 
 #include <initializer_list>
+#include <memory>
 
 class NameValueList;
+class giu_ReportUtil;
 class ow_DbNetwork;
 class VMenu;
 class VMenuItem;
@@ -115,4 +117,7 @@ private:
     vc_Collection<ow_DbNetwork> m_selected;
     ow_DbNetwork* m_copyTarget = nullptr;
     int m_archivingVariant = 0;
+    // Fills the submenu of new documents and keeps the entry a document is
+    // made for, as long as the menu may be used.
+    std::unique_ptr<giu_ReportUtil> m_reports;
 };

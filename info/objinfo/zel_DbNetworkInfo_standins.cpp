@@ -33,8 +33,6 @@ void zel_DbNetworkInfo::checkCatalogRevision(VMenuItem&) {}
 void zel_DbNetworkInfo::addDocumentGroup(VMenuItem&) {}
 void zel_DbNetworkInfo::openDocument(VMenuItem&) {}
 void zel_DbNetworkInfo::viewDocument(VMenuItem&) {}
-void zel_DbNetworkInfo::recreateReport(VMenuItem&) {}
-void zel_DbNetworkInfo::printReport(VMenuItem&) {}
 void zel_DbNetworkInfo::openDrawing(VMenuItem&) {}
 void zel_DbNetworkInfo::addDrawing(VMenuItem&) {}
 void zel_DbNetworkInfo::unlinkFromParent(VMenuItem&) {}

@@ -136,6 +136,8 @@ public:
     // The folders from the root project's down to the document's group, each with its visibility and
     // read-only security ids (";"-separated), as three "|"-separated lists of equal length.
     void collectFolderAccessLists(vc_TokenString& folders, vc_TokenString& visibility, vc_TokenString& readOnly);
+    // Makes those folders with their rights (ow_FileUtil::createFoldersWithRights).
+    bool createFoldersWithRights();
 
     // --- templates (REPORT_PATH is the report folder; none of these serves a "CadDrawing") ----------------
 

@@ -98,11 +98,7 @@ bool ow_Document::restoreFileFromDatabase(bool readOnlyCopy)
         const std::wstring target = filePath().asWChar();
         if (target.empty())
             return;
-        vc_TokenString folders(vc_String(), vc_String(L"|"));
-        vc_TokenString visibility(vc_String(), vc_String(L"|"));
-        vc_TokenString readOnly(vc_String(), vc_String(L"|"));
-        collectFolderAccessLists(folders, visibility, readOnly);
-        ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
+        createFoldersWithRights();
         const std::size_t slash = target.find_last_of(L"\\/");
         if (slash != std::wstring::npos)
             ow_FileUtil::createDirectoryPath(vc_String(target.substr(0, slash)));
@@ -308,6 +304,15 @@ bool ow_Document::moveInlineContents()
     pFileContents.clear();
     setInDatabase(true);
     return true;
+}
+
+bool ow_Document::createFoldersWithRights()
+{
+    vc_TokenString folders(vc_String(), vc_String(L"|"));
+    vc_TokenString visibility(vc_String(), vc_String(L"|"));
+    vc_TokenString readOnly(vc_String(), vc_String(L"|"));
+    collectFolderAccessLists(folders, visibility, readOnly);
+    return ow_FileUtil::createFoldersWithRights(folders, visibility, readOnly);
 }
 
 void ow_Document::collectFolderAccessLists(vc_TokenString& folders, vc_TokenString& visibility,

@@ -123,6 +123,9 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlga.vrf", "Tabelleallgemein", {"--hover", "exporttocsv"}},
         {"igendlgb.vrf", "Wait", {}},
         {"igendlgb.vrf", "Waitsmallsize", {}},
+        {"igendlgf.vrf", "CheckRevision", {}},
+        {"igendlgf.vrf", "CheckStatus", {}},
+        {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

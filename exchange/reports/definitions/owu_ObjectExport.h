@@ -121,6 +121,24 @@ public:
     // could not open). The document driver is none afterwards.
     bool writeWordReport(zel_PropertyObject* reportDocument, zel_PropertyObject* object, int recalcAnswer);
 
+    // --- the report run -------------------------------------------------------
+    // Produces the report of the definition file read before: as a job for
+    // the outside report generator, as a word-processor document or as a
+    // spreadsheet filled table by table. recalcAnswer: -1 undecided.
+    bool runReport(zel_PropertyObject* object, zel_PropertyObject* reportDocument, int recalcAnswer);
+
+private:
+    // The spreadsheet filled table by table; opened gets the network
+    // entries whose databases the query on the selection connected.
+    bool writeSpreadsheetTables(zel_PropertyObject* object, zel_PropertyObject* reportDocument,
+                                std::vector<zel_PropertyObject*>& opened);
+    // Adds this report to the job file of the report generator and starts it.
+    bool writeReportJob(zel_PropertyObject* object, zel_PropertyObject* reportDocument);
+    // One line of the usage log in the project folder.
+    void writeUsageLine() const;
+
+public:
+
     // --- fields -------------------------------------------------------------
     bool languagesPrepared = false;
     vc_Collection<zel_PropertyObject> selectedObjects;  // not owned

@@ -1,0 +1,92 @@
+// Viewing documents: the file is shown in a program that the settings name,
+// started without waiting.
+//
+// A document's "APPLICATION_CD" is stored data; it may only choose among the
+// applications the configuration lists (the entry "APP" of the section it
+// names), never name a program file itself, so nothing a database holds
+// decides which program runs. The file goes to the program as one argument
+// of its own; no shell sees it.
+
+#include "giu_ReportUtil.h"
+
+#include "ProcessRunner.h"
+#include "giu_GuiContext.h"
+#include "kit.h"
+#include "ow_FileUtil.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+
+namespace {
+
+// The viewer the settings give for RTF files; empty when none is set.
+vc_String rtfViewer()
+{
+    return vc_Environment::getEnvironment(vc_String(L"RTF_VIEWER"));
+}
+
+// The program of the document's application, when the configuration names
+// one that exists.
+bool applicationProgram(zel_PropertyObject* object, vc_String& program)
+{
+    if (object == nullptr)
+        return false;
+    const vc_String application = object->getPropertyValue(L"APPLICATION_CD");
+    if (application.isEmpty())
+        return false;
+    const vc_String configured = vc_Environment::getEntry(application, vc_String(L"APP"));
+    if (configured.isEmpty() || !win::FileExists(win::ToNativePath(configured.wstr())))
+        return false;
+    program = configured;
+    return true;
+}
+
+bool isRtfFile(const vc_String& path)
+{
+    vc_String extension(win::SplitPath(path.wstr()).ext);
+    extension.toUpper();
+    return extension.wstr() == L".RTF";
+}
+
+void reportNoViewer()
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    VReport::show(view, L"ERROR!", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr());
+}
+
+}  // namespace
+
+bool giu_ReportUtil::viewFile(const vc_String& filePath, zel_PropertyObject* object)
+{
+    vc_String program;
+    bool fromApplication = applicationProgram(object, program);
+    bool found = fromApplication;
+    if (!found) {
+        bool ignored = false;
+        found = ProcessRunner().findProgramForDocument(filePath, program, nullptr, ignored);
+    }
+    const vc_String viewer = rtfViewer();
+    if (found) {
+        if (!fromApplication && isRtfFile(filePath) && !viewer.isEmpty())
+            program = viewer;
+    } else {
+        program = viewer.isEmpty() ? vc_String(L"winword") : viewer;
+    }
+    if (program.isEmpty())
+        return false;
+    const std::vector<std::wstring> args = ow_FileUtil::programArguments(
+        program, vc_String(), zel_UcString(win::ToNativePath(filePath.wstr()).c_str()), vc_String(), vc_String());
+    if (!ProcessRunner().runExternalProgram(args)) {
+        reportNoViewer();
+        return false;
+    }
+    return true;
+}
+
+bool giu_ReportUtil::viewFile(const vc_String& filePath)
+{
+    return viewFile(filePath, nullptr);
+}
