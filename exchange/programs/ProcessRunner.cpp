@@ -194,6 +194,20 @@ bool ProcessRunner::runExternalProgram(const std::vector<std::wstring>& args)
     return process.Start(args, options);
 }
 
+bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& args)
+{
+    if (args.empty() || args.front().empty())
+        return false;
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    options.environment = ow_FileUtil::programEnvironment();
+    win::Process process;
+    if (!process.Start(args, options))
+        return false;
+    process.Wait(win::INFINITE);
+    return true;
+}
+
 bool ProcessRunner::runMinimizedProgram(const zel_UcString& commandLine)
 {
     win::ProcessOptions options;

@@ -53,6 +53,8 @@ public:
     // For a program and a path that come from settings or data. True when it
     // was started.
     bool runExternalProgram(const std::vector<std::wstring>& args);
+    // The same, waiting without limit until the program ends.
+    bool runExternalProgramAndWait(const std::vector<std::wstring>& args);
     // Starts the program and returns. True when it was started.
     bool runMinimizedProgram(const zel_UcString& commandLine);
     // Starts the program with our standard input, output and error and waits

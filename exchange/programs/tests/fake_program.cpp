@@ -15,12 +15,16 @@
 //   cwd                  the working folder
 //   copy-to FROM FILE    the bytes of FROM (a file, or a block in /dev/shm)
 //                        into FILE
+//   bridge-to FILE ARG... "[ARG]" lines into FILE, then for an argument
+//                        PASSFILE=P the line "P holds [text] mode NNN"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <string>
 #include <thread>
@@ -69,6 +73,26 @@ int main(int argc, char** argv)
     }
     if (mode == "exit" && argc >= 3)
         return std::atoi(argv[2]);
+    if (mode == "bridge-to" && argc >= 3) {
+        std::string text;
+        std::string secret;
+        for (int i = 3; i < argc; ++i) {
+            const std::string arg = argv[i];
+            text += "[" + arg + "]\r\n";
+            if (arg.rfind("PASSFILE=", 0) == 0) {
+                const std::string path = arg.substr(9);
+                std::ifstream in(path, std::ios::binary);
+                std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                struct stat info {};
+                ::stat(path.c_str(), &info);
+                char mode[8];
+                std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(info.st_mode & 0777));
+                secret = path + " holds [" + held + "] mode " + mode + "\r\n";
+            }
+        }
+        std::ofstream(argv[2], std::ios::binary) << text << secret;
+        return 0;
+    }
     if (mode == "copy-to" && argc >= 4) {
         std::ifstream from(argv[2], std::ios::binary);
         if (!from)

@@ -1,0 +1,30 @@
+#pragma once
+// SapBridge: starts the outside SAP bridge program for one exchange and
+// waits until it has ended, without a time limit.
+//
+// The program is the setting SAP_BRIDGE_PROGRAM (default "ZeduZuvE.exe",
+// looked up in PATH when it names no folder). It is started by argument
+// vector, one argument per "KEY=value" word (a path with blanks stays one
+// argument), never through a shell. The bridge needs the SAP password; a
+// password never goes on a command line or into a started program's
+// environment, so it is written into a new file readable by the own user
+// alone, handed over as "PASSFILE=<path>", and removed when the bridge has
+// ended.
+
+#include <string>
+#include <vector>
+
+class vc_String;
+
+class SapBridge {
+public:
+    // The program the setting names.
+    static std::wstring program();
+
+    // Runs the bridge with the words ("INIFILE=...", "DEFPATH=...",
+    // "USER=...", "RUNNINGMODE=..." as the run needs) and, when the password
+    // is not empty, "PASSFILE=" and the file holding it (UTF-8, no line
+    // end). False when the program could not be started or the password file
+    // could not be made (nothing is started then).
+    static bool run(const std::vector<std::wstring>& words, const vc_String& password);
+};
