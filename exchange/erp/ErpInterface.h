@@ -233,6 +233,29 @@ public:
     void updateCatalogObjects(const vc_TokenString& properties, zel_PropertyObject* project,
                               ErpRecordList& results);
 
+    // --- purchase requisition runs (the SAP interface) ------------------------------------------------------
+
+    bool createRequisitionMaterials(vc_Collection<zel_PropertyObject>& objects);
+    bool createRequisitions(vc_Collection<zel_PropertyObject>& objects, bool commercialSplit);
+    bool deleteRequisitions(vc_Collection<zel_PropertyObject>& objects);
+    bool writeRequisitionRequestFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
+                                     const vc_String& header, ErpRecordList& lines);
+    bool readRequisitionResultFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
+                                   ErpRecordList& lines);
+    // The first entry of the line whose field (word 2) equals the name
+    // without regard to case; null without one or without a line.
+    static vc_TokenString* findRequestEntry(ErpRecord* line, const vc_String& name);
+
+    // --- requisitions with attachment positions (the SAP interface) ---------------------------------------
+
+    bool createAttachmentRequisitions(vc_Collection<zel_PropertyObject>& objects, bool commercialSplit);
+    bool deleteAttachmentRequisitions(vc_Collection<zel_PropertyObject>& objects);
+    bool writeAttachmentRequestFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
+                                    const vc_String& header, ErpRecordList& lines);
+    bool readAttachmentResultFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
+                                  ErpRecordList& lines);
+    vc_String personnelNumberOfCurrentUser();
+
     // --- state --------------------------------------------------------------------------------------------
 
     vc_Collection<vc_TokenString> configTable;

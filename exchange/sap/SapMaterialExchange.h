@@ -1,0 +1,91 @@
+#pragma once
+// SapMaterialExchange: the object the material-side SAP runs work on
+// (material export and import, reservations, clean-up, change, the SAP
+// exchange of the main view). It holds the three exchange tables the run's
+// parameter file names: the assignment table (property name; SAP field;
+// optionally a property of the reference object and a text), the default
+// table (SAP field; default value) and the configuration table (SAP field;
+// access letters R, W, D). The caller makes one for a single run and
+// destroys it when the run has returned; the object owns the table lines.
+//
+// Used on the user-interface thread; a run blocks it while the bridge runs.
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+class zel_PropertyObject;
+
+// An exchange line: the entries ("value;property[;;unit]") of one object,
+// sum line or catalogue item; an item list owns its lines and their entries.
+using SapExchangeLine = vc_Collection<vc_TokenString>;
+using SapItemList = vc_Collection<SapExchangeLine>;
+
+class SapMaterialExchange {
+public:
+    SapMaterialExchange();
+    ~SapMaterialExchange();
+    SapMaterialExchange(const SapMaterialExchange&) = delete;
+    SapMaterialExchange& operator=(const SapMaterialExchange&) = delete;
+
+    // --- exchange tables and settings ---------------------------------------------------------------------
+
+    void readAssignTable(const vc_String& file);
+    void readDefaultTable(const vc_String& file);
+    void readConfigTable(const vc_String& file);
+    vc_String sapAssignmentLine(const vc_String& sapField);
+    vc_String sapPropertyName(const vc_String& sapField);
+    vc_String sapFieldName(const vc_String& propertyName);
+    vc_String sapDefaultValue(const vc_String& sapField);
+    vc_String sapAccessRights(const vc_String& sapField);
+    vc_String sapLogin();
+    bool isSapOn();
+
+    // --- run modes and parameter files --------------------------------------------------------------------
+
+    bool readSapParameterFile(int runMode, vc_String& parameterFile, vc_String& fields, vc_String& requestFile,
+                              vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile,
+                              vc_String& configFile);
+    bool writeBridgeIniFile(const vc_String& file, const vc_String& fields, const vc_String& filter);
+
+    // --- the bridge run frame -----------------------------------------------------------------------------
+
+    // The bridge step every material-side run shares: the wait texts, the
+    // bridge (SapBridge) started with the parameter file, the login, the
+    // user's password and the run's mode code (none when empty), its end
+    // awaited. False, with the message, when the bridge could not start.
+    bool runBridge(const vc_String& parameterFile, const vc_String& runModeCode);
+
+    // --- the material request and result files ------------------------------------------------------------
+
+    bool writeMaterialRequest(int runKind, zel_PropertyObject* reference, const vc_String& file,
+                              const vc_String& fields, const SapItemList& items);
+    bool readMaterialResult(int runKind, zel_PropertyObject* reference, const vc_String& file, SapItemList& items);
+
+    // --- material export and import, the main view's exchange --------------------------------------------
+
+    bool exportMaterialsToSap();
+    bool importMaterialsFromSap();
+    bool exportMaterialsToSapViaErrorManager();
+    bool importMaterialsFromSapViaErrorManager();
+    bool writeTaggedMaterialRequest(int runMode, zel_PropertyObject* project, const vc_String& file,
+                                    const vc_String& fields, const SapItemList& items);
+
+    // --- reservations, material export, clean-up and change ----------------------------------------------
+
+    bool createReservations(vc_Collection<zel_PropertyObject>& objects, int kind);
+    bool reserveMaterials(vc_Collection<zel_PropertyObject>& objects);
+    void buildObjectItems(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
+                          const vc_TokenString& names, SapItemList& items);
+    void writeItemsToObjects(SapItemList& items);
+    bool exportNewMaterials(vc_Collection<zel_PropertyObject>& objects);
+    bool cleanReservations(vc_Collection<zel_PropertyObject>& objects);
+    bool changeMaterials(vc_Collection<zel_PropertyObject>& objects);
+    bool exportAndReserve(vc_Collection<zel_PropertyObject>& objects, int kind);
+
+    // --- state --------------------------------------------------------------------------------------------
+
+    vc_Collection<vc_TokenString> assignTable;
+    vc_Collection<vc_TokenString> defaultTable;
+    vc_Collection<vc_TokenString> configTable;
+};
