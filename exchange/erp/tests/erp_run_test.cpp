@@ -510,6 +510,32 @@ TEST_F(ErpRunTest, OutdatedCatalogueObjectsAreLeftOutAndTheUserIsTold)
                                         "end " + wait("WAIT_READY"), "message " + lang("ERPCATUPDERR_OBJECTSIGNORED")}));
 }
 
+TEST_F(ErpRunTest, TheAnswerUpdatesTheCatalogueWhenTheCommandAsksAndResultsAreRead)
+{
+    RecordingLibrary library;
+    InstalledLibrary installed(&library);
+    for (const bool noWait : {false, true}) {
+        SCOPED_TRACE(noWait ? "not awaited" : "awaited");
+        library.calls.clear();
+        zel_WorldObject* pump = withArticle(
+            "ZEL-PUMP", L"P", {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"},
+                               {"DN", L"50"}});
+        parameters("FIELDS=P_loid;DN\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" + fakeKeys());
+        writeBytes(sap("answer.txt"), "P_loid;DN\r\n" + loidOf(pump) + ";80\r\n");
+        command.noWait = noWait;
+        command.catalogueUpdateProperties = vc_TokenString(vc_String(L"DN"));
+        EXPECT_TRUE(run({pump}));
+        if (noWait) {
+            EXPECT_TRUE(library.calls.empty());
+        } else {
+            ASSERT_EQ(library.calls.size(), 1u);
+            EXPECT_EQ(library.calls[0].catalogId, "K1");
+        }
+        bridgeRecord();
+        fs::remove(sap("record.txt"));
+    }
+}
+
 // --- early ends ------------------------------------------------------------------------------------------
 
 TEST_F(ErpRunTest, TheRunEndsEarlyWithoutCommandParametersObjectsOrProject)
