@@ -6,15 +6,17 @@
 // Then the exported objects are marked, and cancelled ones purged when the
 // settings name this command for it.
 //
-// The bridge program is the one the setting SAP_BRIDGE_PROGRAM names. It is
-// started from an argument vector, never through a shell, and its answer is
-// awaited through waitForResultFile, never without end. It never sees the
-// password on its command line or in its environment: the password goes into
-// a file that only this user may read, which the run removes again.
+// The bridge program is the one the setting SAP_BRIDGE_PROGRAM names
+// (SapBridge::program). It is started from an argument vector, never through
+// a shell, and its answer is awaited through waitForResultFile, never without
+// end. It never sees the password on its command line or in its environment:
+// the password goes into a file that only this user may read, which the run
+// removes when it ends.
 
 #include "ErpInterface.h"
 
 #include "ProcessRunner.h"
+#include "SapBridge.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_FileWriter.h"
@@ -40,7 +42,6 @@
 namespace ErpInterface_run_cpp {
 
 const wchar_t kSection[] = L"SAP-INITIALISIERUNG";
-const wchar_t kDefaultBridge[] = L"ZeduZuvE.exe";
 // How long the bridge may take to answer when the parameter file gives no
 // time: the longest time it can give.
 constexpr uint32_t kBridgeWaitMs = 60000;
@@ -377,19 +378,17 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
             password = unscrambleErpPassword(sapPasswordEntry(), user);
         }
 
-        vc_String program = vc_Environment::getEnvironment(vc_String(L"SAP_BRIDGE_PROGRAM"));
-        if (program.trim().isEmpty())
-            program = vc_String(kDefaultBridge);
         waitStep(L"WAIT_FOR_ERP", 3);
-        bool started = passwordFile.create(password);
+        std::vector<std::wstring> args = {
+            SapBridge::program(),
+            L"INIFILE=" + nativeOf(parameterFile),
+            L"DEFPATH=" + nativeOf(sapDefaultPath()),
+            L"USER=" + user.wstr(),
+        };
+        bool started = password.isEmpty() || passwordFile.create(password);
         if (started) {
-            const std::vector<std::wstring> args = {
-                program.wstr(),
-                L"INIFILE=" + nativeOf(parameterFile),
-                L"DEFPATH=" + nativeOf(sapDefaultPath()),
-                L"USER=" + user.wstr(),
-                L"PASSFILE=" + passwordFile.path(),
-            };
+            if (!password.isEmpty())
+                args.push_back(L"PASSFILE=" + passwordFile.path());
             ProcessRunner runner;
             started = runner.runExternalProgram(args);
         }
@@ -435,9 +434,10 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
     if (ignored.count() > 0)
         showMessage(L"ERPCATUPDERR_OBJECTSIGNORED");
 
-    const vc_String purgeCommand = vc_Environment::getEntry(vc_String(ErpInterface_run_cpp::kSection), vc_String(L"CANCELLATION_AUTO_PURGE"));
+    const vc_String section(ErpInterface_run_cpp::kSection);
+    const vc_String purgeCommand = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_AUTO_PURGE"));
     if (purgeCommand.compare(run->key, 0) == 0) {
-        const vc_String confirmed = vc_Environment::getEntry(vc_String(ErpInterface_run_cpp::kSection), vc_String(L"CANCELLATION_CONFIRMED"));
+        const vc_String confirmed = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_CONFIRMED"));
         vc_Collection<zel_PropertyObject> cancelled;
         for (uint32_t i = 0; i < selected.count(); ++i) {
             zel_PropertyObject* object = selected.at(i);

@@ -283,6 +283,12 @@ TEST_F(ErpRunTest, ALoginAskedForIsPassedTheSameWayAndADeclinedOneStopsTheRun)
     EXPECT_EQ(recorder.events[3], "ask " + lang("ASK_SAP_LOGIN_USER"));
     EXPECT_EQ(recorder.events[4], "ask " + lang("ASK_SAP_LOGIN_PASSWORD"));
 
+    // An empty password: no file at all.
+    fs::remove(sap("record.txt"));
+    recorder.replies = {L"asked user", L""};
+    ASSERT_TRUE(run({A}));
+    EXPECT_EQ(bridgeRecord().find("PASSFILE"), std::string::npos);
+
     // Declined: no bridge, nothing written back.
     fs::remove(sap("record.txt"));
     set(A, "STATE", L"new");
