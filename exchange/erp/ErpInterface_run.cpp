@@ -15,7 +15,6 @@
 
 #include "ErpInterface.h"
 
-#include "ProcessRunner.h"
 #include "SapBridge.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -122,36 +121,6 @@ public:
 
 private:
     ErpInterface& m_erp;
-};
-
-// The file that hands the password to the bridge: made new, for this user
-// alone, in the user's own temporary folder, and removed when the run ends.
-class PasswordFile {
-public:
-    PasswordFile() = default;
-    PasswordFile(const PasswordFile&) = delete;
-    PasswordFile& operator=(const PasswordFile&) = delete;
-    ~PasswordFile()
-    {
-        if (!m_path.empty())
-            win::DeleteFile(m_path);
-    }
-    bool create(const vc_String& password)
-    {
-        const std::wstring folder = win::GetUserTempPath();
-        if (folder.empty())
-            return false;
-        const std::wstring guid = win::NewGuidString();
-        const std::wstring path = folder + L"erp-login-" + guid.substr(1, guid.size() - 2);
-        if (!win::CreateNewFile(path, win::wideToUtf8(password.wstr())))
-            return false;
-        m_path = path;
-        return true;
-    }
-    const std::wstring& path() const { return m_path; }
-
-private:
-    std::wstring m_path;
 };
 
 // --- steps ----------------------------------------------------------------------------------------------
@@ -363,7 +332,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         return false;
     }
 
-    PasswordFile passwordFile;
+    SapBridge::PasswordFile passwordFile;
     bool answered = true;
     if (abap) {
         vc_String user;
@@ -379,19 +348,12 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         }
 
         waitStep(L"WAIT_FOR_ERP", 3);
-        std::vector<std::wstring> args = {
-            SapBridge::program(),
+        const std::vector<std::wstring> words = {
             L"INIFILE=" + nativeOf(parameterFile),
             L"DEFPATH=" + nativeOf(sapDefaultPath()),
             L"USER=" + user.wstr(),
         };
-        bool started = password.isEmpty() || passwordFile.create(password);
-        if (started) {
-            if (!password.isEmpty())
-                args.push_back(L"PASSFILE=" + passwordFile.path());
-            ProcessRunner runner;
-            started = runner.runExternalProgram(args);
-        }
+        const bool started = SapBridge::start(words, password, passwordFile);
         if (!started) {
             endWait(L"WAIT_READY");
             showMessage(L"INFO_ERROR_ON_PROGRAM");
