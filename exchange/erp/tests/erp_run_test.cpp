@@ -6,6 +6,7 @@
 #include "catalog_test_world.h"
 
 #include "ErpInterface.h"
+#include "owu_ObjectExport.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -253,7 +254,7 @@ TEST_F(ErpRunTest, TheBridgeGetsTheRequestAndItsAnswerGoesBackIntoTheObjects)
     ASSERT_EQ(record[3].rfind("[PASSFILE=" + dir.file("tmp") + "/", 0), 0u) << record[3];
     const std::string passFile = record[3].substr(10, record[3].size() - 11);
     EXPECT_FALSE(fs::exists(passFile));
-    EXPECT_TRUE(tempFiles("erp-login-").empty());
+    EXPECT_TRUE(tempFiles("sapbridge-").empty());
     int passwordLines = 0;
     for (const std::string& line : record) {
         if (line.rfind("PASSWORD ", 0) == 0) {
@@ -299,7 +300,7 @@ TEST_F(ErpRunTest, ALoginAskedForIsPassedTheSameWayAndADeclinedOneStopsTheRun)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(sap("record.txt")));
     EXPECT_EQ(value(A, "STATE"), "new");
-    EXPECT_TRUE(tempFiles("erp-login-").empty());
+    EXPECT_TRUE(tempFiles("sapbridge-").empty());
 }
 
 TEST_F(ErpRunTest, SummedObjectsGoAsOneRowAndTheAnswerReachesEachOfThem)
@@ -359,7 +360,7 @@ TEST_F(ErpRunTest, ABridgeThatCannotStartOrDoesNotAnswerEndsTheRunWithFalse)
         } else {
             EXPECT_EQ(recorder.events.back(), "end " + wait("WAIT_READY"));
         }
-        EXPECT_TRUE(tempFiles("erp-login-").empty());
+        EXPECT_TRUE(tempFiles("sapbridge-").empty());
     }
 }
 
@@ -603,6 +604,38 @@ TEST_F(ErpRunTest, ACommandIsFoundByItsNumberInTheCommandList)
     EXPECT_TRUE(erp.runSapExchange(objects, listed->number, nullptr));
     EXPECT_EQ(erp.currentCommand, nullptr);
     EXPECT_EQ(value(A, "STATE"), "ordered");
+}
+
+// A report whose definition names an ERP command runs it, with SAP on, for
+// its object and what lies below it before the report is written.
+TEST_F(ErpRunTest, AReportRunsTheErpCommandItsDefinitionNamesForItsObjectTree)
+{
+    parameters("FIELDS=P_loid;STATE\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" + fakeKeys());
+    answer("P_loid;STATE\r\n<A>;ordered\r\n<B>;ordered\r\n");
+    link(A, B);
+    const std::string definition = dir.file("report/start.tpl");
+    fs::create_directories(fs::path(definition).parent_path());
+    writeBytes(definition, std::string("[EXTRA]\nERP_EXECUTE=") + kKey + "\n");
+
+    struct Case {
+        const char* settings;
+        std::vector<std::string> states;
+    } cases[] = {
+        {"", {"new", "new", "new"}},  // SAP off: no exchange
+        {"SAP=ON\n", {"ordered", "ordered", "new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        rewriteIni(c.settings);
+        ErpInterface::forgetCustomCommands();
+        for (zel_WorldObject* o : {A, B, C})
+            set(o, "STATE", L"new");
+        owu_ObjectExport report;
+        report.templateFile = vc_String(definition.c_str());
+        report.documentExtension = vc_String(L"rtf");
+        report.runReport(A, nullptr, 0);
+        EXPECT_EQ(states(), c.states);
+    }
 }
 
 }  // namespace
