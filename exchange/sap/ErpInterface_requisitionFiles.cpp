@@ -21,7 +21,7 @@ const wchar_t kUnitColumn[] = L"UNIT";
 const wchar_t kMarkingLabel[] = L"Kennzeichnung / Marking: ";
 
 // The words of a text split at the separator, empty words kept.
-std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator)
+std::vector<vc_String> splitAt(const vc_String& text, const wchar_t* separator)
 {
     const vc_TokenString list(text, vc_String(separator));
     std::vector<vc_String> words;
@@ -30,15 +30,13 @@ std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator)
     return words;
 }
 
-vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner)
+// The cells of a request line as one line.
+vc_String rowOf(const std::vector<vc_String>& cells)
 {
-    vc_String text;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0)
-            text += joiner;
-        text += words[i];
-    }
-    return text;
+    vc_TokenString row(vc_String(), vc_String(L";"));
+    for (const vc_String& cell : cells)
+        row.addWord(cell);
+    return vc_String(row.wstr());
 }
 
 vc_String upper(vc_String text)
@@ -75,7 +73,7 @@ bool ErpInterface::writeRequisitionRequestFile(int runCode, zel_PropertyObject* 
     if (!file.openReplacing(path, false))
         return false;
 
-    const std::vector<vc_String> fields = rf::wordsOf(header, L";");
+    const std::vector<vc_String> fields = rf::splitAt(header, L";");
     std::vector<vc_String> properties;
     for (const vc_String& field : fields)
         properties.push_back(internalFieldName(field));
@@ -99,7 +97,8 @@ bool ErpInterface::writeRequisitionRequestFile(int runCode, zel_PropertyObject* 
         if (runCode == rf::kSummedRequisitions && markingColumn >= 0) {
             // SAP takes one marking per line: a summed line sends "*" and
             // names its markings in the order text.
-            const vc_String markings = rf::joined(rf::wordsOf(cells[markingColumn], L","), L", ");
+            vc_TokenString markings(cells[markingColumn], vc_String(L","));
+            markings.replaceToken(vc_String(L", "));
             cells[markingColumn] = vc_String(L"*");
             if (orderTextColumn >= 0) {
                 vc_String& orderText = cells[orderTextColumn];
@@ -111,7 +110,7 @@ bool ErpInterface::writeRequisitionRequestFile(int runCode, zel_PropertyObject* 
         }
         if (requesterColumn >= 0)
             cells[requesterColumn] = requester;
-        written = file.writeLine(rf::joined(cells, L";")) && written;
+        written = file.writeLine(rf::rowOf(cells)) && written;
     }
     return file.close() && written;
 }
@@ -131,7 +130,7 @@ bool ErpInterface::readRequisitionResultFile(int runCode, zel_PropertyObject* re
     {
         vc_FileReader file;
         if (file.open(path))
-            fields = rf::wordsOf(file.getLine(), L";");
+            fields = rf::splitAt(file.getLine(), L";");
     }
     const int errorColumn = rf::lastColumn(fields, L"FEHLER");
     const int statusColumn = rf::lastColumn(fields, L"STATUS");

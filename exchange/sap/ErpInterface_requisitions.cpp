@@ -233,40 +233,55 @@ bool exchangeWithSap(ErpInterface& erp, int runCode, zel_PropertyObject* referen
     return answered;
 }
 
+// The material creation and the deletion: the objects chosen before any
+// file is touched, sent without reference object; the deletion also knows
+// the attribute exchange.
+template <class Wanted>
+bool runOnSelection(ErpInterface& erp, vc_Collection<zel_PropertyObject>& objects, const wchar_t* key,
+                    const wchar_t* startText, int runCode, Wanted wanted)
+{
+    Exchange exchange;
+    if (!exchange.read(erp, key))
+        return false;
+    beginWait(startText);
+    waitStep(startText, 0);
+    zel_PropertyObject* const reference = referenceOf(objects);
+
+    vc_Collection<zel_PropertyObject> selected;
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (exchange.passes(erp, object) && wanted(object))
+            selected.append(object);
+    }
+    if (selected.count() == 0) {
+        endWait(L"WAIT_READY");
+        return true;
+    }
+    if (!prepareExchangeFiles(exchange)) {
+        endWait(L"WAIT_ERROR");
+        return false;
+    }
+    loadTables(erp, exchange);
+    if (runCode == kDeletion)
+        erp.readAttributeExchange();
+
+    OwnedLines lines;
+    erp.buildRequestLines(nullptr, selected, vc_TokenString(propertyList(erp, exchange.fields)), lines, false,
+                          nullptr, false);
+    return exchangeWithSap(erp, runCode, reference, exchange, exchange.fields, lines);
+}
+
 }  // namespace ErpInterface_requisitions_cpp
 
 bool ErpInterface::createRequisitionMaterials(vc_Collection<zel_PropertyObject>& objects)
 {
     namespace rq = ErpInterface_requisitions_cpp;
-    rq::Exchange exchange;
-    if (!exchange.read(*this, L"SAP_BANF_MAT_ANL"))
-        return false;
-    rq::beginWait(L"WAIT_START_SAP_RESERVE");
-    rq::waitStep(L"WAIT_START_SAP_RESERVE", 0);
-    zel_PropertyObject* const reference = rq::referenceOf(objects);
-
     // Objects with the material number property and no number in it.
-    vc_Collection<zel_PropertyObject> selected;
-    for (uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* object = objects.at(i);
-        int material = 0;
-        if (exchange.passes(*this, object) && rq::readNumber(object, L"SAP_MATNO", material) && material == 0)
-            selected.append(object);
-    }
-    if (selected.count() == 0) {
-        rq::endWait(L"WAIT_READY");
-        return true;
-    }
-    if (!rq::prepareExchangeFiles(exchange)) {
-        rq::endWait(L"WAIT_ERROR");
-        return false;
-    }
-    rq::loadTables(*this, exchange);
-
-    rq::OwnedLines lines;
-    buildRequestLines(nullptr, selected, vc_TokenString(rq::propertyList(*this, exchange.fields)), lines, false, nullptr,
-                      false);
-    return rq::exchangeWithSap(*this, rq::kMaterials, reference, exchange, exchange.fields, lines);
+    return rq::runOnSelection(*this, objects, L"SAP_BANF_MAT_ANL", L"WAIT_START_SAP_RESERVE", rq::kMaterials,
+                              [](zel_PropertyObject* object) {
+                                  int material = 0;
+                                  return rq::readNumber(object, L"SAP_MATNO", material) && material == 0;
+                              });
 }
 
 bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects, bool commercialSplit)
@@ -348,34 +363,10 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
 bool ErpInterface::deleteRequisitions(vc_Collection<zel_PropertyObject>& objects)
 {
     namespace rq = ErpInterface_requisitions_cpp;
-    rq::Exchange exchange;
-    if (!exchange.read(*this, L"SAP_BANF_LOE"))
-        return false;
-    rq::beginWait(L"WAIT_START_SAP_CLEAN");
-    rq::waitStep(L"WAIT_START_SAP_CLEAN", 0);
-    zel_PropertyObject* const reference = rq::referenceOf(objects);
-
     // Objects that have a requisition.
-    vc_Collection<zel_PropertyObject> selected;
-    for (uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* object = objects.at(i);
-        int number = 0;
-        if (exchange.passes(*this, object) && rq::readNumber(object, L"SAP_RESNO", number) && number != 0)
-            selected.append(object);
-    }
-    if (selected.count() == 0) {
-        rq::endWait(L"WAIT_READY");
-        return true;
-    }
-    if (!rq::prepareExchangeFiles(exchange)) {
-        rq::endWait(L"WAIT_ERROR");
-        return false;
-    }
-    rq::loadTables(*this, exchange);
-    readAttributeExchange();
-
-    rq::OwnedLines lines;
-    buildRequestLines(nullptr, selected, vc_TokenString(rq::propertyList(*this, exchange.fields)), lines, false, nullptr,
-                      false);
-    return rq::exchangeWithSap(*this, rq::kDeletion, reference, exchange, exchange.fields, lines);
+    return rq::runOnSelection(*this, objects, L"SAP_BANF_LOE", L"WAIT_START_SAP_CLEAN", rq::kDeletion,
+                              [](zel_PropertyObject* object) {
+                                  int number = 0;
+                                  return rq::readNumber(object, L"SAP_RESNO", number) && number != 0;
+                              });
 }
