@@ -30,7 +30,6 @@ vc_String SapMaterialExchange::waitText(const vc_String& key)
 
 void SapMaterialExchange::showWaitStart(const wchar_t* key)
 {
-    using namespace SapMaterialExchange_frame_cpp;
     zel_ReportScope scope(false);
     if (!scope)
         return;
@@ -41,7 +40,6 @@ void SapMaterialExchange::showWaitStart(const wchar_t* key)
 
 void SapMaterialExchange::showWaitStep(const wchar_t* key, int step)
 {
-    using namespace SapMaterialExchange_frame_cpp;
     zel_ReportScope scope(false);
     if (scope)
         scope->waitProgress(waitText(vc_String(key)).asWChar(), step);
@@ -49,7 +47,6 @@ void SapMaterialExchange::showWaitStep(const wchar_t* key, int step)
 
 void SapMaterialExchange::showWaitEnd(const wchar_t* key)
 {
-    using namespace SapMaterialExchange_frame_cpp;
     zel_ReportScope scope(false);
     if (scope)
         scope->progressEnd(waitText(vc_String(key)).asWChar());
@@ -57,7 +54,6 @@ void SapMaterialExchange::showWaitEnd(const wchar_t* key)
 
 vc_String SapMaterialExchange::bridgePassword()
 {
-    using namespace SapMaterialExchange_frame_cpp;
     // The users' own passwords are kept only as salted hashes, so none can
     // be handed on: the bridge gets the SAP password of the settings.
     return ErpInterface::unscrambleErpPassword(sapSetting(L"SAP_PWD"), sapLogin());
@@ -65,7 +61,6 @@ vc_String SapMaterialExchange::bridgePassword()
 
 bool SapMaterialExchange::runBridge(const vc_String& parameterFile, const vc_String& runModeCode, bool showProgress)
 {
-    using namespace SapMaterialExchange_frame_cpp;
     std::vector<std::wstring> words;
     words.push_back(L"INIFILE=" + parameterFile.wstr());
     words.push_back(L"USER=" + sapLogin().wstr());

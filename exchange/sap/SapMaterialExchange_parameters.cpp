@@ -94,7 +94,6 @@ bool SapMaterialExchange::readSapParameterFile(int runMode, vc_String& parameter
 
 bool SapMaterialExchange::writeBridgeIniFile(const vc_String& file, const vc_String& fields, const vc_String& filter)
 {
-    using namespace SapMaterialExchange_parameters_cpp;
     // Every other value is the setting of the same name, written as read.
     static const wchar_t* const keys[] = {L"MANDANT", L"DESTINATION",   L"LANGUAGE", L"HOSTNAME",
                                           L"GATEWAY", L"GATEWAYSERVER", L"MODE",     L"SYSTEMNUMBER",

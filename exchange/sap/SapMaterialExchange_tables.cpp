@@ -32,7 +32,6 @@ const wchar_t kConfigSetting[] = L"SAP_KONFIG_FILE";
 
 vc_String SapMaterialExchange::sapSetting(const wchar_t* key)
 {
-    using namespace SapMaterialExchange_tables_cpp;
     return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key));
 }
 

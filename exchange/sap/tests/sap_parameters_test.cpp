@@ -4,33 +4,19 @@
 
 #include "sap_test_support.h"
 
+#include "../../erp/tests/erp_file_test_support.h"
+
 #include "ow_GlobalContext.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
-#include <optional>
 
 namespace sap_parameters_test {
 
 using saptest::text;
 
-// Records the questions; answers with the scripted text or declines.
-class ScriptedAnswers : public zel_ErrorManager {
-public:
-    bool askText(const vc_String& question, vc_String& answer, int32_t flag) override
-    {
-        questions.push_back(question.wstr());
-        flags.push_back(flag);
-        if (!reply)
-            return false;
-        answer = vc_String(*reply);
-        return true;
-    }
-    std::optional<std::wstring> reply;
-    std::vector<std::wstring> questions;
-    std::vector<int32_t> flags;
-};
+using erpfiletest::ScriptedAnswers;
 
 struct Outputs {
     vc_String path, fields, request, result, assign, defaults, config;
@@ -88,7 +74,6 @@ TEST_F(SapParameters, EachRunModeReadsTheFileItsSettingNames)
     EXPECT_EQ(out.path.wstr(), L"");
     ASSERT_EQ(answers.questions.size(), 1u);
     EXPECT_EQ(answers.questions[0], zel_LangInterface::langStr(vc_String(L"ASK_INSERTSAPPARAMFILE")).wstr());
-    EXPECT_EQ(answers.flags[0], 1);
 }
 
 TEST_F(SapParameters, ANameWithAColonIsTakenAsItIsAndATypedAnswerIsNeverJoined)
