@@ -26,7 +26,7 @@
 // number of identifiers that found no entry.
 //
 // Catalogue data: each item's entries ("value;name") are stored into the
-// entry whose keyField value (any specification for the filter "*") is the
+// entry whose keyField value (in any pipe specification for the filter "*") is the
 // item's value of that name, with a new time stamp when a value changed.
 // The result is 1 when every item found its entry and was stored, else 0.
 // The multiple choice is left to a library with a user: this one chooses
