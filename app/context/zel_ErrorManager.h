@@ -161,6 +161,31 @@ public:
                               const vc_TokenString& /*columns*/)
     {
     }
+    // The catalogue choice and the catalogue update of a layer that offers a
+    // catalogue selection: the items chosen (each a list of "value;property"
+    // entries) under the two catalogue filters, the preset items, the user's
+    // right lists, name, uid and selector tokens, a language text and the
+    // properties asked for (null: all); the update writes the items back by
+    // their key field. This manager offers none: nothing is chosen and
+    // nothing written (0).
+    virtual int32_t selectCatalogItems(const vc_String& /*filter1*/, const vc_String& /*filter2*/,
+                                       vc_Collection<vc_TokenString>& /*preset*/,
+                                       vc_Collection<vc_Collection<vc_TokenString>>& /*items*/,
+                                       vc_Collection<vc_String>* /*rights1*/, vc_Collection<vc_String>* /*rights2*/,
+                                       const zel_UcString& /*userName*/, const wchar_t* /*userUid*/,
+                                       const vc_TokenString& /*selectorTokens*/, const vc_String& /*text*/,
+                                       const vc_TokenString* /*fields*/)
+    {
+        return 0;
+    }
+    virtual int32_t updateCatalogData(const vc_String& /*filter*/,
+                                      vc_Collection<vc_Collection<vc_TokenString>>& /*items*/, int32_t /*flag*/,
+                                      const vc_String& /*keyField*/, vc_Collection<vc_String>* /*rights1*/,
+                                      vc_Collection<vc_String>* /*rights2*/, const zel_UcString& /*userName*/,
+                                      const wchar_t* /*userUid*/, const vc_TokenString& /*selectorTokens*/)
+    {
+        return 0;
+    }
     // A warning: to the error file (with the user, the computer and the time)
     // and to the console.
     virtual void reportWarning(const wchar_t* text);

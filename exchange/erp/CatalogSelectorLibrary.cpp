@@ -77,3 +77,27 @@ int mfc_updateMovexItemId(const wchar_t* catalogId, vc_Collection<vc_String>& en
     return g_library->updateMovexItemId(catalogId ? catalogId : L"", entryIds, typeCodes,
                                         userOf(rights1, rights2, userName, userUid, selectorTokens), itemNumbers);
 }
+
+int mfc_quickMultiSelektor(const wchar_t* filter1, const wchar_t* filter2, vc_Collection<vc_TokenString>& preset,
+                           vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>* rights1,
+                           vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
+                           const vc_TokenString& selectorTokens, const wchar_t* language,
+                           const vc_TokenString* fields)
+{
+    if (!g_library)
+        return 0;
+    return g_library->quickMultiSelect(filter1 ? filter1 : L"", filter2 ? filter2 : L"", preset, items,
+                                       userOf(rights1, rights2, userName, userUid, selectorTokens),
+                                       language ? language : L"", fields);
+}
+
+int mfc_updateCatalogData(const wchar_t* filter, vc_Collection<vc_Collection<vc_TokenString>>& items, int flag,
+                          const wchar_t* keyField, vc_Collection<vc_String>* rights1,
+                          vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
+                          const vc_TokenString& selectorTokens)
+{
+    if (!g_library)
+        return 0;
+    return g_library->updateCatalogData(filter ? filter : L"", items, flag, keyField ? keyField : L"",
+                                        userOf(rights1, rights2, userName, userUid, selectorTokens));
+}

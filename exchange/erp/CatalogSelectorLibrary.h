@@ -11,7 +11,7 @@
 // its catalogue file, tests install their own). With none installed
 // the catalogue cannot be asked: the time stamps answer 1 and no stamp, the
 // update answers the bit 1 (no entry found) and changes nothing, the item
-// numbers are not stored.
+// numbers are not stored, nothing is chosen and nothing updated.
 
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -53,6 +53,29 @@ public:
                                   const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
                                   const vc_Collection<vc_String>& itemNumbers) = 0;
 
+    // The multiple choice of catalogue items under the two catalogue filters
+    // ("*": every catalogue): each chosen item becomes one list of
+    // "value;property[;;unit]" entries in items, restricted to the fields
+    // when given. 0 when nothing was chosen; a library without a user to
+    // choose chooses nothing.
+    virtual int quickMultiSelect(const wchar_t* /*filter1*/, const wchar_t* /*filter2*/,
+                                 const vc_Collection<vc_TokenString>& /*preset*/,
+                                 vc_Collection<vc_Collection<vc_TokenString>>& /*items*/,
+                                 const CatalogSelectorUser& /*user*/, const wchar_t* /*language*/,
+                                 const vc_TokenString* /*fields*/)
+    {
+        return 0;
+    }
+    // Writes the items' values into the catalogue entries their keyField
+    // entry names, under the filter ("*": every catalogue). Not 0 when every
+    // item was written.
+    virtual int updateCatalogData(const wchar_t* /*filter*/,
+                                  const vc_Collection<vc_Collection<vc_TokenString>>& /*items*/, int /*flag*/,
+                                  const wchar_t* /*keyField*/, const CatalogSelectorUser& /*user*/)
+    {
+        return 0;
+    }
+
     // The process's library (not owned; null removes it) and the installed one.
     static void install(CatalogSelectorLibrary* library);
     static CatalogSelectorLibrary* installed();
@@ -72,3 +95,12 @@ int mfc_updateMovexItemId(const wchar_t* catalogId, vc_Collection<vc_String>& en
                           vc_Collection<vc_String>& typeCodes, vc_Collection<vc_String>* rights1,
                           vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
                           const vc_TokenString& selectorTokens, vc_Collection<vc_String>& itemNumbers);
+int mfc_quickMultiSelektor(const wchar_t* filter1, const wchar_t* filter2, vc_Collection<vc_TokenString>& preset,
+                           vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>* rights1,
+                           vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
+                           const vc_TokenString& selectorTokens, const wchar_t* language,
+                           const vc_TokenString* fields);
+int mfc_updateCatalogData(const wchar_t* filter, vc_Collection<vc_Collection<vc_TokenString>>& items, int flag,
+                          const wchar_t* keyField, vc_Collection<vc_String>* rights1,
+                          vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
+                          const vc_TokenString& selectorTokens);

@@ -158,3 +158,49 @@ int SqliteSelectorLibrary::updateMovexItemId(const wchar_t* catalogId, const vc_
     }
     return missing;
 }
+
+int SqliteSelectorLibrary::updateCatalogData(const wchar_t* filter,
+                                             const vc_Collection<vc_Collection<vc_TokenString>>& items, int /*flag*/,
+                                             const wchar_t* keyField, const CatalogSelectorUser& /*user*/)
+{
+    if (!m_catalog.isOpen())
+        return 0;
+    const std::wstring key = keyField ? keyField : L"";
+    bool all = true;
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        const vc_Collection<vc_TokenString>* item = items.at(i);
+        if (!item)
+            continue;
+        std::wstring keyValue;
+        SqliteCatalog::Values values;
+        for (uint32_t e = 0; e < item->count(); ++e) {
+            const vc_TokenString* entry = item->at(e);
+            const std::wstring name = entry ? entry->word(1).wstr() : std::wstring();
+            if (name.empty())
+                continue;
+            if (name == key)
+                keyValue = entry->word(0).wstr();
+            else
+                values.emplace_back(name, entry->word(0).wstr());
+        }
+        const long long found = keyValue.empty() ? 0 : m_catalog.findEntryByValue(filter, L"", key, keyValue);
+        if (!found) {
+            all = false;
+            continue;
+        }
+        SqliteCatalog::Values changed;
+        for (const auto& [name, value] : values) {
+            std::wstring old;
+            if (!m_catalog.findValue(found, name, old) || old != value)
+                changed.emplace_back(name, value);
+        }
+        if (changed.empty())
+            continue;
+        std::wstring stamp;
+        m_catalog.findValue(found, kStamp, stamp);
+        changed.emplace_back(kStamp, newStamp(stamp));
+        if (!m_catalog.setEntryValues(found, changed))
+            all = false;
+    }
+    return all ? 1 : 0;
+}

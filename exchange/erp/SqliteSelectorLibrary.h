@@ -25,6 +25,13 @@
 // Item numbers: each entry found gets its "KMST_ITEMID"; the result is the
 // number of identifiers that found no entry.
 //
+// Catalogue data: each item's entries ("value;name") are stored into the
+// entry whose keyField value (in any pipe specification for the filter "*") is the
+// item's value of that name, with a new time stamp when a value changed.
+// The result is 1 when every item found its entry and was stored, else 0.
+// The multiple choice is left to a library with a user: this one chooses
+// nothing.
+//
 // The user's rights and tokens restrict nothing here: the catalogue file's
 // own access rights decide who may change it.
 
@@ -47,6 +54,8 @@ public:
     int updateMovexItemId(const wchar_t* catalogId, const vc_Collection<vc_String>& entryIds,
                           const vc_Collection<vc_String>& typeCodes, const CatalogSelectorUser& user,
                           const vc_Collection<vc_String>& itemNumbers) override;
+    int updateCatalogData(const wchar_t* filter, const vc_Collection<vc_Collection<vc_TokenString>>& items, int flag,
+                          const wchar_t* keyField, const CatalogSelectorUser& user) override;
 
 private:
     SqliteCatalog& m_catalog;

@@ -87,8 +87,16 @@ public:
     bool importMaterialsFromSap();
     bool exportMaterialsToSapViaErrorManager();
     bool importMaterialsFromSapViaErrorManager();
+    // The request writer of the catalogue runs and the view's exchange: the
+    // tag column (the one whose markings a summed reservation replaces by
+    // "*") is the project's "SAP_TAGGING" property name, "PLANT_BMK" without
+    // project or value.
     bool writeTaggedMaterialRequest(int runMode, zel_PropertyObject* project, const vc_String& file,
                                     const vc_String& fields, const SapItemList& items);
+    // The steps the four catalogue runs share: the catalogue choice and the
+    // catalogue update go to the selector library, or, for the view's
+    // exchange, to the registered error manager.
+    bool runCatalogExchange(int runMode, bool viaErrorManager);
 
     // --- reservations, material export, clean-up and change ----------------------------------------------
 
@@ -101,6 +109,26 @@ public:
     bool cleanReservations(vc_Collection<zel_PropertyObject>& objects);
     bool changeMaterials(vc_Collection<zel_PropertyObject>& objects);
     bool exportAndReserve(vc_Collection<zel_PropertyObject>& objects, int kind);
+
+    // Which of the given objects an object run sends; the others leave the
+    // caller's collection.
+    enum class SapSelection { all, openReservation, toReserve, toExport };
+    // What tells the object runs apart.
+    struct SapObjectRun {
+        int runMode;                      // parameter file, request and result
+        int requestMode;                  // the request writer's own rules
+        int resultMode;
+        const wchar_t* bridgeMode;        // RUNNINGMODE of the bridge
+        const wchar_t* startText;         // wait text of step 0
+        SapSelection selection;
+        bool stopWhenNoneLeft;            // true: an empty selection ends the run at once
+        bool withProject;                 // the first object's project is the reference object
+        const wchar_t* const* sumValues;  // null-ended names summed after SUMLOIDS;SUM, null: no summing
+        bool showSumStep;                 // step 1 shown although nothing is summed
+    };
+    bool runObjectExchange(const SapObjectRun& run, vc_Collection<zel_PropertyObject>& objects);
+    // Destroys the items with their entries and empties the list.
+    static void clearItems(SapItemList& items);
 
     // --- state --------------------------------------------------------------------------------------------
 

@@ -259,7 +259,7 @@ long long SqliteCatalog::findEntryByValue(const std::wstring& pipeSpec, const st
         return 0;
     Statement statement = prepare(m_db,
                                   "SELECT e.id FROM entries e JOIN entry_values v ON v.entry_id = e.id "
-                                  "WHERE e.pipe_spec = ?1 AND (?2 = '' OR e.type_code = ?2) AND v.name = ?3 "
+                                  "WHERE (?1 = '*' OR e.pipe_spec = ?1) AND (?2 = '' OR e.type_code = ?2) AND v.name = ?3 "
                                   "AND v.value = ?4 ORDER BY e.ordinal, e.id LIMIT 1");
     if (!statement)
         return 0;

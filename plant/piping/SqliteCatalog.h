@@ -78,8 +78,8 @@ public:
     // The id of the first entry of the specification and type that matches the query; 0 for none.
     long long findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const vc_TokenString& query);
 
-    // The first entry (by ordinal, then id) of the specification and, unless typeCode is empty, of that
-    // type whose value of name equals value; 0 for none.
+    // The first entry (by ordinal, then id) of the specification (any for "*") and, unless typeCode is
+    // empty, of that type whose value of name equals value; 0 for none.
     long long findEntryByValue(const std::wstring& pipeSpec, const std::wstring& typeCode, const std::wstring& name,
                                const std::wstring& value);
     // The entry's value of the name; false when the entry has none.

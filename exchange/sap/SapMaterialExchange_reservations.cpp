@@ -1,0 +1,324 @@
+// The object runs of the material exchange: plant objects go to SAP through
+// the bridge, one line each or summed into lines of equal key values, and the
+// values SAP answers go back into the objects the lines name. The
+// reservation runs are here, with the run frame the export, clean-up and
+// change runs share with them.
+
+#include "SapMaterialExchange.h"
+
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_PropertyObject.h"
+#include "zel_SumBuilder.h"
+#include "zel_TableLine.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A wait text: a short language text is itself a key for the text shown.
+vc_String waitText(const wchar_t* key)
+{
+    vc_String text = zel_LangInterface::langStr(vc_String(key));
+    if (text.length() < 40)
+        text = zel_LangInterface::langStr(text);
+    return text;
+}
+
+// The wait display of a run on the registered error manager; nothing is
+// shown while none is registered.
+class WaitDisplay {
+public:
+    explicit WaitDisplay(const wchar_t* startKey)
+    {
+        if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager()) {
+            const vc_String text = waitText(startKey);
+            manager->beginWait(text.asWChar());
+            manager->progressStep(text.asWChar(), 0);
+        }
+    }
+    void step(const wchar_t* key, int number)
+    {
+        if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager())
+            manager->progressStep(waitText(key).asWChar(), number);
+    }
+    void end(const wchar_t* key)
+    {
+        if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager())
+            manager->progressEnd(waitText(key).asWChar());
+    }
+};
+
+// The object's property of that name for the time of a test.
+class HeldProperty {
+public:
+    HeldProperty(zel_PropertyObject* object, const wchar_t* name)
+        : m_object(object), m_property(object->getProperty(zel_UcString(name)))
+    {
+    }
+    ~HeldProperty()
+    {
+        if (m_property)
+            m_object->deleteProperty(m_property);
+    }
+    HeldProperty(const HeldProperty&) = delete;
+    HeldProperty& operator=(const HeldProperty&) = delete;
+
+    bool exists() const { return m_property != nullptr; }
+    std::wstring shown() const
+    {
+        if (!m_property)
+            return std::wstring();
+        vc_String text(m_property->displayText().asWChar());
+        return text.trim().wstr();
+    }
+    // No value: nothing shown, or the empty mark (shown as "---").
+    bool blank() const { return !m_property || m_property->isEmpty() || shown().empty() || shown() == L"---"; }
+
+private:
+    zel_PropertyObject* m_object;
+    zel_Property* m_property;
+};
+
+bool isSent(SapMaterialExchange::SapSelection selection, zel_PropertyObject* object)
+{
+    using Selection = SapMaterialExchange::SapSelection;
+    if (selection == Selection::all)
+        return true;
+    if (!object)
+        return false;
+    if (selection == Selection::openReservation) {
+        const HeldProperty number(object, L"SAP_RESNO");
+        return number.exists() && vc_String(number.shown()).asInt() <= 0;
+    }
+    const HeldProperty orderInfo(object, L"SAP_ORDERINFO");
+    if (!orderInfo.exists() || orderInfo.shown() != L"1")
+        return false;
+    const HeldProperty material(object, L"SAP_MATNO");
+    if (selection == Selection::toExport)
+        return !material.exists() || material.blank();
+    const HeldProperty position(object, L"SAP_POS");
+    return position.exists() && position.blank() && material.exists() && !material.blank();
+}
+
+// Removes from the caller's collection what the run does not send.
+void select(SapMaterialExchange::SapSelection selection, vc_Collection<zel_PropertyObject>& objects)
+{
+    for (uint32_t i = 0; i < objects.count();) {
+        if (isSent(selection, objects.at(i)))
+            ++i;
+        else
+            objects.removeAt(i);
+    }
+}
+
+bool listed(const wchar_t* const* names, const vc_String& name)
+{
+    for (; names && *names; ++names)
+        if (name == *names)
+            return true;
+    return false;
+}
+
+// Sum lines owned for the time of a run.
+struct SumLines : vc_Collection<zel_PropertyObject> {
+    ~SumLines() override
+    {
+        for (uint32_t i = 0; i < count(); ++i)
+            delete at(i);
+        clear();
+    }
+};
+
+}  // namespace
+
+void SapMaterialExchange::clearItems(SapItemList& items)
+{
+    for (uint32_t i = 0; i < items.count(); ++i)
+        if (SapExchangeLine* item = items.at(i))
+            item->clearAndDestroy();
+    items.clearAndDestroy();
+}
+
+bool SapMaterialExchange::createReservations(vc_Collection<zel_PropertyObject>& objects, int kind)
+{
+    static const wchar_t* const summed[] = {L"PLANT_BMK", L"SAP_QUANTITY", nullptr};
+    if (kind == 1)
+        return runObjectExchange({4, 4, 4, L"RES_CS", L"WAIT_START_SAP_RESERVE", SapSelection::openReservation, true,
+                                  true, nullptr, false},
+                                 objects);
+    if (kind == 2)
+        return runObjectExchange({8, 8, 8, L"RES_NCS", L"WAIT_START_SAP_RESERVE", SapSelection::openReservation, true,
+                                  true, summed, false},
+                                 objects);
+    return false;
+}
+
+bool SapMaterialExchange::reserveMaterials(vc_Collection<zel_PropertyObject>& objects)
+{
+    static const wchar_t* const summed[] = {L"SAP_QUANTITY", nullptr};
+    return runObjectExchange(
+        {2, 2, 2, L"RES", L"WAIT_START_SAP_RESERVE", SapSelection::toReserve, false, true, summed, false}, objects);
+}
+
+bool SapMaterialExchange::runObjectExchange(const SapObjectRun& run, vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_String parameterFile, fields, requestFile, resultFile, assignFile, defaultFile, configFile;
+    if (!readSapParameterFile(run.runMode, parameterFile, fields, requestFile, resultFile, assignFile, defaultFile,
+                              configFile))
+        return false;
+    readAssignTable(assignFile);
+    readDefaultTable(defaultFile);
+    readConfigTable(configFile);
+
+    vc_TokenString names;
+    const vc_TokenString fieldWords(fields);
+    for (int i = 0; i < fieldWords.wordNumber(); ++i)
+        names.addWord(sapPropertyName(fieldWords.word(i)));
+
+    WaitDisplay wait(run.startText);
+    zel_PropertyObject* first = objects.count() ? objects.at(0) : nullptr;
+    zel_PropertyObject* project = run.withProject && first ? first->project() : nullptr;
+    select(run.selection, objects);
+    if (objects.count() == 0 && run.stopWhenNoneLeft) {
+        wait.end(L"WAIT_READY");
+        return true;
+    }
+
+    SapItemList items;
+    vc_String header = fields;
+    if (run.sumValues) {
+        wait.step(L"WAIT_SAP_SUM_OBJECTS", 1);
+        vc_String values(L"SUMLOIDS;SUM");
+        vc_String keys;
+        for (int i = 0; i < names.wordNumber(); ++i) {
+            const vc_String name = names.word(i);
+            vc_String& list = listed(run.sumValues, name) ? values : keys;
+            if (&list == &values || !keys.isEmpty())
+                list += L";";
+            list += name;
+        }
+        zel_SumBuilder summer(zel_UcTokenString(zel_UcString(keys.asWChar()), L";"));
+        SumLines lines;
+        summer.buildSumsWithColumns(zel_TokenString(zel_String(values.asChar()), ";"), objects, lines);
+        wait.step(L"WAIT_EXPORT_TO_SAP", 2);
+        const vc_TokenString sumNames(names.isEmpty() ? vc_String(L"SUMLOIDS;SUM") : L"SUMLOIDS;SUM;" + names);
+        buildObjectItems(project, lines, sumNames, items);
+        header = L"SUMLOIDS;SUM;" + fields;
+    } else {
+        if (run.showSumStep)
+            wait.step(L"WAIT_SAP_SUM_OBJECTS", 1);
+        wait.step(L"WAIT_EXPORT_TO_SAP", 2);
+        buildObjectItems(project, objects, names, items);
+    }
+    const bool written = writeMaterialRequest(run.requestMode, project, requestFile, header, items);
+    clearItems(items);
+    if (!written) {
+        wait.end(L"WAIT_ERROR");
+        return false;
+    }
+
+    wait.step(L"WAIT_FOR_ERP", 3);
+    if (!runBridge(parameterFile, vc_String(run.bridgeMode))) {
+        wait.end(L"WAIT_READY");
+        return false;
+    }
+    wait.step(L"WAIT_READ_FROM_SAP", 8);
+    const bool read = readMaterialResult(run.resultMode, project, resultFile, items);
+    wait.step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
+    writeItemsToObjects(items);
+    clearItems(items);
+    wait.end(L"WAIT_READY");
+    return read;
+}
+
+void SapMaterialExchange::buildObjectItems(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
+                                           const vc_TokenString& names, SapItemList& items)
+{
+    for (uint32_t o = 0; o < objects.count(); ++o) {
+        zel_PropertyObject* object = objects.at(o);
+        auto* item = new SapExchangeLine();
+        for (int n = 0; object && n < names.wordNumber(); ++n) {
+            const vc_String name = names.word(n);
+            zel_Property* property = object->getProperty(zel_UcString(name.asWChar()));
+            if (!property)
+                continue;
+            vc_String value(property->value().asWChar());
+            if (project && name == L"SAP_DELIVERY") {
+                if (zel_Property* delivery = project->getProperty(zel_UcString(value.asWChar()))) {
+                    value = vc_String(delivery->value().asWChar());
+                    project->deleteProperty(delivery);
+                }
+            }
+            // A ";" would split the entry; inside a cell the exchange writes it as "¦" anyway.
+            std::wstring text = value.wstr();
+            for (wchar_t& c : text)
+                if (c == L';')
+                    c = L'\u00a6';
+            auto* entry = new vc_TokenString();
+            entry->addWord(vc_String(text));
+            entry->addWord(vc_String(property->name().asChar()));
+            if (names.word(n + 1) == L"UNIT") {
+                const zel_PropertyFormat* format = property->propertyFormat();
+                entry->addWord(vc_String());
+                entry->addWord(vc_String(format ? format->unit().asWChar() : property->definitionUnit().asWChar()));
+                ++n;
+            }
+            object->deleteProperty(property);
+            item->append(entry);
+        }
+        items.append(item);
+    }
+}
+
+void SapMaterialExchange::writeItemsToObjects(SapItemList& items)
+{
+    ow_Database* database = getDatabaseMgr()->getDatabase();
+    if (!database)
+        return;
+    for (uint32_t i = 0; i < items.count(); ++i) {
+        SapExchangeLine* item = items.at(i);
+        if (!item || item->count() == 0)
+            continue;
+        const vc_TokenString loids(item->at(0)->word(0), vc_String(L","));
+        for (int l = 0; l < loids.wordNumber(); ++l) {
+            vc_String loid = loids.word(l);
+            loid.trim();
+            if (loid.isEmpty())
+                continue;
+            zel_PropertyObject* object = nullptr;
+            try {
+                object = dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())));
+            } catch (...) {
+                object = nullptr;
+            }
+            if (!object)
+                continue;
+            for (uint32_t e = 2; e < item->count(); ++e) {
+                const vc_TokenString* entry = item->at(e);
+                zel_Property* property = object->getProperty(zel_UcString(entry->word(1).asWChar()));
+                if (!property)
+                    continue;
+                const vc_String value = entry->word(0);
+                const vc_String unit = entry->word(3);
+                if (!unit.isEmpty())
+                    property->setMagnitudeValue(
+                        zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar())));
+                else
+                    property->setValue(zel_UcString(value.asWChar()));
+                object->setProperty(property, true);
+                object->deleteProperty(property);
+            }
+        }
+    }
+}
