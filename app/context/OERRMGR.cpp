@@ -342,24 +342,6 @@ int32_t zel_ErrorManager::askYesNoRemembered(zel_UcString)
     return 0;
 }
 
-void zel_ErrorManager::progressTitle(const wchar_t* text)
-{
-    console(vc_String(orEmpty(text)));
-}
-
-void zel_ErrorManager::progressStep(const wchar_t* text, int32_t position)
-{
-    vc_String line(std::to_wstring(position));
-    line += L"  ";
-    line += orEmpty(text);
-    console(line);
-}
-
-void zel_ErrorManager::progressEnd(const wchar_t* text)
-{
-    console(vc_String(orEmpty(text)));
-}
-
 void zel_ErrorManager::beginWait(const wchar_t* title)
 {
     console(vc_String(orEmpty(title)));

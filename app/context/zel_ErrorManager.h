@@ -87,12 +87,9 @@ public:
     // A yes/no question that offers to remember the choice: 0 or 1 for no or
     // yes, 10 or 11 for no or yes to be remembered. Without a dialog: 0.
     virtual int32_t askYesNoRemembered(zel_UcString question);
-    // A progress display: its title, a text at a position, its end. Without
-    // a window each goes to the console (a step as the position, two blanks
-    // and the text).
-    virtual void progressTitle(const wchar_t* text);
-    virtual void progressStep(const wchar_t* text, int32_t position);
-    virtual void progressEnd(const wchar_t* text);
+    // The wait display: its title, a text at a step (waitProgress), its final
+    // text (waitText). Without a window each goes to the console (a step as
+    // its number, two blanks and the text).
     virtual void beginWait(const wchar_t* title);
     virtual void waitText(const wchar_t* text);
     virtual void statusText(const wchar_t* text);

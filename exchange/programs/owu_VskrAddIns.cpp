@@ -19,7 +19,8 @@
 #include <cstring>
 #include <cwctype>
 
-namespace {
+namespace owu_VskrAddIns_state {
+// (named: the unity build joins this file with others)
 
 vc_Collection<VskrAddIn> g_addIns;
 bool g_addInsRead = false;
@@ -97,21 +98,22 @@ vc_String loidOf(zel_PropertyObject* object)
     return db ? vc_String(db->loidText(object).asChar()) : vc_String();
 }
 
-} // namespace
+} // namespace owu_VskrAddIns_state
+
 
 vc_Collection<VskrAddIn>* owu_VskrAddIns::addIns()
 {
-    if (!g_addInsRead) {
-        g_addInsRead = true;
-        readAddIns();
+    if (!owu_VskrAddIns_state::g_addInsRead) {
+        owu_VskrAddIns_state::g_addInsRead = true;
+        owu_VskrAddIns_state::readAddIns();
     }
-    return &g_addIns;
+    return &owu_VskrAddIns_state::g_addIns;
 }
 
 void owu_VskrAddIns::forgetAddIns()
 {
-    g_addIns.clearAndDestroy();
-    g_addInsRead = false;
+    owu_VskrAddIns_state::g_addIns.clearAndDestroy();
+    owu_VskrAddIns_state::g_addInsRead = false;
 }
 
 vc_String owu_VskrAddIns::blockName(const vc_String& exe)
@@ -139,7 +141,7 @@ vc_String owu_VskrAddIns::contextText(const VskrAddIn& addIn, vc_Collection<zel_
         text += project->name().asWChar();
     if (addIn.startObjects == 1 && objects.count() > 0) {
         text += kSeparator + L"TREE" + kSeparator;
-        text += loidOf(objects.at(0)).wstr();
+        text += owu_VskrAddIns_state::loidOf(objects.at(0)).wstr();
     } else if (addIn.startObjects == 2) {
         text += kSeparator + L"TABLE" + kSeparator;
         std::wstring list;
@@ -148,7 +150,7 @@ vc_String owu_VskrAddIns::contextText(const VskrAddIn& addIn, vc_Collection<zel_
             zel_PropertyObject* object = objects.at(i);
             if (!object)
                 continue;
-            const std::wstring loid = loidOf(object).wstr();
+            const std::wstring loid = owu_VskrAddIns_state::loidOf(object).wstr();
             const std::size_t needed = list.size() + (first ? 0 : 1) + loid.size();
             if (needed > 19999) {
                 // The list ends with the separator that followed the last
@@ -174,20 +176,20 @@ int owu_VskrAddIns::runAddIn(const VskrAddIn* addIn, vc_Collection<zel_PropertyO
 {
     if (!addIn || !ow_GlobalContext::instance().currentProject())
         return -1;
-    g_block.close();
-    if (!g_block.create(blockName(addIn->exe).wstr(), kBlockSize)) {
+    owu_VskrAddIns_state::g_block.close();
+    if (!owu_VskrAddIns_state::g_block.create(blockName(addIn->exe).wstr(), kBlockSize)) {
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
             errors->showMessage(zel_LangInterface::langStr(L"ERROR_ADDIN_INIT_FAILED").wstr().c_str());
         return 0;
     }
-    if (void* view = g_block.map()) {
+    if (void* view = owu_VskrAddIns_state::g_block.map()) {
         // The add-in reads UTF-16 text ended by a zero character.
         const std::wstring text = contextText(*addIn, objects).wstr();
         auto* out = static_cast<char16_t*>(view);
         for (std::size_t i = 0; i < text.size(); ++i)
             out[i] = static_cast<char16_t>(text[i]);
         out[text.size()] = 0;
-        g_block.unmap();
+        owu_VskrAddIns_state::g_block.unmap();
     }
     std::wstring commandLine = addIn->exe.wstr();
     if (!addIn->exeArgs.wstr().empty())

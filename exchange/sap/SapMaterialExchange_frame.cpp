@@ -49,7 +49,7 @@ void SapMaterialExchange::showWaitEnd(const wchar_t* key)
 {
     zel_ReportScope scope(false);
     if (scope)
-        scope->progressEnd(waitText(vc_String(key)).asWChar());
+        scope->waitText(waitText(vc_String(key)).asWChar());
 }
 
 vc_String SapMaterialExchange::bridgePassword()

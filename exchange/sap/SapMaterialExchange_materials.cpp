@@ -160,7 +160,7 @@ bool SapMaterialExchange::runCatalogExchange(int runMode, bool viaErrorManager)
     clearItems(items);
     if (!written)
         return false;
-    if (!runBridge(parameterFile, vc_String(import ? L"ABG" : L"MAT")))
+    if (!runBridge(parameterFile, vc_String(import ? L"ABG" : L"MAT"), false))
         return false;
     if (!readMaterialResult(runMode, nullptr, resultFile, items)) {
         clearItems(items);

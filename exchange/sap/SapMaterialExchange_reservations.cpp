@@ -26,37 +26,13 @@
 
 namespace {
 
-// A wait text: a short language text is itself a key for the text shown.
-vc_String waitText(const wchar_t* key)
-{
-    vc_String text = zel_LangInterface::langStr(vc_String(key));
-    if (text.length() < 40)
-        text = zel_LangInterface::langStr(text);
-    return text;
-}
-
-// The wait display of a run on the registered error manager; nothing is
-// shown while none is registered.
+// The wait display of a run (nothing is shown while no error manager is
+// registered).
 class WaitDisplay {
 public:
-    explicit WaitDisplay(const wchar_t* startKey)
-    {
-        if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager()) {
-            const vc_String text = waitText(startKey);
-            manager->beginWait(text.asWChar());
-            manager->progressStep(text.asWChar(), 0);
-        }
-    }
-    void step(const wchar_t* key, int number)
-    {
-        if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager())
-            manager->progressStep(waitText(key).asWChar(), number);
-    }
-    void end(const wchar_t* key)
-    {
-        if (zel_ErrorManager* manager = ow_GlobalContext::instance().errorManager())
-            manager->progressEnd(waitText(key).asWChar());
-    }
+    explicit WaitDisplay(const wchar_t* startKey) { SapMaterialExchange::showWaitStart(startKey); }
+    void step(const wchar_t* key, int number) { SapMaterialExchange::showWaitStep(key, number); }
+    void end(const wchar_t* key) { SapMaterialExchange::showWaitEnd(key); }
 };
 
 // The object's property of that name for the time of a test.
@@ -229,7 +205,7 @@ bool SapMaterialExchange::runObjectExchange(const SapObjectRun& run, vc_Collecti
     }
 
     wait.step(L"WAIT_FOR_ERP", 3);
-    if (!runBridge(parameterFile, vc_String(run.bridgeMode))) {
+    if (!runBridge(parameterFile, vc_String(run.bridgeMode), false)) {
         wait.end(L"WAIT_READY");
         return false;
     }

@@ -78,8 +78,8 @@ void evaluateOnDemand(vc_Collection<zel_PropertyObject>& objects, const char* un
         zel_ReportScope report(false);
         if (report) {
             const vc_String title = language(L"TITLE_MFCSEARCHDIALOG");
-            report->progressTitle(title.asWChar());
-            report->progressStep(title.asWChar(), 0);
+            report->beginWait(title.asWChar());
+            report->waitProgress(title.asWChar(), 0);
         }
     }
     ow_KernelState& state = ow_KernelState::instance();
@@ -95,7 +95,7 @@ void evaluateOnDemand(vc_Collection<zel_PropertyObject>& objects, const char* un
                     if (report) {
                         vc_String text(std::to_wstring(i + 1));
                         text += vc_String().format(L" / %i", static_cast<int>(count));
-                        report->progressStep(text.asWChar(), whole);
+                        report->waitProgress(text.asWChar(), whole);
                     }
                 }
             }
@@ -125,7 +125,7 @@ void evaluateOnDemand(vc_Collection<zel_PropertyObject>& objects, const char* un
     if (showProgress) {
         zel_ReportScope report(false);
         if (report)
-            report->progressEnd(language(L"TEXT_READY").asWChar());
+            report->waitText(language(L"TEXT_READY").asWChar());
     }
     state.setOnDemandCalc(false);
 }

@@ -22,7 +22,7 @@ public:
     {
         calls.push_back(L"step " + std::to_wstring(count) + L" " + text);
     }
-    void progressEnd(const wchar_t* text) override { calls.push_back(L"end " + std::wstring(text)); }
+    void waitText(const wchar_t* text) override { calls.push_back(L"end " + std::wstring(text)); }
     void showMessage(const wchar_t* text) override { calls.push_back(L"message " + std::wstring(text)); }
     std::vector<std::wstring> calls;
 };

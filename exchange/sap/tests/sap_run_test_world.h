@@ -30,11 +30,11 @@ namespace saprun {
 class RecordingManager : public zel_ErrorManager {
 public:
     void beginWait(const wchar_t* text) override { calls.push_back(L"begin:" + std::wstring(text)); }
-    void progressStep(const wchar_t* text, int32_t step) override
+    void waitProgress(const wchar_t* text, int32_t step) override
     {
         calls.push_back(L"step " + std::to_wstring(step) + L":" + text);
     }
-    void progressEnd(const wchar_t* text) override { calls.push_back(L"end:" + std::wstring(text)); }
+    void waitText(const wchar_t* text) override { calls.push_back(L"end:" + std::wstring(text)); }
     void showMessage(const wchar_t* text) override { calls.push_back(L"message:" + std::wstring(text)); }
     std::vector<std::wstring> calls;
 };
@@ -82,7 +82,7 @@ protected:
                                 "SAPINI_RESERVE_NCS", "SAPINI_EXPORT", "SAPINI_CHANGE", "SAPINI_CLEAN"})
             entries += std::string(key) + "=" + key + ".ini\n";
         return ListTest::extraIni() + "SAP_BRIDGE_PROGRAM=" + bridgeScript() + "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" +
-               dir.file("sap") + "\nSAP_LOGIN=anna\n" + entries;
+               dir.file("sap") + "/\nSAP_LOGIN=anna\n" + entries;  // the folder ends with its separator
     }
     std::string bridgeScript() const { return dir.file("fake-bridge.sh"); }
     std::string sapFile(const std::string& name) const { return dir.file("sap/" + name); }

@@ -87,12 +87,12 @@ public:
         ++rememberedQuestions;
         return reply;
     }
-    void progressTitle(const wchar_t* text) override { progress.push_back("title " + narrow(text)); }
-    void progressStep(const wchar_t* text, int32_t position) override
+    void beginWait(const wchar_t* text) override { progress.push_back("title " + narrow(text)); }
+    void waitProgress(const wchar_t* text, int32_t position) override
     {
         progress.push_back(std::to_string(position) + " " + narrow(text));
     }
-    void progressEnd(const wchar_t* text) override { progress.push_back("end " + narrow(text)); }
+    void waitText(const wchar_t* text) override { progress.push_back("end " + narrow(text)); }
 
     int reply = 0;
     int questions = 0;
