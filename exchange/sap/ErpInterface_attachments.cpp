@@ -244,8 +244,10 @@ bool runBridgeAndWriteBack(ErpInterface& erp, RunWait& wait, const RunParameters
 {
     const vc_String login = erp.sapLogin();
     const vc_String password = ErpInterface::unscrambleErpPassword(erp.sapPasswordEntry(), login);
-    const std::vector<std::wstring> words = {L"INIFILE=" + parameters.parameterFile.wstr(),
-                                             L"DEFPATH=" + erp.sapDefaultPath().wstr(), L"USER=" + login.wstr()};
+    // The bridge runs here and takes the paths in this system's own form.
+    const std::vector<std::wstring> words = {L"INIFILE=" + win::ToNativePath(parameters.parameterFile.wstr()),
+                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr()),
+                                             L"USER=" + login.wstr()};
     wait.step(L"WAIT_FOR_ERP", 3);
     if (!SapBridge::run(words, password)) {
         wait.end(L"WAIT_READY");
