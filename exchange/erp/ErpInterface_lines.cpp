@@ -4,6 +4,8 @@
 // objects their first pair names.
 #include "ErpInterface.h"
 
+#include "ErpLineTable.h"
+
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -35,28 +37,8 @@ vc_String typeCodeOf(zel_PropertyObject* object)
     return vc_String(object->type().asChar());
 }
 
-// The words of a text split at the separator, empty words kept.
-std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator)
-{
-    const vc_TokenString list(text, vc_String(separator));
-    std::vector<vc_String> words;
-    const int count = list.wordNumber();
-    words.reserve(count > 0 ? count : 0);
-    for (int i = 0; i < count; ++i)
-        words.push_back(list.word(i));
-    return words;
-}
-
-vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner)
-{
-    vc_String text;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0)
-            text += joiner;
-        text += words[i];
-    }
-    return text;
-}
+using ErpLineTable::wordsOf;
+using ErpLineTable::joined;
 
 vc_String upper(vc_String text)
 {
@@ -102,23 +84,6 @@ void addDescriptiveUnit(vc_TokenString& pair, zel_Property& property)
 // A result column whose assignment line names a project property in its
 // third word is taken only when the project's property shows the value of
 // the fourth word (or the project lacks the property).
-bool conditionHolds(ErpInterface& erp, zel_PropertyObject* project, const vc_String& column)
-{
-    const vc_String line = erp.assignLine(column);
-    if (line.isEmpty() || !project)
-        return true;
-    const vc_TokenString words(line, vc_String(L";"));
-    const vc_String propertyName = words.word(2);
-    if (propertyName.isEmpty())
-        return true;
-    zel_Property* property = project->getProperty(zel_UcString(propertyName.asWChar()));
-    if (!property)
-        return true;
-    const bool holds = textOf(property->displayText()) == words.word(3);
-    project->deleteProperty(property);
-    return holds;
-}
-
 }  // namespace
 
 void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<zel_PropertyObject>& objects,
@@ -297,7 +262,7 @@ bool ErpInterface::readResultFile(zel_PropertyObject* project, const vc_String& 
         auto* record = new ErpRecord();
         for (size_t c = 0; c < columns.size() && c < present; ++c) {
             vc_TokenString* pair = nullptr;
-            if (isReadField(columns[c]) && conditionHolds(*this, project, columns[c]))
+            if (isReadField(columns[c]) && ErpLineTable::conditionHolds(assignLine(columns[c]), project))
                 pair = newPair(importValue(words.word(int(c))), internal[c]);
             if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
                 // The unit column belongs to the field before it.

@@ -4,7 +4,7 @@
 
 #include "ErpInterface.h"
 
-#include "vc_FileReader.h"
+#include "ErpLineTable.h"
 
 #include <string>
 
@@ -12,34 +12,6 @@ namespace {
 
 // The stored form of an empty value, which travels as empty text.
 const wchar_t kEmptyValue[] = L"999999999";
-
-void readTable(vc_Collection<vc_TokenString>& table, const vc_String& path)
-{
-    table.clearAndDestroy();
-    if (path.isEmpty())
-        return;
-    vc_FileReader reader;
-    if (!reader.open(path))
-        return;
-    while (!reader.eof()) {
-        const vc_String line = reader.getLine();
-        if (line.isEmpty() || vc_FileReader::isCommentLine(line))
-            continue;
-        table.append(new vc_TokenString(line, vc_String(L";")));
-    }
-    reader.close();
-}
-
-// The first line whose word `word` equals the text exactly, or null.
-vc_TokenString* findLine(const vc_Collection<vc_TokenString>& table, int word, const vc_String& text)
-{
-    for (uint32_t i = 0; i < table.count(); ++i) {
-        vc_TokenString* line = table.at(i);
-        if (line && line->word(word) == text)
-            return line;
-    }
-    return nullptr;
-}
 
 // Every occurrence of `from` replaced by `to`, empty stretches between two
 // occurrences kept.
@@ -71,22 +43,22 @@ void finishOutward(vc_String& text)
 
 void ErpInterface::readAssignTable(const vc_String& path)
 {
-    readTable(*this, path);
+    ErpLineTable::read(*this, path);
 }
 
 void ErpInterface::readConfigTable(const vc_String& path)
 {
-    readTable(configTable, path);
+    ErpLineTable::read(configTable, path);
 }
 
 void ErpInterface::readDefaultTable(const vc_String& path)
 {
-    readTable(defaultTable, path);
+    ErpLineTable::read(defaultTable, path);
 }
 
 vc_String ErpInterface::internalFieldName(const vc_String& externalName)
 {
-    if (const vc_TokenString* line = findLine(*this, 1, externalName))
+    if (const vc_TokenString* line = ErpLineTable::findLine(*this, 1, externalName))
         return line->word(0);
     // "INTERN:name" names a property directly, without an assign line.
     const vc_TokenString parts(externalName, vc_String(L":"));
@@ -113,14 +85,14 @@ vc_String ErpInterface::internalFieldNames(const vc_String& externalName, const 
 
 vc_String ErpInterface::externalFieldName(const vc_String& internalName)
 {
-    if (const vc_TokenString* line = findLine(*this, 0, internalName))
+    if (const vc_TokenString* line = ErpLineTable::findLine(*this, 0, internalName))
         return line->word(1);
     return internalName;
 }
 
 vc_String ErpInterface::assignLine(const vc_String& externalName)
 {
-    const vc_TokenString* line = findLine(*this, 1, externalName);
+    const vc_TokenString* line = ErpLineTable::findLine(*this, 1, externalName);
     if (line && line->wordNumber() >= 3)
         return vc_String(line->wstr());
     return vc_String();
@@ -128,14 +100,14 @@ vc_String ErpInterface::assignLine(const vc_String& externalName)
 
 vc_String ErpInterface::fieldAccess(const vc_String& externalName)
 {
-    if (const vc_TokenString* line = findLine(configTable, 0, externalName))
+    if (const vc_TokenString* line = ErpLineTable::findLine(configTable, 0, externalName))
         return line->word(1);
     return vc_String(L"RWD");
 }
 
 vc_String ErpInterface::defaultValue(const vc_String& externalName)
 {
-    if (const vc_TokenString* line = findLine(defaultTable, 0, externalName))
+    if (const vc_TokenString* line = ErpLineTable::findLine(defaultTable, 0, externalName))
         return line->word(1);
     return vc_String();
 }
@@ -159,7 +131,7 @@ vc_String ErpInterface::resultValue(ErpRecord* record, const vc_String& name)
 {
     if (!record)
         return vc_String();
-    if (const vc_TokenString* pair = findLine(*record, 1, name))
+    if (const vc_TokenString* pair = ErpLineTable::findLine(*record, 1, name))
         return pair->word(0);
     return vc_String();
 }
@@ -168,7 +140,7 @@ void ErpInterface::setResultValue(ErpRecord* record, const vc_String& name, cons
 {
     if (!record)
         return;
-    if (vc_TokenString* pair = findLine(*record, 1, name))
+    if (vc_TokenString* pair = ErpLineTable::findLine(*record, 1, name))
         pair->replaceWord(0, value);
 }
 

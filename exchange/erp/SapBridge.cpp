@@ -12,35 +12,44 @@
 
 namespace {
 
-// Removes the password file on every way out.
-class PasswordFile {
-public:
-    bool create(const vc_String& password)
-    {
-        const std::wstring folder = win::GetUserTempPath();
-        if (folder.empty())
-            return false;
-        for (int attempt = 0; attempt < 5 && m_path.empty(); ++attempt) {
-            const std::wstring candidate = folder + L"sapbridge-" + win::NewGuidString() + L".pwd";
-            if (win::CreateNewFile(candidate, win::wideToUtf8(password.wstr())))
-                m_path = candidate;
-        }
-        return !m_path.empty();
-    }
-    const std::wstring& path() const { return m_path; }
-    ~PasswordFile()
-    {
-        if (!m_path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(std::filesystem::path(win::wideToUtf8(m_path)), ignored);
-        }
-    }
-
-private:
-    std::wstring m_path;
-};
+// The program and its words, and the password file when there is a
+// password; false when that file cannot be made.
+bool bridgeArguments(const std::vector<std::wstring>& words, const vc_String& password,
+                     SapBridge::PasswordFile& holder, std::vector<std::wstring>& args)
+{
+    args.push_back(SapBridge::program());
+    args.insert(args.end(), words.begin(), words.end());
+    if (password.wstr().empty())
+        return true;
+    if (!holder.create(password))
+        return false;
+    args.push_back(L"PASSFILE=" + holder.path());
+    return true;
+}
 
 } // namespace
+
+SapBridge::PasswordFile::~PasswordFile()
+{
+    if (!m_path.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(win::wideToUtf8(m_path)), ignored);
+    }
+}
+
+bool SapBridge::PasswordFile::create(const vc_String& password)
+{
+    const std::wstring folder = win::GetUserTempPath();
+    if (folder.empty() || !m_path.empty())
+        return false;
+    for (int attempt = 0; attempt < 5 && m_path.empty(); ++attempt) {
+        const std::wstring guid = win::NewGuidString();
+        const std::wstring candidate = folder + L"sapbridge-" + guid.substr(1, guid.size() - 2) + L".pwd";
+        if (win::CreateNewFile(candidate, win::wideToUtf8(password.wstr())))
+            m_path = candidate;
+    }
+    return !m_path.empty();
+}
 
 std::wstring SapBridge::program()
 {
@@ -48,16 +57,15 @@ std::wstring SapBridge::program()
     return configured.wstr().empty() ? std::wstring(L"ZeduZuvE.exe") : configured.wstr();
 }
 
+bool SapBridge::start(const std::vector<std::wstring>& words, const vc_String& password, PasswordFile& holder)
+{
+    std::vector<std::wstring> args;
+    return bridgeArguments(words, password, holder, args) && ProcessRunner().runExternalProgram(args);
+}
+
 bool SapBridge::run(const std::vector<std::wstring>& words, const vc_String& password)
 {
-    PasswordFile secret;
+    PasswordFile holder;
     std::vector<std::wstring> args;
-    args.push_back(program());
-    args.insert(args.end(), words.begin(), words.end());
-    if (!password.wstr().empty()) {
-        if (!secret.create(password))
-            return false;
-        args.push_back(L"PASSFILE=" + secret.path());
-    }
-    return ProcessRunner().runExternalProgramAndWait(args);
+    return bridgeArguments(words, password, holder, args) && ProcessRunner().runExternalProgramAndWait(args);
 }

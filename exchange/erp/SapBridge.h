@@ -18,8 +18,28 @@ class vc_String;
 
 class SapBridge {
 public:
+    // The file that hands the password to a bridge: made new, for the own
+    // user alone, in the user's own temporary folder, removed when the
+    // holder goes.
+    class PasswordFile {
+    public:
+        PasswordFile() = default;
+        PasswordFile(const PasswordFile&) = delete;
+        PasswordFile& operator=(const PasswordFile&) = delete;
+        ~PasswordFile();
+        bool create(const vc_String& password);
+        const std::wstring& path() const { return m_path; }
+
+    private:
+        std::wstring m_path;
+    };
+
     // The program the setting names.
     static std::wstring program();
+
+    // Starts the bridge as run does, without waiting; the holder keeps the
+    // password file until it goes, so the bridge must read it before then.
+    static bool start(const std::vector<std::wstring>& words, const vc_String& password, PasswordFile& holder);
 
     // Runs the bridge with the words ("INIFILE=...", "DEFPATH=...",
     // "USER=...", "RUNNINGMODE=..." as the run needs) and, when the password

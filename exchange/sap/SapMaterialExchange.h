@@ -40,6 +40,10 @@ public:
     vc_String sapAccessRights(const vc_String& sapField);
     vc_String sapLogin();
     bool isSapOn();
+    // An entry of the section "SAP-INITIALISIERUNG", read from that section
+    // directly so that the environment's current section is never switched;
+    // empty when missing.
+    static vc_String sapSetting(const wchar_t* key);
 
     // --- run modes and parameter files --------------------------------------------------------------------
 
@@ -50,11 +54,26 @@ public:
 
     // --- the bridge run frame -----------------------------------------------------------------------------
 
-    // The bridge step every material-side run shares: the wait texts, the
-    // bridge (SapBridge) started with the parameter file, the login, the
-    // user's password and the run's mode code (none when empty), its end
-    // awaited. False, with the message, when the bridge could not start.
-    bool runBridge(const vc_String& parameterFile, const vc_String& runModeCode);
+    // The bridge step every material-side run shares: the wait step
+    // "WAIT_FOR_ERP" (with showProgress), the bridge (SapBridge) started with
+    // the parameter file, the login, the password and the run's mode code
+    // (none when empty), its end awaited. False, with the message
+    // "INFO_ERROR_ON_PROGRAM" (after closing the wait display with
+    // "WAIT_READY" when showProgress), when the bridge could not start.
+    bool runBridge(const vc_String& parameterFile, const vc_String& runModeCode, bool showProgress = true);
+
+    // The text shown for a progress key: its language text, looked up once
+    // more as a key when shorter than 40 characters.
+    static vc_String waitText(const vc_String& key);
+    // The wait display of a run, each call skipped when no error manager is
+    // registered: opened with the start text (and shown as step 0), a step,
+    // closed with a final text. The arguments are language keys.
+    static void showWaitStart(const wchar_t* key);
+    static void showWaitStep(const wchar_t* key, int step);
+    static void showWaitEnd(const wchar_t* key);
+    // The password the material-side runs hand to the bridge: the stored
+    // "SAP_PWD" turned back with the login name. It goes to SapBridge only.
+    vc_String bridgePassword();
 
     // --- the material request and result files ------------------------------------------------------------
 

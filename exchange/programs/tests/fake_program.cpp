@@ -17,6 +17,14 @@
 //                        into FILE
 //   bridge-to FILE ARG... "[ARG]" lines into FILE, then for an argument
 //                        PASSFILE=P the line "P holds [text] mode NNN"
+//   INIFILE=PATH ...     an ERP bridge: reads the keys FAKE_RECORD,
+//                        FAKE_SLEEP_MS, FAKE_ANSWER and FAKE_RESULT_TO of the
+//                        file PATH (key=value lines); writes to FAKE_RECORD
+//                        "[ARG]" per argument, "ENV entry" per environment
+//                        entry and, for an argument PASSFILE=FILE, "PASSWORD
+//                        [content]" and "MODE octal" of FILE; then sleeps,
+//                        then copies FAKE_ANSWER to FAKE_RESULT_TO (each file
+//                        written whole, then renamed)
 
 #include <chrono>
 #include <cstdio>
@@ -24,9 +32,11 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
+#include <map>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -50,6 +60,62 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Writes the text into a new file beside path, then renames it over path.
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    {
+        std::ofstream out(path + ".part", std::ios::binary);
+        out << text;
+        if (!out)
+            return false;
+    }
+    return std::rename((path + ".part").c_str(), path.c_str()) == 0;
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int bridge(int argc, char** argv)
+{
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(readWhole(std::string(argv[1]).substr(8)));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    std::string record;
+    std::string passFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        record += "[" + arg + "]\n";
+        if (arg.rfind("PASSFILE=", 0) == 0)
+            passFile = arg.substr(9);
+    }
+    for (char** entry = environ; *entry; ++entry)
+        record += std::string("ENV ") + *entry + "\n";
+    if (!passFile.empty()) {
+        struct stat st{};
+        const bool there = ::stat(passFile.c_str(), &st) == 0;
+        std::ostringstream mode;
+        mode << std::oct << (st.st_mode & 07777);
+        record += "PASSWORD [" + readWhole(passFile) + "]\nMODE " + (there ? mode.str() : "none") + "\n";
+    }
+    if (!keys["FAKE_RECORD"].empty() && !writeWhole(keys["FAKE_RECORD"], record))
+        return 1;
+    pause(std::atoi(keys["FAKE_SLEEP_MS"].c_str()));
+    if (!keys["FAKE_ANSWER"].empty() && !keys["FAKE_RESULT_TO"].empty())
+        return writeWhole(keys["FAKE_RESULT_TO"], readWhole(keys["FAKE_ANSWER"])) ? 0 : 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +123,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const std::string mode = argv[1];
+    if (mode.rfind("INIFILE=", 0) == 0)
+        return bridge(argc, argv);
     if (mode == "lines") {
         for (int i = 2; i < argc; ++i) {
             const std::string line = std::string(argv[i]) + "\r\n";

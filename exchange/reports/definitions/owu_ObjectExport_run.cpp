@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,46 @@ void refreshReported(zel_PropertyObject* object, vc_SSPCollection<zel_Persistent
         reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 1, kUnit,
                                   __LINE__);
     }
+}
+
+// The object and everything below it through composite and structure
+// links, each once; a database error ends the walk of that object.
+void collectTree(zel_PropertyObject* root, vc_Collection<zel_PropertyObject>& into,
+                 std::unordered_set<zel_PropertyObject*>& held)
+{
+    if (!root)
+        return;
+    if (held.insert(root).second)
+        into.append(root);
+    try {
+        vc_Collection<zel_PropertyObject> below;
+        const zel_TypeNumberList none;
+        root->collectSubObjectsDeep(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, none, none, 0);
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (held.insert(below.at(i)).second)
+                into.append(below.at(i));
+    } catch (const PError& error) {
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, root, 1, kUnit,
+                                  __LINE__);
+    }
+}
+
+// The objects a report hands to its ERP command: each selected object and
+// what lies below it, then the selected objects once more (the exchange
+// sees them again at the end); without a selection the report's object and
+// what lies below it.
+void collectErpObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& selected,
+                       vc_Collection<zel_PropertyObject>& into)
+{
+    std::unordered_set<zel_PropertyObject*> held;
+    if (selected.count() == 0) {
+        collectTree(object, into, held);
+        return;
+    }
+    for (std::uint32_t i = 0; i < selected.count(); ++i)
+        collectTree(selected.at(i), into, held);
+    for (std::uint32_t i = 0; i < selected.count(); ++i)
+        into.append(selected.at(i));
 }
 
 // The kernel state's report-running flag and the report container
@@ -163,10 +204,12 @@ bool owu_ObjectExport::runReport(zel_PropertyObject* object, zel_PropertyObject*
         startReportAddIn(object);
     const std::wstring erpCommand =
         win::GetPrivateProfileString(L"EXTRA", L"ERP_EXECUTE", L"", definition).substr(0, 255);
-    if (ErpInterface().isSapOn() && !erpCommand.empty()) {
-        // No SAP menu command exists in this installation yet, so the lookup
-        // of the command finds none and no exchange runs; the add-in that
-        // was to follow the exchange still starts.
+    ErpInterface erp;
+    if (erp.isSapOn() && !erpCommand.empty()) {
+        vc_Collection<zel_PropertyObject> exchanged;
+        collectErpObjects(object, selectedObjects, exchanged);
+        if (CustomSAPCommand* command = erp.selectCommandByKey(vc_String(erpCommand.c_str())))
+            erp.runSapExchange(exchanged, 0, command);
         if (erpFirst == 1)
             startReportAddIn(object);
     }

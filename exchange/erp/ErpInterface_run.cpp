@@ -1,0 +1,417 @@
+// ErpInterface: the general exchange of plant objects with SAP for one ERP
+// command. The objects that pass the command's filter (and, when asked, the
+// catalogue check) go as rows of a request file; the answer comes as a
+// result file, written either by the bridge program the run starts or by
+// another party, and its values go back into the objects by their LOIDs.
+// Then the exported objects are marked, and cancelled ones purged when the
+// settings name this command for it.
+//
+// The bridge program is the one the setting SAP_BRIDGE_PROGRAM names
+// (SapBridge::program). It is started from an argument vector, never through
+// a shell, and its answer is awaited through waitForResultFile, never without
+// end. It never sees the password on its command line or in its environment:
+// the password goes into a file that only this user may read, which the run
+// removes when it ends.
+
+#include "ErpInterface.h"
+
+#include "SapBridge.h"
+#include "ow_GlobalContext.h"
+#include "vc_Environment.h"
+#include "vc_FileWriter.h"
+#include "win_codepage.h"
+#include "win_file.h"
+#include "win_guid.h"
+#include "win_path.h"
+#include "win_process.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_String.h"
+#include "zel_SumBuilder.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+
+#include <string>
+#include <vector>
+
+namespace ErpInterface_run_cpp {
+
+const wchar_t kSection[] = L"SAP-INITIALISIERUNG";
+// How long the bridge may take to answer when the parameter file gives no
+// time: the longest time it can give.
+constexpr uint32_t kBridgeWaitMs = 60000;
+constexpr uint32_t kSettleStepMs = 500;
+
+// --- texts ----------------------------------------------------------------------------------------------
+
+// A wait text: the language text of the key, and when that is short, the
+// text of that text taken as a key once more.
+vc_String waitText(const wchar_t* key)
+{
+    vc_String text = zel_LangInterface::langStr(vc_String(key));
+    if (text.length() < 40)
+        text = zel_LangInterface::langStr(text);
+    return text;
+}
+
+// The wait display and the messages go to the registered error manager only;
+// without one the run goes on unseen.
+void beginWait(const wchar_t* key)
+{
+    zel_ReportScope errors(false);
+    if (errors)
+        errors->beginWait(waitText(key).asWChar());
+}
+
+void waitStep(const wchar_t* key, int32_t step)
+{
+    zel_ReportScope errors(false);
+    if (errors)
+        errors->waitProgress(waitText(key).asWChar(), step);
+}
+
+void endWait(const wchar_t* key)
+{
+    zel_ReportScope errors(false);
+    if (errors)
+        errors->waitText(waitText(key).asWChar());
+}
+
+void showMessage(const wchar_t* key)
+{
+    zel_ReportScope errors(false);
+    if (errors)
+        errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+// The user's SAP login, asked for each run and kept nowhere. False when a
+// question is declined or nobody can be asked.
+bool askLogin(vc_String& user, vc_String& password)
+{
+    zel_ReportScope errors(false);
+    return errors && errors->askText(zel_LangInterface::langStr(vc_String(L"ASK_SAP_LOGIN_USER")), user, 1) &&
+           errors->askText(zel_LangInterface::langStr(vc_String(L"ASK_SAP_LOGIN_PASSWORD")), password, 1);
+}
+
+// --- what one run holds ---------------------------------------------------------------------------------
+
+// Records and their pairs, destroyed when the run leaves.
+struct OwnedRecords : ErpRecordList {
+    ~OwnedRecords() override { destroy(); }
+    void destroy()
+    {
+        for (uint32_t i = 0; i < count(); ++i)
+            if (ErpRecord* record = at(i))
+                record->clearAndDestroy();
+        clearAndDestroy();
+    }
+};
+
+// The current command for the length of the run: cleared on every way out.
+class CurrentCommand {
+public:
+    explicit CurrentCommand(ErpInterface& erp) : m_erp(erp) {}
+    ~CurrentCommand() { m_erp.currentCommand = nullptr; }
+    CurrentCommand(const CurrentCommand&) = delete;
+    CurrentCommand& operator=(const CurrentCommand&) = delete;
+
+private:
+    ErpInterface& m_erp;
+};
+
+// --- steps ----------------------------------------------------------------------------------------------
+
+std::wstring nativeOf(const vc_String& path)
+{
+    return win::ToNativePath(path.wstr());
+}
+
+// Whether a file can be made at the path, leaving an empty one there (never
+// writing through a link that stands there).
+bool makeEmpty(const vc_String& path, bool unicode)
+{
+    vc_FileWriter writer;
+    return writer.openReplacing(path, unicode) && writer.close();
+}
+
+// The properties an export marks: "name:value" words, split at the first ":".
+void setExportFlags(vc_Collection<zel_PropertyObject>& objects, const vc_TokenString& flags)
+{
+    for (uint32_t o = 0; o < objects.count(); ++o) {
+        zel_PropertyObject* object = objects.at(o);
+        try {
+            for (int w = 0; w < flags.wordNumber(); ++w) {
+                const std::wstring word = flags.word(w).wstr();
+                const auto colon = word.find(L':');
+                const std::wstring name = word.substr(0, colon);
+                const std::wstring value = colon == std::wstring::npos ? std::wstring() : word.substr(colon + 1);
+                zel_Property* property = object->getProperty(zel_UcString(name.c_str()));
+                if (!property)
+                    continue;
+                property->setValue(zel_UcString(value.c_str()));
+                object->setProperty(property, true);
+                object->deleteProperty(property);
+            }
+        } catch (...) {
+            // An object that cannot be marked keeps the marks it got so far.
+        }
+    }
+}
+
+// Whether every value the condition names can be read from the object. The
+// filter lets an object whose test failed take part; the purge must not
+// delete it for that.
+bool conditionReadable(zel_PropertyObject* object, const vc_String& condition)
+{
+    vc_TokenString groups(condition, vc_String(L";&"));
+    groups.multiToken(true);
+    try {
+        for (int g = 0; g < groups.wordNumber(); ++g) {
+            const vc_TokenString alternatives(groups.word(g), vc_String(L","));
+            for (int a = 0; a < alternatives.wordNumber(); ++a) {
+                const vc_TokenString words(alternatives.word(a), vc_String(L":"));
+                vc_String compared = words.word(2);
+                const vc_TokenString parts(compared, vc_String(L"."));
+                vc_String head = parts.word(0);
+                if (head.toUpper() == L"P_TREEOBJECT")
+                    compared = parts.word(1);
+                for (const vc_String& name : {words.word(0), compared}) {
+                    if (name.isEmpty())
+                        continue;
+                    if (zel_Property* value = object->getProperty(zel_UcString(name.asWChar())))
+                        object->deleteProperty(value);
+                }
+            }
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The wait host waitForResultFile uses.
+ErpInterface::WaitHost& currentWaitHost()
+{
+    static ErpInterface::WaitHost fallback;
+    ErpInterface::WaitHost* host = ErpInterface::setWaitHost(nullptr);
+    ErpInterface::setWaitHost(host);
+    return host ? *host : fallback;
+}
+
+// A bridge may make its result file before it has written it: the answer is
+// whole once no other program holds the file open for writing. False when
+// it still does after the time.
+bool resultSettled(const vc_String& path, uint32_t timeMs)
+{
+    ErpInterface::WaitHost& host = currentWaitHost();
+    const std::wstring native = nativeOf(path);
+    for (uint32_t waited = 0; win::IsFileOpenForWriting(native); waited += kSettleStepMs) {
+        if (waited >= timeMs)
+            return false;
+        host.sleep(kSettleStepMs);
+    }
+    return true;
+}
+
+}  // namespace ErpInterface_run_cpp
+
+bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, int32_t commandNumber,
+                                  CustomSAPCommand* command)
+{
+    using namespace ErpInterface_run_cpp;
+    CurrentCommand commandScope(*this);
+    if (command) {
+        currentCommand = command;
+    } else {
+        customCommands();
+        selectCommandByNumber(commandNumber);
+    }
+    CustomSAPCommand* const run = currentCommand;
+    if (!run)
+        return false;
+
+    vc_String parameterFile, fields, requestFile, resultFile, assignFile, defaultFile, configFile, sumKey;
+    zel_TokenString filter("", ";");
+    bool abap = false;
+    if (!readParameterFile(run->key, parameterFile, fields, requestFile, resultFile, assignFile, defaultFile,
+                           configFile, filter, sumKey, abap))
+        return false;
+
+    beginWait(L"WAIT_EXPORT_TO_SAP");
+    waitStep(L"WAIT_EXPORT_TO_SAP", 0);
+
+    vc_Collection<zel_PropertyObject> selected;
+    const bool filtered = filter.length() > 0;
+    for (uint32_t i = 0; i < objects.count(); ++i) {
+        zel_PropertyObject* object = objects.at(i);
+        if (object && (!filtered || matchesFilter(object, static_cast<const zel_String&>(filter))))
+            selected.append(object);
+    }
+    vc_Collection<zel_PropertyObject> ignored;
+    if (run->cccSkipOld)
+        removeOutdatedCatalogObjects(selected, ignored);
+
+    if (selected.count() == 0) {
+        endWait(L"WAIT_READY");
+        currentCommand = nullptr;
+        if (ignored.count() > 0)
+            showMessage(L"ERPCATUPDERR_OBJECTSIGNORED");
+        return true;
+    }
+
+    zel_PropertyObject* project = nullptr;
+    for (uint32_t i = 0; i < selected.count() && !project; ++i)
+        project = selected.at(i)->project();
+    if (!project) {
+        endWait(L"WAIT_READY");
+        return false;
+    }
+
+    // A result file found later must be a new one: an earlier answer goes
+    // first, also when the bridge answers (its answer is awaited as a file).
+    if (!makeEmpty(resultFile, unicodeExchange)) {
+        endWait(L"WAIT_READY");
+        return false;
+    }
+    win::DeleteFile(nativeOf(resultFile));
+    if (!makeEmpty(requestFile, unicodeExchange)) {
+        endWait(L"WAIT_READY");
+        return false;
+    }
+
+    readAssignTable(assignFile);
+    readConfigTable(configFile);
+    readDefaultTable(defaultFile);
+    readAttributeExchange();
+
+    const vc_TokenString fieldList(fields, vc_String(L";"));
+    vc_TokenString properties(vc_String(), vc_String(L";"));
+    std::vector<vc_String> propertyWords;
+    for (int i = 0; i < fieldList.wordNumber(); ++i) {
+        propertyWords.push_back(internalFieldName(fieldList.word(i)));
+        properties.addWord(propertyWords.back());
+    }
+
+    OwnedRecords requestLines;
+    vc_String requestFields = fields;
+    if (!run->sum) {
+        waitStep(L"WAIT_EXPORT_TO_SAP", 2);
+        buildRequestLines(nullptr, selected, properties, requestLines, false, nullptr, false);
+    } else {
+        zel_UcTokenString keys(L"", L";");
+        zel_TokenString sums("SUMLOIDS;SUM", ";");
+        for (size_t i = 0; i < propertyWords.size(); ++i) {
+            const vc_String& word = propertyWords[i];
+            if (word == L"PLANT_BMK" || word == L"SAP_QUANTITY") {
+                sums.addWord(zel_String(exchangeAttributeName(word.asWChar(), vc_String(L"*")).asChar()));
+            } else if (word != L"P_loid" && isWriteField(fieldList.word(int(i)))) {
+                keys.addWord(zel_UcString(word.asWChar()));
+            }
+        }
+        waitStep(L"WAIT_SAP_SUM_OBJECTS", 1);
+        vc_Collection<zel_PropertyObject> sumLines;
+        {
+            zel_SumBuilder summary(keys);
+            summary.buildSumsWithColumns(sums, selected, sumLines);
+        }
+        waitStep(L"WAIT_EXPORT_TO_SAP", 2);
+        requestFields = vc_String(L"SUMLOIDS;SUM;") + fields;
+        const vc_TokenString summedProperties(vc_String(L"SUMLOIDS;SUM;") + properties, vc_String(L";"));
+        buildRequestLines(project, sumLines, summedProperties, requestLines, false, nullptr, false);
+        sumLines.clearAndDestroy();
+    }
+
+    const bool requestWritten = writeRequestFile(project, requestFile, requestFields, requestLines);
+    requestLines.destroy();
+    if (!requestWritten) {
+        endWait(L"WAIT_ERROR");
+        return false;
+    }
+
+    SapBridge::PasswordFile passwordFile;
+    bool answered = true;
+    if (abap) {
+        vc_String user;
+        vc_String password;
+        if (run->askLogin) {
+            if (!askLogin(user, password)) {
+                endWait(L"WAIT_READY");
+                return false;
+            }
+        } else {
+            user = sapLogin();
+            password = unscrambleErpPassword(sapPasswordEntry(), user);
+        }
+
+        waitStep(L"WAIT_FOR_ERP", 3);
+        const std::vector<std::wstring> words = {
+            L"INIFILE=" + nativeOf(parameterFile),
+            L"DEFPATH=" + nativeOf(sapDefaultPath()),
+            L"USER=" + user.wstr(),
+        };
+        const bool started = SapBridge::start(words, password, passwordFile);
+        if (!started) {
+            endWait(L"WAIT_READY");
+            showMessage(L"INFO_ERROR_ON_PROGRAM");
+            return false;
+        }
+        if (!run->noWait) {
+            const uint32_t configured = resultWaitTime;
+            if (resultWaitTime == 0)
+                resultWaitTime = kBridgeWaitMs;
+            answered = waitForResultFile(resultFile, run->continueOnNoResult) &&
+                       resultSettled(resultFile, resultWaitTime);
+            resultWaitTime = configured;
+        }
+    } else {
+        answered = waitForResultFile(resultFile, run->continueOnNoResult);
+    }
+
+    if (run->exportFlagSet)
+        setExportFlags(selected, run->exportFlags);
+
+    if (!answered) {
+        backupFile(resultFile);
+        endWait(L"WAIT_READY");
+        return false;
+    }
+
+    bool success = true;
+    OwnedRecords resultLines;
+    if (!run->noWait) {
+        waitStep(L"WAIT_READ_FROM_SAP", 8);
+        success = readResultFile(project, resultFile, resultLines);
+        waitStep(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
+        writeBackResults(project, resultLines);
+        if (run->catalogueUpdateProperties.wordNumber() > 0)
+            updateCatalogObjects(run->catalogueUpdateProperties, project, resultLines);
+    }
+    if (!abap)
+        backupFile(resultFile);
+
+    if (ignored.count() > 0)
+        showMessage(L"ERPCATUPDERR_OBJECTSIGNORED");
+
+    const vc_String section(ErpInterface_run_cpp::kSection);
+    const vc_String purgeCommand = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_AUTO_PURGE"));
+    if (purgeCommand.compare(run->key, 0) == 0) {
+        const vc_String confirmed = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_CONFIRMED"));
+        vc_Collection<zel_PropertyObject> cancelled;
+        for (uint32_t i = 0; i < selected.count(); ++i) {
+            zel_PropertyObject* object = selected.at(i);
+            if (conditionReadable(object, confirmed) && matchesFilter(object, confirmed))
+                cancelled.append(object);
+        }
+        if (cancelled.count() > 0) {
+            zel_ObjectDeleter deleter;
+            deleter.deleteObjects(cancelled, 0, false, false, false);
+        }
+    }
+
+    endWait(L"WAIT_READY");
+    return success;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// ErpLineTable: the ";"-separated line tables the ERP and SAP exchanges read
+// from their table files (assignment, configuration and default tables), the
+// first-match look-up over them, and the condition a conditional assignment
+// line puts on the reference object. Both exchange objects keep their own
+// tables and rules of use; what they share is here.
+
+#include "vc_Collection.h"
+#include "vc_TokenString.h"
+
+#include <vector>
+
+class vc_String;
+class zel_PropertyObject;
+
+namespace ErpLineTable {
+
+// Empties the table (destroying its lines), then appends one ";" line per
+// line of the file as read, skipping empty and comment lines. An empty
+// path, or a file that cannot be read, leaves the table empty.
+void read(vc_Collection<vc_TokenString>& table, const vc_String& path);
+
+// The first line whose word `word` (counted from 0) equals the text
+// exactly; null when none does. Later lines with the same key are never
+// seen.
+vc_TokenString* findLine(const vc_Collection<vc_TokenString>& table, int word, const vc_String& text);
+
+// Whether a value may be taken under the conditional assignment line
+// (property name; field; property of the reference object; text): true
+// without a line, without a reference object, or when the reference lacks
+// that property; otherwise whether the property's display text equals the
+// line's text exactly.
+bool conditionHolds(const vc_String& assignLine, zel_PropertyObject* reference);
+
+// The words of a text split at the separator, empty words kept; and
+// words joined again.
+std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator);
+vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner);
+
+}  // namespace ErpLineTable

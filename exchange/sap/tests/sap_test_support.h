@@ -1,0 +1,89 @@
+#pragma once
+// The world of the SAP exchange tests: an INI file whose section
+// "SAP-INITIALISIERUNG" names the exchange folder "sap" of a scratch folder
+// (with its closing separator, as the settings write it), files written into
+// that folder, and item lists that destroy their items.
+
+#include "SapMaterialExchange.h"
+
+#include "db_test_support.h"
+
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace saptest {
+
+using Entries = std::vector<std::wstring>;
+
+// An item list that destroys its items and their entries.
+struct Items : SapItemList {
+    ~Items() override { clear(); }
+    void clear()
+    {
+        for (uint32_t i = 0; i < count(); ++i)
+            if (SapExchangeLine* item = at(i))
+                item->clearAndDestroy();
+        clearAndDestroy();
+    }
+    // Appends an item of the given entry texts.
+    void add(std::initializer_list<const wchar_t*> entryTexts)
+    {
+        auto* item = new SapExchangeLine();
+        for (const wchar_t* text : entryTexts)
+            item->append(new vc_TokenString(vc_String(text)));
+        append(item);
+    }
+    // The entries of an item as texts, in order.
+    Entries entries(uint32_t index)
+    {
+        Entries texts;
+        SapExchangeLine* item = at(index);
+        for (uint32_t i = 0; item && i < item->count(); ++i)
+            texts.push_back(item->at(i)->wstr());
+        return texts;
+    }
+};
+
+inline vc_String text(const std::string& narrow)
+{
+    return vc_String(narrow.c_str());
+}
+
+class SapTest : public dbtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        std::filesystem::create_directories(sapDir());
+        sapIni("");
+    }
+    // The SAP section: the exchange folder, then the given entries.
+    void sapIni(const std::string& entries)
+    {
+        rewriteIni("[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + sapDir() + "/\n" + entries);
+    }
+    std::string sapDir() const { return dir.file("sap"); }
+    std::string sapFile(const std::string& name) const { return sapDir() + "/" + name; }
+    // Writes a file of the exchange folder; its path.
+    std::string writeSap(const std::string& name, const std::string& bytes) const
+    {
+        dbtest::writeBytes(sapFile(name), bytes);
+        return sapFile(name);
+    }
+    // A golden file of this folder's fixtures.
+    static std::string golden(const std::string& name)
+    {
+        return dbtest::readBytes((std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string());
+    }
+
+    SapMaterialExchange sap;
+};
+
+}  // namespace saptest
