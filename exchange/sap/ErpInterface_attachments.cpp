@@ -73,9 +73,12 @@ public:
         m_open = false;
         show([](zel_ErrorManager& manager, const vc_String& text) { manager.progressEnd(text.asWChar()); }, key);
     }
+    // A message is its language text as it stands.
     static void message(const wchar_t* key)
     {
-        show([](zel_ErrorManager& manager, const vc_String& text) { manager.showMessage(text.asWChar()); }, key);
+        zel_ReportScope scope(false);
+        if (scope)
+            scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
     }
 
 private:
@@ -262,7 +265,7 @@ bool runBridgeAndWriteBack(ErpInterface& erp, RunWait& wait, const RunParameters
         read = erp.readAttachmentResultFile(runCode, reference, parameters.resultFile, results);
     else
         // The run emptied the file: the bridge ended without an answer.
-        RunWait::message(L"INFO_SAP_NO_RESULT");
+        RunWait::message(L"INFO_SAP_BANF_NO_RESULT");
 
     wait.step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
     erp.reportTransferErrors(results);

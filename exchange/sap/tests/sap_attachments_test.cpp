@@ -235,7 +235,7 @@ TEST_F(AttachmentRunStops, EachStopEndsTheWaitAndTellsAsMuchAsItKnows)
         {"a bridge that writes no answer", [this] { std::filesystem::remove(dir.file("answer.txt")); },
          false,
          started({L"step 2 WAIT_EXPORT_TO_SAP", L"step 3 WAIT_FOR_ERP", L"step 8 WAIT_READ_FROM_SAP",
-                  L"message INFO_SAP_NO_RESULT", L"step 9 WAIT_SAP_ACTUAL_PRJ_DATA", L"end WAIT_READY"}),
+                  L"message INFO_SAP_BANF_NO_RESULT", L"step 9 WAIT_SAP_ACTUAL_PRJ_DATA", L"end WAIT_READY"}),
          true},
     };
     for (const StopCase& c : cases) {
