@@ -248,8 +248,26 @@ public:
 
     // --- requisitions with attachment positions (the SAP interface) ---------------------------------------
 
+    // The main objects (requisition and position numbers both 0) and the
+    // attachments of their "ZEL-ECAE" majors are sent; the positions SAP
+    // gives the attachments are gathered on the main object. The deletion
+    // sends the objects that have a requisition number. Objects that fail
+    // the parameter file's FILTER are taken out of the caller's collection.
     bool createAttachmentRequisitions(vc_Collection<zel_PropertyObject>& objects, bool commercialSplit);
     bool deleteAttachmentRequisitions(vc_Collection<zel_PropertyObject>& objects);
+    // Appends each main object and then its attachments to transfer, and per
+    // main object a group ("," list: its "P_loid", then its attachments'),
+    // or a null place for a main object without "P_loid". The groups belong
+    // to the caller.
+    void collectAttachmentGroups(vc_Collection<zel_PropertyObject>& objects,
+                                 vc_Collection<zel_PropertyObject>& transfer, vc_Collection<vc_TokenString>& groups);
+    // Writes the result lines into their objects, then the attachments'
+    // positions and errors onto their main objects.
+    void writeAttachmentPositions(zel_PropertyObject* reference, ErpRecordList& results,
+                                  vc_Collection<vc_TokenString>& groups);
+    // One error notice when any result line carries an error number or text.
+    void reportTransferErrors(ErpRecordList& results);
+    void removeFilteredObjects(vc_Collection<zel_PropertyObject>& objects, const zel_String& filter);
     bool writeAttachmentRequestFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
                                     const vc_String& header, ErpRecordList& lines);
     bool readAttachmentResultFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
