@@ -71,7 +71,7 @@ public:
     void end(const wchar_t* key)
     {
         m_open = false;
-        show([](zel_ErrorManager& manager, const vc_String& text) { manager.progressEnd(text.asWChar()); }, key);
+        show([](zel_ErrorManager& manager, const vc_String& text) { manager.waitText(text.asWChar()); }, key);
     }
     // A message is its language text as it stands.
     static void message(const wchar_t* key)

@@ -49,7 +49,7 @@ public:
             return;
         events.push_back(L"step " + std::to_wstring(step) + L" " + text);
     }
-    void progressEnd(const wchar_t* text) override { events.push_back(L"end " + std::wstring(text)); }
+    void waitText(const wchar_t* text) override { events.push_back(L"end " + std::wstring(text)); }
     void showMessage(const wchar_t* text) override { events.push_back(L"message " + std::wstring(text)); }
     void reportWithUser(const wchar_t* text) override { events.push_back(L"error " + std::wstring(text)); }
     std::vector<std::wstring> events;
