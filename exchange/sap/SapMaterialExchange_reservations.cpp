@@ -204,11 +204,10 @@ bool SapMaterialExchange::runObjectExchange(const SapObjectRun& run, vc_Collecti
         return false;
     }
 
-    wait.step(L"WAIT_FOR_ERP", 3);
-    if (!runBridge(parameterFile, vc_String(run.bridgeMode), false)) {
-        wait.end(L"WAIT_READY");
+    // Shows step 3; a bridge that cannot start closes the wait display
+    // before its message is shown.
+    if (!runBridge(parameterFile, vc_String(run.bridgeMode)))
         return false;
-    }
     wait.step(L"WAIT_READ_FROM_SAP", 8);
     const bool read = readMaterialResult(run.resultMode, project, resultFile, items);
     wait.step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
