@@ -6,14 +6,10 @@
 
 #include "ErpLineTable.h"
 
-#include "PError.h"
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
 #include "zel_LangInterface.h"
-#include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
@@ -287,44 +283,16 @@ bool ErpInterface::readResultFile(zel_PropertyObject* project, const vc_String& 
 void ErpInterface::writeBackResults(zel_PropertyObject* /*project*/, ErpRecordList& records)
 {
     const bool fast = isSapFastUpdate();
-    ow_Database* database = getDatabaseMgr()->getDatabase();
-    if (!database)
-        return;
     for (uint32_t r = 0; r < records.count(); ++r) {
-        ErpRecord* record = records.at(r);
-        if (!record || record->count() == 0)
+        const ErpRecord* record = records.at(r);
+        if (!record)
             continue;
-        for (vc_String loid : wordsOf(record->at(0)->word(0), L",")) {
-            loid.trim();
-            if (loid.isEmpty())
-                continue;
-            zel_PropertyObject* object = nullptr;
-            try {
-                object = dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())));
-            } catch (const PError&) {
-                object = nullptr;
-            }
-            if (!object)
-                continue;
-            for (uint32_t p = 0; p < record->count(); ++p) {
-                const vc_TokenString* pair = record->at(p);
-                const vc_String field = pair->word(1);
-                if (field == L"P_LOID" || field == L"SUMLOIDS" || field == L"SUM")
-                    continue;
-                zel_Property* property = fast ? object->getStoredProperty(zel_String(field.asChar()))
-                                              : object->getProperty(zel_UcString(field.asWChar()));
-                if (!property)
-                    continue;
-                const vc_String value = pair->word(0);
-                const vc_String unit = pair->word(3);
-                if (!unit.isEmpty())
-                    property->setMagnitudeValue(
-                        zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar())));
-                else
-                    property->setValue(zel_UcString(value.asWChar()));
-                object->setProperty(property, true);
-                object->deleteProperty(property);
-            }
-        }
+        ErpLineTable::writeLineBack(
+            *record,
+            [](uint32_t, const vc_TokenString& pair) {
+                const vc_String field = pair.word(1);
+                return field != L"P_LOID" && field != L"SUMLOIDS" && field != L"SUM";
+            },
+            fast);
     }
 }

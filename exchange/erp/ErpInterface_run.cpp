@@ -14,6 +14,7 @@
 // removes when it ends.
 
 #include "ErpInterface.h"
+#include "ErpWaitDisplay.h"
 
 #include "SapBridge.h"
 #include "ow_GlobalContext.h"
@@ -47,46 +48,6 @@ constexpr uint32_t kBridgeWaitMs = 60000;
 constexpr uint32_t kSettleStepMs = 500;
 
 // --- texts ----------------------------------------------------------------------------------------------
-
-// A wait text: the language text of the key, and when that is short, the
-// text of that text taken as a key once more.
-vc_String waitText(const wchar_t* key)
-{
-    vc_String text = zel_LangInterface::langStr(vc_String(key));
-    if (text.length() < 40)
-        text = zel_LangInterface::langStr(text);
-    return text;
-}
-
-// The wait display and the messages go to the registered error manager only;
-// without one the run goes on unseen.
-void beginWait(const wchar_t* key)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->beginWait(waitText(key).asWChar());
-}
-
-void waitStep(const wchar_t* key, int32_t step)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->waitProgress(waitText(key).asWChar(), step);
-}
-
-void endWait(const wchar_t* key)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->waitText(waitText(key).asWChar());
-}
-
-void showMessage(const wchar_t* key)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
 
 // The user's SAP login, asked for each run and kept nowhere. False when a
 // question is declined or nobody can be asked.
@@ -241,8 +202,8 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
                            configFile, filter, sumKey, abap))
         return false;
 
-    beginWait(L"WAIT_EXPORT_TO_SAP");
-    waitStep(L"WAIT_EXPORT_TO_SAP", 0);
+    ErpWaitDisplay::begin(L"WAIT_EXPORT_TO_SAP");
+    ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 0);
 
     vc_Collection<zel_PropertyObject> selected;
     const bool filtered = filter.length() > 0;
@@ -256,10 +217,10 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         removeOutdatedCatalogObjects(selected, ignored);
 
     if (selected.count() == 0) {
-        endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         currentCommand = nullptr;
         if (ignored.count() > 0)
-            showMessage(L"ERPCATUPDERR_OBJECTSIGNORED");
+            ErpWaitDisplay::message(L"ERPCATUPDERR_OBJECTSIGNORED");
         return true;
     }
 
@@ -267,19 +228,19 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
     for (uint32_t i = 0; i < selected.count() && !project; ++i)
         project = selected.at(i)->project();
     if (!project) {
-        endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         return false;
     }
 
     // A result file found later must be a new one: an earlier answer goes
     // first, also when the bridge answers (its answer is awaited as a file).
     if (!makeEmpty(resultFile, unicodeExchange)) {
-        endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         return false;
     }
     win::DeleteFile(nativeOf(resultFile));
     if (!makeEmpty(requestFile, unicodeExchange)) {
-        endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         return false;
     }
 
@@ -299,7 +260,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
     OwnedRecords requestLines;
     vc_String requestFields = fields;
     if (!run->sum) {
-        waitStep(L"WAIT_EXPORT_TO_SAP", 2);
+        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(nullptr, selected, properties, requestLines, false, nullptr, false);
     } else {
         zel_UcTokenString keys(L"", L";");
@@ -312,13 +273,13 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
                 keys.addWord(zel_UcString(word.asWChar()));
             }
         }
-        waitStep(L"WAIT_SAP_SUM_OBJECTS", 1);
+        ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
         vc_Collection<zel_PropertyObject> sumLines;
         {
             zel_SumBuilder summary(keys);
             summary.buildSumsWithColumns(sums, selected, sumLines);
         }
-        waitStep(L"WAIT_EXPORT_TO_SAP", 2);
+        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         requestFields = vc_String(L"SUMLOIDS;SUM;") + fields;
         const vc_TokenString summedProperties(vc_String(L"SUMLOIDS;SUM;") + properties, vc_String(L";"));
         buildRequestLines(project, sumLines, summedProperties, requestLines, false, nullptr, false);
@@ -328,7 +289,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
     const bool requestWritten = writeRequestFile(project, requestFile, requestFields, requestLines);
     requestLines.destroy();
     if (!requestWritten) {
-        endWait(L"WAIT_ERROR");
+        ErpWaitDisplay::end(L"WAIT_ERROR");
         return false;
     }
 
@@ -339,7 +300,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         vc_String password;
         if (run->askLogin) {
             if (!askLogin(user, password)) {
-                endWait(L"WAIT_READY");
+                ErpWaitDisplay::end(L"WAIT_READY");
                 return false;
             }
         } else {
@@ -347,7 +308,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
             password = unscrambleErpPassword(sapPasswordEntry(), user);
         }
 
-        waitStep(L"WAIT_FOR_ERP", 3);
+        ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
         const std::vector<std::wstring> words = {
             L"INIFILE=" + nativeOf(parameterFile),
             L"DEFPATH=" + nativeOf(sapDefaultPath()),
@@ -355,8 +316,8 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         };
         const bool started = SapBridge::start(words, password, passwordFile);
         if (!started) {
-            endWait(L"WAIT_READY");
-            showMessage(L"INFO_ERROR_ON_PROGRAM");
+            ErpWaitDisplay::end(L"WAIT_READY");
+            ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
             return false;
         }
         if (!run->noWait) {
@@ -376,16 +337,16 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
 
     if (!answered) {
         backupFile(resultFile);
-        endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         return false;
     }
 
     bool success = true;
     OwnedRecords resultLines;
     if (!run->noWait) {
-        waitStep(L"WAIT_READ_FROM_SAP", 8);
+        ErpWaitDisplay::step(L"WAIT_READ_FROM_SAP", 8);
         success = readResultFile(project, resultFile, resultLines);
-        waitStep(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
+        ErpWaitDisplay::step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
         writeBackResults(project, resultLines);
         if (run->catalogueUpdateProperties.wordNumber() > 0)
             updateCatalogObjects(run->catalogueUpdateProperties, project, resultLines);
@@ -394,7 +355,7 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         backupFile(resultFile);
 
     if (ignored.count() > 0)
-        showMessage(L"ERPCATUPDERR_OBJECTSIGNORED");
+        ErpWaitDisplay::message(L"ERPCATUPDERR_OBJECTSIGNORED");
 
     const vc_String section(ErpInterface_run_cpp::kSection);
     const vc_String purgeCommand = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_AUTO_PURGE"));
@@ -412,6 +373,6 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
         }
     }
 
-    endWait(L"WAIT_READY");
+    ErpWaitDisplay::end(L"WAIT_READY");
     return success;
 }

@@ -1,9 +1,14 @@
 #include "ErpLineTable.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "vc_FileReader.h"
 #include "vc_String.h"
+#include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_String.h"
 #include "zel_UcString.h"
 
 namespace ErpLineTable {
@@ -71,6 +76,45 @@ vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner)
         text += words[i];
     }
     return text;
+}
+
+void writeLineBack(const vc_Collection<vc_TokenString>& line,
+                   const std::function<bool(uint32_t index, const vc_TokenString& entry)>& taken, bool storedOnly)
+{
+    ow_Database* database = getDatabaseMgr()->getDatabase();
+    if (!database || line.count() == 0 || !line.at(0))
+        return;
+    for (vc_String loid : wordsOf(line.at(0)->word(0), L",")) {
+        loid.trim();
+        if (loid.isEmpty())
+            continue;
+        zel_PropertyObject* object = nullptr;
+        try {
+            object = dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())));
+        } catch (const PError&) {
+            object = nullptr;
+        }
+        if (!object)
+            continue;
+        for (uint32_t e = 0; e < line.count(); ++e) {
+            const vc_TokenString* entry = line.at(e);
+            if (!entry || !taken(e, *entry))
+                continue;
+            const vc_String name = entry->word(1);
+            zel_Property* property = storedOnly ? object->getStoredProperty(zel_String(name.asChar()))
+                                                : object->getProperty(zel_UcString(name.asWChar()));
+            if (!property)
+                continue;
+            const vc_String value = entry->word(0);
+            const vc_String unit = entry->word(3);
+            if (!unit.isEmpty())
+                property->setMagnitudeValue(zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar())));
+            else
+                property->setValue(zel_UcString(value.asWChar()));
+            object->setProperty(property, true);
+            object->deleteProperty(property);
+        }
+    }
 }
 
 }  // namespace ErpLineTable

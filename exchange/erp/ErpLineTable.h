@@ -8,6 +8,8 @@
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class vc_String;
@@ -36,5 +38,15 @@ bool conditionHolds(const vc_String& assignLine, zel_PropertyObject* reference);
 // words joined again.
 std::vector<vc_String> wordsOf(const vc_String& text, const wchar_t* separator);
 vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner);
+
+// Writes a result line back into the objects it names: word 1 of its first
+// entry is a ","-list of LOIDs, and every object found for one gets each
+// entry the caller takes (by position, counted from 0, and entry) in the
+// property of the entry's name: with a unit in word 4 as a magnitude
+// converted into the definition's unit, else as text, stored with
+// recalculation. With storedOnly only stored properties are written. A LOID
+// that finds no object, and a property the object lacks, are passed over.
+void writeLineBack(const vc_Collection<vc_TokenString>& line,
+                   const std::function<bool(uint32_t index, const vc_TokenString& entry)>& taken, bool storedOnly);
 
 }  // namespace ErpLineTable

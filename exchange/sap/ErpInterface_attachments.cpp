@@ -8,6 +8,7 @@
 // the requisition properties.
 
 #include "ErpInterface.h"
+#include "ErpWaitDisplay.h"
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -35,15 +36,6 @@
 #include <vector>
 
 namespace AttachmentRun {
-
-// A language text shorter than this is taken for a further key.
-constexpr int kShortText = 40;
-
-vc_String shownText(const wchar_t* key)
-{
-    const vc_String text = zel_LangInterface::langStr(vc_String(key));
-    return text.length() < kShortText ? zel_LangInterface::langStr(text) : text;
-}
 
 // The wait display of one run on the registered error manager; nothing is
 // shown when none is registered. A run that leaves early without a word of
@@ -74,12 +66,7 @@ public:
         show([](zel_ErrorManager& manager, const vc_String& text) { manager.waitText(text.asWChar()); }, key);
     }
     // A message is its language text as it stands.
-    static void message(const wchar_t* key)
-    {
-        zel_ReportScope scope(false);
-        if (scope)
-            scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
-    }
+    static void message(const wchar_t* key) { ErpWaitDisplay::message(key); }
 
 private:
     template <class Show>
@@ -87,7 +74,7 @@ private:
     {
         zel_ReportScope scope(false);
         if (scope)
-            call(*scope.manager(), shownText(key));
+            call(*scope.manager(), ErpWaitDisplay::text(vc_String(key)));
     }
     bool m_open = false;
 };

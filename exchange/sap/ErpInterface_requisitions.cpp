@@ -6,6 +6,7 @@
 // the values that came back into the objects.
 
 #include "ErpInterface.h"
+#include "ErpWaitDisplay.h"
 
 #include "QBRDatabaseMgr.h"
 #include "SapBridge.h"
@@ -14,8 +15,6 @@
 #include "vc_FileWriter.h"
 #include "win_file.h"
 #include "win_path.h"
-#include "zel_ErrorManager.h"
-#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -35,48 +34,6 @@ constexpr int kMaterials = 0;
 constexpr int kSplitRequisitions = 2;
 constexpr int kSummedRequisitions = 4;
 constexpr int kDeletion = 8;
-
-// --- texts --------------------------------------------------------------------------------------------------
-
-// A wait text: the language text of the key, and when that is short, the
-// text of that text taken as a key once more.
-vc_String waitText(const wchar_t* key)
-{
-    vc_String text = zel_LangInterface::langStr(vc_String(key));
-    if (text.length() < 40)
-        text = zel_LangInterface::langStr(text);
-    return text;
-}
-
-// The wait display and the messages go to the registered error manager
-// only; without one the run goes on unseen.
-void beginWait(const wchar_t* key)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->beginWait(waitText(key).asWChar());
-}
-
-void waitStep(const wchar_t* key, int32_t step)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->waitProgress(waitText(key).asWChar(), step);
-}
-
-void endWait(const wchar_t* key)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->waitText(waitText(key).asWChar());
-}
-
-void showMessage(const wchar_t* key)
-{
-    zel_ReportScope errors(false);
-    if (errors)
-        errors->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
-}
 
 // --- what one run holds -------------------------------------------------------------------------------------
 
@@ -206,7 +163,7 @@ bool exchangeWithSap(ErpInterface& erp, int runCode, zel_PropertyObject* referen
     const bool written = erp.writeRequisitionRequestFile(runCode, reference, exchange.requestFile, header, lines);
     lines.empty();
     if (!written) {
-        endWait(L"WAIT_ERROR");
+        ErpWaitDisplay::end(L"WAIT_ERROR");
         return false;
     }
 
@@ -215,21 +172,21 @@ bool exchangeWithSap(ErpInterface& erp, int runCode, zel_PropertyObject* referen
     const std::vector<std::wstring> words = {L"INIFILE=" + win::ToNativePath(exchange.parameterFile.wstr()),
                                              L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr()),
                                              L"USER=" + login.wstr()};
-    waitStep(L"WAIT_FOR_ERP", 3);
+    ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
     if (!SapBridge::run(words, ErpInterface::unscrambleErpPassword(erp.sapPasswordEntry(), login))) {
-        endWait(L"WAIT_READY");
-        showMessage(L"INFO_ERROR_ON_PROGRAM");
+        ErpWaitDisplay::end(L"WAIT_READY");
+        ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
         return false;
     }
 
-    waitStep(L"WAIT_READ_FROM_SAP", 8);
+    ErpWaitDisplay::step(L"WAIT_READ_FROM_SAP", 8);
     const bool answered = erp.readRequisitionResultFile(runCode, reference, exchange.resultFile, lines);
-    waitStep(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
+    ErpWaitDisplay::step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
     erp.writeBackResults(reference, lines);
-    endWait(L"WAIT_READY");
+    ErpWaitDisplay::end(L"WAIT_READY");
     lines.empty();
     if (!answered)
-        showMessage(L"INFO_SAP_BANF_NO_RESULT");
+        ErpWaitDisplay::message(L"INFO_SAP_BANF_NO_RESULT");
     return answered;
 }
 
@@ -243,8 +200,8 @@ bool runOnSelection(ErpInterface& erp, vc_Collection<zel_PropertyObject>& object
     Exchange exchange;
     if (!exchange.read(erp, key))
         return false;
-    beginWait(startText);
-    waitStep(startText, 0);
+    ErpWaitDisplay::begin(startText);
+    ErpWaitDisplay::step(startText, 0);
     zel_PropertyObject* const reference = referenceOf(objects);
 
     vc_Collection<zel_PropertyObject> selected;
@@ -254,11 +211,11 @@ bool runOnSelection(ErpInterface& erp, vc_Collection<zel_PropertyObject>& object
             selected.append(object);
     }
     if (selected.count() == 0) {
-        endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         return true;
     }
     if (!prepareExchangeFiles(exchange)) {
-        endWait(L"WAIT_ERROR");
+        ErpWaitDisplay::end(L"WAIT_ERROR");
         return false;
     }
     loadTables(erp, exchange);
@@ -290,8 +247,8 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
     rq::Exchange exchange;
     if (!exchange.read(*this, commercialSplit ? L"SAP_BANF_ANL_CS" : L"SAP_BANF_ANL_NCS"))
         return false;
-    rq::beginWait(L"WAIT_START_SAP_RESERVE");
-    rq::waitStep(L"WAIT_START_SAP_RESERVE", 0);
+    ErpWaitDisplay::begin(L"WAIT_START_SAP_RESERVE");
+    ErpWaitDisplay::step(L"WAIT_START_SAP_RESERVE", 0);
     zel_PropertyObject* const reference = rq::referenceOf(objects);
 
     // The project may ask for the material numbers first; the objects that
@@ -301,7 +258,7 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
         createRequisitionMaterials(objects);
 
     if (!rq::prepareExchangeFiles(exchange)) {
-        rq::endWait(L"WAIT_ERROR");
+        ErpWaitDisplay::end(L"WAIT_ERROR");
         return false;
     }
     rq::loadTables(*this, exchange);
@@ -324,20 +281,20 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
         selected.append(object);
     }
     if (selected.count() == 0) {
-        rq::endWait(L"WAIT_READY");
+        ErpWaitDisplay::end(L"WAIT_READY");
         return true;
     }
 
     rq::OwnedLines lines;
     if (commercialSplit) {
-        rq::waitStep(L"WAIT_EXPORT_TO_SAP", 2);
+        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(reference, selected, vc_TokenString(properties), lines, false, nullptr, false);
         return rq::exchangeWithSap(*this, rq::kSplitRequisitions, reference, exchange, exchange.fields, lines);
     }
 
     // Equal objects go as one line: their markings and quantities are
     // summed, every other field is a key.
-    rq::waitStep(L"WAIT_SAP_SUM_OBJECTS", 1);
+    ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
     const vc_TokenString names(properties, vc_String(L";"));
     vc_TokenString sums(vc_String(L"SUMLOIDS;SUM"), vc_String(L";"));
     vc_TokenString keys(vc_String(), vc_String(L";"));
@@ -352,7 +309,7 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
         rq::OwnedSumLines sumLines;
         zel_SumBuilder summer(zel_UcTokenString(keys.asWChar(), L";"));
         summer.buildSumsWithColumns(zel_TokenString(zel_String(sums.asWChar()), ";"), selected, sumLines);
-        rq::waitStep(L"WAIT_EXPORT_TO_SAP", 2);
+        ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(reference, sumLines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + properties), lines,
                           false, nullptr, false);
     }

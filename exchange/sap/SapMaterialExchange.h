@@ -77,8 +77,12 @@ public:
 
     // --- the material request and result files ------------------------------------------------------------
 
+    // The tag column is the last whose property is tagProperty: in a summed
+    // reservation (kind 8) its markings make way for "*" and go into the
+    // order text.
     bool writeMaterialRequest(int runKind, zel_PropertyObject* reference, const vc_String& file,
-                              const vc_String& fields, const SapItemList& items);
+                              const vc_String& fields, const SapItemList& items,
+                              const vc_String& tagProperty = vc_String(L"PLANT_BMK"));
     bool readMaterialResult(int runKind, zel_PropertyObject* reference, const vc_String& file, SapItemList& items);
 
     // --- material export and import, the main view's exchange --------------------------------------------
@@ -87,10 +91,9 @@ public:
     bool importMaterialsFromSap();
     bool exportMaterialsToSapViaErrorManager();
     bool importMaterialsFromSapViaErrorManager();
-    // The request writer of the catalogue runs and the view's exchange: the
-    // tag column (the one whose markings a summed reservation replaces by
-    // "*") is the project's "SAP_TAGGING" property name, "PLANT_BMK" without
-    // project or value.
+    // The request writer of the view's exchange: writeMaterialRequest with
+    // the project's "SAP_TAGGING" property name as the tag column,
+    // "PLANT_BMK" without project or value.
     bool writeTaggedMaterialRequest(int runMode, zel_PropertyObject* project, const vc_String& file,
                                     const vc_String& fields, const SapItemList& items);
     // The steps the four catalogue runs share: the catalogue choice and the

@@ -154,7 +154,8 @@ std::vector<vc_String> requestCells(int runKind, const std::vector<Column>& colu
 }  // namespace SapMaterialExchange_files_cpp
 
 bool SapMaterialExchange::writeMaterialRequest(int runKind, zel_PropertyObject* /*reference*/, const vc_String& file,
-                                               const vc_String& fields, const SapItemList& items)
+                                               const vc_String& fields, const SapItemList& items,
+                                               const vc_String& tagProperty)
 {
     using namespace SapMaterialExchange_files_cpp;
     vc_FileWriter writer;
@@ -165,7 +166,7 @@ bool SapMaterialExchange::writeMaterialRequest(int runKind, zel_PropertyObject* 
 
     const std::vector<Column> columns = columnsOf(*this, fields, true);
     const int matnrColumn = lastColumn(columns, L"MATNR", false);
-    const int markingColumn = lastColumn(columns, L"PLANT_BMK", true);
+    const int markingColumn = lastColumn(columns, tagProperty.asWChar(), true);
     const int orderTextColumn = lastColumn(columns, L"SAP_ORDERTEXT", true);
     const bool onlyWithMaterial = (runKind == 1 || runKind == 64) && matnrColumn >= 0;
 

@@ -5,51 +5,31 @@
 #include "SapMaterialExchange.h"
 
 #include "ErpInterface.h"
+#include "ErpWaitDisplay.h"
 #include "SapBridge.h"
-#include "zel_ErrorManager.h"
-#include "zel_LangInterface.h"
 
 #include <string>
 #include <vector>
 
-namespace SapMaterialExchange_frame_cpp {
-
-// Short language texts are keys of longer ones.
-constexpr int kLookAgainBelow = 40;
-
-}  // namespace SapMaterialExchange_frame_cpp
-
 vc_String SapMaterialExchange::waitText(const vc_String& key)
 {
-    using namespace SapMaterialExchange_frame_cpp;
-    vc_String text = zel_LangInterface::langStr(key);
-    if (text.length() < kLookAgainBelow)
-        text = zel_LangInterface::langStr(text);
-    return text;
+    return ErpWaitDisplay::text(key);
 }
 
 void SapMaterialExchange::showWaitStart(const wchar_t* key)
 {
-    zel_ReportScope scope(false);
-    if (!scope)
-        return;
-    const vc_String text = waitText(vc_String(key));
-    scope->beginWait(text.asWChar());
-    scope->waitProgress(text.asWChar(), 0);
+    ErpWaitDisplay::begin(key);
+    ErpWaitDisplay::step(key, 0);
 }
 
 void SapMaterialExchange::showWaitStep(const wchar_t* key, int step)
 {
-    zel_ReportScope scope(false);
-    if (scope)
-        scope->waitProgress(waitText(vc_String(key)).asWChar(), step);
+    ErpWaitDisplay::step(key, step);
 }
 
 void SapMaterialExchange::showWaitEnd(const wchar_t* key)
 {
-    zel_ReportScope scope(false);
-    if (scope)
-        scope->waitText(waitText(vc_String(key)).asWChar());
+    ErpWaitDisplay::end(key);
 }
 
 vc_String SapMaterialExchange::bridgePassword()
@@ -74,8 +54,6 @@ bool SapMaterialExchange::runBridge(const vc_String& parameterFile, const vc_Str
 
     if (showProgress)
         showWaitEnd(L"WAIT_READY");
-    zel_ReportScope scope(false);
-    if (scope)
-        scope->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_ERROR_ON_PROGRAM")).asWChar());
+    ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
     return false;
 }

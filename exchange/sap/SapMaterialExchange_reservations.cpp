@@ -6,12 +6,10 @@
 
 #include "SapMaterialExchange.h"
 
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
+#include "ErpLineTable.h"
 #include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
@@ -204,11 +202,10 @@ bool SapMaterialExchange::runObjectExchange(const SapObjectRun& run, vc_Collecti
         return false;
     }
 
-    wait.step(L"WAIT_FOR_ERP", 3);
-    if (!runBridge(parameterFile, vc_String(run.bridgeMode), false)) {
-        wait.end(L"WAIT_READY");
+    // Shows step 3; a bridge that cannot start closes the wait display
+    // before its message is shown.
+    if (!runBridge(parameterFile, vc_String(run.bridgeMode)))
         return false;
-    }
     wait.step(L"WAIT_READ_FROM_SAP", 8);
     const bool read = readMaterialResult(run.resultMode, project, resultFile, items);
     wait.step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
@@ -259,42 +256,10 @@ void SapMaterialExchange::buildObjectItems(zel_PropertyObject* project, vc_Colle
 
 void SapMaterialExchange::writeItemsToObjects(SapItemList& items)
 {
-    ow_Database* database = getDatabaseMgr()->getDatabase();
-    if (!database)
-        return;
-    for (uint32_t i = 0; i < items.count(); ++i) {
-        SapExchangeLine* item = items.at(i);
-        if (!item || item->count() == 0)
-            continue;
-        const vc_TokenString loids(item->at(0)->word(0), vc_String(L","));
-        for (int l = 0; l < loids.wordNumber(); ++l) {
-            vc_String loid = loids.word(l);
-            loid.trim();
-            if (loid.isEmpty())
-                continue;
-            zel_PropertyObject* object = nullptr;
-            try {
-                object = dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())));
-            } catch (...) {
-                object = nullptr;
-            }
-            if (!object)
-                continue;
-            for (uint32_t e = 2; e < item->count(); ++e) {
-                const vc_TokenString* entry = item->at(e);
-                zel_Property* property = object->getProperty(zel_UcString(entry->word(1).asWChar()));
-                if (!property)
-                    continue;
-                const vc_String value = entry->word(0);
-                const vc_String unit = entry->word(3);
-                if (!unit.isEmpty())
-                    property->setMagnitudeValue(
-                        zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(unit.asWChar())));
-                else
-                    property->setValue(zel_UcString(value.asWChar()));
-                object->setProperty(property, true);
-                object->deleteProperty(property);
-            }
-        }
-    }
+    // The first two entries are the line's ids (the LOIDs and the count, or
+    // the first fields of an unsummed line): never written back.
+    for (uint32_t i = 0; i < items.count(); ++i)
+        if (const SapExchangeLine* item = items.at(i))
+            ErpLineTable::writeLineBack(
+                *item, [](uint32_t index, const vc_TokenString&) { return index >= 2; }, false);
 }

@@ -5,8 +5,6 @@
 
 #include "sap_run_test_world.h"
 
-#include <algorithm>
-
 namespace sap_reservations_test {
 
 using saprun::Objects;
@@ -157,12 +155,11 @@ TEST_F(SapReservations, ABridgeThatCannotStartEndsTheWaitAndIsReportedWhileTheRe
     std::filesystem::remove(program);
     EXPECT_FALSE(sap.createReservations(objects, 1));
     EXPECT_EQ(request(), "LOID\r\n" + loid(P1) + "\r\n");
+    // The wait display is closed first, then the message is shown; nothing is read.
     const std::wstring message = L"message:" + zel_LangInterface::langStr(vc_String(L"INFO_ERROR_ON_PROGRAM")).wstr();
-    ASSERT_GE(manager.calls.size(), 2u);
-    EXPECT_NE(std::find(manager.calls.begin(), manager.calls.end(), message), manager.calls.end());
-    EXPECT_NE(std::find(manager.calls.begin(), manager.calls.end(), wait(L"end", L"WAIT_READY")), manager.calls.end());
-    EXPECT_EQ(std::find(manager.calls.begin(), manager.calls.end(), wait(L"step 8", L"WAIT_READ_FROM_SAP")),
-              manager.calls.end());
+    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"), wait(L"step 0", L"WAIT_START_SAP_RESERVE"),
+                                    wait(L"step 2", L"WAIT_EXPORT_TO_SAP"), wait(L"step 3", L"WAIT_FOR_ERP"),
+                                    wait(L"end", L"WAIT_READY"), message}));
 }
 
 TEST_F(SapReservations, ItemsCarryUnitsAndTheProjectsDeliveryPointAndUnitsConvertOnTheWayBack)

@@ -86,11 +86,14 @@ protected:
     }
     std::string bridgeScript() const { return dir.file("fake-bridge.sh"); }
     std::string sapFile(const std::string& name) const { return dir.file("sap/" + name); }
-    // The parameter file of a settings key with the field list.
+    // The parameter file of a settings key with the field list. The table
+    // files lie in the exchange folder; the request and result files are
+    // taken as written, so they are named with their folder.
     void parameters(const std::string& key, const std::string& fields)
     {
-        writeFile(sapFile(key + ".ini"), "FIELDS=" + fields + "\nCAEFILE=req.txt\nSAPFILE=res.txt\nASSIGNFILE=assign.txt\n"
-                                                                "KONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
+        writeFile(sapFile(key + ".ini"), "FIELDS=" + fields + "\nCAEFILE=" + sapFile("req.txt") + "\nSAPFILE=" +
+                                             sapFile("res.txt") +
+                                             "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
     }
     // What the bridge answers this time.
     void answer(const std::string& text) { writeFile(sapFile("answer.txt"), text); }
