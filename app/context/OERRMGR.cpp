@@ -347,6 +347,11 @@ void zel_ErrorManager::beginWait(const wchar_t* title)
     console(vc_String(orEmpty(title)));
 }
 
+bool zel_ErrorManager::waitCancelled()
+{
+    return false;
+}
+
 void zel_ErrorManager::waitText(const wchar_t* text)
 {
     console(vc_String(orEmpty(text)));

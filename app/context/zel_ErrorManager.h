@@ -91,6 +91,9 @@ public:
     // text (waitText). Without a window each goes to the console (a step as
     // its number, two blanks and the text).
     virtual void beginWait(const wchar_t* title);
+    // Whether the user asked to cancel what the wait display waits for (a
+    // display with a cancel button answers); without one: never.
+    virtual bool waitCancelled();
     virtual void waitText(const wchar_t* text);
     virtual void statusText(const wchar_t* text);
     virtual void waitProgress(const wchar_t* text, int32_t count);

@@ -1,6 +1,8 @@
 #include "SapBridge.h"
 
 #include "ProcessRunner.h"
+#include "ow_GlobalContext.h"
+#include "zel_ErrorManager.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_codepage.h"
@@ -67,5 +69,12 @@ bool SapBridge::run(const std::vector<std::wstring>& words, const vc_String& pas
 {
     PasswordFile holder;
     std::vector<std::wstring> args;
-    return bridgeArguments(words, password, holder, args) && ProcessRunner().runExternalProgramAndWait(args);
+    if (!bridgeArguments(words, password, holder, args))
+        return false;
+    // The wait has no time limit: the user may cancel it from the wait
+    // display, which ends the bridge.
+    return ProcessRunner().runExternalProgramAndWait(args, [] {
+        zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
+        return errors != nullptr && errors->waitCancelled();
+    });
 }

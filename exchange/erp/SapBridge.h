@@ -1,6 +1,7 @@
 #pragma once
 // SapBridge: starts the outside SAP bridge program for one exchange and
-// waits until it has ended, without a time limit.
+// waits until it has ended, without a time limit; the user may cancel the
+// wait from the error manager's wait display, which ends the bridge.
 //
 // The program is the setting SAP_BRIDGE_PROGRAM (default "ZeduZuvE.exe",
 // looked up in PATH when it names no folder). It is started by argument
@@ -44,7 +45,7 @@ public:
     // Runs the bridge with the words ("INIFILE=...", "DEFPATH=...",
     // "USER=...", "RUNNINGMODE=..." as the run needs) and, when the password
     // is not empty, "PASSFILE=" and the file holding it (UTF-8, no line
-    // end). False when the program could not be started or the password file
-    // could not be made (nothing is started then).
+    // end). False when the program could not be started, the password file
+    // could not be made (nothing is started then) or the wait was cancelled.
     static bool run(const std::vector<std::wstring>& words, const vc_String& password);
 };

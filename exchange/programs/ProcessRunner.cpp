@@ -196,6 +196,12 @@ bool ProcessRunner::runExternalProgram(const std::vector<std::wstring>& args)
 
 bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& args)
 {
+    return runExternalProgramAndWait(args, std::function<bool()>());
+}
+
+bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& args,
+                                              const std::function<bool()>& cancelled)
+{
     if (args.empty() || args.front().empty())
         return false;
     win::ProcessOptions options;
@@ -204,7 +210,17 @@ bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& a
     win::Process process;
     if (!process.Start(args, options))
         return false;
-    process.Wait(win::INFINITE);
+    if (!cancelled) {
+        process.Wait(win::INFINITE);
+        return true;
+    }
+    while (!process.Wait(100)) {
+        if (cancelled()) {
+            process.Kill();
+            process.Wait(win::INFINITE);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "win_process.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     bool runExternalProgram(const std::vector<std::wstring>& args);
     // The same, waiting without limit until the program ends.
     bool runExternalProgramAndWait(const std::vector<std::wstring>& args);
+    // The same, asking cancelled about ten times a second while the program
+    // runs; when it answers true the program is ended and the wait stops.
+    // False when the program was not started or the wait was cancelled.
+    bool runExternalProgramAndWait(const std::vector<std::wstring>& args, const std::function<bool()>& cancelled);
     // Starts the program and returns. True when it was started.
     bool runMinimizedProgram(const zel_UcString& commandLine);
     // Starts the program with our standard input, output and error and waits

@@ -6,7 +6,9 @@
 
 #include "db_test_support.h"
 
+#include "ow_GlobalContext.h"
 #include "vc_String.h"
+#include "zel_ErrorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,26 @@ TEST_F(SapBridgeTest, TheBridgeGetsItsWordsAndThePasswordOnlyInAFileOfItsOwn)
     // Without a password there is no file.
     ASSERT_TRUE(SapBridge::run({L"bridge-to", vc_String(record.c_str()).wstr(), L"USER=anna"}, vc_String()));
     EXPECT_EQ(dbtest::readBytes(record), "[USER=anna]\r\n");
+}
+
+// A wait display whose cancel button is pressed at the third look.
+class CancellingErrors : public zel_ErrorManager {
+public:
+    bool waitCancelled() override { return ++looks >= 3; }
+    int looks = 0;
+};
+
+TEST_F(SapBridgeTest, TheUserCancelsTheWaitAndTheBridgeIsEnded)
+{
+    CancellingErrors errors;
+    ow_GlobalContext::instance().setErrorManager(&errors);
+    const std::string late = dir.file("late.txt");
+    // The bridge would sleep for a minute and then leave a file.
+    const bool finished = SapBridge::run({L"sleep", L"60000", vc_String(late.c_str()).wstr()}, vc_String(L"pw"));
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(errors.looks, 3);
+    EXPECT_FALSE(std::filesystem::exists(late)) << "the bridge was ended";
 }
 
 class MissingBridgeTest : public dbtest::DbTest {
