@@ -7,6 +7,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "win_sharedmem.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -35,13 +36,6 @@ std::wstring trimmed(const std::wstring& text)
         return std::wstring();
     const auto last = text.find_last_not_of(L" \t");
     return text.substr(first, last - first + 1);
-}
-
-std::wstring lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
 }
 
 int asInteger(const vc_String& text)
@@ -82,7 +76,7 @@ void readAddIns()
         addIn->menuHelp = help.wstr().empty() ? vc_String() : zel_LangInterface::langStr(help);
         addIn->exe = exe;
         addIn->exeArgs = vc_Environment::getEntry(section, L"EXE_ARGS");
-        const std::wstring start = lower(vc_Environment::getEntry(section, L"STARTOBJECTS").wstr());
+        const std::wstring start = win::LowerCase(vc_Environment::getEntry(section, L"STARTOBJECTS").wstr());
         addIn->startObjects = start == L"table" ? 2 : start == L"tree" ? 1 : 0;
         addIn->index = realBefore;
         addIn->wait = asInteger(vc_Environment::getEntry(section, L"WAIT")) == 1;
@@ -120,9 +114,7 @@ vc_String owu_VskrAddIns::blockName(const vc_String& exe)
 {
     const std::wstring& path = exe.wstr();
     const auto cut = path.find_last_of(L"\\/");
-    std::wstring file = cut == std::wstring::npos ? path : path.substr(cut + 1);
-    for (wchar_t& c : file)
-        c = static_cast<wchar_t>(std::towupper(c));
+    const std::wstring file = win::UpperCase(cut == std::wstring::npos ? path : path.substr(cut + 1));
     return vc_String((L"Local\\" + file).c_str());
 }
 

@@ -26,13 +26,6 @@
 
 namespace giu_ReportUtil_update_cpp {
 
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
 // The value of the property; false when the object has no such property.
 bool propertyValue(zel_PropertyObject* object, const wchar_t* name, std::wstring& value)
 {
@@ -49,8 +42,8 @@ bool projectOffers(zel_PropertyObject* project, const std::wstring& language)
 {
     std::wstring languages;
     propertyValue(project, L"P_languages", languages);
-    const vc_TokenString list(vc_String(upper(languages).c_str()), vc_String(L";"));
-    const std::wstring wanted = upper(language);
+    const vc_TokenString list(vc_String(win::UpperCase(languages).c_str()), vc_String(L";"));
+    const std::wstring wanted = win::UpperCase(language);
     for (int i = 0; i < list.wordNumber(); ++i)
         if (list.word(i).wstr() == wanted)
             return true;

@@ -276,4 +276,18 @@ std::wstring PathOnDiskNoCase(std::wstring_view path)
     return found.empty() ? std::wstring(path) : found;
 }
 
+std::wstring UpperCase(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    return text;
+}
+
+std::wstring LowerCase(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+
 } // namespace win

@@ -60,6 +60,9 @@ PathParts SplitPath(std::wstring_view path);
 // process locale; Windows compares file, section and key names this way.
 wchar_t UpperCaseChar(wchar_t c);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+// The text in upper or lower case, character by character.
+std::wstring UpperCase(std::wstring text);
+std::wstring LowerCase(std::wstring text);
 
 // The native path of an existing file or folder whose name matches `path`
 // but for letter case, found component by component (an exact match wins at

@@ -62,16 +62,9 @@ void warning(const std::wstring& text)
         report->reportWarning(text.c_str());
 }
 
-std::wstring lowered(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
 bool isSpreadsheetExtension(const vc_String& extension)
 {
-    return lowered(extension.wstr().substr(0, 3)) == L"xls";
+    return win::LowerCase(extension.wstr().substr(0, 3)) == L"xls";
 }
 
 vc_String loidOf(zel_PropertyObject* object)
@@ -419,7 +412,7 @@ void owu_ObjectExport::writeUsageLine() const
         return;
     const std::wstring definition = (templateFile.isEmpty() ? documentTemplate : templateFile).wstr();
     const std::wstring date = vc_DateTime().getTimeStampString().wstr().substr(0, 10);
-    const std::wstring line = lowered(definition) + L";" + documentExtension.wstr() + L";" +
+    const std::wstring line = win::LowerCase(definition) + L";" + documentExtension.wstr() + L";" +
                               vc_Environment::userName().wstr() + L";" + date;
     zel_FileWriter log;
     if (!log.openForAppend(path.asWChar(), false))

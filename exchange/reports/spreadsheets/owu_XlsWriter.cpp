@@ -10,6 +10,7 @@
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
+#include "win_path.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
@@ -21,13 +22,6 @@
 namespace owu_XlsWriter_cpp {
 
 using Words = std::vector<std::wstring>;
-
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
 
 // The words of a token string, split exactly at its separator (an empty
 // text has none).
@@ -69,7 +63,7 @@ int find(const Words& list, const std::wstring& word, std::size_t from = 0)
 
 bool mentionsUnit(const std::wstring& word, const std::wstring& unitTitle)
 {
-    const std::wstring up = upper(word);
+    const std::wstring up = win::UpperCase(word);
     return up.find(L"NAME_UNIT") != std::wstring::npos || (!unitTitle.empty() && up.find(unitTitle) != std::wstring::npos);
 }
 
@@ -165,7 +159,7 @@ void owu_XlsWriter::setTarget(const vc_String& file, const vc_String& table, boo
     std::wstring ext = std::filesystem::path(file.wstr()).extension().wstring();
     if (!ext.empty() && ext[0] == L'.')
         ext.erase(0, 1);
-    fileType = vc_String(xlsw::upper(ext).c_str());
+    fileType = vc_String(win::UpperCase(ext).c_str());
     if (isSpreadsheet())
         zel_JetInterface::setDriver(L"EXCEL");
     std::wstring name = table.wstr();
@@ -331,7 +325,7 @@ int owu_XlsWriter::fieldCode(zel_Property* property) const
 int owu_XlsWriter::textLimit() const
 {
     const wchar_t* driver = zel_JetInterface::getDriver();
-    return driver && xlsw::upper(driver) == L"EXCEL" ? 20000 : 255;
+    return driver && win::UpperCase(driver) == L"EXCEL" ? 20000 : 255;
 }
 
 std::vector<std::wstring> owu_XlsWriter::tableFields(int size)
@@ -407,7 +401,7 @@ void owu_XlsWriter::localiseHeader()
             }
         }
     }
-    const std::wstring unit = xlsw::upper(zel_LangInterface::langStr(vc_String(L"NAME_UNIT")).wstr());
+    const std::wstring unit = win::UpperCase(zel_LangInterface::langStr(vc_String(L"NAME_UNIT")).wstr());
     const xlsw::Words titles = xlsw::words(header);
     xlsw::Words made;
     for (std::size_t j = 0; j < standard.size(); ++j) {

@@ -1,6 +1,7 @@
 #include "zel_JetInterface.h"
 
 #include "win_codepage.h"
+#include "win_path.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -36,16 +37,9 @@ bool& driverSet()
     return set;
 }
 
-std::wstring upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
-
 bool isSpreadsheetName(const std::wstring& file)
 {
-    const std::wstring ext = upper(fs::path(file).extension().wstring());
+    const std::wstring ext = win::UpperCase(fs::path(file).extension().wstring());
     return ext.rfind(L".XLS", 0) == 0;
 }
 
@@ -58,7 +52,7 @@ std::wstring fileOf(const wchar_t* name, const wchar_t* connect)
         return name;
     std::wstring text = connect ? connect : L"";
     const std::wstring key = L"DATABASE=";
-    const std::wstring up = upper(text);
+    const std::wstring up = win::UpperCase(text);
     const std::size_t at = up.find(key);
     if (at != std::wstring::npos)
         text = text.substr(at + key.size());
@@ -442,11 +436,11 @@ std::string sheetName(const std::wstring& name, std::set<std::wstring>& used)
         clean = L"Sheet";
     clean = clean.substr(0, 31);
     std::wstring candidate = clean;
-    for (int n = 2; used.count(upper(candidate)); ++n) {
+    for (int n = 2; used.count(win::UpperCase(candidate)); ++n) {
         const std::wstring suffix = L"(" + std::to_wstring(n) + L")";
         candidate = clean.substr(0, 31 - suffix.size()) + suffix;
     }
-    used.insert(upper(candidate));
+    used.insert(win::UpperCase(candidate));
     return win::wideToUtf8(candidate);
 }
 
@@ -632,7 +626,7 @@ int zel_JetInterface::closeDB()
 zel_JetInterface::Sheet* zel_JetInterface::findSheet(const std::wstring& name)
 {
     for (Sheet& sheet : book)
-        if (jetfile::upper(sheet.name) == jetfile::upper(name))
+        if (win::UpperCase(sheet.name) == win::UpperCase(name))
             return &sheet;
     return nullptr;
 }
@@ -689,7 +683,7 @@ int zel_JetInterface::openTable(const wchar_t* name)
     if (!open)
         return fail(10, L"No database is open.");
     for (std::size_t i = 0; i < book.size(); ++i)
-        if (jetfile::upper(book[i].name) == jetfile::upper(name ? name : L"")) {
+        if (win::UpperCase(book[i].name) == win::UpperCase(name ? name : L"")) {
             table = static_cast<int>(i);
             locateTable();
             if (!tableNoHeader && fieldCount() == 0 && spreadsheet) {
