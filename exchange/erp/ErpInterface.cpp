@@ -4,6 +4,14 @@
 
 CustomSAPCommand::CustomSAPCommand() = default;
 
+void ErpOwnedRecords::destroy()
+{
+    for (uint32_t i = 0; i < count(); ++i)
+        if (ErpRecord* record = at(i))
+            record->clearAndDestroy();
+    clearAndDestroy();
+}
+
 ErpInterface::ErpInterface()
 {
     unicodeExchange =

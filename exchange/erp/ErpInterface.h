@@ -63,6 +63,12 @@ using ErpRecord = vc_Collection<vc_TokenString>;
 // A record list: one record per object or result row; its owner destroys the
 // records and their pairs.
 using ErpRecordList = vc_Collection<ErpRecord>;
+// A record list that destroys its records and their pairs at destroy and
+// when it goes.
+struct ErpOwnedRecords : ErpRecordList {
+    ~ErpOwnedRecords() override { destroy(); }
+    void destroy();
+};
 
 class ErpInterface : public vc_Collection<vc_TokenString> {
 public:

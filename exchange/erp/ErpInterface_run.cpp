@@ -14,6 +14,7 @@
 // removes when it ends.
 
 #include "ErpInterface.h"
+#include "ErpLineTable.h"
 #include "ErpWaitDisplay.h"
 
 #include "SapBridge.h"
@@ -89,14 +90,6 @@ private:
 std::wstring nativeOf(const vc_String& path)
 {
     return win::ToNativePath(path.wstr());
-}
-
-// Whether a file can be made at the path, leaving an empty one there (never
-// writing through a link that stands there).
-bool makeEmpty(const vc_String& path, bool unicode)
-{
-    vc_FileWriter writer;
-    return writer.openReplacing(path, unicode) && writer.close();
 }
 
 // The properties an export marks: "name:value" words, split at the first ":".
@@ -234,12 +227,12 @@ bool ErpInterface::runSapExchange(vc_Collection<zel_PropertyObject>& objects, in
 
     // A result file found later must be a new one: an earlier answer goes
     // first, also when the bridge answers (its answer is awaited as a file).
-    if (!makeEmpty(resultFile, unicodeExchange)) {
+    if (!ErpLineTable::makeEmptyFile(resultFile, unicodeExchange)) {
         ErpWaitDisplay::end(L"WAIT_READY");
         return false;
     }
     win::DeleteFile(nativeOf(resultFile));
-    if (!makeEmpty(requestFile, unicodeExchange)) {
+    if (!ErpLineTable::makeEmptyFile(requestFile, unicodeExchange)) {
         ErpWaitDisplay::end(L"WAIT_READY");
         return false;
     }

@@ -4,6 +4,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "vc_FileReader.h"
+#include "vc_FileWriter.h"
 #include "vc_String.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
@@ -118,3 +119,19 @@ void writeLineBack(const vc_Collection<vc_TokenString>& line,
 }
 
 }  // namespace ErpLineTable
+
+bool ErpLineTable::integerValue(zel_PropertyObject* object, const wchar_t* name, int& number)
+{
+    zel_Property* property = object->getProperty(zel_UcString(name));
+    if (!property)
+        return false;
+    number = zel_UcString(property->displayText()).asInt();
+    object->deleteProperty(property);
+    return true;
+}
+
+bool ErpLineTable::makeEmptyFile(const vc_String& path, bool unicode)
+{
+    vc_FileWriter writer;
+    return writer.openReplacing(path, unicode) && writer.close();
+}

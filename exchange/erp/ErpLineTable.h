@@ -49,4 +49,12 @@ vc_String joined(const std::vector<vc_String>& words, const wchar_t* joiner);
 void writeLineBack(const vc_Collection<vc_TokenString>& line,
                    const std::function<bool(uint32_t index, const vc_TokenString& entry)>& taken, bool storedOnly);
 
+// A property's display text read as a decimal integer (empty, "---" and
+// other text give 0); false when the object has no such property.
+bool integerValue(zel_PropertyObject* object, const wchar_t* name, int& number);
+
+// Whether a file can be made at the path; leaves an empty one there (a link
+// standing there is replaced, never written through).
+bool makeEmptyFile(const vc_String& path, bool unicode);
+
 }  // namespace ErpLineTable

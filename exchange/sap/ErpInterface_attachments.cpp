@@ -8,6 +8,7 @@
 // the requisition properties.
 
 #include "ErpInterface.h"
+#include "ErpLineTable.h"
 #include "ErpWaitDisplay.h"
 
 #include "PError.h"
@@ -79,18 +80,6 @@ private:
     bool m_open = false;
 };
 
-// The lines of a run, destroyed with their entries on every way out.
-struct OwnedLines : ErpRecordList {
-    ~OwnedLines() override { destroy(); }
-    void destroy()
-    {
-        for (uint32_t i = 0; i < count(); ++i)
-            if (ErpRecord* line = at(i))
-                line->clearAndDestroy();
-        clearAndDestroy();
-    }
-};
-
 struct OwnedGroups : vc_Collection<vc_TokenString> {
     ~OwnedGroups() override { clearAndDestroy(); }
 };
@@ -118,18 +107,6 @@ struct RunParameters {
                                      defaultFile, configFile, filter, sumKey, abap);
     }
 };
-
-// A property's display text read as a decimal integer (empty, "---" and
-// other text give 0); whether the object has the property at all.
-bool integerOf(zel_PropertyObject* object, const wchar_t* name, int& number)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return false;
-    number = zel_UcString(property->displayText()).asInt();
-    object->deleteProperty(property);
-    return true;
-}
 
 bool hasNonEmptyDisplayText(zel_PropertyObject* object, const wchar_t* name)
 {
@@ -246,7 +223,7 @@ bool runBridgeAndWriteBack(ErpInterface& erp, RunWait& wait, const RunParameters
     }
 
     wait.step(L"WAIT_READ_FROM_SAP", 8);
-    OwnedLines results;
+    ErpOwnedRecords results;
     bool read = false;
     if (resultWritten(parameters.resultFile))
         read = erp.readAttachmentResultFile(runCode, reference, parameters.resultFile, results);
@@ -380,7 +357,7 @@ bool ErpInterface::createAttachmentRequisitions(vc_Collection<zel_PropertyObject
         return true;
     }
 
-    AttachmentRun::OwnedLines lines;
+    ErpOwnedRecords lines;
     int runCode = 2;
     vc_String header = parameters.fields;
     if (commercialSplit) {
@@ -430,7 +407,7 @@ bool ErpInterface::deleteAttachmentRequisitions(vc_Collection<zel_PropertyObject
     for (uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
         int number = 0;
-        if (object && AttachmentRun::integerOf(object, L"SAP_BANFN", number) && number != 0)
+        if (object && ErpLineTable::integerValue(object, L"SAP_BANFN", number) && number != 0)
             selected.append(object);
     }
     if (selected.count() == 0) {
@@ -441,7 +418,7 @@ bool ErpInterface::deleteAttachmentRequisitions(vc_Collection<zel_PropertyObject
         return false;
     AttachmentRun::readTables(*this, parameters);
 
-    AttachmentRun::OwnedLines lines;
+    ErpOwnedRecords lines;
     buildRequestLines(nullptr, selected,
                       vc_TokenString(AttachmentRun::joined(L"SAP_BNFPO_ATTM", AttachmentRun::propertyList(*this, parameters.fields))), lines, false,
                       nullptr, false);
@@ -466,9 +443,9 @@ void ErpInterface::collectAttachmentGroups(vc_Collection<zel_PropertyObject>& ob
         if (!object)
             continue;
         int number = 0;
-        if (!AttachmentRun::integerOf(object, L"SAP_BANFN", number) || number != 0)
+        if (!ErpLineTable::integerValue(object, L"SAP_BANFN", number) || number != 0)
             continue;
-        if (!AttachmentRun::integerOf(object, L"SAP_BNFPO", number) || number != 0)
+        if (!ErpLineTable::integerValue(object, L"SAP_BNFPO", number) || number != 0)
             continue;
 
         transfer.append(object);

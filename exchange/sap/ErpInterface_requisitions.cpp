@@ -6,6 +6,7 @@
 // the values that came back into the objects.
 
 #include "ErpInterface.h"
+#include "ErpLineTable.h"
 #include "ErpWaitDisplay.h"
 
 #include "QBRDatabaseMgr.h"
@@ -36,19 +37,6 @@ constexpr int kSummedRequisitions = 4;
 constexpr int kDeletion = 8;
 
 // --- what one run holds -------------------------------------------------------------------------------------
-
-// Request or result lines with their entries, destroyed when emptied and
-// when the run leaves.
-struct OwnedLines : ErpRecordList {
-    ~OwnedLines() override { empty(); }
-    void empty()
-    {
-        for (uint32_t i = 0; i < count(); ++i)
-            if (ErpRecord* line = at(i))
-                line->clearAndDestroy();
-        clearAndDestroy();
-    }
-};
 
 // Sum lines, deleted when the run is done with them.
 struct OwnedSumLines : vc_Collection<zel_PropertyObject> {
@@ -89,31 +77,12 @@ zel_PropertyObject* referenceOf(vc_Collection<zel_PropertyObject>& objects)
     return objects.at(0)->project();
 }
 
-// The property read as an integer (its shown text; empty and non-numeric
-// texts read 0). False when the object has no such property.
-bool readNumber(zel_PropertyObject* object, const wchar_t* name, int& number)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return false;
-    number = property->displayText().asInt();
-    object->deleteProperty(property);
-    return true;
-}
-
-// Whether a file can be made at the path; leaves an empty one there (a link
-// standing there is replaced, never written through).
-bool makeEmpty(const vc_String& path)
-{
-    vc_FileWriter writer;
-    return writer.openReplacing(path, false) && writer.close();
-}
-
 // Both exchange files can be written. The result file is removed again: a
 // bridge that leaves no answer must not have an earlier one read as its own.
 bool prepareExchangeFiles(const Exchange& exchange)
 {
-    if (!makeEmpty(exchange.resultFile) || !makeEmpty(exchange.requestFile))
+    if (!ErpLineTable::makeEmptyFile(exchange.resultFile, false) ||
+        !ErpLineTable::makeEmptyFile(exchange.requestFile, false))
         return false;
     win::DeleteFile(win::ToNativePath(exchange.resultFile.wstr()));
     return true;
@@ -158,10 +127,10 @@ void stampUserName(zel_PropertyObject* object)
 // bridge, the result file and the write-back. The lines are emptied on the
 // way. The run's result.
 bool exchangeWithSap(ErpInterface& erp, int runCode, zel_PropertyObject* reference, const Exchange& exchange,
-                     const vc_String& header, OwnedLines& lines)
+                     const vc_String& header, ErpOwnedRecords& lines)
 {
     const bool written = erp.writeRequisitionRequestFile(runCode, reference, exchange.requestFile, header, lines);
-    lines.empty();
+    lines.destroy();
     if (!written) {
         ErpWaitDisplay::end(L"WAIT_ERROR");
         return false;
@@ -184,7 +153,7 @@ bool exchangeWithSap(ErpInterface& erp, int runCode, zel_PropertyObject* referen
     ErpWaitDisplay::step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
     erp.writeBackResults(reference, lines);
     ErpWaitDisplay::end(L"WAIT_READY");
-    lines.empty();
+    lines.destroy();
     if (!answered)
         ErpWaitDisplay::message(L"INFO_SAP_BANF_NO_RESULT");
     return answered;
@@ -222,7 +191,7 @@ bool runOnSelection(ErpInterface& erp, vc_Collection<zel_PropertyObject>& object
     if (runCode == kDeletion)
         erp.readAttributeExchange();
 
-    OwnedLines lines;
+    ErpOwnedRecords lines;
     erp.buildRequestLines(nullptr, selected, vc_TokenString(propertyList(erp, exchange.fields)), lines, false,
                           nullptr, false);
     return exchangeWithSap(erp, runCode, reference, exchange, exchange.fields, lines);
@@ -237,7 +206,7 @@ bool ErpInterface::createRequisitionMaterials(vc_Collection<zel_PropertyObject>&
     return rq::runOnSelection(*this, objects, L"SAP_BANF_MAT_ANL", L"WAIT_START_SAP_RESERVE", rq::kMaterials,
                               [](zel_PropertyObject* object) {
                                   int material = 0;
-                                  return rq::readNumber(object, L"SAP_MATNO", material) && material == 0;
+                                  return ErpLineTable::integerValue(object, L"SAP_MATNO", material) && material == 0;
                               });
 }
 
@@ -254,7 +223,7 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
     // The project may ask for the material numbers first; the objects that
     // get one are then sent here too.
     int createMaterials = 0;
-    if (reference && rq::readNumber(reference, L"SAP_CREATEMAT", createMaterials) && createMaterials == 1)
+    if (reference && ErpLineTable::integerValue(reference, L"SAP_CREATEMAT", createMaterials) && createMaterials == 1)
         createRequisitionMaterials(objects);
 
     if (!rq::prepareExchangeFiles(exchange)) {
@@ -273,9 +242,9 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
         if (!exchange.passes(*this, object))
             continue;
         int number = 0;
-        if (rq::readNumber(object, L"SAP_RESNO", number) && number != 0)
+        if (ErpLineTable::integerValue(object, L"SAP_RESNO", number) && number != 0)
             continue;
-        if (rq::readNumber(object, L"SAP_MATNO", number) && number == 0)
+        if (ErpLineTable::integerValue(object, L"SAP_MATNO", number) && number == 0)
             continue;
         rq::stampUserName(object);
         selected.append(object);
@@ -285,7 +254,7 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
         return true;
     }
 
-    rq::OwnedLines lines;
+    ErpOwnedRecords lines;
     if (commercialSplit) {
         ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(reference, selected, vc_TokenString(properties), lines, false, nullptr, false);
@@ -324,6 +293,6 @@ bool ErpInterface::deleteRequisitions(vc_Collection<zel_PropertyObject>& objects
     return rq::runOnSelection(*this, objects, L"SAP_BANF_LOE", L"WAIT_START_SAP_CLEAN", rq::kDeletion,
                               [](zel_PropertyObject* object) {
                                   int number = 0;
-                                  return rq::readNumber(object, L"SAP_RESNO", number) && number != 0;
+                                  return ErpLineTable::integerValue(object, L"SAP_RESNO", number) && number != 0;
                               });
 }

@@ -33,19 +33,6 @@
 namespace MaintenanceErpInterface_cpp {
 
 
-// Request or result lines with their entries, destroyed when emptied and
-// when the run leaves.
-struct OwnedLines : ErpRecordList {
-    ~OwnedLines() override { empty(); }
-    void empty()
-    {
-        for (uint32_t i = 0; i < count(); ++i)
-            if (ErpRecord* line = at(i))
-                line->clearAndDestroy();
-        clearAndDestroy();
-    }
-};
-
 // Where a run's texts go: the wait display, or standard output in a batch run.
 struct Progress {
     bool batch = false;
@@ -100,30 +87,10 @@ bool isDeletionObject(zel_PropertyObject* object)
     return type.asChar() && std::string(type.asChar()) == "QBR-SDEL";
 }
 
-// The property read as an integer (its shown text; empty and non-numeric
-// texts read 0). False when the object has no such property.
-bool readNumber(zel_PropertyObject* object, const wchar_t* name, int& number)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return false;
-    number = property->displayText().asInt();
-    object->deleteProperty(property);
-    return true;
-}
-
 bool numberIs(zel_PropertyObject* object, const wchar_t* name, int wanted)
 {
     int number = 0;
-    return readNumber(object, name, number) && number == wanted;
-}
-
-// Whether a file can be made at the path; leaves an empty one there (a link
-// standing there is replaced, never written through).
-bool makeEmpty(const vc_String& path)
-{
-    vc_FileWriter writer;
-    return writer.openReplacing(path, false) && writer.close();
+    return ErpLineTable::integerValue(object, name, number) && number == wanted;
 }
 
 // The project of the first given object.
@@ -256,7 +223,8 @@ bool MaintenanceErpInterface::runPm(vc_Collection<zel_PropertyObject>& objects,
 
     // Both exchange files must be writable. The result file goes again: a
     // bridge that leaves no answer must not have an earlier one read as its own.
-    if (!pm::makeEmpty(parameters.resultFile) || !pm::makeEmpty(parameters.requestFile))
+    if (!ErpLineTable::makeEmptyFile(parameters.resultFile, false) ||
+        !ErpLineTable::makeEmptyFile(parameters.requestFile, false))
         return false;
     win::DeleteFile(win::ToNativePath(parameters.resultFile.wstr()));
 
@@ -266,7 +234,7 @@ bool MaintenanceErpInterface::runPm(vc_Collection<zel_PropertyObject>& objects,
         readPmFieldList(vc_String(fieldListFile));
 
     const int runCode = deletion ? kDelete : kNewModify;
-    pm::OwnedLines lines;
+    ErpOwnedRecords lines;
     // The collect step shows on the wait display in a batch run too.
     ErpWaitDisplay::step(L"WAIT_SAP_PM_COLLECT", 1);
     const vc_String names = parameters.equipmentFields + L";" + parameters.characteristics;
@@ -275,7 +243,7 @@ bool MaintenanceErpInterface::runPm(vc_Collection<zel_PropertyObject>& objects,
     progress.step(L"WAIT_SAP_PM_EXPORT", 2);
     const bool written = writePmRequestFile(runCode, project, parameters.requestFile, parameters.equipmentFields,
                                             parameters.characteristics, classes, lines);
-    lines.empty();
+    lines.destroy();
     if (!written) {
         progress.end(L"WAIT_ERROR");
         return false;
@@ -312,7 +280,7 @@ bool MaintenanceErpInterface::runPm(vc_Collection<zel_PropertyObject>& objects,
     if (deletion)
         pm::deleteConfirmed(lines);
     progress.end(L"WAIT_READY");
-    lines.empty();
+    lines.destroy();
 
     const wchar_t* confirmMode = deletion ? L"PM_DELETE_CONFIRM" : L"PM_NEWMOD_CONFIRM";
     if (!SapBridge::run(pm::bridgeWords(confirmMode, path, folder, bridgeUser), plainPassword)) {
@@ -353,20 +321,20 @@ bool MaintenanceErpInterface::exportPmDeleteRequest(vc_Collection<zel_PropertyOb
         progress.end(L"WAIT_READY");
         return true;
     }
-    if (!pm::makeEmpty(requestFile))
+    if (!ErpLineTable::makeEmptyFile(requestFile, false))
         return false;
 
     readConfigTable(parameters.configFile);
     readDefaultTable(parameters.defaultFile);
     const vc_TokenString classes(parameters.classes, vc_String(L"|"));
-    pm::OwnedLines lines;
+    ErpOwnedRecords lines;
     ErpWaitDisplay::step(L"WAIT_SAP_PM_COLLECT", 1);
     buildRequestLines(nullptr, selected, vc_TokenString(parameters.equipmentFields + L";" + parameters.characteristics),
                       lines, true, &classes, false);
     progress.step(L"WAIT_SAP_PM_EXPORT", 2);
     const bool written = writePmRequestFile(kNewModify, pm::projectOf(objects), requestFile,
                                             parameters.equipmentFields, parameters.characteristics, classes, lines);
-    lines.empty();
+    lines.destroy();
     progress.end(written ? L"WAIT_READY" : L"WAIT_ERROR");
     return written;
 }
