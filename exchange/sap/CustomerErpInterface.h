@@ -54,6 +54,10 @@ public:
     // to the collection's owner like the others.
     void addDocumentPositions(vc_Collection<zel_PropertyObject>& sumLines, const vc_TokenString& properties);
 
+    // The display text of the object's property read as an integer; 0
+    // without an object, the property or a number.
+    static int displayedInteger(zel_PropertyObject* object, const wchar_t* name);
+
     // --- state --------------------------------------------------------------------------------------------
 
     // No parameter-file record has this run mode.

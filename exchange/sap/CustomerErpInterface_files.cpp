@@ -91,20 +91,6 @@ struct Roles {
     }
 };
 
-// The display text of the object's property read as an integer; 0 without
-// the property or a number.
-int displayedInteger(zel_PropertyObject* object, const wchar_t* name)
-{
-    if (!object)
-        return 0;
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return 0;
-    const int value = property->displayText().asInt();
-    object->deleteProperty(property);
-    return value;
-}
-
 void replaceAll(vc_String& text, wchar_t from, wchar_t to)
 {
     std::wstring changed = text.wstr();
@@ -154,7 +140,7 @@ bool CustomerErpInterface::writeCustomerRequestFile(int runCode, zel_PropertyObj
     int documentation = 0;
     vc_String documentationText;
     if (runCode == cf::kSummedRequisitions && reference) {
-        documentation = cf::displayedInteger(reference, L"SAP_DOC_ORDER");
+        documentation = displayedInteger(reference, L"SAP_DOC_ORDER");
         if (documentation != 0) {
             documentationText = reference->getPropertyValue(L"SAP_DOC_ORDERTEXT");
             cleanValue(documentationText);

@@ -59,17 +59,6 @@ vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
     return object ? object->getPropertyValue(name) : vc_String();
 }
 
-// The display text of the property read as an integer; 0 without one.
-int displayedInteger(zel_PropertyObject* object, const wchar_t* name)
-{
-    zel_Property* property = object->getProperty(zel_UcString(name));
-    if (!property)
-        return 0;
-    const int value = property->displayText().asInt();
-    object->deleteProperty(property);
-    return value;
-}
-
 // The names of a sum line that the position does not take from it.
 bool keptFromPosition(const vc_String& name)
 {
@@ -150,7 +139,7 @@ void CustomerErpInterface::addDocumentPositions(vc_Collection<zel_PropertyObject
             last = object;
             cp::unlinkPositions(object);
             for (size_t n = 0; n < maxima.size(); ++n)
-                maxima[n] = std::max(maxima[n], cp::displayedInteger(object, cp::kDocumentNumbers[n]));
+                maxima[n] = std::max(maxima[n], displayedInteger(object, cp::kDocumentNumbers[n]));
             // Objects before the first one with a document number do not get it.
             if (std::any_of(maxima.begin(), maxima.end(), [](int number) { return number > 0; }))
                 object->addSubObject(position, cp::kStructure);
