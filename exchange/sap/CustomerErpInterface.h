@@ -1,0 +1,76 @@
+#pragma once
+// CustomerErpInterface: the interface object of the customer order flows
+// (requisitions, orders and shipping notes of one customer's plants). It is
+// an ErpInterface with the exchange tables of the run, plus what those flows
+// need besides: the request and result files of their own form, the
+// marking flags and document positions of their sum lines, the names of
+// the "ORG_" properties a revision copies and the run mode a dispatched
+// flow was started with.
+//
+// The caller makes one object for one menu command and destroys it after
+// the flow; all tables and the current parameter-file record live in it.
+
+#include "ErpInterface.h"
+
+#include <climits>
+#include <cstdint>
+
+class zel_PropertyObject;
+class zel_TableLine;
+
+class CustomerErpInterface : public ErpInterface {
+public:
+    CustomerErpInterface();
+    ~CustomerErpInterface();
+    CustomerErpInterface(const CustomerErpInterface&) = delete;
+    CustomerErpInterface& operator=(const CustomerErpInterface&) = delete;
+
+    // --- request and result files -------------------------------------------------------------------------
+
+    // The header, then one row per request line in the header's column
+    // order: the access rules and defaults of the tables applied, the
+    // markings moved into the order text, the requester filled in, every
+    // "#" sent as "-". Run code 4 adds the documentation lines the
+    // reference object (the project) asks for. False when the file cannot
+    // be written; the earlier file then stays.
+    bool writeCustomerRequestFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
+                                  const vc_String& header, ErpRecordList& lines);
+    // Appends a result line per row that is no comment: an entry per
+    // readable column (conditional assignment lines tested against the
+    // reference object), the raw "MESSAGE_TYPE" also when it is not
+    // readable, a unit column joined to the entry before it. False when the
+    // file cannot be read; nothing is appended then.
+    bool readCustomerResultFile(int runCode, zel_PropertyObject* reference, const vc_String& path,
+                                ErpRecordList& lines);
+
+    // --- marking flags and document positions -------------------------------------------------------------
+
+    // Drops from each sum line's markings those of the objects whose
+    // "KQD_MARKINGFLAG" is "0" (and of the objects that cannot be found).
+    void applyMarkingFlags(vc_Collection<zel_PropertyObject>& sumLines);
+    // After each sum line whose objects carry document numbers, inserts the
+    // line of a new "ZEL-SAPD" position object, which is linked under those
+    // objects in place of their older positions. The inserted lines belong
+    // to the collection's owner like the others.
+    void addDocumentPositions(vc_Collection<zel_PropertyObject>& sumLines, const vc_TokenString& properties);
+
+    // The display text of the object's property read as an integer; 0
+    // without an object, the property or a number.
+    static int displayedInteger(zel_PropertyObject* object, const wchar_t* name);
+
+    // --- state --------------------------------------------------------------------------------------------
+
+    // No parameter-file record has this run mode.
+    static constexpr int32_t kNoRunMode = INT32_MIN;
+
+    // The "ORG_" property names a revision copies; owned by the object.
+    vc_Collection<vc_String> originalPropertyNames;
+    // The run mode of the dispatched flow.
+    int32_t runMode = kNoRunMode;
+};
+
+// The sum line of a single object: "SUM" 1, "SUMLOIDS" its LOID and copies
+// of its properties of the ";" key list (a key with "." is set under the
+// whole key with the value text). Null for a null object; the caller owns
+// the line.
+zel_TableLine* makeObjectSumLine(const vc_TokenString& keys, zel_PropertyObject* object);
