@@ -58,6 +58,10 @@ public:
     // without an object, the property or a number.
     static int displayedInteger(zel_PropertyObject* object, const wchar_t* name);
 
+    // --- customer order flows and the order update --------------------------------------------------------
+
+    // --- requisition revision and its confirmation ----------------------------------------------------------
+
     // --- state --------------------------------------------------------------------------------------------
 
     // No parameter-file record has this run mode.
