@@ -62,6 +62,29 @@ public:
 
     // --- requisition revision and its confirmation ----------------------------------------------------------
 
+    // Turns the selected objects (and the objects below a selected function)
+    // into revision objects under the current project, rolls the objects
+    // back and sends the revision objects and the open selected ones to SAP;
+    // those SAP accepts are marked confirmed. A revision whose request cannot
+    // be written or whose bridge cannot be started is taken back. False on a
+    // failed parameter file, file test, request or bridge start, and when
+    // the bridge left no answer.
+    bool reviseRequisitions(const vc_String& key, vc_Collection<zel_PropertyObject>& objects);
+    // Sends the project's revision objects again: all of them for the
+    // project alone, else those with the key of a selected revision object.
+    bool confirmRevisions(const vc_String& key, vc_Collection<zel_PropertyObject>& objects);
+    // Refills originalPropertyNames from the "QBR-DELO" default object.
+    void collectOrgPropertyNames();
+    // A new "QBR-DELO" object under the current project with the source's
+    // stored values and its "ORG_" copies; null without a source or when
+    // none can be made.
+    zel_PropertyObject* createRevisionObject(zel_PropertyObject* source);
+    // Sets the rollback values ("property:value" words) that differ and
+    // takes the object's document positions off it into positions. False
+    // for no object.
+    bool applyRollbackFields(zel_PropertyObject* object, const vc_TokenString& rollback,
+                             vc_Collection<zel_PropertyObject>& positions);
+
     // --- state --------------------------------------------------------------------------------------------
 
     // No parameter-file record has this run mode.
