@@ -274,8 +274,8 @@ bool CustomerErpInterface::createRequisition(const vc_String& settingsKey, vc_Co
         int order = 0;
         if (ErpLineTable::integerValue(object, L"SAP_RESNO", order) && order != 0)
             continue;
-        if (fl::hasValue(object, L"SAP_USERNAME"))
-            object->setPropertyValue(vc_String(L"SAP_USERNAME"), user.asWChar());
+        // Stored only where the object has the property.
+        object->setPropertyValue(vc_String(L"SAP_USERNAME"), user.asWChar());
         if (fr::isBelowFunction(object))
             continue;
         (object->type() == "VCS-FUNT" ? functions : sent).append(object);

@@ -5,6 +5,7 @@
 #include "sap_run_test_world.h"
 
 #include "CatalogSelectorLibrary.h"
+#include "zel_Project.h"
 
 namespace sap_materials_test {
 
