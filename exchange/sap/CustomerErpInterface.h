@@ -60,6 +60,23 @@ public:
 
     // --- customer order flows and the order update --------------------------------------------------------
 
+    // The requisition creation: one request line per object (direct), or
+    // equal objects summed into one line, functions with their order texts
+    // and document positions. True when the flow ended normally, also with
+    // nothing to send; false when it could not run or SAP gave no answer.
+    bool createRequisition(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects, bool direct);
+    // Fetches the state of the orders: of the project's objects that carry
+    // one of the order numbers of the given objects, or every order of the
+    // project when the project alone is given. Change notices are held back
+    // while the request is built and while the answer is written back.
+    bool updateOrders(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects);
+    // The order text of a function, made of the sum lines of the objects
+    // under it: per line a numbered block with count, name, type, the order
+    // text and the markings.
+    vc_String functionOrderText(vc_Collection<zel_PropertyObject>& sumLines);
+    // The types the order update reads when its run mode names none.
+    static const wchar_t* const kOrderUpdateTypes;
+
     // --- requisition revision and its confirmation ----------------------------------------------------------
 
     // Turns the selected objects (and the objects below a selected function)

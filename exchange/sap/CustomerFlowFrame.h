@@ -1,0 +1,83 @@
+#pragma once
+// The steps every customer order flow shares: its parameter file, the
+// exchange files and tables, the bridge run with its answer, the stamps of
+// the objects sent and the values a function hands down to the objects
+// under it. Used by the flows of CustomerErpInterface alone.
+
+#include "CustomerErpInterface.h"
+
+#include "vc_Collection.h"
+#include "vc_String.h"
+#include "zel_TokenString.h"
+
+#include <vector>
+
+class zel_PropertyObject;
+
+namespace CustomerFlowFrame {
+
+constexpr int kStructure = 8;
+
+// Sum lines, deleted when the flow is done with them.
+struct OwnedSumLines : vc_Collection<zel_PropertyObject> {
+    ~OwnedSumLines() override;
+};
+
+// What the parameter file of a flow names, and the property names of its
+// SAP fields, position by position.
+struct Exchange {
+    vc_String parameterFile, fields, requestFile, resultFile, assignFile, defaultFile, configFile, sumKey;
+    zel_TokenString filter{"", ";"};
+    bool abap = false;
+    std::vector<vc_String> fieldList;
+    std::vector<vc_String> propertyList;
+
+    bool read(CustomerErpInterface& erp, const vc_String& key);
+    // Present, and through the filter when there is one.
+    bool passes(CustomerErpInterface& erp, zel_PropertyObject* object);
+    // The property list as a ";" list.
+    vc_String properties() const;
+};
+
+// The project of the first given object; null when there is none.
+zel_PropertyObject* referenceOf(vc_Collection<zel_PropertyObject>& objects);
+
+// Both exchange files can be written; the result file is removed again, so
+// that a bridge leaving no answer never has an older one read as its own.
+// On failure the wait display is closed and the user told.
+bool prepareFiles(const Exchange& exchange);
+
+// The tables of the parameter file and the attribute exchange, then the
+// property list.
+void loadTables(CustomerErpInterface& erp, Exchange& exchange);
+
+// Whether the object hangs under a function in the structure.
+bool isBelowFunction(zel_PropertyObject* object);
+
+// Writes the request (its lines emptied), runs the bridge until it ends
+// and reads its answer into results. False when any of it failed: the wait
+// display is then closed and the user told why, and nothing was written
+// into an object.
+bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject* reference,
+                     const Exchange& exchange, const vc_String& header, ErpOwnedRecords& request,
+                     ErpOwnedRecords& results);
+
+// The date and the date and time of an exchange made now.
+struct Stamp {
+    vc_String date, dateAndTime;
+    static Stamp now();
+};
+// Sets SAP_RESDATE (when asked and SAP_ERRMSG is there and empty) and
+// SAP_LAST_UPDATE of the object; a failure on it is passed over.
+void stampObject(zel_PropertyObject* object, const Stamp& stamp, bool withRequisitionDate);
+
+// The names a function hands down: those of the readable fields, then the extra ones.
+std::vector<vc_String> handedDownNames(CustomerErpInterface& erp, const Exchange& exchange,
+                                       std::initializer_list<const wchar_t*> extra);
+// Copies each named value the function has into its direct structure sub
+// objects that have it; position objects are passed over when asked; with
+// storedOnly the stored values alone are read and written.
+void handDown(zel_PropertyObject* function, const std::vector<vc_String>& names, bool storedOnly,
+              bool skipPositions);
+
+}  // namespace CustomerFlowFrame
