@@ -239,6 +239,14 @@ public:
     void updateCatalogObjects(const vc_TokenString& properties, zel_PropertyObject* project,
                               ErpRecordList& results);
 
+    // --- the SAP bridge step of the requisition and customer runs -------------------------------------------
+
+    // The wait step "WAIT_FOR_ERP", then the bridge with the parameter file,
+    // the exchange folder, the login and the stored password (SapBridge:
+    // never on a command line). False, with the wait ended and the user
+    // told, when it could not be started.
+    bool runSapBridge(const vc_String& parameterFile);
+
     // --- purchase requisition runs (the SAP interface) ------------------------------------------------------
 
     bool createRequisitionMaterials(vc_Collection<zel_PropertyObject>& objects);

@@ -9,7 +9,6 @@
 #include "ErpLineTable.h"
 #include "ErpWaitDisplay.h"
 
-#include "SapBridge.h"
 #include "vc_DateTime.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -100,17 +99,8 @@ bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject*
         return false;
     }
 
-    // The password reaches the bridge in a file of the own user only.
-    const vc_String login = erp.sapLogin();
-    const std::vector<std::wstring> words = {L"INIFILE=" + win::ToNativePath(exchange.parameterFile.wstr()),
-                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr()),
-                                             L"USER=" + login.wstr()};
-    ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
-    if (!SapBridge::run(words, ErpInterface::unscrambleErpPassword(erp.sapPasswordEntry(), login))) {
-        ErpWaitDisplay::end(L"WAIT_READY");
-        ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
+    if (!erp.runSapBridge(exchange.parameterFile))
         return false;
-    }
 
     ErpWaitDisplay::step(L"WAIT_READ_FROM_SAP", 8);
     if (!erp.readCustomerResultFile(runCode, reference, exchange.resultFile, results)) {

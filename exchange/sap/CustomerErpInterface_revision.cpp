@@ -19,7 +19,6 @@
 #include "ErpWaitDisplay.h"
 
 #include "QBRDatabaseMgr.h"
-#include "SapBridge.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "win_file.h"
@@ -203,23 +202,6 @@ bool writeRequest(CustomerErpInterface& erp, zel_PropertyObject* reference, cons
     if (!erp.writeCustomerRequestFile(kRunCode, reference, exchange.requestFile,
                                       vc_String(L"SUMLOIDS;SUM;") + exchange.fields, lines)) {
         ErpWaitDisplay::end(L"WAIT_ERROR");
-        return false;
-    }
-    return true;
-}
-
-// Runs the bridge; the password goes in a file of the own user only. False,
-// with the user told, when it could not be started.
-bool runBridge(CustomerErpInterface& erp, const Exchange& exchange)
-{
-    const vc_String login = erp.sapLogin();
-    const std::vector<std::wstring> words = {L"INIFILE=" + win::ToNativePath(exchange.parameterFile.wstr()),
-                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr()),
-                                             L"USER=" + login.wstr()};
-    ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
-    if (!SapBridge::run(words, ErpInterface::unscrambleErpPassword(erp.sapPasswordEntry(), login))) {
-        ErpWaitDisplay::end(L"WAIT_READY");
-        ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
         return false;
     }
     return true;
@@ -535,7 +517,7 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
 
     const cr::Columns columns = cr::columnsOf(*this, exchange);
     zel_PropertyObject* const project = ow_GlobalContext::instance().currentProject();
-    if (!cr::writeRequest(*this, reference, exchange, columns, sends) || !cr::runBridge(*this, exchange)) {
+    if (!cr::writeRequest(*this, reference, exchange, columns, sends) || !runSapBridge(exchange.parameterFile)) {
         changes.undo(project);
         ErpWaitDisplay::message(L"INFO_SAP_REVISION_UNDONE");
         return false;
@@ -617,7 +599,7 @@ bool CustomerErpInterface::confirmRevisions(const vc_String& key, vc_Collection<
     if (!cr::prepareExchangeFiles(exchange))
         return false;
     const cr::Columns columns = cr::columnsOf(*this, exchange);
-    if (!cr::writeRequest(*this, reference, exchange, columns, sends) || !cr::runBridge(*this, exchange))
+    if (!cr::writeRequest(*this, reference, exchange, columns, sends) || !runSapBridge(exchange.parameterFile))
         return false;
     ErpOwnedRecords lines;
     const bool answered = cr::readAnswer(*this, reference, exchange, lines);

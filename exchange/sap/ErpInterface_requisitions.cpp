@@ -10,7 +10,6 @@
 #include "ErpWaitDisplay.h"
 
 #include "QBRDatabaseMgr.h"
-#include "SapBridge.h"
 #include "ow_Database.h"
 #include "ow_UserManager.h"
 #include "vc_FileWriter.h"
@@ -136,17 +135,8 @@ bool exchangeWithSap(ErpInterface& erp, int runCode, zel_PropertyObject* referen
         return false;
     }
 
-    // The password reaches the bridge in a file of the own user only.
-    const vc_String login = erp.sapLogin();
-    const std::vector<std::wstring> words = {L"INIFILE=" + win::ToNativePath(exchange.parameterFile.wstr()),
-                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr()),
-                                             L"USER=" + login.wstr()};
-    ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
-    if (!SapBridge::run(words, ErpInterface::unscrambleErpPassword(erp.sapPasswordEntry(), login))) {
-        ErpWaitDisplay::end(L"WAIT_READY");
-        ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
+    if (!erp.runSapBridge(exchange.parameterFile))
         return false;
-    }
 
     ErpWaitDisplay::step(L"WAIT_READ_FROM_SAP", 8);
     const bool answered = erp.readRequisitionResultFile(runCode, reference, exchange.resultFile, lines);
