@@ -9,6 +9,8 @@
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -134,4 +136,12 @@ bool ErpLineTable::makeEmptyFile(const vc_String& path, bool unicode)
 {
     vc_FileWriter writer;
     return writer.openReplacing(path, unicode) && writer.close();
+}
+
+bool ErpLineTable::prepareExchangeFiles(const vc_String& requestFile, const vc_String& resultFile)
+{
+    if (!makeEmptyFile(resultFile, false) || !makeEmptyFile(requestFile, false))
+        return false;
+    win::DeleteFile(win::ToNativePath(resultFile.wstr()));
+    return true;
 }

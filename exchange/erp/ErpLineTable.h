@@ -57,4 +57,9 @@ bool integerValue(zel_PropertyObject* object, const wchar_t* name, int& number);
 // standing there is replaced, never written through).
 bool makeEmptyFile(const vc_String& path, bool unicode);
 
+// Whether both exchange files of a bridge run can be written; the result
+// file is removed again, so that a bridge that leaves no answer is never
+// taken to have given an earlier one.
+bool prepareExchangeFiles(const vc_String& requestFile, const vc_String& resultFile);
+
 }  // namespace ErpLineTable

@@ -1,8 +1,8 @@
 #pragma once
 // SqliteSelectorLibrary: the catalogue selector library over our SQLite
-// catalogue (SqliteCatalog). A catalogue is the entries of one pipe
-// specification of the file; the catalogue name of the calls is that
-// specification. An entry is found by its "CATALOG_GUID" value (a
+// catalogue (SqliteCatalog). A catalogue is the entries of one piping
+// class (pipeSpec) of the file; the catalogue name of the calls is that
+// class's name. An entry is found by its "CATALOG_GUID" value (a
 // configuration by its "CFGGUID"), of the object's type code when one is
 // given. An entry's time stamp is its value "CATALOG_TIMESTAMP", which the
 // parts taken from the catalogue carry along.
@@ -26,7 +26,7 @@
 // number of identifiers that found no entry.
 //
 // Catalogue data: each item's entries ("value;name") are stored into the
-// entry whose keyField value (in any pipe specification for the filter "*") is the
+// entry whose keyField value (in any piping class for the filter "*") is the
 // item's value of that name, with a new time stamp when a value changed.
 // The result is 1 when every item found its entry and was stored, else 0.
 // The multiple choice is left to a library with a user: this one chooses

@@ -58,14 +58,11 @@ zel_PropertyObject* referenceOf(vc_Collection<zel_PropertyObject>& objects)
 
 bool prepareFiles(const Exchange& exchange)
 {
-    if (!ErpLineTable::makeEmptyFile(exchange.resultFile, false) ||
-        !ErpLineTable::makeEmptyFile(exchange.requestFile, false)) {
-        ErpWaitDisplay::end(L"WAIT_ERROR");
-        ErpWaitDisplay::message(L"INFO_ERROR_ON_FILEOPEN");
-        return false;
-    }
-    win::DeleteFile(win::ToNativePath(exchange.resultFile.wstr()));
-    return true;
+    if (ErpLineTable::prepareExchangeFiles(exchange.requestFile, exchange.resultFile))
+        return true;
+    ErpWaitDisplay::end(L"WAIT_ERROR");
+    ErpWaitDisplay::message(L"INFO_ERROR_ON_FILEOPEN");
+    return false;
 }
 
 void loadTables(CustomerErpInterface& erp, Exchange& exchange)

@@ -130,14 +130,11 @@ zel_PropertyObject* referenceOf(vc_Collection<zel_PropertyObject>& objects)
 // a bridge that leaves no answer is not taken to have given an old one.
 bool prepareExchangeFiles(const Exchange& exchange)
 {
-    if (!ErpLineTable::makeEmptyFile(exchange.resultFile, false) ||
-        !ErpLineTable::makeEmptyFile(exchange.requestFile, false)) {
-        ErpWaitDisplay::end(L"WAIT_ERROR");
-        ErpWaitDisplay::message(L"INFO_ERROR_ON_FILEOPEN");
-        return false;
-    }
-    win::DeleteFile(win::ToNativePath(exchange.resultFile.wstr()));
-    return true;
+    if (ErpLineTable::prepareExchangeFiles(exchange.requestFile, exchange.resultFile))
+        return true;
+    ErpWaitDisplay::end(L"WAIT_ERROR");
+    ErpWaitDisplay::message(L"INFO_ERROR_ON_FILEOPEN");
+    return false;
 }
 
 // Sum lines, deleted with the collection.

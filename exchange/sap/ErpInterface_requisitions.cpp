@@ -80,11 +80,7 @@ zel_PropertyObject* referenceOf(vc_Collection<zel_PropertyObject>& objects)
 // bridge that leaves no answer must not have an earlier one read as its own.
 bool prepareExchangeFiles(const Exchange& exchange)
 {
-    if (!ErpLineTable::makeEmptyFile(exchange.resultFile, false) ||
-        !ErpLineTable::makeEmptyFile(exchange.requestFile, false))
-        return false;
-    win::DeleteFile(win::ToNativePath(exchange.resultFile.wstr()));
-    return true;
+    return ErpLineTable::prepareExchangeFiles(exchange.requestFile, exchange.resultFile);
 }
 
 void loadTables(ErpInterface& erp, const Exchange& exchange)

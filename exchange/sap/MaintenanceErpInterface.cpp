@@ -223,10 +223,8 @@ bool MaintenanceErpInterface::runPm(vc_Collection<zel_PropertyObject>& objects,
 
     // Both exchange files must be writable. The result file goes again: a
     // bridge that leaves no answer must not have an earlier one read as its own.
-    if (!ErpLineTable::makeEmptyFile(parameters.resultFile, false) ||
-        !ErpLineTable::makeEmptyFile(parameters.requestFile, false))
+    if (!ErpLineTable::prepareExchangeFiles(parameters.requestFile, parameters.resultFile))
         return false;
-    win::DeleteFile(win::ToNativePath(parameters.resultFile.wstr()));
 
     readConfigTable(parameters.configFile);
     readDefaultTable(parameters.defaultFile);

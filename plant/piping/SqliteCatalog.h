@@ -78,7 +78,7 @@ public:
     // The id of the first entry of the specification and type that matches the query; 0 for none.
     long long findEntry(const std::wstring& pipeSpec, const std::wstring& typeCode, const vc_TokenString& query);
 
-    // The first entry (by ordinal, then id) of the specification (any for "*") and, unless typeCode is
+    // The first entry (by ordinal, then id) of the piping class pipeSpec (any for "*") and, unless typeCode is
     // empty, of that type whose value of name equals value; 0 for none.
     long long findEntryByValue(const std::wstring& pipeSpec, const std::wstring& typeCode, const std::wstring& name,
                                const std::wstring& value);
