@@ -70,6 +70,16 @@ public:
     // project when the project alone is given. Change notices are held back
     // while the request is built and while the answer is written back.
     bool updateOrders(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects);
+    // Sends the contents of the given packing units that are not shipped
+    // yet, equal objects summed, and marks those SAP accepted
+    // (DEL_SET_STATE "1"). The collection keeps only the packing units and
+    // gets their contents appended, whatever the outcome.
+    bool createShippingNotes(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects);
+    // Sends the given packing units with their contents again (all of the
+    // project's for the project alone) and writes SAP's answer back. The
+    // collection is changed as for the creation.
+    bool updateShippingNotes(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects);
+
     // The order text of a function, made of the sum lines of the objects
     // under it: per line a numbered block with count, name, type, the order
     // text and the markings.
@@ -101,6 +111,14 @@ public:
     // for no object.
     bool applyRollbackFields(zel_PropertyObject* object, const vc_TokenString& rollback,
                              vc_Collection<zel_PropertyObject>& positions);
+
+    // --- the flow of a run mode ---------------------------------------------------------------------------
+
+    // Runs the flow that the run mode's parameter file names (one of the six
+    // customer files, else the general SAP exchange) and remembers the run
+    // mode. False when the run mode has no parameter file; else the flow's
+    // result.
+    bool runFlow(vc_Collection<zel_PropertyObject>& objects, int32_t mode);
 
     // --- state --------------------------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManager.h"
 
 #include <string>
 
@@ -35,6 +36,15 @@ bool Exchange::read(CustomerErpInterface& erp, const vc_String& key)
 {
     return erp.readParameterFile(key, parameterFile, fields, requestFile, resultFile, assignFile, defaultFile,
                                  configFile, filter, sumKey, abap);
+}
+
+bool Exchange::start(CustomerErpInterface& erp, const vc_String& key, const wchar_t* waitText)
+{
+    if (!read(erp, key))
+        return false;
+    ErpWaitDisplay::begin(waitText);
+    ErpWaitDisplay::step(waitText, 0);
+    return true;
 }
 
 bool Exchange::passes(CustomerErpInterface& erp, zel_PropertyObject* object)
@@ -77,12 +87,56 @@ void loadTables(CustomerErpInterface& erp, Exchange& exchange)
         exchange.propertyList.push_back(erp.internalFieldName(field));
 }
 
+bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text)
+{
+    text.clear();
+    zel_Property* value = object ? object->getProperty(zel_UcString(name)) : nullptr;
+    if (!value)
+        return false;
+    text = vc_String(value->value().asWChar());
+    object->deleteProperty(value);
+    return true;
+}
+
 bool isBelowFunction(zel_PropertyObject* object)
 {
     vc_Collection<zel_PropertyObject> functions;
     object->collectMajorObjectsBySpec(functions, kStructure, zel_TokenString("", ","),
                                       zel_TokenString("VCS-FUNT", ","));
     return functions.count() > 0;
+}
+
+zel_TokenString SumSpec::sumFields() const
+{
+    return zel_TokenString(zel_String(sums.asChar()), ";");
+}
+
+SumSpec sumSpec(CustomerErpInterface& erp, const Exchange& exchange, bool sumMarkings, bool loidIsKey)
+{
+    SumSpec spec;
+    for (size_t i = 0; i < exchange.propertyList.size() && i < exchange.fieldList.size(); ++i) {
+        const vc_String& name = exchange.propertyList[i];
+        if (name == L"PLANT_BMK") {
+            if (sumMarkings)
+                spec.sums.addWord(erp.exchangeAttributeName(L"PLANT_BMK", vc_String(L"*")));
+        } else if (name == L"SAP_QUANTITY") {
+            spec.sums.addWord(erp.exchangeAttributeName(L"SAP_QUANTITY", vc_String(L"*")));
+        } else if ((loidIsKey || name != L"P_loid") && erp.isWriteField(exchange.fieldList[i])) {
+            spec.keys.addWord(name);
+        }
+    }
+    return spec;
+}
+
+HeldNotices::HeldNotices(bool wasOn) : m_wasOn(wasOn)
+{
+    zel_UpdateManager::instance()->setMode(0);
+}
+
+HeldNotices::~HeldNotices()
+{
+    if (m_wasOn)
+        zel_UpdateManager::instance()->setMode(1);
 }
 
 bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject* reference,
@@ -188,20 +242,15 @@ bool isNoValue(const vc_String& text)
 // The value text of the line's property; empty when it has none.
 vc_String lineValue(zel_PropertyObject* line, const wchar_t* name)
 {
-    zel_Property* value = line->getProperty(zel_UcString(name));
-    if (!value)
-        return vc_String();
-    vc_String text(value->value().asWChar());
-    line->deleteProperty(value);
+    vc_String text;
+    CustomerFlowFrame::propertyText(line, name, text);
     return text;
 }
 
 bool hasValue(zel_PropertyObject* line, const wchar_t* name)
 {
-    zel_Property* value = line->getProperty(zel_UcString(name));
-    if (value)
-        line->deleteProperty(value);
-    return value != nullptr;
+    vc_String text;
+    return CustomerFlowFrame::propertyText(line, name, text);
 }
 
 }  // namespace CustomerErpInterface_flows_cpp
@@ -242,10 +291,8 @@ bool CustomerErpInterface::createRequisition(const vc_String& settingsKey, vc_Co
     namespace fr = CustomerFlowFrame;
     namespace fl = CustomerErpInterface_flows_cpp;
     fr::Exchange exchange;
-    if (!exchange.read(*this, settingsKey))
+    if (!exchange.start(*this, settingsKey, L"WAIT_START_SAP_RESERVE"))
         return false;
-    ErpWaitDisplay::begin(L"WAIT_START_SAP_RESERVE");
-    ErpWaitDisplay::step(L"WAIT_START_SAP_RESERVE", 0);
     zel_PropertyObject* const reference = fr::referenceOf(objects);
     if (!fr::prepareFiles(exchange))
         return false;
@@ -281,19 +328,9 @@ bool CustomerErpInterface::createRequisition(const vc_String& settingsKey, vc_Co
     } else {
         runCode = fl::kSummedRequisitions;
         ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
-        const vc_String marking = exchangeAttributeName(L"PLANT_BMK", vc_String(L"*"));
-        vc_TokenString sums(vc_String(L"SUMLOIDS;SUM"), vc_String(L";"));
-        vc_TokenString keys(vc_String(), vc_String(L";"));
-        for (size_t i = 0; i < exchange.propertyList.size(); ++i) {
-            const vc_String& name = exchange.propertyList[i];
-            if (name == L"PLANT_BMK")
-                sums.addWord(marking);
-            else if (name == L"SAP_QUANTITY")
-                sums.addWord(exchangeAttributeName(L"SAP_QUANTITY", vc_String(L"*")));
-            else if (name != L"P_loid" && isWriteField(exchange.fieldList[i]))
-                keys.addWord(name);
-        }
-        const zel_TokenString sumFields(zel_String(sums.asChar()), ";");
+        const fr::SumSpec spec = fr::sumSpec(*this, exchange, true, false);
+        const vc_TokenString& keys = spec.keys;
+        const zel_TokenString sumFields = spec.sumFields();
 
         // Each function carries the order text of the objects under it.
         vc_TokenString typedKeys(keys);

@@ -48,23 +48,6 @@ vc_String orderNumberText(zel_PropertyObject* object)
     return text;
 }
 
-// Change notices held back for a while: the update manager's mode is 0
-// until release, and then 1 when notices were on before the flow.
-class HeldNotices {
-public:
-    explicit HeldNotices(bool wasOn) : m_wasOn(wasOn) { zel_UpdateManager::instance()->setMode(0); }
-    ~HeldNotices()
-    {
-        if (m_wasOn)
-            zel_UpdateManager::instance()->setMode(1);
-    }
-    HeldNotices(const HeldNotices&) = delete;
-    HeldNotices& operator=(const HeldNotices&) = delete;
-
-private:
-    bool m_wasOn;
-};
-
 }  // namespace CustomerErpInterface_orderUpdate_cpp
 
 bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects)
@@ -72,10 +55,8 @@ bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collect
     namespace fr = CustomerFlowFrame;
     namespace ou = CustomerErpInterface_orderUpdate_cpp;
     fr::Exchange exchange;
-    if (!exchange.read(*this, settingsKey))
+    if (!exchange.start(*this, settingsKey, L"WAIT_START_SAP_UPDATE"))
         return false;
-    ErpWaitDisplay::begin(L"WAIT_START_SAP_UPDATE");
-    ErpWaitDisplay::step(L"WAIT_START_SAP_UPDATE", 0);
     zel_PropertyObject* const reference = fr::referenceOf(objects);
 
     // The types of the dispatched run mode, looked up apart so that this
@@ -136,25 +117,14 @@ bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collect
     fr::loadTables(*this, exchange);
 
     ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
-    vc_TokenString sums(vc_String(L"SUMLOIDS;SUM"), vc_String(L";"));
-    vc_TokenString keys(vc_String(), vc_String(L";"));
-    for (size_t i = 0; i < exchange.propertyList.size(); ++i) {
-        const vc_String& name = exchange.propertyList[i];
-        if (name == L"PLANT_BMK")
-            continue;
-        if (name == L"SAP_QUANTITY")
-            sums.addWord(exchangeAttributeName(L"SAP_QUANTITY", vc_String(L"*")));
-        else if (isWriteField(exchange.fieldList[i]))
-            keys.addWord(name);
-    }
+    const fr::SumSpec spec = fr::sumSpec(*this, exchange, false, true);
 
     const bool noticesOn = zel_UpdateManager::instance()->isEnabled();
     ErpOwnedRecords request;
     {
-        ou::HeldNotices held(noticesOn);
+        fr::HeldNotices held(noticesOn);
         fr::OwnedSumLines lines;
-        zel_SumBuilder(zel_UcTokenString(keys.asWChar(), L";"))
-            .buildSumsWithColumns(zel_TokenString(zel_String(sums.asChar()), ";"), sent, lines);
+        zel_SumBuilder(zel_UcTokenString(spec.keys.asWChar(), L";")).buildSumsWithColumns(spec.sumFields(), sent, lines);
         ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(reference, lines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + exchange.properties()),
                           request, false, nullptr, false);
@@ -166,7 +136,7 @@ bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collect
         return false;
     ErpWaitDisplay::step(L"WAIT_SAP_ACTUAL_PRJ_DATA", 9);
     {
-        ou::HeldNotices held(noticesOn);
+        fr::HeldNotices held(noticesOn);
         writeBackResults(reference, results);
     }
 

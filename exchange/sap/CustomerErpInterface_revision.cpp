@@ -14,6 +14,7 @@
 // bridge has run.
 
 #include "CustomerErpInterface.h"
+#include "CustomerFlowFrame.h"
 
 #include "ErpLineTable.h"
 #include "ErpWaitDisplay.h"
@@ -41,8 +42,9 @@
 namespace CustomerErpInterface_revision_cpp {
 
 using ErpLineTable::wordsOf;
+using CustomerFlowFrame::Exchange;
 
-constexpr int kStructure = 8;
+using CustomerFlowFrame::kStructure;
 constexpr int kRunCode = 301;
 const wchar_t kRevisionType[] = L"QBR-DELO";
 const wchar_t kPositionType[] = L"ZEL-SAPD";
@@ -104,96 +106,29 @@ zel_PropertyObject* objectOfLoid(const vc_String& loid)
     }
 }
 
-// What the parameter file names.
-struct Exchange {
-    vc_String parameterFile, fields, requestFile, resultFile, assignFile, defaultFile, configFile, sumKey;
-    zel_TokenString filter{"", ";"};
-    bool abap = false;
-
-    bool read(ErpInterface& erp, const vc_String& key)
-    {
-        return erp.readParameterFile(key, parameterFile, fields, requestFile, resultFile, assignFile, defaultFile,
-                                     configFile, filter, sumKey, abap);
-    }
-    bool passes(ErpInterface& erp, zel_PropertyObject* object)
-    {
-        return filter.length() == 0 || erp.matchesFilter(object, static_cast<const zel_String&>(filter));
-    }
-};
-
-zel_PropertyObject* referenceOf(vc_Collection<zel_PropertyObject>& objects)
-{
-    return objects.count() > 0 && objects.at(0) ? objects.at(0)->project() : nullptr;
-}
-
-// Both exchange files can be made; the result file is removed again so that
-// a bridge that leaves no answer is not taken to have given an old one.
-bool prepareExchangeFiles(const Exchange& exchange)
-{
-    if (ErpLineTable::prepareExchangeFiles(exchange.requestFile, exchange.resultFile))
-        return true;
-    ErpWaitDisplay::end(L"WAIT_ERROR");
-    ErpWaitDisplay::message(L"INFO_ERROR_ON_FILEOPEN");
-    return false;
-}
-
-// Sum lines, deleted with the collection.
-struct OwnedSumLines : vc_Collection<zel_PropertyObject> {
-    ~OwnedSumLines() override
-    {
-        for (uint32_t i = 0; i < count(); ++i)
-            delete at(i);
-        clear();
-    }
-};
-
-// The columns of a run: the SAP fields of the parameter file and the
-// property of each.
-struct Columns {
-    std::vector<vc_String> fields, properties;
-    vc_String propertyList;
-};
-
-Columns columnsOf(CustomerErpInterface& erp, const Exchange& exchange)
-{
-    erp.readAssignTable(exchange.assignFile);
-    erp.readConfigTable(exchange.configFile);
-    erp.readDefaultTable(exchange.defaultFile);
-    erp.readAttributeExchange();
-    Columns columns;
-    columns.fields = wordsOf(exchange.fields, L";");
-    vc_TokenString names(vc_String(), vc_String(L";"));
-    for (const vc_String& field : columns.fields) {
-        columns.properties.push_back(erp.internalFieldName(field));
-        names.addWord(columns.properties.back());
-    }
-    columns.propertyList = vc_String(names.wstr());
-    return columns;
-}
-
 // Sums the objects (markings and quantities summed, every other writable
 // field a key) and writes the request of the sum lines. False when the
 // request cannot be written.
 bool writeRequest(CustomerErpInterface& erp, zel_PropertyObject* reference, const Exchange& exchange,
-                  const Columns& columns, vc_Collection<zel_PropertyObject>& sends)
+                  vc_Collection<zel_PropertyObject>& sends)
 {
     ErpWaitDisplay::step(L"WAIT_SAP_SUM_OBJECTS", 1);
     vc_TokenString sums(vc_String(L"SUMLOIDS;SUM"), vc_String(L";"));
     vc_TokenString keys(vc_String(), vc_String(L";"));
-    for (size_t i = 0; i < columns.properties.size(); ++i) {
-        const vc_String& name = columns.properties[i];
+    for (size_t i = 0; i < exchange.propertyList.size(); ++i) {
+        const vc_String& name = exchange.propertyList[i];
         if (name == L"PLANT_BMK" || name == L"ORG_PLANT_BMK" || name == L"SAP_QUANTITY")
             sums.addWord(erp.exchangeAttributeName(name.asWChar(), vc_String(L"*")));
-        else if (name != L"P_loid" && erp.isWriteField(columns.fields[i]))
+        else if (name != L"P_loid" && erp.isWriteField(exchange.fieldList[i]))
             keys.addWord(name);
     }
     ErpOwnedRecords lines;
     {
-        OwnedSumLines sumLines;
+        CustomerFlowFrame::OwnedSumLines sumLines;
         zel_SumBuilder summer(zel_UcTokenString(keys.asWChar(), L";"));
         summer.buildSumsWithColumns(zel_TokenString(zel_String(sums.asWChar()), ";"), sends, sumLines);
         ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
-        erp.buildRequestLines(reference, sumLines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + columns.propertyList),
+        erp.buildRequestLines(reference, sumLines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + exchange.properties()),
                               lines, false, nullptr, false);
     }
     if (!erp.writeCustomerRequestFile(kRunCode, reference, exchange.requestFile,
@@ -318,22 +253,6 @@ void confirmByMessageType(ErpRecordList& lines)
     }
 }
 
-// Copies each field the function has to its structure sub objects that have it.
-void propagate(zel_PropertyObject* function, const std::vector<vc_String>& fields)
-{
-    vc_Collection<zel_PropertyObject> subs = subObjects(function, "");
-    for (const vc_String& field : fields) {
-        zel_Property* value = function->getProperty(zel_UcString(field.asWChar()));
-        if (!value)
-            continue;
-        const vc_String text(value->value().asWChar());
-        function->deleteProperty(value);
-        for (uint32_t s = 0; s < subs.count(); ++s)
-            if (zel_PropertyObject* sub = subs.at(s))
-                sub->setPropertyValue(field, text.asWChar());
-    }
-}
-
 // The rollback list of the run mode's command: its ";" words "property:value".
 vc_TokenString rollbackListOf(int32_t runMode)
 {
@@ -438,11 +357,9 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
 {
     namespace cr = CustomerErpInterface_revision_cpp;
     cr::Exchange exchange;
-    if (!exchange.read(*this, key))
+    if (!exchange.start(*this, key, L"WAIT_START_SAP_RESERVE"))
         return false;
-    ErpWaitDisplay::begin(L"WAIT_START_SAP_RESERVE");
-    ErpWaitDisplay::step(L"WAIT_START_SAP_RESERVE", 0);
-    zel_PropertyObject* const reference = cr::referenceOf(objects);
+    zel_PropertyObject* const reference = CustomerFlowFrame::referenceOf(objects);
 
     vc_Collection<zel_PropertyObject> functions, revised, sends;
     for (uint32_t i = 0; i < objects.count(); ++i) {
@@ -473,7 +390,7 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
         ErpWaitDisplay::end(L"WAIT_READY");
         return true;
     }
-    if (!cr::prepareExchangeFiles(exchange))
+    if (!CustomerFlowFrame::prepareFiles(exchange))
         return false;
 
     collectOrgPropertyNames();
@@ -512,9 +429,9 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
         return true;
     }
 
-    const cr::Columns columns = cr::columnsOf(*this, exchange);
+    CustomerFlowFrame::loadTables(*this, exchange);
     zel_PropertyObject* const project = ow_GlobalContext::instance().currentProject();
-    if (!cr::writeRequest(*this, reference, exchange, columns, sends) || !runSapBridge(exchange.parameterFile)) {
+    if (!cr::writeRequest(*this, reference, exchange, sends) || !runSapBridge(exchange.parameterFile)) {
         changes.undo(project);
         ErpWaitDisplay::message(L"INFO_SAP_REVISION_UNDONE");
         return false;
@@ -539,13 +456,10 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
             cr::setStored(sent, L"SAP_CONFIRMED", L"1");
     }
 
-    std::vector<vc_String> readable;
-    for (size_t i = 0; i < columns.fields.size(); ++i)
-        if (isReadField(columns.fields[i]))
-            readable.push_back(columns.properties[i]);
-    readable.push_back(vc_String(L"SAP_CONFIRMED"));
+    const std::vector<vc_String> readable =
+        CustomerFlowFrame::handedDownNames(*this, exchange, {L"SAP_CONFIRMED"});
     for (uint32_t f = 0; f < functions.count(); ++f)
-        cr::propagate(functions.at(f), readable);
+        CustomerFlowFrame::handDown(functions.at(f), readable, false, false);
     return answered;
 }
 
@@ -553,11 +467,9 @@ bool CustomerErpInterface::confirmRevisions(const vc_String& key, vc_Collection<
 {
     namespace cr = CustomerErpInterface_revision_cpp;
     cr::Exchange exchange;
-    if (!exchange.read(*this, key))
+    if (!exchange.start(*this, key, L"WAIT_START_SAP_RESERVE"))
         return false;
-    ErpWaitDisplay::begin(L"WAIT_START_SAP_RESERVE");
-    ErpWaitDisplay::step(L"WAIT_START_SAP_RESERVE", 0);
-    zel_PropertyObject* const reference = cr::referenceOf(objects);
+    zel_PropertyObject* const reference = CustomerFlowFrame::referenceOf(objects);
 
     vc_Collection<zel_PropertyObject> revisions, sends;
     zel_PropertyObject* const first = objects.count() > 0 ? objects.at(0) : nullptr;
@@ -593,10 +505,10 @@ bool CustomerErpInterface::confirmRevisions(const vc_String& key, vc_Collection<
         ErpWaitDisplay::end(L"WAIT_READY");
         return true;
     }
-    if (!cr::prepareExchangeFiles(exchange))
+    if (!CustomerFlowFrame::prepareFiles(exchange))
         return false;
-    const cr::Columns columns = cr::columnsOf(*this, exchange);
-    if (!cr::writeRequest(*this, reference, exchange, columns, sends) || !runSapBridge(exchange.parameterFile))
+    CustomerFlowFrame::loadTables(*this, exchange);
+    if (!cr::writeRequest(*this, reference, exchange, sends) || !runSapBridge(exchange.parameterFile))
         return false;
     ErpOwnedRecords lines;
     const bool answered = cr::readAnswer(*this, reference, exchange, lines);

@@ -33,6 +33,9 @@ struct Exchange {
     std::vector<vc_String> propertyList;
 
     bool read(CustomerErpInterface& erp, const vc_String& key);
+    // Reads the parameter file and opens the wait display at step 0 with
+    // the text; false (nothing shown) when the file cannot be read.
+    bool start(CustomerErpInterface& erp, const vc_String& key, const wchar_t* waitText);
     // Present, and through the filter when there is one.
     bool passes(CustomerErpInterface& erp, zel_PropertyObject* object);
     // The property list as a ";" list.
@@ -51,8 +54,35 @@ bool prepareFiles(const Exchange& exchange);
 // property list.
 void loadTables(CustomerErpInterface& erp, Exchange& exchange);
 
+// The value text of the object's property into text; false (text empty)
+// when it has none.
+bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text);
+
 // Whether the object hangs under a function in the structure.
 bool isBelowFunction(zel_PropertyObject* object);
+
+// The keys and sum fields that sum the objects sent: every writable field
+// a key, "SUMLOIDS", "SUM" and the quantity summed; the markings summed too
+// when asked (else "PLANT_BMK" is neither), "P_loid" a key only when asked.
+struct SumSpec {
+    vc_TokenString keys{vc_String(), vc_String(L";")};
+    vc_TokenString sums{vc_String(L"SUMLOIDS;SUM"), vc_String(L";")};
+    zel_TokenString sumFields() const;
+};
+SumSpec sumSpec(CustomerErpInterface& erp, const Exchange& exchange, bool sumMarkings, bool loidIsKey);
+
+// Change notices held back for a while: the update manager's mode is 0
+// until release, and then 1 when notices were on before.
+class HeldNotices {
+public:
+    explicit HeldNotices(bool wasOn);
+    ~HeldNotices();
+    HeldNotices(const HeldNotices&) = delete;
+    HeldNotices& operator=(const HeldNotices&) = delete;
+
+private:
+    bool m_wasOn;
+};
 
 // Writes the request (its lines emptied), runs the bridge until it ends
 // and reads its answer into results. False when any of it failed: the wait

@@ -5,6 +5,8 @@
 
 #include "../../reports/lists/tests/list_test_world.h"
 
+#include "zel_Project.h"
+
 namespace sap_files_test {
 
 using saptest::Entries;
