@@ -7,8 +7,6 @@
 #include "PClass.h"
 #include "PError.h"
 #include "PQuery.h"
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "zel_LangInterface.h"
@@ -21,16 +19,6 @@
 #include "zel_WorldObject.h"
 
 #include <string>
-
-namespace qbr_AucotecExchange_cpp {
-
-vc_String loidOf(zel_PropertyObject* object)
-{
-    ow_Database* db = getDatabaseMgr()->getDatabase();
-    return db ? vc_String(db->loidText(object).asChar()) : vc_String();
-}
-
-}  // namespace qbr_AucotecExchange_cpp
 
 int qbr_AucotecExchange::addObjectByType(zel_PropertyObject* object)
 {
@@ -125,7 +113,7 @@ bool qbr_AucotecExchange::selectExportObjects(const vc_String& typeCode, const L
     Objects preselected;
     for (uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        const auto stored = linesByLoid.find(qbr_AucotecExchange_cpp::loidOf(object));
+        const auto stored = linesByLoid.find(qbr_AucotecInterfaceManager::loidText(object));
         if (stored == linesByLoid.end()) {
             preselected.append(object);  // new since the last export
             continue;

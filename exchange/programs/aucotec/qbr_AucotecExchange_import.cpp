@@ -36,12 +36,6 @@ zel_PropertyObject* objectOfLoid(const vc_String& loid)
     }
 }
 
-vc_String loidOf(zel_PropertyObject* object)
-{
-    ow_Database* db = getDatabaseMgr()->getDatabase();
-    return db ? vc_String(db->loidText(object).asChar()) : vc_String();
-}
-
 std::unordered_set<zel_PropertyObject*> setOf(const Objects& objects)
 {
     std::unordered_set<zel_PropertyObject*> set;
@@ -155,7 +149,7 @@ void qbr_AucotecExchange::applyChanges(const LinesByLoid& linesByLoid, Objects& 
     qbr_AucotecInterfaceManager* manager = qbr_AucotecInterfaceManager::instance();
     for (uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        const auto line = linesByLoid.find(qbr_AucotecExchange_import_cpp::loidOf(object));
+        const auto line = linesByLoid.find(qbr_AucotecInterfaceManager::loidText(object));
         if (line != linesByLoid.end())
             manager->applyLine(line->second, object);
     }
@@ -213,7 +207,7 @@ int qbr_AucotecExchange::importObjects()
         // step below may take the others away.
         Objects named;
         for (uint32_t k = 0; k < chosen.count(); ++k)
-            if (linesByLoid.count(qbr_AucotecExchange_import_cpp::loidOf(chosen.at(k))))
+            if (linesByLoid.count(qbr_AucotecInterfaceManager::loidText(chosen.at(k))))
                 named.append(chosen.at(k));
         if (fileRead)
             selectNewObjects(typeCode, ownLines->second, kept);

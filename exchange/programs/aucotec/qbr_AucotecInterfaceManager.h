@@ -90,6 +90,9 @@ public:
     // of entry i of its type's import list. Properties the object lacks or
     // refuses stay as they were; always true.
     bool applyLine(const vc_String& line, zel_PropertyObject* object);
+    // The text form of the object's LOID, as the exchange files hold it;
+    // empty without a database session.
+    static vc_String loidText(zel_PropertyObject* object);
     // The text without its first character and cut before its last double
     // quote: a quoted text loses its quotes.
     static vc_TokenString stripQuotes(const vc_String& text);

@@ -43,12 +43,6 @@ std::wstring textOf(const zel_UcString& text)
     return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
 }
 
-vc_String loidOf(zel_PropertyObject* object)
-{
-    ow_Database* db = getDatabaseMgr()->getDatabase();
-    return db ? vc_String(db->loidText(object).asChar()) : vc_String();
-}
-
 // The property name of an attribute entry: the entry up to its first ".".
 vc_String nameOfEntry(const vc_String& entry)
 {
@@ -57,6 +51,12 @@ vc_String nameOfEntry(const vc_String& entry)
 }
 
 }  // namespace qbr_AucotecInterfaceManager_lines_cpp
+
+vc_String qbr_AucotecInterfaceManager::loidText(zel_PropertyObject* object)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    return db && object ? vc_String(db->loidText(object).asChar()) : vc_String();
+}
 
 bool qbr_AucotecInterfaceManager::buildObjectLine(vc_String& line, zel_PropertyObject* object, bool forExport)
 {
@@ -77,7 +77,7 @@ bool qbr_AucotecInterfaceManager::formatObjectLine(vc_String& line, zel_Property
     // An export line leads with the LOID. An import line has the layout the
     // import files have, field i for entry i (the LOID where the list names
     // "P_loid"), so that it can be compared with a line of such a file.
-    std::wstring text = forExport ? fieldText(loidOf(object).wstr()) : std::wstring();
+    std::wstring text = forExport ? fieldText(loidText(object).wstr()) : std::wstring();
     bool first = !forExport;
     const auto addField = [&text, &first](const std::wstring& value) {
         if (!first)

@@ -154,8 +154,13 @@ void AucotecTest::allowCreation(const char* type)
         ow_GlobalContext::instance().setObjectManager(objects);
         zel_ObjectManager::discardSessionTables();
     }
+    // Kept apart from the project's database, as definition objects are.
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(db->articleDbName());
     zel_WorldObject* definition = worldIn(nullptr, type);
-    set(definition, "DESCRIPTION", L"");
+    db->setDefaultDatabase(previous);
+    for (const char* name : {"DESCRIPTION", "COUNT"})
+        set(definition, name, L"");
     objects->addDefinitionObject(definition);
 }
 
