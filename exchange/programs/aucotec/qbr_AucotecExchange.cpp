@@ -5,7 +5,6 @@
 #include "qbr_AucotecDialogs.h"
 
 #include "PClass.h"
-#include "PError.h"
 #include "PQuery.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"

@@ -5,7 +5,6 @@
 
 #include "qbr_AucotecDialogs.h"
 
-#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
