@@ -61,40 +61,37 @@ bool owu_KM_VSKRMOVEX::readMovexParameters(const vc_String& key, vc_String& para
         parameterFile.clear();
         return false;
     }
+    // The keys whose value is taken as it stands, or completed with the
+    // default folder; M_FIELDS_CLASSES and FILTER have rules of their own.
+    const struct {
+        const wchar_t* key;
+        vc_String* out;
+        bool file;
+    } targets[] = {{L"FIELDS", &fields, false},          {L"CAEFILE", &requestFile, true},
+                   {L"ERPFILE", &resultFile, true},      {L"ASSIGNFILE", &assignFile, true},
+                   {L"DEFAULTFILE", &defaultFile, true}, {L"KONFIGFILE", &configFile, true},
+                   {L"ERPFILE_TO_ERP", &toErpFolder, false}, {L"ERPFILE_FROM_ERP", &fromErpFolder, false}};
     while (!reader.eof()) {
         const vc_TokenString line(reader.getLine(), vc_String(L"="));
         if (line.wordNumber() < 2)
             continue;
         const std::wstring name = line.word(0).wstr();
         const vc_String value = line.word(1);
-        if (name == L"FIELDS") {
-            fields = value;
-        } else if (name == L"CAEFILE") {
-            requestFile = completed(base, value);
-        } else if (name == L"ERPFILE") {
-            resultFile = completed(base, value);
-        } else if (name == L"ASSIGNFILE") {
-            assignFile = completed(base, value);
-        } else if (name == L"DEFAULTFILE") {
-            defaultFile = completed(base, value);
-        } else if (name == L"KONFIGFILE") {
-            configFile = completed(base, value);
-        } else if (name == L"M_FIELDS_CLASSES") {
+        if (name == L"M_FIELDS_CLASSES") {
             // Several lines add up, "|" between their values.
-            if (fieldsClasses.isEmpty()) {
-                fieldsClasses = value;
-            } else {
+            if (!fieldsClasses.isEmpty())
                 fieldsClasses += L"|";
-                fieldsClasses += value;
-            }
-        } else if (name == L"FILTER") {
+            fieldsClasses += value;
+            continue;
+        }
+        if (name == L"FILTER") {
             // A condition may compare with "=": it takes the whole rest of the line.
             filter.assign(zel_String(line.withoutWord(0).asWChar()));
-        } else if (name == L"ERPFILE_TO_ERP") {
-            toErpFolder = value;
-        } else if (name == L"ERPFILE_FROM_ERP") {
-            fromErpFolder = value;
+            continue;
         }
+        for (const auto& target : targets)
+            if (name == target.key)
+                *target.out = target.file ? completed(base, value) : value;
     }
     reader.close();
     return true;
