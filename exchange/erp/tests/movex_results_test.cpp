@@ -5,6 +5,7 @@
 #include "movex_test_world.h"
 
 #include "ow_Article.h"
+#include "win_codepage.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,23 @@ TEST_F(MovexResultsTest, ObjectsGivenTheSameNumberShareOneNewArticle)
     EXPECT_EQ(articleOf(A), articleOf(B));
     EXPECT_EQ(articleValue(A, "KMST_ITEMID"), "N1");
     EXPECT_EQ(narrow(valueOf(old, "KMST_ITEMID")), "old");
+}
+
+TEST_F(MovexResultsTest, ReturnedNumberPassesThroughTheAnsiCodePage)
+{
+    struct CodePage {
+        unsigned saved = win::ansiCodePage();
+        ~CodePage() { win::setAnsiCodePage(saved); }
+    } restore;
+    ASSERT_TRUE(win::setAnsiCodePage(1252));
+    zel_WorldObject* A = pump(L"A", L"K1", L"old", L"N-\u20AC\u03A9", L"");
+    ErpOwnedRecords results;
+    addRecord(results, {"<A>;P_loid"});
+    results.at(0)->append(new vc_TokenString(vc_String(L"N-\u20AC\u03A9;KMST_ITEMID"), vc_String(L";")));
+    vc_Collection<zel_PropertyObject> sent = listOf({A});
+    movex.updateItemArticles(sent, results);
+    // The euro sign is in Windows-1252, the omega is not.
+    EXPECT_EQ(valueOf(articleOf(A), "KMST_ITEMID"), L"N-\u20AC?");
 }
 
 }  // namespace
