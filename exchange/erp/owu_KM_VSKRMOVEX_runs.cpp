@@ -53,16 +53,20 @@ struct RunKind {
     const wchar_t* nothingSent;
 };
 
-const RunKind kProjectStructure = {L"MOVEX_KM_PJST",         L"WAIT_START_ERP_INTERFACE", Selection::PlantWithTag,
-                                   false,                    false,                      false,
-                                   L"WAIT_READ_FROM_ERP",    L"No object found with value for property 'KMST_TAG'."};
-const RunKind kItems = {L"MOVEX_KM_ITEM",      L"WAIT_START_SAP_RESERVE", Selection::WithoutItemId, true, true, true,
-                        L"WAIT_READ_FROM_SAP", L"No object found for Movex."};
-const RunKind kExecution = {L"MOVEX_KM_EXEC",         L"WAIT_START_SAP_RESERVE", Selection::WithItemId,
-                            true,                     true,                      false,
-                            L"WAIT_READ_FROM_ERP",    L"No object found with value for property 'KMST_ITEMID'."};
-const RunKind kProduction = {L"MOVEX_KM_PROD",      L"WAIT_START_ERP_INTERFACE", Selection::Production, false, false,
-                             false,                 L"WAIT_READ_FROM_ERP",       L"No object of type 'QBR-PROD' found."};
+// Fields in the order of RunKind: settings key, start text, selection,
+// files first, export step, formatted values, read text, nothing-sent text.
+const RunKind kProjectStructure = {
+    L"MOVEX_KM_PJST", L"WAIT_START_ERP_INTERFACE", Selection::PlantWithTag, false, false, false,
+    L"WAIT_READ_FROM_ERP", L"No object found with value for property 'KMST_TAG'."};
+const RunKind kItems = {
+    L"MOVEX_KM_ITEM", L"WAIT_START_SAP_RESERVE", Selection::WithoutItemId, true, true, true,
+    L"WAIT_READ_FROM_SAP", L"No object found for Movex."};
+const RunKind kExecution = {
+    L"MOVEX_KM_EXEC", L"WAIT_START_SAP_RESERVE", Selection::WithItemId, true, true, false,
+    L"WAIT_READ_FROM_ERP", L"No object found with value for property 'KMST_ITEMID'."};
+const RunKind kProduction = {
+    L"MOVEX_KM_PROD", L"WAIT_START_ERP_INTERFACE", Selection::Production, false, false, false,
+    L"WAIT_READ_FROM_ERP", L"No object of type 'QBR-PROD' found."};
 
 const wchar_t kExistingQuestion[] =
     L"You have selected objects with existing 'Movex item ID'. These objects are\n"
