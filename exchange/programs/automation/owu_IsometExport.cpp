@@ -158,28 +158,25 @@ bool owu_IsometExport::writeRecord(vc_FileWriter& writer, const vc_String& recor
 
 bool owu_IsometExport::writeHeaderRecord(vc_FileWriter& writer, char mode)
 {
-    using owu_IsometExport_cpp::HeldProperty;
     zel_PropertyObject* project = currentPipeline ? currentPipeline->project() : nullptr;
     if (!project)
         return false;
+    // The header takes the values as they are: an empty one gives blanks.
+    const auto field = [](zel_PropertyObject* object, const wchar_t* name, int width, std::wstring& record) {
+        const owu_IsometExport_cpp::HeldProperty value(object, name);
+        if (!value.get())
+            return false;
+        vc_String text(owu_IsometExport_cpp::textOf(value.get()->value()).c_str());
+        padToWidth(text, width);
+        record += text.wstr();
+        return true;
+    };
     std::wstring record = L"KOPF";
-    {
-        const HeldProperty number(project, L"PROJECT_NO");
-        if (!number.get())
-            return false;
-        vc_String field(owu_IsometExport_cpp::textOf(number.get()->value()).c_str());
-        padToWidth(field, 8);
-        record += field.wstr();
-    }
+    if (!field(project, L"PROJECT_NO", 8, record))
+        return false;
     record += static_cast<wchar_t>(static_cast<unsigned char>(mode));
-    {
-        const HeldProperty mark(currentPipeline, L"PLANT_BMK");
-        if (!mark.get())
-            return false;
-        vc_String field(owu_IsometExport_cpp::textOf(mark.get()->value()).c_str());
-        padToWidth(field, 16);
-        record += field.wstr();
-    }
+    if (!field(currentPipeline, L"PLANT_BMK", 16, record))
+        return false;
     writeRecord(writer, vc_String(record.c_str()));
     return true;
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <functional>
 #include <map>
@@ -165,7 +166,9 @@ protected:
     }
 
     // The CAD program with the design module and its open documents.
-    FakeObject& cadProgram(const std::wstring& moduleProject, std::initializer_list<std::wstring> openFiles)
+    // Its "Open" fails when openWorks is false.
+    FakeObject& cadProgram(const std::wstring& moduleProject, const std::vector<std::wstring>& openFiles,
+                           bool openWorks = true)
     {
         FakeObject& module = object(L"module");
         module.answers(L"GetCurrentProjectObject", owu_Variant::text(moduleProject));
@@ -189,7 +192,7 @@ protected:
                     result = owu_Variant::object(open[static_cast<std::size_t>(index.integerValue)]);
                     return true;
                 })
-            .on(L"Open", returns(opened));
+            .on(L"Open", openWorks ? returns(opened) : Member([](int, const Args&, owu_Variant&) { return false; }));
         FakeObject& cad = object(L"cad");
         cad.answers(L"HWND", owu_Variant::integer(owu_Variant::I4, 4711))
             .on(L"Documents", returns(documents))
@@ -434,17 +437,28 @@ TEST_F(CadAutomation, ADrawingNotOpenIsOpenedAndRemembered)
     zel_WorldObject* drawing = make("ZEL-DRAW", L"/plans/Plan-2.dwg");
     struct Case {
         const char* name;
-        std::initializer_list<std::wstring> open;
+        std::vector<std::wstring> open;
+        bool openWorks;
+        std::size_t items;  // documents asked for
     };
-    for (const Case& c : {Case{"other documents open", {L"/plans/Plan-1.dwg"}}, Case{"no document open", {}}}) {
+    const std::vector<Case> cases = {
+        {"other documents open", {L"/plans/Plan-1.dwg", L"/plans/Plan-3.dwg"}, true, 2},
+        {"no document open", {}, true, 0},
+        // Whether the program could open the file is not asked.
+        {"the program fails to open it", {}, false, 0},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD"), vc_String(L"unchanged"));
-        FakeObject& cad = cadProgram(loidOf(project), c.open);
+        FakeObject& cad = cadProgram(loidOf(project), c.open, c.openWorks);
         owu_CadAutomation automation;
         EXPECT_EQ(automation.openDrawing(&cad, drawing), 1);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), L"documents.Open 1 '/plans/Plan-2.dwg' false empty");
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::wstring& line) { return line.rfind(L"documents.Item", 0) == 0; }),
+                  static_cast<long>(c.items));
         EXPECT_EQ(lastDrawing(), loidOf(drawing));
     }
 }
