@@ -233,7 +233,7 @@ void owu_IsometExport::writeItemRecords(zel_PropertyObject* pipeline, vc_FileWri
             zel_PropertyObject* component = components.at(i);
             if (!component)
                 continue;
-            vc_String action, nennCode, choiceCode, firstDiameter, secondDiameter, spec, addMaterial, quantity;
+            vc_String action, nennCode, choiceCode, firstDiameter, secondDiameter, pipeClass, addMaterial, quantity;
             if (!readField(action, component, L"ISOMET_ACTION", 1, false) ||
                 !readField(nennCode, component, L"NENNCODE", 2, false) ||
                 !readField(choiceCode, component, L"AUSWAHLCODE", 2, false))
@@ -242,8 +242,8 @@ void owu_IsometExport::writeItemRecords(zel_PropertyObject* pipeline, vc_FileWri
                 readField(firstDiameter, component, L"DNWOP", 4, true);
             if (!readField(secondDiameter, component, L"DN2WOP", 4, false))
                 readField(secondDiameter, component, L"DNWOP", 4, true);
-            if (!readField(spec, component, L"PIPE_SPEC", 16, false) &&
-                !readField(spec, pipeline, L"PIPE_SPEC", 16, false))
+            if (!readField(pipeClass, component, L"PIPE_SPEC", 16, false) &&
+                !readField(pipeClass, pipeline, L"PIPE_SPEC", 16, false))
                 continue;
             if (!readField(addMaterial, component, L"ISOMET_ADD_MATERIAL", 4, false))
                 continue;
@@ -251,7 +251,7 @@ void owu_IsometExport::writeItemRecords(zel_PropertyObject* pipeline, vc_FileWri
                 continue;
             const std::wstring record = L"HZ  " + action.wstr() + nennCode.wstr() + choiceCode.wstr() +
                                         firstDiameter.wstr() + secondDiameter.wstr() + quantity.wstr() +
-                                        spec.wstr() + addMaterial.wstr();
+                                        pipeClass.wstr() + addMaterial.wstr();
             writeRecord(writer, vc_String(record.c_str()));
         }
     } catch (...) {

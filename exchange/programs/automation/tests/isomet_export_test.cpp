@@ -82,13 +82,13 @@ protected:
     }
     std::string extraIni() const override { return ListTest::extraIni() + isomet; }
 
-    zel_WorldObject* pipeline(const wchar_t* name, const wchar_t* mark, const wchar_t* spec)
+    zel_WorldObject* pipeline(const wchar_t* name, const wchar_t* mark, const wchar_t* pipeClass)
     {
         zel_WorldObject* made = make("ZEL-PLIN", name);
         if (mark)
             set(made, "PLANT_BMK", mark);
-        if (spec)
-            set(made, "PIPE_SPEC", spec);
+        if (pipeClass)
+            set(made, "PIPE_SPEC", pipeClass);
         return made;
     }
     // A component under the pipeline with the values given as name, value pairs.
