@@ -17,6 +17,7 @@
 #include "ow_GlobalContext.h"
 #include "zel_Article.h"
 #include "zel_ErrorManager.h"
+#include "zel_Project.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObject.h"
 
