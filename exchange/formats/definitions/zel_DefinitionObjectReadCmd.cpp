@@ -559,7 +559,8 @@ void zel_DefinitionObjectReadCmd::readPropertyDefinition(const Words& words, boo
     zel_Property& v = *value;
     v.setValue(holder.storedUcValue());
     const zel_UcString defaultValue(holder.value());
-    if (!unit.empty()) {
+    // An empty DEFAULT stays empty: as a magnitude it would become 0.
+    if (!unit.empty() && defaultValue.length() > 0) {
         if (v.hasFormulaPart())
             v.setValueText(defaultValue.asWChar());
         else

@@ -186,7 +186,9 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
         const bool unitFollows =
             i < m_header.size() && zel_TableReader_cpp::upperText(m_header[i]).find(L"UNIT") != std::wstring::npos;
         if (value) {
-            if (unitFollows)
+            // An empty field with a unit column stays empty: as a magnitude
+            // it would read as 0 and claim a value the file does not give.
+            if (unitFollows && !text.empty())
                 value->setMagnitudeValue(zel_Magnitude(zel_UcString(text.c_str()), zel_UcString(field(words, i).c_str())));
             else
                 value->setValue(text.c_str());
