@@ -8,7 +8,10 @@
 #include "zel_DefinitionObjectReadCmd.h"
 #include "zel_PropertyDefinitionFile.h"
 
+#include "PClass.h"
+#include "PQuery.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -375,6 +378,61 @@ TEST_F(DefinitionReadTest, AKnownPropertyKeepsItsStandardValueUnlessItWasFileDef
     EXPECT_EQ(read(writeObj("two.obj", {"OBJECT;EXTEND;;ZEL-K;;", "ATTRIBUTE;;P_a;second;0;0"})), 1);
     EXPECT_NE(dumpLines("definition ZEL-K.P_a ").find("standard='second'"), std::string::npos);
     EXPECT_EQ(dumpLines("value ZEL-K.P_a"), "value ZEL-K.P_a='second'\n");
+}
+
+}  // namespace
+
+namespace {
+
+class ProjectLikeReadTest : public DefinitionReadTest {
+protected:
+    zel_WorldObject* existing(const char* type, const wchar_t* name)
+    {
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+        object->setKindCode(2);
+        object->setType(type);
+        object->setName(zel_UcString(name));
+        return object;
+    }
+    static std::string valueOf(zel_PropertyObject* object, const wchar_t* name)
+    {
+        return object->getPropertyValue(name).copyAsUTF8();
+    }
+};
+
+TEST_F(ProjectLikeReadTest, ExistingObjectsAreTheTemplatesAndATypeWithoutObjectsGetsATemporaryOne)
+{
+    zel_WorldObject* first = existing("ZEL-EX", L"First");
+    zel_WorldObject* second = existing("ZEL-EX", L"Second");
+    first->setPropertyText(vc_String(L"P_own"), vc_String(L"kept"), false);
+    const std::string path = writeObj(
+        "project.obj", {"OBJECT;ADD;zel_Component;ZEL-EX;;Ex", "ATTRIBUTE;;P_new;fresh;0;0", "ATTRIBUTE;;P_own;file;0;0",
+                        "OBJECT;ADD;zel_Component;ZEL-TMP;;Tmp", "ATTRIBUTE;;P_t;1;0;0"});
+    {
+        zel_DefinitionObjectReadCmd command{vc_String(path.c_str()), db->definitionDbName(), nullptr, true, true};
+        EXPECT_EQ(command.run(), 1);
+        // Every existing object received the values; the first keeps its own value of P_own as template.
+        EXPECT_EQ(valueOf(first, L"P_new"), "fresh");
+        EXPECT_EQ(valueOf(second, L"P_new"), "fresh");
+        EXPECT_EQ(valueOf(first, L"P_own"), "file") << "reset-existing applies the line's value";
+        EXPECT_EQ(manager->definitionObject("ZEL-EX"), nullptr) << "no definition object is registered";
+    }
+    // The temporary template went with the command; its definitions stay.
+    const PLinkVstr left = PClassObject<zel_WorldObject>::Pointer()->select(
+        std::string(db->definitionDbName().asAsciiChar()).c_str(), 1,
+        PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("ZEL-TMP")));
+    EXPECT_EQ(left.size(), 0u);
+    EXPECT_NE(definition("ZEL-TMP", "P_t"), nullptr);
+}
+
+TEST_F(ProjectLikeReadTest, WithoutResetTheExistingObjectsKeepTheirValues)
+{
+    zel_WorldObject* object = existing("ZEL-EX", L"Only");
+    object->setPropertyText(vc_String(L"P_own"), vc_String(L"kept"), false);
+    const std::string path = writeObj("keep.obj", {"OBJECT;ADD;zel_Component;ZEL-EX;;Ex", "ATTRIBUTE;;P_own;file;0;0"});
+    zel_DefinitionObjectReadCmd command{vc_String(path.c_str()), db->definitionDbName(), nullptr, false, true};
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(valueOf(object, L"P_own"), "kept");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
@@ -189,6 +190,117 @@ TEST_F(TableReadTest, AMiniInstallationIsReadIntoTheDatabasesAsTheGoldenDumpSays
     EXPECT_EQ(recorder->count(L"propdef_links.rel / 6 )"), 1);
     EXPECT_EQ(recorder->count(L"propdef_connections.con / 3 )"), 1);
     EXPECT_EQ(recorder->count(L"W2002"), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableReadTest, AnObjectTableFileWithoutNameLineStoresNothingAndHintsForEveryFurtherLine)
+{
+    const std::string path = writeAnsi("bad.otb", "# note\r\nDN;PN\r\n\r\n50;16\r\n80;16\r\n");
+    zel_ObjectTableReader reader{v(path)};
+    reader.read(vc_String(L""));
+    EXPECT_EQ(reader.currentTable(), nullptr);
+    EXPECT_EQ(recorder->count(L"ERROR_WRONGFILEENTRY"), 2);
+    EXPECT_EQ(recorder->count(vc_String(("( " + path + " / 4 )").c_str()).wstr()), 1);
+    EXPECT_EQ(recorder->count(vc_String(("( " + path + " / 5 )").c_str()).wstr()), 1);
+}
+
+TEST_F(TableReadTest, AnObjectTableIsNamedByTheCallerAndReplacedOnlyWhenAsked)
+{
+    const std::string first = writeAnsi("t1.otb", "TABLENAME;FROMFILE\r\nA;B\r\n1;2\r\n");
+    const std::string second = writeAnsi("t2.otb", "TABLENAME;FROMFILE\r\nA;B\r\n3;4\r\n");
+    struct Step {
+        const std::string* path;
+        bool replace;
+        const char* rows;
+    } steps[] = {
+        {&first, false, "row OWN 1;2\n"},
+        {&second, false, "row OWN 1;2\n"},  // refused: the first stays
+        {&second, true, "row OWN 3;4\n"},
+    };
+    for (const Step& s : steps) {
+        zel_ObjectTableReader reader{v(*s.path)};
+        reader.setTableName(L"OWN");
+        reader.setReplaceFlag(s.replace);
+        reader.read(vc_String(L""));
+        const std::string dump = table("OWN");
+        EXPECT_EQ(dump.substr(dump.find('\n') + 1), s.rows);
+    }
+    EXPECT_EQ(table("FROMFILE"), "no table FROMFILE\n");
+}
+
+TEST_F(TableReadTest, HeaderOnlyAndMissingFilesMakeNothing)
+{
+    readUnits(writeAnsi("units.tab", "BASEUNIT;UNIT;FACTOR;ADDEND"));
+    readUnits(dir.file("missing.tab"));
+    readLabels(writeAnsi("labels.tab", "NAME;COLUMNS\r\n"));
+    readArticles(writeAnsi("a.art", "TYPE;P_x\r\n"));
+    EXPECT_EQ(units(), "");
+    EXPECT_EQ(labels(), "");
+    EXPECT_EQ(articles(), "articles listed 0\n");
+    EXPECT_TRUE(recorder->said.empty());
+}
+
+TEST_F(TableReadTest, ArticleFieldsFollowTheHeaderAndAUnitColumnBelongsToTheFieldBeforeIt)
+{
+    readArticles(writeAnsi("cases.art", "TYPE;P_len;P_len_UNIT;P_weight;P_colour\r\n"
+                                        "A1;2;m;5\r\n"        // fewer fields than the header
+                                        "A2;;m;;green\r\n"    // an empty value with its unit stays empty
+                                        "A3;4\r\n"));
+    const std::string dump = articles();
+    for (const char* wanted : {"article A1 state=0 P_SHEET='cases' P_FAVOR='' P_weight='5' P_colour='' "
+                               "P_len='2.00000000000000000000'",
+                               "article A2 state=0 P_SHEET='cases' P_FAVOR='' P_weight='' P_colour='green' P_len=''",
+                               "article A3 state=0 P_SHEET='cases' P_FAVOR='' P_weight='' P_colour='' P_len='4"})
+        EXPECT_NE(dump.find(wanted), std::string::npos) << wanted << "\n" << dump;
+}
+
+TEST_F(TableReadTest, AnEmptyDefaultWithAUnitGivesAnEmptyStandardValue)
+{
+    const std::string path = writeAnsi("empty.obj", "VERSION;R11\r\nOBJECT;ADD;zel_Component;ZEL-E;;E\r\n"
+                                                    "ATTRIBUTE;;P_len;;0;mm\r\nATTRIBUTE;;P_full;7;0;mm\r\n");
+    zel_DefinitionObjectReadCmd command{v(path)};
+    EXPECT_EQ(command.run(), 1);
+    const std::string dump = dumpLines("definition ZEL-E.");
+    EXPECT_NE(dump.find("ZEL-E.P_len type=MAGNITUDE unit=mm access=EDITABLE formula= step= rule= filedefined "
+                        "standard=''"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("ZEL-E.P_full type=MAGNITUDE unit=mm access=EDITABLE formula= step= rule= filedefined "
+                        "standard='7.00000000000000000000'"),
+              std::string::npos)
+        << dump;
+}
+
+TEST_F(TableReadTest, LinkRecordsTakeTheFirstTwoWordsOfTheThirdField)
+{
+    struct Case {
+        std::vector<std::wstring> fields;
+        const wchar_t* record;
+    } cases[] = {
+        {{L"LINK", L"A", L"B", L"1:n", L"P"}, L"A;B;1:n;P;"},
+        {{L"LINK", L"A", L"B", L"1:n,K1,K2", L"P"}, L"A;B;1:n;P;K1"},
+        {{L"LINK", L"A", L"B"}, L"A;B;;;"},
+        {{L"LINK"}, L";;;;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zel_LinkReaderCmd::linkRecord(c.fields), c.record);
+}
+
+TEST_F(TableReadTest, WithoutObjectManagerLinkLinesAreSkippedSilently)
+{
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_LinkReaderCmd links(v(writeAnsi("l.rel", "LINK;A;B;1:n\r\nGRAPHICLINK;A;B\r\n")));
+    EXPECT_EQ(links.run(), 1);
+    zel_ConnectionReader connections(v(writeAnsi("c.con", "CONNECTION;A;B\r\n")));
+    EXPECT_EQ(connections.run(), 1);
+    zel_LinkReaderCmd missing(v(dir.file("none.rel")));
+    EXPECT_EQ(missing.run(), 1);
+    ow_GlobalContext::instance().setObjectManager(manager);
+    EXPECT_EQ(rules(), "");
+    EXPECT_TRUE(recorder->said.empty());
 }
 
 }  // namespace
