@@ -72,17 +72,7 @@ std::wstring withArgument(const std::wstring& text, const std::wstring& argument
 
 std::vector<std::wstring> splitAt(const std::wstring& text, wchar_t separator)
 {
-    std::vector<std::wstring> parts;
-    if (text.empty())
-        return parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return parts;
-        start = end + 1;
-    }
+    return File::splitWords(text, separator);
 }
 
 // "0" and empty mean no unit.

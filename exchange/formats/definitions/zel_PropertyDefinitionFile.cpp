@@ -22,14 +22,14 @@ const std::wstring kEmpty;
 
 using namespace zel_PropertyDefinitionFile_cpp;
 
-zel_PropertyDefinitionFile::Words zel_PropertyDefinitionFile::splitWords(const std::wstring& line)
+zel_PropertyDefinitionFile::Words zel_PropertyDefinitionFile::splitWords(const std::wstring& line, wchar_t separator)
 {
     Words words;
     if (line.empty())
         return words;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = line.find(L';', start);
+        const std::size_t end = line.find(separator, start);
         if (end == std::wstring::npos) {
             words.push_back(line.substr(start));
             return words;

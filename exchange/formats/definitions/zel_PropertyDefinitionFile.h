@@ -16,7 +16,8 @@ public:
 
     using Words = std::vector<std::wstring>;
 
-    static Words splitWords(const std::wstring& line);
+    // Also the splitter of the other definition files (their own separators).
+    static Words splitWords(const std::wstring& line, wchar_t separator = L';');
     // The word at index, empty beyond the end.
     static const std::wstring& word(const Words& words, std::size_t index);
     static std::wstring upper(const std::wstring& text);

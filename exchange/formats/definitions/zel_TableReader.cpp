@@ -14,6 +14,7 @@
 #include "zel_Magnitude.h"
 #include "zel_ObjectTable.h"
 #include "zel_Property.h"
+#include "zel_PropertyDefinitionFile.h"
 #include "zel_String.h"
 #include "zel_TableLabel.h"
 #include "zel_TokenString.h"
@@ -54,17 +55,7 @@ zel_TableReader::zel_TableReader(const vc_String& path) : zel_FileReader(zel_UcS
 
 zel_TableReader::Words zel_TableReader::split(const std::wstring& line, wchar_t separator)
 {
-    Words words;
-    if (line.empty())
-        return words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        words.push_back(line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-        if (end == std::wstring::npos)
-            return words;
-        start = end + 1;
-    }
+    return zel_PropertyDefinitionFile::splitWords(line, separator);
 }
 
 const std::wstring& zel_TableReader::field(const Words& words, std::size_t index)
