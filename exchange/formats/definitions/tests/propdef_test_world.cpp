@@ -84,10 +84,10 @@ void Recorder::reportWarning(const wchar_t* text)
     said.push_back(std::wstring(L"warning: ") + (text ? text : L""));
 }
 
-int Recorder::count(const std::wstring& piece) const
+int Recorder::count(const std::wstring& fragment) const
 {
     return int(std::count_if(said.begin(), said.end(),
-                             [&](const std::wstring& text) { return text.find(piece) != std::wstring::npos; }));
+                             [&](const std::wstring& text) { return text.find(fragment) != std::wstring::npos; }));
 }
 
 void PropdefTest::SetUp()

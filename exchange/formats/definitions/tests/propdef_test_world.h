@@ -28,8 +28,8 @@ public:
     void reportWarning(const wchar_t* text) override;
     // Every text told, in order, with "message: ", "report: " or "warning: " before it.
     std::vector<std::wstring> said;
-    // How many texts hold the piece.
-    int count(const std::wstring& piece) const;
+    // How many texts hold the fragment.
+    int count(const std::wstring& fragment) const;
 };
 
 class PropdefTest : public dbtest::SessionTest {
