@@ -304,3 +304,15 @@ TEST_F(TableReadTest, WithoutObjectManagerLinkLinesAreSkippedSilently)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableReadTest, AnArticleEqualToAListedOneLeavesNothingBehind)
+{
+    readArticles(writeAnsi("twice.art", "TYPE;P_colour\r\nA1;red\r\nA1;red\r\nA1;blue\r\n"));
+    EXPECT_EQ(articles(), "article A1 state=0 P_SHEET='twice' P_FAVOR='' P_weight='' P_colour='blue' P_len=''\n"
+                          "article A1 state=0 P_SHEET='twice' P_FAVOR='' P_weight='' P_colour='red' P_len=''\n"
+                          "articles listed 2\n");
+}
+
+}  // namespace
