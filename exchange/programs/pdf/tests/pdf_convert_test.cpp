@@ -243,7 +243,7 @@ TEST_F(PdfConvertTest, TheRootFoldersLibraryIsTheOneLoaded)
         GTEST_SKIP() << "no libgs.so to load";
     fs::create_directories(dir.file("gsroot/gs10.0/lib"));
     fs::create_symlink(installed, dir.file("gsroot/gs10.0/lib/libgs.so"));
-    rewriteIni(extraIni() + "GS_DLL_ROOT=" + dir.file("gsroot") + "\n");
+    rewriteIni("GS_DLL_ROOT=" + dir.file("gsroot") + "\n");
     owu_Pdf converter;
     const std::string pdf = dir.file("Loaded.pdf");
     ASSERT_TRUE(converter.psToPdf(wide(copy("Pump.ps", "Pump.ps")), wide(pdf)));
@@ -252,7 +252,7 @@ TEST_F(PdfConvertTest, TheRootFoldersLibraryIsTheOneLoaded)
     // A root whose library is no library fails the conversion.
     fs::create_directories(dir.file("badroot/gs10.0/lib"));
     writeFile(dir.file("badroot/gs10.0/lib/libgs.so"), "no library");
-    rewriteIni(extraIni() + "GS_DLL_ROOT=" + dir.file("badroot") + "\n");
+    rewriteIni("GS_DLL_ROOT=" + dir.file("badroot") + "\n");
     EXPECT_FALSE(converter.psToPdf(wide(dir.file("Pump.ps")), wide(dir.file("NotMade.pdf"))));
     EXPECT_FALSE(fs::exists(dir.file("NotMade.pdf")));
 }

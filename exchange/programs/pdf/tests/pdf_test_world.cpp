@@ -50,7 +50,9 @@ bool FakeOffice::exportPdf(Program program, const std::wstring& document, const 
 
 void PdfTest::SetUp()
 {
+    pdfSection = "PDF_PS_PRINTER=PS Out\nPDF_CONVERTER=Ghostscript\nPDF_OUTPUT_PATH=" + dir.file("pdf") + "\n";
     ListTest::SetUp();
+    rewriteIni("");
     owu_Pdf::loadSettings();
     owu_Pdf::settingsLoaded = true;
     Printer::install(&printer);
@@ -68,8 +70,7 @@ void PdfTest::TearDown()
 
 std::string PdfTest::extraIni() const
 {
-    return ListTest::extraIni() + "[QBR_PDF]\nPDF_PS_PRINTER=PS Out\nPDF_CONVERTER=Ghostscript\nPDF_OUTPUT_PATH=" +
-           dir.file("pdf") + "\n";
+    return ListTest::extraIni() + iniSections + "[QBR_PDF]\n" + pdfSection;
 }
 
 std::string PdfTest::fixturePathOf(const std::string& name)

@@ -106,6 +106,12 @@ protected:
     // The entries of a folder, names only, sorted.
     static std::vector<std::string> entries(const std::string& folder);
 
+    // What extraIni writes: more [GLOBAL] entries and other sections, then
+    // the entries of section "QBR_PDF" (the last section, so rewriteIni's
+    // entries join it).
+    std::string iniSections;
+    std::string pdfSection;
+
     RecordingErrors errors;
     FakePrinter printer;
     FakeOffice office;
