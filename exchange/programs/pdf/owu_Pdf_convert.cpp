@@ -28,6 +28,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -193,8 +194,10 @@ bool owu_Pdf::storeFile(const vc_String& from, const vc_String& to)
         return false;
     struct stat status {};
     const std::string target = owu_Pdf_convert_cpp::native(to);
-    if (::lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    if (::lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : S_ISLNK(status.st_mode) ? ELOOP : EINVAL;
         return false;
+    }
     return win::WriteFileAtomically(win::ToNativePath(to.wstr()), bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "pdf_test_world.h"
 
 #include "win_file.h"
+#include "zel_LangInterface.h"
 #include "win_path.h"
 
 #define POINTERHOLDER_TRANSITION 4
@@ -55,6 +56,9 @@ void PdfTest::SetUp()
     rewriteIni("");
     owu_Pdf::loadSettings();
     owu_Pdf::settingsLoaded = true;
+    // The system's own message texts, so that reports show their arguments.
+    ASSERT_TRUE(zel_LangInterface::loadFile(
+        vc_String((fs::path(__FILE__).parent_path() / "../../../../app/lang/ENGLISH.lng").c_str())));
     Printer::install(&printer);
     OfficeConverter::install(&office);
     ow_GlobalContext::instance().setErrorManager(&errors);
