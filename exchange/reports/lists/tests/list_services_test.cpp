@@ -10,6 +10,7 @@
 #include "rtfInterface.h"
 #include "zel_TableLine.h"
 #include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
