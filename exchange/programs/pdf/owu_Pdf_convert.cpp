@@ -30,7 +30,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -267,50 +269,57 @@ void owu_Pdf::removeTempCopy(const vc_String& tempFile)
     win::RemoveDirectory(parts.drive + parts.dir);
 }
 
-bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const char* resolution,
-                      const char* paperSize, const wchar_t* libraryPath)
+namespace owu_Pdf_convert_cpp {
+
+// One interpreter run: the input copied into a private work folder, the
+// output made there, and the output put in the target's place only when the
+// run succeeded and made something.
+bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryPath, const wchar_t* inName,
+             const wchar_t* outName,
+             const std::function<std::vector<std::string>(double, const std::string&, const std::string&)>& arguments)
 {
-    using namespace owu_Pdf_convert_cpp;
-    // Longer texts than the interpreter's argument buffers take are refused.
-    if ((resolution && std::strlen(resolution) > 77) || (paperSize && std::strlen(paperSize) > 37))
-        return false;
     Interpreter gs;
     if (!chooseInterpreter(gs, libraryPath))
         return false;
     owu_PdfWorkFolder work;
     if (!work.ok())
         return false;
-    const vc_String tempIn = work.file(L"in.ps");
-    const vc_String tempOut = work.file(L"out.pdf");
+    const vc_String tempIn = work.file(inName);
+    const vc_String tempOut = work.file(outName);
     std::string bytes;
-    if (!win::ReadFileBytes(psFile.wstr(), bytes) || !win::CreateNewFile(tempIn.wstr(), bytes))
+    if (!win::ReadFileBytes(from.wstr(), bytes) || !win::CreateNewFile(tempIn.wstr(), bytes))
         return false;
-    const int code = run(gs, {"PsToPdf", "-dNOPAUSE", "-dBATCH", "-dSAFER",
-                              std::string("-r") + (resolution ? resolution : "150x150"),
-                              std::string("-sPAPERSIZE=") + (paperSize ? paperSize : "letter"),
-                              "-sDEVICE=pdfwrite", "-sOutputFile=" + native(tempOut), "-f", native(tempIn)});
-    return code == 0 && made(tempOut) && storeFile(tempOut, pdfFile);
+    const int code = run(gs, arguments(gs.version, native(tempIn), native(tempOut)));
+    return code == 0 && made(tempOut) && owu_Pdf::storeFile(tempOut, to);
+}
+
+}  // namespace owu_Pdf_convert_cpp
+
+bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const char* resolution,
+                      const char* paperSize, const wchar_t* libraryPath)
+{
+    // Longer texts than the interpreter's argument buffers take are refused.
+    if ((resolution && std::strlen(resolution) > 77) || (paperSize && std::strlen(paperSize) > 37))
+        return false;
+    return owu_Pdf_convert_cpp::convert(
+        psFile, pdfFile, libraryPath, L"in.ps", L"out.pdf",
+        [&](double, const std::string& in, const std::string& out) -> std::vector<std::string> {
+            return {"PsToPdf", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+                    std::string("-r") + (resolution ? resolution : "150x150"),
+                    std::string("-sPAPERSIZE=") + (paperSize ? paperSize : "letter"),
+                    "-sDEVICE=pdfwrite", "-sOutputFile=" + out, "-f", in};
+        });
 }
 
 bool owu_Pdf::pdfToPs(const vc_String& pdfFile, const vc_String& psFile, const wchar_t* libraryPath)
 {
-    using namespace owu_Pdf_convert_cpp;
-    Interpreter gs;
-    if (!chooseInterpreter(gs, libraryPath))
-        return false;
-    owu_PdfWorkFolder work;
-    if (!work.ok())
-        return false;
-    const vc_String tempIn = work.file(L"in.pdf");
-    const vc_String tempOut = work.file(L"out.ps");
-    std::string bytes;
-    if (!win::ReadFileBytes(pdfFile.wstr(), bytes) || !win::CreateNewFile(tempIn.wstr(), bytes))
-        return false;
-    // Ghostscript before 9.10 knew only pswrite; later ones only ps2write.
-    const char* device = gs.version >= 9.1 ? "-sDEVICE=ps2write" : "-sDEVICE=pswrite";
-    const int code = run(gs, {"PdfToPs", "-dNOPAUSE", "-dBATCH", "-P-", "-dSAFER", "-r150x150", device,
-                              "-sOutputFile=" + native(tempOut), "-f", native(tempIn)});
-    return code == 0 && made(tempOut) && storeFile(tempOut, psFile);
+    return owu_Pdf_convert_cpp::convert(
+        pdfFile, psFile, libraryPath, L"in.pdf", L"out.ps",
+        [](double version, const std::string& in, const std::string& out) -> std::vector<std::string> {
+            // Ghostscript before 9.10 knew only pswrite; later ones only ps2write.
+            return {"PdfToPs", "-dNOPAUSE", "-dBATCH", "-P-", "-dSAFER", "-r150x150",
+                    version >= 9.1 ? "-sDEVICE=ps2write" : "-sDEVICE=pswrite", "-sOutputFile=" + out, "-f", in};
+        });
 }
 
 bool owu_Pdf::writeBookmarkedPs(const vc_Collection<vc_String>& files, const vc_String& targetFile)

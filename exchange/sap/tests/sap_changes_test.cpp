@@ -3,7 +3,6 @@
 // combined run's reservation reading what the export wrote back.
 
 #include "sap_run_test_world.h"
-#include "zel_Project.h"
 
 namespace sap_changes_test {
 

@@ -10,7 +10,6 @@
 #include "rtfInterface.h"
 #include "zel_TableLine.h"
 #include "zel_UcTokenString.h"
-#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
