@@ -9,7 +9,7 @@
 // The object lives on its caller's stack for one export run. Its settings are
 // process-wide, read from the section "QBR_PDF" once per process.
 //
-// How the Windows pieces are done here:
+// How the Windows services are done here:
 // - The PostScript printer is reached through the Printer interface below.
 //   Paper size and orientation are changed for the jobs of this object only
 //   (its job settings); the printer's defaults, which every user of the
