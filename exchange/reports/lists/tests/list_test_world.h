@@ -15,6 +15,10 @@
 #include "electric_test_world.h"
 
 #include "zel_ListToRtf.h"
+// The world's project and plant objects are used as property objects by
+// every test of this world.
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
 
 #include <memory>
 #include <string>

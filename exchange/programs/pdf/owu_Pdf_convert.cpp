@@ -1,0 +1,424 @@
+// owu_Pdf: PostScript to PDF and back through Ghostscript, PostScript files
+// joined with bookmarks, PDF files joined with qpdf.
+//
+// Ghostscript never sees the callers' files: the input is copied into a
+// private temporary folder (made for this conversion alone, so no other
+// user or run can take or plant a name there), the interpreter writes its
+// output beside it, and the output replaces the target only when the run
+// succeeded. A failed run leaves the earlier target as it was.
+
+#include "owu_Pdf.h"
+#include "owu_PdfWorkFolder.h"
+
+#include "ow_FileUtil.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
+
+#include <ghostscript/iapi.h>
+#include <ghostscript/ierrors.h>
+// qpdf 11 wants to know that this code uses std::shared_ptr, not its old PointerHolder.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace owu_Pdf_convert_cpp {
+
+// The interpreter's four entry points: those of the linked library, or of
+// one loaded from the folder the settings name.
+struct Interpreter {
+    int (*newInstance)(void**, void*) = gsapi_new_instance;
+    int (*setStdio)(void*, int (*)(void*, char*, int), int (*)(void*, const char*, int),
+                    int (*)(void*, const char*, int)) = gsapi_set_stdio;
+    int (*initWithArgs)(void*, int, char**) = gsapi_init_with_args;
+    int (*exit)(void*) = gsapi_exit;
+    void (*deleteInstance)(void*) = gsapi_delete_instance;
+    void* handle = nullptr;
+    double version = 0;
+
+    Interpreter() = default;
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+    ~Interpreter()
+    {
+        if (handle)
+            ::dlclose(handle);
+    }
+
+    // The linked library, its version from its own revision number (10000
+    // for 10.00.0).
+    void useLinked()
+    {
+        gsapi_revision_t revision{};
+        version = gsapi_revision(&revision, sizeof revision) == 0 ? double(revision.revision) / 1000.0 : 1.0;
+    }
+    bool load(const std::wstring& path)
+    {
+        const std::string native = win::ToOsPath(win::ToNativePath(path));
+        handle = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return false;
+        newInstance = reinterpret_cast<decltype(newInstance)>(::dlsym(handle, "gsapi_new_instance"));
+        setStdio = reinterpret_cast<decltype(setStdio)>(::dlsym(handle, "gsapi_set_stdio"));
+        initWithArgs = reinterpret_cast<decltype(initWithArgs)>(::dlsym(handle, "gsapi_init_with_args"));
+        exit = reinterpret_cast<decltype(exit)>(::dlsym(handle, "gsapi_exit"));
+        deleteInstance = reinterpret_cast<decltype(deleteInstance)>(::dlsym(handle, "gsapi_delete_instance"));
+        return newInstance && initWithArgs && exit && deleteInstance;
+    }
+};
+
+// What the interpreter says goes nowhere: the result code tells the caller.
+int discard(void*, const char*, int length)
+{
+    return length;
+}
+
+// The interpreter keeps process-wide state: one run at a time.
+std::mutex g_interpreterLock;
+
+int run(Interpreter& gs, std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::lock_guard<std::mutex> lock(g_interpreterLock);
+    void* instance = nullptr;
+    int code = gs.newInstance(&instance, nullptr);
+    if (code != 0)
+        return code;
+    if (gs.setStdio)
+        gs.setStdio(instance, nullptr, discard, discard);
+    code = gs.initWithArgs(instance, int(args.size()), argv.data());
+    // The end of the input after -dBATCH is the interpreter's "quit": done.
+    if (code == gs_error_Quit)
+        code = 0;
+    const int exitCode = gs.exit(instance);
+    gs.deleteInstance(instance);
+    return code != 0 ? code : exitCode;
+}
+
+// The library of a conversion: the one given, else the one below
+// "GS_DLL_ROOT", else the linked one.
+bool chooseInterpreter(Interpreter& gs, const wchar_t* libraryPath)
+{
+    if (libraryPath && *libraryPath)
+        return gs.load(libraryPath) && (gs.version = 10.0, true);
+    const vc_String root = vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"GS_DLL_ROOT"));
+    if (!root.wstr().empty()) {
+        std::wstring found;
+        const double version = owu_Pdf::findGhostscriptLibrary(root, found);
+        if (version != 0) {
+            gs.version = version;
+            return gs.load(found);
+        }
+    }
+    gs.useLinked();
+    return true;
+}
+
+std::string native(const vc_String& path)
+{
+    return win::ToOsPath(win::ToNativePath(path.wstr()));
+}
+
+// An output the interpreter made: a file that is not empty.
+bool made(const vc_String& path)
+{
+    struct stat status {};
+    return ::stat(native(path).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+// A title of a bookmark as a PostScript string: "\", "(" and ")" escaped, so
+// that no file name breaks the program.
+std::string postScriptString(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\' || c == '(' || c == ')')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The file's name without folder and extension.
+std::wstring baseName(const vc_String& path)
+{
+    return win::SplitPath(path.wstr()).name;
+}
+
+}  // namespace owu_Pdf_convert_cpp
+
+owu_PdfWorkFolder::owu_PdfWorkFolder()
+{
+    std::string pattern = win::ToOsPath(win::GetTempPath()) + "vskrXXXXXX";
+    if (::mkdtemp(pattern.data()))
+        m_path = win::FromOsPath(pattern);
+}
+
+owu_PdfWorkFolder::~owu_PdfWorkFolder()
+{
+    if (!m_path.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(win::ToOsPath(m_path), ignored);
+    }
+}
+
+vc_String owu_PdfWorkFolder::file(const std::wstring& name) const
+{
+    return vc_String((m_path + L"/" + name).c_str());
+}
+
+
+// The bytes of from put in the place of to, whole or not at all. A link or
+// anything but a regular file at to is refused, never written through.
+bool owu_Pdf::storeFile(const vc_String& from, const vc_String& to)
+{
+    std::string bytes;
+    if (!win::ReadFileBytes(from.wstr(), bytes))
+        return false;
+    struct stat status {};
+    const std::string target = owu_Pdf_convert_cpp::native(to);
+    if (::lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : S_ISLNK(status.st_mode) ? ELOOP : EINVAL;
+        return false;
+    }
+    return win::WriteFileAtomically(win::ToNativePath(to.wstr()), bytes);
+}
+
+
+double owu_Pdf::findGhostscriptLibrary(const vc_String& rootFolder, std::wstring& libraryPath)
+{
+    libraryPath.clear();
+    vc_Collection<vc_String> found;
+    ow_FileUtil::findFiles(rootFolder, found, vc_String(L"libgs.so"));
+    const uint32_t count = found.count();
+    double version = 0;
+    if (count == 1) {
+        libraryPath = found.at(0)->wstr();
+        version = 1;
+        // The version is the first number in the folder names from the
+        // library up to the root: .../gs/gs9.52/lib/libgs.so gives 9.52.
+        const win::PathParts parts = win::SplitPath(libraryPath);
+        std::wstring root = rootFolder.wstr();
+        while (!root.empty() && win::IsPathSeparator(root.back()))
+            root.pop_back();
+        const std::wstring below =
+            parts.dir.size() > root.size() ? parts.dir.substr(root.size()) : std::wstring();
+        std::vector<std::wstring> words;
+        std::wstring word;
+        for (const wchar_t c : below) {
+            if (win::IsPathSeparator(c)) {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        words.push_back(word);
+        for (auto it = words.rbegin(); it != words.rend(); ++it) {
+            const size_t start = it->find_first_of(L"123456789");
+            if (start != std::wstring::npos) {
+                version = std::wcstod(it->c_str() + start, nullptr);
+                break;
+            }
+        }
+    }
+    found.clearAndDestroy();
+    return version;
+}
+
+vc_String owu_Pdf::makeTempCopy(const vc_String& sourceFile, const vc_String& extension)
+{
+    std::string pattern = win::ToOsPath(win::GetTempPath()) + "vskrXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return vc_String();
+    const std::wstring path = win::FromOsPath(pattern) + L"/vskr" + extension.wstr();
+    std::string bytes;
+    const bool copied = !sourceFile.wstr().empty() && win::ReadFileBytes(sourceFile.wstr(), bytes);
+    if (!win::CreateNewFile(path, copied ? bytes : std::string())) {
+        ::rmdir(pattern.c_str());
+        return vc_String();
+    }
+    return vc_String(path.c_str());
+}
+
+void owu_Pdf::removeTempCopy(const vc_String& tempFile)
+{
+    if (tempFile.wstr().empty())
+        return;
+    win::DeleteFile(tempFile.wstr());
+    const win::PathParts parts = win::SplitPath(tempFile.wstr());
+    win::RemoveDirectory(parts.drive + parts.dir);
+}
+
+namespace owu_Pdf_convert_cpp {
+
+// One interpreter run: the input copied into a private work folder, the
+// output made there, and the output put in the target's place only when the
+// run succeeded and made something.
+bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryPath, const wchar_t* inName,
+             const wchar_t* outName,
+             const std::function<std::vector<std::string>(double, const std::string&, const std::string&)>& arguments)
+{
+    Interpreter gs;
+    if (!chooseInterpreter(gs, libraryPath))
+        return false;
+    owu_PdfWorkFolder work;
+    if (!work.ok())
+        return false;
+    const vc_String tempIn = work.file(inName);
+    const vc_String tempOut = work.file(outName);
+    std::string bytes;
+    if (!win::ReadFileBytes(from.wstr(), bytes) || !win::CreateNewFile(tempIn.wstr(), bytes))
+        return false;
+    const int code = run(gs, arguments(gs.version, native(tempIn), native(tempOut)));
+    return code == 0 && made(tempOut) && owu_Pdf::storeFile(tempOut, to);
+}
+
+}  // namespace owu_Pdf_convert_cpp
+
+bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const char* resolution,
+                      const char* paperSize, const wchar_t* libraryPath)
+{
+    // Longer texts than the interpreter's argument buffers take are refused.
+    if ((resolution && std::strlen(resolution) > 77) || (paperSize && std::strlen(paperSize) > 37))
+        return false;
+    return owu_Pdf_convert_cpp::convert(
+        psFile, pdfFile, libraryPath, L"in.ps", L"out.pdf",
+        [&](double, const std::string& in, const std::string& out) -> std::vector<std::string> {
+            return {"PsToPdf", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+                    std::string("-r") + (resolution ? resolution : "150x150"),
+                    std::string("-sPAPERSIZE=") + (paperSize ? paperSize : "letter"),
+                    "-sDEVICE=pdfwrite", "-sOutputFile=" + out, "-f", in};
+        });
+}
+
+bool owu_Pdf::pdfToPs(const vc_String& pdfFile, const vc_String& psFile, const wchar_t* libraryPath)
+{
+    return owu_Pdf_convert_cpp::convert(
+        pdfFile, psFile, libraryPath, L"in.pdf", L"out.ps",
+        [](double version, const std::string& in, const std::string& out) -> std::vector<std::string> {
+            // Ghostscript before 9.10 knew only pswrite; later ones only ps2write.
+            return {"PdfToPs", "-dNOPAUSE", "-dBATCH", "-P-", "-dSAFER", "-r150x150",
+                    version >= 9.1 ? "-sDEVICE=ps2write" : "-sDEVICE=pswrite", "-sOutputFile=" + out, "-f", in};
+        });
+}
+
+bool owu_Pdf::writeBookmarkedPs(const vc_Collection<vc_String>& files, const vc_String& targetFile)
+{
+    using namespace owu_Pdf_convert_cpp;
+    std::string text = "%%BeginDocument:";
+    int number = 0;
+    for (uint32_t i = 0; i < files.count(); ++i) {
+        const vc_String* file = const_cast<vc_Collection<vc_String>&>(files).at(i);
+        std::string content;
+        // A file that cannot be read, or is empty, has no page to mark.
+        if (!file || !win::ReadFileBytes(file->wstr(), content) || content.empty())
+            continue;
+        const std::string index = std::to_string(number++);
+        const std::string title = postScriptString(vc_String(baseName(*file).c_str()).asChar());
+        text += "[ /Dest /Seite_" + index + " /View [ /XYZ null null null ] /DEST pdfmark\n";
+        text += "[ /DEST (Seite_" + index + ") /Title (" + title + ") /OUT pdfmark\n";
+        text += content;
+        text += "\n";
+    }
+    if (number == 0)
+        return false;
+    text += "%%EndDocument\n";
+    // The joined file is made anew: what a file of that name held before
+    // is no page of this document.
+    struct stat status {};
+    if (::lstat(native(targetFile).c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return false;
+    return win::WriteFileAtomically(win::ToNativePath(targetFile.wstr()), text);
+}
+
+bool owu_Pdf::distill(const vc_String& psFile, const vc_String& pdfFile, const vc_String& /*options*/)
+{
+    return psToPdf(psFile, pdfFile);
+}
+
+bool owu_Pdf::mergeWithAcrobat(const vc_Collection<vc_String>& files, const vc_String& targetFile)
+{
+    using namespace owu_Pdf_convert_cpp;
+    auto& list = const_cast<vc_Collection<vc_String>&>(files);
+    if (list.count() == 0)
+        return false;
+    if (list.count() == 1)
+        return list.at(0) && storeFile(*list.at(0), targetFile);
+    owu_PdfWorkFolder work;
+    if (!work.ok())
+        return false;
+    const vc_String tempOut = work.file(L"merged.pdf");
+    try {
+        // The pages of each file after those of the files before it; the
+        // files' own bookmarks are not taken.
+        std::vector<std::unique_ptr<QPDF>> inputs;
+        QPDF merged;
+        merged.emptyPDF();
+        QPDFPageDocumentHelper pages(merged);
+        for (uint32_t i = 0; i < list.count(); ++i) {
+            if (!list.at(i))
+                return false;
+            auto input = std::make_unique<QPDF>();
+            input->setSuppressWarnings(true);
+            input->processFile(native(*list.at(i)).c_str());
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
+                pages.addPage(page, false);
+            inputs.push_back(std::move(input));
+        }
+        QPDFWriter writer(merged, native(tempOut).c_str());
+        writer.write();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return storeFile(tempOut, targetFile);
+}
+
+bool owu_Pdf::mergePdfs(const vc_Collection<vc_String>& files, const vc_String& targetFile)
+{
+    using namespace owu_Pdf_convert_cpp;
+    if (!usesGhostscript())
+        return mergeWithAcrobat(files, targetFile);
+    // The PostScript of each file lies in a folder of its own in the private
+    // folder, under the file's own name, which titles its bookmark; nothing
+    // is written beside the users' files.
+    owu_PdfWorkFolder work;
+    if (!work.ok())
+        return false;
+    auto& list = const_cast<vc_Collection<vc_String>&>(files);
+    vc_Collection<vc_String> converted;
+    for (uint32_t i = 0; i < list.count(); ++i) {
+        const vc_String* pdf = list.at(i);
+        if (!pdf)
+            continue;
+        const vc_String folder = work.file(std::to_wstring(i));
+        if (!win::CreateDirectory(folder.wstr()))
+            continue;
+        const vc_String ps((folder.wstr() + L"/" + baseName(*pdf) + L".ps").c_str());
+        if (pdfToPs(*pdf, ps))
+            converted.append(new vc_String(ps));
+    }
+    const vc_String joined = work.file(L"joined.ps");
+    const bool ok = writeBookmarkedPs(converted, joined) && psToPdf(joined, targetFile);
+    converted.clearAndDestroy();
+    return ok;
+}
