@@ -9,11 +9,6 @@ qbr_AucotecDialogs* g_installed = nullptr;
 
 }  // namespace qbr_AucotecDialogs_cpp
 
-int qbr_AucotecDialogs::getDirectory(const vc_String& /*title*/, vc_String& /*folder*/)
-{
-    return 0;
-}
-
 bool qbr_AucotecDialogs::runSelection(const vc_String& /*title*/, Objects& /*rows*/, const zel_UcTokenString& /*titles*/,
                                       const zel_TokenString& /*columns*/, int /*mode*/, Objects& /*preselected*/,
                                       Objects& /*chosen*/)

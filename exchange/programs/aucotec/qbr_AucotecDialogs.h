@@ -2,14 +2,13 @@
 // qbr_AucotecDialogs: what the Aucotec exchange asks of the user interface.
 // The exchange sits below the information layer, so it owns this interface
 // and the information layer installs its implementation at start-up: the
-// folder dialog for the project's exchange folder, the selection table of a
-// run step, the busy phase around the reading of the files and the database,
-// and the processing of pending change notifications before a modal dialog
-// opens.
+// selection table of a run step and the busy phase around the reading of the
+// files and the database. The folder dialog and the processing of pending
+// change notifications are those of owu_FileDialogs.
 //
 // Without an installed implementation (a batch run, a program without
-// windows) the exchange has nobody to ask: the folder dialog answers
-// "cancelled" and every selection table "declined", so nothing is written,
+// windows) the exchange has nobody to ask: every selection table answers
+// "declined" (and the folder dialog "cancelled"), so nothing is written,
 // created, changed or deleted on a guess.
 
 #include "vc_Collection.h"
@@ -25,11 +24,6 @@ public:
 
     virtual ~qbr_AucotecDialogs() = default;
 
-    // Called before every modal dialog of the exchange opens.
-    virtual void flushPending() {}
-    // The folder dialog: 1 when a folder was chosen (then in folder), any
-    // other answer when it was cancelled (folder unchanged).
-    virtual int getDirectory(const vc_String& title, vc_String& folder);
     // The selection table: the rows with the columns (titles and property
     // names, ";"-separated), the preselected rows marked, the first of them
     // the current row; mode 1 lets the user choose several rows. True when

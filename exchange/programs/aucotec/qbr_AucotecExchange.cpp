@@ -2,6 +2,7 @@
 
 #include "qbr_AucotecExchange.h"
 
+#include "owu_FileDialogs.h"
 #include "qbr_AucotecDialogs.h"
 
 #include "PClass.h"
@@ -98,7 +99,7 @@ bool qbr_AucotecExchange::runTable(const wchar_t* titleKey, const vc_String& typ
     zel_UcTokenString titles;
     columnTitles(titles, columns, rows.count() ? rows.at(0) : nullptr);
     qbr_AucotecDialogs& dialogs = qbr_AucotecDialogs::current();
-    dialogs.flushPending();
+    owu_FileDialogs::instance().processPendingChanges();
     return dialogs.runSelection(title, rows, titles, columns, 1, preselected, chosen);
 }
 

@@ -1,5 +1,6 @@
 #include "qbr_AucotecInterfaceManager.h"
 
+#include "owu_FileDialogs.h"
 #include "qbr_AucotecDialogs.h"
 
 #include "vc_Environment.h"
@@ -57,10 +58,10 @@ vc_String qbr_AucotecInterfaceManager::getProjectFolder()
 bool qbr_AucotecInterfaceManager::selectProjectFolder()
 {
     const vc_String title = zel_LangInterface::langStr(vc_String(L"AUTO_SELECT_PROJ_PATH"));
-    qbr_AucotecDialogs& dialogs = qbr_AucotecDialogs::current();
-    dialogs.flushPending();
+    owu_FileDialogs& dialogs = owu_FileDialogs::instance();
+    dialogs.processPendingChanges();
     vc_String folder;
-    if (dialogs.getDirectory(title, folder) != 1)
+    if (dialogs.getDirectory(title, projectFolder, folder) == 0)
         return false;
     projectFolder = folder;
     return true;

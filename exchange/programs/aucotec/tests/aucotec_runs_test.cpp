@@ -127,7 +127,7 @@ TEST_F(AucotecRuns, WithoutAnExportDefinitionOrWithoutAUserNothingIsWritten)
     // "cancelled".
     writeDefinitions(kExportDefinitions);
     qbr_AucotecInterfaceManager::deleteInstance();
-    qbr_AucotecDialogs::install(nullptr);
+    aucotectest::ScriptedDialogs::uninstallAll();
     runExport();
     runImport();
     EXPECT_TRUE(std::filesystem::is_empty(exchangeFolder()));

@@ -19,7 +19,7 @@
 namespace aucotectest {
 
 
-int ScriptedDialogs::getDirectory(const vc_String& /*title*/, vc_String& chosen)
+int ScriptedDialogs::getDirectory(const vc_String& /*title*/, const vc_String& /*startFolder*/, vc_String& chosen)
 {
     ++folderAsked;
     if (folder.empty())
@@ -79,14 +79,14 @@ void AucotecTest::SetUp()
     ListTest::SetUp();
     std::filesystem::create_directories(exchangeFolder());
     qbr_AucotecInterfaceManager::deleteInstance();
-    qbr_AucotecDialogs::install(&dialogs);
+    dialogs.installAll();
     dialogs.folder = exchangeFolder();
 }
 
 void AucotecTest::TearDown()
 {
     qbr_AucotecInterfaceManager::deleteInstance();
-    qbr_AucotecDialogs::install(nullptr);
+    ScriptedDialogs::uninstallAll();
     if (objects) {
         ow_GlobalContext::instance().setObjectManager(nullptr);
         zel_ObjectManager::discardSessionTables();

@@ -8,6 +8,7 @@
 
 #include "../../../reports/lists/tests/list_test_world.h"
 
+#include "owu_FileDialogs.h"
 #include "qbr_AucotecDialogs.h"
 #include "qbr_AucotecInterfaceManager.h"
 
@@ -43,12 +44,15 @@ struct TableAnswer {
     std::function<std::vector<zel_PropertyObject*>(const ShownTable&)> choose;
 };
 
-class ScriptedDialogs : public qbr_AucotecDialogs {
+class ScriptedDialogs : public qbr_AucotecDialogs, public owu_FileDialogs {
 public:
-    int getDirectory(const vc_String& title, vc_String& folder) override;
+    int getDirectory(const vc_String& title, const vc_String& startFolder, vc_String& folder) override;
     bool runSelection(const vc_String& title, Objects& rows, const zel_UcTokenString& titles,
                       const zel_TokenString& columns, int mode, Objects& preselected, Objects& chosen) override;
-    void flushPending() override { ++flushes; }
+    void processPendingChanges() override { ++flushes; }
+    // Installs both kinds of dialogs; uninstall takes them back.
+    void installAll() { qbr_AucotecDialogs::install(this); owu_FileDialogs::install(this); }
+    static void uninstallAll() { qbr_AucotecDialogs::install(nullptr); owu_FileDialogs::install(nullptr); }
 
     // The folder the dialog answers; empty: cancelled.
     std::string folder;
