@@ -153,7 +153,7 @@ protected:
     {
         return ListTest::extraIni() + "[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + pdvaFolder() +
                "\nMENU_SAP_CMD_PDVACMD1=cmd1.par\nMENU_SAP_CMD_PDVACMD2=cmd2.par\nMENU_SAP_CMD_PDVAOBJ=cmd3.par\n"
-               "PDVA_COMMAND_FILE=" + script() + "\n" + moreSettings;
+               "PDVA_COMMAND_FILE=" + (commandFileEntry.empty() ? script() : commandFileEntry) + "\n" + moreSettings;
     }
 
     std::string pdvaFolder() const { return dir.file("pdva"); }
@@ -232,7 +232,9 @@ protected:
         return names;
     }
 
+    // Further ERP settings, and the command file entry (empty: the fake script).
     std::string moreSettings;
+    std::string commandFileEntry;
     FixedStamps stamps;
     owu_VSKRPDVA::Stamps* previousStamps = nullptr;
     Recorder recorder;
