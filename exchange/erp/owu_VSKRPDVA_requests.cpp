@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace owu_VSKRPDVA_requests_cpp {
@@ -24,7 +25,7 @@ const wchar_t kUnit[] = L"UNIT";
 const wchar_t kUnitSuffix[] = L"_NAME_UNIT";
 const wchar_t kFileList[] = L"Dateilist.lst";
 
-// The folder part of a path: everything before its last separator.
+// The folder of a path: everything before its last separator.
 std::wstring folderOf(const vc_String& path)
 {
     const std::wstring text = path.wstr();
@@ -37,13 +38,14 @@ std::wstring folderOf(const vc_String& path)
 struct Columns {
     std::vector<vc_String> header;
     std::vector<vc_String> internal;
-    bool holds(const vc_String& name) const
+    std::unordered_set<std::wstring> named;  // the header's words
+    void add(const vc_String& name, const vc_String& internalName)
     {
-        for (const vc_String& word : header)
-            if (word == name)
-                return true;
-        return false;
+        header.push_back(name);
+        internal.push_back(internalName);
+        named.insert(name.wstr());
     }
+    bool holds(const vc_String& name) const { return named.count(name.wstr()) != 0; }
 };
 
 Columns columnsOf(ErpInterface& erp, const vc_String& fields, const vc_TokenString* typeEntry)
@@ -53,26 +55,20 @@ Columns columnsOf(ErpInterface& erp, const vc_String& fields, const vc_TokenStri
     const vc_TokenString general(fields, vc_String(L";"));
     for (int w = 0; w < general.wordNumber(); ++w) {
         const vc_String word = general.word(w);
-        if (word != kUnit) {
-            columns.header.push_back(word);
-            columns.internal.push_back(erp.internalFieldName(word));
-        } else if (w > 0) {
-            columns.header.push_back(general.word(w - 1) + kUnitSuffix);
-            columns.internal.push_back(unitInternal);
-        }
+        if (word != kUnit)
+            columns.add(word, erp.internalFieldName(word));
+        else if (w > 0)
+            columns.add(general.word(w - 1) + kUnitSuffix, unitInternal);
     }
     if (!typeEntry)
         return columns;
     for (int w = 1; w < typeEntry->wordNumber(); ++w) {
         const vc_String word = typeEntry->word(w);
         if (word == kUnit) {
-            if (w > 1) {
-                columns.header.push_back(typeEntry->word(w - 1) + kUnitSuffix);
-                columns.internal.push_back(unitInternal);
-            }
+            if (w > 1)
+                columns.add(typeEntry->word(w - 1) + kUnitSuffix, unitInternal);
         } else if (!columns.holds(word)) {
-            columns.header.push_back(word);
-            columns.internal.push_back(erp.internalFieldName(word));
+            columns.add(word, erp.internalFieldName(word));
         }
     }
     return columns;

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace pdvatest {
-namespace {
+namespace pdva_parameters_test_cpp {
 
 struct Read {
     bool ok = false;
@@ -193,5 +193,5 @@ TEST_F(PdvaParametersTest, ObservedFieldsAreTheWritableFieldsInternalNames)
     EXPECT_EQ(texts, (std::vector<std::string>{"DESCRIPTION;COUNT", "ZEL-PIPE;WEIGHT;DESCRIPTION", "ZEL-PLNT"}));
 }
 
-}  // namespace
+}  // namespace pdva_parameters_test_cpp
 }  // namespace pdvatest

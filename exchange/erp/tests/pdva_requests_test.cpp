@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace pdvatest {
-namespace {
+namespace pdva_requests_test_cpp {
 
 class PdvaRequestsTest : public PdvaTest {
 protected:
@@ -145,5 +145,5 @@ TEST_F(PdvaRequestsTest, AFileIsReplacedNeverWrittenThroughALink)
     EXPECT_EQ(withMarks(runFile("Dateilist.lst")), golden("pdva_request_list.txt"));
 }
 
-}  // namespace
+}  // namespace pdva_requests_test_cpp
 }  // namespace pdvatest

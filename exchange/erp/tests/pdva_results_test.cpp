@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace pdvatest {
-namespace {
+namespace pdva_results_test_cpp {
 
 class PdvaResultsTest : public PdvaTest {
 protected:
@@ -278,5 +278,5 @@ TEST_F(PdvaResultsTest, TheWaitSeesARewrittenFileWithinItsTime)
     }
 }
 
-}  // namespace
+}  // namespace pdva_results_test_cpp
 }  // namespace pdvatest

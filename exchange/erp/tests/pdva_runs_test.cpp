@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace pdvatest {
-namespace {
+namespace pdva_runs_test_cpp {
 
 const char kStructure[] = "MENU_SAP_CMD_PDVACMD1";
 const char kProject[] = "MENU_SAP_CMD_PDVACMD2";
@@ -105,6 +105,35 @@ TEST_F(PdvaRunsTest, AnswersInDataFilesOfTheirOwnGoBackIntoTheObjects)
     EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "ERFOLGREICH_GELESEN", "REJECTED", "old"}));
     // The refresh property of the objects sent is reset.
     EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "", "", "0"}));
+}
+
+TEST_F(PdvaRunsTest, TheProjectRunSendsTheProjectWhenItsTypeIsListed)
+{
+    answer("result.txt", "a\r\nb\r\nERFOLGREICH_GELESEN\r\n");
+    set(P1, "MEDIUM", L"steam");
+    vc_Collection<zel_PropertyObject>& objects = list({P1, P2});
+    ASSERT_TRUE(run(kProject, objects));
+    EXPECT_EQ(objects.count(), 3u);
+    EXPECT_EQ(runFile("Dateilist.lst"), kPrefix + "Project.dat\r\n" + kPrefix + "ZEL-PIPE.dat\r\n");
+    EXPECT_EQ(withMarks(runFile("Project.dat")), "LOID;TEXT;LENGTH;LENGTH_NAME_UNIT\r\n<PRJ>;;;\r\n");
+    EXPECT_EQ(withMarks(runFile("ZEL-PIPE.dat")), "LOID;TEXT;LENGTH;LENGTH_NAME_UNIT\r\n<P1>;Feed line;1500;mm\r\n");
+    EXPECT_EQ(value(project, "PDVA_SENT"), "");
+    EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "ERFOLGREICH_GELESEN", "old", "old"}));
+}
+
+TEST_F(PdvaRunsTest, WithoutTypesTheObjectRunSendsNoDataButTakesTheAnswer)
+{
+    commandFile("cmd3.par", "REFRESHFIELD=\r\n");
+    answer("result.txt", "a\r\nb\r\nERFOLGREICH_GELESEN\r\nanswer.lst\r\n");
+    answer("answer.lst", "answer.dat\r\n");
+    answer("answer.dat", "LOID;TEXT\r\n<P1>;Drain\r\n");
+    ASSERT_TRUE(run(kObjects, list({P1, E})));
+    EXPECT_EQ(args(), expectedArgs());
+    EXPECT_EQ(withMarks(runFile("request.txt")), golden("pdva_request_control.txt"));
+    EXPECT_EQ(runFile("Dateilist.lst"), "");
+    EXPECT_EQ(value(P1, "DESCRIPTION"), "Drain");
+    EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "ERFOLGREICH_GELESEN", "old", "old"}));
+    EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "0", "0", "0"}));
 }
 
 TEST_F(PdvaRunsTest, ACommandFileThatAnswersNothingChangesNothingAndSaysWhy)
@@ -282,5 +311,5 @@ TEST_F(PdvaChainTest, SharedStructuresAreWalkedOnce)
     EXPECT_EQ(walked.back().substr(0, 3), "L0.");
 }
 
-}  // namespace
+}  // namespace pdva_runs_test_cpp
 }  // namespace pdvatest
