@@ -18,6 +18,7 @@
 #include "zel_Article.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <filesystem>
