@@ -19,6 +19,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <filesystem>
