@@ -28,9 +28,9 @@ rtfInterface& rtfInterface::rtfInter()
     return engine != nullptr ? *engine : rtfInterface_cpp::baseEngine();
 }
 
-void rtfInterface::install(rtfInterface* engine)
+rtfInterface* rtfInterface::install(rtfInterface* engine)
 {
-    rtfInterface_cpp::g_installed.store(engine);
+    return rtfInterface_cpp::g_installed.exchange(engine);
 }
 
 const wchar_t* rtfInterface::getDriver()

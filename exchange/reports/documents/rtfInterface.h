@@ -18,8 +18,9 @@ public:
     // The installed engine, or the base without documents.
     static rtfInterface& rtfInter();
     // Installs an engine (null: the base again); the caller keeps it alive
-    // while it is installed.
-    static void install(rtfInterface* engine);
+    // while it is installed. Returns the engine it replaces (null: the
+    // base), for the caller to put back.
+    static rtfInterface* install(rtfInterface* engine);
 
     // The driver name, or null when documents are not used.
     static const wchar_t* getDriver();

@@ -33,8 +33,9 @@ protected:
 // An engine of the document interface that keeps what it was told.
 class HiddenTextRecorder : public rtfInterface {
 public:
-    HiddenTextRecorder() { rtfInterface::install(this); }
-    ~HiddenTextRecorder() override { rtfInterface::install(nullptr); }
+    HiddenTextRecorder() : previous(rtfInterface::install(this)) {}
+    ~HiddenTextRecorder() override { rtfInterface::install(previous); }
+    rtfInterface* previous;
     void searchInHiddenText(bool on) override { calls.push_back(on); }
     std::vector<bool> calls;
 };

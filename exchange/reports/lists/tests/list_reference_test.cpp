@@ -78,7 +78,7 @@ protected:
         ListTest::SetUp();
         define("TPL", "ZEL-PIPE", 0);
         define("TAG", "ZEL-PIPE", 0);
-        rtfInterface::install(&documents);
+        previousEngine = rtfInterface::install(&documents);
         rtfInterface::setDriver(L"test");
         if (!ow_GlobalContext::instance().errorManager()) {
             errors = std::make_unique<zel_ErrorManager>();
@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         rtfInterface::setDriver(nullptr);
-        rtfInterface::install(nullptr);
+        rtfInterface::install(previousEngine);
         if (errors)
             ow_GlobalContext::instance().setErrorManager(nullptr);
         errors.reset();
@@ -141,6 +141,7 @@ protected:
 
     ReferenceDocuments documents;
     std::unique_ptr<zel_ErrorManager> errors;
+    rtfInterface* previousEngine = nullptr;
     std::vector<zel_PropertyObject*> lines;
 };
 

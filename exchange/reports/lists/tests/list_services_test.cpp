@@ -42,8 +42,11 @@ public:
 
 class ListServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { rtfInterface::install(&documents); }
-    void TearDown() override { rtfInterface::install(nullptr); }
+    // The engine of the start-up is put back for the tests that follow.
+    void SetUp() override { previous = rtfInterface::install(&documents); }
+    void TearDown() override { rtfInterface::install(previous); }
+
+    rtfInterface* previous = nullptr;
 
     ServiceDocuments documents;
     zel_ListToRtf generator;
