@@ -8,6 +8,7 @@
 // succeeded. A failed run leaves the earlier target as it was.
 
 #include "owu_Pdf.h"
+#include "owu_PdfJoin.h"
 #include "owu_PdfWorkFolder.h"
 
 #include "ow_FileUtil.h"
@@ -18,12 +19,6 @@
 
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
-// qpdf 11 wants to know that this code uses std::shared_ptr, not its old PointerHolder.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -368,28 +363,14 @@ bool owu_Pdf::mergeWithAcrobat(const vc_Collection<vc_String>& files, const vc_S
     if (!work.ok())
         return false;
     const vc_String tempOut = work.file(L"merged.pdf");
-    try {
-        // The pages of each file after those of the files before it; the
-        // files' own bookmarks are not taken.
-        std::vector<std::unique_ptr<QPDF>> inputs;
-        QPDF merged;
-        merged.emptyPDF();
-        QPDFPageDocumentHelper pages(merged);
-        for (uint32_t i = 0; i < list.count(); ++i) {
-            if (!list.at(i))
-                return false;
-            auto input = std::make_unique<QPDF>();
-            input->setSuppressWarnings(true);
-            input->processFile(native(*list.at(i)).c_str());
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages())
-                pages.addPage(page, false);
-            inputs.push_back(std::move(input));
-        }
-        QPDFWriter writer(merged, native(tempOut).c_str());
-        writer.write();
-    } catch (const std::exception&) {
-        return false;
+    std::vector<std::string> inputs;
+    for (uint32_t i = 0; i < list.count(); ++i) {
+        if (!list.at(i))
+            return false;
+        inputs.push_back(native(*list.at(i)));
     }
+    if (!owu_PdfJoin::joinPages(inputs, native(tempOut)))
+        return false;
     return storeFile(tempOut, targetFile);
 }
 
