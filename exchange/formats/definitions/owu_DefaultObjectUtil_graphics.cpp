@@ -3,6 +3,7 @@
 
 #include "owu_DefaultObjectUtil.h"
 
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
@@ -100,6 +101,18 @@ double scaleOf(const std::wstring& word)
     return end == word.c_str() ? 0.0 : value;
 }
 
+// The norms a graphic key takes by name: the built-in ones and those the
+// global context knows.
+bool isNormName(const std::wstring& word)
+{
+    static const wchar_t* const norms[] = {L"\u00D6NORM", L"DIN", L"ANSI", L"GOST", L"EN",
+                                           L"ISO",         L"JIC", L"IEEE", L"NFPA", L"ISA"};
+    for (const wchar_t* norm : norms)
+        if (word == norm)
+            return true;
+    return ow_GlobalContext::instance().normNumber(zel_UcString(word.c_str())) != -1;
+}
+
 bool isMode(const zel_String& word)
 {
     const std::string w = word.asChar();
@@ -160,7 +173,7 @@ void owu_DefaultObjectUtil::readGraphicLine(const zel_DefaultObjectLine& line, z
     try {
         auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
         zel_GraphicKey key;
-        if (!owner || !key.setRealityName(zel_UcString(line.word(2).c_str())) ||
+        if (!owner || !key.setRealityName(zel_UcString(line.word(2).c_str())) || !isNormName(line.word(3)) ||
             !key.setNormName(zel_UcString(line.word(3).c_str()))) {
             zel_DefaultObjectFormat::message("INFO_WRONGGRAENTDEF", fileName, lineNumber);
             return;

@@ -48,21 +48,30 @@ zel_DefaultObjectLineKind kindOf(const std::wstring& keyword, bool block)
     return K::Other;
 }
 
-// The text with the argument in place of its first "%s" or "%ls" at or after
-// from; from is moved past the argument, so an argument is never read as a mark.
-std::wstring placeAt(std::wstring text, const std::wstring& argument, size_t& from)
+// Puts the argument in place of the first "%s" or "%ls" of the text at or
+// after from and moves from past it, so an argument is never read as a
+// mark; false (text unchanged) when there is no mark.
+bool placeAt(std::wstring& text, const std::wstring& argument, size_t& from)
 {
     const size_t s = text.find(L"%s", from);
     const size_t ls = text.find(L"%ls", from);
-    if (s == std::wstring::npos && ls == std::wstring::npos) {
-        from = text.size();
-        return text;
-    }
+    if (s == std::wstring::npos && ls == std::wstring::npos)
+        return false;
     const bool wide = ls != std::wstring::npos && (s == std::wstring::npos || ls < s);
     const size_t at = wide ? ls : s;
     text.replace(at, wide ? 3 : 2, argument);
     from = at + argument.size();
-    return text;
+    return true;
+}
+
+// The same, with the argument appended in quotes when the text has no mark
+// for it: a message names its file whatever the language file says.
+void placeOrAppend(std::wstring& text, const std::wstring& argument, size_t& from)
+{
+    if (!placeAt(text, argument, from)) {
+        text += L" '" + argument + L"'";
+        from = text.size();
+    }
 }
 
 }  // namespace zel_DefaultObjectFormat_cpp
@@ -206,13 +215,15 @@ void zel_DefaultObjectFormat::message(const char* key, const vc_String& argument
 {
     size_t from = 0;
     std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
-    text = placeAt(std::move(text), argument.wstr(), from);
+    placeOrAppend(text, argument.wstr(), from);
     if (!second.wstr().empty())
-        text = placeAt(std::move(text), second.wstr(), from);
+        placeOrAppend(text, second.wstr(), from);
     if (lineNumber > 0) {
+        std::wstring line = zel_LangInterface::langStr(vc_String("INFO_DEFFILE_LINE")).wstr();
         size_t at = 0;
-        text += L", " + placeAt(zel_LangInterface::langStr(vc_String("INFO_DEFFILE_LINE")).wstr(),
-                                std::to_wstring(lineNumber), at);
+        if (!placeAt(line, std::to_wstring(lineNumber), at))
+            line += L" " + std::to_wstring(lineNumber);
+        text += L", " + line;
     }
     zel_ReportScope scope;
     scope->messageFormatted(0, 0, L"%s", text.c_str());

@@ -124,7 +124,18 @@ void zel_DefaultObjectReadCmd::readAttribute(const zel_DefaultObjectLine& line, 
         std::wstring unit = words > 3 ? line.word(3) : std::wstring();
         const zel_UcString ucName(name.c_str());
 
-        if (zel_Property* value = target->getProperty(ucName)) {
+        ow_PropertyManager* manager = target->propertyManager();
+        const zel_String narrowName(name.c_str());
+        const bool defined = manager && manager->definition(narrowName.asChar(), target->type());
+        zel_Property* value = target->getProperty(ucName);
+        if (!value && defined) {
+            // A defined property the object holds no value of yet (its
+            // definition has no standard value): made empty here, so that
+            // the line is read by the rules of its definition.
+            target->setPropertyText(vc_String(name), vc_String(), false);
+            value = target->getProperty(ucName);
+        }
+        if (value) {
             ow_PropertyDefinition* definition = value->definition();
             const int access = definition ? definition->accessType() : -1;
             if ((access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP) &&
@@ -190,9 +201,7 @@ void zel_DefaultObjectReadCmd::readAttribute(const zel_DefaultObjectLine& line, 
         ow_PropertyDefinition* templateDefinition = nullptr;
         zel_PropertyFormat* templateFormat = nullptr;
         std::wstring group;
-        ow_PropertyManager* manager = target->propertyManager();
-        const zel_String narrowName(name.c_str());
-        if (manager && !manager->definition(narrowName.asChar(), target->type())) {
+        if (manager && !defined) {
             if (name == L"P_articlegraphicentries") {
                 keepDefinition = true;
             } else if (name == L"CONSETOBJNUM" || startsWith(name, L"P_") || startsWith(name, L"MADE_BY") ||
