@@ -10,7 +10,11 @@
 #include "zel_DefaultObjectReadCmd.h"
 #include "zel_ObjectManager.h"
 #include "zel_PropertyObject.h"
+#include "zel_Property.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "vc_Collection.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,168 @@ TEST_F(DefObjRead, AUnicodeFileWithGraphicsLinkAndArticleReadsAsItsGoldenDump)
     EXPECT_NE(messages.find("INFO_UNKNOWNPROPDEF, File: '" + path + "', Type 'ZEL-PIPE', Property 'DN'."),
               std::string::npos)
         << messages;
+}
+
+}  // namespace defobj_read_test
+
+namespace defobj_read_test {
+
+TEST_F(DefObjRead, ADamagedAttributeLineIsRefusedByFileAndLineAndLeavesTheValue)
+{
+    const std::string path = libraryFile("P.DEF",
+                                         "OBJECT;ZEL-PIPE;P;;Insertcmd;1.0.1\n"
+                                         "ATTRIBUTE;LENGTH;1500;0\n"
+                                         "ATTRIBUTE;LENGTH;abc;m\n"
+                                         "ATTRIBUTE;;5;\n"
+                                         "ATTRIBUTE;COUNT;4;\n");
+    const std::string messages = readRegistering(path);
+    EXPECT_NE(messages.find("INFO_DEFFILE_NONUMBER '" + path + "', INFO_DEFFILE_LINE 3"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("INFO_DEFFILE_NOPROPNAME '" + path + "', INFO_DEFFILE_LINE 4"), std::string::npos)
+        << messages;
+    zel_WorldObject* object = manager->defaultObjectAt(0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(valueOf(object, "LENGTH"), L"1500") << "the refused line changes nothing";
+    EXPECT_EQ(valueOf(object, "COUNT"), L"4") << "reading goes on after a refused line";
+}
+
+TEST_F(DefObjRead, AttributeValuesFollowUnitsAndDataTypes)
+{
+    struct Case {
+        const char* line;
+        const char* property;
+        const wchar_t* stored;
+    };
+    const Case cases[] = {
+        {"ATTRIBUTE;LENGTH;2.5;m", "LENGTH", L"2500.00000000000000000000"},
+        {"ATTRIBUTE;LENGTH;2500;0", "LENGTH", L"2500"},
+        {"ATTRIBUTE;LENGTH;2500;", "LENGTH", L"2500"},
+        {"ATTRIBUTE;DESCRIPTION;100", "DESCRIPTION", L"100"},
+        {"ATTRIBUTE;DESCRIPTION", "DESCRIPTION", L"template"},
+        {"ATTRIBUTE;NOTE;a;b", "NOTE", L"a;b"},
+        {"ATTRIBUTE;NOTE;a;", "NOTE", L"a;"},
+        {"ATTRIBUTE;DESCRIPTION;a;", "DESCRIPTION", L"a"},
+        {"ATTRIBUTE;DESCRIPTION;x\\;y;", "DESCRIPTION", L"x;y"},
+        {"ATTRIBUTE;NOTE;1\\n2;", "NOTE", L"1\n2;"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = libraryFile("A.DEF", std::string("OBJECT;ZEL-PIPE;A;\n") + c.line + "\n");
+        zel_PropertyObject* object = zel_DefaultObjectReadCmd::readDefaultObject(vc_String(path.c_str()), true);
+        ASSERT_NE(object, nullptr) << c.line;
+        zel_Property* value = object->getProperty(zel_UcString(vc_String(c.property).asWChar()));
+        ASSERT_NE(value, nullptr) << c.line;
+        EXPECT_EQ(std::wstring(value->storedUcValue().asWChar()), c.stored) << c.line;
+        object->deleteProperty(value);
+        object->remove();
+    }
+}
+
+TEST_F(DefObjRead, ReadingOnlyHandsBackTheFirstObjectWithoutRegistering)
+{
+    const std::string path = libraryFile("CONS.DEF", "OBJECT;ZEL-PIPE;FIRST;\nOBJECT;ZEL-PIPE;SECOND;\n"
+                                                     "ENDSTRUCTURE;\nOBJECT;ZEL-PLNT;THIRD;\n");
+    zel_DefaultObjectReadCmd command(vc_String(path.c_str()), false, false);
+    command.run();
+    zel_PropertyObject* first = command.firstObject();
+    ASSERT_NE(first, nullptr);
+    // The second head is a line of the first body; the end line ends it.
+    EXPECT_EQ(nameOf(first), L"FIRST");
+    EXPECT_EQ(valueOf(first, "P_defaultFileName"), L"");
+    EXPECT_EQ(manager->defaultObjectCount(), 0);
+    delete first;
+}
+
+// Both heads of the key give one object, whose bodies add up; a structure
+// link takes the object from its earlier parent.
+TEST_F(DefObjRead, EqualKeysGiveOneObjectWhoseBodiesAddUp)
+{
+    manager->addLinkType(zel_TokenString("ZEL-PLNT;ZEL-PLNT;1:n;STRUCTURE;", ";"));
+    const std::string path = libraryFile("K.DEF",
+                                         "OBJECT;ZEL-PLNT;TOP;\n"
+                                         "STRUCTURE;ZEL-PLNT;LEFT;;Insertcmd;7.0.1\n"
+                                         "STRUCTURE;ZEL-PIPE;SHARED;;Insertcmd;7.0.99\n"
+                                         "ATTRIBUTE;COUNT;1;\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "STRUCTURE;ZEL-PLNT;RIGHT;;Insertcmd;7.0.2\n"
+                                         "STRUCTURE;ZEL-PIPE;;;Insertcmd;7.0.99\n"
+                                         "ATTRIBUTE;WEIGHT;2;\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "ATTRIBUTE;DESCRIPTION;ignored after a re-used head;\n"
+                                         "ENDSTRUCTURE;\n");
+    EXPECT_EQ(readRegistering(path), "");
+    expectGolden("defobj_keys.txt");
+}
+
+TEST_F(DefObjRead, ARefusedStructureLinkDeletesTheSubObjectAndMarksTheFile)
+{
+    const std::string path = libraryFile("L.DEF",
+                                         "OBJECT;ZEL-PIPE;OUTER;\n"
+                                         "STRUCTURE;ZEL-PIPE;INNER;;Insertcmd;1.0.5\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "ATTRIBUTE;COUNT;3;\n");
+    zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
+    command.run();
+    EXPECT_TRUE(command.defectFound());
+    EXPECT_EQ(command.defects(), L"INVALID_LINK");
+    expectGolden("defobj_invalid_link.txt");
+}
+
+TEST_F(DefObjRead, AMissingFileIsReportedAndGivesNothing)
+{
+    const std::string path = library() + "/NONE.DEF";
+    const std::string messages = readRegistering(path);
+    EXPECT_NE(messages.find("W2007 '" + path + "'"), std::string::npos) << messages;
+    EXPECT_EQ(manager->defaultObjectCount(), 0);
+    EXPECT_EQ(zel_DefaultObjectReadCmd::readDefaultObject(vc_String(path.c_str()), false), nullptr);
+}
+
+TEST_F(DefObjRead, FilesWithoutHeadsGiveNoObjectAndNoMessage)
+{
+    for (const char* text : {"", "; only a comment\nATTRIBUTE;COUNT;1;\n", "STRUCTURE;ZEL-PIPE;X;\nENDSTRUCTURE;"}) {
+        const std::string path = libraryFile("E.DEF", text);
+        EXPECT_EQ(readRegistering(path), "") << text;
+        EXPECT_EQ(manager->defaultObjectCount(), 0) << text;
+    }
+}
+
+TEST_F(DefObjRead, AHeadWithoutTemplateIsReportedAndItsBlockSkipped)
+{
+    const std::string path = libraryFile("T.DEF",
+                                         "OBJECT;ZEL-PLNT;P;\n"
+                                         "STRUCTURE;ZEL-NONE;X;\n"
+                                         "ATTRIBUTE;COUNT;9;\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "STRUCTURE;ZEL-PIPE;Y;\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "ATTRIBUTE;COUNT;2;\n");
+    const std::string messages = readRegistering(path);
+    EXPECT_NE(messages.find("W2005 '" + path + "', INFO_DEFFILE_LINE 2"), std::string::npos) << messages;
+    zel_WorldObject* plant = manager->defaultObjectAt(0);
+    ASSERT_NE(plant, nullptr);
+    EXPECT_EQ(valueOf(plant, "COUNT"), L"2");
+}
+
+TEST_F(DefObjRead, NestingDeeperThanTheLimitIsRefusedWithoutRecursingOn)
+{
+    std::string text = "OBJECT;ZEL-PLNT;TOP;\n";
+    manager->addLinkType(zel_TokenString("ZEL-PLNT;ZEL-PLNT;1:n;STRUCTURE;", ";"));
+    const int depth = zel_DefaultObjectReadCmd::kMaxDepth + 5;
+    for (int i = 0; i < depth; ++i)
+        text += "COMPOSITE;VCS-MODI;x;\n";
+    const std::string path = libraryFile("D.DEF", text);
+    // Skipped heads do not nest: the reader reads them flat and ends.
+    EXPECT_EQ(readRegistering(path), "");
+    std::string deep = "OBJECT;ZEL-PLNT;TOP;\n";
+    for (int i = 0; i < depth; ++i)
+        deep += "COMPOSITE;ZEL-PLNT;x;\n";
+    const std::string deepPath = libraryFile("DEEP.DEF", deep);
+    zel_DefaultObjectReadCmd command(vc_String(deepPath.c_str()), false, false);
+    const std::string before = errorFile();
+    command.run();
+    EXPECT_NE(errorFile().find("INFO_DEFFILE_TOODEEP", before.size()), std::string::npos);
+    // The transient objects belong to the caller: the top one with all below it.
+    EXPECT_NE(command.firstObject(), nullptr);
 }
 
 }  // namespace defobj_read_test
