@@ -240,3 +240,106 @@ TEST_F(DefObjRead, NestingDeeperThanTheLimitIsRefusedWithoutRecursingOn)
 }
 
 }  // namespace defobj_read_test
+
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
+#include "win_file.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "zel_PropertyFormat.h"
+
+namespace defobj_read_test {
+
+class DefObjSkip : public DefObjRead {
+protected:
+    void SetUp() override
+    {
+        DefObjRead::SetUp();
+        rewriteIni(extraIni() + "SKIP_DEFECT_DEFFILES=1\n");
+    }
+    // The stored world objects of the definition database with that name, not deleted.
+    int storedNamed(const wchar_t* name)
+    {
+        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(db->definitionDbName().asAsciiChar(), 1,
+                                                                          PPredicate());
+        int n = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (auto* object = all[i].as<zel_WorldObject>(); object && !object->isDeleted() &&
+                                                              std::wstring(object->name().asWChar()) == name)
+                ++n;
+        all.release();
+        return n;
+    }
+    static constexpr const char* kDefective = "OBJECT;ZEL-PLNT;TOP;\n"
+                                              "STRUCTURE;ZEL-PIPE;SUB;\n"
+                                              "ATTRIBUTE;COUNT;1;\n"
+                                              "ENDSTRUCTURE;\n"
+                                              "ATTRIBUTE;XY3;1;\n"
+                                              "ATTRIBUTE;COUNT;5;\n";
+};
+
+TEST_F(DefObjSkip, ADefectiveFileIsMovedAsideAndLeavesNoObjectBehind)
+{
+    const std::string path = libraryFile("BAD.DEF", kDefective);
+    ASSERT_TRUE(win::SetFileReadOnly(vc_String(path.c_str()).wstr()));
+    const std::string messages = readRegistering(path);
+    EXPECT_NE(messages.find("FILE_SKIPPED_ON_UNKNOWN_PROP: '" + path + "'"), std::string::npos) << messages;
+    EXPECT_EQ(manager->defaultObjectCount(), 0);
+    // The sub-object made before the defect goes too, not only the top object.
+    EXPECT_EQ(storedNamed(L"TOP"), 0);
+    EXPECT_EQ(storedNamed(L"SUB"), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(readFile(path + ".skipped"), kDefective) << "a read-only file is moved all the same";
+}
+
+TEST_F(DefObjSkip, AnExistingSkippedFileKeepsTheFileInPlace)
+{
+    const std::string path = libraryFile("BAD.DEF", kDefective);
+    libraryFile("BAD.DEF.skipped", "older");
+    readRegistering(path);
+    EXPECT_EQ(readFile(path), kDefective);
+    EXPECT_EQ(readFile(path + ".skipped"), "older");
+    EXPECT_EQ(manager->defaultObjectCount(), 0);
+}
+
+TEST_F(DefObjSkip, SkippedTypesAndKnownNamesAreNoDefects)
+{
+    define("DN3_OBJECTPROPDEF", "VCS-CP03", 2);
+    const std::string path = libraryFile("OK.DEF",
+                                         "OBJECT;ZEL-PLNT;TOP;\n"
+                                         "ATTRIBUTE;P_custom;A;\n"
+                                         "ATTRIBUTE;CONNECTION_3;x;\n"
+                                         "ATTRIBUTE;COUNTER_POS;0;\n"
+                                         "ATTRIBUTE;DN3;100;\n"
+                                         "STRUCTURE;QBR-TREC;T;\n"
+                                         "ATTRIBUTE;XY3;1;\n"
+                                         "ENDSTRUCTURE;\n"
+                                         // After a skipped head the body's content lines are not read.
+                                         "ATTRIBUTE;XY4;1;\n");
+    zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
+    command.run();
+    EXPECT_FALSE(command.defectFound()) << std::string(vc_String(command.defects()).asAsciiChar());
+    ASSERT_EQ(manager->defaultObjectCount(), 1);
+    zel_WorldObject* top = manager->defaultObjectAt(0);
+    EXPECT_EQ(valueOf(top, "P_custom"), L"A");
+    EXPECT_EQ(valueOf(top, "CONNECTION_3"), L"x");
+    EXPECT_EQ(valueOf(top, "COUNTER_POS"), L"0");
+    EXPECT_EQ(valueOf(top, "DN3"), L"100");
+    EXPECT_EQ(valueOf(top, "XY4"), L"");
+    // Counters and connection properties get definitions and formats of their own.
+    ow_PropertyDefinition* counter = top->propertyManager()->definition("COUNTER_POS", top->type());
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->dataType(), 1);
+    zel_PropertyFormat* format = counter->propertyFormat(top->globalElements());
+    ASSERT_NE(format, nullptr);
+    EXPECT_STREQ(format->metricFormat().asChar(), "@.@@");
+    EXPECT_STREQ(format->imperialFormat().asChar(), "A8");
+    EXPECT_STREQ(format->sheets().asChar(), "PGR_COUNTER");
+    ow_PropertyDefinition* dn = top->propertyManager()->definition("DN3", top->type());
+    ASSERT_NE(dn, nullptr);
+    EXPECT_EQ(dn->dataType(), 2) << "taken from the connection point's template";
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace defobj_read_test
