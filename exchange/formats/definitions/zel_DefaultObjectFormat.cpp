@@ -171,7 +171,7 @@ std::wstring zel_DefaultObjectFormat::encodeWord(const std::wstring& text, bool 
             out += L"\\;";
         else if (c == L'\n')
             out += L"\\n";
-        else if (c != L'\r')
+        else
             out += c;
         ++i;
     }
