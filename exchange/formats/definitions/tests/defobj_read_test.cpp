@@ -343,3 +343,97 @@ TEST_F(DefObjSkip, SkippedTypesAndKnownNamesAreNoDefects)
 }
 
 }  // namespace defobj_read_test
+
+namespace defobj_read_test {
+
+class DefObjGraphics : public DefObjRead {
+protected:
+    // Reads a pipe file of the lines in the library's PIPES folder; the messages.
+    std::string readPipe(const std::string& lines)
+    {
+        path = libraryFile("PIPES/G.DEF", "OBJECT;ZEL-PIPE;G;\n" + lines);
+        return readRegistering(path);
+    }
+    std::string graphics()
+    {
+        std::string text = dumpDefaultObjects();
+        std::string kept;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            if (line.find("GRAPHIC") != std::string::npos || line.find("PROP ") != std::string::npos ||
+                line.find("P_egdinfo") != std::string::npos)
+                kept += line + "\n";
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return kept;
+    }
+    std::string path;
+};
+
+TEST_F(DefObjGraphics, PropertyLinesNeedAnOpenEntryAndTheirShape)
+{
+    const std::string messages = readPipe("GRAPHIC;\\PIPES\\F.DWG;3D;DIN;1:1;N;L;1;1;1;BLOCK;\n"
+                                          "GRAPHICPROP;P1,x,4\n"
+                                          "GRAPHICPROP;P1,x\n"
+                                          "GRAPHICPROP;P2,y,3\n"
+                                          "; a comment ends the run and closes the entry\n"
+                                          "GRAPHICPROP;P3,z,0\n"
+                                          "GRAPHICVARIANT;V\n");
+    for (int line : {3, 4, 7, 8})
+        EXPECT_NE(messages.find("INFO_WRONGGRAENTDEF '" + path + "', INFO_DEFFILE_LINE " + std::to_string(line)),
+                  std::string::npos)
+            << line << "\n"
+            << messages;
+    EXPECT_EQ(graphics(), "  GRAPHIC 3D/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n"
+                          "    PROP P2,y,3\n");
+}
+
+TEST_F(DefObjGraphics, ALinkedDefinitionFileRecordsItsLastStampWhileTheFirstIsItsVersion)
+{
+    libraryFile("EGD/TWO.EGD", "TIMESTAMP;2024-01-01 00:00:00\n"
+                               "GRAPHIC;\\PIPES\\F.DWG;2D;DIN;1:1;N;L;1;1;1;BLOCK;;;2023-12-31 10:00:00\n"
+                               "GRAPHIC;\\PIPES\\F.DWG;TEXT;DIN;1:1;N;L;1;1;1;BLOCK;\n"
+                               "TIMESTAMP;2024-02-02 00:00:00\n");
+    EXPECT_EQ(readPipe("GRAPHICLINK;\\EGD\\TWO.EGD\n"), "");
+    EXPECT_EQ(graphics(), "  P_egdinfo=\\EGD\\TWO.EGD;2024-02-02 00:00:00\n"
+                          "  GRAPHIC 2D/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n"
+                          "  GRAPHIC TEXT/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n");
+    EXPECT_EQ(owu_DefaultObjectUtil::graphicEntryFileTimeStamp(vc_String(L"\\EGD\\TWO.EGD")).wstr(),
+              L"2024-01-01 00:00:00");
+    EXPECT_EQ(owu_DefaultObjectUtil::graphicEntryFileTimeStamp(vc_String(L"\\EGD\\NONE.EGD")).wstr(), L"");
+}
+
+TEST_F(DefObjGraphics, ADefinitionFileNextToTheDefaultObjectFileIsFoundFirst)
+{
+    libraryFile("EGD/SAME.EGD", "GRAPHIC;\\X.DWG;2D;DIN;1:1;N;FAR;1;1;1;BLOCK;\n");
+    libraryFile("PIPES/SAME.EGD", "GRAPHIC;\\X.DWG;2D;DIN;1:1;N;NEAR;1;1;1;BLOCK;\n");
+    EXPECT_EQ(readPipe("GRAPHICLINK;\\EGD\\SAME.EGD\n"), "");
+    const std::string dumped = graphics();
+    EXPECT_NE(dumped.find("P_egdinfo=\\PIPES\\SAME.EGD\n"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("layer=NEAR"), std::string::npos) << dumped;
+}
+
+TEST_F(DefObjGraphics, ALinkFoundNowhereOrOutsideTheLibraryReadsNothing)
+{
+    const std::string outside = writeFile(dir.file("outside.egd"), "GRAPHIC;\\X.DWG;2D;DIN;1:1;N;OUT;1;1;1;BLOCK;\n");
+    (void)outside;
+    const std::string messages = readPipe("GRAPHICLINK;\\NO\\SUCH.EGD\n"
+                                          "GRAPHICLINK;\\..\\outside.egd\n");
+    EXPECT_NE(messages.find("INFO_WRONG_EGD_IN_DEF '" + path + "' '\\NO\\SUCH.EGD', INFO_DEFFILE_LINE 2"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("'\\..\\outside.egd', INFO_DEFFILE_LINE 3"), std::string::npos) << messages;
+    EXPECT_EQ(graphics(), "");
+}
+
+TEST_F(DefObjGraphics, AGraphicOfAFileOutsideTheLibraryFoundNowhereHasNoFileName)
+{
+    const std::string elsewhere = writeFile(dir.file("elsewhere/E.DEF"),
+                                            "OBJECT;ZEL-PIPE;E;\nGRAPHIC;\\Q\\NONE.DWG;3D;DIN;1:1;N;L;1;1;1;BLOCK;\n");
+    EXPECT_EQ(readRegistering(elsewhere), "");
+    EXPECT_EQ(graphics(), "  GRAPHIC 3D/DIN/ file= type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n");
+}
+
+}  // namespace defobj_read_test
