@@ -84,9 +84,13 @@ std::wstring lastComponent(const std::wstring& path)
 std::wstring libraryFileOnDisk(const std::wstring& library, const std::wstring& path)
 {
     const std::wstring native = win::ToNativePath(path);
-    std::wstring onDisk = win::FindPathNoCase(native);
-    if (onDisk.empty())
-        onDisk = native;
+    // The name as written first: the search without case lists folders.
+    std::wstring onDisk = native;
+    if (!win::FileExists(onDisk)) {
+        onDisk = win::FindPathNoCase(native);
+        if (onDisk.empty())
+            return {};
+    }
     if (!win::FileExists(onDisk))
         return {};
     return win::ConfinePath(win::ToNativePath(library), onDisk);

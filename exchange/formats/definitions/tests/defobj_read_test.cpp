@@ -428,6 +428,17 @@ TEST_F(DefObjGraphics, ALinkFoundNowhereOrOutsideTheLibraryReadsNothing)
     EXPECT_EQ(graphics(), "");
 }
 
+TEST_F(DefObjGraphics, GraphicFilesAreFoundWhateverTheLetterCaseOnDisk)
+{
+    libraryFile("Common/c.dwg", "x");
+    EXPECT_EQ(readPipe("GRAPHIC;\\COMMON\\C.DWG;3D;DIN;1:1;N;L;1;1;1;BLOCK;\n"
+                       "GRAPHIC;\\OTHER\\C.DWG;2D;DIN;1:1;N;L;1;1;1;BLOCK;\n"),
+              "");
+    // Found in the library's folders as written, and found nowhere (the name next to the file).
+    EXPECT_EQ(graphics(), "  GRAPHIC 3D/DIN/ file=\\COMMON\\C.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n"
+                          "  GRAPHIC 2D/DIN/ file=\\PIPES\\C.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n");
+}
+
 TEST_F(DefObjGraphics, AGraphicOfAFileOutsideTheLibraryFoundNowhereHasNoFileName)
 {
     const std::string elsewhere = writeFile(dir.file("elsewhere/E.DEF"),
