@@ -5,6 +5,8 @@
 
 #include "PClass.h"
 #include "PError.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_GlobalContext.h"
@@ -408,6 +410,11 @@ zel_PropertyObject* zel_DefaultObjectReadCmd::stampFirstObject()
 zel_PropertyObject* zel_DefaultObjectReadCmd::readDefaultObject(const vc_String& path, bool persistent)
 {
     try {
+        vc_String database = getDatabaseMgr()->getDatabase()->defaultDatabaseName();
+        if (zel_PropertyObject* project = ow_GlobalContext::instance().currentProject(); project && persistent)
+            if (const vc_String own = project->databaseName(); !own.wstr().empty())
+                database = own;
+        DefaultDatabaseScope scope(database);
         zel_DefaultObjectReadCmd command(path, persistent, false);
         command.run();
         return command.stampFirstObject();

@@ -54,7 +54,9 @@ public:
     const std::wstring& defects() const { return m_defects; }
 
     // The object a file describes, read without registering; transient
-    // unless persistent. Null when nothing could be read.
+    // unless persistent, a persistent one in the current project's database
+    // (the session's default database without a current project). Null
+    // when nothing could be read.
     static zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent);
 
     // One "ATTRIBUTE" line for the target (an object, a connection point or
@@ -66,6 +68,19 @@ public:
                                            ow_PropertyDefinition*& definition, zel_PropertyFormat*& format);
     // Applies the kept lines of link properties, then drops them.
     void applyDeferredAttributes();
+
+    // The session's default database made the given one for the life of
+    // the scope, the one before restored at its end.
+    class DefaultDatabaseScope {
+    public:
+        explicit DefaultDatabaseScope(const vc_String& database);
+        ~DefaultDatabaseScope();
+        DefaultDatabaseScope(const DefaultDatabaseScope&) = delete;
+        DefaultDatabaseScope& operator=(const DefaultDatabaseScope&) = delete;
+
+    private:
+        vc_String m_previous;
+    };
 
     // Sub-object blocks nest at most this deep; a deeper head is refused
     // with its block.

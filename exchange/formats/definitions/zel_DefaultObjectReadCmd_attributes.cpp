@@ -51,26 +51,21 @@ const wchar_t* const kConnectionFamilies[] = {
     L"GASKETTYPE", L"BHOLE_DEPTH", L"BHOLE_QUANTITY", L"SCREW_TYPE_DEF", L"SCREW_NUM",
 };
 
-// The session's default database for the life of the scope.
-class DefaultDatabaseScope {
-public:
-    explicit DefaultDatabaseScope(const vc_String& database)
-    {
-        ow_Database* db = getDatabaseMgr()->getDatabase();
-        m_previous = db->defaultDatabaseName();
-        db->setDefaultDatabase(database);
-    }
-    ~DefaultDatabaseScope() { getDatabaseMgr()->getDatabase()->setDefaultDatabase(m_previous); }
-    DefaultDatabaseScope(const DefaultDatabaseScope&) = delete;
-    DefaultDatabaseScope& operator=(const DefaultDatabaseScope&) = delete;
-
-private:
-    vc_String m_previous;
-};
-
 }  // namespace zel_DefaultObjectReadCmd_attributes_cpp
 
 using namespace zel_DefaultObjectReadCmd_attributes_cpp;
+
+zel_DefaultObjectReadCmd::DefaultDatabaseScope::DefaultDatabaseScope(const vc_String& database)
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    m_previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(database);
+}
+
+zel_DefaultObjectReadCmd::DefaultDatabaseScope::~DefaultDatabaseScope()
+{
+    getDatabaseMgr()->getDatabase()->setDefaultDatabase(m_previous);
+}
 
 bool zel_DefaultObjectReadCmd::connectionPropertyTemplate(const std::wstring& name, zel_PropertyObject* target,
                                                           ow_PropertyDefinition*& definition,

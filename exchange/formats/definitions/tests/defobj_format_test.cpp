@@ -2,7 +2,14 @@
 
 #include "zel_DefaultObjectFormat.h"
 
+#include "vc_String.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -111,6 +118,55 @@ TEST(DefObjFormat, VariantLinesKeepEverythingAfterTheKeyword)
 {
     EXPECT_EQ(zel_DefaultObjectLine(L"GRAPHICVARIANT;a;b\\;c;").afterKeyword(), L"a;b\\;c;");
     EXPECT_EQ(zel_DefaultObjectLine(L"GRAPHICVARIANT").afterKeyword(), L"");
+}
+
+// The lines of a file as the readers see them, each with its number.
+std::vector<std::wstring> linesOf(const std::string& bytes, std::vector<int>* numbers = nullptr,
+                                  std::vector<bool>* tooLong = nullptr)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("defobj_lines_" + std::to_string(::getpid()) + ".def");
+    std::ofstream(file, std::ios::binary) << bytes;
+    zel_DefaultObjectFileReader reader;
+    std::vector<std::wstring> lines;
+    EXPECT_TRUE(reader.open(vc_String(file.wstring())));
+    zel_DefaultObjectLine line;
+    while (reader.next(line)) {
+        lines.push_back(line.text());
+        if (numbers)
+            numbers->push_back(reader.lineNumber());
+        if (tooLong)
+            tooLong->push_back(reader.lastLineTooLong());
+    }
+    std::filesystem::remove(file);
+    return lines;
+}
+
+TEST(DefObjFileLines, TheLastLineCountsWithOrWithoutLineEnd)
+{
+    EXPECT_EQ(linesOf("A\r\nB"), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(linesOf("A\r\nB\r\n"), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(linesOf("A\r\n\r\nB\r\n"), (std::vector<std::wstring>{L"A", L"", L"B"}));
+    EXPECT_EQ(linesOf(""), std::vector<std::wstring>{});
+    // UTF-16 with its mark, the same lines.
+    EXPECT_EQ(linesOf(std::string("\xFF\xFE" "A\0\r\0\n\0\xE4\0", 10)), (std::vector<std::wstring>{L"A", L"\u00E4"}));
+}
+
+TEST(DefObjFileLines, ALineLongerThanALineMayBeIsOneBlankLineAndReadingGoesOn)
+{
+    const std::string longLine = "ATTRIBUTE;X;" + std::string(25000, 'x');
+    // Exactly as long as a line may be: the base reader hands it out in two pieces.
+    const std::string joined = "ATTRIBUTE;Y;" + std::string(10000 - 12, 'y');
+    std::vector<int> numbers;
+    std::vector<bool> tooLong;
+    const std::vector<std::wstring> lines =
+        linesOf("A\r\n" + longLine + "\r\nB\r\n" + joined + "\r\n", &numbers, &tooLong);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], L" ");
+    EXPECT_EQ(tooLong, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(lines[2], L"B");
+    EXPECT_EQ(lines[3].size(), 10000u) << "a line within the limit is joined from its pieces";
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
 }
 
 }  // namespace defobj_format_test
