@@ -81,6 +81,9 @@ int zel_DefaultObjectReadCmd::step()
                 skipFile(object);
                 return 1;
             }
+            // The object and all below it are done: a later defect of the
+            // file takes only the objects made after this point.
+            m_made.clear();
             if (m_registerMode) {
                 applyDeferredAttributes();
                 if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager())
@@ -221,6 +224,14 @@ void zel_DefaultObjectReadCmd::invalidLink(zel_PropertyObject* sub)
         m_keyIndex.clear();
         for (size_t i = 0; i < m_keyedObjects.size(); ++i)
             m_keyIndex.emplace(m_keyedObjects[i].first, i);
+        // The objects made in the sub-object's body were made after it:
+        // they go with it instead of staying behind unlinked.
+        const auto at = std::find(m_made.begin(), m_made.end(), sub);
+        if (at != m_made.end()) {
+            const size_t first = size_t(at - m_made.begin());
+            while (m_made.size() > first + 1)
+                deleteObject(m_made.back());
+        }
         deleteObject(sub);
         m_defectFound = true;
         addDefect(L"INVALID_LINK");

@@ -114,7 +114,9 @@ private:
     // Objects of heads with a non-empty key, and the positions of the keys.
     std::vector<std::pair<std::wstring, zel_PropertyObject*>> m_keyedObjects;
     std::unordered_map<std::wstring, size_t> m_keyIndex;
-    // Every object the file made, so that a skipped file leaves none behind.
+    // The objects made since the last finished top-level object, in the
+    // order made (an object's sub-objects follow it), so that a skipped file
+    // or a refused link leaves none of them behind.
     std::vector<zel_PropertyObject*> m_made;
     std::wstring m_unknownPropertyText;
     bool m_defectFound = false;

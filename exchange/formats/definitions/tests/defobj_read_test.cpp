@@ -4,6 +4,10 @@
 
 #include "defobj_test_world.h"
 
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
+
 #include "owu_DefaultObjectUtil.h"
 #include "vc_DateTime.h"
 #include "vc_String.h"
@@ -38,6 +42,19 @@ protected:
     {
         vc_DateTime::clearTestTime();
         DefObjTest::TearDown();
+    }
+    // The stored world objects of the definition database with that name, not deleted.
+    int storedNamed(const wchar_t* name)
+    {
+        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(db->definitionDbName().asAsciiChar(), 1,
+                                                                          PPredicate());
+        int n = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (auto* object = all[i].as<zel_WorldObject>(); object && !object->isDeleted() &&
+                                                              std::wstring(object->name().asWChar()) == name)
+                ++n;
+        all.release();
+        return n;
     }
     // The dump of the registered objects against the golden file; with
     // DEFOBJ_UPDATE_GOLDEN set the golden file is written instead.
@@ -173,6 +190,8 @@ TEST_F(DefObjRead, ARefusedStructureLinkDeletesTheSubObjectAndMarksTheFile)
     const std::string path = libraryFile("L.DEF",
                                          "OBJECT;ZEL-PIPE;OUTER;\n"
                                          "STRUCTURE;ZEL-PIPE;INNER;;Insertcmd;1.0.5\n"
+                                         "COMPOSITE;ZEL-PLNT;DEEPER;\n"
+                                         "ENDCOMPOSITE;\n"
                                          "ENDSTRUCTURE;\n"
                                          "ATTRIBUTE;COUNT;3;\n");
     zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
@@ -180,6 +199,10 @@ TEST_F(DefObjRead, ARefusedStructureLinkDeletesTheSubObjectAndMarksTheFile)
     EXPECT_TRUE(command.defectFound());
     EXPECT_EQ(command.defects(), L"INVALID_LINK");
     expectGolden("defobj_invalid_link.txt");
+    // The refused sub-object goes with what was made below it.
+    EXPECT_EQ(storedNamed(L"INNER"), 0);
+    EXPECT_EQ(storedNamed(L"DEEPER"), 0);
+    EXPECT_EQ(storedNamed(L"OUTER"), 1);
 }
 
 TEST_F(DefObjRead, AMissingFileIsReportedAndGivesNothing)
@@ -258,19 +281,6 @@ protected:
         DefObjRead::SetUp();
         rewriteIni(extraIni() + "SKIP_DEFECT_DEFFILES=1\n");
     }
-    // The stored world objects of the definition database with that name, not deleted.
-    int storedNamed(const wchar_t* name)
-    {
-        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(db->definitionDbName().asAsciiChar(), 1,
-                                                                          PPredicate());
-        int n = 0;
-        for (size_t i = 0; i < all.size(); ++i)
-            if (auto* object = all[i].as<zel_WorldObject>(); object && !object->isDeleted() &&
-                                                              std::wstring(object->name().asWChar()) == name)
-                ++n;
-        all.release();
-        return n;
-    }
     static constexpr const char* kDefective = "OBJECT;ZEL-PLNT;TOP;\n"
                                               "STRUCTURE;ZEL-PIPE;SUB;\n"
                                               "ATTRIBUTE;COUNT;1;\n"
@@ -291,6 +301,19 @@ TEST_F(DefObjSkip, ADefectiveFileIsMovedAsideAndLeavesNoObjectBehind)
     EXPECT_EQ(storedNamed(L"SUB"), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(readFile(path + ".skipped"), kDefective) << "a read-only file is moved all the same";
+}
+
+TEST_F(DefObjSkip, ADefectInALaterObjectLeavesTheRegisteredOnesAlone)
+{
+    const std::string path = libraryFile("TWO.DEF", std::string("OBJECT;ZEL-PIPE;FIRST;\nATTRIBUTE;COUNT;1;\n"
+                                                                "ENDSTRUCTURE;\n") +
+                                                        kDefective);
+    readRegistering(path);
+    ASSERT_EQ(manager->defaultObjectCount(), 1);
+    EXPECT_EQ(nameOf(manager->defaultObjectAt(0)), L"FIRST");
+    EXPECT_EQ(storedNamed(L"FIRST"), 1);
+    EXPECT_EQ(storedNamed(L"TOP"), 0);
+    EXPECT_EQ(storedNamed(L"SUB"), 0);
 }
 
 TEST_F(DefObjSkip, AnExistingSkippedFileKeepsTheFileInPlace)
