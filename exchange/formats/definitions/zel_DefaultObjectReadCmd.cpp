@@ -204,7 +204,7 @@ void zel_DefaultObjectReadCmd::readObjectBody(zel_PropertyObject* object, int de
             if (linkKind != 0)
                 object->addSubObject(sub, linkKind);
             else
-                invalidLink(sub);
+                invalidLink(sub, isNew);
             continue;
         }
         if (kind == zel_DefaultObjectLineKind::EndComposite || kind == zel_DefaultObjectLineKind::EndStructure)
@@ -214,8 +214,14 @@ void zel_DefaultObjectReadCmd::readObjectBody(zel_PropertyObject* object, int de
     }
 }
 
-void zel_DefaultObjectReadCmd::invalidLink(zel_PropertyObject* sub)
+void zel_DefaultObjectReadCmd::invalidLink(zel_PropertyObject* sub, bool isNew)
 {
+    m_defectFound = true;
+    addDefect(L"INVALID_LINK");
+    // An object a key brought back belongs to the parent it was read under
+    // first: deleting it would leave that parent linking a deleted object.
+    if (!isNew)
+        return;
     try {
         // The keys of the object go with it.
         m_keyedObjects.erase(std::remove_if(m_keyedObjects.begin(), m_keyedObjects.end(),
@@ -233,8 +239,6 @@ void zel_DefaultObjectReadCmd::invalidLink(zel_PropertyObject* sub)
                 deleteObject(m_made.back());
         }
         deleteObject(sub);
-        m_defectFound = true;
-        addDefect(L"INVALID_LINK");
     } catch (...) {
         reportCaughtException(kReadUnit, __LINE__);
     }

@@ -100,7 +100,7 @@ private:
     void readArticle(zel_PropertyObject* object);
     void readGraphicLink(const zel_DefaultObjectLine& line, zel_PropertyObject* object);
     void closeGraphicEntry(zel_PropertyObject* object);
-    void invalidLink(zel_PropertyObject* sub);
+    void invalidLink(zel_PropertyObject* sub, bool isNew);
     void deleteObject(zel_PropertyObject* object);
     void addDefect(const wchar_t* word);
     bool stopping() const { return m_defectFound && m_skipDefectFiles; }

@@ -471,3 +471,26 @@ TEST_F(DefObjGraphics, AGraphicOfAFileOutsideTheLibraryFoundNowhereHasNoFileName
 }
 
 }  // namespace defobj_read_test
+
+namespace defobj_read_test {
+
+TEST_F(DefObjRead, ARefusedLinkOfAReusedObjectKeepsItUnderItsFirstParent)
+{
+    const std::string path = libraryFile("R.DEF",
+                                         "OBJECT;ZEL-PLNT;P;\n"
+                                         "STRUCTURE;ZEL-PIPE;A;;Insertcmd;1.0.1\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "STRUCTURE;ZEL-PIPE;B;;Insertcmd;1.0.2\n"
+                                         "STRUCTURE;ZEL-PIPE;;;Insertcmd;1.0.1\n"
+                                         "ENDSTRUCTURE;\n"
+                                         "ENDSTRUCTURE;\n");
+    zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
+    const std::string before = errorFile();
+    command.run();
+    EXPECT_EQ(command.defects(), L"INVALID_LINK");
+    expectGolden("defobj_reused_refused.txt");
+    EXPECT_EQ(storedNamed(L"A"), 1);
+    EXPECT_EQ(errorFile().substr(before.size()), "");
+}
+
+}  // namespace defobj_read_test
