@@ -21,6 +21,7 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -83,9 +84,11 @@ bool zel_DefaultObjectReadCmd::connectionPropertyTemplate(const std::wstring& na
             letters += c;
         }
     }
-    if (digits.empty() || digits.size() > 3)
+    if (digits.empty())
         return false;
-    const int number = std::stoi(digits);
+    int number = 0;
+    for (wchar_t d : digits)
+        number = std::min(number * 10 + int(d - L'0'), 1000);
     if (number < 1 || number > 50)
         return false;
     bool family = false;
@@ -123,6 +126,8 @@ void zel_DefaultObjectReadCmd::readAttribute(const zel_DefaultObjectLine& line, 
         const zel_String narrowName(name.c_str());
         const bool defined = manager && manager->definition(narrowName.asChar(), target->type());
         zel_Property* value = target->getProperty(ucName);
+        if (!value && defined && words <= 2)
+            return;  // names a property of the type without a value: nothing to set
         if (!value && defined) {
             // A defined property the object holds no value of yet (its
             // definition has no standard value): made empty here, so that

@@ -130,6 +130,8 @@ TEST_F(DefObjRead, AttributeValuesFollowUnitsAndDataTypes)
         {"ATTRIBUTE;LENGTH;2500;", "LENGTH", L"2500"},
         {"ATTRIBUTE;DESCRIPTION;100", "DESCRIPTION", L"100"},
         {"ATTRIBUTE;DESCRIPTION", "DESCRIPTION", L"template"},
+        // Digits past any number of connection points: no template, a defect, the value kept.
+        {"ATTRIBUTE;DN99999999999999999999999;1;", "DN99999999999999999999999", L"1"},
         {"ATTRIBUTE;NOTE;a;b", "NOTE", L"a;b"},
         {"ATTRIBUTE;NOTE;a;", "NOTE", L"a;"},
         {"ATTRIBUTE;DESCRIPTION;a;", "DESCRIPTION", L"a"},
@@ -329,12 +331,14 @@ TEST_F(DefObjSkip, AnExistingSkippedFileKeepsTheFileInPlace)
 TEST_F(DefObjSkip, SkippedTypesAndKnownNamesAreNoDefects)
 {
     define("DN3_OBJECTPROPDEF", "VCS-CP03", 2);
+    define("DN0012_OBJECTPROPDEF", "VCS-CP0012", 1);
     const std::string path = libraryFile("OK.DEF",
                                          "OBJECT;ZEL-PLNT;TOP;\n"
                                          "ATTRIBUTE;P_custom;A;\n"
                                          "ATTRIBUTE;CONNECTION_3;x;\n"
                                          "ATTRIBUTE;COUNTER_POS;0;\n"
                                          "ATTRIBUTE;DN3;100;\n"
+                                         "ATTRIBUTE;DN0012;5;\n"
                                          "STRUCTURE;QBR-TREC;T;\n"
                                          "ATTRIBUTE;XY3;1;\n"
                                          "ENDSTRUCTURE;\n"
@@ -349,6 +353,7 @@ TEST_F(DefObjSkip, SkippedTypesAndKnownNamesAreNoDefects)
     EXPECT_EQ(valueOf(top, "CONNECTION_3"), L"x");
     EXPECT_EQ(valueOf(top, "COUNTER_POS"), L"0");
     EXPECT_EQ(valueOf(top, "DN3"), L"100");
+    EXPECT_EQ(valueOf(top, "DN0012"), L"5");
     EXPECT_EQ(valueOf(top, "XY4"), L"");
     // Counters and connection properties get definitions and formats of their own.
     ow_PropertyDefinition* counter = top->propertyManager()->definition("COUNTER_POS", top->type());
