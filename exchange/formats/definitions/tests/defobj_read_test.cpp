@@ -499,3 +499,40 @@ TEST_F(DefObjRead, ARefusedLinkOfAReusedObjectKeepsItUnderItsFirstParent)
 }
 
 }  // namespace defobj_read_test
+
+#include "ow_GlobalElements.h"
+#include "ow_accessData.h"
+#include "zel_ConnectionPoint.h"
+
+namespace defobj_read_test {
+
+TEST_F(DefObjRead, ConnectionPointGroupsTakeTheAttributeLinesRightAfterThem)
+{
+    // A template point of the type VCS-CP01 with a property DN.
+    const vc_String definitions = db->definitionDbName();
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(definitions);
+    auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint;
+    point->setType("VCS-CP01");
+    ASSERT_TRUE(db->accessData(definitions)->globalElements->addConnectionPoint(point));
+    db->setDefaultDatabase(previous);
+    define("DN", "VCS-CP01", 1);
+
+    const std::string path = libraryFile("CP.DEF",
+                                         "OBJECT;ZEL-PIPE;CP;\n"
+                                         "CONNECTIONPOINT;VCS-CP01;P1\n"
+                                         "ATTRIBUTE;DN;100;\n"
+                                         "CONNECTIONPOINT;VCS-CP01;P2\n"
+                                         "ATTRIBUTE;DN;200;\n"
+                                         "; a comment ends the group\n"
+                                         "ATTRIBUTE;COUNT;2;\n"
+                                         "CONNECTIONPOINT;VCS-CP01;P3\n"
+                                         "ATTRIBUTE;DN;300;\n"
+                                         "ATTRIBUTE;WEIGHT;4;\n"
+                                         "GRAPHICLINK;\\NONE.EGD\n"
+                                         "ATTRIBUTE;ZERO;7;\n");
+    readRegistering(path);
+    expectGolden("defobj_points.txt");
+}
+
+}  // namespace defobj_read_test

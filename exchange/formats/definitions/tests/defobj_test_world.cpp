@@ -99,8 +99,8 @@ void dumpObject(zel_PropertyObject* object, const std::string& indent, std::ostr
     vc_Collection<zel_ConnectionPoint> points;
     world->getConnectionPoints(points);
     for (std::uint32_t i = 0; i < points.count(); ++i) {
-        out << inner << "POINT ";
-        dumpObject(points.at(i), "", out);
+        out << inner << "POINT\n";
+        dumpObject(points.at(i), inner + "  ", out);
     }
     points.clear();
     if (zel_Article* article = world->getArticle()) {
