@@ -536,3 +536,32 @@ TEST_F(DefObjRead, ConnectionPointGroupsTakeTheAttributeLinesRightAfterThem)
 }
 
 }  // namespace defobj_read_test
+
+namespace defobj_read_test {
+
+TEST_F(DefObjRead, LinkPropertiesAreSetAtTheEndAndOnlyWhenRegistering)
+{
+    for (const char* name : {"LINKED_SUB", "LINKED_MAJ"}) {
+        ow_PropertyDefinition* definition = define(name, "ZEL-PIPE", 0);
+        definition->setAccessType(std::string(name) == "LINKED_SUB" ? 21 : 22);
+        definition->setStandardProperty(zel_UcString(L"none"), true);
+    }
+    const std::string text = "OBJECT;ZEL-PIPE;L;\nATTRIBUTE;LINKED_SUB;first;\nATTRIBUTE;LINKED_MAJ;x;\n"
+                             "ATTRIBUTE;LINKED_SUB;second;\nATTRIBUTE;COUNT;1;\n";
+    const std::string path = libraryFile("LINK.DEF", text);
+    zel_PropertyObject* read = zel_DefaultObjectReadCmd::readDefaultObject(vc_String(path.c_str()), true);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(valueOf(read, "COUNT"), L"1");
+    for (const char* name : {"LINKED_SUB", "LINKED_MAJ"})
+        for (const wchar_t* kept : {L"first", L"second", L"x"})
+            EXPECT_NE(valueOf(read, name), kept) << name << ": reading only drops the kept lines";
+    read->remove();
+
+    readRegistering(path);
+    zel_WorldObject* registered = manager->defaultObjectAt(0);
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(valueOf(registered, "LINKED_SUB"), L"second") << "the kept lines in the order of the file";
+    EXPECT_EQ(valueOf(registered, "LINKED_MAJ"), L"x");
+}
+
+}  // namespace defobj_read_test
