@@ -2,9 +2,19 @@
 // owu_DefaultObjectUtil: services of the definition files around the object
 // manager's template and default objects. Stateless.
 //
-// So far the look-up of the object manager that the definition-file services
-// need: they may run while no session set-up has registered one in the global
+// The look-up of the object manager that the definition-file services need:
+// they may run while no session set-up has registered one in the global
 // context. The caller goes on only when the look-up answers true.
+//
+// The readers of the graphic lines of default-object files and of
+// graphic-entry definition files (definitions/owu_DefaultObjectUtil_graphics.cpp).
+
+#include <string>
+
+class ow_GraphicEntry;
+class vc_String;
+class zel_DefaultObjectLine;
+class zel_PropertyObject;
 
 class owu_DefaultObjectUtil {
 public:
@@ -16,4 +26,40 @@ public:
     static bool ensureObjectManager();
     // The name the database initialisation knows it by.
     static bool openObjectManager() { return ensureObjectManager(); }
+
+    // --- graphic lines ---------------------------------------------------------------------------------
+
+    // The entry of a "GRAPHIC" line for the object: a new transient entry
+    // handed out through entry, which stays unchanged when the line is
+    // refused (reported with the file name and line number). fileName is the
+    // file being read: the graphic file is looked for from its folder.
+    static void readGraphicLine(const zel_DefaultObjectLine& line, zel_PropertyObject* object, ow_GraphicEntry*& entry,
+                                const vc_String& fileName, int lineNumber = 0);
+    // A property assignment (three ","-separated words, the last a mode
+    // digit 0 to 3) or a variant definition added to the open entry; refused
+    // without an open entry.
+    static void readGraphicPropLine(const zel_DefaultObjectLine& line, ow_GraphicEntry* entry,
+                                    const vc_String& fileName, int lineNumber = 0);
+    static void readGraphicVariantLine(const zel_DefaultObjectLine& line, ow_GraphicEntry* entry,
+                                       const vc_String& fileName, int lineNumber = 0);
+    // Closes an open entry: the object takes the shared entry equal to it;
+    // the transient entry is deleted and the pointer cleared.
+    static void closeGraphicEntry(ow_GraphicEntry*& entry, zel_PropertyObject* object);
+    // Reads a graphic-entry definition file (path below the library path,
+    // beginning with "\") into the object and records path and time stamp
+    // in "P_egdinfo". An empty file name names the file itself in messages.
+    // Nothing happens when the file cannot be opened or lies outside the library.
+    static void readGraphicEntryFile(const vc_String& path, zel_PropertyObject* object, const vc_String& fileName);
+    // Word 1 of the first "TIMESTAMP" line of the file; empty without.
+    static vc_String graphicEntryFileTimeStamp(const vc_String& path);
+
+    // How a path given in a file was found below the library path.
+    enum class LibraryFileFound { Nowhere, NextToFile, InWalk };
+    // Looks for the given path (below the library path, beginning with "\")
+    // next to the file being read, then in the folders from the library path
+    // down to that file's folder. result: the path below the library path
+    // ("\PIPES\FLANGE.DWG"); next to the file and found nowhere it is the
+    // upper-cased candidate next to the file, empty when that file does not
+    // lie below the library path.
+    static LibraryFileFound findLibraryFile(const std::wstring& given, const vc_String& fileName, std::wstring& result);
 };

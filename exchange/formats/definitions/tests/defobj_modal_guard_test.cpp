@@ -1,0 +1,64 @@
+// The modal host guard with recording hosts of each kind.
+
+#include "zel_ModalHostGuard.h"
+
+#include "ow_UtilityContext.h"
+#include "zel_XCadEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace defobj_modal_guard_test {
+
+class RecordingHost : public zel_XCadEvent, public zel_DialogActiveHost {
+public:
+    explicit RecordingHost(int kind) { setHostKind(kind); }
+    void setDialogActive(bool active) override { calls.push_back(active); }
+    double mapLength(double length) override { return length; }
+    std::vector<bool> calls;
+};
+
+class PlainHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+};
+
+class DefObjModalGuard : public ::testing::Test {
+protected:
+    void TearDown() override { ow_UtilityContext::instance().setCadApplication(nullptr); }
+};
+
+TEST_F(DefObjModalGuard, OnlyAHostOfKindOneIsToldAndToldBack)
+{
+    struct Case {
+        int kind;
+        std::vector<bool> calls;
+    };
+    for (const Case& c : {Case{1, {true, false}}, Case{0, {}}, Case{2, {}}}) {
+        RecordingHost host(c.kind);
+        ow_UtilityContext::instance().setCadApplication(&host);
+        {
+            zel_ModalHostGuard guard;
+            EXPECT_EQ(guard.switchedHost(), !c.calls.empty()) << c.kind;
+            EXPECT_EQ(host.calls.size(), c.calls.empty() ? 0u : 1u) << "told at the start, kind " << c.kind;
+        }
+        EXPECT_EQ(host.calls, c.calls) << c.kind;
+        ow_UtilityContext::instance().setCadApplication(nullptr);
+    }
+}
+
+TEST_F(DefObjModalGuard, NoHostOrAHostThatCannotBeToldIsLeftAlone)
+{
+    {
+        zel_ModalHostGuard guard;
+        EXPECT_FALSE(guard.switchedHost());
+    }
+    PlainHost host;
+    host.setHostKind(1);
+    ow_UtilityContext::instance().setCadApplication(&host);
+    zel_ModalHostGuard guard;
+    EXPECT_FALSE(guard.switchedHost());
+}
+
+}  // namespace defobj_modal_guard_test
