@@ -81,6 +81,13 @@ int zel_DefaultObjectReadCmd::step()
                 skipFile(object);
                 return 1;
             }
+            if (!m_registerMode && m_firstObject && !m_persistentMode) {
+                // Only the first object is handed back: a later one and all
+                // made below it would be left to nobody.
+                while (!m_made.empty())
+                    deleteObject(m_made.back());
+                continue;
+            }
             // The object and all below it are done: a later defect of the
             // file takes only the objects made after this point.
             m_made.clear();
@@ -196,7 +203,10 @@ void zel_DefaultObjectReadCmd::readObjectBody(zel_PropertyObject* object, int de
             }
             readObjectBody(sub, depth + 1);
             if (!structure) {
-                object->addSubObject(sub, 4);
+                // A part that cannot be put under its whole is refused like
+                // a link the rules refuse, instead of staying behind alone.
+                if (!object->addSubObject(sub, 4))
+                    invalidLink(sub, isNew);
                 continue;
             }
             zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();

@@ -256,12 +256,12 @@ TEST_F(DefObjRead, NestingDeeperThanTheLimitIsRefusedWithoutRecursingOn)
     for (int i = 0; i < depth; ++i)
         deep += "COMPOSITE;ZEL-PLNT;x;\n";
     const std::string deepPath = libraryFile("DEEP.DEF", deep);
-    zel_DefaultObjectReadCmd command(vc_String(deepPath.c_str()), false, false);
+    // Registered, so that the database owns what was read: transient parts
+    // cannot be walked from their whole to be deleted.
     const std::string before = errorFile();
-    command.run();
+    readRegistering(deepPath);
     EXPECT_NE(errorFile().find("INFO_DEFFILE_TOODEEP", before.size()), std::string::npos);
-    // The transient objects belong to the caller: the top one with all below it.
-    EXPECT_NE(command.firstObject(), nullptr);
+    EXPECT_EQ(manager->defaultObjectCount(), 2) << "the top object of each file";
 }
 
 }  // namespace defobj_read_test
