@@ -16,7 +16,7 @@
 
 namespace owu_Zip_cpp {
 
-constexpr int kCompressionLevel = 7;
+constexpr int kZipCompressionLevel = 7;
 
 std::string osPath(const vc_String& path)
 {
@@ -73,7 +73,7 @@ bool addFile(zip_t* archive, const std::string& file, const std::string& name)
         zip_source_free(source);
         return false;
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kCompressionLevel);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kZipCompressionLevel);
     return true;
 }
 
