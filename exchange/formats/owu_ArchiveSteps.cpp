@@ -154,8 +154,7 @@ bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, v
             entry->setProperty(value, true);
             entry->deleteProperty(value);
         } else {
-            std::unique_ptr<zel_Property> made(new zel_Property("P_archiveDbName", L"", entry));
-            entry->setProperty(made.get(), true);
+            entry->setPropertyText(vc_String(L"P_archiveDbName"), vc_String(), false);
         }
         return true;
     } catch (const PError&) {
