@@ -212,7 +212,8 @@ bool isNetworkPath(const std::wstring& path)
 // neither may be reached through a link.
 bool copyProjectFile(const std::wstring& filesFolder, const std::wstring& projectFolder, const std::wstring& filePath)
 {
-    const std::wstring relative = filePath.substr(projectFolder.size());
+    // The part below the project folder, without its leading separator.
+    const std::wstring relative = filePath.substr(projectFolder.size() + 1);
     const std::wstring source = win::ConfinePath(win::ToNativePath(filesFolder), relative);
     const std::wstring target = win::ConfinePath(win::ToNativePath(projectFolder), relative);
     if (source.empty() || target.empty())

@@ -124,4 +124,191 @@ TEST_F(ArchiveRestoreTest, ADatabaseNameIsFoundWithoutRegardToCase)
     EXPECT_FALSE(archive.isDatabaseNameUsed(vc_String(L"p2.prj@srv1"), nullptr));
 }
 
+// A project database "p1.prj" with a root project at the folder "P1", a
+// project "Unit" and documents of the file names given; left disconnected.
+class ProjectRestoreTest : public ArchiveRestoreTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveRestoreTest::SetUp();
+        ow_GlobalContext::instance().setErrorManager(&errors);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+        ArchiveRestoreTest::TearDown();
+    }
+
+    vc_String makeProject(const std::vector<const wchar_t*>& files)
+    {
+        makeAdministeredDatabase("p1.prj");
+        const vc_String full = name(local("p1.prj"));
+        EXPECT_TRUE(db->connectDatabase(full));
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(full);
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        root->setName(zel_UcString(L"root"));
+        EXPECT_TRUE(root->setPath(zel_UcString(L"P1")));
+        root->setPropertyText(vc_String(L"P_expirationDate"), vc_String(L"1.1.2030"), false);
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+        project->*kWholePath = zel_UcString(L"Unit");
+        root->addSubObject(project, ow_LinkKind::STRUCTURE);
+        for (const wchar_t* file : files) {
+            auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+            document->setType("ZEL-RDOC");
+            project->addWorldObject(document);
+            document->setFileName(zel_UcString(file));
+        }
+        db->setDefaultDatabase(previous);
+        db->commit();
+        EXPECT_TRUE(db->disconnectDatabase(full));
+        return full;
+    }
+    // The documents of the database with their file paths and whether their
+    // files are kept in the database.
+    std::vector<std::pair<std::wstring, bool>> documents(const vc_String& full)
+    {
+        std::vector<std::pair<std::wstring, bool>> found;
+        EXPECT_TRUE(db->connectDatabase(full));
+        const PLinkVstr links = PClassObject<ow_Document>::Pointer()->select(full.asAsciiChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            auto* document = static_cast<ow_Document*>(links[i].get());
+            found.emplace_back(document->filePath().asWChar(), document->hasNoFile());
+        }
+        EXPECT_TRUE(db->disconnectDatabase(full));
+        return found;
+    }
+    // A value of every object of the class (and of the type, when given) in the database.
+    template <class Class = zel_PropertyObject>
+    std::vector<std::wstring> valuesOf(const vc_String& full, const char* type, const wchar_t* property)
+    {
+        std::vector<std::wstring> values;
+        EXPECT_TRUE(db->connectDatabase(full));
+        const PLinkVstr links = PClassObject<Class>::Pointer()->select(full.asAsciiChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            auto* object = static_cast<zel_PropertyObject*>(links[i].get());
+            if (object != nullptr && (type == nullptr || object->type() == zel_String(type)))
+                values.push_back(object->getPropertyValue(property).wstr());
+        }
+        EXPECT_TRUE(db->disconnectDatabase(full));
+        return values;
+    }
+    std::string projectFile(const std::string& name) const { return dir.file("prj/P1/Unit/" + name); }
+
+    RecordingErrors errors;
+};
+
+TEST_F(ProjectRestoreTest, TheArchivedFilesAreStoredInTheRestoredDocuments)
+{
+    const vc_String full = makeProject({L"a.txt", L"missing.txt"});
+    const std::string m = "p1.prj";
+    ::mkdir(dir.file("arch/" + m).c_str(), 0755);
+    ::mkdir(dir.file("arch/" + m + "/files").c_str(), 0755);
+    ::mkdir(dir.file("arch/" + m + "/files/Unit").c_str(), 0755);
+    writeBytes(dir.file("arch/" + m + "/files/Unit/a.txt"), "archived a");
+    writeBytes(dir.file("arch/" + m + "/dump.txt"), "database dump");
+    // The archive of the database file, as the archiving program writes it.
+    {
+        int error = 0;
+        zip_t* archive = zip_open(dir.file("arch/" + m + "/" + m + ".zip").c_str(), ZIP_CREATE, &error);
+        ASSERT_NE(archive, nullptr);
+        zip_source_t* source = zip_source_file(archive, dir.file("arch/" + m + "/dump.txt").c_str(), 0, 0);
+        ASSERT_GE(zip_file_add(archive, "db/p1.dump", source, 0), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+    writeBytes(dir.file("tmp/RestoreFromArchiv.txt"), "other.prj\n" + std::string(full.asChar()) + "\n");
+
+    owu_QbrArchiv archive;
+    std::vector<vc_String> requests;
+    ASSERT_TRUE(owu_QbrArchiv::hasRestoreRequests());
+    ASSERT_TRUE(archive.readRestoreRequests(requests));
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_TRUE(archive.prepareRestore(requests[1]));
+    vc_String extracted;
+    ASSERT_TRUE(archive.extractDatabaseFile(extracted));
+    EXPECT_EQ(readBytes(dir.file("tmp/p1.dump")), "database dump");
+    ASSERT_TRUE(archive.adjustProjectFiles(requests[1]));
+    archive.removeRestoreRequest(requests[1]);
+
+    EXPECT_EQ(readBytes(dir.file("tmp/RestoreFromArchiv.txt")), "other.prj\n");
+    EXPECT_FALSE(db->isConnected(full));
+    const auto docs = documents(full);
+    ASSERT_EQ(docs.size(), 2u);
+    for (const auto& [path, inDatabase] : docs) {
+        if (path.find(L"a.txt") != std::wstring::npos) {
+            // Stored in the database, so the copy on disk is gone again.
+            EXPECT_TRUE(inDatabase) << vc_String(path).copyAsUTF8() << " " << errorFile();
+            EXPECT_NE(::access(projectFile("a.txt").c_str(), F_OK), 0);
+        } else {
+            EXPECT_FALSE(inDatabase);
+        }
+    }
+    const std::string errorLines = errorFile();
+    EXPECT_NE(errorLines.find("ERR_FAILED_TO_COPY_ARCHIV_PROJECT_FILE"), std::string::npos) << errorLines;
+    // The restored project no longer expires.
+    EXPECT_EQ(valuesOf<zel_RootProject>(full, nullptr, L"P_expirationDate"), (std::vector<std::wstring>{L""}));
+}
+
+TEST_F(ProjectRestoreTest, ThePostProcessingClearsTheNamedOrderValues)
+{
+    const vc_String full = makeProject({});
+    ASSERT_TRUE(db->connectDatabase(full));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(full);
+    for (int i = 0; i < 3; ++i) {
+        auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("QBR-PUMP"), 2);
+        object->setPropertyText(vc_String(L"A"), vc_String(L"a"), false);
+        object->setPropertyText(vc_String(L"B"), vc_String(L"b"), false);
+        object->setPropertyText(vc_String(L"C"), vc_String(L"c"), false);
+    }
+    db->setDefaultDatabase(previous);
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(full));
+    rewriteIni("TEMP_PATH=" + dir.file("tmp") + "\nERP_CLEAR_ORDERINFO=A:x;:y;B:\n[ARCHIVIERUNG]\nBatchAskForProject=1\nPath=" +
+               dir.file("arch") + "\n");
+
+    owu_YokArchiv customer;
+    customer.setRestoreRequest(full, vc_String(), vc_String(), vc_String(L"0"), vc_String(L"0"), vc_String(),
+                               vc_String(L" 1 "));
+    ASSERT_TRUE(customer.prepareRestore());
+    ASSERT_TRUE(customer.adjustProjectFiles(full));
+    const bool nestedBefore = ow_KernelState::instance().isNested();
+    EXPECT_TRUE(customer.postProcess()) << customer.errorText().copyAsUTF8();
+    EXPECT_EQ(ow_KernelState::instance().isNested(), nestedBefore);
+    EXPECT_FALSE(db->isConnected(full));
+    EXPECT_EQ(valuesOf(full, "QBR-PUMP", L"A"), (std::vector<std::wstring>(3, L"x")));
+    EXPECT_EQ(valuesOf(full, "QBR-PUMP", L"B"), (std::vector<std::wstring>(3, L"")));
+    EXPECT_EQ(valuesOf(full, "QBR-PUMP", L"C"), (std::vector<std::wstring>(3, L"c")));
+}
+
+TEST_F(ProjectRestoreTest, AProjectFileIsNeverCopiedThroughALink)
+{
+    const vc_String full = makeProject({L"a.txt"});
+    ::mkdir(dir.file("arch/p1.prj").c_str(), 0755);
+    ::mkdir(dir.file("arch/p1.prj/files").c_str(), 0755);
+    writeBytes(dir.file("secret.txt"), "secret");
+    // The archived file is a link to a file elsewhere.
+    ::mkdir(dir.file("arch/p1.prj/files/Unit").c_str(), 0755);
+    ASSERT_EQ(::symlink(dir.file("secret.txt").c_str(), dir.file("arch/p1.prj/files/Unit/a.txt").c_str()), 0);
+    owu_QbrArchiv archive;
+    ASSERT_TRUE(archive.prepareRestore(full));
+    EXPECT_TRUE(archive.adjustProjectFiles(full));
+    const auto docs = documents(full);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_FALSE(docs[0].second);
+    EXPECT_NE(::access(projectFile("a.txt").c_str(), F_OK), 0);
+}
+
+TEST_F(ProjectRestoreTest, ADatabaseWithoutRootProjectIsNoRestore)
+{
+    makeAdministeredDatabase("empty.prj");
+    const vc_String full = name(local("empty.prj"));
+    owu_QbrArchiv archive;
+    ASSERT_TRUE(archive.prepareRestore(full));
+    EXPECT_FALSE(archive.adjustProjectFiles(full));
+    EXPECT_FALSE(db->isConnected(full));
+    EXPECT_NE(errorFile().find("ERR_NO_ROOT_PROJECT_FOUND"), std::string::npos);
+    EXPECT_FALSE(archive.adjustProjectFiles(vc_String(L"nosuch.prj")));
+}
+
 }  // namespace archive_restore_test
