@@ -279,6 +279,36 @@ TEST_F(ProjectRestoreTest, ThePostProcessingClearsTheNamedOrderValues)
     EXPECT_EQ(valuesOf(full, "QBR-PUMP", L"A"), (std::vector<std::wstring>(3, L"x")));
     EXPECT_EQ(valuesOf(full, "QBR-PUMP", L"B"), (std::vector<std::wstring>(3, L"")));
     EXPECT_EQ(valuesOf(full, "QBR-PUMP", L"C"), (std::vector<std::wstring>(3, L"c")));
+
+    // The resets change the user name and the nesting counter only for their pass.
+    vc_Environment::setUserName(vc_String(L"anna"));
+    for (const wchar_t* resetCreator : {L"0", L"1"}) {
+        owu_YokArchiv reset;
+        reset.setRestoreRequest(full, vc_String(), vc_String(), vc_String(L"1"), vc_String(resetCreator),
+                                vc_String(L" bert "), vc_String(L"0"));
+        ASSERT_TRUE(reset.prepareRestore());
+        ASSERT_TRUE(reset.adjustProjectFiles(full));
+        EXPECT_TRUE(reset.postProcess()) << reset.errorText().copyAsUTF8();
+        EXPECT_EQ(ow_KernelState::instance().isNested(), nestedBefore);
+        EXPECT_EQ(vc_Environment::userName().wstr(), L"anna");
+        EXPECT_FALSE(db->isConnected(full));
+    }
+    vc_Environment::setUserName(vc_String());
+}
+
+TEST_F(ProjectRestoreTest, APostProcessingWithoutItsDatabaseFailsWithItsText)
+{
+    owu_YokArchiv nothing;
+    EXPECT_TRUE(nothing.postProcess());  // no switch on: nothing to do
+    for (const wchar_t* revision : {L"1", L"0"}) {
+        owu_YokArchiv customer;
+        customer.setRestoreRequest(vc_String(L"gone.prj"), vc_String(), vc_String(), vc_String(revision),
+                                   vc_String(L"0"), vc_String(), vc_String(L"1"));
+        // No restore connected a database: there is none to work on.
+        EXPECT_FALSE(customer.postProcess());
+        EXPECT_EQ(customer.errorText().copyAsUTF8(),
+                  vc_String(revision).wstr() == L"1" ? "ERR_FAILED_TO_CONNECT_TO_DB1" : "ERR_FAILED_TO_CONNECT_TO_DB2");
+    }
 }
 
 TEST_F(ProjectRestoreTest, AProjectFileIsNeverCopiedThroughALink)
