@@ -229,15 +229,15 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         if (standard.hasArchivePath()) {
             menu->addSeparator();
             item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreFromArchive,
-                 (administrator || users.mayImportArchive()) && available && standard.isRestorePending());
+                 (administrator || users.mayImportArchive()) && available && owu_QbrArchiv::hasRestoreRequests());
             menu->addSeparator();
         }
-        const owu_YokArchiv customer;
-        if (customer.isConfigured()) {
+        owu_YokArchiv customer;
+        if (customer.isRestoreConfigured()) {
             menu->addSeparator();
             // A restore makes a database: the same right as the standard restore.
             item(L"RESTORE_FROM_ARCHIV", &zel_DbNetworkInfo::restoreYokArchive,
-                 (administrator || users.mayImportArchive()) && available && customer.isRestorePending());
+                 (administrator || users.mayImportArchive()) && available && customer.readRestoreRequest());
             menu->addSeparator();
         }
     }
@@ -253,7 +253,7 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
             item(L"MENU_MOVEDBTORB", &zel_DbNetworkInfo::moveToRecycleBin,
                  rights({UM::ADMINISTRATOR, UM::DELETEDATABASE}));
         const owu_QbrArchiv standard;
-        if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolder())) {
+        if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolderName())) {
             m_archivingVariant = 0;
             menu->addSeparator();
             item(L"ARCHIV_DB_MENU", &zel_DbNetworkInfo::archiveDatabase,
@@ -261,7 +261,7 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
             menu->addSeparator();
         }
         const owu_YokArchiv customer;
-        if (customer.isConfigured() && !isInArchiveGroup(customer.archiveFolder())) {
+        if (customer.isRestoreConfigured() && !isInArchiveGroup(customer.archiveFolderName())) {
             m_archivingVariant = 1;
             menu->addSeparator();
             item(L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
