@@ -218,7 +218,7 @@ bool CZip::zipFile(const vc_String& filePath)
     m_createdArchive = vc_String();
     std::string archivePath;
     if (m_archivePath.isEmpty()) {
-        const std::wstring folder = folderOf(filePath.wstr());
+        const std::wstring folder = owu_Zip_cpp::folderOf(filePath.wstr());
         std::string pattern = osPath(folder.empty() ? vc_String(L".") : vc_String(folder)) + "/QBRZXXXXXX.tmp";
         const int fd = ::mkstemps(pattern.data(), 4);
         if (fd < 0)
@@ -322,7 +322,7 @@ bool CZip::unzip(const vc_String& archivePath, bool keepFolderNames)
         ok = ok && win::CreateDirectories(win::FromOsPath(folder));
     for (std::size_t i = 0; ok && i < files.size(); ++i) {
         const std::wstring relative = win::FromOsPath(files[i].second);
-        const std::wstring parent = folderOf(relative);
+        const std::wstring parent = owu_Zip_cpp::folderOf(relative);
         if (!parent.empty() && !win::CreateDirectories(win::ConfinePath(root, parent))) {
             ok = false;
             break;
@@ -331,7 +331,7 @@ bool CZip::unzip(const vc_String& archivePath, bool keepFolderNames)
         const std::wstring target = win::ConfinePath(root, relative);
         ok = !target.empty() && extractEntry(archive, files[i].first, win::ToOsPath(target));
         if (ok)
-            extracted.emplace_back(withBackslashes(m_extractFolder.wstr() + relative));
+            extracted.emplace_back(owu_Zip_cpp::withBackslashes(m_extractFolder.wstr() + relative));
     }
     zip_discard(archive);
     if (!ok)

@@ -5,9 +5,11 @@
 #include "owu_QbrArchiv.h"
 
 #include "admin_test_support.h"
+#include "schema_fixture.h"
 
 #include "PClass.h"
 #include "PDOM.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -21,6 +23,7 @@
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -110,7 +113,10 @@ TEST_F(ArchiveRestoreTest, MarkingPutsTheEntryBelowTheFirstGroupOfTheName)
     // An entry that has no such value yet gets it, empty.
     ow_DbNetwork* second = entry("VCS-DB", L"p2.prj@srv1", host);
     ASSERT_TRUE(archive.assignArchiveGroup(second, archive.archiveFolderName()));
-    EXPECT_NE(second->getProperty(zel_UcString(L"P_archiveDbName")), nullptr);
+    zel_Property* given = second->getProperty(zel_UcString(L"P_archiveDbName"));
+    EXPECT_NE(given, nullptr);
+    if (given)
+        second->deleteProperty(given);
 }
 
 TEST_F(ArchiveRestoreTest, ADatabaseNameIsFoundWithoutRegardToCase)
@@ -131,11 +137,14 @@ protected:
     void SetUp() override
     {
         ArchiveRestoreTest::SetUp();
+        // The recording manager stands in for the one the set-up registered,
+        // which is given back when the test ends.
+        shared = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&errors);
     }
     void TearDown() override
     {
-        ow_GlobalContext::instance().setErrorManager(nullptr);
+        ow_GlobalContext::instance().setErrorManager(shared);
         ArchiveRestoreTest::TearDown();
     }
 
@@ -196,6 +205,7 @@ protected:
     std::string projectFile(const std::string& name) const { return dir.file("prj/P1/Unit/" + name); }
 
     RecordingErrors errors;
+    zel_ErrorManager* shared = nullptr;
 };
 
 TEST_F(ProjectRestoreTest, TheArchivedFilesAreStoredInTheRestoredDocuments)
