@@ -145,6 +145,7 @@ int CFileComp::setCompression(bool on)
         m_outputPending = false;
         m_oddByte = -1;
         m_pendingError = Z_OK;
+        m_errorReported = false;
         const int started = m_writeMode
                                 ? deflateInit_(&m_zstream, Z_DEFAULT_COMPRESSION, CFileComp_cpp::kZlibVersion,
                                                static_cast<int>(sizeof(z_stream)))
@@ -317,11 +318,13 @@ int CFileComp::refillCompressed(bool& more)
         if (m_streamEnded)
             return Z_OK;  // bytes after the end of the zlib stream are not text
         if (m_zstream.avail_in == 0 && !m_outputPending) {
+            // The file ended before the zlib stream did: the text is cut off,
+            // and its last record must not pass for a whole one.
             if (m_fileDrained)
-                return Z_OK;
+                return Z_BUF_ERROR;
             const std::size_t got = readFile(inputBuffer, kPieceSize);
             if (got == 0)
-                return Z_OK;
+                return Z_BUF_ERROR;
             m_zstream.next_in = inputBuffer;
             m_zstream.avail_in = static_cast<uInt>(got);
         }
@@ -373,8 +376,10 @@ int CFileComp::readLine(vc_String& text)
     text.clear();
     if (!m_file || m_writeMode)
         return Z_OK;
-    if (m_pendingError != Z_OK)
+    if (m_pendingError != Z_OK) {
+        m_errorReported = true;
         return m_pendingError;
+    }
     std::string raw;
     for (;;) {
         if (scanLine(raw)) {
@@ -384,6 +389,10 @@ int CFileComp::readLine(vc_String& text)
         bool more = false;
         const int answer = refill(more);
         if (answer != Z_OK) {
+            // Nothing more can be read: every later read gives the same error
+            // and the data counts as ended, so no caller reads on for ever.
+            m_pendingError = answer;
+            m_errorReported = true;
             text = lineText(raw);
             return answer;
         }
@@ -401,7 +410,7 @@ int CFileComp::readLine(vc_String& text)
 
 bool CFileComp::isEof()
 {
-    if (!m_file || m_writeMode)
+    if (!m_file || m_writeMode || m_errorReported)
         return true;
     if (m_readPos <= m_lastValid)
         return false;
@@ -436,6 +445,7 @@ bool CFileComp::seek(long offset)
     m_outputPending = false;
     m_streamEnded = false;
     m_pendingError = Z_OK;
+    m_errorReported = false;
     if (!m_file || offset < 0)
         return false;
     return std::fseek(m_file, offset, SEEK_SET) == 0;

@@ -53,9 +53,11 @@ public:
     // Writes the text and CR LF.
     int writeLine(const vc_String& text);
     // The next line without its CR LF; an empty text at the end of data.
+    // Compressed data that ends before its zlib stream does answers
+    // Z_BUF_ERROR, so that a cut-off dump is never taken for a whole one.
     int readLine(vc_String& text);
-    // A reader: no further character remains. True without a file and for a
-    // writer. It may read ahead into the buffer once the buffer is used up,
+    // A reader: no further character remains, or a read has failed and none
+    // can be had. True without a file and for a writer. It may read ahead into the buffer once the buffer is used up,
     // which is why it is not const.
     bool isEof();
 
@@ -112,6 +114,8 @@ private:
     int m_oddByte = -1;
     // Reading: a zlib error met while looking ahead for isEof, for the next read.
     int m_pendingError = 0;
+    // Reading: a read has answered that error; the data counts as ended.
+    bool m_errorReported = false;
     // Writing: a write failed since open; the new file is then not stored.
     bool m_writeFailed = false;
     // Writing: the final path and the new file beside it.

@@ -174,12 +174,16 @@ TEST_F(CFileCompTest, DamagedOrTruncatedStreamsEndWithoutLooping)
         reader.setUnicode(true);
         ASSERT_EQ(reader.setCompression(true), Z_OK);
         int lines = 0;
+        int failures = 0;
         while (!reader.isEof() && lines < 100) {
             vc_String line;
-            reader.readLine(line);
+            failures += reader.readLine(line) != Z_OK;
             ++lines;
         }
         EXPECT_LT(lines, 100);
+        EXPECT_EQ(failures, 1) << "the cut is reported once, then the data has ended";
+        vc_String line;
+        EXPECT_EQ(reader.readLine(line), Z_BUF_ERROR);
     }
     std::string garbage = whole;
     garbage[2] = static_cast<char>(garbage[2] ^ 0xFF);
