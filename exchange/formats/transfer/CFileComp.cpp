@@ -73,6 +73,10 @@ int CFileComp::open(const vc_String& path)
         const int fd = CFileComp_cpp::createBeside(osPath, temp);
         if (fd < 0)
             return 0;
+        // The new file keeps the mode bits of the file it is to replace.
+        struct stat old {};
+        if (::lstat(osPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            ::fchmod(fd, old.st_mode & 07777);
         m_file = ::fdopen(fd, "wb");
         if (!m_file) {
             ::close(fd);
@@ -118,14 +122,10 @@ int CFileComp::storeWrittenFile(bool ok)
 {
     if (m_tempPath.empty())
         return ok ? 0 : Z_ERRNO;
-    // The new file keeps the mode bits of the file it replaces.
-    struct stat old {};
-    if (ok && ::lstat(m_finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::chmod(m_tempPath.c_str(), old.st_mode & 07777);
-    if (ok)
-        ok = ::rename(m_tempPath.c_str(), m_finalPath.c_str()) == 0;
+    const std::wstring temp = win::FromOsPath(m_tempPath);
+    ok = ok && win::MoveFile(temp, win::FromOsPath(m_finalPath), true);
     if (!ok)
-        ::unlink(m_tempPath.c_str());
+        win::DeleteFile(temp);
     m_tempPath.clear();
     m_finalPath.clear();
     return ok ? 0 : Z_ERRNO;
@@ -140,7 +140,7 @@ int CFileComp::setCompression(bool on)
         m_zstream.next_in = inputBuffer;
         m_zstream.avail_in = 0;
         m_zstream.next_out = lineBuffer;
-        m_zstream.avail_out = kPieceSize;
+        m_zstream.avail_out = kChunkSize;
         m_streamEnded = false;
         m_outputPending = false;
         m_oddByte = -1;
@@ -195,9 +195,9 @@ int CFileComp::finishDeflate()
     int answer = Z_OK;
     do {
         m_zstream.next_out = lineBuffer;
-        m_zstream.avail_out = kPieceSize;
+        m_zstream.avail_out = kChunkSize;
         answer = deflate(&m_zstream, Z_FINISH);
-        if (writeBytes(lineBuffer, kPieceSize - m_zstream.avail_out) != Z_OK)
+        if (writeBytes(lineBuffer, kChunkSize - m_zstream.avail_out) != Z_OK)
             return Z_ERRNO;
     } while (answer == Z_OK);
     return answer;
@@ -210,16 +210,16 @@ int CFileComp::deflateBytes(const std::string& bytes)
     int answer = Z_OK;
     for (;;) {
         m_zstream.next_out = lineBuffer;
-        m_zstream.avail_out = kPieceSize;
+        m_zstream.avail_out = kChunkSize;
         answer = deflate(&m_zstream, Z_NO_FLUSH);
         if (answer != Z_OK || m_zstream.avail_in == 0)
             break;
-        if (writeBytes(lineBuffer, kPieceSize - m_zstream.avail_out) != Z_OK)
+        if (writeBytes(lineBuffer, kChunkSize - m_zstream.avail_out) != Z_OK)
             answer = Z_ERRNO;
         if (answer != Z_OK)
             break;
     }
-    if (answer != Z_ERRNO && writeBytes(lineBuffer, kPieceSize - m_zstream.avail_out) != Z_OK)
+    if (answer != Z_ERRNO && writeBytes(lineBuffer, kChunkSize - m_zstream.avail_out) != Z_OK)
         answer = Z_ERRNO;
     // The text is gone once this returns; zlib must not keep pointing at it.
     m_zstream.next_in = inputBuffer;
@@ -260,14 +260,14 @@ bool CFileComp::scanLine(std::string& raw)
         const unsigned c = charAt(i);
         if (c == CFileComp_cpp::kLF && m_crSeen) {
             // The CR before it is not part of the line (when it ended the last
-            // piece it was held back already).
+            // chunk it was held back already).
             take(start, i - 1);
             m_crSeen = false;
             m_readPos = i + 1;
             return true;
         }
         if (m_crSeen && i == start) {
-            // A CR held back at the end of the last piece and not followed by
+            // A CR held back at the end of the last chunk and not followed by
             // LF belongs to the line after all.
             static const char kWideCR[2] = {'\r', '\0'};
             raw.append(kWideCR, std::size_t(width));
@@ -280,7 +280,7 @@ bool CFileComp::scanLine(std::string& raw)
         }
         m_crSeen = c == CFileComp_cpp::kCR;
     }
-    // A final CR is held back: the next piece may begin with its LF.
+    // A final CR is held back: the next chunk may begin with its LF.
     take(start, m_crSeen ? m_lastValid : m_lastValid + 1);
     m_readPos = m_lastValid + 1;
     return false;
@@ -302,7 +302,7 @@ int CFileComp::refill(bool& more)
         return refillCompressed(more);
     if (m_fileDrained)
         return Z_OK;
-    const std::size_t got = readFile(lineBuffer, kPieceSize);
+    const std::size_t got = readFile(lineBuffer, kChunkSize);
     m_readPos = 0;
     m_lastValid = static_cast<int>(got) - 1;
     more = got > 0;
@@ -322,22 +322,22 @@ int CFileComp::refillCompressed(bool& more)
             // and its last record must not pass for a whole one.
             if (m_fileDrained)
                 return Z_BUF_ERROR;
-            const std::size_t got = readFile(inputBuffer, kPieceSize);
+            const std::size_t got = readFile(inputBuffer, kChunkSize);
             if (got == 0)
                 return Z_BUF_ERROR;
             m_zstream.next_in = inputBuffer;
             m_zstream.avail_in = static_cast<uInt>(got);
         }
-        // A character's first byte left over from the last piece leads this one.
+        // A character's first byte left over from the last chunk leads this one.
         int offset = 0;
         if (wideText() && m_oddByte >= 0) {
             lineBuffer[0] = static_cast<unsigned char>(m_oddByte);
             offset = 1;
         }
         m_zstream.next_out = lineBuffer + offset;
-        m_zstream.avail_out = static_cast<uInt>(kPieceSize - offset);
+        m_zstream.avail_out = static_cast<uInt>(kChunkSize - offset);
         const int answer = inflate(&m_zstream, Z_NO_FLUSH);
-        const int produced = kPieceSize - offset - static_cast<int>(m_zstream.avail_out);
+        const int produced = kChunkSize - offset - static_cast<int>(m_zstream.avail_out);
         m_outputPending = m_zstream.avail_out == 0;
         if (answer == Z_STREAM_END) {
             m_streamEnded = true;
@@ -418,7 +418,7 @@ bool CFileComp::isEof()
     // first and learns of an empty file from what the read gives.
     if (!m_hasRead)
         return false;
-    // The buffer is used up, so the next piece can be fetched now: that is the
+    // The buffer is used up, so the next chunk can be fetched now: that is the
     // only way to tell whether the file or inflate still hold text.
     bool more = false;
     const int answer = refill(more);

@@ -25,8 +25,8 @@
 
 class CFileComp {
 public:
-    // Bytes of a piece read from or written to the file.
-    static constexpr int kPieceSize = 1000;
+    // Bytes of a chunk read from or written to the file.
+    static constexpr int kChunkSize = 1000;
 
     CFileComp(const vc_String& path, bool writing);
     virtual ~CFileComp();
@@ -71,7 +71,7 @@ private:
     // Scans lineBuffer from readPos; true with the line's end found. The
     // scanned characters are appended to the raw line bytes.
     bool scanLine(std::string& raw);
-    // Brings the next piece of text into lineBuffer. 0 with more text in
+    // Brings the next chunk of text into lineBuffer. 0 with more text in
     // hand or at the end of data (more is false then), else a zlib error.
     int refill(bool& more);
     int refillCompressed(bool& more);
@@ -88,8 +88,8 @@ private:
     // Puts the new file in the path's place (or drops it after a failure).
     int storeWrittenFile(bool ok);
 
-    unsigned char lineBuffer[kPieceSize + 1] = {};
-    unsigned char inputBuffer[kPieceSize + 1] = {};
+    unsigned char lineBuffer[kChunkSize + 1] = {};
+    unsigned char inputBuffer[kChunkSize + 1] = {};
     bool m_compressing = false;
     bool m_unicode = false;
     bool m_writeMode = false;

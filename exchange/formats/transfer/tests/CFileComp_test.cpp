@@ -1,5 +1,5 @@
 // The line stream under the neutral dump: lines cut from plain bytes and from
-// inflated zlib output, across the 1000-byte pieces the stream reads in.
+// inflated zlib output, across the 1000-byte chunks the stream reads in.
 
 #include "CFileComp.h"
 #include "transfer_test_support.h"
@@ -59,11 +59,11 @@ TEST_F(CFileCompTest, PlainBytesAreCutIntoLines)
         {"a line beginning with LF keeps it", "a\r\n\nb\r\n", {"a", "\nb"}},
         {"NUL ends a line", std::string("a\0b\r\n", 5), {"a", "b"}},
         {"a CR ending the file is the last line's", "ab\r", {"ab\r"}},
-        {"CR and LF in two pieces", x999 + "\r\ny\r\n", {x999, "y"}},
-        {"CR ending a piece without LF after it", x999 + "\rz\r\n", {x999 + "\rz"}},
-        {"a line over several pieces", long2500 + "\r\nend\r\n", {long2500, "end"}},
-        {"a file of exactly one piece", x998 + "\r\n", {x998}},
-        {"a file of exactly two pieces", x998 + "\r\n" + x998 + "\r\n", {x998, x998}},
+        {"CR and LF in two chunks", x999 + "\r\ny\r\n", {x999, "y"}},
+        {"CR ending a chunk without LF after it", x999 + "\rz\r\n", {x999 + "\rz"}},
+        {"a line over several chunks", long2500 + "\r\nend\r\n", {long2500, "end"}},
+        {"a file of exactly one chunk", x998 + "\r\n", {x998}},
+        {"a file of exactly two chunks", x998 + "\r\n" + x998 + "\r\n", {x998, x998}},
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +98,7 @@ TEST_F(CFileCompTest, CompressedLinesRoundTripAfterAPlainHeader)
 {
     std::vector<std::wstring> lines = {L"first", L"", L"\u00e4\u20ac and \U0001F600 beyond 16 bits",
                                        std::wstring(700, L'w'), L"\nleading LF", L"tab\there"};
-    // Pseudo-random text, so that inflate hands its output over in pieces of
+    // Pseudo-random text, so that inflate hands its output over in chunks of
     // every length, odd ones among them.
     unsigned seed = 12345;
     for (int i = 0; i < 400; ++i) {
@@ -134,10 +134,10 @@ TEST_F(CFileCompTest, CompressedLinesRoundTripAfterAPlainHeader)
     EXPECT_EQ(readAll(reader), lines);
 }
 
-TEST_F(CFileCompTest, CharactersSplitBetweenInflatePiecesAreWhole)
+TEST_F(CFileCompTest, CharactersSplitBetweenInflateChunksAreWhole)
 {
     // Stored (level 0) deflate blocks: the first 1000 bytes of the stream
-    // inflate to 993 bytes, so a 16-bit character straddles two pieces.
+    // inflate to 993 bytes, so a 16-bit character straddles two chunks.
     std::string text;
     std::vector<std::wstring> expected;
     for (int i = 0; i < 60; ++i) {

@@ -191,7 +191,7 @@ TEST_F(NeutralFileTest, RecordsRoundTripInBothEncodings)
     }
 }
 
-TEST_F(NeutralFileTest, ManyRecordsRoundTripAcrossPieces)
+TEST_F(NeutralFileTest, ManyRecordsRoundTripAcrossChunks)
 {
     std::vector<Record> records;
     for (std::uint32_t i = 0; i < 300; ++i)
@@ -273,10 +273,11 @@ TEST_F(NeutralFileTest, ReadersAnswerEveryKindOfFile)
         vc_DbObject record(vc_DbConvLoid(0, 0));
         EXPECT_EQ(reader.readObject(record), c.result);
         const Record read = takeRecord(record);
-        if (c.result == vc_NeutralFile::kDone)
+        if (c.result == vc_NeutralFile::kDone) {
             EXPECT_EQ(read, c.record);
-        else
+        } else {
             EXPECT_TRUE(read.props.empty() && read.links.empty());
+        }
     }
 }
 
@@ -313,8 +314,9 @@ TEST_F(NeutralFileTest, TruncatedCompressedDumpsFailWithoutLosingOrInventingReco
         ASSERT_LE(read.size(), sampleRecords().size());
         for (std::size_t i = 0; i < read.size(); ++i)
             EXPECT_EQ(read[i], sampleRecords()[i]);
-        if (read.size() < sampleRecords().size())
+        if (read.size() < sampleRecords().size()) {
             EXPECT_EQ(result, vc_NeutralFile::kFailed);
+        }
     }
 }
 
