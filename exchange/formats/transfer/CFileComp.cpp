@@ -118,6 +118,22 @@ int CFileComp::close()
     return storeWrittenFile(ok && !m_writeFailed);
 }
 
+bool CFileComp::discardWritten()
+{
+    if (!m_file || !m_writeMode)
+        return false;
+    if (m_compressing) {
+        // The data is dropped, so the stream is not finished.
+        deflateEnd(&m_zstream);
+        m_compressing = false;
+    }
+    const bool ok = std::fflush(m_file) == 0 && ::ftruncate(::fileno(m_file), 0) == 0 &&
+                    std::fseek(m_file, 0, SEEK_SET) == 0;
+    // What failed before is gone with what it failed to write.
+    m_writeFailed = !ok;
+    return ok;
+}
+
 int CFileComp::storeWrittenFile(bool ok)
 {
     if (m_tempPath.empty())

@@ -42,6 +42,11 @@ public:
     // path's place. 0, or Z_ERRNO when the file could not be stored.
     int close();
 
+    // A writer drops everything written so far, compressed or not, and goes
+    // on from the first byte of an empty file; the path is not touched until
+    // close. False without a file or for a reader.
+    bool discardWritten();
+
     // Starts or ends the zlib stream; zlib's result. Asking for what is
     // already the case does nothing and gives 0.
     int setCompression(bool on);

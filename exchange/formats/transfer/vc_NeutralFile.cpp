@@ -67,10 +67,10 @@ int vc_NeutralFile::restart()
     if (!streamOpen())
         return kNotOpen;
     if (writeMode) {
-        const vc_String path = stream->fileName();
-        if (stream->close() != Z_OK)
+        // The file starts again empty; the dump at the path is replaced only
+        // when the new one is complete.
+        if (!stream->discardWritten())
             return kFailed;
-        stream->open(path);
         dataOffset = -1;
         headerDone = false;
         return kDone;

@@ -380,6 +380,25 @@ TEST_F(NeutralFileTest, SetEncodingAfterRecordsStartsTheFileAgain)
     EXPECT_EQ(readAll(file, result), std::vector<Record>{kExample});
 }
 
+TEST_F(NeutralFileTest, AnExportReplacesTheOldDumpOnlyWhenItIsComplete)
+{
+    const std::string file = path("kept.dmp");
+    write(file, 0, {kExample});
+    const std::string old = readBytes(file);
+    {
+        vc_NeutralFile writer(vc_String(file.c_str()), 1);
+        ASSERT_EQ(writer.setEncoding(1), vc_NeutralFile::kDone);
+        OwnedRecord record(sampleRecords()[1]);
+        ASSERT_EQ(writer.writeObject(record.record), vc_NeutralFile::kDone);
+        EXPECT_EQ(readBytes(file), old) << "the old dump stays while the new one is written";
+        ASSERT_EQ(writer.restart(), vc_NeutralFile::kDone);
+        EXPECT_EQ(readBytes(file), old);
+        ASSERT_EQ(writer.writeObject(record.record), vc_NeutralFile::kDone);
+    }
+    int result = 0;
+    EXPECT_EQ(readAll(file, result), std::vector<Record>{sampleRecords()[1]});
+}
+
 TEST_F(NeutralFileTest, EachDirectionRefusesTheOther)
 {
     const std::string file = path("dir.dmp");
