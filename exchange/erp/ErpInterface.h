@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+class vc_FileReader;
 class zel_Property;
 class zel_PropertyObject;
 class zel_String;
@@ -180,6 +181,10 @@ public:
     // text of questionKey) and the answer is taken as it is. False when the
     // question is declined or nobody can be asked.
     bool erpFileFromSettings(const vc_String& key, const wchar_t* questionKey, vc_String& path);
+    // The parameter file of the settings entry key (the user asked for one
+    // when the entry is empty), opened in reader. False, parameterFile
+    // empty, when there is none or it cannot be opened.
+    bool openParameterFile(const vc_String& key, vc_String& parameterFile, vc_FileReader& reader);
 
     // --- request and result lines -------------------------------------------------------------------------
 

@@ -34,6 +34,17 @@ vc_String completed(const vc_String& defaultPath, const vc_String& value)
 
 }  // namespace ErpInterface_parameters_cpp
 
+bool ErpInterface::openParameterFile(const vc_String& key, vc_String& parameterFile, vc_FileReader& reader)
+{
+    parameterFile.clear();
+    if (!erpFileFromSettings(key, L"ASK_INSERTSAPPARAMFILE", parameterFile) || parameterFile.isEmpty() ||
+        !reader.open(parameterFile)) {
+        parameterFile.clear();
+        return false;
+    }
+    return true;
+}
+
 bool ErpInterface::erpFileFromSettings(const vc_String& key, const wchar_t* questionKey, vc_String& path)
 {
     const vc_String defaultPath = sapDefaultPath();
@@ -55,18 +66,11 @@ bool ErpInterface::readParameterFile(vc_String key, vc_String& parameterFile, vc
                                      vc_String& sumKey, bool& abap)
 {
     using namespace ErpInterface_parameters_cpp;
-    parameterFile.clear();
     abap = false;
     const vc_String defaultPath = sapDefaultPath();
-    if (!erpFileFromSettings(key, L"ASK_INSERTSAPPARAMFILE", parameterFile)) {
-        parameterFile.clear();
-        return false;
-    }
     vc_FileReader reader;
-    if (!reader.open(parameterFile)) {
-        parameterFile.clear();
+    if (!openParameterFile(key, parameterFile, reader))
         return false;
-    }
     while (!reader.eof()) {
         const vc_TokenString line(reader.getLine(), vc_String(L"="));
         if (line.wordNumber() < 2)

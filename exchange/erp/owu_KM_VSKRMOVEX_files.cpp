@@ -50,17 +50,10 @@ bool owu_KM_VSKRMOVEX::readMovexParameters(const vc_String& key, vc_String& para
                                            vc_String& toErpFolder, vc_String& fromErpFolder)
 {
     using namespace owu_KM_VSKRMOVEX_files_cpp;
-    parameterFile.clear();
     const vc_String base = sapDefaultPath();
-    if (!erpFileFromSettings(key, L"ASK_INSERTSAPPARAMFILE", parameterFile)) {
-        parameterFile.clear();
-        return false;
-    }
     vc_FileReader reader;
-    if (!reader.open(parameterFile)) {
-        parameterFile.clear();
+    if (!openParameterFile(key, parameterFile, reader))
         return false;
-    }
     // The keys whose value is taken as it stands, or completed with the
     // default folder; M_FIELDS_CLASSES and FILTER have rules of their own.
     const struct {

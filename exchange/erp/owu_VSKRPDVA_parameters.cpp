@@ -83,17 +83,10 @@ bool owu_VSKRPDVA::readPdvaParameters(vc_String key, vc_String& parameterFile, v
                                       vc_String& configFile, zel_TokenString& filter, zel_TokenString& typeList)
 {
     using namespace owu_VSKRPDVA_parameters_cpp;
-    parameterFile.clear();
     const vc_String defaultPath = sapDefaultPath();
-    if (!erpFileFromSettings(key, L"ASK_INSERTSAPPARAMFILE", parameterFile) || parameterFile.isEmpty()) {
-        parameterFile.clear();
-        return false;
-    }
     vc_FileReader reader;
-    if (!reader.open(parameterFile)) {
-        parameterFile.clear();
+    if (!openParameterFile(key, parameterFile, reader))
         return false;
-    }
 
     // Date and time of the user's clock; zeros when it cannot be read.
     std::tm now{};
