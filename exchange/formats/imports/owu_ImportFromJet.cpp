@@ -194,14 +194,22 @@ bool owu_ImportFromJet::importRecords()
                 object->getProperty(zel_UcString(names[static_cast<std::size_t>(column)].asWChar()));
             if (!property)
                 continue;
-            vc_String value;
-            if (fieldValue(column, kValueSize, value) && value.wstr() != property->formattedValue().asWChar()) {
-                vc_String unit;
-                if (withUnit && fieldValue(column + 1, kUnitSize, unit))
-                    property->setMagnitudeValue(value.asDouble(), zel_UcString(unit.asWChar()));
-                else
-                    property->setValue(value.asWChar());
-                object->setProperty(property, true);
+            vc_String value, unit;
+            if (fieldValue(column, kValueSize, value)) {
+                const bool hasUnit = withUnit && fieldValue(column + 1, kUnitSize, unit);
+                // With a unit the number is compared in that unit: "1500" in
+                // metres differs from 1500 millimetres, whose text is the same.
+                double present = 0.0;
+                const bool differs =
+                    hasUnit ? !property->valueInUnit(zel_UcString(unit.asWChar()), present) || present != value.asDouble()
+                            : value.wstr() != property->formattedValue().asWChar();
+                if (differs) {
+                    if (hasUnit)
+                        property->setMagnitudeValue(value.asDouble(), zel_UcString(unit.asWChar()));
+                    else
+                        property->setValue(value.asWChar());
+                    object->setProperty(property, true);
+                }
             }
             object->deleteProperty(property);
         }

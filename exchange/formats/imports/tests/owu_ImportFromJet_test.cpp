@@ -12,6 +12,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
+#include "zel_ChangeNotices.h"
 #include "zel_JetInterface.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
@@ -84,6 +85,71 @@ TEST_F(ImportFromJet, WritesTheRowsValuesIntoTheObjectsTheyName)
         EXPECT_EQ(P2->getPropertyValue(L"LENGTH").asDouble(), 3000.0);
         EXPECT_EQ(value(P2, L"COUNT"), L"5");
         EXPECT_EQ(value(P2, L"DESCRIPTION"), L"Return line");
+    }
+}
+
+// Records the names of the properties changed on the objects (not the
+// built-ins that follow a change).
+class ChangeRecorder : public zel_ChangeNotices {
+public:
+    static ChangeRecorder& instance()
+    {
+        static ChangeRecorder recorder;
+        return recorder;
+    }
+    static zel_ChangeNotices* provide() { return &instance(); }
+    void propertyChanged(zel_PropertyObject*, const char* name, const wchar_t*, const wchar_t*, int32_t) override
+    {
+        record(name);
+    }
+    void propertyChanged(zel_PropertyObject*, const char* name, const char*, const char*, int32_t) override
+    {
+        record(name);
+    }
+    void record(const char* name)
+    {
+        if (std::string(name).rfind("P_", 0) != 0)
+            names.emplace_back(name);
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(ImportFromJet, WritesOnlyValuesThatDiffer)
+{
+    const std::string path = writeTable("same.xls", L"Pipes", {L"P_loid", L"DESCRIPTION", L"COUNT", L"WEIGHT"},
+                                        {{loid(P1), L"Feed line", L"4", value(P1, L"WEIGHT")}});
+    ChangeRecorder::instance().names.clear();
+    zel_ChangeNotices::setProvider(&ChangeRecorder::provide);
+    owu_ImportFromJet import(vc_String(path.c_str()), vc_String(L"Pipes"));
+    const bool ok = import.run();
+    zel_ChangeNotices::setProvider(nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ChangeRecorder::instance().names, (std::vector<std::string>{"COUNT"}));
+    EXPECT_EQ(value(P1, L"COUNT"), L"4");
+}
+
+TEST_F(ImportFromJet, ComparesAMagnitudeInTheRowsUnit)
+{
+    struct Case {
+        const wchar_t* number;
+        const wchar_t* unit;
+        double millimetres;
+        bool written;
+    };
+    for (const Case& c : {Case{L"1.5", L"m", 1500.0, false}, Case{L"1500", L"m", 1500000.0, true},
+                          Case{L"1500", L"mm", 1500.0, false}, Case{L"1500", L"", 1500.0, false}}) {
+        SCOPED_TRACE(vc_String(c.number).asChar() + std::string(" ") + vc_String(c.unit).asChar());
+        set(P1, "LENGTH", L"1500");
+        const std::string path = writeTable("units.xls", L"Pipes", {L"P_loid", L"LENGTH", L"Unit (NAME_UNIT)"},
+                                            {{loid(P1), c.number, c.unit}});
+        ChangeRecorder::instance().names.clear();
+        zel_ChangeNotices::setProvider(&ChangeRecorder::provide);
+        owu_ImportFromJet import(vc_String(path.c_str()), vc_String(L"Pipes"));
+        const bool ok = import.run();
+        zel_ChangeNotices::setProvider(nullptr);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(P1->getPropertyValue(L"LENGTH").asDouble(), c.millimetres);
+        EXPECT_EQ(ChangeRecorder::instance().names.size(), c.written ? 1u : 0u);
     }
 }
 
