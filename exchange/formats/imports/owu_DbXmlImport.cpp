@@ -7,6 +7,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
+#include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_accessData.h"
 #include "ow_ArticleManager.h"
@@ -357,8 +358,12 @@ bool owu_DbXmlImport::importFile(zel_PropertyObject* parent, const vc_XmlElement
     const vc_String appId = attribute(element, L"appid", hasAppId);
     if (!hasType || !hasTemplate)
         return false;
-    vc_String templatePath = vc_Environment::getEnvironment(vc_String(L"PAT_PATH"));
+    const vc_String templateFolder = vc_Environment::getEnvironment(vc_String(L"PAT_PATH"));
+    vc_String templatePath = templateFolder;
     templatePath += templateName;
+    // The file names the template; it may not lead out of the template folder.
+    if (ow_FileUtil::confinedPath(templateFolder.wstr(), templatePath.wstr()).empty())
+        return false;
     vc_String text = element->getElementValue();
     text.trim();
     // The extension is the part after the last "."; a longer part than the

@@ -87,7 +87,8 @@ protected:
         ow_GlobalContext::instance().setObjectManager(nullptr);
         ListTest::TearDown();
     }
-    std::string extraIni() const override { return ListTest::extraIni() + "PAT_PATH=C:\\templates\n"; }
+    std::string extraIni() const override { return ListTest::extraIni() + "PAT_PATH=" + templates() + "\n"; }
+    std::string templates() const { return dir.file("templates"); }
 
     vc_String databaseName() const { return vc_String(L"xmlfill.prj"); }
     zel_RootProject* store()
@@ -174,7 +175,7 @@ TEST_F(DbXmlImport, ImportsProjectsObjectsPropertiesAndDocuments)
     EXPECT_TRUE(db->isConnected(databaseName()));
     EXPECT_EQ(dumpStore(), readFile(fixturePath("plant.dump")));
     EXPECT_EQ(documents.calls, (std::vector<std::string>{
-                                   "create Document [pipe.sheet] [doc] [C:\\templates\\sheet.doc] [WORD]",
+                                   "create Document [pipe.sheet] [doc] [" + templates() + "\\sheet.doc] [WORD]",
                                    "read in pipe.sheet.doc"}));
 }
 
@@ -195,6 +196,9 @@ TEST_F(DbXmlImport, FailuresEndTheRunAndKeepWhatWasMade)
         {"file without template deeper", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='ZEL-PLNT'>"
                                          "<FILE type='Document'>x.doc</FILE></OBJECT></PROJECT>"
                                          "<PROJECT name='B' mainpath='b'/><PROJECT name='C'/></DATABASE>", 2},
+        {"template outside the template folder",
+         "<DATABASE name='d'><PROJECT name='A' mainpath='a'><FILE type='Document' template='\\..\\..\\etc\\passwd'>"
+         "x.doc</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>", 1},
         {"object without type", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT/></PROJECT></DATABASE>", 1},
         {"unknown type", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='NONE'/></PROJECT>"
                          "</DATABASE>", 1},
