@@ -114,16 +114,22 @@ public:
     std::vector<std::string> names;
 };
 
-TEST_F(ImportFromJet, WritesOnlyValuesThatDiffer)
+// Imports the table "Pipes" of the file with the changes recorded afresh.
+bool runRecorded(const std::string& path)
 {
-    const std::string path = writeTable("same.xls", L"Pipes", {L"P_loid", L"DESCRIPTION", L"COUNT", L"WEIGHT"},
-                                        {{loid(P1), L"Feed line", L"4", value(P1, L"WEIGHT")}});
     ChangeRecorder::instance().names.clear();
     zel_ChangeNotices::setProvider(&ChangeRecorder::provide);
     owu_ImportFromJet import(vc_String(path.c_str()), vc_String(L"Pipes"));
     const bool ok = import.run();
     zel_ChangeNotices::setProvider(nullptr);
-    ASSERT_TRUE(ok);
+    return ok;
+}
+
+TEST_F(ImportFromJet, WritesOnlyValuesThatDiffer)
+{
+    const std::string path = writeTable("same.xls", L"Pipes", {L"P_loid", L"DESCRIPTION", L"COUNT", L"WEIGHT"},
+                                        {{loid(P1), L"Feed line", L"4", value(P1, L"WEIGHT")}});
+    ASSERT_TRUE(runRecorded(path));
     EXPECT_EQ(ChangeRecorder::instance().names, (std::vector<std::string>{"COUNT"}));
     EXPECT_EQ(value(P1, L"COUNT"), L"4");
 }
@@ -142,12 +148,7 @@ TEST_F(ImportFromJet, ComparesAMagnitudeInTheRowsUnit)
         set(P1, "LENGTH", L"1500");
         const std::string path = writeTable("units.xls", L"Pipes", {L"P_loid", L"LENGTH", L"Unit (NAME_UNIT)"},
                                             {{loid(P1), c.number, c.unit}});
-        ChangeRecorder::instance().names.clear();
-        zel_ChangeNotices::setProvider(&ChangeRecorder::provide);
-        owu_ImportFromJet import(vc_String(path.c_str()), vc_String(L"Pipes"));
-        const bool ok = import.run();
-        zel_ChangeNotices::setProvider(nullptr);
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(runRecorded(path));
         EXPECT_EQ(P1->getPropertyValue(L"LENGTH").asDouble(), c.millimetres);
         EXPECT_EQ(ChangeRecorder::instance().names.size(), c.written ? 1u : 0u);
     }
