@@ -5,6 +5,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,27 @@ vc_String textOf(const xmlChar* text)
 {
     return vc_String(win::utf8ToWide(text ? reinterpret_cast<const char*>(text) : "").c_str());
 }
+
+void quiet(void*, xmlError*) {}
+void quietGeneric(void*, const char*, ...) {}
+
+// Keeps libxml2's own messages (of the encoding conversion, which knows no
+// parser) off the console while a file is parsed; this thread's handler is
+// restored afterwards.
+class QuietParse {
+public:
+    QuietParse() : m_function(xmlGenericError), m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, &quietGeneric);
+    }
+    ~QuietParse() { xmlSetGenericErrorFunc(m_context, m_function); }
+    QuietParse(const QuietParse&) = delete;
+    QuietParse& operator=(const QuietParse&) = delete;
+
+private:
+    xmlGenericErrorFunc m_function;
+    void* m_context;
+};
 
 // Network access off; no DTD loaded, no entity substituted.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
@@ -85,19 +107,32 @@ bool vc_XmlData::readMemory(const std::string& bytes)
 {
     m_root.reset();
     m_error = vc_String();
-    xmlDoc* doc = bytes.size() > static_cast<std::size_t>(INT32_MAX)
-                      ? nullptr
-                      : xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                      vc_XmlData_cpp::kParseOptions);
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        m_error = vc_String(L"The XML file is too large.");
+        return false;
+    }
+    vc_XmlData_cpp::QuietParse quiet;
+    xmlParserCtxt* context = xmlNewParserCtxt();
+    if (!context) {
+        m_error = vc_String(L"No memory for the XML parser.");
+        return false;
+    }
+    // The failure is told through error(), not on the console.
+    if (context->sax)
+        context->sax->serror = &vc_XmlData_cpp::quiet;
+    xmlDoc* doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                    vc_XmlData_cpp::kParseOptions);
     xmlNode* top = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!top) {
-        const xmlError* last = xmlGetLastError();
+        const xmlError* last = xmlCtxtGetLastError(context);
         m_error = last && last->message ? vc_String(last->message) : vc_String(L"The XML is not well-formed.");
         m_error.trim();
         if (doc)
             xmlFreeDoc(doc);
+        xmlFreeParserCtxt(context);
         return false;
     }
+    xmlFreeParserCtxt(context);
     m_root = std::make_unique<vc_XmlElement>(vc_XmlData_cpp::textOf(top->name));
     vc_XmlData_cpp::copyTree(top, *m_root);
     xmlFreeDoc(doc);
