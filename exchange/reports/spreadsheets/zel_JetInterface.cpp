@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 #include <set>
@@ -782,6 +783,57 @@ int zel_JetInterface::createTableField(const wchar_t* name, int type, int)
 
 int zel_JetInterface::writeTable() { return current() ? 0 : fail(14, L"No table is open."); }
 int zel_JetInterface::openTableRecord() { return current() ? 0 : fail(14, L"No table is open."); }
+
+int zel_JetInterface::firstRecord()
+{
+    if (!current())
+        return fail(14, L"No table is open.");
+    if (lineCount <= 0) {
+        line = -1;
+        return fail(21, L"The table has no lines.");
+    }
+    line = 0;
+    return 0;
+}
+
+int zel_JetInterface::nextRecord()
+{
+    if (!current() || line < 0)
+        return fail(16, L"No line is current.");
+    if (line + 1 >= lineCount)
+        return fail(22, L"There is no further line.");
+    ++line;
+    return 0;
+}
+
+int zel_JetInterface::getFields() { return fieldCount(); }
+
+int zel_JetInterface::getFieldValue(int position, wchar_t* buffer, int size, jet_Datatype& type)
+{
+    if (!buffer || size <= 0)
+        return fail(19, L"No buffer for the field.");
+    buffer[0] = 0;
+    const Sheet* sheet = current();
+    if (!sheet || line < 0)
+        return fail(16, L"No line is current.");
+    if (position < 0 || (!tableNoHeader && position >= fieldCount()))
+        return fail(19, L"No field " + std::to_wstring(position));
+    auto it = sheet->cells.find({tableRow + (tableNoHeader ? 0 : 1) + line, tableColumn + position});
+    if (it == sheet->cells.end() || (!it->second.isNumber && it->second.text.empty()))
+        return fail(23, L"The field is empty.");
+    std::wstring text = it->second.text;
+    if (text.empty()) {
+        // A number written in this session has no text yet.
+        wchar_t number[64];
+        std::swprintf(number, 64, L"%.15g", it->second.number);
+        text = number;
+    }
+    type = it->second.isNumber ? Number : Text;
+    text = text.substr(0, static_cast<std::size_t>(size - 1));
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+    return 0;
+}
 
 int zel_JetInterface::newLine()
 {

@@ -26,6 +26,9 @@
 #include <utility>
 #include <vector>
 
+// The type of a field value that getFieldValue reports (a FieldType code).
+using jet_Datatype = int;
+
 class zel_JetInterface {
 public:
     // Field type codes.
@@ -68,6 +71,16 @@ public:
     int createTableField(const wchar_t* name, int type, int size);
     int writeTable();
     int openTableRecord();
+
+    // Reading the current table line by line: firstRecord and nextRecord
+    // make the first and the following line current (non-zero when there is
+    // none); getFields is the number of fields; getFieldValue gives a
+    // field's text of the current line, cut to size-1 characters, and its
+    // type (Number or Text), non-zero for an empty field or no line.
+    int firstRecord();
+    int nextRecord();
+    int getFields();
+    int getFieldValue(int position, wchar_t* buffer, int size, jet_Datatype& type);
 
     int newLine();
     int editLine();

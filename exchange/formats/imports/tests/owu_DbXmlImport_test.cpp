@@ -1,0 +1,251 @@
+// The XML database import: the database name a file asks for, projects with
+// unique names, objects made from the object manager's default objects and
+// hung under their parents by the link rules, xmlids within one project,
+// properties set or added, documents through the document maker, and the
+// failures that end a run. The import of a whole file is dumped and
+// compared with a golden text.
+
+#include "../../../reports/lists/tests/list_test_world.h"
+
+#include "owu_DbXmlImport.h"
+
+#include "QBRDatabaseMgr.h"
+#include "PClass.h"
+#include "ow_Database.h"
+#include "schema_fixture.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
+#include "vc_Collection.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
+#include "zel_SelectionManager.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace owu_DbXmlImport_test {
+
+std::string fixturePath(const std::string& name)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
+}
+
+// Records the documents asked for and makes them as the default maker does.
+class RecordingDocuments : public owu_DbXmlDocuments {
+public:
+    RecordingDocuments() { install(this); }
+    ~RecordingDocuments() override { install(nullptr); }
+    zel_PropertyObject* createDocument(zel_PropertyObject* parent, const char* type, const vc_String& fileName,
+                                       const vc_String& extension, const vc_String& templatePath,
+                                       const char* applicationId) override
+    {
+        calls.push_back(std::string("create ") + type + " [" + fileName.asChar() + "] [" + extension.asChar() + "] ["
+                        + templatePath.asChar() + "] [" + applicationId + "]");
+        return owu_DbXmlDocuments::createDocument(parent, type, fileName, extension, templatePath, applicationId);
+    }
+    bool readInDocument(ow_Document* document) override
+    {
+        calls.push_back(std::string("read in ") + vc_String(document->getFileName().asWChar()).asChar());
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+class DbXmlImport : public listtest::ListTest {
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        makeDatabase("xmlfill.prj");
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"xmlfill.prj")));
+        define("NOTE", "ZEL-PIPE", 0);
+        objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+        for (const char* type : {"ZEL-PLNT", "ZEL-PIPE"}) {
+            zel_WorldObject* model = make(type, L"default");
+            // Default objects carry the values of their type.
+            set(model, "DESCRIPTION", L"-");
+            set(model, "COUNT", L"0");
+            (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefaultObjects)).add(model);
+        }
+        auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefaultObjects)).add(document);
+        for (const char* rule : {"RootProject;Project;1:n;STRUCTURE", "Project;ZEL-PLNT;1:n;STRUCTURE",
+                                 "ZEL-PLNT;ZEL-PIPE;1:n;STRUCTURE", "ZEL-PIPE;Document;1:n;DOCUMENT"})
+            objects->addLinkType(zel_TokenString(rule, ";"));
+        ow_GlobalContext::instance().setObjectManager(objects);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setObjectManager(nullptr);
+        ListTest::TearDown();
+    }
+    std::string extraIni() const override { return ListTest::extraIni() + "PAT_PATH=" + templates() + "\n"; }
+    std::string templates() const { return dir.file("templates"); }
+
+    vc_String databaseName() const { return vc_String(L"xmlfill.prj"); }
+    zel_RootProject* store()
+    {
+        const vc_String previous = db->projectDbName();
+        db->setProjectDbName(databaseName());
+        zel_RootProject* root = zel_SelectionManager::instance().storeObject();
+        db->setProjectDbName(previous);
+        return root;
+    }
+
+    // One line per object: the link kind it hangs by, its type and values;
+    // below it its structure, composite and document sub objects.
+    static void dump(zel_PropertyObject* object, int depth, std::string& out, const char* kind = "")
+    {
+        std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+        line += std::string(kind) + std::string(object->type().asChar());
+        for (const wchar_t* name : {L"P_name", L"DESCRIPTION", L"COUNT", L"NOTE", L"REMARK", L"SECRET", L"LANGUAGE"}) {
+            const vc_String value = object->getPropertyValue(name);
+            // The root project's name holds the host.
+            if (!value.isEmpty() && !(std::wstring(name) == L"P_name" && (value == L"default" || depth == 0)))
+                line += std::string(" ") + vc_String(name).asChar() + "=" + value.asChar();
+        }
+        if (auto* document = dynamic_cast<ow_Document*>(object))
+            line += std::string(" file=") + vc_String(document->getFileName().asWChar()).asChar();
+        if (auto* folder = dynamic_cast<zel_Project*>(object))
+            line += std::string(" folder=") + vc_String(folder->getFolderName().asWChar()).asChar();
+        out += line + "\n";
+        if (depth > 8)
+            return;
+        for (auto [mask, name] : {std::pair{ow_LinkKind::STRUCTURE, "S "}, std::pair{ow_LinkKind::COMPOSITE, "C "},
+                                  std::pair{ow_LinkKind::DOCUMENT, "D "}}) {
+            vc_Collection<zel_PropertyObject> subs;
+            zel_TypeNumberList none;
+            object->collectSubObjects(subs, mask, none, none);
+            for (std::uint32_t i = 0; i < subs.count(); ++i)
+                if (!dynamic_cast<zel_RootProject*>(subs.at(i)))
+                    dump(subs.at(i), depth + 1, out, name);
+        }
+    }
+    std::string dumpStore()
+    {
+        std::string out;
+        dump(store(), 0, out);
+        return out;
+    }
+
+    zel_ObjectManager* objects = nullptr;
+};
+
+TEST_F(DbXmlImport, LoadTakesTheDatabaseName)
+{
+    struct Case {
+        const char* xml;
+        bool ok;
+        const wchar_t* name;
+    };
+    const std::vector<Case> cases{
+        {"<DATABASE name=\"My Plant Db\"/>", true, L"My_Plant_Db"},
+        {"<DATABASE name=\"0123456789012345678901234567890123456789\"/>", true, L"012345678901234567890123456789"},
+        {"<DATABASE name=\"\"/>", false, L""},
+        {"<DATABASE/>", false, L""},
+        {"<PROJECT name=\"x\"/>", false, L""},
+        {"<DATABASE name=\"x\">", false, L""},
+        {"", false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        owu_DbXmlImport import;
+        EXPECT_EQ(import.loadText(c.xml), c.ok);
+        EXPECT_EQ(import.databaseName().wstr(), c.name);
+    }
+    owu_DbXmlImport missing;
+    EXPECT_FALSE(missing.load(vc_String((outFolder() + "/none.xml").c_str())));
+}
+
+TEST_F(DbXmlImport, ImportsProjectsObjectsPropertiesAndDocuments)
+{
+    RecordingDocuments documents;
+    owu_DbXmlImport import;
+    ASSERT_TRUE(import.load(vc_String(fixturePath("plant.xml").c_str())));
+    EXPECT_EQ(import.databaseName().wstr(), L"My_Plant_Db");
+    ASSERT_TRUE(import.run(databaseName()));
+    EXPECT_TRUE(db->isConnected(databaseName()));
+    EXPECT_EQ(dumpStore(), readFile(fixturePath("plant.dump")));
+    EXPECT_EQ(documents.calls, (std::vector<std::string>{
+                                   "create Document [pipe.sheet] [doc] [" + templates() + "\\sheet.doc] [WORD]",
+                                   "read in pipe.sheet.doc"}));
+}
+
+TEST_F(DbXmlImport, FailuresEndTheRunAndKeepWhatWasMade)
+{
+    struct Case {
+        const char* name;
+        const char* xml;
+        int projects;  // made before the failure
+    };
+    const std::vector<Case> cases{
+        {"no mainpath", "<DATABASE name='d'><PROJECT name='A' mainpath='a'/><PROJECT name='B'/>"
+                        "<PROJECT name='C' mainpath='c'/></DATABASE>", 1},
+        {"no name", "<DATABASE name='d'><PROJECT mainpath='a'/></DATABASE>", 0},
+        {"file without template", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><FILE type='Document'>x.doc"
+                                  "</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>", 1},
+        // A failure below an object is that object's own affair.
+        {"file without template deeper", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='ZEL-PLNT'>"
+                                         "<FILE type='Document'>x.doc</FILE></OBJECT></PROJECT>"
+                                         "<PROJECT name='B' mainpath='b'/><PROJECT name='C'/></DATABASE>", 2},
+        {"template outside the template folder",
+         "<DATABASE name='d'><PROJECT name='A' mainpath='a'><FILE type='Document' template='\\..\\..\\etc\\passwd'>"
+         "x.doc</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>", 1},
+        {"object without type", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT/></PROJECT></DATABASE>", 1},
+        {"unknown type", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='NONE'/></PROJECT>"
+                         "</DATABASE>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = store() ? dumpStore().size() : 0;
+        owu_DbXmlImport import;
+        ASSERT_TRUE(import.loadText(c.xml));
+        EXPECT_FALSE(import.run(databaseName()));
+        const std::string after = dumpStore().substr(before);
+        int projects = 0;
+        for (std::size_t at = after.find("\n  S Project"); at != std::string::npos; at = after.find("\n  S Project", at + 1))
+            ++projects;
+        if (after.rfind("  S Project", 0) == 0)
+            ++projects;
+        EXPECT_EQ(projects, c.projects) << after;
+    }
+}
+
+TEST_F(DbXmlImport, ObjectIdIsAlternativeTypeAndChildrenApplyToAnObject)
+{
+    zel_WorldObject* plant = make("ZEL-PLNT", L"TARGET");
+    set(plant, "DESCRIPTION", L"titled");
+    const char* xml = "<ROOT><OBJECT type='ZEL-PIPE' objid='NONE'><PROPERTY name='COUNT'>9</PROPERTY></OBJECT>"
+                      "<OBJECT type='NONE' objid='ZEL-PIPE'><PROPERTY name='COUNT'>10</PROPERTY></OBJECT>"
+                      "<PROPERTY name='DESCRIPTION'>retitled</PROPERTY></ROOT>";
+    vc_XmlData data;
+    ASSERT_TRUE(data.readMemory(xml));
+    owu_DbXmlImport import;
+    EXPECT_TRUE(import.importChildren(plant, data.root()));
+    std::string out;
+    dump(plant, 0, out);
+    EXPECT_EQ(out, "ZEL-PLNT DESCRIPTION=retitled\n  C ZEL-PIPE DESCRIPTION=- COUNT=9\n  C ZEL-PIPE DESCRIPTION=- COUNT=10\n");
+
+}
+
+TEST_F(DbXmlImport, DatabaseConnectedByTheRunIsDisconnectedAgain)
+{
+    makeDatabase("xmlother.prj");
+    for (const char* xml : {"<DATABASE name='d'/>", "<DATABASE name='d'><PROJECT name='A'/></DATABASE>"}) {
+        SCOPED_TRACE(xml);
+        owu_DbXmlImport import;
+        ASSERT_TRUE(import.loadText(xml));
+        import.run(vc_String(L"xmlother.prj"));
+        EXPECT_FALSE(db->isConnected(vc_String(L"xmlother.prj")));
+    }
+}
+
+}  // namespace owu_DbXmlImport_test

@@ -1,0 +1,145 @@
+#include "vc_XmlData.h"
+
+#include "win_codepage.h"
+#include "win_path.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace vc_XmlData_cpp {
+
+vc_String textOf(const xmlChar* text)
+{
+    return vc_String(win::utf8ToWide(text ? reinterpret_cast<const char*>(text) : "").c_str());
+}
+
+void quiet(void*, xmlError*) {}
+void quietGeneric(void*, const char*, ...) {}
+
+// Keeps libxml2's own messages (of the encoding conversion, which knows no
+// parser) off the console while a file is parsed; this thread's handler is
+// restored afterwards.
+class QuietParse {
+public:
+    QuietParse() : m_function(xmlGenericError), m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, &quietGeneric);
+    }
+    ~QuietParse() { xmlSetGenericErrorFunc(m_context, m_function); }
+    QuietParse(const QuietParse&) = delete;
+    QuietParse& operator=(const QuietParse&) = delete;
+
+private:
+    xmlGenericErrorFunc m_function;
+    void* m_context;
+};
+
+// Network access off; no DTD loaded, no entity substituted.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Copies the node's attributes, text and element children into the element;
+// the walk keeps its own stack, so the depth costs no call stack.
+void copyTree(xmlNode* top, vc_XmlElement& target)
+{
+    std::vector<std::pair<xmlNode*, vc_XmlElement*>> pending{{top, &target}};
+    while (!pending.empty()) {
+        auto [node, element] = pending.back();
+        pending.pop_back();
+        for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+            xmlChar* value = xmlNodeListGetString(node->doc, attribute->children, 1);
+            element->addAttribute(textOf(attribute->name), textOf(value));
+            xmlFree(value);
+        }
+        std::vector<std::pair<xmlNode*, vc_XmlElement*>> children;
+        for (xmlNode* child = node->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE)
+                children.emplace_back(child, element->addChild(textOf(child->name)));
+            else if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+                element->appendText(textOf(child->content));
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back(*it);
+    }
+}
+
+}  // namespace vc_XmlData_cpp
+
+const vc_XmlAttribute* vc_XmlElement::getAttribute(const vc_String& name) const
+{
+    for (const vc_XmlAttribute& attribute : m_attributes)
+        if (attribute.getAttribName() == name)
+            return &attribute;
+    return nullptr;
+}
+
+vc_XmlElement* vc_XmlElement::getChildAt(int index) const
+{
+    if (index < 0 || index >= getChildCount())
+        return nullptr;
+    return m_children[static_cast<std::size_t>(index)].get();
+}
+
+vc_XmlElement* vc_XmlElement::addChild(const vc_String& name)
+{
+    m_children.push_back(std::make_unique<vc_XmlElement>(name));
+    return m_children.back().get();
+}
+
+bool vc_XmlData::read(const vc_String& path)
+{
+    std::ifstream in(win::ToOsPath(path.wstr()), std::ios::binary);
+    if (!in) {
+        m_root.reset();
+        m_error = vc_String(L"The file cannot be read: ");
+        m_error += path;
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return readMemory(bytes);
+}
+
+bool vc_XmlData::readMemory(const std::string& bytes)
+{
+    m_root.reset();
+    m_error = vc_String();
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        m_error = vc_String(L"The XML file is too large.");
+        return false;
+    }
+    vc_XmlData_cpp::QuietParse quiet;
+    xmlParserCtxt* context = xmlNewParserCtxt();
+    if (!context) {
+        m_error = vc_String(L"No memory for the XML parser.");
+        return false;
+    }
+    // The failure is told through error(), not on the console.
+    if (context->sax)
+        context->sax->serror = &vc_XmlData_cpp::quiet;
+    xmlDoc* doc = xmlCtxtReadMemory(context, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                                    vc_XmlData_cpp::kParseOptions);
+    xmlNode* top = doc ? xmlDocGetRootElement(doc) : nullptr;
+    if (!top) {
+        const xmlError* last = xmlCtxtGetLastError(context);
+        m_error = last && last->message ? vc_String(last->message) : vc_String(L"The XML is not well-formed.");
+        m_error.trim();
+        if (doc)
+            xmlFreeDoc(doc);
+        xmlFreeParserCtxt(context);
+        return false;
+    }
+    xmlFreeParserCtxt(context);
+    m_root = std::make_unique<vc_XmlElement>(vc_XmlData_cpp::textOf(top->name));
+    vc_XmlData_cpp::copyTree(top, *m_root);
+    xmlFreeDoc(doc);
+    return true;
+}
+
+vc_XmlElement* vc_XmlData::getChild(const vc_String& name) const
+{
+    return m_root && m_root->getElementName() == name ? m_root.get() : nullptr;
+}

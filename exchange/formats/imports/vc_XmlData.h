@@ -1,0 +1,72 @@
+#pragma once
+// vc_XmlData, vc_XmlElement, vc_XmlAttribute: a read-only tree of an XML
+// file as the XML imports walk it: elements with their name, attributes,
+// children in document order and their own text (the text and CDATA nodes
+// directly inside them).
+//
+// Parsed through libxml2 without network access, without loading a DTD and
+// without substituting entities, so a file can name no outside resource
+// that the reader would fetch; nesting deeper than libxml2's default limit
+// is refused as a damaged file.
+
+#include "vc_String.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class vc_XmlAttribute {
+public:
+    vc_XmlAttribute(const vc_String& name, const vc_String& value) : m_name(name), m_value(value) {}
+    const vc_String& getAttribName() const { return m_name; }
+    const vc_String& getAttribValue() const { return m_value; }
+
+private:
+    vc_String m_name;
+    vc_String m_value;
+};
+
+class vc_XmlElement {
+public:
+    explicit vc_XmlElement(const vc_String& name) : m_name(name) {}
+
+    const vc_String& getElementName() const { return m_name; }
+    const vc_String& getElementValue() const { return m_value; }
+    // The attribute of that name (exact comparison), or null.
+    const vc_XmlAttribute* getAttribute(const vc_String& name) const;
+    int getChildCount() const { return static_cast<int>(m_children.size()); }
+    // The child at the index in document order; null outside.
+    vc_XmlElement* getChildAt(int index) const;
+
+    // Building (the reader).
+    void addAttribute(const vc_String& name, const vc_String& value) { m_attributes.emplace_back(name, value); }
+    vc_XmlElement* addChild(const vc_String& name);
+    void appendText(const vc_String& text) { m_value += text; }
+
+private:
+    vc_String m_name;
+    vc_String m_value;
+    std::vector<vc_XmlAttribute> m_attributes;
+    std::vector<std::unique_ptr<vc_XmlElement>> m_children;
+};
+
+class vc_XmlData {
+public:
+    vc_XmlData() = default;
+    vc_XmlData(const vc_XmlData&) = delete;
+    vc_XmlData& operator=(const vc_XmlData&) = delete;
+
+    // Reads the file (a path of this system, mapped to the native one);
+    // false, with an error text, when it cannot be read or is not well-formed.
+    bool read(const vc_String& path);
+    // The same for bytes in memory.
+    bool readMemory(const std::string& bytes);
+    // The document's element when it has that name, else null.
+    vc_XmlElement* getChild(const vc_String& name) const;
+    vc_XmlElement* root() const { return m_root.get(); }
+    const vc_String& error() const { return m_error; }
+
+private:
+    std::unique_ptr<vc_XmlElement> m_root;
+    vc_String m_error;
+};
