@@ -9,6 +9,7 @@
 #include "project_test_support.h"
 #include "rtfInterface.h"
 #include "zel_TableLine.h"
+#include "zel_WorldObject.h"
 #include "zel_UcTokenString.h"
 
 #include <gtest/gtest.h>
