@@ -94,4 +94,14 @@ public:
     // Generated candidates per folder: "USER" + 001 ... 999, or the pattern
     // text alone and then with 002 ... 999.
     static constexpr int kMaxGeneratedNames = 999;
+
+    // --- following the template (definitions/owu_DefaultObjectUtil_sync.cpp) ------------------------------
+
+    // Gives the object every property of the template it lacks (the
+    // template's value text, made in the object's database); with
+    // removeSurplus, resets the properties the template lacks to their
+    // definitions' standard values (never "P_" or "CONNECTION_" ones); then
+    // a stored value whose template property is TEXT while it is not takes
+    // the template's formatted value. False when either is null.
+    static bool syncWithTemplate(zel_PropertyObject* templateObject, zel_PropertyObject* object, bool removeSurplus);
 };
