@@ -10,6 +10,7 @@
 // graphic-entry definition files (definitions/owu_DefaultObjectUtil_graphics.cpp).
 
 #include <string>
+#include <vector>
 
 class ow_GraphicEntry;
 class zel_UcString;
@@ -104,4 +105,20 @@ public:
     // a stored value whose template property is TEXT while it is not takes
     // the template's formatted value. False when either is null.
     static bool syncWithTemplate(zel_PropertyObject* templateObject, zel_PropertyObject* object, bool removeSurplus);
+    // Every default object of the object manager follows the template of
+    // its type (with removeSurplus); objects of types without template stay.
+    // False without object manager.
+    static bool applyDefaultObjects();
+
+    // One external model of a database's "P_objectmodel" ("[Pumps]1[Valves]0").
+    struct ExternalModel {
+        std::wstring name;
+        bool flag = false;
+    };
+    // The models of the list in order; empty names are left out.
+    static std::vector<ExternalModel> externalModels(const std::wstring& list);
+    // The folder of the model: "PATH" of its section in "extmodels.ini" of
+    // the folder "ext_models" below the global configuration path, relative
+    // to that folder; the folder itself without section or "PATH".
+    static std::wstring externalModelFolder(const std::wstring& name);
 };

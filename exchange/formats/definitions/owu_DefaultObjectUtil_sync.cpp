@@ -2,7 +2,12 @@
 
 #include "owu_DefaultObjectUtil.h"
 
+#include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
+#include "vc_Environment.h"
+#include "win_profile.h"
+#include "zel_ObjectManager.h"
+#include "zel_WorldObject.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_DefaultObjectReadCmd.h"
@@ -93,4 +98,66 @@ bool owu_DefaultObjectUtil::syncWithTemplate(zel_PropertyObject* templateObject,
     }
     object->deletePropertyList(stored);
     return true;
+}
+
+bool owu_DefaultObjectUtil::applyDefaultObjects()
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (!manager)
+        return false;
+    vc_Collection<zel_WorldObject> templates;
+    manager->definitionObjects(templates);
+    for (std::uint32_t i = 0; i < templates.count(); ++i) {
+        zel_WorldObject* templateObject = templates.at(i);
+        if (!templateObject)
+            continue;
+        vc_Collection<zel_WorldObject> objects;
+        manager->defaultObjectsOfType(templateObject->type().asChar(), 0, objects);
+        for (std::uint32_t j = 0; j < objects.count(); ++j)
+            syncWithTemplate(templateObject, objects.at(j), true);
+        objects.clear();
+    }
+    templates.clear();
+    return true;
+}
+
+std::vector<owu_DefaultObjectUtil::ExternalModel> owu_DefaultObjectUtil::externalModels(const std::wstring& list)
+{
+    std::vector<ExternalModel> models;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(L'[', start);
+        if (end == std::wstring::npos)
+            end = list.size();
+        const std::wstring word = list.substr(start, end - start);
+        const size_t close = word.find(L']');
+        ExternalModel model;
+        model.name = word.substr(0, close);
+        if (close != std::wstring::npos) {
+            const std::wstring rest = word.substr(close + 1);
+            model.flag = rest.substr(0, rest.find(L']')) == L"1";
+        }
+        if (!model.name.empty())
+            models.push_back(model);
+        start = end + 1;
+    }
+    return models;
+}
+
+std::wstring owu_DefaultObjectUtil::externalModelFolder(const std::wstring& name)
+{
+    std::wstring folder = vc_Environment::globalCfgPath().wstr();
+    if (folder.empty() || (folder.back() != L'/' && folder.back() != L'\\'))
+        folder += L'/';
+    folder += L"ext_models/";
+    std::wstring path = win::GetPrivateProfileString(name, L"PATH", L"", folder + L"extmodels.ini");
+    while (!path.empty() && (path.front() == L'\\' || path.front() == L'/'))
+        path.erase(path.begin());
+    for (wchar_t& c : path)
+        if (c == L'\\')
+            c = L'/';
+    std::wstring result = folder + path;
+    if (!result.empty() && result.back() == L'/')
+        result.pop_back();
+    return result;
 }

@@ -108,4 +108,47 @@ TEST_F(DefinitDirectory, ADefaultObjectTakesWhatItsTemplateGained)
     EXPECT_FALSE(owu_DefaultObjectUtil::syncWithTemplate(templateObject, nullptr, true));
 }
 
+TEST_F(DefinitDirectory, EveryDefaultObjectFollowsTheTemplateOfItsType)
+{
+    readRegistering(libraryFile("A.def", "OBJECT;ZEL-PIPE;a;;\n"));
+    readRegistering(libraryFile("B.def", "OBJECT;ZEL-PIPE;b;;\n"));
+    readRegistering(libraryFile("P.def", "OBJECT;ZEL-PLNT;p;;\n"));
+    manager->definitionObject("ZEL-PIPE")->setPropertyText(vc_String("COUNT"), vc_String("4"), false);
+    EXPECT_TRUE(owu_DefaultObjectUtil::applyDefaultObjects());
+    vc_Collection<zel_WorldObject> all;
+    manager->defaultObjects(all);
+    ASSERT_EQ(all.count(), 3u);
+    for (std::uint32_t i = 0; i < all.count(); ++i) {
+        const bool pipe = std::string(all.at(i)->type().asChar()) == "ZEL-PIPE";
+        EXPECT_EQ(value(all.at(i), "COUNT") == "4", pipe) << all.at(i)->type().asChar();
+    }
+    all.clear();
+}
+
+TEST_F(DefinitDirectory, ExternalModelsAreListedAndFoundBelowTheGlobalConfiguration)
+{
+    struct Case {
+        const char* list;
+        std::vector<std::pair<std::wstring, bool>> models;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"[Pumps]1[Valves]0", {{L"Pumps", true}, {L"Valves", false}}},
+        {"[Pumps]", {{L"Pumps", false}}},
+        {"[Pumps]10", {{L"Pumps", false}}},
+        {"[][X]1", {{L"X", true}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::wstring, bool>> found;
+        for (const auto& model : owu_DefaultObjectUtil::externalModels(vc_String(c.list).wstr()))
+            found.emplace_back(model.name, model.flag);
+        EXPECT_EQ(found, c.models) << c.list;
+    }
+    writeFile(cfgFolder() + "/ext_models/extmodels.ini", "[Pumps]\nPATH=\\Pumps\\\n[Deep]\nPATH=a\\b\n");
+    const std::wstring base = vc_String((cfgFolder() + "/ext_models").c_str()).wstr();
+    EXPECT_EQ(owu_DefaultObjectUtil::externalModelFolder(L"Pumps"), base + L"/Pumps");
+    EXPECT_EQ(owu_DefaultObjectUtil::externalModelFolder(L"Deep"), base + L"/a/b");
+    EXPECT_EQ(owu_DefaultObjectUtil::externalModelFolder(L"Missing"), base);
+}
+
 }  // namespace definit_directory_test
