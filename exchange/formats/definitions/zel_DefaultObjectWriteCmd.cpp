@@ -80,6 +80,21 @@ vc_String language(const wchar_t* key)
     return text.length() < 40 ? zel_LangInterface::langStr(text) : text;
 }
 
+// The registered default objects; none without object manager.
+std::vector<zel_WorldObject*> allDefaultObjects()
+{
+    std::vector<zel_WorldObject*> objects;
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (!manager)
+        return objects;
+    vc_Collection<zel_WorldObject> all;
+    manager->defaultObjects(all);
+    for (std::uint32_t i = 0; i < all.count(); ++i)
+        objects.push_back(all.at(i));
+    all.clear();
+    return objects;
+}
+
 }  // namespace zel_DefaultObjectWriteCmd_cpp
 
 using namespace zel_DefaultObjectWriteCmd_cpp;
@@ -115,15 +130,8 @@ int zel_DefaultObjectWriteCmd::step()
         zel_ReportScope scope;
         scope->beginWait(L"");
     }
-    std::vector<zel_WorldObject*> objects;
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (manager && owu_DefaultObjectUtil::ensureObjectManager()) {
-        vc_Collection<zel_WorldObject> all;
-        manager->defaultObjects(all);
-        for (std::uint32_t i = 0; i < all.count(); ++i)
-            objects.push_back(all.at(i));
-        all.clear();
-    }
+    const std::vector<zel_WorldObject*> objects = allDefaultObjects();
     std::vector<zel_WorldObject*> chosen;
     for (zel_WorldObject* object : objects) {
         if (!object || manager->isHiddenType(object->type().asChar()))
@@ -273,7 +281,12 @@ void zel_DefaultObjectWriteCmd::writeAttribute(zel_Property* value, const std::w
     m_writeFailed |= !writer.writeLine(vc_String(line));
 }
 
-void zel_DefaultObjectWriteCmd::writeProperties(zel_PropertyObject* object, vc_FileWriter& writer)
+// The object's values (flag set 255) in list order: those skip refuses
+// are left out; a "P_" value is fetched anew by its name (left out when
+// there is none) and handed to write. A failure on one value is reported
+// under the key and the next value follows.
+template <class Skip, class Write>
+void zel_DefaultObjectWriteCmd::eachValue(zel_PropertyObject* object, Skip skip, Write write, const char* errorKey)
 {
     vc_Collection<zel_Property> values;
     object->getProperties(values, 255);
@@ -281,40 +294,43 @@ void zel_DefaultObjectWriteCmd::writeProperties(zel_PropertyObject* object, vc_F
         zel_Property* listed = values.at(i);
         zel_Property* fetched = nullptr;
         try {
-            if (!listed)
-                continue;
-            if (m_writeCatalogs && listed->isReadOnly() && listed->editState() == 3)
-                continue;
-            ow_PropertyDefinition* definition = listed->definition();
-            if (definition && calculatedAccess(definition->accessType()))
+            if (!listed || skip(listed))
                 continue;
             const std::string name = listed->name().asChar();
-            if (leftOutByName(name))
-                continue;
-            zel_Property* value = listed;
             if (name.compare(0, 2, "P_") == 0) {
                 fetched = object->getProperty(zel_UcString(name.c_str()));
                 if (!fetched)
                     continue;
-                value = fetched;
             }
-            definition = value->definition();
-            if (m_cleanMode && !m_singleObjectMode && definition && value->storedProperty() &&
-                value->storedProperty() == definition->standardProperty()) {
-                if (fetched)
-                    object->deleteProperty(fetched);
-                continue;
-            }
-            writeAttribute(value, value->storedProperty() ? textOf(value->storedUcValue()) : std::wstring(), writer);
-            if (definition)
-                noteDefinition(definition);
+            write(fetched ? fetched : listed);
         } catch (const std::exception&) {
-            zel_DefaultObjectFormat::message("ERROR_IN_CATCH", vc_String(L"CDEFWRT"), __LINE__);
+            zel_DefaultObjectFormat::message(errorKey, vc_String(L"CDEFWRT"), __LINE__);
         }
         if (fetched)
             object->deleteProperty(fetched);
     }
     object->deletePropertyList(values);
+}
+
+void zel_DefaultObjectWriteCmd::writeProperties(zel_PropertyObject* object, vc_FileWriter& writer)
+{
+    eachValue(
+        object,
+        [&](zel_Property* listed) {
+            if (m_writeCatalogs && listed->isReadOnly() && listed->editState() == 3)
+                return true;  // written in the article block
+            ow_PropertyDefinition* definition = listed->definition();
+            return (definition && calculatedAccess(definition->accessType())) || leftOutByName(listed->name().asChar());
+        },
+        [&](zel_Property* value) {
+            ow_PropertyDefinition* definition = value->definition();
+            if (m_cleanMode && !m_singleObjectMode && definition && value->storedProperty() &&
+                value->storedProperty() == definition->standardProperty())
+                return;
+            writeAttribute(value, value->storedProperty() ? textOf(value->storedUcValue()) : std::wstring(), writer);
+            noteDefinition(definition);
+        },
+        "ERROR_IN_CATCH");
 }
 
 void zel_DefaultObjectWriteCmd::writeConnectionPoints(zel_PropertyObject* object, vc_FileWriter& writer)
@@ -350,33 +366,15 @@ void zel_DefaultObjectWriteCmd::writeConnectionPoints(zel_PropertyObject* object
 void zel_DefaultObjectWriteCmd::writeArticle(zel_PropertyObject* object, vc_FileWriter& writer)
 {
     m_writeFailed |= !writer.writeLine(vc_String(L"ARTICLE;"));
-    vc_Collection<zel_Property> values;
-    object->getProperties(values, 255);
-    for (std::uint32_t i = 0; i < values.count(); ++i) {
-        zel_Property* value = values.at(i);
-        zel_Property* fetched = nullptr;
-        try {
-            if (!value)
-                continue;
-            const std::string name = value->name().asChar();
-            if (name.compare(0, 2, "P_") == 0) {
-                fetched = object->getProperty(zel_UcString(name.c_str()));
-                if (!fetched)
-                    continue;
-                value = fetched;
-            }
-            if (value->isReadOnly() && value->editState() == 3) {
-                writeAttribute(value, value->storedProperty() ? textOf(value->storedUcValue()) : std::wstring(), writer);
-                if (value->definition())
-                    noteDefinition(value->definition());
-            }
-        } catch (const std::exception&) {
-            zel_DefaultObjectFormat::message("WARNING_ACCESSFAILURESUBOBJECT_IN_DB", vc_String(L"CDEFWRT"), __LINE__);
-        }
-        if (fetched)
-            object->deleteProperty(fetched);
-    }
-    object->deletePropertyList(values);
+    eachValue(
+        object, [](zel_Property*) { return false; },
+        [&](zel_Property* value) {
+            if (!value->isReadOnly() || value->editState() != 3)
+                return;
+            writeAttribute(value, value->storedProperty() ? textOf(value->storedUcValue()) : std::wstring(), writer);
+            noteDefinition(value->definition());
+        },
+        "WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
     m_writeFailed |= !writer.writeLine(vc_String(L"ENDARTICLE;"));
 }
 
@@ -438,14 +436,7 @@ bool zel_DefaultObjectWriteCmd::writeObjectFile(zel_PropertyObject* object, cons
 
 void zel_DefaultObjectWriteCmd::writeAll()
 {
-    std::vector<zel_WorldObject*> objects;
-    if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager()) {
-        vc_Collection<zel_WorldObject> all;
-        manager->defaultObjects(all);
-        for (std::uint32_t i = 0; i < all.count(); ++i)
-            objects.push_back(all.at(i));
-        all.clear();
-    }
+    const std::vector<zel_WorldObject*> objects = allDefaultObjects();
     vc_String text;
     text.format(L"\r\nWriting %i DEF files.", int(objects.size()));
     console(text);

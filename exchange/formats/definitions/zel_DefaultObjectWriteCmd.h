@@ -71,6 +71,8 @@ private:
     void writeProperties(zel_PropertyObject* object, vc_FileWriter& writer);
     void writeConnectionPoints(zel_PropertyObject* object, vc_FileWriter& writer);
     void writeArticle(zel_PropertyObject* object, vc_FileWriter& writer);
+    template <class Skip, class Write>
+    void eachValue(zel_PropertyObject* object, Skip skip, Write write, const char* errorKey);
     void writeAttribute(zel_Property* value, const std::wstring& text, vc_FileWriter& writer);
     bool leftOutByName(const std::string& name) const;
     void recordDefaultFileName(zel_PropertyObject* object);
