@@ -10,8 +10,10 @@
 // graphic-entry definition files (definitions/owu_DefaultObjectUtil_graphics.cpp).
 
 #include <string>
+#include <vector>
 
 class ow_GraphicEntry;
+class zel_UcString;
 class vc_String;
 class zel_DefaultObjectLine;
 class zel_PropertyObject;
@@ -62,4 +64,61 @@ public:
     // upper-cased candidate next to the file, empty when that file does not
     // lie below the library path.
     static LibraryFileFound findLibraryFile(const std::wstring& given, const vc_String& fileName, std::wstring& result);
+
+    // --- names of default-object files (definitions/owu_DefaultObjectUtil_naming.cpp) --------------------
+    //
+    // A default object's file lies in the folder of its first graphic
+    // entry's drawing, else in the library folder (BIB_PATH). Objects
+    // without a file name, and user files (names beginning "USER"), live in
+    // the user library (BIB_PATH/USER_BIB): a folder below the library path
+    // moves to the same place below the user library. Names are made from
+    // "DEFFILE_NAME" ("$"-separated: literal text and property names in
+    // turn), else USER001.def, USER002.def, ... Paths use "/", and a file
+    // name holding a separator has it replaced, so that no name leads out of
+    // its folder. Folders keep their case: the file system tells cases apart.
+
+    // The path of the object's file; a new free name when it has none.
+    // Empty when every name the rule makes is taken.
+    static zel_UcString defaultDefFilePath(zel_PropertyObject* object);
+    // The path when nothing exists there, else a free generated name in its
+    // folder; empty when every generated name is taken.
+    static zel_UcString uniqueDefFileName(zel_PropertyObject* object, const zel_UcString& path);
+    // The path of the file the object was read from; empty without a file name.
+    static zel_UcString existingDefFilePath(zel_PropertyObject* object);
+    // A name of at least four characters beginning with "USER" (case counts).
+    static bool isUserFileName(const std::wstring& name);
+    // The text of "DEFFILE_NAME" with the object's values, characters a file
+    // name may not hold replaced by "_"; empty when no pattern is set.
+    static std::wstring fileNamePattern(zel_PropertyObject* object);
+    // Whether anything (a link too, even a broken one) is at the path.
+    static bool pathTaken(const std::wstring& path);
+    // Generated candidates per folder: "USER" + 001 ... 999, or the pattern
+    // text alone and then with 002 ... 999.
+    static constexpr int kMaxGeneratedNames = 999;
+
+    // --- following the template (definitions/owu_DefaultObjectUtil_sync.cpp) ------------------------------
+
+    // Gives the object every property of the template it lacks (the
+    // template's value text, made in the object's database); with
+    // removeSurplus, resets the properties the template lacks to their
+    // definitions' standard values (never "P_" or "CONNECTION_" ones); then
+    // a stored value whose template property is TEXT while it is not takes
+    // the template's formatted value. False when either is null.
+    static bool syncWithTemplate(zel_PropertyObject* templateObject, zel_PropertyObject* object, bool removeSurplus);
+    // Every default object of the object manager follows the template of
+    // its type (with removeSurplus); objects of types without template stay.
+    // False without object manager.
+    static bool applyDefaultObjects();
+
+    // One external model of a database's "P_objectmodel" ("[Pumps]1[Valves]0").
+    struct ExternalModel {
+        std::wstring name;
+        bool flag = false;
+    };
+    // The models of the list in order; empty names are left out.
+    static std::vector<ExternalModel> externalModels(const std::wstring& list);
+    // The folder of the model: "PATH" of its section in "extmodels.ini" of
+    // the folder "ext_models" below the global configuration path, relative
+    // to that folder; the folder itself without section or "PATH".
+    static std::wstring externalModelFolder(const std::wstring& name);
 };

@@ -14,6 +14,7 @@
 #include "zel_PropertyFormat.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
+#include "win_test_support.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -109,7 +110,7 @@ void PropdefTest::TearDown()
 std::string PropdefTest::writeAnsi(const std::string& name, const std::string& text) const
 {
     const std::string path = dir.file(name);
-    writeBytes(path, text);
+    wintest::writeBytes(path, text);
     return path;
 }
 
