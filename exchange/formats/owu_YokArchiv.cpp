@@ -5,6 +5,7 @@
 #include "ErpWaitDisplay.h"
 #include "PClass.h"
 #include "PDOM.h"
+#include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
