@@ -6,9 +6,7 @@
 V_CLASS_DEFINE(zel_StepLine, VControl)
 V_CLASS_DEFINE(zel_SheetButton, VControl)
 V_CLASS_DEFINE(zel_SldView, VWindow)
-V_CLASS_DEFINE(zel_EditLine, VEditLine)
 V_CLASS_DEFINE(zel_PropertyEditLine, VEditLine)
-V_CLASS_DEFINE(zel_CheckBox, VView)
 V_CLASS_DEFINE(zel_InfoLine, zel_Dialog)
 V_CLASS_DEFINE(zel_TipHelp, VObject)
 V_CLASS_DEFINE(zel_NoFocus, VPopupWindow)
@@ -96,19 +94,3 @@ int zel_SheetButton::clicked()
 // ===== the others =====
 
 zel_SldView::zel_SldView() = default;
-
-zel_CheckBox::zel_CheckBox()
-{
-    setKind(ui::ControlKind::CheckBox);
-}
-
-void zel_CheckBox::setChecked(bool checked)
-{
-    core().setPressed(handle(), checked);
-}
-
-bool zel_CheckBox::isChecked() const
-{
-    const ui::WindowInfo* info = core().info(handle());
-    return info != nullptr && info->pressed;
-}

@@ -6,13 +6,9 @@
 
 #include "kit.h"
 #include "vc_String.h"
+#include "zel_CheckBox.h"
 #include "zel_Dialog.h"
-
-class zel_EditLine : public VEditLine {
-    V_CLASS(zel_EditLine)
-public:
-    zel_EditLine() = default;
-};
+#include "zel_EditLine.h"
 
 class zel_PropertyEditLine : public VEditLine {
     V_CLASS(zel_PropertyEditLine)
@@ -23,14 +19,6 @@ public:
 
 private:
     vc_String m_propertyName;
-};
-
-class zel_CheckBox : public VView {
-    V_CLASS(zel_CheckBox)
-public:
-    zel_CheckBox();
-    void setChecked(bool checked);
-    bool isChecked() const;
 };
 
 class zel_InfoLine : public zel_Dialog {

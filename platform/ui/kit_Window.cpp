@@ -427,6 +427,11 @@ int VWindow::paint()
     return 0;
 }
 
+int VWindow::leftButtonUp(int, int)
+{
+    return 0;
+}
+
 int VWindow::leftButtonDown(int, int)
 {
     if (m_leftHook) {
@@ -517,6 +522,8 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
         return mouseEnter(message.param != 0);
     case ui::MsgKind::LeftButtonDown:
         return leftButtonDown(message.id, static_cast<int>(message.code));
+    case ui::MsgKind::LeftButtonUp:
+        return leftButtonUp(message.id, static_cast<int>(message.code));
     case ui::MsgKind::RightButtonDown:
         return rightButtonDown(message.id, static_cast<int>(message.code));
     case ui::MsgKind::FocusLost:
@@ -740,6 +747,17 @@ VEditLine::VEditLine(const VFrame& frame, VWindow* parent, std::uint32_t style) 
 void VEditLine::setReadOnly(bool readOnly)
 {
     setStyle(readOnly ? style() | ui::style::ReadOnly : style() & ~ui::style::ReadOnly);
+}
+
+void VEditLine::setTextLimit(int limit)
+{
+    core().setTextLimit(handle(), limit);
+}
+
+int VEditLine::textLimit() const
+{
+    const ui::WindowInfo* info = core().info(handle());
+    return info != nullptr ? info->textLimit : 0;
 }
 
 VEditBox::VEditBox() = default;

@@ -132,6 +132,8 @@ public:
     virtual int close();
     virtual int paint();
     virtual int leftButtonDown(int x, int y);
+    // The left button released over the window; nothing here.
+    virtual int leftButtonUp(int x, int y);
     virtual int rightButtonDown(int x, int y);
     virtual int focusLost();
     // A key (code with the kit's modifier flags); passed to the parent here.
@@ -313,6 +315,9 @@ public:
     VEditLine(const VFrame& frame, VWindow* parent, std::uint32_t style = ui::style::Visible);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return (style() & ui::style::ReadOnly) != 0; }
+    // The most characters the user may type (0: no limit).
+    void setTextLimit(int limit);
+    int textLimit() const;
 };
 
 class VEditBox : public VEditLine {

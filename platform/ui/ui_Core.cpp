@@ -880,6 +880,8 @@ bool Core::type(Handle edit, const std::wstring& text)
     WindowInfo* target = find(edit);
     if (!canTakeInput(target) || target->kind != ControlKind::Edit || (target->style & style::ReadOnly) != 0)
         return false;
+    if (target->textLimit > 0 && text.size() > static_cast<std::size_t>(target->textLimit))
+        return false;
     setFocus(edit);
     doSetText(*target, text, true);
     return true;
@@ -968,6 +970,23 @@ bool Core::leftButtonDown(Handle window, int x, int y)
     if (!canTakeInput(find(window)))
         return false;
     send(window, Message{MsgKind::LeftButtonDown, x, static_cast<std::uint32_t>(y), 0});
+    return true;
+}
+
+bool Core::leftButtonUp(Handle window, int x, int y)
+{
+    if (!canTakeInput(find(window)))
+        return false;
+    send(window, Message{MsgKind::LeftButtonUp, x, static_cast<std::uint32_t>(y), 0});
+    return true;
+}
+
+bool Core::setTextLimit(Handle edit, int limit)
+{
+    WindowInfo* target = find(edit);
+    if (target == nullptr || target->kind != ControlKind::Edit)
+        return false;
+    target->textLimit = limit > 0 ? limit : 0;
     return true;
 }
 

@@ -82,6 +82,8 @@ struct WindowInfo {
     std::vector<Handle> stacking;
     Appearance appearance;
     bool pressed = false;
+    // Edits: the most characters the user may type; 0 for no limit.
+    int textLimit = 0;
     bool maximized = false;
     Rect normalFrame;
     std::uint32_t repaints = 0;  // times the window was repainted
@@ -200,6 +202,9 @@ public:
     bool placeBelow(Handle window, Handle sibling);
     bool setAppearance(Handle window, const Appearance& appearance);
     bool setPressed(Handle window, bool pressed);
+    // The most characters the user may type into an edit (0: no limit); the
+    // program's own setText is not limited.
+    bool setTextLimit(Handle edit, int limit);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
 
@@ -235,6 +240,7 @@ public:
     // The mouse enters the window, or a button goes down over it.
     bool mouseEnter(Handle window, bool buttonHeld);
     bool leftButtonDown(Handle window, int x, int y);
+    bool leftButtonUp(Handle window, int x, int y);
     bool rightButtonDown(Handle window, int x, int y);
     // The keyboard's state. keyDown answers whether a key is held now;
     // asyncKeyState answers as Windows' GetAsyncKeyState does: negative while

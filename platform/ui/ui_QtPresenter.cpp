@@ -237,6 +237,13 @@ public:
                 core.leftButtonDown(window, at.x(), at.y());
             return false;
         }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton)
+                core.leftButtonUp(window, at.x(), at.y());
+            return false;
+        }
         case QEvent::FocusIn:
             if (core.focus() != window)
                 core.setFocus(window);
@@ -301,8 +308,12 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             } else {
                 auto* edit = new QLineEdit(toQt(info->text), container);
                 edit->setReadOnly((info->style & style::ReadOnly) != 0);
-                QObject::connect(edit, &QLineEdit::textEdited, edit,
-                                 [this, window](const QString& text) { core.type(window, text.toStdWString()); });
+                // A text the core refuses (over the edit's limit) is taken back.
+                QObject::connect(edit, &QLineEdit::textEdited, edit, [this, window, edit](const QString& text) {
+                    if (!core.type(window, text.toStdWString()))
+                        if (const WindowInfo* now = core.info(window))
+                            edit->setText(toQt(now->text));
+                });
                 shown = edit;
             }
             break;

@@ -156,6 +156,7 @@ enum class MsgKind : std::uint8_t {
     LeftButtonDown,  // id, code: the point in the window's client area
     RightButtonDown, // id, code: as LeftButtonDown
     FocusLost,
+    LeftButtonUp,    // id, code: as LeftButtonDown
 };
 
 struct Message {
