@@ -36,9 +36,16 @@ int zel_CheckBox::paint()
     // The background is the window's brush (the presenter fills it); the
     // tick is drawn over it when checked.
     m_drawnTick.clear();
+    std::vector<ui::Polyline> lines;
     if (m_checked != 0) {
         const VFrame outer = frame();
         m_drawnTick = tick(outer.width, outer.height);
+        ui::Polyline line;
+        line.penWidth = penWidth();
+        for (const Point& point : m_drawnTick)
+            line.points.emplace_back(point.x, point.y);
+        lines.push_back(std::move(line));
     }
+    core().setLines(handle(), std::move(lines));
     return 1;
 }

@@ -990,6 +990,18 @@ bool Core::setTextLimit(Handle edit, int limit)
     return true;
 }
 
+bool Core::setLines(Handle window, std::vector<Polyline> lines)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    if (target->lines != lines) {
+        target->lines = std::move(lines);
+        notify(window, Change::Drawing);
+    }
+    return true;
+}
+
 bool Core::rightButtonDown(Handle window, int x, int y)
 {
     if (!canTakeInput(find(window)))

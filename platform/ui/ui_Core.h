@@ -84,6 +84,8 @@ struct WindowInfo {
     bool pressed = false;
     // Edits: the most characters the user may type; 0 for no limit.
     int textLimit = 0;
+    // Views: the lines of their last paint.
+    std::vector<Polyline> lines;
     bool maximized = false;
     Rect normalFrame;
     std::uint32_t repaints = 0;  // times the window was repainted
@@ -205,6 +207,8 @@ public:
     // The most characters the user may type into an edit (0: no limit); the
     // program's own setText is not limited.
     bool setTextLimit(Handle edit, int limit);
+    // The lines a view's paint draws, replacing those of its previous paint.
+    bool setLines(Handle window, std::vector<Polyline> lines);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
 

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPen>
+#include <QPolygon>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -191,6 +193,34 @@ private:
     Handle m_window;
 };
 
+// A plain view of the kit: its frame with the lines its last paint drew.
+class KitViewWidget : public QFrame {
+public:
+    KitViewWidget(Core& core, Handle window, QWidget* container) : QFrame(container), m_core(core), m_window(window) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        const WindowInfo* info = m_core.info(m_window);
+        if (info == nullptr || info->lines.empty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (const Polyline& line : info->lines) {
+            QPolygon points;
+            for (const auto& [x, y] : line.points)
+                points << QPoint(x, y);
+            painter.setPen(QPen(palette().color(QPalette::WindowText), line.penWidth));
+            painter.drawPolyline(points);
+        }
+    }
+
+private:
+    Core& m_core;
+    Handle m_window;
+};
+
 // The input of the kit's windows: keys with their modifiers, the mouse
 // entering and pressing, the focus.
 class KitInputFilter : public QObject {
@@ -350,6 +380,9 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = frame;
             break;
         }
+        case ControlKind::View:
+            shown = new KitViewWidget(core, window, container);
+            break;
         default:
             shown = new QFrame(container);
             break;
@@ -471,6 +504,9 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         shown->setToolTip(toQt(look.tooltip));
         break;
     }
+    case Change::Drawing:
+        shown->update();
+        break;
     case Change::Pressed:
         if (auto* button = qobject_cast<QPushButton*>(shown)) {
             button->setCheckable(true);

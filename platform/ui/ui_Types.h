@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -185,6 +186,7 @@ enum class Change : std::uint8_t {
     Appearance,  // font, colours or tooltip
     Pressed,     // the pressed (checked) state of a button
     Placement,   // maximized or restored
+    Drawing,     // the lines a view draws over its background
 };
 
 struct MenuItem {
@@ -206,6 +208,14 @@ struct WindowSpec {
     Rect frame;
     std::uint32_t style = 0;  // Visible is taken from here too
     bool topLevel = false;    // the parent given is its owner, not its container
+};
+
+// A line through points, drawn by a view over its background (pixels of
+// its client area).
+struct Polyline {
+    std::vector<std::pair<int, int>> points;
+    int penWidth = 1;
+    bool operator==(const Polyline&) const = default;
 };
 
 // How a window looks, beyond its text; -1 colours are the system's.

@@ -250,9 +250,16 @@ TEST_F(EditLineTest, SetCheckedShowsAtTheNextPaint)
     EXPECT_TRUE(box->drawnTick().empty());
     EXPECT_EQ(core.send(box->handle(), ui::Message{ui::MsgKind::Paint, 0, 0, 0}), 1);
     EXPECT_EQ(box->drawnTick(), zel_CheckBox::tick(40, 16));
+    // What the presenter draws: the tick with a pen 2 pixels wide.
+    const ui::WindowInfo* info = core.info(box->handle());
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->lines.size(), 1u);
+    EXPECT_EQ(info->lines[0].penWidth, 2);
+    EXPECT_EQ(info->lines[0].points, (std::vector<std::pair<int, int>>{{37, 3}, {27, 16}, {21, 11}}));
     box->setChecked(0);
     box->repaintNow();
     EXPECT_TRUE(box->drawnTick().empty());
+    EXPECT_TRUE(core.info(box->handle())->lines.empty());
 }
 
 TEST(CheckBoxTick, LiesAtTheRightEndOfTheBox)
