@@ -9,17 +9,7 @@
 #include "zel_CheckBox.h"
 #include "zel_Dialog.h"
 #include "zel_EditLine.h"
-
-class zel_PropertyEditLine : public VEditLine {
-    V_CLASS(zel_PropertyEditLine)
-public:
-    zel_PropertyEditLine() = default;
-    void setPropertyName(const vc_String& name) { m_propertyName = name; }
-    const vc_String& propertyName() const { return m_propertyName; }
-
-private:
-    vc_String m_propertyName;
-};
+#include "zel_PropertyEditLine.h"
 
 class zel_InfoLine : public zel_Dialog {
     V_CLASS(zel_InfoLine)

@@ -16,6 +16,7 @@
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_TokenString.h"
+#include "zel_Property.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"

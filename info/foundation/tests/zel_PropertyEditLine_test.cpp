@@ -1,0 +1,250 @@
+// The property edit line over a real stored object: which editor a load
+// chooses, and what a commit stores (limits with their hints, the empty
+// marker, typed numbers, a yes/no box, unchanged entries, fixed and TIME
+// properties), each commit one "EDIT_PROP" command.
+
+#include "property_store_fixture.h"
+
+#include "kit.h"
+#include "ow_GlobalContext.h"
+#include "zel_CheckBox.h"
+#include "zel_ErrorManager.h"
+#include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_StepLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zel_PropertyEditLine_test {
+
+class HintRecorder : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { hints.emplace_back(text); }
+    std::vector<std::wstring> hints;
+};
+
+class PropertyEditLineTest : public storetest::UnitsTest {
+protected:
+    void SetUp() override
+    {
+        UnitsTest::SetUp();
+        core.reset();
+        loadTexts("INFO_VALUELOWERMIN=Below the minimum\nINFO_VALUEHIGHERMAX=Above the maximum\n");
+        previous = ow_GlobalContext::instance().errorManager();
+        ow_GlobalContext::instance().setErrorManager(&hints);
+        pipe = newObject(project(), "ZEL-PIPE");
+        define("COUNT", ow_PropertyDataType::INTEGER);
+        ow_PropertyDefinition* limited = define("LIMITED", ow_PropertyDataType::INTEGER);
+        limited->setMinimum(1);
+        limited->setMaximum(10);
+        ow_PropertyDefinition* ratio = define("RATIO", ow_PropertyDataType::REAL);
+        ratio->setMinimum(0.5);
+        ratio->setMaximum(2.5);
+        define("NAME", ow_PropertyDataType::TEXT);
+        define("FLAG", ow_PropertyDataType::BOOL);
+        define("AT", ow_PropertyDataType::TIME);
+        define("CALC", ow_PropertyDataType::TEXT, ow_PropertyAccessType::CALCULATE);
+        for (const wchar_t* name : {L"COUNT", L"LIMITED", L"RATIO", L"NAME", L"FLAG", L"AT", L"CALC"})
+            setStored(name, L"");
+        top = new VPopupWindow(VFrame{0, 0, 400, 300}, nullptr, ui::style::Visible);
+        top->show();
+    }
+    void TearDown() override
+    {
+        delete top;
+        core.reset();
+        ow_GlobalContext::instance().setErrorManager(previous);
+        UnitsTest::TearDown();
+    }
+    ow_PropertyDefinition* define(const char* name, int dataType, int access = 0)
+    {
+        ow_PropertyDefinition* definition = newDefinition(project(), name, "ZEL-PIPE");
+        definition->setDataType(dataType);
+        definition->setAccessType(access);
+        return definition;
+    }
+    zel_PropertyEditLine* editLine(const wchar_t* property)
+    {
+        auto* line = new zel_PropertyEditLine(pipe, vc_String(property), VFrame{10, 10, 301, 20}, top,
+                                              ui::style::Visible | ui::style::Border);
+        line->loadValue();
+        return line;
+    }
+    std::wstring valueOf(const wchar_t* property)
+    {
+        return pipe->getPropertyValue(property).wstr();
+    }
+    void setStored(const wchar_t* property, const wchar_t* text)
+    {
+        pipe->setPropertyText(vc_String(property), vc_String(text), false);
+        ASSERT_EQ(valueOf(property), text);
+    }
+
+    ui::Core& core = ui::Core::instance();
+    HintRecorder hints;
+    zel_ErrorManager* previous = nullptr;
+    zel_PropertyObject* pipe = nullptr;
+    VPopupWindow* top = nullptr;
+};
+
+TEST_F(PropertyEditLineTest, TheLoadChoosesTheEditorByType)
+{
+    setStored(L"COUNT", L"4");
+    setStored(L"FLAG", L"1");
+    zel_PropertyEditLine* count = editLine(L"COUNT");
+    ASSERT_NE(count->stepLine(), nullptr);
+    EXPECT_EQ(count->stepLine()->valueText().wstr(), L"4");
+    EXPECT_EQ(count->stepLine()->frame(), (VFrame{0, 0, 301, 20}));
+    EXPECT_EQ(count->checkBox(), nullptr);
+    EXPECT_EQ(count->textLimit(), 255);
+
+    zel_PropertyEditLine* flag = editLine(L"FLAG");
+    ASSERT_NE(flag->checkBox(), nullptr);
+    EXPECT_EQ(flag->checkBox()->isChecked(), 1);
+
+    zel_PropertyEditLine* limited = editLine(L"LIMITED");
+    ASSERT_NE(limited->stepLine(), nullptr);
+    EXPECT_EQ(limited->stepLine()->minimum(), 1);
+    EXPECT_EQ(limited->stepLine()->maximum(), 10);
+
+    // Without the property the line is read-only.
+    zel_PropertyEditLine* missing = editLine(L"NO_SUCH_PROPERTY");
+    EXPECT_TRUE(missing->isReadOnly());
+    EXPECT_EQ(missing->stepLine(), nullptr);
+}
+
+TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* property;
+        const wchar_t* entry;
+        bool stores;
+        const wchar_t* stored;
+        const wchar_t* hint;  // null: none
+    };
+    const Case cases[] = {
+        {"integer within the limits", L"LIMITED", L"5", true, L"5", nullptr},
+        {"integer below the minimum", L"LIMITED", L"0", true, L"1", L"Below the minimum"},
+        {"integer above the maximum", L"LIMITED", L"11", true, L"10", L"Above the maximum"},
+        {"integer at the limit", L"LIMITED", L"10", true, L"10", nullptr},
+        {"the empty marker is not held against the limits", L"LIMITED", L"999999999", true, L"999999999", nullptr},
+        {"real below the minimum", L"RATIO", L"0.25", true, L"0.50000000000000000000", L"Below the minimum"},
+        {"real above the maximum", L"RATIO", L"3", true, L"2.50000000000000000000", L"Above the maximum"},
+        {"no number stores 0", L"COUNT", L"abc", true, L"0", nullptr},
+        {"text", L"NAME", L"P-101", true, L"P-101", nullptr},
+        {"calculated values are never stored", L"CALC", L"x", false, L"", nullptr},
+        {"the same text as shown stores nothing", L"NAME", L"old", false, L"old", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setStored(L"NAME", L"old");
+        setStored(L"LIMITED", L"3");
+        setStored(L"RATIO", L"1");
+        setStored(L"COUNT", L"7");
+        hints.hints.clear();
+        zel_PropertyEditLine* line = editLine(c.property);
+        if (line->stepLine() != nullptr)
+            line->stepLine()->setValueText(vc_String(c.entry));
+        else
+            line->setText(c.entry);
+        EXPECT_EQ(line->commitValue(), c.stores);
+        EXPECT_EQ(line->stored(), c.stores);
+        EXPECT_EQ(valueOf(c.property), c.stored);
+        if (c.hint == nullptr) {
+            EXPECT_TRUE(hints.hints.empty());
+        } else {
+            ASSERT_EQ(hints.hints.size(), 1u);
+            EXPECT_EQ(hints.hints[0], c.hint);
+        }
+        delete line;
+    }
+}
+
+TEST_F(PropertyEditLineTest, TheSameEntryTwiceStoresOnce)
+{
+    setStored(L"NAME", L"old");
+    zel_PropertyEditLine* line = editLine(L"NAME");
+    line->setText(L"new");
+    EXPECT_TRUE(line->commitValue());
+    setStored(L"NAME", L"changed elsewhere");
+    EXPECT_FALSE(line->commitValue());
+    EXPECT_EQ(valueOf(L"NAME"), L"changed elsewhere");
+}
+
+TEST_F(PropertyEditLineTest, TheCheckBoxStateIsStored)
+{
+    setStored(L"FLAG", L"0");
+    zel_PropertyEditLine* line = editLine(L"FLAG");
+    ASSERT_NE(line->checkBox(), nullptr);
+    EXPECT_FALSE(line->commitValue()) << "unchanged";
+    core.leftButtonDown(line->checkBox()->handle(), 2, 2);
+    core.leftButtonUp(line->checkBox()->handle(), 2, 2);
+    EXPECT_TRUE(line->commitValue());
+    auto* flag = pipe->getProperty(zel_UcString(L"FLAG"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->boolValue());
+    pipe->deleteProperty(flag);
+}
+
+TEST_F(PropertyEditLineTest, ATimeIsNeverChanged)
+{
+    setStored(L"AT", L"12:00");
+    zel_PropertyEditLine* line = editLine(L"AT");
+    EXPECT_FALSE(line->isEnabled());
+    line->setText(L"13:00");
+    EXPECT_FALSE(line->commitValue());
+    EXPECT_EQ(valueOf(L"AT"), L"12:00");
+}
+
+TEST_F(PropertyEditLineTest, LeavingOrDestroyingTheLineCommitsWhenAsked)
+{
+    setStored(L"NAME", L"old");
+    zel_PropertyEditLine* line = editLine(L"NAME");
+    line->setCommitOnLeave(true);
+    line->setText(L"on destruction");
+    delete line;
+    EXPECT_EQ(valueOf(L"NAME"), L"on destruction");
+
+    line = editLine(L"NAME");
+    line->setCommitOnLeave(true);
+    line->setText(L"on focus loss");
+    EXPECT_EQ(line->focusLost(), 0);
+    EXPECT_EQ(valueOf(L"NAME"), L"on focus loss");
+    EXPECT_TRUE(line->isHidden()) << "an auto-loaded line ends the edit";
+}
+
+// The table view moves between cells with these keys; the others stay.
+class CellParent : public VView {
+public:
+    explicit CellParent(VWindow* owner) : VView(VFrame{0, 0, 400, 300}, owner) {}
+    int keyPress(int key) override
+    {
+        keys.push_back(key);
+        return 1;
+    }
+    std::vector<int> keys;
+};
+
+TEST_F(PropertyEditLineTest, CellKeysGoToTheTableAndEnterCommitsAndMovesDown)
+{
+    auto* table = new CellParent(top);
+    setStored(L"NAME", L"old");
+    auto* line = new zel_PropertyEditLine(pipe, vc_String(L"NAME"), VFrame{0, 0, 200, 20}, table, ui::style::Visible);
+    line->loadValue();
+    for (int key : {9, 0x4009, 13, 27, 38, 40, 0x2025, 0x2028})
+        line->keyPress(key);
+    for (int key : {37, 39, 65, 0x4025})
+        line->keyPress(key);
+    EXPECT_EQ(table->keys, (std::vector<int>{9, 0x4009, 13, 27, 38, 40, 0x2025, 0x2028}));
+    table->keys.clear();
+    line->setText(L"next row");
+    line->enter();
+    EXPECT_EQ(valueOf(L"NAME"), L"next row");
+    EXPECT_EQ(table->keys, std::vector<int>{40});
+}
+
+}  // namespace zel_PropertyEditLine_test
