@@ -110,6 +110,13 @@ TEST_F(PropertyEditLineTest, TheLoadChoosesTheEditorByType)
     EXPECT_EQ(limited->stepLine()->minimum(), 1);
     EXPECT_EQ(limited->stepLine()->maximum(), 10);
 
+    // A step list of one word is the step size.
+    define("STEPPED", ow_PropertyDataType::REAL)->setStep(zel_TokenString("0.5", ";"));
+    setStored(L"STEPPED", L"1");
+    zel_PropertyEditLine* stepped = editLine(L"STEPPED");
+    ASSERT_NE(stepped->stepLine(), nullptr);
+    EXPECT_EQ(stepped->stepLine()->step(), 0.5);
+
     // Without the property the line is read-only.
     zel_PropertyEditLine* missing = editLine(L"NO_SUCH_PROPERTY");
     EXPECT_TRUE(missing->isReadOnly());
