@@ -9,6 +9,8 @@
 #include "zel_InfoSystemManager.h"
 
 #include <QAbstractButton>
+#include "info_qt_application.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,10 +36,7 @@ protected:
 
 TEST_F(PresenterTest, ALayoutShowsAsAWindowAndTakesTheUsersInput)
 {
-    int argc = 1;
-    char name[] = "info_qt_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    infotest::qtApplication();
     ui::QtPresenter presenter(core);
     core.setPresenter(&presenter);
     core.useRealTime(true);

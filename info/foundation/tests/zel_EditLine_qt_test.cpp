@@ -8,6 +8,8 @@
 #include "zel_CheckBox.h"
 #include "zel_EditLine.h"
 
+#include "info_qt_application.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -51,10 +53,7 @@ TEST(EditLineQt, TheFieldAndTheCheckBoxOnThePresenter)
     core.reset();
     VClassTable::instance().add(zel_EditLine::classRecord());
     VClassTable::instance().add(zel_CheckBox::classRecord());
-    int argc = 1;
-    char name[] = "info_qt_tests";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    infotest::qtApplication();
     {
         ui::QtPresenter presenter(core);
         core.setPresenter(&presenter);
