@@ -1,9 +1,14 @@
 #include "zel_QuickEditLine.h"
 
 #include "giu_GuiContext.h"
+#include "ow_UserManager.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectSorter.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
+#include "zel_TokenString.h"
 
 #include <algorithm>
 #include <memory>
@@ -31,6 +36,81 @@ zel_QuickEditLine::~zel_QuickEditLine() = default;
 int zel_QuickEditLine::dropDownWidth()
 {
     return zel_QuickEditLine_cpp::sharedDropDownWidth();
+}
+
+bool zel_QuickEditLine::matchesFilter(zel_PropertyObject* object, const zel_String& property,
+                                      zel_PropertyObject* reference, const zel_String& value, const zel_String& op)
+{
+    if (object == nullptr)
+        return false;
+    zel_Property* a = object->getProperty(zel_UcString(property.asChar()));
+    zel_Property* b = reference != nullptr ? reference->getProperty(zel_UcString(value.asChar())) : nullptr;
+    std::unique_ptr<zel_Property> literal;
+    if (a != nullptr && b == nullptr) {
+        // The value is a literal, read in the type of the property.
+        literal = std::make_unique<zel_Property>(*a);
+        literal->setValueText(zel_UcString(value.asChar()).asWChar());
+    }
+    zel_Property* other = b != nullptr ? b : literal.get();
+    bool result = false;
+    if (a != nullptr && other != nullptr) {
+        const std::string o = op.asChar();
+        if (o == "<")
+            result = a->isLess(*other);
+        else if (o == ">")
+            result = a->isGreater(*other);
+        else if (o == "=")
+            result = a->isEqual(*other);
+        else if (o == "<>")
+            result = !a->isEqual(*other);
+        else if (o == ">=")
+            result = a->isEqual(*other) || a->isGreater(*other);
+        else if (o == "<=")
+            result = a->isEqual(*other) || a->isLess(*other);
+    }
+    if (a != nullptr)
+        object->deleteProperty(a);
+    if (b != nullptr)
+        reference->deleteProperty(b);
+    return result;
+}
+
+void zel_QuickEditLine::fillObjects(zel_PropertyObject* root, const zel_TokenString& types, const zel_String& filter,
+                                    zel_PropertyObject* reference)
+{
+    if (root != nullptr) {
+        giu_GuiContext& context = giu_GuiContext::instance();
+        context.beginBusy();
+        m_listedObjects.clear();
+        m_entries.clear();
+        zel_TokenString joined(types);
+        joined.replaceToken(",");
+        const std::string t = joined.asChar();
+        const std::string spec = "name;SUB;STRUCTURE,COMPOSITE;;" + t + ";" + t + ";;";
+        root->collectObjectsBySpec(m_listedObjects, zel_TokenString(spec.c_str(), ";"), 0);
+
+        const zel_TokenString words(filter, ",");
+        if (words.wordNumber() > 1) {
+            const zel_String property = words.word(1);
+            const zel_String op = words.word(2);
+            const zel_String value = words.word(3);
+            for (std::uint32_t i = m_listedObjects.count(); i-- > 0;)
+                if (!matchesFilter(m_listedObjects.at(i), property, reference, value, op))
+                    m_listedObjects.removeAt(i);
+        }
+        if (ow_UserManager* users = ow_UserManager::instance())
+            users->filterByAcl(m_listedObjects);
+        zel_ObjectSorter sorter(zel_TokenString("P_viewstring", ":"));
+        sorter.sort(m_listedObjects);
+        if (reference != nullptr)
+            m_listedObjects.remove(reference);
+
+        m_entries.push_back(zel_LangInterface::langStr(vc_String(L"TEXT_NONE")).wstr());
+        for (std::uint32_t i = 0; i < m_listedObjects.count(); ++i)
+            m_entries.push_back(m_listedObjects.at(i)->treeText().asWChar());
+        context.endBusy();
+    }
+    setSelection(0);
 }
 
 void zel_QuickEditLine::setObjects(const vc_Collection<zel_PropertyObject>& objects,

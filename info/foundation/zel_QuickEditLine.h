@@ -13,6 +13,8 @@
 #include <vector>
 
 class zel_PropertyObject;
+class zel_String;
+class zel_TokenString;
 
 class zel_QuickEditLine : public VComboBox {
 public:
@@ -27,6 +29,18 @@ public:
 
     zel_QuickEditLine(const VFrame& frame, VWindow* parent, VFont* font, int comboStyle);
     ~zel_QuickEditLine() override;
+
+    // Lists the objects below root through structure and composite links
+    // whose type is in types, filtered by ",property,operator,value" when the
+    // filter text has words, that the user may see, sorted by tree text and
+    // without reference itself. No root: the list stays. Selects entry 0.
+    void fillObjects(zel_PropertyObject* root, const zel_TokenString& types, const zel_String& filter,
+                     zel_PropertyObject* reference);
+    // Whether object's property compares with reference's property named
+    // value (or with value itself as a literal when reference has none) by
+    // op: "<", ">", "=", "<>", ">=", "<="; any other operator: never.
+    static bool matchesFilter(zel_PropertyObject* object, const zel_String& property, zel_PropertyObject* reference,
+                              const zel_String& value, const zel_String& op);
 
     // The listed objects (not owned) with their entry texts, under the
     // entry for no object; selects entry 0.

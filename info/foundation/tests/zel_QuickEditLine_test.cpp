@@ -148,3 +148,16 @@ TEST_F(QuickEditLineTest, APlainLineLeavesNotificationsToTheComboBox)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuickEditLineTest, NoRootKeepsTheListAndSelectsNoObject)
+{
+    fill({L"a", L"b"});
+    line->selectObject(objects[1]);
+    line->fillObjects(nullptr, zel_TokenString("PUMP", ":"), zel_String("x"), nullptr);
+    EXPECT_EQ(line->entries().size(), 3u);
+    EXPECT_EQ(line->selectedObject(), nullptr);
+}
+
+}  // namespace
