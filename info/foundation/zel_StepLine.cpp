@@ -367,24 +367,21 @@ void zel_StepLine::selectAll()
 
 void zel_StepLine::enable()
 {
-    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black, VColor::White);
-    if (m_editField != nullptr)
-        m_editField->enable();
-    if (m_arrows != nullptr)
-        m_arrows->enable();
-    VWindow::enable();
-    layout();
-    repaintNow();
+    applyEnabled(true);
 }
 
 void zel_StepLine::disable()
 {
-    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black, VColor::ButtonFace);
-    if (m_editField != nullptr)
-        m_editField->disable();
-    if (m_arrows != nullptr)
-        m_arrows->disable();
-    VWindow::disable();
+    applyEnabled(false);
+}
+
+void zel_StepLine::applyEnabled(bool enabled)
+{
+    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black,
+                                                 enabled ? VColor::White : VColor::ButtonFace);
+    for (VWindow* child : {static_cast<VWindow*>(m_editField), static_cast<VWindow*>(m_arrows), static_cast<VWindow*>(this)})
+        if (child != nullptr)
+            enabled ? child->VWindow::enable() : child->VWindow::disable();
     layout();
     repaintNow();
 }

@@ -111,6 +111,7 @@ private:
     void build();
     void layout();
     void applyReadOnly(int readOnly, int textColour);
+    void applyEnabled(bool enabled);
     void stepBy(int direction);
 
     int m_notifyOnFocusLoss = 0;

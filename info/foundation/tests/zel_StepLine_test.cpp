@@ -229,3 +229,17 @@ TEST_F(StepLineTest, ReadOnlyHidesTheArrowsAndLaysTheFieldOut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StepLineTest, DisablingTakesTheFieldAndTheArrowsAlong)
+{
+    line->disable();
+    EXPECT_FALSE(line->isEnabled());
+    EXPECT_FALSE(line->editField()->isEnabled());
+    line->enable();
+    EXPECT_TRUE(line->isEnabled());
+    EXPECT_TRUE(line->editField()->isEnabled());
+}
+
+}  // namespace
