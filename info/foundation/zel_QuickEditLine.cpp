@@ -86,8 +86,8 @@ void zel_QuickEditLine::fillObjects(zel_PropertyObject* root, const zel_TokenStr
         zel_TokenString joined(types);
         joined.replaceToken(",");
         const std::string t = joined.asChar();
-        const std::string spec = "name;SUB;STRUCTURE,COMPOSITE;;" + t + ";" + t + ";;";
-        root->collectObjectsBySpec(m_listedObjects, zel_TokenString(spec.c_str(), ";"), 0);
+        const std::string wanted = "name;SUB;STRUCTURE,COMPOSITE;;" + t + ";" + t + ";;";
+        root->collectObjectsBySpec(m_listedObjects, zel_TokenString(wanted.c_str(), ";"), 0);
 
         const zel_TokenString words(filter, ",");
         if (words.wordNumber() > 1) {
