@@ -107,9 +107,9 @@ void zel_StepLine::created()
 
 void zel_StepLine::build()
 {
-    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black, VColor::White);
-    m_faceBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black, VColor::ButtonFace);
-    m_whiteBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black, VColor::White);
+    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black, VColor::White);
+    m_faceBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black, VColor::ButtonFace);
+    m_whiteBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black, VColor::White);
 
     // Provisional frames until the first layout: the arrows at the right
     // 7.5 %, the edit field in the rest between 40 % and 90 % of the height.
@@ -377,7 +377,7 @@ void zel_StepLine::disable()
 
 void zel_StepLine::applyEnabled(bool enabled)
 {
-    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::Black,
+    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black,
                                                  enabled ? VColor::White : VColor::ButtonFace);
     for (VWindow* child : {static_cast<VWindow*>(m_editField), static_cast<VWindow*>(m_arrows), static_cast<VWindow*>(this)})
         if (child != nullptr)
