@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -30,8 +31,18 @@ protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
 };
 
-TEST_F(ControlsPresenterTest, TheControlsShowTheirTextsAndButtons)
+// Draws the controls and answers whether everything showed as it should.
+// Runs in a child process of its own: a second Qt application in one
+// process keeps Qt's per-application caches alive.
+void drawControls(ui::Core& core)
 {
+    bool ok = true;
+    const auto check = [&ok](bool fine, const char* what) {
+        if (!fine) {
+            std::fprintf(stderr, "not as expected: %s\n", what);
+            ok = false;
+        }
+    };
     int argc = 1;
     char name[] = "info_qt_tests";
     char* argv[] = {name, nullptr};
@@ -53,30 +64,33 @@ TEST_F(ControlsPresenterTest, TheControlsShowTheirTextsAndButtons)
         QApplication::processEvents();
 
         auto* stepField = qobject_cast<QLineEdit*>(presenter.widget(step->editField()->handle()));
-        ASSERT_NE(stepField, nullptr);
-        EXPECT_EQ(stepField->text(), QString("1.26"));
+        check(stepField != nullptr && stepField->text() == QString("1.26"), "the stepped number");
         auto* fileField = qobject_cast<QLineEdit*>(presenter.widget(file->editField()->handle()));
-        ASSERT_NE(fileField, nullptr);
-        EXPECT_EQ(fileField->text(), QString("/tmp/drawing.pdf"));
+        check(fileField != nullptr && fileField->text() == QString("/tmp/drawing.pdf"), "the file path");
         auto* browse = qobject_cast<QPushButton*>(presenter.widget(file->browseButton()->handle()));
-        ASSERT_NE(browse, nullptr);
-        EXPECT_EQ(browse->text(), QString("..."));
-        EXPECT_EQ(browse->width(), 39);
+        check(browse != nullptr && browse->text() == QString("...") && browse->width() == 39, "the browse button");
 
         // The bands and the field are white, not the brush's pattern colour.
-        EXPECT_EQ(step->editField()->frame().width, 140 - 15);
+        check(step->editField()->frame().width == 140 - 15, "the field beside the arrows");
 
         QWidget* window = presenter.widget(dialog.handle());
-        ASSERT_NE(window, nullptr);
         const QImage picture = window->grab().toImage();
-        EXPECT_FALSE(picture.isNull());
+        check(!picture.isNull(), "a picture");
         const QPoint band = presenter.widget(step->handle())->mapTo(window, QPoint(5, 2));
-        EXPECT_EQ(picture.pixelColor(band), QColor(Qt::white));
+        check(picture.pixelColor(band) == QColor(Qt::white), "a white background");
         // Beside the test program, inside the build folder.
         picture.save(QCoreApplication::applicationDirPath() + "/step_line_controls.png");
         dialog.hide();
     }
     core.setPresenter(nullptr);
+    std::fflush(stderr);
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST_F(ControlsPresenterTest, TheControlsShowTheirTextsAndButtons)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(drawControls(core), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
