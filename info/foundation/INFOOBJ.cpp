@@ -4,7 +4,7 @@
 
 #include "giu_Environment.h"
 #include "giu_GuiContext.h"
-#include "openHelp.h"
+#include "zel_HelpFile.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
@@ -336,7 +336,7 @@ int zel_InfoObject::defaultAction()
 
 void zel_InfoObject::helpPressed()
 {
-    openHelp(m_helpFile);
+    zel_HelpFile help(zel_UcString(m_helpFile.wstr().c_str()));
 }
 
 void zel_InfoObject::popupMenu(int x, int y, VMenu* menu, bool show)

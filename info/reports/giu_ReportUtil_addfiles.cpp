@@ -25,6 +25,7 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
+#include "zel_Property.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"

@@ -1,0 +1,163 @@
+// The quick filter line: completion of typed text, the width of the open
+// list, the selection of listed objects and the plain mode.
+
+#include "info_test_support.h"
+
+#include "zel_PropertyObject.h"
+#include "zel_QuickEditLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using infotest::InfoTest;
+
+class QuickEditLineTest : public InfoTest {
+protected:
+    void SetUp() override
+    {
+        InfoTest::SetUp();
+        dialog = std::make_unique<VDialog>(VFrame{0, 0, 500, 300}, nullptr, VDialog::kDialogStyle);
+        parent = new VView(VFrame{0, 0, 240, 100}, dialog.get());
+        line = new zel_QuickEditLine(VFrame{10, 10, 120, 22}, parent, &font, zel_QuickEditLine::kDropDown);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        InfoTest::TearDown();
+    }
+    // Objects a, b, c with their entry texts.
+    void fill(const std::vector<std::wstring>& texts)
+    {
+        vc_Collection<zel_PropertyObject> listed;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            listed.append(objects[i]);
+        line->setObjects(listed, texts, L"(none)");
+    }
+    std::pair<int, int> selected() const
+    {
+        int start = 0;
+        int end = 0;
+        core.selection(line->handle(), start, end);
+        return {start, end};
+    }
+
+    VFont font{L"Segoe UI", 8};  // 11 pixels high, 5 wide on average
+    std::unique_ptr<zel_PropertyObject> owned[3] = {std::make_unique<zel_PropertyObject>(),
+        std::make_unique<zel_PropertyObject>(), std::make_unique<zel_PropertyObject>()};
+    zel_PropertyObject* objects[3] = {owned[0].get(), owned[1].get(), owned[2].get()};
+    std::unique_ptr<VDialog> dialog;
+    VView* parent = nullptr;
+    zel_QuickEditLine* line = nullptr;
+};
+
+TEST_F(QuickEditLineTest, TypedTextIsCompletedOnlyToTheOneEntryItMeans)
+{
+    fill({L"Pump P-100", L"Pump P-200", L"Valve V-1"});
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* after;
+        int selectedFrom;  // -1: no completion
+    };
+    const Case cases[] = {
+        {L"Pump P-", L"Pump P-", -1},          // two entries share the prefix
+        {L"Pump P-2", L"Pump P-200", 8},       // typing on until one is left
+        {L"V", L"Valve V-1", 1},
+        {L"v", L"v", -1},                      // case counts
+        {L"Valve V-12", L"Valve V-12", -1},    // longer than every entry
+        {L"", L"", -1},                        // every entry matches
+    };
+    for (const Case& c : cases) {
+        line->setText(c.typed);
+        core.setSelection(line->handle(), 0, 0, false);
+        EXPECT_EQ(line->notification(zel_QuickEditLine::kEditUpdate), 1);
+        EXPECT_EQ(line->text(), c.after) << c.typed;
+        if (c.selectedFrom >= 0)
+            EXPECT_EQ(selected(), std::make_pair(c.selectedFrom, int(std::wstring(c.after).size()))) << c.typed;
+    }
+
+    // With a single entry even an empty text means it.
+    fill({});
+    line->setText(L"");
+    line->notification(zel_QuickEditLine::kEditUpdate);
+    EXPECT_EQ(line->text(), L"(none)");
+}
+
+TEST_F(QuickEditLineTest, TheOpenListIsAsWideAsItsLongestEntryWithinLimits)
+{
+    struct Case {
+        const char* what;
+        std::size_t longest;
+        bool fitToParent;
+        int width;
+    };
+    const Case cases[] = {
+        {"narrow entries: the parent's width", 4, true, 240},
+        {"narrow entries, not fitted: the line's own width", 4, false, 120},
+        {"wide entries: length times average width", 100, true, 500},
+        {"too wide: 600 pixels and scrolled sideways", 200, true, 600},
+    };
+    for (const Case& c : cases) {
+        line->move(VFrame{10, 10, 120, 22});
+        line->setFitToParent(c.fitToParent);
+        fill({std::wstring(c.longest, L'x')});
+        line->notification(zel_QuickEditLine::kDropDownOpen);
+        EXPECT_EQ(line->frame().width, c.width) << c.what;
+        EXPECT_EQ(line->frame().height, 22 + 9 * 13) << c.what;
+        EXPECT_EQ(line->horizontalExtent(), std::max(int(c.longest) * 5, c.fitToParent ? 240 : 120) - 2) << c.what;
+
+        line->notification(zel_QuickEditLine::kCloseUp);
+        EXPECT_EQ(line->frame().width, c.fitToParent ? 240 : 120) << c.what << ": closed to the reference width";
+        EXPECT_EQ(line->frame().height, 22 + 9 * 13) << c.what;
+    }
+}
+
+TEST_F(QuickEditLineTest, SelectingListedObjectsAndNoObject)
+{
+    fill({L"a", L"b", L"c"});
+    EXPECT_EQ(line->selection(), 0);
+    EXPECT_EQ(line->selectedObject(), nullptr) << "entry 0 stands for no object";
+    line->selectObject(objects[1]);
+    EXPECT_EQ(line->selection(), 2);
+    EXPECT_EQ(line->selectedObject(), objects[1]);
+    EXPECT_EQ(line->text(), L"b");
+
+    auto stranger = std::make_unique<zel_PropertyObject>();
+    line->selectObject(stranger.get());
+    EXPECT_EQ(line->selectedObject(), objects[1]) << "an object not listed changes nothing";
+    line->selectObject(nullptr);
+    EXPECT_EQ(line->selection(), 0);
+
+    EXPECT_EQ(line->keyPress(0x28), 1);
+    EXPECT_EQ(line->selectedObject(), objects[0]);
+    line->keyPress(0x28);
+    line->keyPress(0x28);
+    line->keyPress(0x28);
+    EXPECT_EQ(line->selectedObject(), objects[2]) << "Down stops at the last entry";
+    line->keyPress(0x26);
+    EXPECT_EQ(line->selectedObject(), objects[1]);
+}
+
+TEST_F(QuickEditLineTest, APlainLineLeavesNotificationsToTheComboBox)
+{
+    fill({L"only"});
+    line->setPlain();
+    line->setText(L"o");
+    EXPECT_EQ(line->notification(zel_QuickEditLine::kEditUpdate), 0);
+    EXPECT_EQ(line->text(), L"o");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuickEditLineTest, NoRootKeepsTheListAndSelectsNoObject)
+{
+    fill({L"a", L"b"});
+    line->selectObject(objects[1]);
+    line->fillObjects(nullptr, zel_TokenString("PUMP", ":"), zel_String("x"), nullptr);
+    EXPECT_EQ(line->entries().size(), 3u);
+    EXPECT_EQ(line->selectedObject(), nullptr);
+}
+
+}  // namespace

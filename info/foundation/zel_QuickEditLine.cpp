@@ -1,0 +1,257 @@
+#include "zel_QuickEditLine.h"
+
+#include "giu_GuiContext.h"
+#include "ow_UserManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectSorter.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableDialog.h"
+#include "zel_TokenString.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace zel_QuickEditLine_cpp {
+
+int& sharedDropDownWidth()
+{
+    static int width = 0;
+    return width;
+}
+
+}  // namespace zel_QuickEditLine_cpp
+
+zel_QuickEditLine::zel_QuickEditLine(const VFrame& frame, VWindow* parent, VFont* font, int comboStyle)
+    : m_listFont(font)
+{
+    create(parent, frame, ui::style::Visible | std::uint32_t(comboStyle));
+    if (m_listFont != nullptr)
+        setFont(m_listFont);
+}
+
+zel_QuickEditLine::~zel_QuickEditLine() = default;
+
+int zel_QuickEditLine::dropDownWidth()
+{
+    return zel_QuickEditLine_cpp::sharedDropDownWidth();
+}
+
+bool zel_QuickEditLine::matchesFilter(zel_PropertyObject* object, const zel_String& property,
+                                      zel_PropertyObject* reference, const zel_String& value, const zel_String& op)
+{
+    if (object == nullptr)
+        return false;
+    zel_Property* a = object->getProperty(zel_UcString(property.asChar()));
+    zel_Property* b = reference != nullptr ? reference->getProperty(zel_UcString(value.asChar())) : nullptr;
+    std::unique_ptr<zel_Property> literal;
+    if (a != nullptr && b == nullptr) {
+        // The value is a literal, read in the type of the property.
+        literal = std::make_unique<zel_Property>(*a);
+        literal->setValueText(zel_UcString(value.asChar()).asWChar());
+    }
+    zel_Property* other = b != nullptr ? b : literal.get();
+    bool result = false;
+    if (a != nullptr && other != nullptr) {
+        const std::string o = op.asChar();
+        if (o == "<")
+            result = a->isLess(*other);
+        else if (o == ">")
+            result = a->isGreater(*other);
+        else if (o == "=")
+            result = a->isEqual(*other);
+        else if (o == "<>")
+            result = !a->isEqual(*other);
+        else if (o == ">=")
+            result = a->isEqual(*other) || a->isGreater(*other);
+        else if (o == "<=")
+            result = a->isEqual(*other) || a->isLess(*other);
+    }
+    if (a != nullptr)
+        object->deleteProperty(a);
+    if (b != nullptr)
+        reference->deleteProperty(b);
+    return result;
+}
+
+void zel_QuickEditLine::fillObjects(zel_PropertyObject* root, const zel_TokenString& types, const zel_String& filter,
+                                    zel_PropertyObject* reference)
+{
+    if (root != nullptr) {
+        giu_GuiContext& context = giu_GuiContext::instance();
+        context.beginBusy();
+        m_listedObjects.clear();
+        m_entries.clear();
+        zel_TokenString joined(types);
+        joined.replaceToken(",");
+        const std::string t = joined.asChar();
+        const std::string wanted = "name;SUB;STRUCTURE,COMPOSITE;;" + t + ";" + t + ";;";
+        root->collectObjectsBySpec(m_listedObjects, zel_TokenString(wanted.c_str(), ";"), 0);
+
+        const zel_TokenString words(filter, ",");
+        if (words.wordNumber() > 1) {
+            const zel_String property = words.word(1);
+            const zel_String op = words.word(2);
+            const zel_String value = words.word(3);
+            for (std::uint32_t i = m_listedObjects.count(); i-- > 0;)
+                if (!matchesFilter(m_listedObjects.at(i), property, reference, value, op))
+                    m_listedObjects.removeAt(i);
+        }
+        if (ow_UserManager* users = ow_UserManager::instance())
+            users->filterByAcl(m_listedObjects);
+        zel_ObjectSorter sorter(zel_TokenString("P_viewstring", ":"));
+        sorter.sort(m_listedObjects);
+        if (reference != nullptr)
+            m_listedObjects.remove(reference);
+
+        m_entries.push_back(zel_LangInterface::langStr(vc_String(L"TEXT_NONE")).wstr());
+        for (std::uint32_t i = 0; i < m_listedObjects.count(); ++i)
+            m_entries.push_back(m_listedObjects.at(i)->treeText().asWChar());
+        context.endBusy();
+    }
+    setSelection(0);
+}
+
+void zel_QuickEditLine::setObjects(const vc_Collection<zel_PropertyObject>& objects,
+                                   const std::vector<std::wstring>& texts, const std::wstring& noneText)
+{
+    m_listedObjects = objects;
+    m_entries.clear();
+    m_entries.push_back(noneText);
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        m_entries.push_back(i < texts.size() ? texts[i] : std::wstring());
+    setSelection(0);
+}
+
+void zel_QuickEditLine::setSelection(int entry)
+{
+    if (entry < 0 || entry >= int(m_entries.size()))
+        return;
+    m_selection = entry;
+    setText(m_entries[std::size_t(entry)]);
+}
+
+zel_PropertyObject* zel_QuickEditLine::selectedObject() const
+{
+    if (m_selection <= 0)
+        return nullptr;
+    return m_listedObjects.at(std::uint32_t(m_selection - 1));
+}
+
+void zel_QuickEditLine::selectObject(zel_PropertyObject* object)
+{
+    if (object == nullptr) {
+        setSelection(0);
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_listedObjects.count(); ++i)
+        if (m_listedObjects.at(i) == object) {
+            setSelection(int(i) + 1);
+            return;
+        }
+}
+
+void zel_QuickEditLine::complete()
+{
+    const std::wstring typed = text();
+    const std::size_t n = typed.size();
+    int match = -1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].compare(0, n, typed) != 0 || m_entries[i].size() < n)
+            continue;
+        if (match >= 0)
+            return;  // two entries start so: nothing is meant for sure
+        match = int(i);
+    }
+    if (match < 0)
+        return;
+    const std::wstring& entry = m_entries[std::size_t(match)];
+    setText(entry);
+    core().setSelection(handle(), int(n), int(entry.size()), false);
+}
+
+int zel_QuickEditLine::averageCharWidth() const
+{
+    const int size = m_listFont != nullptr ? m_listFont->size() : 8;
+    return std::max(1, (size * 96 / 72 + 1) / 2);
+}
+
+int zel_QuickEditLine::charHeight() const
+{
+    const int size = m_listFont != nullptr ? m_listFont->size() : 8;
+    return (size * 96 + 36) / 72 + 2;
+}
+
+void zel_QuickEditLine::fitDropDown(int referenceWidth)
+{
+    std::size_t longest = 0;
+    for (const std::wstring& entry : m_entries)
+        longest = std::max(longest, entry.size());
+    int width = int(longest) * averageCharWidth();
+    if (width < referenceWidth)
+        width = referenceWidth;
+    m_horizontalExtent = width - 2;
+    const VFrame own = frame();
+    move(VFrame{own.x, own.y, std::min(width, kWidestList), 9 * charHeight() + own.height});
+}
+
+int zel_QuickEditLine::notification(int code)
+{
+    if (m_plain)
+        return 0;  // the kit's own combo-box handling
+    switch (code) {
+    case kEditUpdate:
+        complete();
+        return 1;
+    case kDropDownOpen: {
+        const VWindow* reference = m_fitToParent && parentWindow() != nullptr ? parentWindow() : this;
+        zel_QuickEditLine_cpp::sharedDropDownWidth() = reference->frame().width;
+        fitDropDown(dropDownWidth());
+        if (m_listFont != nullptr)
+            setFont(m_listFont);
+        return 1;
+    }
+    case kCloseUp: {
+        const VFrame own = frame();
+        move(VFrame{own.x, own.y, dropDownWidth(), own.height});
+        return 1;
+    }
+    default:
+        return 1;  // no other notification reaches the kit's handling
+    }
+}
+
+int zel_QuickEditLine::keyPress(int key)
+{
+    constexpr int kF3 = 114;
+    if (key == kF3)
+        selectFromTable();
+    const int count = int(m_entries.size());
+    if (key == 0x26 && m_selection > 0) {
+        setSelection(m_selection - 1);
+        return 1;
+    }
+    if (key == 0x28 && m_selection + 1 < count) {
+        setSelection(m_selection + 1);
+        return 1;
+    }
+    return VComboBox::keyPress(key);
+}
+
+void zel_QuickEditLine::selectFromTable()
+{
+    zel_TableDialog::Objects result;
+    zel_TableDialog::Objects objects(m_listedObjects);
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    void* shared = view != nullptr ? view->newTableDialog() : nullptr;
+    if (shared != nullptr) {
+        static_cast<zel_TableDialog*>(shared)->runSelection(result, objects, L"Default", 0);
+        view->deleteTableDialog(shared);
+    } else {
+        auto dialog = std::make_unique<zel_TableDialog>(this);
+        dialog->runSelection(result, objects, L"Default", 0);
+    }
+    if (result.count() > 0)
+        selectObject(result.at(0));
+}

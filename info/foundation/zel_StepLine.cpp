@@ -1,0 +1,466 @@
+#include "zel_StepLine.h"
+
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "zel_ErrorManager.h"
+#include "win_locale.h"
+#include "zel_EditLines.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace zel_StepLine_cpp {
+
+// "No value" as the system writes it into number fields.
+constexpr double kNoValue = 999999999;
+constexpr int kArrowWidth = 15;
+
+std::function<void()>& beepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::wstring separator(win::LocaleInfoType type)
+{
+    std::wstring text = win::GetUserLocaleInfo(type);
+    if (text.size() > 3)
+        text.resize(3);
+    return text;
+}
+
+std::vector<std::wstring> splitAt(const std::wstring& text, const std::wstring& by)
+{
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(by); at != std::wstring::npos; at = text.find(by, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + by.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The program's "1,234.5" in the user's form.
+std::wstring toLocaleText(const std::wstring& text)
+{
+    if (ow_KernelState::instance().isPlainNumbers())
+        return text;
+    const std::wstring decimal = separator(win::LOCALE_SDECIMAL);
+    const std::wstring thousand = separator(win::LOCALE_STHOUSAND);
+    const bool changesPoint = decimal != L"." && text.find(L'.') != std::wstring::npos;
+    const bool changesComma = thousand != L"," && text.find(L',') != std::wstring::npos;
+    if (!changesPoint && !changesComma)
+        return text;
+    const std::vector<std::wstring> parts = splitAt(text, L".");
+    std::wstring result;
+    const std::vector<std::wstring> groups = splitAt(parts[0], L",");
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        result += (i == 0 ? L"" : thousand) + groups[i];
+    if (parts.size() > 1 && !parts[1].empty())
+        result += decimal + parts[1];
+    return result;
+}
+
+// The user's form back to the program's: the decimal separator becomes ".".
+std::wstring toInternalText(const std::wstring& text)
+{
+    const std::wstring decimal = separator(win::LOCALE_SDECIMAL);
+    if (decimal == L"." || decimal.empty())
+        return text;
+    const std::vector<std::wstring> parts = splitAt(text, decimal);
+    std::wstring result;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        result += (i == 0 ? L"" : L".") + parts[i];
+    return result;
+}
+
+}  // namespace zel_StepLine_cpp
+
+using namespace zel_StepLine_cpp;
+
+zel_StepLine::zel_StepLine() = default;
+
+zel_StepLine::zel_StepLine(const VFrame& frame, VWindow* owner, int) : zel_StepLine()
+{
+    create(owner, frame, ui::style::Visible);
+}
+
+zel_StepLine::~zel_StepLine() = default;
+
+void zel_StepLine::setBeep(std::function<void()> beep)
+{
+    beepHandler() = std::move(beep);
+}
+
+VEditLine* zel_StepLine::editField() const
+{
+    return m_editField;
+}
+
+void zel_StepLine::created()
+{
+    build();
+}
+
+void zel_StepLine::build()
+{
+    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black, VColor::White);
+    m_faceBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black, VColor::ButtonFace);
+    m_whiteBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black, VColor::White);
+
+    // Provisional frames until the first layout: the arrows at the right
+    // 7.5 %, the edit field in the rest between 40 % and 90 % of the height.
+    const VFrame own = frame();
+    const int arrowsAt = int(own.width * 0.925);
+    m_arrows = new VScrollBar();
+    m_arrows->create(this, VFrame{arrowsAt, 0, own.width - arrowsAt, 0}, ui::style::Visible);
+    m_editField = new zel_EditLine();
+    m_editField->create(this, VFrame{0, int(own.height * 0.4), arrowsAt, int(own.height * 0.5)}, ui::style::Visible);
+
+    m_font = std::make_unique<VFont>(L"Segoe UI", 8);
+    m_editField->setFont(m_font.get());
+
+    m_topBand = new VView(VFrame{0, 0, 0, 0}, this);
+    m_bottomBand = new VView(VFrame{0, 0, 0, 0}, this);
+    m_editField->raise();
+    m_arrows->raise();
+}
+
+void zel_StepLine::layout()
+{
+    if (m_editField == nullptr || m_topBand == nullptr || m_bottomBand == nullptr)
+        return;
+    const VFrame own = frame();
+    const int w = own.width;
+    const int h = own.height;
+    const int fontPixels = (m_font->size() * 96 + 36) / 72;
+    const int textHeight = fontPixels + 4;
+    const int top = (h - textHeight) / 2;
+    m_topBand->setBackground(m_backgroundBrush.get());
+    m_bottomBand->setBackground(m_backgroundBrush.get());
+    const bool hidden = arrowsHidden();
+    const int width = hidden ? w - 2 : w - kArrowWidth;
+    m_topBand->move(VFrame{0, 0, width, top});
+    m_bottomBand->move(VFrame{0, top + textHeight, width, top});
+    m_editField->move(VFrame{1, top, width, textHeight});
+    if (hidden) {
+        m_arrows->move(VFrame{w - kArrowWidth, 0, kArrowWidth, h});
+    } else {
+        m_arrows->raise();
+        m_editField->setFont(m_font.get());
+    }
+}
+
+bool zel_StepLine::arrowsHidden() const
+{
+    return m_arrows == nullptr || m_arrows->isHidden();
+}
+
+void zel_StepLine::setValueList(const vc_TokenString& values)
+{
+    m_valueList = vc_TokenString(values, vc_String(L":"));
+    if (m_valueList.wordNumber() > 0 && !m_valueList.isEmpty()) {
+        m_listIndex = 0;
+        setText(m_valueList.word(0));
+    }
+}
+
+void zel_StepLine::setNotify(std::function<void()> notify, int notifyOnFocusLoss)
+{
+    m_notify = std::move(notify);
+    m_notifyOnFocusLoss = notifyOnFocusLoss;
+}
+
+void zel_StepLine::setEditFont(VFont* font)
+{
+    if (m_editField != nullptr)
+        m_editField->setFont(font);
+}
+
+void zel_StepLine::setTextColour(int colourNumber)
+{
+    if (m_editField != nullptr)
+        m_editField->setTextColour(colourNumber);
+}
+
+void zel_StepLine::setBackground(VBrush* brush)
+{
+    VWindow::setBackground(brush);
+    if (m_editField != nullptr)
+        m_editField->setBackground(brush);
+}
+
+void zel_StepLine::setHelpText(const vc_String& text)
+{
+    VWindow::setStatusText(text.wstr());
+    if (m_editField != nullptr)
+        m_editField->setStatusText(text.wstr());
+    if (m_arrows != nullptr)
+        m_arrows->setStatusText(text.wstr());
+}
+
+void zel_StepLine::setText(const vc_String& text)
+{
+    if (m_editField != nullptr)
+        m_editField->setText(toLocaleText(text.wstr()));
+}
+
+int zel_StepLine::getText(vc_String& text) const
+{
+    if (m_editField == nullptr)
+        return 0;
+    const std::wstring shown = m_editField->text();
+    text = vc_String(toInternalText(shown).c_str());
+    return int(shown.size());
+}
+
+vc_String zel_StepLine::valueText() const
+{
+    vc_String text;
+    getText(text);
+    return text;
+}
+
+void zel_StepLine::setValue(const zel_Float& value)
+{
+    if (m_valueList.wordNumber() > 0 && !m_valueList.isEmpty())
+        return;
+    wchar_t buffer[21] = {};
+    value.format(m_precision, buffer, 20, m_unit.wstr().c_str());
+    setText(vc_String(buffer));
+}
+
+void zel_StepLine::setInt(int value)
+{
+    if (m_valueList.wordNumber() > 0 && !m_valueList.isEmpty())
+        return;
+    setText(vc_String(std::to_wstring(value).c_str()));
+}
+
+zel_Float zel_StepLine::getValue() const
+{
+    const std::wstring text = valueText().wstr();
+    return zel_Float(std::wcstod(text.c_str(), nullptr));
+}
+
+int zel_StepLine::getInt() const
+{
+    const std::wstring text = valueText().wstr();
+    return int(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+void zel_StepLine::setMagnitude(const zel_Magnitude& value)
+{
+    zel_Magnitude copy(value);
+    const double shown = m_unit.isEmpty() ? double(copy.value()) : copy.valueIn(zel_UcString(m_unit.wstr().c_str()));
+    wchar_t buffer[41] = {};
+    zel_Float(shown).format(m_precision, buffer, 40, m_unit.wstr().c_str());
+    setText(vc_String(buffer));
+}
+
+zel_Magnitude zel_StepLine::getMagnitude() const
+{
+    vc_String text = valueText();
+    if (text.isEmpty())
+        text = vc_String(L"0");
+    vc_String unit = m_unit;
+    if (unit.isEmpty()) {
+        // An owner emptied the unit through unit(): a fault of the dialog,
+        // written to the error file; the number still comes back.
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+            const std::wstring text = L"keine Einheit f\u00fcr Stepline obwohl als Magnitude verwendet" + name();
+            errors->writeErrorFile(text.c_str());
+        }
+        unit = vc_String(L" ");
+    }
+    zel_Magnitude result;
+    result.assign(zel_Magnitude(zel_UcString(text.wstr().c_str()), zel_UcString(unit.wstr().c_str())));
+    return result;
+}
+
+int zel_StepLine::checkValue(double value)
+{
+    if (value == kNoValue)
+        return 1;
+    if (m_minimum <= value && value <= m_maximum) {
+        getText(m_lastValidText);
+        return 1;
+    }
+    if (beepHandler())
+        beepHandler()();
+    if (!m_lastValidText.isEmpty())
+        setText(m_lastValidText);
+    return 0;
+}
+
+void zel_StepLine::stepUp()
+{
+    stepBy(+1);
+}
+
+void zel_StepLine::stepDown()
+{
+    stepBy(-1);
+}
+
+void zel_StepLine::stepBy(int direction)
+{
+    if (m_editField == nullptr)
+        return;
+    const int words = m_valueList.isEmpty() ? 0 : m_valueList.wordNumber();
+    if (words < 2) {
+        vc_String text;
+        getText(text);
+        double value = text.asDouble();
+        const std::wstring internal = text.wstr();
+        const std::size_t point = internal.find(L'.');
+        int decimals = 0;
+        if (point != std::wstring::npos) {
+            const std::size_t end = internal.find(L'.', point + 1);
+            decimals = int((end == std::wstring::npos ? internal.size() : end) - point - 1);
+        }
+        if (m_step != 0) {
+            value += direction * m_step;
+        } else if (decimals > 0) {
+            double unitOfLast = 1;
+            for (int i = 0; i < decimals; ++i)
+                unitOfLast /= 10;
+            value += direction * unitOfLast;
+        } else {
+            value += direction;
+            decimals = 0;
+        }
+        char buffer[200];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals > 150 ? 150 : decimals, value);
+        setText(vc_String(buffer));
+        checkValue(double(getValue()));
+        return;
+    }
+    const int next = m_listIndex + direction;
+    if (next < 0 || next >= words)
+        return;
+    m_listIndex = next;
+    setText(m_valueList.word(m_listIndex));
+    checkValue(double(getValue()));
+}
+
+void zel_StepLine::arrowMoved(int position)
+{
+    if (position < m_lastArrowPosition)
+        stepUp();
+    else
+        stepDown();
+    setFocus();
+    m_lastArrowPosition = position;
+    if (m_notify)
+        m_notify();
+}
+
+void zel_StepLine::selectAll()
+{
+    if (m_editField != nullptr)
+        m_editField->setFocus();
+}
+
+void zel_StepLine::enable()
+{
+    applyEnabled(true);
+}
+
+void zel_StepLine::disable()
+{
+    applyEnabled(false);
+}
+
+void zel_StepLine::applyEnabled(bool enabled)
+{
+    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black,
+                                                 enabled ? VColor::White : VColor::ButtonFace);
+    for (VWindow* child : {static_cast<VWindow*>(m_editField), static_cast<VWindow*>(m_arrows), static_cast<VWindow*>(this)})
+        if (child != nullptr)
+            enabled ? child->VWindow::enable() : child->VWindow::disable();
+    layout();
+    repaintNow();
+}
+
+void zel_StepLine::applyReadOnly(int readOnly, int textColour)
+{
+    if (m_editField == nullptr || m_arrows == nullptr)
+        return;
+    if (readOnly != 0) {
+        m_arrows->hide();
+        m_editField->setReadOnly(true);
+        setBackground(m_faceBrush.get());
+        m_editField->setTextColour(textColour);
+    } else {
+        m_arrows->show();
+        m_editField->setReadOnly(false);
+        setBackground(m_whiteBrush.get());
+        if (textColour >= 0)
+            m_editField->setTextColour(textColour);
+    }
+    layout();
+    repaintNow();
+}
+
+void zel_StepLine::setReadOnly(int readOnly)
+{
+    applyReadOnly(readOnly, readOnly != 0 ? VColor::Black : -1);
+}
+
+void zel_StepLine::setReadOnlyGrey(int readOnly)
+{
+    applyReadOnly(readOnly, readOnly != 0 ? VColor::Grey : VColor::Black);
+}
+
+int zel_StepLine::keyPress(int key)
+{
+    switch (key) {
+    case 9: case 0x4009: case 13: case 27:
+    case 0x2025: case 0x2026: case 0x2027: case 0x2028:
+        return parentWindow() != nullptr ? parentWindow()->keyPress(key) : 0;
+    case 0x26:
+        stepUp();
+        return 1;
+    case 0x28:
+        stepDown();
+        return 1;
+    case 0x25: case 0x27: case 8: case '-': case '.':
+        return 0;
+    default:
+        if (key >= '0' && key <= '9')
+            return 0;
+        return VControl::keyPress(key);
+    }
+}
+
+int zel_StepLine::focusLost()
+{
+    const double value = double(getValue());
+    if (checkValue(value) != 0 && m_notifyOnFocusLoss != 0 && m_notify)
+        m_notify();
+    return 1;
+}
+
+int zel_StepLine::defaultAction()
+{
+    const double value = double(getValue());
+    if (checkValue(value) != 0 && m_notify)
+        m_notify();
+    return 1;
+}
+
+int zel_StepLine::paint()
+{
+    if (m_editField != nullptr && m_topBand != nullptr && m_bottomBand != nullptr) {
+        m_editField->repaintNow();
+        m_topBand->repaintNow();
+        m_bottomBand->repaintNow();
+    }
+    if (m_arrows != nullptr && !m_arrows->isHidden())
+        m_arrows->repaintNow();
+    return 0;
+}
