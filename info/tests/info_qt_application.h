@@ -1,20 +1,40 @@
 #pragma once
 // The one Qt application of a test program that draws on the Qt presenter.
 // Qt keeps state of its application object that a second one in the same
-// process does not give back, so every test shares this one; it lives until
-// the program ends.
+// process does not give back, so every test shares this one. It goes when
+// the tests have run, before the program's exit, when Qt's thread storage
+// that its destructor needs is still there.
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 namespace infotest {
+
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    explicit QtApplicationEnvironment(QApplication*& application) : m_application(application) {}
+    void TearDown() override
+    {
+        delete m_application;
+        m_application = nullptr;
+    }
+
+private:
+    QApplication*& m_application;
+};
 
 inline QApplication& qtApplication()
 {
     static int argc = 1;
     static char name[] = "info_qt_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = nullptr;
+    if (!application) {
+        application = new QApplication(argc, argv);
+        ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
+    }
+    return *application;
 }
 
 }  // namespace infotest
