@@ -9,9 +9,13 @@
 #include "zel_UcString.h"
 
 #include <algorithm>
-#include <unistd.h>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -265,11 +269,24 @@ bool zel_FileReader::isCommentLine(const zel_UcString& line)
     return *text == L';' || *text == L'#';
 }
 
-void zel_FileReader::collectFiles(const zel_UcString& folder, vc_Collection<zel_UcString>& files,
-                                  const zel_UcString& extensionPattern)
+namespace zel_FileReader_cpp {
+
+// A folder reached again through a link (a link to a folder above it, or
+// two links to one folder) is walked once: the walk ends on any tree.
+using Visited = std::set<std::pair<dev_t, ino_t>>;
+
+bool firstVisit(const std::wstring& folder, Visited& visited)
 {
-    const std::wstring base(folder.asWChar());
-    if (!vc_Environment::isModuleActive(vc_String(base)))
+    struct stat status {};
+    if (::stat(win::ToOsPath(win::ToNativePath(folder)).c_str(), &status) != 0)
+        return false;
+    return visited.insert({status.st_dev, status.st_ino}).second;
+}
+
+void collectFilesIn(const std::wstring& base, vc_Collection<zel_UcString>& files,
+                    const zel_UcString& extensionPattern, Visited& visited)
+{
+    if (!firstVisit(base, visited))
         return;
     win::FileFind find;
     win::FindData entry;
@@ -279,7 +296,7 @@ void zel_FileReader::collectFiles(const zel_UcString& folder, vc_Collection<zel_
         const std::wstring path = base + L"\\" + entry.name;
         if (entry.isDirectory) {
             if (entry.name != L"." && entry.name != L"..")
-                collectFiles(zel_UcString(path.c_str()), files, extensionPattern);
+                collectFilesIn(path, files, extensionPattern, visited);
             continue;
         }
         const vc_TokenString words{vc_String(entry.name), vc_String(L".")};
@@ -291,4 +308,16 @@ void zel_FileReader::collectFiles(const zel_UcString& folder, vc_Collection<zel_
             files.append(new zel_UcString(path.c_str()));
     } while (find.Next(entry));
     find.Close();
+}
+
+}  // namespace zel_FileReader_cpp
+
+void zel_FileReader::collectFiles(const zel_UcString& folder, vc_Collection<zel_UcString>& files,
+                                  const zel_UcString& extensionPattern)
+{
+    const std::wstring base(folder.asWChar());
+    if (!vc_Environment::isModuleActive(vc_String(base)))
+        return;
+    zel_FileReader_cpp::Visited visited;
+    zel_FileReader_cpp::collectFilesIn(base, files, extensionPattern, visited);
 }

@@ -237,6 +237,20 @@ TEST_F(FileReaderTest, CollectFilesSearchesTheTreeByExtension)
     EXPECT_EQ(none.count(), 0u);
 }
 
+TEST_F(FileReaderTest, CollectFilesWalksAFolderReachedThroughLinksOnce)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("root/sub"));
+    writeBytes(dir.file("root/sub/a.dic"), "x");
+    // A link back up to the root and a second way into the same folder.
+    fs::create_directory_symlink(dir.file("root"), dir.file("root/sub/up"));
+    fs::create_directory_symlink(dir.file("root/sub"), dir.file("root/again"));
+    vc_Collection<zel_UcString> files;
+    zel_FileReader::collectFiles(zel_UcString(dir.wfile("root").c_str()), files, zel_UcString(L"dic"));
+    EXPECT_EQ(files.count(), 1u) << "the one file once, and the walk ended";
+    files.clearAndDestroy();
+}
+
 TEST_F(FileReaderTest, CollectFilesTakesWildcardPatterns)
 {
     for (const char* name : {"t.d1", "t.d22", "t.dx"})
