@@ -9,6 +9,8 @@
 #include "ErpLineTable.h"
 #include "ErpWaitDisplay.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "vc_DateTime.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -96,6 +98,19 @@ bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& te
     text = vc_String(value->value().asWChar());
     object->deleteProperty(value);
     return true;
+}
+
+zel_PropertyObject* objectOfLoid(const vc_String& loid)
+{
+    if (loid.isEmpty())
+        return nullptr;
+    try {
+        ow_Database* database = getDatabaseMgr()->getDatabase();
+        return database ? dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())))
+                        : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 bool isBelowFunction(zel_PropertyObject* object)

@@ -6,6 +6,7 @@
 // position of its own.
 
 #include "CustomerErpInterface.h"
+#include "CustomerFlowFrame.h"
 
 #include "ErpLineTable.h"
 
@@ -39,20 +40,7 @@ const wchar_t kPositionType[] = L"ZEL-SAPD";
 const wchar_t* const kDocumentNumbers[] = {L"SAP_DOCMAIN_EL_NUM", L"SAP_DOCSEC_EL_NUM", L"SAP_DOCMAIN_P_NUM",
                                            L"SAP_DOCSEC_P_NUM"};
 
-// The property object of a LOID text; null for none, a failed look-up or
-// an object that is no property object.
-zel_PropertyObject* objectOfLoid(const vc_String& loid)
-{
-    if (loid.isEmpty())
-        return nullptr;
-    try {
-        ow_Database* database = getDatabaseMgr()->getDatabase();
-        return database ? dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())))
-                        : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
-}
+using CustomerFlowFrame::objectOfLoid;
 
 vc_String valueOf(zel_PropertyObject* object, const wchar_t* name)
 {

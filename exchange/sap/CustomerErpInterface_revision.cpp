@@ -43,6 +43,7 @@ namespace CustomerErpInterface_revision_cpp {
 
 using ErpLineTable::wordsOf;
 using CustomerFlowFrame::Exchange;
+using CustomerFlowFrame::objectOfLoid;
 
 using CustomerFlowFrame::kStructure;
 constexpr int kRunCode = 301;
@@ -93,18 +94,6 @@ vc_Collection<zel_PropertyObject> majorObjects(zel_PropertyObject* object, const
     return found;
 }
 
-zel_PropertyObject* objectOfLoid(const vc_String& loid)
-{
-    if (loid.isEmpty())
-        return nullptr;
-    try {
-        ow_Database* database = getDatabaseMgr()->getDatabase();
-        return database ? dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(zel_String(loid.asChar())))
-                        : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 // Sums the objects (markings and quantities summed, every other writable
 // field a key) and writes the request of the sum lines. False when the

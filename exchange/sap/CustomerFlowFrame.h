@@ -58,6 +58,10 @@ void loadTables(CustomerErpInterface& erp, Exchange& exchange);
 // when it has none.
 bool propertyText(zel_PropertyObject* object, const wchar_t* name, vc_String& text);
 
+// The property object of a LOID text in the current database; null for
+// none, a failed look-up or an object that is no property object.
+zel_PropertyObject* objectOfLoid(const vc_String& loid);
+
 // Whether the object hangs under a function in the structure.
 bool isBelowFunction(zel_PropertyObject* object);
 
