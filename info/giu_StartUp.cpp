@@ -46,6 +46,9 @@ void zel_startUpInfo()
         VNotifier::postMessage(VNotifier::registerMessage(message));
     });
 
+    // The tooltips of the kit's controls.
+    zel_TipHelp::installHooks();
+
     // Made once; they live until the program ends.
     if (giu_whiteBrush == nullptr)
         giu_whiteBrush = new VBrush(VPattern::Solid, VColor::White, VColor::White);

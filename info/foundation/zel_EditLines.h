@@ -9,7 +9,9 @@
 #include "zel_CheckBox.h"
 #include "zel_Dialog.h"
 #include "zel_EditLine.h"
+#include "zel_NoFocus.h"
 #include "zel_PropertyEditLine.h"
+#include "zel_TipHelp.h"
 
 class zel_InfoLine : public zel_Dialog {
     V_CLASS(zel_InfoLine)
@@ -17,14 +19,3 @@ public:
     zel_InfoLine() = default;
 };
 
-class zel_TipHelp : public VObject {
-    V_CLASS(zel_TipHelp)
-public:
-    zel_TipHelp() = default;
-};
-
-class zel_NoFocus : public VPopupWindow {
-    V_CLASS(zel_NoFocus)
-public:
-    zel_NoFocus() = default;
-};

@@ -68,9 +68,14 @@ VWindow::~VWindow()
     // Children first; each leaves this window's list as it goes.
     while (!m_children.empty())
         delete m_children.back();
-    for (VWindow* owned : m_owned)
-        owned->m_parent = nullptr;
+    // The owned windows learn it once they are no longer in the list.
+    const std::vector<VWindow*> owned = std::move(m_owned);
     m_owned.clear();
+    for (VWindow* window : owned)
+        window->m_parent = nullptr;
+    for (VWindow* window : owned)
+        if (liveWindows().count(window) != 0)
+            window->ownerGone();
     if (m_handle != 0) {
         windowsByHandle().erase(m_handle);
         core().releaseHandler(m_handle, this);
@@ -517,10 +522,26 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
     case ui::MsgKind::Size:
         return sizeChanged(message.id, static_cast<int>(message.code));
     case ui::MsgKind::Key:
+        if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().keyPressed) {
+            const ui::Handle self = handle();
+            VControlHooks::installed().keyPressed(control, message.id);
+            if (fromHandle(self) != this)
+                return 1;
+        }
         return keyPress(message.id);
     case ui::MsgKind::MouseEnter:
         return mouseEnter(message.param != 0);
+    case ui::MsgKind::MouseMove:
+        if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().mouseMoved)
+            VControlHooks::installed().mouseMoved(control, message.id, static_cast<int>(message.code));
+        return 0;
     case ui::MsgKind::LeftButtonDown:
+        if (auto* control = kit_cast<VControl>(this); control && VControlHooks::installed().leftButtonDown) {
+            const ui::Handle self = handle();
+            VControlHooks::installed().leftButtonDown(control);
+            if (fromHandle(self) != this)
+                return 1;
+        }
         return leftButtonDown(message.id, static_cast<int>(message.code));
     case ui::MsgKind::LeftButtonUp:
         return leftButtonUp(message.id, static_cast<int>(message.code));
@@ -666,9 +687,31 @@ VWindow* VDialog::lastFocusedChild() const
 
 // ===== controls =====
 
+namespace kit_Window_cpp {
+
+VControlHooks& hooks()
+{
+    static VControlHooks installed;
+    return installed;
+}
+
+}  // namespace kit_Window_cpp
+
+void VControlHooks::install(const VControlHooks& hooks)
+{
+    kit_Window_cpp::hooks() = hooks;
+}
+
+const VControlHooks& VControlHooks::installed()
+{
+    return kit_Window_cpp::hooks();
+}
+
 VControl::VControl()
 {
     setKind(ui::ControlKind::View);
+    if (VControlHooks::installed().controlCreated)
+        VControlHooks::installed().controlCreated(this);
 }
 
 VControl::VControl(const VFrame& frame, VWindow* parent, std::uint32_t style) : VControl()
@@ -807,6 +850,14 @@ VAppView::VAppView()
 {
     setKind(ui::ControlKind::Frame);
     setTopLevelKind();
+    if (VControlHooks::installed().appViewStarting)
+        VControlHooks::installed().appViewStarting(this);
+}
+
+VAppView::~VAppView()
+{
+    if (VControlHooks::installed().appViewEnding)
+        VControlHooks::installed().appViewEnding(this);
 }
 
 VAppView::VAppView(const VFrame& frame, const std::wstring& title) : VAppView()

@@ -118,6 +118,11 @@ public:
     void repaintNow();
     std::uint32_t repaints() const;
 
+    // A top-level window this one owned was deleted before it (its owner
+    // is then none); nothing here. Windows that must not outlive their owner
+    // on the screen hide themselves.
+    virtual void ownerGone() {}
+
     // Hooks of the user's mouse, beside the virtual operations.
     void uponMouseEnter(std::function<void(bool buttonHeld)> hook) { m_mouseEnterHook = std::move(hook); }
     void uponLeftButton(std::function<void()> hook) { m_leftHook = std::move(hook); }
@@ -256,6 +261,31 @@ private:
     std::vector<VAccelerator> m_accelerators;
     VWindow* m_lastFocused = nullptr;
     int m_runs = 0;
+};
+
+class VControl;
+class VAppView;
+
+// What a higher layer adds to the kit's handling of controls and
+// application views (the information layer's tooltips), installed at
+// start-up. Each hook that is set runs first; the kit's own handling of the
+// event goes on unchanged. A control's tip text is its window's
+// (VWindow::setTipText).
+struct VControlHooks {
+    // Every control constructed.
+    void (*controlCreated)(VControl* control) = nullptr;
+    // A key pressed in the control, a left button going down over it, the
+    // mouse moving over it (a point of its client area).
+    void (*keyPressed)(VControl* control, int key) = nullptr;
+    void (*leftButtonDown)(VControl* control) = nullptr;
+    void (*mouseMoved)(VControl* control, int x, int y) = nullptr;
+    // An application view made, and going.
+    void (*appViewStarting)(VAppView* view) = nullptr;
+    void (*appViewEnding)(VAppView* view) = nullptr;
+
+    // Replaces the hooks (an empty set takes them away).
+    static void install(const VControlHooks& hooks);
+    static const VControlHooks& installed();
 };
 
 class VControl : public VWindow {
@@ -399,6 +429,7 @@ class VAppView : public VView {
 public:
     VAppView();
     VAppView(const VFrame& frame, const std::wstring& title);
+    ~VAppView() override;
 };
 
 class VStdMdiAppView : public VAppView {

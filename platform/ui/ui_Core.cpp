@@ -477,7 +477,11 @@ bool Core::isVisible(Handle window)
 
 bool Core::setFocus(Handle window)
 {
-    return invoke(window, [&] {
+    bool taken = false;
+    const bool done = invoke(window, [&] {
+        if (refusesFocus(window))
+            return;
+        taken = true;
         if (m_focus == window)
             return;
         const Handle previous = m_focus;
@@ -487,6 +491,16 @@ bool Core::setFocus(Handle window)
         if (left != nullptr && left->kit)
             send(previous, Message{MsgKind::FocusLost, 0, 0, 0});
     });
+    return done && taken;
+}
+
+bool Core::refusesFocus(Handle window) const
+{
+    // A no-focus popup, or a window inside one.
+    const WindowInfo* at = find(window);
+    while (at != nullptr && !at->topLevel)
+        at = find(at->parent);
+    return at != nullptr && at->kit && at->kind == ControlKind::Frame && (at->style & style::Popup) != 0;
 }
 
 bool Core::setSelection(Handle edit, int start, int end, bool scroll)
@@ -722,6 +736,7 @@ bool Core::repaint(Handle window)
         return false;
     ++target->repaints;
     send(window, Message{MsgKind::Paint, 0, 0, 0});
+    notify(window, Change::Repaint);
     return true;
 }
 
@@ -1040,6 +1055,80 @@ void Core::setCursorPosition(int x, int y)
 {
     m_cursorX = x;
     m_cursorY = y;
+}
+
+bool Core::mouseMove(Handle window, int x, int y)
+{
+    if (!canTakeInput(find(window)))
+        return false;
+    send(window, Message{MsgKind::MouseMove, x, static_cast<std::uint32_t>(y), 0});
+    return true;
+}
+
+std::pair<int, int> Core::clientToScreen(Handle window, int x, int y) const
+{
+    if (m_presenter != nullptr && m_presenter->clientToScreen(window, x, y))
+        return {x, y};
+    for (const WindowInfo* at = find(window); at != nullptr; at = at->topLevel ? nullptr : find(at->parent)) {
+        x += at->frame.x;
+        y += at->frame.y;
+        if (!at->topLevel)
+            continue;
+        if ((at->style & (style::SizingBorder | style::ModalFrame)) != 0) {
+            x += m_metrics.frameX + m_metrics.borderX;
+            y += m_metrics.frameY + m_metrics.borderY;
+        }
+        if ((at->style & style::Caption) != 0)
+            y += m_metrics.caption;
+    }
+    return {x, y};
+}
+
+Handle Core::childAt(Handle window, int x, int y) const
+{
+    // x, y in the window's client area; its children top first.
+    const WindowInfo* at = find(window);
+    if (at == nullptr)
+        return 0;
+    for (auto child = at->stacking.rbegin(); child != at->stacking.rend(); ++child) {
+        const WindowInfo* inner = find(*child);
+        if (inner == nullptr || !inner->visible || inner->kind == ControlKind::Shade)
+            continue;
+        const Rect& r = inner->frame;
+        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height)
+            return childAt(*child, x - r.x, y - r.y);
+    }
+    return window;
+}
+
+Handle Core::windowAt(int x, int y) const
+{
+    if (Handle shown = 0; m_presenter != nullptr && m_presenter->windowAt(x, y, shown))
+        return shown;
+    for (auto entry = m_windows.rbegin(); entry != m_windows.rend(); ++entry) {
+        const WindowInfo& top = *entry->second;
+        if (!top.kit || !top.topLevel || !top.visible || top.iconic)
+            continue;
+        const Rect& r = top.frame;
+        if (x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height)
+            continue;
+        const auto [originX, originY] = clientToScreen(top.handle, 0, 0);
+        const Size client = kitClientSize(top.handle);
+        if (x < originX || y < originY || x >= originX + client.width || y >= originY + client.height)
+            return top.handle;  // on its border or caption bar
+        return childAt(top.handle, x - originX, y - originY);
+    }
+    return 0;
+}
+
+Size Core::textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold) const
+{
+    Size size;
+    if (m_presenter != nullptr && m_presenter->textExtent(text, face, points, bold, size))
+        return size;
+    const int height = std::max(1, points) * 13 / 8;
+    const int width = std::max(1, points * 3 / 4);
+    return Size{static_cast<int>(text.size()) * width, height};
 }
 
 void Core::setScreens(const std::vector<Rect>& screens)

@@ -246,6 +246,9 @@ public:
     bool leftButtonDown(Handle window, int x, int y);
     bool leftButtonUp(Handle window, int x, int y);
     bool rightButtonDown(Handle window, int x, int y);
+    // The mouse moved over the window to a point of its client area (the
+    // pointer's screen position is set apart, setCursorPosition).
+    bool mouseMove(Handle window, int x, int y);
     // The keyboard's state. keyDown answers whether a key is held now;
     // asyncKeyState answers as Windows' GetAsyncKeyState does: negative while
     // the key is held, 1 when it went down and up again since the previous
@@ -256,6 +259,18 @@ public:
     // The mouse pointer in screen coordinates.
     void setCursorPosition(int x, int y);
     std::pair<int, int> cursorPosition() const { return {m_cursorX, m_cursorY}; }
+    // Kit windows (user-interface thread), the presenter's answer when it has
+    // one. A point of the window's client area in screen coordinates: a
+    // child's frame lies in its parent's client area, a top-level window's
+    // client area within its frame, border and caption bar.
+    std::pair<int, int> clientToScreen(Handle window, int x, int y) const;
+    // The innermost visible kit window at a point of the screen (shading
+    // frames let the mouse through); the newest top-level window lies on
+    // top. 0 when none.
+    Handle windowAt(int x, int y) const;
+    // The size in pixels of a line of text in a font; without a presenter
+    // every character is points * 3 / 4 wide and the line points * 13 / 8 high.
+    Size textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold = false) const;
 
     // The screens (monitor rectangles, the first the primary one) and the
     // frame measures; the presenter sets them from the real screens.
@@ -373,6 +388,8 @@ private:
     std::vector<Timer>::const_iterator findTimer(Handle window, std::uintptr_t id) const;
     void finishCall(Call& call, bool carriedOut);
     bool canTakeInput(const WindowInfo* window) const;
+    bool refusesFocus(Handle window) const;
+    Handle childAt(Handle window, int x, int y) const;
     Handle dialogOf(Handle window) const;
     Handle notifyTarget(const WindowInfo& window) const;
     void collectFamily(Handle window, std::vector<Handle>& family) const;

@@ -38,6 +38,18 @@ public:
     }
     virtual bool chooseFile(Handle /*owner*/, const FileChoice& /*choice*/, std::wstring& /*path*/) { return false; }
     virtual void busyChanged(bool /*busy*/) {}
+    // The screen's own answers where the core's model of the screen can be
+    // off (window decorations, fonts). False: the core answers from its model.
+    // A point of a window's client area on the screen.
+    virtual bool clientToScreen(Handle /*window*/, int& /*x*/, int& /*y*/) { return false; }
+    // The window shown at a point of the screen (0: none of the core's).
+    virtual bool windowAt(int /*x*/, int /*y*/, Handle& /*window*/) { return false; }
+    // The size in pixels of a line of text in a font.
+    virtual bool textExtent(const std::wstring& /*text*/, const std::wstring& /*face*/, int /*points*/,
+                            bool /*bold*/, Size& /*size*/)
+    {
+        return false;
+    }
 };
 
 }  // namespace ui

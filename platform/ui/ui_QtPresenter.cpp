@@ -1,6 +1,7 @@
 #include "ui_QtPresenter.h"
 
 #include "ui_Core.h"
+#include "ui_QtTipWindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -267,6 +268,19 @@ public:
                 core.leftButtonDown(window, at.x(), at.y());
             return false;
         }
+        case QEvent::MouseMove: {
+            // The innermost kit window under the mouse takes the move; its
+            // containers see the event again when it passes on.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            for (QWidget* inner = widget->childAt(at); inner != nullptr && inner != widget; inner = inner->parentWidget())
+                if (inner->property("kitHandle").toUInt() != 0)
+                    return false;
+            const QPoint global = mouse->globalPosition().toPoint();
+            core.setCursorPosition(global.x(), global.y());
+            core.mouseMove(window, at.x(), at.y());
+            return false;
+        }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
@@ -293,7 +307,9 @@ void QtPresenter::Impl::createKitWindow(Handle window)
     if (info == nullptr)
         return;
     QWidget* shown = nullptr;
-    if (info->topLevel) {
+    if (isNoFocusPopup(*info)) {
+        shown = createNoFocusPopup(core, window);
+    } else if (info->topLevel) {
         auto* top = new KitWindowWidget(*this, window, widget(info->parent), info->kind == ControlKind::Dialog);
         top->setAttribute(Qt::WA_DeleteOnClose, false);
         top->setWindowTitle(toQt(info->text));
@@ -392,6 +408,8 @@ void QtPresenter::Impl::createKitWindow(Handle window)
     shown->setProperty("kitHandle", static_cast<unsigned>(window));
     shown->installEventFilter(kitFilter);
     shown->setAttribute(Qt::WA_Hover, true);
+    // The kit hands mouse moves without a button held on too (tooltips).
+    shown->setMouseTracking(true);
     widgets[window] = shown;
     placeKitWindow(*info, shown);
     applyKit(window, *info, shown, Change::Appearance);
@@ -506,6 +524,12 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
     }
     case Change::Drawing:
         shown->update();
+        break;
+    case Change::Repaint:
+        // At once: the caller may keep the event loop waiting (progress shown
+        // while it works).
+        if (shown->isVisible())
+            shown->repaint();
         break;
     case Change::Pressed:
         if (auto* button = qobject_cast<QPushButton*>(shown)) {

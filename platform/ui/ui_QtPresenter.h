@@ -48,6 +48,10 @@ public:
     int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y) override;
     bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path) override;
     void busyChanged(bool busy) override;
+    // The real screen's answers (ui_QtTipWindow.cpp).
+    bool clientToScreen(Handle window, int& x, int& y) override;
+    bool windowAt(int x, int y, Handle& window) override;
+    bool textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold, Size& size) override;
 
     struct Impl;
 

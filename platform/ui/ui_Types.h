@@ -56,6 +56,8 @@ constexpr std::uint32_t HScroll = 1u << 8;
 constexpr std::uint32_t VScroll = 1u << 9;
 constexpr std::uint32_t WantReturn = 1u << 10;
 constexpr std::uint32_t Border = 1u << 11;
+// A top-level kit window (not a dialog) with this style is a no-focus popup:
+// no caption or border, never activated, never given the keyboard focus.
 constexpr std::uint32_t Popup = 1u << 12;
 constexpr std::uint32_t Caption = 1u << 13;
 constexpr std::uint32_t SysMenu = 1u << 14;
@@ -158,6 +160,7 @@ enum class MsgKind : std::uint8_t {
     RightButtonDown, // id, code: as LeftButtonDown
     FocusLost,
     LeftButtonUp,    // id, code: as LeftButtonDown
+    MouseMove,       // id, code: the pointer's point in the window's client area
 };
 
 struct Message {
@@ -187,6 +190,7 @@ enum class Change : std::uint8_t {
     Pressed,     // the pressed (checked) state of a button
     Placement,   // maximized or restored
     Drawing,     // the lines a view draws over its background
+    Repaint,     // painted at once (Core::repaint): a screen shows it before the caller goes on
 };
 
 struct MenuItem {
