@@ -160,9 +160,11 @@ void zel_TipHelp::installHooks()
     hooks.appViewStarting = zel_TipHelp_cpp::appViewStarting;
     hooks.appViewEnding = zel_TipHelp_cpp::appViewEnding;
     VControlHooks::install(hooks);
+    ui::Core::instance().setOwnTooltips(true);
 }
 
 void zel_TipHelp::removeHooks()
 {
     VControlHooks::install(VControlHooks{});
+    ui::Core::instance().setOwnTooltips(false);
 }

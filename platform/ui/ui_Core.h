@@ -343,6 +343,10 @@ public:
     void setClipboardText(const std::wstring& text);
     bool clipboardText(std::wstring& text) const;
     void clearClipboard();
+    // The program shows tip texts itself (Appearance::tooltip is then only
+    // data): a presenter shows no tool tips of its own.
+    void setOwnTooltips(bool own) { m_ownTooltips = own; }
+    bool ownTooltips() const { return m_ownTooltips; }
     // The busy (hourglass) cursor.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
@@ -425,6 +429,7 @@ private:
     std::wstring m_clipboard;
     bool m_hasClipboard = false;
     bool m_busy = false;
+    bool m_ownTooltips = false;
     Script m_script;
 };
 

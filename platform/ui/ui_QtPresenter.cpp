@@ -268,6 +268,8 @@ public:
                 core.leftButtonDown(window, at.x(), at.y());
             return false;
         }
+        case QEvent::ToolTip:
+            return core.ownTooltips();
         case QEvent::MouseMove: {
             // The innermost kit window under the mouse takes the move; its
             // containers see the event again when it passes on.
