@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
@@ -24,6 +25,18 @@
 namespace {
 
 using infotest::InfoTest;
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
 
 class WaitDialogQtTest : public InfoTest {
 protected:
@@ -67,6 +80,18 @@ TEST_F(WaitDialogQtTest, TheSquaresOfEachStepShowInThePicture)
             }
             // Between two squares the dialog shows through.
             EXPECT_NE(picture.pixelColor(16 + 18 + 3, 20), QColor(0, 0, 255));
+            // The caller keeps the event loop waiting: the step is painted
+            // before setProgress returns.
+            PaintCounter counter;
+            QWidget* square = presenter.widget(dialog.indicator(0)->handle());
+            square->installEventFilter(&counter);
+            line->installEventFilter(&counter);
+            dialog.setProgress(c.step, text + L".");
+            EXPECT_GE(counter.paints, c.squares > 0 ? 2 : 1) << "step " << c.step;
+            square->removeEventFilter(&counter);
+            line->removeEventFilter(&counter);
+            QApplication::processEvents();
+
             const QString name = artefacts + QString("/wait_dialog_step_%1.png").arg(c.step);
             EXPECT_TRUE(presenter.savePicture(dialog.handle(), name.toStdWString()));
         }
