@@ -1,4 +1,5 @@
 #include "ui_QtPresenter.h"
+#include "ui_QtRows.h"
 
 #include "ui_Core.h"
 
@@ -348,7 +349,7 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             }
             break;
         case ControlKind::ListBox:
-            shown = new QListWidget(container);
+            shown = makeRowList(core, window, container);
             break;
         case ControlKind::ComboBox:
             shown = new QComboBox(container);
@@ -506,6 +507,9 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
     }
     case Change::Drawing:
         shown->update();
+        break;
+    case Change::Rows:
+        showRows(info, shown);
         break;
     case Change::Pressed:
         if (auto* button = qobject_cast<QPushButton*>(shown)) {

@@ -108,6 +108,7 @@ constexpr int kIdCancel = 2;
 // Notification codes of Command messages.
 constexpr std::uint32_t kNotifyClicked = 0;       // a push button was clicked
 constexpr std::uint32_t kNotifyChange = 0x0300;  // an edit's text changed
+constexpr std::uint32_t kNotifyRowChosen = 0x0001;  // the user chose a row of a list box
 
 // System commands.
 constexpr int kSysCommandClose = 0xF060;
@@ -187,6 +188,7 @@ enum class Change : std::uint8_t {
     Pressed,     // the pressed (checked) state of a button
     Placement,   // maximized or restored
     Drawing,     // the lines a view draws over its background
+    Rows,        // a list box's columns, rows or chosen row
 };
 
 struct MenuItem {
