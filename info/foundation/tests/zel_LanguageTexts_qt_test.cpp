@@ -1,12 +1,14 @@
-// The text-selection dialog drawn by the Qt presenter on Qt's screenless
-// platform: the dictionary's entries stand in a two-column item view, a row
-// the user picks there fills both texts, and the picture is kept beside the
-// test binary (artefacts/select_text_dialog.png).
+// The text-selection dialog and the value-list dialog drawn by the Qt
+// presenter on Qt's screenless platform: the dictionary's entries stand in a
+// two-column item view, a row the user picks there fills both texts; the
+// value list starts on its current row. The pictures are kept beside the
+// test binary (artefacts/select_text_dialog.png, artefacts/value_list_dialog.png).
 
 #include "info_qt_application.h"
 #include "info_test_support.h"
 
 #include "kit.h"
+#include "mfc_editListFromFile.h"
 #include "mfc_selectText.h"
 #include "ui_QtPresenter.h"
 #include "win_codepage.h"
@@ -88,6 +90,35 @@ TEST_F(SelectTextQt, TheEntriesShowInAnItemViewAndAPickedRowFillsTheTexts)
         const QImage picture = presenter.widget(dialog.handle())->grab().toImage();
         EXPECT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(QString::fromStdString((artefactFolder() / "select_text_dialog.png").string())));
+        dialog.hide();
+    }
+    core.setPresenter(nullptr);
+}
+
+TEST_F(SelectTextQt, TheValueListShowsItsRowsAndStartsOnTheCurrentOne)
+{
+    infotest::qtApplication();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    {
+        zel_FileEditLine::ListChoice choice;
+        choice.titles = {L"Nominal size", L"Material", L"Pressure"};
+        choice.widths = {120, 200, 120};
+        choice.rows = {{L"50", L"1.4571", L"PN16"}, {L"80", L"P235GH", L"PN40"}, {L"100", L"P235GH", L"PN40"}};
+        choice.current = L"80";
+        mfc_ListFromFileDialog dialog(nullptr, choice);
+        ASSERT_TRUE(dialog.isLoaded());
+        dialog.show();
+        QApplication::processEvents();
+        auto* view = qobject_cast<QTreeWidget*>(presenter.widget(dialog.rowList()->handle()));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->columnCount(), 3);
+        EXPECT_EQ(view->columnWidth(1), 200);
+        ASSERT_EQ(view->topLevelItemCount(), 3);
+        ASSERT_EQ(view->selectedItems().size(), 1);
+        EXPECT_EQ(view->indexOfTopLevelItem(view->selectedItems().front()), 1);
+        const QImage picture = presenter.widget(dialog.handle())->grab().toImage();
+        EXPECT_TRUE(picture.save(QString::fromStdString((artefactFolder() / "value_list_dialog.png").string())));
         dialog.hide();
     }
     core.setPresenter(nullptr);
