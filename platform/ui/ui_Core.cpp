@@ -990,6 +990,16 @@ bool Core::setTextLimit(Handle edit, int limit)
     return true;
 }
 
+Size Core::measureText(const std::wstring& text, const std::wstring& face, int points) const
+{
+    if (Presenter* shown = presenter())
+        if (const Size measured = shown->measureText(text, face, points); measured.width > 0 || measured.height > 0)
+            return measured;
+    // Pixels of the point size; letters are about half as wide as high.
+    const int pixels = (std::max(points, 1) * 96 + 71) / 72;
+    return Size{static_cast<int>(text.size()) * ((pixels + 1) / 2), pixels + pixels / 4};
+}
+
 bool Core::setRows(Handle list, std::vector<std::wstring> titles, std::vector<int> widths,
                    std::vector<std::vector<std::wstring>> rows)
 {

@@ -344,6 +344,10 @@ public:
     void setClipboardText(const std::wstring& text);
     bool clipboardText(std::wstring& text) const;
     void clearClipboard();
+    // The size in pixels of a line of text in the font: the presenter's
+    // measure, else an estimate from the point size at 96 dots per inch
+    // (headless: the same text always gets the same size).
+    Size measureText(const std::wstring& text, const std::wstring& face, int points) const;
     // The busy (hourglass) cursor.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }

@@ -38,6 +38,12 @@ public:
     }
     virtual bool chooseFile(Handle /*owner*/, const FileChoice& /*choice*/, std::wstring& /*path*/) { return false; }
     virtual void busyChanged(bool /*busy*/) {}
+    // The size in pixels of a line of text in the font (face and points); a
+    // presenter without fonts answers 0 x 0.
+    virtual Size measureText(const std::wstring& /*text*/, const std::wstring& /*face*/, int /*points*/) const
+    {
+        return {};
+    }
 };
 
 }  // namespace ui

@@ -297,6 +297,10 @@ void QtPresenter::Impl::createKitWindow(Handle window)
     if (info->topLevel) {
         auto* top = new KitWindowWidget(*this, window, widget(info->parent), info->kind == ControlKind::Dialog);
         top->setAttribute(Qt::WA_DeleteOnClose, false);
+        if ((info->style & style::NoActivate) != 0) {
+            top->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+            top->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        }
         top->setWindowTitle(toQt(info->text));
         shown = top;
     } else {
@@ -1047,6 +1051,14 @@ bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstrin
         return false;
     path = chosen.toStdWString();
     return true;
+}
+
+Size QtPresenter::measureText(const std::wstring& text, const std::wstring& face, int points) const
+{
+    QFont font(toQt(face));
+    font.setPointSize(std::max(points, 1));
+    const QFontMetrics metrics(font);
+    return Size{metrics.horizontalAdvance(toQt(text)), metrics.height()};
 }
 
 void QtPresenter::busyChanged(bool busy)

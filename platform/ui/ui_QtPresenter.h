@@ -48,6 +48,7 @@ public:
     int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y) override;
     bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path) override;
     void busyChanged(bool busy) override;
+    Size measureText(const std::wstring& text, const std::wstring& face, int points) const override;
 
     struct Impl;
 

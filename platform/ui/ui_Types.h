@@ -63,6 +63,9 @@ constexpr std::uint32_t ModalFrame = 1u << 15;
 constexpr std::uint32_t AppWindow = 1u << 16;  // shows on the taskbar
 constexpr std::uint32_t SizingBorder = 1u << 17;  // the user can resize the window
 constexpr std::uint32_t ClipChildren = 1u << 18;
+// A top-level window that floats without a frame or caption and never
+// becomes the active window (a tip that follows the mouse).
+constexpr std::uint32_t NoActivate = 1u << 19;
 }  // namespace style
 
 // A rectangle; in templates its units are dialog units.
