@@ -55,10 +55,6 @@ void showRows(const WindowInfo& info, QWidget* shown)
     if (!same) {
         view->clear();
         view->setColumnCount(int(columns));
-        view->setHeaderLabels(titles);
-        view->setHeaderHidden(info.columnTitles.empty());
-        for (std::size_t c = 0; c < info.columnWidths.size() && c < columns; ++c)
-            view->setColumnWidth(int(c), info.columnWidths[c]);
         QList<QTreeWidgetItem*> items;
         for (const std::vector<std::wstring>& row : info.rows) {
             QStringList cells;
@@ -68,6 +64,12 @@ void showRows(const WindowInfo& info, QWidget* shown)
         }
         view->addTopLevelItems(items);
     }
+    if (titles.isEmpty())
+        titles << QString();
+    view->setHeaderLabels(titles);
+    view->setHeaderHidden(info.columnTitles.empty());
+    for (std::size_t c = 0; c < info.columnWidths.size() && c < columns; ++c)
+        view->setColumnWidth(int(c), info.columnWidths[c]);
     view->clearSelection();
     if (info.chosenRow >= 0 && info.chosenRow < view->topLevelItemCount()) {
         QTreeWidgetItem* chosen = view->topLevelItem(info.chosenRow);
