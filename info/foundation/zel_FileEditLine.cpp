@@ -344,11 +344,13 @@ void zel_FileEditLine::chooseFromList()
     choice.currentValues.push_back(choice.current);
     for (int c = 1; c < list->columnCount(); ++c)
         choice.currentValues.push_back(
-            list->columnKey(c) != nullptr ? here::valueOf(object, vc_String(list->columnKey(c)->asWChar())) : std::wstring());
+            list->columnKey(c) != nullptr ? here::valueOf(object, vc_String(list->columnKey(c)->asWChar()))
+                                          : std::wstring());
     choice.clearAllowed = list->clearAllAllowed();
 
     flushPendingChanges();
-    const int result = installedDialogs() ? installedDialogs()->editListFromFile(choice) : mfc_editListFromFile(choice);
+    const int result =
+        installedDialogs() ? installedDialogs()->editListFromFile(choice) : mfc_editListFromFile(choice);
     if (result == kListCancelled)
         return;
     const bool cleared = result == kListCleared;

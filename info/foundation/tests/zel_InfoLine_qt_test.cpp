@@ -24,16 +24,6 @@
 
 namespace zel_InfoLine_qt_test {
 
-std::filesystem::path artefactFolder()
-{
-    std::error_code error;
-    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder =
-        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
-    std::filesystem::create_directories(folder, error);
-    return folder;
-}
-
 class InfoLineQt : public infotest::InfoTest {
 protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
@@ -79,7 +69,7 @@ TEST_F(InfoLineQt, ATipSizedByItsTextThatNeverBecomesActive)
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::black)) << "the edge";
         EXPECT_EQ(picture.pixelColor(picture.width() - 3, picture.height() / 2), QColor(250, 255, 120));
-        EXPECT_TRUE(picture.save(QString::fromStdString((artefactFolder() / "info_line.png").string())));
+        EXPECT_TRUE(picture.save(QString::fromStdString((infotest::artefactFolder() / "info_line.png").string())));
         line.hide();
     }
     core.setPresenter(nullptr);

@@ -28,16 +28,6 @@
 
 namespace zel_LanguageTexts_qt_test {
 
-std::filesystem::path artefactFolder()
-{
-    std::error_code error;
-    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder =
-        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
-    std::filesystem::create_directories(folder, error);
-    return folder;
-}
-
 class SelectTextQt : public infotest::InfoTest {
 protected:
     void SetUp() override
@@ -89,7 +79,8 @@ TEST_F(SelectTextQt, TheEntriesShowInAnItemViewAndAPickedRowFillsTheTexts)
 
         const QImage picture = presenter.widget(dialog.handle())->grab().toImage();
         EXPECT_FALSE(picture.isNull());
-        EXPECT_TRUE(picture.save(QString::fromStdString((artefactFolder() / "select_text_dialog.png").string())));
+        const std::string path = (infotest::artefactFolder() / "select_text_dialog.png").string();
+        EXPECT_TRUE(picture.save(QString::fromStdString(path)));
         dialog.hide();
     }
     core.setPresenter(nullptr);
@@ -118,7 +109,8 @@ TEST_F(SelectTextQt, TheValueListShowsItsRowsAndStartsOnTheCurrentOne)
         ASSERT_EQ(view->selectedItems().size(), 1);
         EXPECT_EQ(view->indexOfTopLevelItem(view->selectedItems().front()), 1);
         const QImage picture = presenter.widget(dialog.handle())->grab().toImage();
-        EXPECT_TRUE(picture.save(QString::fromStdString((artefactFolder() / "value_list_dialog.png").string())));
+        const std::string path = (infotest::artefactFolder() / "value_list_dialog.png").string();
+        EXPECT_TRUE(picture.save(QString::fromStdString(path)));
         dialog.hide();
     }
     core.setPresenter(nullptr);
