@@ -5,6 +5,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_UserManager.h"
 #include "owu_ObjectTranslator.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "zel_Project.h"
@@ -180,6 +181,11 @@ void zel_LanguageTexts::translateProperty(zel_PropertyObject* object, const vc_S
 {
     if (object == nullptr || propertyName.isEmpty())
         return;
+    // With explicit update locks another user may have changed the object.
+    if (vc_Environment::multiUser() == vc_MultiUserUpdate) {
+        vc_SSPCollection<zel_PersistentObject> refreshed;
+        object->refresh(refreshed);
+    }
     zel_Property* property = object->getProperty(zel_UcString(propertyName.wstr().c_str()));
     if (property == nullptr)
         return;

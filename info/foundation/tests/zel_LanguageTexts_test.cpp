@@ -8,11 +8,13 @@
 
 #include "mfc_selectText.h"
 #include "ow_GlobalContext.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
 #include "zel_LanguageTexts.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -256,6 +258,19 @@ TEST_F(LanguageTextsTest, TranslatePropertyStoresOnlyTheSecondText)
     asked.clear();
     zel_LanguageTexts::translateProperty(edited, vc_String(L"MISSING"));
     EXPECT_TRUE(asked.empty());
+
+    // A value the edit line only shows is handed on as it is shown.
+    set(edited, "NOTE", L"Kessel");
+    zel_Property* note = edited->getProperty(zel_UcString(L"NOTE"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(note->definition(), nullptr);
+    note->definition()->setAccessType(ow_PropertyAccessType::READONLY);
+    edited->deleteProperty(note);
+    reply = L"Kessel;boiler";
+    zel_LanguageTexts::translateProperty(edited, vc_String(L"NOTE"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].currentText.wstr(), L"Kessel");
+    EXPECT_EQ(valueOf(edited, L"NOTE_EN"), L"boiler");
 }
 
 // ----- the dialog -----
