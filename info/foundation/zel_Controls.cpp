@@ -6,7 +6,6 @@
 V_CLASS_DEFINE(zel_StepLine, VControl)
 V_CLASS_DEFINE(zel_SheetButton, VControl)
 V_CLASS_DEFINE(zel_SldView, VWindow)
-V_CLASS_DEFINE(zel_InfoLine, zel_Dialog)
 
 // ===== zel_SheetButton =====
 

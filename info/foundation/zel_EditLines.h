@@ -9,13 +9,7 @@
 #include "zel_CheckBox.h"
 #include "zel_Dialog.h"
 #include "zel_EditLine.h"
+#include "zel_InfoLine.h"
 #include "zel_NoFocus.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_TipHelp.h"
-
-class zel_InfoLine : public zel_Dialog {
-    V_CLASS(zel_InfoLine)
-public:
-    zel_InfoLine() = default;
-};
-

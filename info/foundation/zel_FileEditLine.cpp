@@ -1,7 +1,21 @@
 #include "zel_FileEditLine.h"
 
+#include "PError.h"
+#include "ow_GlobalContext.h"
+#include "ow_ListFromFile.h"
+#include "ow_PropertyDefinition.h"
+#include "owu_ObjectTranslator.h"
+#include "vc_TokenString.h"
 #include "zel_EditLines.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableLine.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 
 namespace zel_FileEditLine_cpp {
@@ -25,6 +39,97 @@ void flushPendingChanges()
         updates->flushPending();
 }
 
+vc_String lowered(vc_String text)
+{
+    text.toLower();
+    return text;
+}
+
+zel_UcString nameOf(const vc_String& name)
+{
+    return zel_UcString(name.wstr().c_str());
+}
+
+// The object's value of the property, empty when it has none.
+std::wstring valueOf(zel_PropertyObject* object, const vc_String& name)
+{
+    return object->getPropertyValue(name.wstr().c_str()).wstr();
+}
+
+// Sets the object's property of the name to text and stores it; false when
+// the object has no such property.
+bool storeValue(zel_PropertyObject* object, const vc_String& name, const wchar_t* text)
+{
+    zel_Property* value = object->getProperty(nameOf(name));
+    if (value == nullptr)
+        return false;
+    value->setValue(text);
+    object->setProperty(value, true);
+    object->deleteProperty(value);
+    return true;
+}
+
+// The languages of a value list's language columns: those of the project,
+// with its first and second language, all in small letters.
+struct ListLanguages {
+    vc_TokenString languages;
+    vc_String first;
+    vc_String second;
+    owu_ObjectTranslator translator;
+};
+
+void languagesOf(zel_Project* project, ListLanguages& out)
+{
+    if (project == nullptr)
+        return;
+    // The object's own project: its languages, not those of the project
+    // that happens to be current.
+    out.languages = vc_TokenString(lowered(project->getPropertyValue(L"P_languages")), vc_String(L";"));
+    out.first = lowered(project->getPropertyValue(L"LANGUAGE"));
+    out.second = lowered(project->getPropertyValue(L"LANGUAGE2"));
+    out.translator.setConfigurationFile(owu_ObjectTranslator::projectConfigurationFile(project));
+    for (const vc_String& language : {out.first, out.second})
+        if (!language.isEmpty())
+            out.languages.addWord(language);
+}
+
+// Fills one column's property (and, for a language column, the property it
+// stands for); a value list column the object has no property for is left.
+void fillColumn(zel_PropertyObject* object, const vc_String& column, const wchar_t* text, ListLanguages& languages)
+{
+    const vc_TokenString parts(column, vc_String(L"@"));
+    const bool languageColumn = parts.wordNumber() == 2;
+    vc_String target = column;
+    vc_String base;
+    vc_String language;
+    if (languageColumn) {
+        base = parts.word(0);
+        language = parts.word(1);
+        target = base + L"@_" + language;
+        if (languages.languages.findWord(language, false) < 0)
+            return;
+    }
+    zel_Property* value = object->getProperty(nameOf(target));
+    if (value == nullptr && languageColumn) {
+        owu_ObjectTranslator::addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
+        value = object->getProperty(nameOf(target));
+    }
+    if (value == nullptr)
+        return;
+    value->setValue(text);
+    object->setProperty(value, true);
+    object->deleteProperty(value);
+    if (!languageColumn)
+        return;
+    vc_String also;
+    if (language == languages.first)
+        also = base;
+    else if (language == languages.second)
+        also = languages.translator.translatedPropertyName(vc_String(object->type().asChar()), base);
+    if (!also.isEmpty())
+        storeValue(object, also, text);
+}
+
 }  // namespace zel_FileEditLine_cpp
 
 using namespace zel_FileEditLine_cpp;
@@ -40,7 +145,35 @@ zel_FileEditLine::zel_FileEditLine(const VFrame& frame, VWindow* parent, std::ui
     buildChildren();
 }
 
-zel_FileEditLine::~zel_FileEditLine() = default;
+zel_FileEditLine::~zel_FileEditLine()
+{
+    releaseProperty();
+}
+
+void zel_FileEditLine::releaseProperty()
+{
+    if (m_ownsProperty && m_boundProperty != nullptr && m_boundObject != nullptr)
+        m_boundObject->deleteProperty(m_boundProperty);
+    m_boundProperty = nullptr;
+    m_ownsProperty = false;
+}
+
+void zel_FileEditLine::bindProperty(zel_Property* value, zel_PropertyObject* editedObject)
+{
+    releaseProperty();
+    m_boundProperty = value;
+    m_boundObject = value != nullptr ? value->owner() : nullptr;
+    if (value != nullptr && m_boundObject != nullptr && editedObject != nullptr &&
+        dynamic_cast<zel_TableLine*>(editedObject) == nullptr) {
+        m_boundProperty = m_boundObject->getProperty(zel_UcString(value->name().asChar()));
+        m_ownsProperty = m_boundProperty != nullptr;
+    }
+}
+
+int zel_FileEditLine::Dialogs::editListFromFile(const ListChoice& choice)
+{
+    return mfc_editListFromFile(choice);
+}
 
 void zel_FileEditLine::buildChildren()
 {
@@ -69,8 +202,7 @@ void zel_FileEditLine::setMode(int mode)
         m_browseButton->uponClick([this] { editDate(); });
         break;
     case 3:
-        // The list chooses the text; the value list dialog is not built here.
-        m_browseButton->uponClick([] {});
+        m_browseButton->uponClick([this] { chooseFromList(); });
         m_editField->setReadOnly(true);
         break;
     default:
@@ -171,4 +303,84 @@ void zel_FileEditLine::editDate()
     flushPendingChanges();
     if (installedDialogs()->editDate(date))
         setFieldText(date);
+}
+
+void zel_FileEditLine::chooseFromList()
+{
+    namespace here = zel_FileEditLine_cpp;
+    if (m_editField == nullptr || m_boundObject == nullptr || m_boundProperty == nullptr)
+        return;
+    zel_PropertyObject* object = m_boundObject;
+    ow_ListFromFile* lists = ow_GlobalContext::instance().listFromFile();
+    if (lists == nullptr)
+        return;
+    const vc_String propertyName(m_boundProperty->name().asChar());
+    ow_ListFromFileData* list = lists->getList(vc_String(object->type().asChar()), propertyName, object->project());
+    if (list == nullptr)
+        return;
+
+    ListChoice choice;
+    choice.current = m_editField->text();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        choice.titles.push_back(list->columnText(c) != nullptr ? list->columnText(c)->wstr() : std::wstring());
+        choice.widths.push_back(list->columnWidth(c));
+    }
+    for (int r = 0; r < list->rowCount(); ++r) {
+        std::vector<std::wstring> cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells.push_back(list->row(r)->word(c).wstr());
+        choice.rows.push_back(std::move(cells));
+    }
+    // The key: the property that the definition's formula names, and its column.
+    vc_String keyName;
+    if (ow_PropertyDefinition* definition = m_boundProperty->definition())
+        keyName = vc_String(definition->ucFormula().asWChar());
+    if (!keyName.isEmpty()) {
+        choice.keyValue = here::valueOf(object, keyName);
+        for (int c = 0; c < list->columnCount() && choice.keyColumn < 0; ++c)
+            if (list->columnKey(c) != nullptr && std::wstring(list->columnKey(c)->asWChar()) == keyName.wstr())
+                choice.keyColumn = c;
+    }
+    choice.currentValues.push_back(choice.current);
+    for (int c = 1; c < list->columnCount(); ++c)
+        choice.currentValues.push_back(
+            list->columnKey(c) != nullptr ? here::valueOf(object, vc_String(list->columnKey(c)->asWChar()))
+                                          : std::wstring());
+    choice.clearAllowed = list->clearAllAllowed();
+
+    flushPendingChanges();
+    const int result =
+        installedDialogs() ? installedDialogs()->editListFromFile(choice) : mfc_editListFromFile(choice);
+    if (result == kListCancelled)
+        return;
+    const bool cleared = result == kListCleared;
+    const vc_TokenString* row = cleared ? nullptr : list->row(result);
+    if (!cleared && row == nullptr)
+        return;
+    // The list may be read again by the calls below: keep what is needed.
+    const vc_TokenString chosen = row != nullptr ? *row : vc_TokenString();
+    std::vector<vc_String> columns;
+    for (int c = 0; c < list->columnCount(); ++c)
+        columns.push_back(list->columnKey(c) != nullptr ? vc_String(list->columnKey(c)->asWChar()) : vc_String());
+    const int keyColumn = choice.keyColumn;
+
+    if (cleared || !columns.empty()) {
+        zel_CommandActionScope command(L"EDIT_PROP", object);
+        here::ListLanguages languages;
+        here::languagesOf(dynamic_cast<zel_Project*>(object->project()), languages);
+        for (int k = 0; k < int(columns.size()); ++k) {
+            if (k == keyColumn || columns[std::size_t(k)].isEmpty())
+                continue;
+            const vc_String text = cleared ? vc_String() : chosen.word(k);
+            // One column's failure is reported; the others are still filled.
+            try {
+                here::fillColumn(object, columns[std::size_t(k)], text.wstr().c_str(), languages);
+            } catch (const PError& error) {
+                reportCaughtDatabaseError(error, "IFILEED", __LINE__);
+            } catch (...) {
+                reportCaughtException("IFILEED", __LINE__);
+            }
+        }
+    }
+    setFieldText(cleared ? std::wstring() : chosen.word(0).wstr());
 }

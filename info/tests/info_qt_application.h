@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <filesystem>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 namespace infotest {
@@ -35,6 +38,17 @@ inline QApplication& qtApplication()
         ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
     }
     return *application;
+}
+
+// The folder beside the test program where the tests keep their pictures.
+inline std::filesystem::path artefactFolder()
+{
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
+    std::filesystem::create_directories(folder, error);
+    return folder;
 }
 
 }  // namespace infotest

@@ -820,6 +820,40 @@ VListBox::VListBox()
     setKind(ui::ControlKind::ListBox);
 }
 
+void VListBox::setRows(std::vector<std::wstring> titles, std::vector<int> widths,
+                       std::vector<std::vector<std::wstring>> rows)
+{
+    ui::Core::instance().setRows(handle(), std::move(titles), std::move(widths),
+                                 std::move(rows));
+}
+
+int VListBox::rowCount() const
+{
+    const ui::WindowInfo* info = ui::Core::instance().info(handle());
+    return info != nullptr ? static_cast<int>(info->rows.size()) : 0;
+}
+
+int VListBox::chosenRow() const
+{
+    const ui::WindowInfo* info = ui::Core::instance().info(handle());
+    return info != nullptr ? info->chosenRow : -1;
+}
+
+void VListBox::setChosenRow(int row)
+{
+    ui::Core::instance().setChosenRow(handle(), row);
+}
+
+std::intptr_t VListBox::handleMessage(ui::Handle window, const ui::Message& message)
+{
+    if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifyRowChosen) {
+        if (m_onRowChosen)
+            m_onRowChosen();
+        return 0;
+    }
+    return VControl::handleMessage(window, message);
+}
+
 VMultiListBox::VMultiListBox() = default;
 
 VComboBox::VComboBox()

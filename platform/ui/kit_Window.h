@@ -367,6 +367,20 @@ class VListBox : public VControl {
     V_CLASS(VListBox)
 public:
     VListBox();
+    // The columns (titles and widths in pixels) and the rows, a text per
+    // column; no row is chosen afterwards.
+    void setRows(std::vector<std::wstring> titles, std::vector<int> widths,
+                 std::vector<std::vector<std::wstring>> rows);
+    int rowCount() const;
+    // The chosen row, -1 for none; choosing by program sends no message.
+    int chosenRow() const;
+    void setChosenRow(int row);
+    // Runs when the user chooses a row.
+    void uponRowChosen(std::function<void()> handler) { m_onRowChosen = std::move(handler); }
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
+
+private:
+    std::function<void()> m_onRowChosen;
 };
 
 class VMultiListBox : public VListBox {

@@ -1005,6 +1005,49 @@ bool Core::setTextLimit(Handle edit, int limit)
     return true;
 }
 
+bool Core::setRows(Handle list, std::vector<std::wstring> titles, std::vector<int> widths,
+                   std::vector<std::vector<std::wstring>> rows)
+{
+    WindowInfo* target = find(list);
+    if (target == nullptr || target->kind != ControlKind::ListBox)
+        return false;
+    target->columnTitles = std::move(titles);
+    target->columnWidths = std::move(widths);
+    target->rows = std::move(rows);
+    target->chosenRow = -1;
+    notify(list, Change::Rows);
+    return true;
+}
+
+bool Core::setChosenRow(Handle list, int row)
+{
+    WindowInfo* target = find(list);
+    if (target == nullptr || target->kind != ControlKind::ListBox)
+        return false;
+    const int chosen = row >= 0 && static_cast<std::size_t>(row) < target->rows.size() ? row : -1;
+    if (chosen != target->chosenRow) {
+        target->chosenRow = chosen;
+        notify(list, Change::Rows);
+    }
+    return true;
+}
+
+bool Core::chooseRow(Handle list, int row)
+{
+    WindowInfo* target = find(list);
+    if (!canTakeInput(target) || target->kind != ControlKind::ListBox || row < 0 ||
+        static_cast<std::size_t>(row) >= target->rows.size())
+        return false;
+    const Handle receiver = notifyTarget(*target);
+    const int id = target->id;
+    if (target->chosenRow != row) {
+        target->chosenRow = row;
+        notify(list, Change::Rows);
+    }
+    send(receiver, Message{MsgKind::Command, id, kNotifyRowChosen, list});
+    return true;
+}
+
 bool Core::setLines(Handle window, std::vector<Polyline> lines)
 {
     WindowInfo* target = find(window);

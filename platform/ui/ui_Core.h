@@ -95,6 +95,12 @@ struct WindowInfo {
     std::uint32_t caretScrolls = 0;  // times the caret was scrolled into view
     // Icon controls: the icon shown.
     IconId icon = IconId::None;
+    // List boxes: the column titles and widths in pixels, the rows (a text
+    // per column) and the chosen row (-1: none).
+    std::vector<std::wstring> columnTitles;
+    std::vector<int> columnWidths;
+    std::vector<std::vector<std::wstring>> rows;
+    int chosenRow = -1;
     WindowHandler* handler = nullptr;
 };
 
@@ -209,6 +215,12 @@ public:
     bool setTextLimit(Handle edit, int limit);
     // The lines a view's paint draws, replacing those of its previous paint.
     bool setLines(Handle window, std::vector<Polyline> lines);
+    // List boxes: the columns and rows shown; no row is chosen afterwards.
+    bool setRows(Handle list, std::vector<std::wstring> titles, std::vector<int> widths,
+                 std::vector<std::vector<std::wstring>> rows);
+    // The program's choice of a row (-1 or a row outside the list: none);
+    // no message is sent.
+    bool setChosenRow(Handle list, int row);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
 
@@ -232,6 +244,10 @@ public:
     // disabled, read-only, not a button ...).
     bool click(Handle button);
     bool type(Handle edit, const std::wstring& text);
+    // The user chooses a row of a list box: it becomes the chosen row and
+    // the list (a kit window) or its dialog gets a Command with
+    // kNotifyRowChosen. False for a row outside the list.
+    bool chooseRow(Handle list, int row);
     bool requestClose(Handle dialog);
     bool chooseSystemMenuItem(Handle dialog, int commandId);
     bool pressEnter(Handle dialog);

@@ -1,4 +1,5 @@
 #include "ui_QtPresenter.h"
+#include "ui_QtRows.h"
 
 #include "ui_Core.h"
 #include "ui_QtTipWindow.h"
@@ -314,6 +315,10 @@ void QtPresenter::Impl::createKitWindow(Handle window)
     } else if (info->topLevel) {
         auto* top = new KitWindowWidget(*this, window, widget(info->parent), info->kind == ControlKind::Dialog);
         top->setAttribute(Qt::WA_DeleteOnClose, false);
+        if ((info->style & style::NoActivate) != 0) {
+            top->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+            top->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        }
         top->setWindowTitle(toQt(info->text));
         shown = top;
     } else {
@@ -366,7 +371,7 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             }
             break;
         case ControlKind::ListBox:
-            shown = new QListWidget(container);
+            shown = makeRowList(core, window, container);
             break;
         case ControlKind::ComboBox:
             shown = new QComboBox(container);
@@ -532,6 +537,9 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         // while it works).
         if (shown->isVisible())
             shown->repaint();
+        break;
+    case Change::Rows:
+        showRows(info, shown);
         break;
     case Change::Pressed:
         if (auto* button = qobject_cast<QPushButton*>(shown)) {

@@ -65,6 +65,9 @@ constexpr std::uint32_t ModalFrame = 1u << 15;
 constexpr std::uint32_t AppWindow = 1u << 16;  // shows on the taskbar
 constexpr std::uint32_t SizingBorder = 1u << 17;  // the user can resize the window
 constexpr std::uint32_t ClipChildren = 1u << 18;
+// A top-level window that floats without a frame or caption and never
+// becomes the active window (a tip that follows the mouse).
+constexpr std::uint32_t NoActivate = 1u << 19;
 }  // namespace style
 
 // A rectangle; in templates its units are dialog units.
@@ -110,6 +113,7 @@ constexpr int kIdCancel = 2;
 // Notification codes of Command messages.
 constexpr std::uint32_t kNotifyClicked = 0;       // a push button was clicked
 constexpr std::uint32_t kNotifyChange = 0x0300;  // an edit's text changed
+constexpr std::uint32_t kNotifyRowChosen = 0x0001;  // the user chose a row of a list box
 
 // System commands.
 constexpr int kSysCommandClose = 0xF060;
@@ -191,6 +195,7 @@ enum class Change : std::uint8_t {
     Placement,   // maximized or restored
     Drawing,     // the lines a view draws over its background
     Repaint,     // painted at once (Core::repaint): a screen shows it before the caller goes on
+    Rows,        // a list box's columns, rows or chosen row
 };
 
 struct MenuItem {

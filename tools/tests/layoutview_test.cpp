@@ -126,6 +126,8 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckRevision", {}},
         {"igendlgf.vrf", "CheckStatus", {}},
         {"igreport.vrf", "ReportFile", {"--hover", "filename"}},
+        {"igtexts.vrf", "SelectText", {}},
+        {"igtexts.vrf", "ListFromFile", {}},
     };
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);

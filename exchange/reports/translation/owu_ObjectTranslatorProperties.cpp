@@ -52,11 +52,15 @@ bool hasProperty(zel_PropertyObject* object, const vc_String& name)
     return true;
 }
 
+}  // namespace owu_ObjectTranslatorProperties_cpp
+
+namespace properties_cpp = owu_ObjectTranslatorProperties_cpp;
+
 // A language property for the property named by the first word of the
 // name's words (split at "@"): stored with an empty value when the object
 // has that property with a definition and a format; the property manager
 // gives the new name its definition. False when nothing was stored.
-bool addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name)
+bool owu_ObjectTranslator::addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name)
 {
     zel_Property* source = object->getProperty(zel_UcString(name.word(0).asChar()));
     if (!source)
@@ -67,10 +71,6 @@ bool addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name
         return false;
     return object->setPropertyText(vc_String(name.asChar()), vc_String(), false) == 1;
 }
-
-}  // namespace owu_ObjectTranslatorProperties_cpp
-
-namespace properties_cpp = owu_ObjectTranslatorProperties_cpp;
 
 
 bool owu_ObjectTranslator::translateObjectTree()
@@ -171,7 +171,7 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
         if (found != 1) {
             const bool missing = found == 2 || !properties_cpp::hasProperty(object, target);
             if (missing && properties_cpp::hasProperty(object, source))
-                properties_cpp::addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
+                addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
         }
     }
 

@@ -124,6 +124,38 @@ TEST_F(KitTest, ChildrenAreFoundByNameAndGoWithTheirParent)
     EXPECT_FALSE(VWindow::isLive(later));
 }
 
+TEST_F(KitTest, AListBoxKeepsItsRowsAndTellsOfTheRowTheUserChooses)
+{
+    VDialog dialog(VFrame{0, 0, 200, 200}, nullptr, VDialog::kDialogStyle);
+    auto* list = new VListBox();
+    ASSERT_TRUE(list->create(&dialog, VFrame{0, 0, 180, 100}, ui::style::Visible));
+    int told = 0;
+    list->uponRowChosen([&] { ++told; });
+    list->setRows({L"A", L"B"}, {90, 90}, {{L"a1", L"b1"}, {L"a2", L"b2"}});
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->chosenRow(), -1);
+
+    // The program's choice sends nothing; a row outside the list is none.
+    list->setChosenRow(1);
+    EXPECT_EQ(list->chosenRow(), 1);
+    list->setChosenRow(5);
+    EXPECT_EQ(list->chosenRow(), -1);
+    EXPECT_EQ(told, 0);
+
+    // The user's choice needs a shown list and a row of it.
+    EXPECT_FALSE(core.chooseRow(list->handle(), 0)) << "the dialog is hidden";
+    dialog.show();
+    EXPECT_FALSE(core.chooseRow(list->handle(), 2));
+    EXPECT_TRUE(core.chooseRow(list->handle(), 1));
+    EXPECT_EQ(list->chosenRow(), 1);
+    EXPECT_EQ(told, 1);
+
+    // New rows forget the chosen one.
+    list->setRows({}, {}, {{L"only"}});
+    EXPECT_EQ(list->chosenRow(), -1);
+    EXPECT_EQ(core.info(list->handle())->rows.size(), 1u);
+}
+
 TEST_F(KitTest, FocusIsRefusedToHiddenAndDisabledWindows)
 {
     RecordingDialog dialog;

@@ -1,0 +1,82 @@
+#include "ui_QtRows.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <QSignalBlocker>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+namespace ui_QtRows_cpp {
+
+QString toQt(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+
+}  // namespace ui_QtRows_cpp
+
+namespace ui {
+
+QWidget* makeRowList(Core& core, Handle list, QWidget* parent)
+{
+    auto* view = new QTreeWidget(parent);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAllColumnsShowFocus(true);
+    QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [&core, list, view] {
+        const QList<QTreeWidgetItem*> picked = view->selectedItems();
+        if (!picked.isEmpty())
+            core.chooseRow(list, view->indexOfTopLevelItem(picked.front()));
+    });
+    if (const WindowInfo* info = core.info(list))
+        showRows(*info, view);
+    return view;
+}
+
+void showRows(const WindowInfo& info, QWidget* shown)
+{
+    auto* view = qobject_cast<QTreeWidget*>(shown);
+    if (view == nullptr)
+        return;
+    const QSignalBlocker quiet(view);
+    const std::size_t columns = std::max<std::size_t>(info.columnTitles.size(), 1);
+    QStringList titles;
+    for (const std::wstring& title : info.columnTitles)
+        titles << ui_QtRows_cpp::toQt(title);
+    // Same columns and rows: only the chosen row moves, so the view keeps its scrolling.
+    bool same = view->columnCount() == int(columns) && view->topLevelItemCount() == int(info.rows.size());
+    for (int r = 0; same && r < view->topLevelItemCount(); ++r)
+        for (std::size_t c = 0; same && c < columns; ++c)
+            same = view->topLevelItem(r)->text(int(c)) ==
+                   (c < info.rows[r].size() ? ui_QtRows_cpp::toQt(info.rows[r][c]) : QString());
+    if (!same) {
+        view->clear();
+        view->setColumnCount(int(columns));
+        QList<QTreeWidgetItem*> items;
+        for (const std::vector<std::wstring>& row : info.rows) {
+            QStringList cells;
+            for (std::size_t c = 0; c < columns; ++c)
+                cells << (c < row.size() ? ui_QtRows_cpp::toQt(row[c]) : QString());
+            items << new QTreeWidgetItem(cells);
+        }
+        view->addTopLevelItems(items);
+    }
+    if (titles.isEmpty())
+        titles << QString();
+    view->setHeaderLabels(titles);
+    view->setHeaderHidden(info.columnTitles.empty());
+    for (std::size_t c = 0; c < info.columnWidths.size() && c < columns; ++c)
+        view->setColumnWidth(int(c), info.columnWidths[c]);
+    view->clearSelection();
+    if (info.chosenRow >= 0 && info.chosenRow < view->topLevelItemCount()) {
+        QTreeWidgetItem* chosen = view->topLevelItem(info.chosenRow);
+        chosen->setSelected(true);
+        view->setCurrentItem(chosen);
+        view->scrollToItem(chosen);
+    }
+}
+
+}  // namespace ui
