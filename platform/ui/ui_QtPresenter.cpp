@@ -1,6 +1,7 @@
 #include "ui_QtPresenter.h"
 
 #include "ui_Core.h"
+#include "ui_QtPicture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -202,7 +203,13 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QFrame::paintEvent(event);
+        if (const WindowInfo* exposed = m_core.info(m_window); exposed != nullptr && exposed->paintsOnExpose)
+            m_core.paint(m_window);
         const WindowInfo* info = m_core.info(m_window);
+        if (info != nullptr && info->picture != nullptr) {
+            QPainter pictures(this);
+            paintPicture(pictures, *info->picture, rect(), font());
+        }
         if (info == nullptr || info->lines.empty())
             return;
         QPainter painter(this);
@@ -265,6 +272,13 @@ public:
                 core.rightButtonDown(window, at.x(), at.y());
             else if (mouse->button() == Qt::LeftButton)
                 core.leftButtonDown(window, at.x(), at.y());
+            return false;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton)
+                core.leftButtonDoubleClick(window, at.x(), at.y());
             return false;
         }
         case QEvent::MouseButtonRelease: {

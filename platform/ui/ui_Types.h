@@ -158,6 +158,7 @@ enum class MsgKind : std::uint8_t {
     RightButtonDown, // id, code: as LeftButtonDown
     FocusLost,
     LeftButtonUp,    // id, code: as LeftButtonDown
+    LeftButtonDoubleClick,  // id, code: as LeftButtonDown; between a press's up and the next up
 };
 
 struct Message {
