@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace zel_SldFile_test_cpp {
 
 using sldtest::Layout;
 using sldtest::SlideBuilder;
@@ -263,4 +263,4 @@ TEST(SlideFile, FilesThatAreNoSlidesOrAreBrokenAreRefusedWithAnEmptyList)
     EXPECT_TRUE(commands.empty());
 }
 
-}  // namespace
+}  // namespace zel_SldFile_test_cpp

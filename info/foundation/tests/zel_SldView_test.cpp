@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace zel_SldView_test_cpp {
 
 using infotest::InfoTest;
 using sldtest::Layout;
@@ -311,4 +311,4 @@ TEST_F(SldViewTest, KeysGoToTheParent)
     EXPECT_EQ(alone.keyPress('B'), 1) << "handled without a parent";
 }
 
-}  // namespace
+}  // namespace zel_SldView_test_cpp
