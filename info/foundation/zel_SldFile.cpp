@@ -169,8 +169,13 @@ bool Reader::records()
         uint16_t code = 0;
         if (!word(code))
             return false;  // no end word
-        if (code == kEndWord)
+        if (code == kEndWord) {
+            // A fill sequence still open at the end draws nothing: its
+            // polygon goes, so that the polygons stay those of the kinds.
+            if (m_inFill && m_fillHasPolygon)
+                m_commands.polygons.pop_back();
             return true;
+        }
         const int high = code >> 8;
         const int32_t low = static_cast<int8_t>(code & 0xFF);
         if ((code & 0x8000) == 0) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -100,6 +101,8 @@ TEST(SlideFile, CommandsAreJoinedAndWithdrawnAsTheStrokesGo)
         {"fill vertices outside a fill sequence are ignored; an empty sequence adds nothing",
          std::move(SlideBuilder().solidFill(3, 3).fillMark().fillMark().vector(1, 1, 2, 2).end()),
          "fromto 1 149 2 148\n"},
+        {"a fill still open at the end draws nothing, and the next read is whole",
+         std::move(SlideBuilder().fillMark().solidFill(1, 1).solidFill(2, 1).end()), ""},
         {"offset and common-endpoint vectors take the last point",
          std::move(SlideBuilder().vector(10, 10, 20, 20).offsetVector(-1, 2, 3, -4).commonEndpoint(5, 5).end()),
          "fromto 10 140 20 130\nfromto 9 138 13 144\nfromto 9 138 14 133\n"},
@@ -112,6 +115,9 @@ TEST(SlideFile, CommandsAreJoinedAndWithdrawnAsTheStrokesGo)
         zel_SldCommandList commands;
         ASSERT_EQ(read(c.slide, commands).status, zel_SldStatus::Read);
         EXPECT_EQ(commandsOf(commands), c.expected);
+        EXPECT_EQ(commands.polygons.size(),
+                  std::size_t(std::count(commands.kinds.begin(), commands.kinds.end(), int(zel_SldPolygon))))
+            << "every polygon has its place in the drawing order";
     }
 }
 
