@@ -394,9 +394,13 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = frame;
             break;
         }
-        case ControlKind::View:
-            shown = new KitViewWidget(core, window, container);
+        case ControlKind::View: {
+            auto* view = new KitViewWidget(core, window, container);
+            if ((info->style & style::Border) != 0)
+                view->setFrameStyle(QFrame::Box | QFrame::Plain);
+            shown = view;
             break;
+        }
         default:
             shown = new QFrame(container);
             break;

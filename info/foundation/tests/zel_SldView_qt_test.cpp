@@ -12,6 +12,7 @@
 #include "ui_QtPresenter.h"
 #include "zel_SheetButton.h"
 #include "zel_SldView.h"
+#include "zel_ZoomSldView.h"
 
 #include <QApplication>
 #include <QColor>
@@ -130,6 +131,35 @@ TEST_F(SldViewPresenterTest, EveryEncodingOfTheHouseLooksLikeTheGoldenPicture)
     dialog.hide();
     for (zel_SldView* view : views)
         view->setBackground(nullptr);
+}
+
+TEST_F(SldViewPresenterTest, TheZoomDialogShowsTheSlideLarge)
+{
+    useLayouts(infotest::layerLayouts());
+    VDialog owner(VFrame{0, 0, 300, 200}, nullptr, VDialog::kDialogStyle);
+    auto* view = new zel_SldView(VFrame{10, 10, 200, 150}, &owner);
+    const std::string path = dir.file("house.sld");
+    sldtest::house(Layout::LittleEndian).writeTo(path);
+    view->showSlide(zel_UcString(path.c_str()), 0);
+    QImage large;
+    zel_ZoomSldView zoom(view);
+    QTimer::singleShot(100, [&] {
+        if (VWindow* dialog = VWindow::fromHandle(core.topModal())) {
+            large = picture(dialog);
+            large.save(artefact("slide_zoom.png"));
+            if (auto* shown = kit_cast<zel_InfoObject>(dialog))
+                shown->endModal(0);
+        }
+    });
+    QTimer::singleShot(10000, [&] { zoom.endModal(-2); });  // a failing test still ends
+    zoom.showSlide(view->fileName());
+    ASSERT_FALSE(large.isNull());
+    // The door, filled green, lies in the lower left of the large view.
+    long green = 0;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            green += large.pixelColor(x, y) == QColor(0, 255, 0) ? 1 : 0;
+    EXPECT_GT(green, 40L * 80) << "much larger than the preview's door of 30 x 50";
 }
 
 TEST_F(SldViewPresenterTest, TheSelectedSheetButtonIsOpenTowardsItsPage)
