@@ -28,6 +28,22 @@ public:
             return;
         m_member = [member](void* target, Control* control) { (static_cast<Target*>(target)->*member)(control); };
     }
+    // Stores those given (not null).
+    template <class Target>
+    void store(Target* target, Member<Target> member)
+    {
+        setTarget(target);
+        setMember<Target>(member);
+    }
+    // The same, but both null clear the notification.
+    template <class Target>
+    void set(Target* target, Member<Target> member)
+    {
+        if (target == nullptr && member == nullptr)
+            clear();
+        else
+            store<Target>(target, member);
+    }
     void clear()
     {
         m_target = nullptr;

@@ -28,20 +28,14 @@ public:
     template <class Target>
     void setPressNotify(Target* target, std::type_identity_t<void (Target::*)(zel_SheetButton*)> member)
     {
-        if (target == nullptr && member == nullptr) {
-            m_press.clear();
-            return;
-        }
-        m_press.setTarget(target);
-        m_press.setMember<Target>(member);
+        m_press.set<Target>(target, member);
     }
     void setPressNotify(std::nullptr_t, std::nullptr_t) { m_press.clear(); }
     // The right-press notification: those given (not null) are stored.
     template <class Target>
     void setRightPressNotify(Target* target, std::type_identity_t<void (Target::*)(zel_SheetButton*)> member)
     {
-        m_rightPress.setTarget(target);
-        m_rightPress.setMember<Target>(member);
+        m_rightPress.store<Target>(target, member);
     }
 
     // Whether this is the shown sheet; a change repaints the button.

@@ -66,21 +66,14 @@ public:
             clearClickNotify();
             return;
         }
-        m_leftClick.setTarget(target);
-        m_doubleClick.setTarget(target);
-        m_leftClick.setMember<Target>(leftClick);
-        m_doubleClick.setMember<Target>(doubleClick);
+        m_leftClick.store<Target>(target, leftClick);
+        m_doubleClick.store<Target>(target, doubleClick);
     }
     void setClickNotify(std::nullptr_t, std::nullptr_t, std::nullptr_t) { clearClickNotify(); }
     template <class Target>
     void setRightClickNotify(Target* target, std::type_identity_t<void (Target::*)(zel_SldView*)> rightClick)
     {
-        if (target == nullptr && rightClick == nullptr) {
-            m_rightClick.clear();
-            return;
-        }
-        m_rightClick.setTarget(target);
-        m_rightClick.setMember<Target>(rightClick);
+        m_rightClick.set<Target>(target, rightClick);
     }
     void setRightClickNotify(std::nullptr_t, std::nullptr_t) { m_rightClick.clear(); }
 
