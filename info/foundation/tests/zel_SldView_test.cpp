@@ -167,6 +167,16 @@ TEST_F(SldViewTest, TheFirstPaintRecordsThePictureAndLaterPaintsPlayItBack)
     EXPECT_EQ(shownPicture()->ops.front().colour, VColor::rgb(VColor::Grey)) << "selected: grey";
     view->deselect(1);
     EXPECT_EQ(shownPicture()->ops.front().colour, 0xffffff);
+
+    // A larger view keeps the recorded picture and plays it back scaled.
+    view->move(VFrame{10, 10, 400, 300});
+    view->repaintNow();
+    EXPECT_EQ(view->metafile(), recorded);
+    const ui::Picture* larger = shownPicture();
+    ASSERT_NE(larger, nullptr);
+    EXPECT_EQ(larger->ops.front().points, (std::vector<std::pair<int, int>>{{0, 0}, {400, 300}}));
+    EXPECT_EQ(larger->ops[1].points,
+              (std::vector<std::pair<int, int>>{{40, 260}, {360, 260}, {360, 100}, {40, 100}, {40, 260}}));
     view->setBackground(nullptr);
 }
 
