@@ -73,11 +73,20 @@ void zel_InfoObject::bindSheetButtons()
         VControl* button = kit_cast<VControl>(findControl(L"sheetbutton" + vc_String(std::to_wstring(i + 1))));
         m_sheetButtons[i] = button;
         if (auto* sheetButton = kit_cast<zel_SheetButton>(button))
-            sheetButton->uponClick([this, i] { callSheetOperation(i); });
+            sheetButton->setPressNotify(this, &zel_InfoObject::sheetButtonPressed);
         else if (auto* plain = kit_cast<VButton>(button))
             plain->uponClick([this, i] { callSheetOperation(i); });
     }
     selectSheet0();
+}
+
+void zel_InfoObject::sheetButtonPressed(zel_SheetButton* button)
+{
+    for (int i = 0; i < kSheetCount; ++i)
+        if (m_sheetButtons[i] == button) {
+            callSheetOperation(i);
+            return;
+        }
 }
 
 void zel_InfoObject::callSheetOperation(int sheet)
@@ -116,7 +125,7 @@ void zel_InfoObject::selectSheet(int sheet)
     }
     for (int i = 0; i < kSheetCount; ++i)
         if (auto* button = kit_cast<zel_SheetButton>(m_sheetButtons[i]))
-            button->setPressed(i == sheet);
+            button->setSelected(i == sheet ? 1 : 0);
     if (sheet == 8 && m_sheetButtons[8] != nullptr)
         sheet8Selected();
 }

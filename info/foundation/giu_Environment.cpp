@@ -2,6 +2,9 @@
 
 #include "vc_Environment.h"
 #include "win_path.h"
+#include "win_system.h"
+
+#include <string>
 
 vc_String giu_vrfPath()
 {
@@ -48,4 +51,40 @@ int giu_tableFontIsBold()
 {
     vc_String configured = vc_Environment::getEnvironment(L"TABLE_FONT_BOLD");
     return configured.toUpper() == vc_String(L"ON") ? 1 : 0;
+}
+
+namespace giu_Environment_cpp {
+
+// -1: not set by the application; else 0 or 1.
+int& highContrastSetting()
+{
+    static int setting = -1;
+    return setting;
+}
+
+}  // namespace giu_Environment_cpp
+
+vc_String giu_sheetFont()
+{
+    const vc_String configured = vc_Environment::getEnvironment(L"SHEET_FONT");
+    return configured.isEmpty() ? giu_uiFont() : configured;
+}
+
+bool giu_highContrast()
+{
+    const int setting = giu_Environment_cpp::highContrastSetting();
+    if (setting >= 0)
+        return setting != 0;
+    std::wstring theme;
+    return win::GetEnvironmentVariable(L"GTK_THEME", theme) && theme.find(L"HighContrast") != std::wstring::npos;
+}
+
+void giu_setHighContrast(bool on)
+{
+    giu_Environment_cpp::highContrastSetting() = on ? 1 : 0;
+}
+
+void giu_resetHighContrast()
+{
+    giu_Environment_cpp::highContrastSetting() = -1;
 }

@@ -21,3 +21,11 @@ vc_String giu_uiBoldFont();
 vc_String giu_tableFont();
 int giu_tableFontSize();
 int giu_tableFontIsBold();
+// The face of the sheet buttons' font: "SHEET_FONT", else the UI font.
+vc_String giu_sheetFont();
+// Whether the desktop runs a high-contrast theme: what the application set
+// (giu_setHighContrast), else whether GTK_THEME names a "HighContrast"
+// theme, as the desktop's accessibility setting does.
+bool giu_highContrast();
+void giu_setHighContrast(bool on);
+void giu_resetHighContrast();

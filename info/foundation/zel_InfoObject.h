@@ -29,6 +29,7 @@
 #include <vector>
 
 class zel_PropertyObject;
+class zel_SheetButton;
 class zel_String;
 class zel_WaitDialog;
 
@@ -197,6 +198,8 @@ public:
 protected:
     // The sheet operation of a sheet number (selectSheet0 ... selectSheet39).
     void callSheetOperation(int sheet);
+    // A sheet button was pressed: the operation of its sheet.
+    void sheetButtonPressed(zel_SheetButton* button);
     void stepSheet(int step);
     std::vector<std::unique_ptr<VObject>>& ownedObjects() { return m_ownedObjects; }
 

@@ -437,6 +437,11 @@ int VWindow::leftButtonUp(int, int)
     return 0;
 }
 
+int VWindow::leftButtonDoubleClick(int, int)
+{
+    return 0;
+}
+
 int VWindow::leftButtonDown(int, int)
 {
     if (m_leftHook) {
@@ -547,6 +552,8 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
         return leftButtonUp(message.id, static_cast<int>(message.code));
     case ui::MsgKind::RightButtonDown:
         return rightButtonDown(message.id, static_cast<int>(message.code));
+    case ui::MsgKind::LeftButtonDoubleClick:
+        return leftButtonDoubleClick(message.id, static_cast<int>(message.code));
     case ui::MsgKind::FocusLost:
         return focusLost();
     case ui::MsgKind::Paint:

@@ -139,6 +139,8 @@ public:
     virtual int leftButtonDown(int x, int y);
     // The left button released over the window; nothing here.
     virtual int leftButtonUp(int x, int y);
+    // The second press of a double click; nothing here.
+    virtual int leftButtonDoubleClick(int x, int y);
     virtual int rightButtonDown(int x, int y);
     virtual int focusLost();
     // A key (code with the kit's modifier flags); passed to the parent here.

@@ -996,6 +996,14 @@ bool Core::leftButtonUp(Handle window, int x, int y)
     return true;
 }
 
+bool Core::leftButtonDoubleClick(Handle window, int x, int y)
+{
+    if (!canTakeInput(find(window)))
+        return false;
+    send(window, Message{MsgKind::LeftButtonDoubleClick, x, static_cast<std::uint32_t>(y), 0});
+    return true;
+}
+
 bool Core::setTextLimit(Handle edit, int limit)
 {
     WindowInfo* target = find(edit);
@@ -1055,6 +1063,29 @@ bool Core::setLines(Handle window, std::vector<Polyline> lines)
         return false;
     if (target->lines != lines) {
         target->lines = std::move(lines);
+        notify(window, Change::Drawing);
+    }
+    return true;
+}
+
+bool Core::setPaintOnExpose(Handle window, bool on)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    target->paintsOnExpose = on;
+    return true;
+}
+
+bool Core::setPicture(Handle window, std::shared_ptr<const Picture> picture)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    const bool same = target->picture == picture ||
+                      (target->picture != nullptr && picture != nullptr && *target->picture == *picture);
+    if (!same) {
+        target->picture = std::move(picture);
         notify(window, Change::Drawing);
     }
     return true;

@@ -23,6 +23,7 @@
 // for every period that passes. With a presenter, the presenter runs the loops
 // and real time drives the timers (fireDueTimers).
 
+#include "ui_Picture.h"
 #include "ui_Script.h"
 #include "ui_Types.h"
 
@@ -86,6 +87,12 @@ struct WindowInfo {
     int textLimit = 0;
     // Views: the lines of their last paint.
     std::vector<Polyline> lines;
+    // Self-painted views: the picture of their last paint, played back over
+    // their background; null when none.
+    std::shared_ptr<const Picture> picture;
+    // Self-painted views: a presenter asks for a paint (Paint) whenever it
+    // shows the window anew, as a window system does.
+    bool paintsOnExpose = false;
     bool maximized = false;
     Rect normalFrame;
     std::uint32_t repaints = 0;  // times the window was repainted
@@ -221,6 +228,10 @@ public:
     // The program's choice of a row (-1 or a row outside the list: none);
     // no message is sent.
     bool setChosenRow(Handle list, int row);
+    // The picture a self-painted view shows, replacing that of its previous
+    // paint; null shows none. A picture equal to the one shown changes nothing.
+    bool setPicture(Handle window, std::shared_ptr<const Picture> picture);
+    bool setPaintOnExpose(Handle window, bool on);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
 
@@ -261,6 +272,9 @@ public:
     bool mouseEnter(Handle window, bool buttonHeld);
     bool leftButtonDown(Handle window, int x, int y);
     bool leftButtonUp(Handle window, int x, int y);
+    // The second press of a double click (after the first press and its
+    // release; its own release follows).
+    bool leftButtonDoubleClick(Handle window, int x, int y);
     bool rightButtonDown(Handle window, int x, int y);
     // The mouse moved over the window to a point of its client area (the
     // pointer's screen position is set apart, setCursorPosition).

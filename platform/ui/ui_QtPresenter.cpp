@@ -3,6 +3,7 @@
 
 #include "ui_Core.h"
 #include "ui_QtTipWindow.h"
+#include "ui_QtPicture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -204,7 +205,13 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QFrame::paintEvent(event);
+        if (const WindowInfo* exposed = m_core.info(m_window); exposed != nullptr && exposed->paintsOnExpose)
+            m_core.paint(m_window);
         const WindowInfo* info = m_core.info(m_window);
+        if (info != nullptr && info->picture != nullptr) {
+            QPainter pictures(this);
+            paintPicture(pictures, *info->picture, rect(), font());
+        }
         if (info == nullptr || info->lines.empty())
             return;
         QPainter painter(this);
@@ -282,6 +289,13 @@ public:
             const QPoint global = mouse->globalPosition().toPoint();
             core.setCursorPosition(global.x(), global.y());
             core.mouseMove(window, at.x(), at.y());
+            return false;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton)
+                core.leftButtonDoubleClick(window, at.x(), at.y());
             return false;
         }
         case QEvent::MouseButtonRelease: {
@@ -403,9 +417,13 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = frame;
             break;
         }
-        case ControlKind::View:
-            shown = new KitViewWidget(core, window, container);
+        case ControlKind::View: {
+            auto* view = new KitViewWidget(core, window, container);
+            if ((info->style & style::Border) != 0)
+                view->setFrameStyle(QFrame::Box | QFrame::Plain);
+            shown = view;
             break;
+        }
         default:
             shown = new QFrame(container);
             break;

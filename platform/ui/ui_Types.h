@@ -165,6 +165,7 @@ enum class MsgKind : std::uint8_t {
     FocusLost,
     LeftButtonUp,    // id, code: as LeftButtonDown
     MouseMove,       // id, code: the pointer's point in the window's client area
+    LeftButtonDoubleClick,  // id, code: as LeftButtonDown; between a press's up and the next up
 };
 
 struct Message {

@@ -52,7 +52,7 @@ TEST_F(PresenterTest, ALayoutShowsAsAWindowAndTakesTheUsersInput)
         auto* other = presenter.widget(dialog.findControl(L"other")->handle());
         auto* help = qobject_cast<QLabel*>(presenter.widget(dialog.helpControl()->handle()));
         auto* ok = qobject_cast<QPushButton*>(presenter.widget(dialog.okButton()->handle()));
-        auto* sheet2 = qobject_cast<QPushButton*>(presenter.widget(dialog.findControl(L"sheetbutton2")->handle()));
+        QWidget* sheet2 = presenter.widget(dialog.findControl(L"sheetbutton2")->handle());
         ASSERT_NE(window, nullptr);
         ASSERT_NE(line, nullptr);
         ASSERT_NE(other, nullptr);

@@ -79,8 +79,8 @@ TEST_F(SheetTest, TheTwoMasks)
 TEST_F(SheetTest, SelectingASheetPressesItsButton)
 {
     dialog->selectSheet(2);
-    EXPECT_TRUE(button(3)->isPressed());
-    EXPECT_FALSE(button(1)->isPressed());
+    EXPECT_TRUE(button(3)->isSelected());
+    EXPECT_FALSE(button(1)->isSelected());
     const std::uint32_t before = button(3)->repaints();
     const std::uint32_t beforeOther = button(5)->repaints();
     dialog->selectSheet(2);
@@ -93,17 +93,17 @@ TEST_F(SheetTest, SelectingASheetPressesItsButton)
     EXPECT_EQ(dialog->currentSheet(), 4);
     EXPECT_TRUE(shown(L"s5"));
     EXPECT_FALSE(shown(L"s3"));
-    EXPECT_TRUE(button(3)->isPressed());
-    EXPECT_FALSE(button(5)->isPressed());
+    EXPECT_TRUE(button(3)->isSelected());
+    EXPECT_FALSE(button(5)->isSelected());
     dialog->selectSheet(7);
     EXPECT_TRUE(shown(L"s8"));
 
     // A click on a sheet button selects its sheet; sheet 8 tells the dialog.
     dialog->calls.clear();
-    ASSERT_TRUE(core.click(button(9)->handle()));
+    ASSERT_TRUE(core.leftButtonDown(button(9)->handle(), 5, 5));
     EXPECT_EQ(dialog->currentSheet(), 8);
     EXPECT_EQ(dialog->calls, "sheet8;");
-    ASSERT_TRUE(core.click(button(40)->handle()));
+    ASSERT_TRUE(core.leftButtonDown(button(40)->handle(), 5, 5));
     EXPECT_EQ(dialog->currentSheet(), 39);
     EXPECT_TRUE(shown(L"s40"));
 }
