@@ -3,7 +3,7 @@
 // marker, typed numbers, a yes/no box, unchanged entries, fixed and TIME
 // properties), each commit one "EDIT_PROP" command.
 
-#include "property_store_fixture.h"
+#include "property_edit_line_world.h"
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
@@ -20,22 +20,11 @@
 
 namespace zel_PropertyEditLine_test {
 
-class HintRecorder : public zel_ErrorManager {
-public:
-    void showMessage(const wchar_t* text) override { hints.emplace_back(text); }
-    std::vector<std::wstring> hints;
-};
-
-class PropertyEditLineTest : public storetest::UnitsTest {
+class PropertyEditLineTest : public propedittest::PropertyEditLineWorld {
 protected:
     void SetUp() override
     {
-        UnitsTest::SetUp();
-        core.reset();
-        loadTexts("INFO_VALUELOWERMIN=Below the minimum\nINFO_VALUEHIGHERMAX=Above the maximum\n");
-        previous = ow_GlobalContext::instance().errorManager();
-        ow_GlobalContext::instance().setErrorManager(&hints);
-        pipe = newObject(project(), "ZEL-PIPE");
+        PropertyEditLineWorld::SetUp();
         define("COUNT", ow_PropertyDataType::INTEGER);
         ow_PropertyDefinition* limited = define("LIMITED", ow_PropertyDataType::INTEGER);
         limited->setMinimum(1);
@@ -49,45 +38,7 @@ protected:
         define("CALC", ow_PropertyDataType::TEXT, ow_PropertyAccessType::CALCULATE);
         for (const wchar_t* name : {L"COUNT", L"LIMITED", L"RATIO", L"NAME", L"FLAG", L"AT", L"CALC"})
             setStored(name, L"");
-        top = new VPopupWindow(VFrame{0, 0, 400, 300}, nullptr, ui::style::Visible);
-        top->show();
     }
-    void TearDown() override
-    {
-        delete top;
-        core.reset();
-        ow_GlobalContext::instance().setErrorManager(previous);
-        UnitsTest::TearDown();
-    }
-    ow_PropertyDefinition* define(const char* name, int dataType, int access = 0)
-    {
-        ow_PropertyDefinition* definition = newDefinition(project(), name, "ZEL-PIPE");
-        definition->setDataType(dataType);
-        definition->setAccessType(access);
-        return definition;
-    }
-    zel_PropertyEditLine* editLine(const wchar_t* property)
-    {
-        auto* line = new zel_PropertyEditLine(pipe, vc_String(property), VFrame{10, 10, 301, 20}, top,
-                                              ui::style::Visible | ui::style::Border);
-        line->loadValue();
-        return line;
-    }
-    std::wstring valueOf(const wchar_t* property)
-    {
-        return pipe->getPropertyValue(property).wstr();
-    }
-    void setStored(const wchar_t* property, const wchar_t* text)
-    {
-        pipe->setPropertyText(vc_String(property), vc_String(text), false);
-        ASSERT_EQ(valueOf(property), text);
-    }
-
-    ui::Core& core = ui::Core::instance();
-    HintRecorder hints;
-    zel_ErrorManager* previous = nullptr;
-    zel_PropertyObject* pipe = nullptr;
-    VPopupWindow* top = nullptr;
 };
 
 TEST_F(PropertyEditLineTest, TheLoadChoosesTheEditorByType)
@@ -141,7 +92,10 @@ TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
         {"the empty marker is not held against the limits", L"LIMITED", L"999999999", true, L"999999999", nullptr},
         {"real below the minimum", L"RATIO", L"0.25", true, L"0.50000000000000000000", L"Below the minimum"},
         {"real above the maximum", L"RATIO", L"3", true, L"2.50000000000000000000", L"Above the maximum"},
-        {"no number stores 0", L"COUNT", L"abc", true, L"0", nullptr},
+        {"an integer that is no number is refused", L"COUNT", L"abc", false, L"7", L"Not a whole number"},
+        {"an integer with letters after it is refused", L"COUNT", L"12abc", false, L"7", L"Not a whole number"},
+        {"an emptied integer is refused", L"COUNT", L"", false, L"7", L"Not a whole number"},
+        {"an integer with blanks around it", L"COUNT", L" 12 ", true, L"12", nullptr},
         {"text", L"NAME", L"P-101", true, L"P-101", nullptr},
         {"calculated values are never stored", L"CALC", L"x", false, L"", nullptr},
         {"the same text as shown stores nothing", L"NAME", L"old", false, L"old", nullptr},
@@ -154,6 +108,7 @@ TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
         setStored(L"COUNT", L"7");
         hints.hints.clear();
         zel_PropertyEditLine* line = editLine(c.property);
+        endedCommands();
         if (line->stepLine() != nullptr)
             line->stepLine()->setValueText(vc_String(c.entry));
         else
@@ -167,6 +122,7 @@ TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
             ASSERT_EQ(hints.hints.size(), 1u);
             EXPECT_EQ(hints.hints[0], c.hint);
         }
+        EXPECT_EQ(endedCommands(), std::vector<std::wstring>{L"EDIT_PROP"}) << "one command per commit";
         delete line;
     }
 }
