@@ -126,6 +126,8 @@ bool zel_PropertyEditLine::commitValue()
     vc_String rememberedViewUnit;
     if (zel_Property* current = m_object->getProperty(name)) {
         rememberedViewUnit = vc_String(current->viewUnit().asWChar());
+        if (rememberedViewUnit.isEmpty())
+            rememberedViewUnit = vc_String(current->definitionUnit().asWChar());
         const bool fixed = current->isReadOnly() || isFixedAccess(current->accessType());
         m_object->deleteProperty(current);
         if (fixed)
