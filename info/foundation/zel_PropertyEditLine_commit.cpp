@@ -284,11 +284,6 @@ bool zel_PropertyEditLine::commitQuickLink()
     collectLinkedMajors(owner, types, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, linked);
     giu_DocumentUtil documents;
     if (zel_PropertyObject* chosen = m_quickLinkList->selectedObject()) {
-        // Linking again where the link is would add a second one.
-        vc_Collection<zel_PropertyObject> same;
-        collectLinkedMajors(owner, types, kind, same);
-        if (same.indexOf(chosen) != -1)
-            return false;
         if (isDocumentGroup(chosen) && !documents.checkDocumentsReadIn(owner, true, false))
             return false;
         if (chosen->addSubObject(owner, kind) == 0)

@@ -258,7 +258,9 @@ void zel_PropertyEditLine::loadQuickLink(zel_Property& property)
         root = m_object->project();
     }
     const zel_TokenString types(words.word(0), ":");
-    const zel_String shown = words.word(1);
+    // A composite link shows only the first of the properties it names.
+    const zel_String shown = m_accessType == A::QUICKCOMPLINK ? zel_TokenString(words.word(1), ",").word(0)
+                                                              : words.word(1);
     zel_PropertyObject* current = nullptr;
     vc_Collection<zel_PropertyObject> linked;
     if (m_accessType == A::QUICKCOMPLINK) {
