@@ -141,6 +141,20 @@ void zel_PropertyEditLine::rebind(zel_PropertyObject* object)
     object->deleteProperty(property);
 }
 
+void zel_PropertyEditLine::endCellEdit(zel_PropertyEditLine* line,
+                                       const vc_Collection<zel_PropertyObject>& furtherObjects)
+{
+    if (line == nullptr)
+        return;
+    line->commitValue();
+    for (std::uint32_t i = 0; i < furtherObjects.count(); ++i) {
+        line->rebind(furtherObjects.at(i));
+        line->commitValue();
+    }
+    line->setCommitOnLeave(false);
+    delete line;
+}
+
 void zel_PropertyEditLine::placePartner(VWindow* partner, bool takesFocus)
 {
     partner->setTextColour(textColour());

@@ -58,6 +58,9 @@ public:
     // Another object, the same property: what a commit compares the entry
     // with becomes that object's value, so that one entry reaches several.
     void rebind(zel_PropertyObject* object);
+    // The table view's end of a cell edit: commits, hands the same entry to
+    // each further object shown in the row, and deletes the line.
+    static void endCellEdit(zel_PropertyEditLine* line, const vc_Collection<zel_PropertyObject>& furtherObjects);
     void setPropertyName(const vc_String& name) { m_propertyName = name; }
     const vc_String& propertyName() const { return m_propertyName; }
     void setCommitOnLeave(bool on) { m_commitOnLeave = on; }

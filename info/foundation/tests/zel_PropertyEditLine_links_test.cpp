@@ -92,6 +92,12 @@ TEST_F(PropertyEditLineLinksTest, TheListOffersTheObjectsOfTheTypesAndSelectsThe
     EXPECT_EQ(line->quickLinkList()->entries().front(), L"(none)");
     EXPECT_EQ(line->quickLinkList()->selectedObject(), areaB);
     EXPECT_FALSE(line->noQuickLinkRoot());
+    // Without a list of values, the object list's drop-down is the one asked about.
+    EXPECT_FALSE(line->isListOpen());
+    line->quickLinkList()->notification(zel_QuickEditLine::kDropDownOpen);
+    EXPECT_TRUE(line->isListOpen());
+    line->quickLinkList()->notification(zel_QuickEditLine::kCloseUp);
+    EXPECT_FALSE(line->isListOpen());
 
     // A composite link of several types.
     unit->addSubObject(linkedPipe, ow_LinkKind::COMPOSITE);

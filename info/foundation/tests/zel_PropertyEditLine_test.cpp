@@ -11,7 +11,10 @@
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
+#include "zel_EditLine.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_StepLine.h"
+#include "vc_Collection.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +211,121 @@ TEST_F(PropertyEditLineTest, CellKeysGoToTheTableAndEnterCommitsAndMovesDown)
     line->enter();
     EXPECT_EQ(valueOf(L"NAME"), L"next row");
     EXPECT_EQ(table->keys, std::vector<int>{40});
+}
+
+TEST_F(PropertyEditLineTest, OneEntryReachesEveryObjectOfTheRow)
+{
+    zel_PropertyObject* second = newObject(project(), "ZEL-PIPE");
+    zel_PropertyObject* third = newObject(project(), "ZEL-PIPE");
+    setStored(L"NAME", L"old");
+    setStored(L"NAME", L"other", second);
+    setStored(L"NAME", L"new", third);
+    setStored(L"LIMITED", L"3");
+    setStored(L"LIMITED", L"8", second);
+    vc_Collection<zel_PropertyObject> further;
+    further.append(second);
+    further.append(third);
+
+    zel_PropertyEditLine* line = editLine(L"NAME");
+    line->setCommitOnLeave(true);
+    line->setText(L"new");
+    endedCommands();
+    zel_PropertyEditLine::endCellEdit(line, further);
+    EXPECT_EQ(valueOf(L"NAME"), L"new");
+    EXPECT_EQ(valueOf(L"NAME", second), L"new");
+    EXPECT_EQ(valueOf(L"NAME", third), L"new");
+    // One command per commit, the third object's included (it stores nothing).
+    EXPECT_EQ(endedCommands(), (std::vector<std::wstring>{L"EDIT_PROP", L"EDIT_PROP", L"EDIT_PROP"}));
+
+    // The limits hold for every object.
+    line = editLine(L"LIMITED");
+    line->stepLine()->setValueText(vc_String(L"12"));
+    further.clear();
+    further.append(second);
+    zel_PropertyEditLine::endCellEdit(line, further);
+    EXPECT_EQ(valueOf(L"LIMITED"), L"10");
+    EXPECT_EQ(valueOf(L"LIMITED", second), L"10");
+}
+
+TEST_F(PropertyEditLineTest, F2OpensTheLanguageTextsUnlessTheTableDoes)
+{
+    define("GRADE", ow_PropertyDataType::TEXT)->setStep(zel_TokenString("a;b", ";"));
+    setStored(L"NAME", L"old");
+    setStored(L"GRADE", L"a");
+    std::vector<std::wstring> chosen;
+    zel_PropertyEditLine::setLanguageHooks(
+        {[&](zel_PropertyEditLine& line) { chosen.push_back(line.propertyName().wstr()); }, nullptr});
+    zel_PropertyEditLine* name = editLine(L"NAME");
+    name->keyPress(zel_PropertyEditLine::kKeyF2);
+    EXPECT_EQ(chosen, std::vector<std::wstring>{L"NAME"});
+
+    // While the dialog is open, its taking the focus ends nothing.
+    name->setCommitOnLeave(true);
+    name->setText(L"typed");
+    name->setPendingKey(zel_PropertyEditLine::kKeyF2);
+    name->focusLost();
+    EXPECT_FALSE(name->isHidden());
+    EXPECT_EQ(valueOf(L"NAME"), L"old");
+    name->setPendingKey(0);
+    name->focusLost();
+    EXPECT_EQ(valueOf(L"NAME"), L"typed");
+
+    // With a list of values the table view passes F2 on itself.
+    chosen.clear();
+    zel_PropertyEditLine* grade = editLine(L"GRADE");
+    grade->keyPress(zel_PropertyEditLine::kKeyF2);
+    EXPECT_TRUE(chosen.empty());
+    zel_PropertyEditLine::setLanguageHooks({});
+}
+
+TEST_F(PropertyEditLineTest, ThePartnerKeepsTheFocus)
+{
+    setStored(L"COUNT", L"4");
+    setStored(L"NAME", L"old");
+    zel_PropertyEditLine* count = editLine(L"COUNT");
+    EXPECT_FALSE(count->takeFocus());
+    EXPECT_FALSE(count->autoLoad()) << "a later loss of focus does not end the edit";
+    EXPECT_EQ(core.focus(), count->stepLine()->editField()->handle());
+    count->focusLost();
+    EXPECT_FALSE(count->isHidden());
+
+    zel_PropertyEditLine* name = editLine(L"NAME");
+    EXPECT_TRUE(name->takeFocus());
+    EXPECT_TRUE(name->autoLoad());
+    EXPECT_EQ(core.focus(), name->handle());
+}
+
+TEST_F(PropertyEditLineTest, TheClipboardGoesThroughTheEditingPartner)
+{
+    define("GRADE", ow_PropertyDataType::TEXT)->setStep(zel_TokenString("a;b", ";"));
+    setStored(L"NAME", L"pipe one");
+    setStored(L"COUNT", L"42");
+    setStored(L"GRADE", L"a");
+    zel_PropertyEditLine* name = editLine(L"NAME");
+    core.clearClipboard();
+    core.setSelection(name->handle(), 5, 8, false);
+    name->copyToClipboard(0);
+    std::wstring clip;
+    EXPECT_FALSE(core.clipboardText(clip)) << "a zero argument does nothing";
+    name->copyToClipboard(1);
+    ASSERT_TRUE(core.clipboardText(clip));
+    EXPECT_EQ(clip, L"one");
+
+    // Into the step line's field, over its selection.
+    zel_PropertyEditLine* count = editLine(L"COUNT");
+    core.setClipboardText(L"7");
+    core.setSelection(count->stepLine()->editField()->handle(), 1, 2, false);
+    count->pasteFromClipboard(1);
+    EXPECT_EQ(count->stepLine()->valueText().wstr(), L"47");
+    EXPECT_TRUE(count->commitValue());
+    EXPECT_EQ(valueOf(L"COUNT"), L"47");
+
+    // A list of values takes nothing.
+    zel_PropertyEditLine* grade = editLine(L"GRADE");
+    core.setClipboardText(L"pasted");
+    grade->pasteFromClipboard(1);
+    EXPECT_EQ(grade->valueBox()->text(), L"a");
+    EXPECT_EQ(grade->text(), L"");
 }
 
 }  // namespace zel_PropertyEditLine_test
