@@ -47,14 +47,15 @@ zel_PropertyEditLine::LanguageHooks& languageHooks()
     return hooks;
 }
 
-// The edit field a clipboard operation works in, null for none.
-VWindow* clipboardField(zel_FileEditLine* panel, zel_StepLine* stepLine)
+// The selection of an edit field, within its text, start first.
+std::pair<std::size_t, std::size_t> selectionIn(ui::Handle field, const std::wstring& text)
 {
-    if (panel != nullptr)
-        return panel->editField();
-    if (stepLine != nullptr)
-        return stepLine->editField();
-    return nullptr;
+    int start = 0;
+    int end = 0;
+    ui::Core::instance().selection(field, start, end);
+    const std::size_t first = std::min(std::size_t(std::max(start, 0)), text.size());
+    const std::size_t last = std::min(std::size_t(std::max(end, 0)), text.size());
+    return {first, std::max(first, last)};
 }
 }  // namespace zel_PropertyEditLine_cpp
 
@@ -296,46 +297,41 @@ bool zel_PropertyEditLine::isListOpen() const
     return m_quickLinkList != nullptr && m_quickLinkList->isDropDownOpen();
 }
 
+VWindow* zel_PropertyEditLine::clipboardField()
+{
+    if (m_textPanel != nullptr)
+        return m_textPanel->editField();
+    if (m_stepLine != nullptr)
+        return m_stepLine->editField();
+    if (m_valueBox == nullptr && m_quickLinkList == nullptr)
+        return this;
+    return nullptr;
+}
+
 void zel_PropertyEditLine::copyToClipboard(int how)
 {
-    if (how == 0)
-        return;
-    VWindow* field = zel_PropertyEditLine_cpp::clipboardField(m_textPanel, m_stepLine);
-    if (field == nullptr && m_valueBox == nullptr && m_quickLinkList == nullptr)
-        field = this;
+    VWindow* field = how != 0 ? clipboardField() : nullptr;
     if (field == nullptr)
         return;
-    int start = 0;
-    int end = 0;
-    core().selection(field->handle(), start, end);
     const std::wstring text = field->text();
-    start = std::min(start, int(text.size()));
-    end = std::min(end, int(text.size()));
+    const auto [start, end] = zel_PropertyEditLine_cpp::selectionIn(field->handle(), text);
     if (end > start)
-        core().setClipboardText(text.substr(std::size_t(start), std::size_t(end - start)));
+        core().setClipboardText(text.substr(start, end - start));
 }
 
 void zel_PropertyEditLine::pasteFromClipboard(int how)
 {
-    if (how == 0)
-        return;
-    VWindow* field = zel_PropertyEditLine_cpp::clipboardField(m_textPanel, m_stepLine);
-    if (field == nullptr && m_valueBox == nullptr && m_quickLinkList == nullptr)
-        field = this;
+    VWindow* field = how != 0 ? clipboardField() : nullptr;
     std::wstring pasted;
     if (field == nullptr || !core().clipboardText(pasted))
         return;
-    int start = 0;
-    int end = 0;
-    core().selection(field->handle(), start, end);
     std::wstring text = field->text();
-    start = std::min(start, int(text.size()));
-    end = std::min(std::max(end, start), int(text.size()));
-    text.replace(std::size_t(start), std::size_t(end - start), pasted);
+    const auto [start, end] = zel_PropertyEditLine_cpp::selectionIn(field->handle(), text);
+    text.replace(start, end - start, pasted);
     // Pasting is typing: the typed-text limit holds, as for keys.
     if (!core().type(field->handle(), text))
         return;
-    const int caret = start + int(pasted.size());
+    const int caret = int(start + pasted.size());
     core().setSelection(field->handle(), caret, caret, true);
 }
 

@@ -120,6 +120,8 @@ private:
     // A number as the value text of a magnitude is written.
     static vc_String fixedText(double number);
     void placePartner(VWindow* partner, bool takesFocus);
+    // The edit field the clipboard works in, null for none.
+    VWindow* clipboardField();
     void showHint(const wchar_t* key);
     void showReadOnlyText(zel_Property& property);
     void loadEditor(zel_Property& property, double viewNumber);

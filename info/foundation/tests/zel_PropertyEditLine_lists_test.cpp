@@ -49,6 +49,14 @@ protected:
         }
         return number;
     }
+    // A length in mm shown with two decimals, holding the value.
+    zel_PropertyEditLine* lengthLine(const wchar_t* value)
+    {
+        define("LENGTH", ow_PropertyDataType::MAGNITUDE, 0, L"mm");
+        numberFormat("LENGTH", "@.@@");
+        setStored(L"LENGTH", value);
+        return editLine(L"LENGTH");
+    }
     std::wstring storedViewUnit(const wchar_t* property)
     {
         zel_Property* value = pipe->getProperty(zel_UcString(property));
@@ -183,10 +191,7 @@ TEST_F(PropertyEditLineListsTest, AMagnitudeHasAStepLineAndTheUnitsOfItsBaseUnit
 
 TEST_F(PropertyEditLineListsTest, AMagnitudeLeftAsShownStoresNothing)
 {
-    define("LENGTH", ow_PropertyDataType::MAGNITUDE, 0, L"mm");
-    numberFormat("LENGTH", "@.@@");
-    setStored(L"LENGTH", L"12.3456");
-    zel_PropertyEditLine* line = editLine(L"LENGTH");
+    zel_PropertyEditLine* line = lengthLine(L"12.3456");
     ASSERT_NE(line->stepLine(), nullptr);
     EXPECT_EQ(line->stepLine()->valueText().wstr(), L"12.35") << "shown with the property's decimals";
     line->setCommitOnLeave(true);
@@ -198,10 +203,7 @@ TEST_F(PropertyEditLineListsTest, AMagnitudeLeftAsShownStoresNothing)
 
 TEST_F(PropertyEditLineListsTest, ChangingOnlyTheUnitStoresTheValueWithTheNewViewUnit)
 {
-    define("LENGTH", ow_PropertyDataType::MAGNITUDE, 0, L"mm");
-    numberFormat("LENGTH", "@.@@");
-    setStored(L"LENGTH", L"1500");
-    zel_PropertyEditLine* line = editLine(L"LENGTH");
+    zel_PropertyEditLine* line = lengthLine(L"1500");
     ASSERT_NE(line->valueBox(), nullptr);
     const int metres = line->valueBox()->find(L"m");
     ASSERT_GE(metres, 0);
