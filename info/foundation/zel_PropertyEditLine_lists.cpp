@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace zel_PropertyEditLine_lists_cpp {
 // The part of a word of the value list before "%" (the whole word without one).
@@ -143,13 +144,13 @@ void zel_PropertyEditLine::fillUnitList(const vc_String& unit)
         return;
     vc_Collection<zel_UnitElement> sameBase;
     elements->unitElements(vc_String(element->ucBaseUnit().asWChar()), sameBase);
-    m_valueBox->clear();
-    m_valueBox->addEntry(unit.wstr());
+    std::vector<std::wstring> units{unit.wstr()};
     for (std::uint32_t i = 0; i < sameBase.count(); ++i) {
         const std::wstring calc = sameBase.at(i)->ucCalcUnit().asWChar();
         if (calc != unit.wstr())
-            m_valueBox->addEntry(calc);
+            units.push_back(calc);
     }
+    m_valueBox->setEntries(std::move(units));
     m_valueBox->setSelection(0);
     if (font() != nullptr) {
         std::size_t widest = 0;
@@ -194,8 +195,8 @@ void zel_PropertyEditLine::loadAllowedValues(zel_Property& property, double view
         m_valueBox = new zel_PropertyValueBox(VFrame{0, 0, own.width, own.height}, this, kValueListHeight,
                                               m_editableList);
     }
-    m_valueBox->clear();
     m_shownValues.clear();
+    std::vector<std::wstring> entries;
     const std::wstring unitSuffix = m_viewUnit.isEmpty() ? std::wstring() : L" " + m_viewUnit.wstr();
     for (int i = 0; i < m_valueList.wordNumber(); ++i) {
         const std::wstring word = wide(m_valueList.word(i));
@@ -207,13 +208,14 @@ void zel_PropertyEditLine::loadAllowedValues(zel_Property& property, double view
                 listed.setValue(shown.c_str());
                 shown = m_format->displayText(&listed).asWChar();
             }
-            m_valueBox->addEntry(shown);
+            entries.push_back(shown);
         } else {
             shown = word;
-            m_valueBox->addEntry(word + unitSuffix);
+            entries.push_back(word + unitSuffix);
         }
         m_shownValues.push_back(shown);
     }
+    m_valueBox->setEntries(std::move(entries));
     int selected = -1;
     for (std::size_t i = 0; i < m_shownValues.size() && selected < 0; ++i) {
         const std::wstring& shown = m_shownValues[i];

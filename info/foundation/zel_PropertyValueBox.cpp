@@ -10,15 +10,12 @@ zel_PropertyValueBox::zel_PropertyValueBox(const VFrame& frame, VWindow* parent,
     create(parent, frame, ui::style::Visible);
 }
 
-void zel_PropertyValueBox::clear()
+void zel_PropertyValueBox::setEntries(std::vector<std::wstring> entries)
 {
-    m_entries.clear();
+    m_entries = std::move(entries);
     m_selection = -1;
-}
-
-void zel_PropertyValueBox::addEntry(const std::wstring& text)
-{
-    m_entries.push_back(text);
+    // The presenter draws the list from the core's copy.
+    core().setItems(handle(), m_entries);
 }
 
 void zel_PropertyValueBox::setSelection(int entry)

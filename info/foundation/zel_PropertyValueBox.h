@@ -17,8 +17,9 @@ public:
     // listHeight: the height of the open list; editable: typed text counts.
     zel_PropertyValueBox(const VFrame& frame, VWindow* parent, int listHeight, bool editable);
 
-    void clear();
-    void addEntry(const std::wstring& text);
+    // The entries replace the list's; no entry is chosen.
+    void setEntries(std::vector<std::wstring> entries);
+    void clear() { setEntries({}); }
     const std::vector<std::wstring>& entries() const { return m_entries; }
     int count() const { return int(m_entries.size()); }
 

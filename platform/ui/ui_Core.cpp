@@ -1002,6 +1002,18 @@ bool Core::setLines(Handle window, std::vector<Polyline> lines)
     return true;
 }
 
+bool Core::setItems(Handle comboBox, std::vector<std::wstring> items)
+{
+    WindowInfo* target = find(comboBox);
+    if (target == nullptr || target->kind != ControlKind::ComboBox)
+        return false;
+    if (target->items != items) {
+        target->items = std::move(items);
+        notify(comboBox, Change::Items);
+    }
+    return true;
+}
+
 bool Core::rightButtonDown(Handle window, int x, int y)
 {
     if (!canTakeInput(find(window)))

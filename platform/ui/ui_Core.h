@@ -86,6 +86,8 @@ struct WindowInfo {
     int textLimit = 0;
     // Views: the lines of their last paint.
     std::vector<Polyline> lines;
+    // Combo boxes: the entries of the list (the text is the one shown).
+    std::vector<std::wstring> items;
     bool maximized = false;
     Rect normalFrame;
     std::uint32_t repaints = 0;  // times the window was repainted
@@ -209,6 +211,7 @@ public:
     bool setTextLimit(Handle edit, int limit);
     // The lines a view's paint draws, replacing those of its previous paint.
     bool setLines(Handle window, std::vector<Polyline> lines);
+    bool setItems(Handle comboBox, std::vector<std::wstring> items);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
 

@@ -118,6 +118,9 @@ struct QtPresenter::Impl {
     void createKitWindow(Handle window);
     void destroyKitWindow(Handle window);
     void applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what);
+    // A kit combo box: its entries, and its text as the current one.
+    QComboBox* comboBoxOf(const WindowInfo& info, QWidget* container);
+    static void fillComboBox(const WindowInfo& info, QComboBox* box);
     void placeKitWindow(const WindowInfo& info, QWidget* shown);
 };
 
@@ -351,7 +354,7 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = new QListWidget(container);
             break;
         case ControlKind::ComboBox:
-            shown = new QComboBox(container);
+            shown = comboBoxOf(*info, container);
             break;
         case ControlKind::Group:
             shown = new QGroupBox(toQt(info->text), container);
@@ -438,6 +441,30 @@ void QtPresenter::Impl::destroyKitWindow(Handle window)
     }
 }
 
+QComboBox* QtPresenter::Impl::comboBoxOf(const WindowInfo& info, QWidget* container)
+{
+    auto* box = new QComboBox(container);
+    fillComboBox(info, box);
+    return box;
+}
+
+void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const std::wstring& item : info.items)
+        box->addItem(toQt(item));
+    const int current = box->findText(toQt(info.text));
+    if (current >= 0) {
+        box->setEditable(false);
+        box->setCurrentIndex(current);
+    } else if (!info.text.empty()) {
+        // A text that is no entry is shown as typed.
+        box->setEditable(true);
+        box->setEditText(toQt(info.text));
+    }
+}
+
 void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what)
 {
     switch (what) {
@@ -448,6 +475,8 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
             box->setText(toQt(info.text));
         else if (auto* group = qobject_cast<QGroupBox*>(shown))
             group->setTitle(toQt(info.text));
+        else if (auto* box = qobject_cast<QComboBox*>(shown))
+            fillComboBox(info, box);
         else
             apply(window, what);
         break;
@@ -506,6 +535,10 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
     }
     case Change::Drawing:
         shown->update();
+        break;
+    case Change::Items:
+        if (auto* box = qobject_cast<QComboBox*>(shown))
+            fillComboBox(info, box);
         break;
     case Change::Pressed:
         if (auto* button = qobject_cast<QPushButton*>(shown)) {

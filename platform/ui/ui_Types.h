@@ -187,6 +187,7 @@ enum class Change : std::uint8_t {
     Pressed,     // the pressed (checked) state of a button
     Placement,   // maximized or restored
     Drawing,     // the lines a view draws over its background
+    Items,       // the entries of a combo box's list
 };
 
 struct MenuItem {
