@@ -64,3 +64,14 @@ bool zel_PropertyValueBox::typeText(const std::wstring& text)
     setShownText(text);
     return true;
 }
+
+std::intptr_t zel_PropertyValueBox::handleMessage(ui::Handle window, const ui::Message& message)
+{
+    if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifySelChange) {
+        const int entry = find(text());
+        if (entry >= 0)
+            choose(entry);
+        return 1;
+    }
+    return VComboBox::handleMessage(window, message);
+}

@@ -49,6 +49,9 @@ public:
     bool typeText(const std::wstring& text);
     void uponChosen(std::function<void()> chosen) { m_chosen = std::move(chosen); }
 
+    // The core tells of an entry the user chose in the presenter's list.
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
+
 private:
     std::vector<std::wstring> m_entries;
     int m_selection = -1;

@@ -887,6 +887,18 @@ bool Core::type(Handle edit, const std::wstring& text)
     return true;
 }
 
+bool Core::chooseItem(Handle comboBox, int index)
+{
+    WindowInfo* target = find(comboBox);
+    if (!canTakeInput(target) || target->kind != ControlKind::ComboBox || index < 0 ||
+        index >= static_cast<int>(target->items.size()))
+        return false;
+    setFocus(comboBox);
+    doSetText(*target, target->items[static_cast<std::size_t>(index)], true);
+    send(notifyTarget(*target), Message{MsgKind::Command, target->id, kNotifySelChange, comboBox});
+    return true;
+}
+
 bool Core::requestClose(Handle dialog)
 {
     const WindowInfo* target = find(dialog);

@@ -235,6 +235,9 @@ public:
     // disabled, read-only, not a button ...).
     bool click(Handle button);
     bool type(Handle edit, const std::wstring& text);
+    // The user chooses entry index of a combo box's list: its text becomes
+    // the box's, and the box is told (kNotifySelChange).
+    bool chooseItem(Handle comboBox, int index);
     bool requestClose(Handle dialog);
     bool chooseSystemMenuItem(Handle dialog, int commandId);
     bool pressEnter(Handle dialog);

@@ -445,6 +445,9 @@ QComboBox* QtPresenter::Impl::comboBoxOf(const WindowInfo& info, QWidget* contai
 {
     auto* box = new QComboBox(container);
     fillComboBox(info, box);
+    const Handle window = info.handle;
+    QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box,
+                     [this, window](int index) { core.chooseItem(window, index); });
     return box;
 }
 

@@ -108,6 +108,7 @@ constexpr int kIdCancel = 2;
 // Notification codes of Command messages.
 constexpr std::uint32_t kNotifyClicked = 0;       // a push button was clicked
 constexpr std::uint32_t kNotifyChange = 0x0300;  // an edit's text changed
+constexpr std::uint32_t kNotifySelChange = 0x0001;  // an entry of a combo box's list was chosen
 
 // System commands.
 constexpr int kSysCommandClose = 0xF060;

@@ -104,6 +104,7 @@ TEST_F(PropertyEditLineListsTest, AllowedValuesAreListedAndTheCurrentOneSelected
         ASSERT_NE(line->valueBox(), nullptr);
         EXPECT_EQ(line->stepLine(), nullptr) << "a listed number is chosen, not stepped";
         EXPECT_EQ(line->valueBox()->entries(), c.entries);
+        EXPECT_EQ(core.info(line->valueBox()->handle())->items, c.entries) << "what the presenter draws";
         EXPECT_EQ(line->valueBox()->selection(), c.selected);
         EXPECT_EQ(line->valueBox()->text(), c.shown);
         EXPECT_EQ(line->isListOpen(), c.open);
@@ -207,7 +208,8 @@ TEST_F(PropertyEditLineListsTest, ChangingOnlyTheUnitStoresTheValueWithTheNewVie
     ASSERT_NE(line->valueBox(), nullptr);
     const int metres = line->valueBox()->find(L"m");
     ASSERT_GE(metres, 0);
-    line->valueBox()->choose(metres);
+    // Chosen by the user in the drawn list.
+    ASSERT_TRUE(core.chooseItem(line->valueBox()->handle(), metres));
     EXPECT_EQ(line->stepLine()->unit().wstr(), L"m");
     EXPECT_EQ(line->stepLine()->valueText().wstr(), L"1.50") << "the same length in metres";
     EXPECT_TRUE(line->commitValue());

@@ -86,8 +86,8 @@ TEST_F(PropertyEditLineQtTest, TheListsAreComboBoxesWithTheirEntries)
         EXPECT_EQ(units->currentText(), QString("mm"));
         EXPECT_EQ(units->geometry(), QRect(199, 0, 102, 22));
 
-        // A unit chosen: the same length in metres, the list showing it.
-        length->valueBox()->choose(length->valueBox()->find(L"m"));
+        // A unit chosen in the Qt list: the same length in metres.
+        emit units->activated(units->findText("m"));
         QApplication::processEvents();
         EXPECT_EQ(number->text(), QString("1.50"));
         EXPECT_EQ(units->currentText(), QString("m"));
