@@ -162,6 +162,18 @@ void zel_PropertyEditLine::placePartner(VWindow* partner, bool takesFocus)
     partner->setBackground(background());
     if (partner != m_checkBox && font() != nullptr)
         partner->setFont(font());
+    // The step line and the text panel colour and fill their inner field.
+    if (partner == m_stepLine) {
+        m_stepLine->setTextColour(textColour());
+        m_stepLine->setBackground(background());
+        if (font() != nullptr)
+            m_stepLine->setEditFont(font());
+    } else if (partner == m_textPanel) {
+        m_textPanel->setTextColour(textColour());
+        m_textPanel->setBackgroundBrush(background());
+        if (font() != nullptr)
+            m_textPanel->setEditFont(font());
+    }
     show();
     raise();
     partner->show();
@@ -278,9 +290,11 @@ void zel_PropertyEditLine::loadEditor(zel_Property& property, double viewNumber)
         m_editText = vc_String(on ? L"1" : L"0");
         placePartner(m_checkBox, false);
     } else if (m_accessType == A::LISTFROMFILE) {
-        // The file edit line reads and opens the list of its list mode.
         loadTextPanel(3, false);
         m_textPanel->setText(m_editText);
+        // The list is read from the file the property names, and opened.
+        if (auto& open = zel_PropertyEditLine_cpp::languageHooks().openListFromFile)
+            open(*this, *m_textPanel);
     } else if (m_dataType != T::TEXT) {
         setText(m_editText.wstr());
         disable();

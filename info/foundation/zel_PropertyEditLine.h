@@ -41,10 +41,13 @@ public:
     static constexpr int kWidestUnitList = 200;
 
     // The language-variant texts (F2 and the inputs of the long-text
-    // panel's dialog) belong to the language code, which installs these.
+    // panel's dialog) and the value lists read from files belong to the
+    // language code, which installs these; each does nothing when empty.
     struct LanguageHooks {
         std::function<void(zel_PropertyEditLine&)> chooseText;
         std::function<void(zel_PropertyEditLine&, zel_FileEditLine&)> fillTextContext;
+        // The panel in list mode, given the line (its object and property).
+        std::function<void(zel_PropertyEditLine&, zel_FileEditLine&)> openListFromFile;
     };
     static void setLanguageHooks(LanguageHooks hooks);
 

@@ -233,7 +233,7 @@ void zel_PropertyEditLine::loadAllowedValues(zel_Property& property, double view
         m_valueBox->setSelection(selected);
     else
         m_valueBox->setShownText(m_editText.wstr() + unitSuffix);
-    placePartner(m_valueBox, true);
+    placePartner(m_valueBox, false);
     if (m_accessType != A::QUICKEDIT && !m_editableList)
         m_valueBox->openList();
 }

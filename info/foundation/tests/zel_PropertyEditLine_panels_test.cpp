@@ -124,6 +124,25 @@ TEST_F(PropertyEditLinePanelsTest, LongTextsDatesFilesAndListsGetTheTextPanel)
     }
 }
 
+TEST_F(PropertyEditLinePanelsTest, AListFromAFileIsOpenedByTheLanguageCode)
+{
+    define("MATERIAL", ow_PropertyDataType::TEXT, ow_PropertyAccessType::LISTFROMFILE)
+        ->setStep(zel_TokenString("steel;brass", ";"));
+    setStored(L"MATERIAL", L"steel");
+    std::vector<std::wstring> opened;
+    zel_PropertyEditLine::setLanguageHooks({nullptr, nullptr, [&](zel_PropertyEditLine& line, zel_FileEditLine& panel) {
+                                                vc_String shown;
+                                                panel.getText(shown);
+                                                opened.push_back(line.propertyName().wstr() + L"=" + shown.wstr());
+                                            }});
+    zel_PropertyEditLine* line = editLine(L"MATERIAL");
+    // A step list does not make a list of allowed values here.
+    EXPECT_EQ(line->valueBox(), nullptr);
+    ASSERT_NE(line->textPanel(), nullptr);
+    EXPECT_EQ(line->textPanel()->mode(), 3);
+    EXPECT_EQ(opened, std::vector<std::wstring>{L"MATERIAL=steel"});
+}
+
 TEST_F(PropertyEditLinePanelsTest, AReadOnlyLongTextIsShownButNotEdited)
 {
     define("NOTE", ow_PropertyDataType::MEMO, ow_PropertyAccessType::READONLY);
@@ -150,7 +169,8 @@ TEST_F(PropertyEditLinePanelsTest, ThePanelsDialogsFillTheEntry)
     zel_PropertyEditLine::setLanguageHooks(
         {nullptr, [](zel_PropertyEditLine&, zel_FileEditLine& panel) {
              panel.setMemoContext(vc_String(L"dict.txt"), vc_String(L"anna"), vc_String(L"EN"), vc_String(L"DE"), 0);
-         }});
+         },
+         nullptr});
     struct Case {
         const wchar_t* property;
         const wchar_t* answer;

@@ -254,7 +254,7 @@ TEST_F(PropertyEditLineTest, F2OpensTheLanguageTextsUnlessTheTableDoes)
     setStored(L"GRADE", L"a");
     std::vector<std::wstring> chosen;
     zel_PropertyEditLine::setLanguageHooks(
-        {[&](zel_PropertyEditLine& line) { chosen.push_back(line.propertyName().wstr()); }, nullptr});
+        {[&](zel_PropertyEditLine& line) { chosen.push_back(line.propertyName().wstr()); }, nullptr, nullptr});
     zel_PropertyEditLine* name = editLine(L"NAME");
     name->keyPress(zel_PropertyEditLine::kKeyF2);
     EXPECT_EQ(chosen, std::vector<std::wstring>{L"NAME"});
