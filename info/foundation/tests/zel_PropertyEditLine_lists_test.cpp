@@ -217,6 +217,49 @@ TEST_F(PropertyEditLineListsTest, ChangingOnlyTheUnitStoresTheValueWithTheNewVie
     EXPECT_EQ(storedViewUnit(L"LENGTH"), L"m");
 }
 
+TEST_F(PropertyEditLineListsTest, AUnitChangeAloneIsAChange)
+{
+    // Nothing long is the same number in every unit: only the unit tells.
+    zel_PropertyEditLine* line = lengthLine(L"0");
+    EXPECT_FALSE(line->commitValue()) << "as shown";
+    ASSERT_TRUE(core.chooseItem(line->valueBox()->handle(), line->valueBox()->find(L"cm")));
+    EXPECT_EQ(line->stepLine()->valueText().wstr(), L"0.00");
+    EXPECT_TRUE(line->commitValue());
+    EXPECT_EQ(storedViewUnit(L"LENGTH"), L"cm");
+    EXPECT_DOUBLE_EQ(storedIn(L"LENGTH", L"mm"), 0);
+}
+
+TEST_F(PropertyEditLineListsTest, ALinkedPropertyTakesTypedTextWhenItsLinkedDefinitionDoes)
+{
+    ow_PropertyDefinition* typed = newDefinition(project(), "LABEL", "ZEL-AREA");
+    typed->setAccessType(ow_PropertyAccessType::QUICKEDIT);
+    newDefinition(project(), "CODE", "ZEL-AREA")->setAccessType(ow_PropertyAccessType::EDITABLE);
+    struct Case {
+        const char* property;
+        const wchar_t* formula;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"AREALABEL", L"LINKEDPROP(ZEL-AREA,STRUCTURE,LABEL)", true},
+        {"AREACODE", L"LINKEDPROP(ZEL-AREA,STRUCTURE,CODE)", false},
+        {"NOFORMULA", L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        ow_PropertyDefinition* linked = listed(c.property, ow_PropertyDataType::TEXT, "north;south",
+                                               ow_PropertyAccessType::LINKSUBPROP);
+        linked->setUcFormula(zel_UcString(c.formula));
+        const std::wstring name = zel_UcString(c.property).asWChar();
+        pipe->setPropertyText(vc_String(name.c_str()), vc_String(L""), false);
+        zel_PropertyEditLine* line = editLine(name.c_str());
+        ASSERT_NE(line->valueBox(), nullptr);
+        EXPECT_EQ(line->editableList(), c.editable);
+        EXPECT_EQ(line->valueBox()->isEditable(), c.editable);
+        EXPECT_EQ(line->isListOpen(), !c.editable);
+        delete line;
+    }
+}
+
 TEST_F(PropertyEditLineListsTest, MagnitudeLimitsHoldInAnyUnit)
 {
     ow_PropertyDefinition* length = define("LENGTH", ow_PropertyDataType::MAGNITUDE, 0, L"mm");
