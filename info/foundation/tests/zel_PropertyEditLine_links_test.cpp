@@ -5,7 +5,11 @@
 
 #include "property_edit_line_world.h"
 
+#include "ow_Document.h"
+#include "schema_fixture.h"
 #include "vc_Collection.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_Project.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_QuickEditLine.h"
@@ -53,8 +57,8 @@ protected:
     Objects majorsOf(zel_PropertyObject* object, int kind)
     {
         vc_Collection<zel_PropertyObject> found;
-        object->collectMajorObjectsBySpec(found, kind, zel_TokenString("ZEL-AREA:ZEL-UNIT", ":"),
-                                          zel_TokenString("ZEL-AREA:ZEL-UNIT", ":"));
+        object->collectMajorObjectsBySpec(found, kind, zel_TokenString("ZEL-AREA:ZEL-UNIT:VCS-DGRP", ":"),
+                                          zel_TokenString("ZEL-AREA:ZEL-UNIT:VCS-DGRP", ":"));
         return sorted(found);
     }
     // The objects the list offers.
@@ -177,6 +181,36 @@ TEST_F(PropertyEditLineLinksTest, AMajorQuickLinkSearchesUnderTheObjectsMajor)
     line->quickLinkList()->selectObject(areaA);
     EXPECT_TRUE(line->commitValue());
     EXPECT_EQ(majorsOf(linkedPipe, ow_LinkKind::STRUCTURE), sorted({areaA, unit}));
+}
+
+TEST_F(PropertyEditLineLinksTest, ADocumentGoesIntoADocumentGroupOnlyFromTheDatabase)
+{
+    plant->*SCHEMA_MEMBER(zel_Project, pUcWholePath) = zel_UcString(L"Unit");
+    std::wstring folder = plant->getProjectPath().asWChar();
+    while (!folder.empty() && win::IsPathSeparator(folder.back()))
+        folder.pop_back();
+    win::CreateDirectories(folder);
+    newDefinition(project(), "GROUP", "ZEL-RDOC")->setAccessType(ow_PropertyAccessType::QUICKLINK);
+    managerOf(project())->definition("GROUP", zel_String("ZEL-RDOC"))->setUcFormula(zel_UcString(L"VCS-DGRP.P_name"));
+    zel_WorldObject* group = world("VCS-DGRP", L"Drawings");
+    auto* document = makeIn<ow_Document>(project());
+    document->setType("ZEL-RDOC");
+    plant->addWorldObject(document);
+    document->setFileName(zel_UcString(L"plan.txt"));
+    document->setPropertyText(vc_String(L"GROUP"), vc_String(L""), false);
+    dbtest::writeBytes(win::ToOsPath(document->filePath().asWChar()), "plan");
+    ASSERT_FALSE(document->hasNoFile()) << "the file is on disk, not in the database";
+
+    zel_PropertyEditLine* line = editLine(L"GROUP", document);
+    ASSERT_NE(line->quickLinkList(), nullptr);
+    line->quickLinkList()->selectObject(group);
+    ASSERT_EQ(line->quickLinkList()->selectedObject(), group);
+    EXPECT_FALSE(line->commitValue());
+    EXPECT_TRUE(majorsOf(document, ow_LinkKind::STRUCTURE).empty());
+
+    ASSERT_TRUE(document->storeFileInDatabase());
+    EXPECT_TRUE(line->commitValue());
+    EXPECT_EQ(majorsOf(document, ow_LinkKind::STRUCTURE), sorted({group}));
 }
 
 }  // namespace zel_PropertyEditLine_links_test
