@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace infotest {
 
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -35,6 +38,18 @@ inline QApplication& qtApplication()
         ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
     }
     return *application;
+}
+
+// The folder beside the test program where the tests keep their pictures
+// (inside the build folder, never committed).
+inline std::filesystem::path qtArtefactFolder()
+{
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
+    std::filesystem::create_directories(folder, error);
+    return folder;
 }
 
 }  // namespace infotest

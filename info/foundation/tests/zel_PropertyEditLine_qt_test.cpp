@@ -29,16 +29,6 @@
 
 namespace zel_PropertyEditLine_qt_test {
 
-std::filesystem::path artefactFolder()
-{
-    std::error_code error;
-    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = (error ? std::filesystem::temp_directory_path() : binary.parent_path()) /
-                                         "artefacts";
-    std::filesystem::create_directories(folder, error);
-    return folder;
-}
-
 QStringList itemsOf(const QComboBox* box)
 {
     QStringList items;
@@ -101,7 +91,7 @@ TEST_F(PropertyEditLineQtTest, TheListsAreComboBoxesWithTheirEntries)
         ASSERT_NE(window, nullptr);
         const QImage picture = window->grab().toImage();
         EXPECT_FALSE(picture.isNull());
-        picture.save(QString::fromStdString((artefactFolder() / "zel_PropertyEditLine_lists.png").string()));
+        picture.save(QString::fromStdString((infotest::qtArtefactFolder() / "zel_PropertyEditLine_lists.png").string()));
         dialog.hide();
         core.setPresenter(nullptr);
     }
