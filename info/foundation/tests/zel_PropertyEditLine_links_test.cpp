@@ -164,6 +164,21 @@ TEST_F(PropertyEditLineLinksTest, ACommitLinksOrUnlinksTheObject)
     }
 }
 
+TEST_F(PropertyEditLineLinksTest, OneChoiceLinksEveryObjectOfTheRow)
+{
+    zel_WorldObject* second = world("ZEL-PIPE", L"P-200");
+    second->setPropertyText(vc_String(L"AREA"), vc_String(L""), false);
+    areaB->addSubObject(second, ow_LinkKind::STRUCTURE);
+    zel_PropertyEditLine* line = editLine(L"AREA", linkedPipe);
+    line->setCommitOnLeave(true);
+    line->quickLinkList()->selectObject(areaA);
+    vc_Collection<zel_PropertyObject> further;
+    further.append(second);
+    zel_PropertyEditLine::endCellEdit(line, further);
+    EXPECT_EQ(majorsOf(linkedPipe, ow_LinkKind::STRUCTURE), sorted({areaA}));
+    EXPECT_EQ(majorsOf(second, ow_LinkKind::STRUCTURE), sorted({areaA, areaB}));
+}
+
 TEST_F(PropertyEditLineLinksTest, AMajorQuickLinkSearchesUnderTheObjectsMajor)
 {
     unit->addSubObject(areaA, ow_LinkKind::STRUCTURE);
