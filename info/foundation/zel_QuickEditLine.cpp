@@ -205,6 +205,7 @@ int zel_QuickEditLine::notification(int code)
         complete();
         return 1;
     case kDropDownOpen: {
+        m_dropDownOpen = true;
         const VWindow* reference = m_fitToParent && parentWindow() != nullptr ? parentWindow() : this;
         zel_QuickEditLine_cpp::sharedDropDownWidth() = reference->frame().width;
         fitDropDown(dropDownWidth());
@@ -213,6 +214,7 @@ int zel_QuickEditLine::notification(int code)
         return 1;
     }
     case kCloseUp: {
+        m_dropDownOpen = false;
         const VFrame own = frame();
         move(VFrame{own.x, own.y, dropDownWidth(), own.height});
         return 1;

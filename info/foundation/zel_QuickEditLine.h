@@ -65,6 +65,7 @@ public:
     int keyPress(int key) override;
     // Widens the list for its longest entry, reference width r.
     void fitDropDown(int referenceWidth);
+    bool isDropDownOpen() const { return m_dropDownOpen; }
     int horizontalExtent() const { return m_horizontalExtent; }
     // The table dialog of F3; the first chosen object becomes the selection.
     void selectFromTable();
@@ -84,4 +85,5 @@ private:
     std::vector<std::wstring> m_entries;
     int m_selection = -1;
     int m_horizontalExtent = 0;
+    bool m_dropDownOpen = false;
 };

@@ -902,6 +902,18 @@ bool Core::type(Handle edit, const std::wstring& text)
     return true;
 }
 
+bool Core::chooseItem(Handle comboBox, int index)
+{
+    WindowInfo* target = find(comboBox);
+    if (!canTakeInput(target) || target->kind != ControlKind::ComboBox || index < 0 ||
+        index >= static_cast<int>(target->items.size()))
+        return false;
+    setFocus(comboBox);
+    doSetText(*target, target->items[static_cast<std::size_t>(index)], true);
+    send(notifyTarget(*target), Message{MsgKind::Command, target->id, kNotifySelChange, comboBox});
+    return true;
+}
+
 bool Core::requestClose(Handle dialog)
 {
     const WindowInfo* target = find(dialog);
@@ -1087,6 +1099,18 @@ bool Core::setPicture(Handle window, std::shared_ptr<const Picture> picture)
     if (!same) {
         target->picture = std::move(picture);
         notify(window, Change::Drawing);
+    }
+    return true;
+}
+
+bool Core::setItems(Handle comboBox, std::vector<std::wstring> items)
+{
+    WindowInfo* target = find(comboBox);
+    if (target == nullptr || target->kind != ControlKind::ComboBox)
+        return false;
+    if (target->items != items) {
+        target->items = std::move(items);
+        notify(comboBox, Change::Items);
     }
     return true;
 }

@@ -93,6 +93,8 @@ struct WindowInfo {
     // Self-painted views: a presenter asks for a paint (Paint) whenever it
     // shows the window anew, as a window system does.
     bool paintsOnExpose = false;
+    // Combo boxes: the entries of the list (the text is the one shown).
+    std::vector<std::wstring> items;
     bool maximized = false;
     Rect normalFrame;
     std::uint32_t repaints = 0;  // times the window was repainted
@@ -232,6 +234,7 @@ public:
     // paint; null shows none. A picture equal to the one shown changes nothing.
     bool setPicture(Handle window, std::shared_ptr<const Picture> picture);
     bool setPaintOnExpose(Handle window, bool on);
+    bool setItems(Handle comboBox, std::vector<std::wstring> items);
     bool setPlacement(Handle window, bool maximized, const Rect& normalFrame);
     bool repaint(Handle window);
 
@@ -259,6 +262,9 @@ public:
     // the list (a kit window) or its dialog gets a Command with
     // kNotifyRowChosen. False for a row outside the list.
     bool chooseRow(Handle list, int row);
+    // The user chooses entry index of a combo box's list: its text becomes
+    // the box's, and the box is told (kNotifySelChange).
+    bool chooseItem(Handle comboBox, int index);
     bool requestClose(Handle dialog);
     bool chooseSystemMenuItem(Handle dialog, int commandId);
     bool pressEnter(Handle dialog);

@@ -121,6 +121,9 @@ struct QtPresenter::Impl {
     void createKitWindow(Handle window);
     void destroyKitWindow(Handle window);
     void applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what);
+    // A kit combo box: its entries, and its text as the current one.
+    QComboBox* comboBoxOf(const WindowInfo& info, QWidget* container);
+    static void fillComboBox(const WindowInfo& info, QComboBox* box);
     void placeKitWindow(const WindowInfo& info, QWidget* shown);
 };
 
@@ -388,7 +391,7 @@ void QtPresenter::Impl::createKitWindow(Handle window)
             shown = makeRowList(core, window, container);
             break;
         case ControlKind::ComboBox:
-            shown = new QComboBox(container);
+            shown = comboBoxOf(*info, container);
             break;
         case ControlKind::Group:
             shown = new QGroupBox(toQt(info->text), container);
@@ -481,6 +484,33 @@ void QtPresenter::Impl::destroyKitWindow(Handle window)
     }
 }
 
+QComboBox* QtPresenter::Impl::comboBoxOf(const WindowInfo& info, QWidget* container)
+{
+    auto* box = new QComboBox(container);
+    fillComboBox(info, box);
+    const Handle window = info.handle;
+    QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box,
+                     [this, window](int index) { core.chooseItem(window, index); });
+    return box;
+}
+
+void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const std::wstring& item : info.items)
+        box->addItem(toQt(item));
+    const int current = box->findText(toQt(info.text));
+    if (current >= 0) {
+        box->setEditable(false);
+        box->setCurrentIndex(current);
+    } else if (!info.text.empty()) {
+        // A text that is no entry is shown as typed.
+        box->setEditable(true);
+        box->setEditText(toQt(info.text));
+    }
+}
+
 void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget* shown, Change what)
 {
     switch (what) {
@@ -491,6 +521,8 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
             box->setText(toQt(info.text));
         else if (auto* group = qobject_cast<QGroupBox*>(shown))
             group->setTitle(toQt(info.text));
+        else if (auto* box = qobject_cast<QComboBox*>(shown))
+            fillComboBox(info, box);
         else
             apply(window, what);
         break;
@@ -558,6 +590,9 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         break;
     case Change::Rows:
         showRows(info, shown);
+    case Change::Items:
+        if (auto* box = qobject_cast<QComboBox*>(shown))
+            fillComboBox(info, box);
         break;
     case Change::Pressed:
         if (auto* button = qobject_cast<QPushButton*>(shown)) {

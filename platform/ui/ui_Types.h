@@ -114,6 +114,7 @@ constexpr int kIdCancel = 2;
 constexpr std::uint32_t kNotifyClicked = 0;       // a push button was clicked
 constexpr std::uint32_t kNotifyChange = 0x0300;  // an edit's text changed
 constexpr std::uint32_t kNotifyRowChosen = 0x0001;  // the user chose a row of a list box
+constexpr std::uint32_t kNotifySelChange = 0x0001;  // an entry of a combo box's list was chosen
 
 // System commands.
 constexpr int kSysCommandClose = 0xF060;
@@ -197,6 +198,7 @@ enum class Change : std::uint8_t {
     Drawing,     // the lines a view draws over its background
     Repaint,     // painted at once (Core::repaint): a screen shows it before the caller goes on
     Rows,        // a list box's columns, rows or chosen row
+    Items,       // the entries of a combo box's list
 };
 
 struct MenuItem {

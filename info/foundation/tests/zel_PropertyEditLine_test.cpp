@@ -3,7 +3,7 @@
 // marker, typed numbers, a yes/no box, unchanged entries, fixed and TIME
 // properties), each commit one "EDIT_PROP" command.
 
-#include "property_store_fixture.h"
+#include "property_edit_line_world.h"
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
@@ -11,7 +11,10 @@
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
+#include "zel_EditLine.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_StepLine.h"
+#include "vc_Collection.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +23,11 @@
 
 namespace zel_PropertyEditLine_test {
 
-class HintRecorder : public zel_ErrorManager {
-public:
-    void showMessage(const wchar_t* text) override { hints.emplace_back(text); }
-    std::vector<std::wstring> hints;
-};
-
-class PropertyEditLineTest : public storetest::UnitsTest {
+class PropertyEditLineTest : public propedittest::PropertyEditLineWorld {
 protected:
     void SetUp() override
     {
-        UnitsTest::SetUp();
-        core.reset();
-        loadTexts("INFO_VALUELOWERMIN=Below the minimum\nINFO_VALUEHIGHERMAX=Above the maximum\n");
-        previous = ow_GlobalContext::instance().errorManager();
-        ow_GlobalContext::instance().setErrorManager(&hints);
-        pipe = newObject(project(), "ZEL-PIPE");
+        PropertyEditLineWorld::SetUp();
         define("COUNT", ow_PropertyDataType::INTEGER);
         ow_PropertyDefinition* limited = define("LIMITED", ow_PropertyDataType::INTEGER);
         limited->setMinimum(1);
@@ -49,45 +41,7 @@ protected:
         define("CALC", ow_PropertyDataType::TEXT, ow_PropertyAccessType::CALCULATE);
         for (const wchar_t* name : {L"COUNT", L"LIMITED", L"RATIO", L"NAME", L"FLAG", L"AT", L"CALC"})
             setStored(name, L"");
-        top = new VPopupWindow(VFrame{0, 0, 400, 300}, nullptr, ui::style::Visible);
-        top->show();
     }
-    void TearDown() override
-    {
-        delete top;
-        core.reset();
-        ow_GlobalContext::instance().setErrorManager(previous);
-        UnitsTest::TearDown();
-    }
-    ow_PropertyDefinition* define(const char* name, int dataType, int access = 0)
-    {
-        ow_PropertyDefinition* definition = newDefinition(project(), name, "ZEL-PIPE");
-        definition->setDataType(dataType);
-        definition->setAccessType(access);
-        return definition;
-    }
-    zel_PropertyEditLine* editLine(const wchar_t* property)
-    {
-        auto* line = new zel_PropertyEditLine(pipe, vc_String(property), VFrame{10, 10, 301, 20}, top,
-                                              ui::style::Visible | ui::style::Border);
-        line->loadValue();
-        return line;
-    }
-    std::wstring valueOf(const wchar_t* property)
-    {
-        return pipe->getPropertyValue(property).wstr();
-    }
-    void setStored(const wchar_t* property, const wchar_t* text)
-    {
-        pipe->setPropertyText(vc_String(property), vc_String(text), false);
-        ASSERT_EQ(valueOf(property), text);
-    }
-
-    ui::Core& core = ui::Core::instance();
-    HintRecorder hints;
-    zel_ErrorManager* previous = nullptr;
-    zel_PropertyObject* pipe = nullptr;
-    VPopupWindow* top = nullptr;
 };
 
 TEST_F(PropertyEditLineTest, TheLoadChoosesTheEditorByType)
@@ -141,7 +95,10 @@ TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
         {"the empty marker is not held against the limits", L"LIMITED", L"999999999", true, L"999999999", nullptr},
         {"real below the minimum", L"RATIO", L"0.25", true, L"0.50000000000000000000", L"Below the minimum"},
         {"real above the maximum", L"RATIO", L"3", true, L"2.50000000000000000000", L"Above the maximum"},
-        {"no number stores 0", L"COUNT", L"abc", true, L"0", nullptr},
+        {"an integer that is no number is refused", L"COUNT", L"abc", false, L"7", L"Not a whole number"},
+        {"an integer with letters after it is refused", L"COUNT", L"12abc", false, L"7", L"Not a whole number"},
+        {"an emptied integer is refused", L"COUNT", L"", false, L"7", L"Not a whole number"},
+        {"an integer with blanks around it", L"COUNT", L" 12 ", true, L"12", nullptr},
         {"text", L"NAME", L"P-101", true, L"P-101", nullptr},
         {"calculated values are never stored", L"CALC", L"x", false, L"", nullptr},
         {"the same text as shown stores nothing", L"NAME", L"old", false, L"old", nullptr},
@@ -154,6 +111,7 @@ TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
         setStored(L"COUNT", L"7");
         hints.hints.clear();
         zel_PropertyEditLine* line = editLine(c.property);
+        endedCommands();
         if (line->stepLine() != nullptr)
             line->stepLine()->setValueText(vc_String(c.entry));
         else
@@ -167,6 +125,7 @@ TEST_F(PropertyEditLineTest, ACommitStoresTheEntryAsTheTypeWantsIt)
             ASSERT_EQ(hints.hints.size(), 1u);
             EXPECT_EQ(hints.hints[0], c.hint);
         }
+        EXPECT_EQ(endedCommands(), std::vector<std::wstring>{L"EDIT_PROP"}) << "one command per commit";
         delete line;
     }
 }
@@ -252,6 +211,121 @@ TEST_F(PropertyEditLineTest, CellKeysGoToTheTableAndEnterCommitsAndMovesDown)
     line->enter();
     EXPECT_EQ(valueOf(L"NAME"), L"next row");
     EXPECT_EQ(table->keys, std::vector<int>{40});
+}
+
+TEST_F(PropertyEditLineTest, OneEntryReachesEveryObjectOfTheRow)
+{
+    zel_PropertyObject* second = newObject(project(), "ZEL-PIPE");
+    zel_PropertyObject* third = newObject(project(), "ZEL-PIPE");
+    setStored(L"NAME", L"old");
+    setStored(L"NAME", L"other", second);
+    setStored(L"NAME", L"new", third);
+    setStored(L"LIMITED", L"3");
+    setStored(L"LIMITED", L"8", second);
+    vc_Collection<zel_PropertyObject> further;
+    further.append(second);
+    further.append(third);
+
+    zel_PropertyEditLine* line = editLine(L"NAME");
+    line->setCommitOnLeave(true);
+    line->setText(L"new");
+    endedCommands();
+    zel_PropertyEditLine::endCellEdit(line, further);
+    EXPECT_EQ(valueOf(L"NAME"), L"new");
+    EXPECT_EQ(valueOf(L"NAME", second), L"new");
+    EXPECT_EQ(valueOf(L"NAME", third), L"new");
+    // One command per commit, the third object's included (it stores nothing).
+    EXPECT_EQ(endedCommands(), (std::vector<std::wstring>{L"EDIT_PROP", L"EDIT_PROP", L"EDIT_PROP"}));
+
+    // The limits hold for every object.
+    line = editLine(L"LIMITED");
+    line->stepLine()->setValueText(vc_String(L"12"));
+    further.clear();
+    further.append(second);
+    zel_PropertyEditLine::endCellEdit(line, further);
+    EXPECT_EQ(valueOf(L"LIMITED"), L"10");
+    EXPECT_EQ(valueOf(L"LIMITED", second), L"10");
+}
+
+TEST_F(PropertyEditLineTest, F2OpensTheLanguageTextsUnlessTheTableDoes)
+{
+    define("GRADE", ow_PropertyDataType::TEXT)->setStep(zel_TokenString("a;b", ";"));
+    setStored(L"NAME", L"old");
+    setStored(L"GRADE", L"a");
+    std::vector<std::wstring> chosen;
+    zel_PropertyEditLine::setLanguageHooks(
+        {[&](zel_PropertyEditLine& line) { chosen.push_back(line.propertyName().wstr()); }, nullptr, nullptr});
+    zel_PropertyEditLine* name = editLine(L"NAME");
+    name->keyPress(zel_PropertyEditLine::kKeyF2);
+    EXPECT_EQ(chosen, std::vector<std::wstring>{L"NAME"});
+
+    // While the dialog is open, its taking the focus ends nothing.
+    name->setCommitOnLeave(true);
+    name->setText(L"typed");
+    name->setPendingKey(zel_PropertyEditLine::kKeyF2);
+    name->focusLost();
+    EXPECT_FALSE(name->isHidden());
+    EXPECT_EQ(valueOf(L"NAME"), L"old");
+    name->setPendingKey(0);
+    name->focusLost();
+    EXPECT_EQ(valueOf(L"NAME"), L"typed");
+
+    // With a list of values the table view passes F2 on itself.
+    chosen.clear();
+    zel_PropertyEditLine* grade = editLine(L"GRADE");
+    grade->keyPress(zel_PropertyEditLine::kKeyF2);
+    EXPECT_TRUE(chosen.empty());
+    zel_PropertyEditLine::setLanguageHooks({});
+}
+
+TEST_F(PropertyEditLineTest, ThePartnerKeepsTheFocus)
+{
+    setStored(L"COUNT", L"4");
+    setStored(L"NAME", L"old");
+    zel_PropertyEditLine* count = editLine(L"COUNT");
+    EXPECT_FALSE(count->takeFocus());
+    EXPECT_FALSE(count->autoLoad()) << "a later loss of focus does not end the edit";
+    EXPECT_EQ(core.focus(), count->stepLine()->editField()->handle());
+    count->focusLost();
+    EXPECT_FALSE(count->isHidden());
+
+    zel_PropertyEditLine* name = editLine(L"NAME");
+    EXPECT_TRUE(name->takeFocus());
+    EXPECT_TRUE(name->autoLoad());
+    EXPECT_EQ(core.focus(), name->handle());
+}
+
+TEST_F(PropertyEditLineTest, TheClipboardGoesThroughTheEditingPartner)
+{
+    define("GRADE", ow_PropertyDataType::TEXT)->setStep(zel_TokenString("a;b", ";"));
+    setStored(L"NAME", L"pipe one");
+    setStored(L"COUNT", L"42");
+    setStored(L"GRADE", L"a");
+    zel_PropertyEditLine* name = editLine(L"NAME");
+    core.clearClipboard();
+    core.setSelection(name->handle(), 5, 8, false);
+    name->copyToClipboard(0);
+    std::wstring clip;
+    EXPECT_FALSE(core.clipboardText(clip)) << "a zero argument does nothing";
+    name->copyToClipboard(1);
+    ASSERT_TRUE(core.clipboardText(clip));
+    EXPECT_EQ(clip, L"one");
+
+    // Into the step line's field, over its selection.
+    zel_PropertyEditLine* count = editLine(L"COUNT");
+    core.setClipboardText(L"7");
+    core.setSelection(count->stepLine()->editField()->handle(), 1, 2, false);
+    count->pasteFromClipboard(1);
+    EXPECT_EQ(count->stepLine()->valueText().wstr(), L"47");
+    EXPECT_TRUE(count->commitValue());
+    EXPECT_EQ(valueOf(L"COUNT"), L"47");
+
+    // A list of values takes nothing.
+    zel_PropertyEditLine* grade = editLine(L"GRADE");
+    core.setClipboardText(L"pasted");
+    grade->pasteFromClipboard(1);
+    EXPECT_EQ(grade->valueBox()->text(), L"a");
+    EXPECT_EQ(grade->text(), L"");
 }
 
 }  // namespace zel_PropertyEditLine_test

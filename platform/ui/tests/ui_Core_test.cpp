@@ -363,3 +363,47 @@ TEST_F(CoreTest, FailedScriptReleasesAWaitingWorker)
 }
 
 }  // namespace
+
+namespace {
+
+// A kit combo box keeps the entries of its list; the user's choice of one
+// becomes its text and is told to the box, and only an entry of a box that
+// takes input can be chosen.
+TEST_F(CoreTest, AChosenComboBoxEntryBecomesItsTextAndIsTold)
+{
+    Recorder boxRecorder;
+    ui::WindowSpec top;
+    top.kind = ui::ControlKind::Frame;
+    top.topLevel = true;
+    top.style = ui::style::Visible;
+    top.frame = ui::Rect{0, 0, 200, 100};
+    const Handle frame = core.createWindow(top, 0, nullptr);
+    ui::WindowSpec spec;
+    spec.kind = ui::ControlKind::ComboBox;
+    spec.style = ui::style::Visible;
+    spec.frame = ui::Rect{0, 0, 100, 20};
+    const Handle box = core.createWindow(spec, frame, &boxRecorder);
+    ui::WindowSpec editSpec = spec;
+    editSpec.kind = ui::ControlKind::Edit;
+    const Handle edit = core.createWindow(editSpec, frame, nullptr);
+
+    EXPECT_FALSE(core.setItems(edit, {L"a"})) << "only a combo box has a list";
+    ASSERT_TRUE(core.setItems(box, {L"mm", L"m"}));
+    EXPECT_EQ(core.info(box)->items, (std::vector<std::wstring>{L"mm", L"m"}));
+    const struct {
+        int index;
+        bool chosen;
+    } cases[] = {{1, true}, {2, false}, {-1, false}};
+    for (const auto& c : cases) {
+        boxRecorder.messages.clear();
+        EXPECT_EQ(core.chooseItem(box, c.index), c.chosen) << c.index;
+        EXPECT_EQ(boxRecorder.count(MsgKind::Command, -2, ui::kNotifySelChange), c.chosen ? 1 : 0) << c.index;
+        std::wstring shown;
+        core.getText(box, shown);
+        EXPECT_EQ(shown, L"m") << c.index;
+    }
+    core.enable(box, false);
+    EXPECT_FALSE(core.chooseItem(box, 0)) << "a disabled box takes no choice";
+}
+
+}  // namespace
