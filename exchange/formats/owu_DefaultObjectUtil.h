@@ -109,6 +109,14 @@ public:
     // its type (with removeSurplus); objects of types without template stay.
     // False without object manager.
     static bool applyDefaultObjects();
+    // Brings the objects of the named (connected) database in line with the
+    // changed definitions: with updateObjects, every object takes its
+    // template's value of each definition whose standard value did not come
+    // from a definition file; then the external models the root project's
+    // "P_objectmodel" names initialise the database through the command
+    // system. False without the database's record or when an object manager
+    // is needed and none can be registered.
+    static bool updateExternalModelObjects(const vc_String& database, bool updateObjects);
 
     // One external model of a database's "P_objectmodel" ("[Pumps]1[Valves]0").
     struct ExternalModel {
