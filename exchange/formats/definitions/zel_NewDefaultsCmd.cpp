@@ -633,6 +633,30 @@ void zel_NewDefaultsCmd::readDefaultObjects()
 
 // --- the reader list -------------------------------------------------------------------------------------------
 
+bool zel_NewDefaultsCmd::readerListLine(const std::wstring& line, std::wstring& keyword, std::wstring& file)
+{
+    if (line.empty() || line.front() == L'#')
+        return false;
+    const zel_TableReader::Words words = zel_TableReader::split(line);
+    if (words.empty())
+        return false;
+    keyword = nd::upper(words[0]);
+    file = zel_TableReader::field(words, 1);
+    return true;
+}
+
+bool zel_NewDefaultsCmd::isKnownReader(const std::wstring& keyword)
+{
+    for (const wchar_t* known :
+         {L"OBJECTMANAGER", L"ARTICLEFILEREADER", L"TABLELABELREADER", L"LANGUAGESTRINGREADER",
+          L"SYSTEMLANGUAGESTRINGREADER", L"UNITREADER", L"VIEWTYPEREADER", L"LINKREADER", L"CONNECTIONREADER",
+          L"CONNECTIONMAPPINGREADER", L"DEFAULTOBJECTREADER", L"TABLEREADER", L"PROPERTYCHECKREADER",
+          L"TREEDEFREADER", L"BITMAPDLLREADER", L"SYSTEMBITMAPDLLREADER", L"LAYERREADER", L"ARTICLEFILTERREADER"})
+        if (keyword == known)
+            return true;
+    return false;
+}
+
 void zel_NewDefaultsCmd::readerListPass(const vc_String& path, bool unitsOnly)
 {
     zel_FileReader reader{zel_UcString(path.asWChar())};
@@ -641,17 +665,15 @@ void zel_NewDefaultsCmd::readerListPass(const vc_String& path, bool unitsOnly)
         scope->beginWait(L"");
     }
     int step = 1;
+    int lineNumber = 0;
     while (!reader.eof()) {
         const std::wstring line = reader.readLine();
         if (line.empty() && reader.eof())
             break;
-        if (line.empty() || line.front() == L'#')
+        ++lineNumber;
+        std::wstring keyword, file;
+        if (!readerListLine(line, keyword, file))
             continue;
-        const zel_TableReader::Words words = zel_TableReader::split(line);
-        if (words.empty())
-            continue;
-        const std::wstring keyword = nd::upper(words[0]);
-        const std::wstring file = zel_TableReader::field(words, 1);
         if (unitsOnly) {
             if (keyword != L"UNITREADER")
                 continue;
@@ -667,7 +689,10 @@ void zel_NewDefaultsCmd::readerListPass(const vc_String& path, bool unitsOnly)
             zel_ReportScope scope;
             scope->waitProgress((nd::lang(L"TEXT_INITIALIZE").wstr() + file).c_str(), step++);
         }
+        m_listPath = path;
+        m_listLine = lineNumber;
         runReader(vc_String(keyword.c_str()), vc_String(file.c_str()));
+        m_listLine = 0;
     }
     zel_ReportScope scope;
     scope->waitProgress(nd::lang(unitsOnly ? L"TEXT_INITUNITREADY" : L"TEXT_READY").asWChar(), 100);
@@ -714,13 +739,12 @@ void zel_NewDefaultsCmd::runReader(const vc_String& keywordText, const vc_String
         readDefaultObjects();
     else if (keyword == L"TABLEREADER")
         readObjectTables(path);
-    else if (keyword == L"UNITREADER" || keyword == L"CONNECTIONMAPPINGREADER" || keyword == L"PROPERTYCHECKREADER" ||
-             keyword == L"TREEDEFREADER" || keyword == L"BITMAPDLLREADER" || keyword == L"SYSTEMBITMAPDLLREADER" ||
-             keyword == L"LAYERREADER" || keyword == L"ARTICLEFILTERREADER")
-        return;
-    else {
-        const vc_String text =
-            nd::withArgument(nd::withArgument(L"INFO_NOFILEREADER", vc_String(keyword.c_str())), fileName);
+    else if (!isKnownReader(keyword)) {
+        vc_String text = nd::withArgument(nd::withArgument(L"INFO_NOFILEREADER", vc_String(keyword.c_str())), fileName);
+        // The line of the list that names it.
+        if (m_listLine > 0)
+            text = vc_String((text.wstr() + L"  ( " + m_listPath.wstr() + L" / " + std::to_wstring(m_listLine) + L" )")
+                                 .c_str());
         zel_DefinitionDialogs::instance().infoBox(nd::lang(L"INFO_INITDB"), text);
     }
 }

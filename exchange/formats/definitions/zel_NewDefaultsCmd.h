@@ -22,6 +22,7 @@
 #include "vc_String.h"
 
 #include <functional>
+#include <string>
 
 class zel_NewDefaultsCmd : public zel_Command {
 public:
@@ -39,6 +40,12 @@ public:
     void initialiseFromReaderList(const vc_String& path);
     void readUnitsFromReaderList(const vc_String& path);
     void runReader(const vc_String& keyword, const vc_String& fileName);
+    // One line of a reader list: false for a line that is skipped (no words,
+    // or "#" first); else word 0 upper-cased and word 1 (further words are
+    // not used).
+    static bool readerListLine(const std::wstring& line, std::wstring& keyword, std::wstring& file);
+    // Whether runReader knows the keyword (upper case).
+    static bool isKnownReader(const std::wstring& keyword);
 
     // One file each (full path).
     void readUnits(const vc_String& path);
@@ -99,4 +106,7 @@ private:
     int m_runDepth = 0;
     // A read in the run was refused with a report: the run is undone.
     bool m_runFailed = false;
+    // The reader list and line being run, for the messages.
+    vc_String m_listPath;
+    int m_listLine = 0;
 };

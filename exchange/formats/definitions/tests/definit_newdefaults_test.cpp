@@ -5,6 +5,7 @@
 // module list "P_objm", the reader list and the articles.
 
 #include "propdef_test_world.h"
+#include "admin_test_support.h"
 
 #include "zel_DefinitionDialogs.h"
 #include "zel_ModuleFiles.h"
@@ -16,6 +17,9 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
+#include "ow_DatabaseServices.h"
+#include "ow_DirtyHelper.h"
+#include "ow_LockObject.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
@@ -32,6 +36,7 @@
 #include "zel_TokenString.h"
 #include "zel_UnitElement.h"
 #include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +100,10 @@ public:
         if (!failAt.empty() && steps.back().find(failAt) != std::wstring::npos)
             throw PError(PError::NoSuchObject, "the database went away");
     }
+    void waitText(const wchar_t* text) override { ready += std::wstring(text ? text : L"") == L"WAIT_READY"; }
     std::wstring failAt;
     std::vector<std::wstring> steps;
+    int ready = 0;
 };
 
 class NewDefaultsTest : public PropdefTest {
@@ -311,6 +318,85 @@ TEST_F(NewDefaultsTest, GuardsAndTheDialogDecideWhetherAnythingHappens)
     }
 }
 
+// The client records the managers keep in each database, as the session
+// set-up installs them.
+class ClientRecords : public ow_DatabaseManagers {
+public:
+    PLinkVstr clientRecords(const vc_String& database) override
+    {
+        ow_DirtyHelper keepChanges;
+        return PClassObject<ow_LockObject>::Pointer()->select(std::string(database.asAsciiChar()).c_str(), 0,
+                                                               PPredicate());
+    }
+    zel_PersistentObject* newClientRecord() override
+    {
+        return new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject();
+    }
+};
+
+TEST_F(NewDefaultsTest, AnotherClientOnTheDefinitionDatabaseStopsTheInitialisation)
+{
+    installModules();
+    ClientRecords records;
+    ow_DatabaseManagers& previous = ow_DatabaseManagers::current();
+    ow_DatabaseManagers::install(&records);
+    struct Restore {
+        ow_DatabaseManagers& managers;
+        ~Restore() { ow_DatabaseManagers::install(&managers); }
+    } restore{previous};
+    db->registerClient(db->definitionDbName());
+    const std::string definitions = db->definitionDbName().asAsciiChar();
+    {
+        dbtest::OtherClient other(definitions, 1, dir.file("stop"));
+        ASSERT_EQ(other.registered(), std::optional<bool>(true));
+        // Its record, as a client of the managers writes it.
+        auto* record = new (PClassObject<ow_LockObject>::Pointer()) ow_LockObject();
+        for (auto [property, value] : {std::pair{L"Computername", L"ws-2"}, std::pair{L"Username", L"bob"},
+                                       std::pair{L"Multiusermode", L"1"}, std::pair{L"Processid", L"12"}})
+            ow_DatabaseModel::current().setPropertyText(record, vc_String(property), vc_String(value));
+        db->commit();
+        zel_NewDefaultsCmd command;
+        EXPECT_FALSE(command.singleUserGranted());
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(recorder->count(L"SYSWARNING_NOSINGLEUSER"), 1);
+        EXPECT_EQ(dialogs.dialogs, 0);
+        EXPECT_EQ(units(), "");
+        other.stop();
+    }
+    // Alone on it, the command may run; afterwards this client is
+    // registered as before (shared, in the mode of the settings).
+    zel_NewDefaultsCmd command;
+    EXPECT_TRUE(command.singleUserGranted());
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(units(), "unit m km\nunit m mm\n");
+}
+
+TEST_F(NewDefaultsTest, TheSystemDatabaseIsLeftAsItWasTheArticleDatabaseIsDisconnected)
+{
+    const vc_String system = db->systemDbName();
+    const vc_String articles = db->articleDbName();
+    ASSERT_TRUE(db->isConnected(articles));
+    dialogs.options = L"0;0;0;0;0;1;1";
+    struct Step {
+        bool systemBefore;
+    } cases[] = {{false}, {true}};
+    for (const Step& step : cases) {
+        SCOPED_TRACE(step.systemBefore ? "system connected before" : "system not connected before");
+        if (step.systemBefore)
+            ASSERT_TRUE(db->connectDatabase(system));
+        else if (db->isConnected(system))
+            ASSERT_TRUE(db->disconnectDatabase(system));
+        ASSERT_TRUE(db->connectDatabase(articles));
+        steps->ready = 0;
+        EXPECT_EQ(run(), 1);
+        EXPECT_EQ(db->isConnected(system), step.systemBefore);
+        EXPECT_FALSE(db->isConnected(articles));
+        // Both were brought up to date: each update closes its wait display.
+        EXPECT_EQ(steps->ready, 2);
+    }
+    EXPECT_EQ(recorder->count(L"report: "), 0);
+}
+
 TEST_F(NewDefaultsTest, TheOptionWordsChooseTheWork)
 {
     installModules();
@@ -392,7 +478,8 @@ TEST_F(NewDefaultsTest, AReaderListRunsItsLinesAndSaysWhatItCannotRead)
     ASSERT_EQ(dialogs.infos.size(), 2u);
     EXPECT_NE(dialogs.infos[0].find(L"INFO_NOFILE"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[0].find(L"missing.rel"), std::wstring::npos);
-    EXPECT_NE(dialogs.infos[1].find(L"INFO_NOFILEREADER"), std::wstring::npos);
+    EXPECT_NE(dialogs.infos[1].find(L"INFO_NOFILEREADER 'NOSUCHREADER' 'x.txt'"), std::wstring::npos);
+    EXPECT_NE(dialogs.infos[1].find(vc_String(("( " + list + " / 6 )").c_str()).wstr()), std::wstring::npos);
     // One step per line read, the last one the end.
     ASSERT_EQ(steps->steps.size(), 6u);
     EXPECT_EQ(steps->steps.back(), L"TEXT_READY");
@@ -403,6 +490,23 @@ TEST_F(NewDefaultsTest, AReaderListRunsItsLinesAndSaysWhatItCannotRead)
     ASSERT_EQ(steps->steps.size(), 2u);
     EXPECT_NE(steps->steps[0].find(L"units.uni"), std::wstring::npos);
     EXPECT_EQ(steps->steps[1], L"TEXT_INITUNITREADY");
+}
+
+TEST_F(NewDefaultsTest, TheDefaultObjectLineRunsWithoutAFileAndCompletesTheDefaultObjects)
+{
+    module("plant.obj", readFile(fixture("propdef_plant.obj")));
+    zel_NewDefaultsCmd command;
+    command.readDefinitionObjects(vc_String((modules() + "/plant.obj").c_str()));
+    ASSERT_EQ(current()->defaultObjectCount(), 0);
+    const std::string list = writeAnsi("readers.txt", "DEFAULTOBJECTREADER;\n");
+    command.initialiseFromReaderList(vc_String(list.c_str()));
+    EXPECT_TRUE(dialogs.infos.empty());
+    // Every definition object got a default object of its type.
+    vc_Collection<zel_WorldObject> templates;
+    const int types = current()->definitionObjects(templates);
+    templates.clear();
+    EXPECT_GT(types, 0);
+    EXPECT_EQ(current()->defaultObjectCount(), types);
 }
 
 TEST_F(NewDefaultsTest, OldArticlesGoOnlyWhenTheUserSaysSoAndNewOnesReachALiveManager)
