@@ -64,6 +64,16 @@ public:
     // upper-cased candidate next to the file, empty when that file does not
     // lie below the library path.
     static LibraryFileFound findLibraryFile(const std::wstring& given, const vc_String& fileName, std::wstring& result);
+    // The native path on disk of a file of the library (letter case of the
+    // names ignored); empty when it is no regular file there or lies
+    // outside the library folder.
+    static std::wstring existingLibraryFile(const std::wstring& path);
+    // Copies a file of the library to a target inside the library folder:
+    // the source must be a regular file (never a link); an existing target
+    // must be a regular file or a link, which is replaced, never followed;
+    // the target appears whole or not at all. True when the target holds
+    // the source's bytes afterwards (also when both are one file).
+    static bool copyLibraryFile(const std::wstring& source, const std::wstring& target);
 
     // --- names of default-object files (definitions/owu_DefaultObjectUtil_naming.cpp) --------------------
     //

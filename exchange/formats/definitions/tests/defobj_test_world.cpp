@@ -1,5 +1,7 @@
 #include "defobj_test_world.h"
 
+#include "ow_Database.h"
+
 #include "PClass.h"
 #include "ow_Article.h"
 #include "ow_GlobalContext.h"
