@@ -111,7 +111,9 @@ public:
     // Gives the object every property of the template it lacks (the
     // template's value text, made in the object's database); with
     // removeSurplus, resets the properties the template lacks to their
-    // definitions' standard values (never "P_" or "CONNECTION_" ones); then
+    // definitions' standard values (never "P_" or "CONNECTION_" ones), and
+    // removes stored values that their definition's rule hides for the
+    // object; then
     // a stored value whose template property is TEXT while it is not takes
     // the template's formatted value. False when either is null.
     static bool syncWithTemplate(zel_PropertyObject* templateObject, zel_PropertyObject* object, bool removeSurplus);

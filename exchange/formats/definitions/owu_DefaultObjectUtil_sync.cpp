@@ -230,6 +230,11 @@ bool owu_DefaultObjectUtil::syncWithTemplate(zel_PropertyObject* templateObject,
                 if (definition && definition->standardProperty())
                     object->resetProperty(current);
                 object->deleteProperty(current);
+            } else if (ow_PropertyDefinition* definition = u->definition()) {
+                // Hidden for the object: a stored value that the rule of its
+                // definition does not admit for the object goes.
+                if (u->storedProperty() && definition->isHiddenFor(object))
+                    object->resetProperty(u);
             }
         }
     }
