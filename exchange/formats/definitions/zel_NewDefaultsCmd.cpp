@@ -184,12 +184,20 @@ void zel_NewDefaultsCmd::consoleProgress(const char* text)
     std::fflush(stdout);
 }
 
+std::wstring zel_NewDefaultsCmd::listPlace() const
+{
+    if (m_listLine <= 0)
+        return {};
+    return L"  ( " + m_listPath.wstr() + L" / " + std::to_wstring(m_listLine) + L" )";
+}
+
 bool zel_NewDefaultsCmd::checkFileExists(const vc_String& path)
 {
     std::error_code error;
     if (!path.isEmpty() && std::filesystem::exists(std::filesystem::path(path.copyAsUTF8()), error))
         return true;
-    zel_DefinitionDialogs::instance().infoBox(nd::lang(L"INFO_INITDB"), nd::withArgument(L"INFO_NOFILE", path));
+    zel_DefinitionDialogs::instance().infoBox(
+        nd::lang(L"INFO_INITDB"), vc_String((nd::withArgument(L"INFO_NOFILE", path).wstr() + listPlace()).c_str()));
     return false;
 }
 
@@ -740,11 +748,9 @@ void zel_NewDefaultsCmd::runReader(const vc_String& keywordText, const vc_String
     else if (keyword == L"TABLEREADER")
         readObjectTables(path);
     else if (!isKnownReader(keyword)) {
-        vc_String text = nd::withArgument(nd::withArgument(L"INFO_NOFILEREADER", vc_String(keyword.c_str())), fileName);
-        // The line of the list that names it.
-        if (m_listLine > 0)
-            text = vc_String((text.wstr() + L"  ( " + m_listPath.wstr() + L" / " + std::to_wstring(m_listLine) + L" )")
-                                 .c_str());
-        zel_DefinitionDialogs::instance().infoBox(nd::lang(L"INFO_INITDB"), text);
+        const vc_String text =
+            nd::withArgument(nd::withArgument(L"INFO_NOFILEREADER", vc_String(keyword.c_str())), fileName);
+        zel_DefinitionDialogs::instance().infoBox(nd::lang(L"INFO_INITDB"),
+                                                  vc_String((text.wstr() + listPlace()).c_str()));
     }
 }

@@ -84,6 +84,8 @@ private:
     void deleteViewTypes();
     void deleteArticles();
     void readerListPass(const vc_String& path, bool unitsOnly);
+    // "  ( list / line )" while a line of a reader list runs, else empty.
+    std::wstring listPlace() const;
 
     bool m_pendingDeleteObjectTables = true;
     bool m_pendingDeleteViewTypes = true;

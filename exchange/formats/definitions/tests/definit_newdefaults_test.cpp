@@ -478,6 +478,7 @@ TEST_F(NewDefaultsTest, AReaderListRunsItsLinesAndSaysWhatItCannotRead)
     ASSERT_EQ(dialogs.infos.size(), 2u);
     EXPECT_NE(dialogs.infos[0].find(L"INFO_NOFILE"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[0].find(L"missing.rel"), std::wstring::npos);
+    EXPECT_NE(dialogs.infos[0].find(vc_String(("( " + list + " / 5 )").c_str()).wstr()), std::wstring::npos);
     EXPECT_NE(dialogs.infos[1].find(L"INFO_NOFILEREADER 'NOSUCHREADER' 'x.txt'"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[1].find(vc_String(("( " + list + " / 6 )").c_str()).wstr()), std::wstring::npos);
     // One step per line read, the last one the end.
