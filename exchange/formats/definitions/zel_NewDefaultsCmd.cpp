@@ -40,6 +40,8 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
+#include "win_file.h"
+#include "win_path.h"
 
 #include <cstdio>
 #include <cwctype>
@@ -82,6 +84,15 @@ vc_String joined(const vc_String& folder, const std::wstring& name)
         path += L'/';
     path += name;
     return vc_String(path.c_str());
+}
+
+// The file of a reader-list line inside its base folder; empty when the
+// name leads out of it (through ".." or a link).
+vc_String confined(const vc_String& folder, const std::wstring& name)
+{
+    if (folder.isEmpty())
+        return vc_String();
+    return vc_String(win::ConfinePath(win::ToNativePath(folder.wstr()), win::ToNativePath(name)).c_str());
 }
 
 // The language text of the key with the argument in the place of its "%s".
@@ -193,12 +204,16 @@ std::wstring zel_NewDefaultsCmd::listPlace() const
 
 bool zel_NewDefaultsCmd::checkFileExists(const vc_String& path)
 {
-    std::error_code error;
-    if (!path.isEmpty() && std::filesystem::exists(std::filesystem::path(path.copyAsUTF8()), error))
+    if (!path.isEmpty() && win::FileExists(win::ToNativePath(path.wstr())))
         return true;
+    reportMissing(path);
+    return false;
+}
+
+void zel_NewDefaultsCmd::reportMissing(const vc_String& path)
+{
     zel_DefinitionDialogs::instance().infoBox(
         nd::lang(L"INFO_INITDB"), vc_String((nd::withArgument(L"INFO_NOFILE", path).wstr() + listPlace()).c_str()));
-    return false;
 }
 
 int zel_NewDefaultsCmd::step()
@@ -685,12 +700,13 @@ void zel_NewDefaultsCmd::readerListPass(const vc_String& path, bool unitsOnly)
         if (unitsOnly) {
             if (keyword != L"UNITREADER")
                 continue;
-            const vc_String unitPath = nd::joined(vc_Environment::defaultPath(), file);
+            const vc_String unitPath = nd::confined(vc_Environment::defaultPath(), file);
             {
                 zel_ReportScope scope;
                 scope->waitProgress((nd::lang(L"TEXT_INITIALIZEUNIT").wstr() + unitPath.wstr()).c_str(), step++);
             }
-            readUnits(unitPath);
+            if (!unitPath.isEmpty())
+                readUnits(unitPath);
             continue;
         }
         {
@@ -726,9 +742,17 @@ void zel_NewDefaultsCmd::runReader(const vc_String& keywordText, const vc_String
         base = vc_Environment::rootPath();
     else
         base = vc_Environment::defaultPath();
-    const vc_String path = nd::joined(base, fileName.wstr());
-    if (keyword != L"DEFAULTOBJECTREADER" && !checkFileExists(path))
-        return;
+    // The file stays inside its base folder; one outside counts as missing.
+    const vc_String inside = nd::confined(base, fileName.wstr());
+    const vc_String path = inside.isEmpty() ? nd::joined(base, fileName.wstr()) : inside;
+    if (keyword != L"DEFAULTOBJECTREADER") {
+        if (inside.isEmpty()) {
+            reportMissing(path);
+            return;
+        }
+        if (!checkFileExists(path))
+            return;
+    }
     if (keyword == L"OBJECTMANAGER")
         readDefinitionObjects(path);
     else if (keyword == L"ARTICLEFILEREADER")

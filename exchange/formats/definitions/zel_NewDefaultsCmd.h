@@ -86,6 +86,8 @@ private:
     void readerListPass(const vc_String& path, bool unitsOnly);
     // "  ( list / line )" while a line of a reader list runs, else empty.
     std::wstring listPlace() const;
+    // "INFO_NOFILE" with the path.
+    void reportMissing(const vc_String& path);
 
     bool m_pendingDeleteObjectTables = true;
     bool m_pendingDeleteViewTypes = true;

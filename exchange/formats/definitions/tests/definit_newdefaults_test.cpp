@@ -463,6 +463,8 @@ TEST_F(NewDefaultsTest, AReaderListRunsItsLinesAndSaysWhatItCannotRead)
     module("units.uni", "BASEUNIT;UNIT;FACTOR;ADDEND\nm;mm;0.001;0\n");
     module("labels.tab", "NAME;COLUMNS\nPIPES;P_name\n");
     module("x.txt", "");
+    // Next to the folder, not in it: a list line may not reach it.
+    writeAnsi("outside.tab", "NAME;COLUMNS\nOUTSIDE;P_name\n");
     const std::string list = writeAnsi("readers.txt",
                                        "# TABLELABELREADER;labels.tab\n"
                                        "\n"
@@ -470,19 +472,21 @@ TEST_F(NewDefaultsTest, AReaderListRunsItsLinesAndSaysWhatItCannotRead)
                                        "tablelabelreader;labels.tab;ignored\n"
                                        "LINKREADER;missing.rel\n"
                                        "NOSUCHREADER;x.txt\n"
-                                       "LAYERREADER;labels.tab\n");
+                                       "LAYERREADER;labels.tab\n"
+                                       "TABLELABELREADER;../outside.tab\n");
     zel_NewDefaultsCmd command;
     command.initialiseFromReaderList(vc_String(list.c_str()));
     EXPECT_EQ(labels(), "label PIPES P_name\n");
     EXPECT_EQ(units(), "");  // units come from their own pass
-    ASSERT_EQ(dialogs.infos.size(), 2u);
+    ASSERT_EQ(dialogs.infos.size(), 3u);
+    EXPECT_NE(dialogs.infos[2].find(L"outside.tab"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[0].find(L"INFO_NOFILE"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[0].find(L"missing.rel"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[0].find(vc_String(("( " + list + " / 5 )").c_str()).wstr()), std::wstring::npos);
     EXPECT_NE(dialogs.infos[1].find(L"INFO_NOFILEREADER 'NOSUCHREADER' 'x.txt'"), std::wstring::npos);
     EXPECT_NE(dialogs.infos[1].find(vc_String(("( " + list + " / 6 )").c_str()).wstr()), std::wstring::npos);
     // One step per line read, the last one the end.
-    ASSERT_EQ(steps->steps.size(), 6u);
+    ASSERT_EQ(steps->steps.size(), 7u);
     EXPECT_EQ(steps->steps.back(), L"TEXT_READY");
 
     steps->steps.clear();
