@@ -58,4 +58,9 @@ public:
     {
         return false;
     }
+
+    // Initialises the (connected) database from the definition files of the
+    // folder of an external model; flag is the model's flag of its
+    // "P_objectmodel" entry, whose meaning is the initialisation's own.
+    virtual void initProjectDb(const vc_String& /*database*/, const vc_String& /*folder*/, bool /*flag*/) {}
 };

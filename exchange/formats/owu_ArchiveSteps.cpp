@@ -1,5 +1,7 @@
 #include "owu_ArchiveSteps.h"
 
+#include "PError.h"
+
 #include "owu_Zip.h"
 
 #include "ErpWaitDisplay.h"

@@ -64,6 +64,16 @@ public:
     // upper-cased candidate next to the file, empty when that file does not
     // lie below the library path.
     static LibraryFileFound findLibraryFile(const std::wstring& given, const vc_String& fileName, std::wstring& result);
+    // The native path on disk of a file of the library (letter case of the
+    // names ignored); empty when it is no regular file there or lies
+    // outside the library folder.
+    static std::wstring existingLibraryFile(const std::wstring& path);
+    // Copies a file of the library to a target inside the library folder:
+    // the source must be a regular file (never a link); an existing target
+    // must be a regular file or a link, which is replaced, never followed;
+    // the target appears whole or not at all. True when the target holds
+    // the source's bytes afterwards (also when both are one file).
+    static bool copyLibraryFile(const std::wstring& source, const std::wstring& target);
 
     // --- names of default-object files (definitions/owu_DefaultObjectUtil_naming.cpp) --------------------
     //
@@ -101,7 +111,9 @@ public:
     // Gives the object every property of the template it lacks (the
     // template's value text, made in the object's database); with
     // removeSurplus, resets the properties the template lacks to their
-    // definitions' standard values (never "P_" or "CONNECTION_" ones); then
+    // definitions' standard values (never "P_" or "CONNECTION_" ones), and
+    // removes stored values that their definition's rule hides for the
+    // object; then
     // a stored value whose template property is TEXT while it is not takes
     // the template's formatted value. False when either is null.
     static bool syncWithTemplate(zel_PropertyObject* templateObject, zel_PropertyObject* object, bool removeSurplus);
@@ -109,6 +121,14 @@ public:
     // its type (with removeSurplus); objects of types without template stay.
     // False without object manager.
     static bool applyDefaultObjects();
+    // Brings the objects of the named (connected) database in line with the
+    // changed definitions: with updateObjects, every object takes its
+    // template's value of each definition whose standard value did not come
+    // from a definition file; then the external models the root project's
+    // "P_objectmodel" names initialise the database through the command
+    // system. False without the database's record or when an object manager
+    // is needed and none can be registered.
+    static bool updateExternalModelObjects(const vc_String& database, bool updateObjects);
 
     // One external model of a database's "P_objectmodel" ("[Pumps]1[Valves]0").
     struct ExternalModel {

@@ -451,6 +451,13 @@ vc_MultiUserType vc_Environment::multiUser()
     return static_cast<vc_MultiUserType>(g_multiUser.load());
 }
 
+vc_MultiUserType vc_Environment::setMultiUser(vc_MultiUserType mode)
+{
+    const vc_MultiUserType previous = multiUser();
+    g_multiUser.store(int(mode));
+    return previous;
+}
+
 int vc_Environment::getUnitSystem()
 {
     return trimmed(setting(L"UNIT_SYSTEM")) == L"IMPERIAL" ? 1 : 0;

@@ -88,6 +88,9 @@ public:
     static vc_String computerName();
     static vc_String language();
     static vc_MultiUserType multiUser();
+    // Switches the mode for the process until the next reload (the database
+    // initialisation registers single-user for its run); answers the mode before.
+    static vc_MultiUserType setMultiUser(vc_MultiUserType mode);
     // Non-zero when the application works with a database: its environment
     // names a system database.
     static int useDatabase();

@@ -23,6 +23,8 @@
 #include "zel_UcString.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <cwchar>
 #include <vector>
 
@@ -330,6 +332,57 @@ void owu_DefaultObjectUtil::readGraphicEntryFile(const vc_String& path, zel_Prop
     close();
     if (stamp.empty())
         object->setPropertyText(vc_String("P_egdinfo"), path, false);
+}
+
+std::wstring owu_DefaultObjectUtil::existingLibraryFile(const std::wstring& path)
+{
+    const std::wstring library = libraryPath();
+    if (library.empty())
+        return {};
+    return owu_DefaultObjectUtil_graphics_cpp::libraryFileOnDisk(library, withBackslashes(path));
+}
+
+bool owu_DefaultObjectUtil::copyLibraryFile(const std::wstring& source, const std::wstring& target)
+{
+    namespace fs = std::filesystem;
+    const std::wstring library = win::ToNativePath(libraryPath());
+    const std::wstring from = existingLibraryFile(source);
+    // The target's folder must lie in the library; the target itself may
+    // be a link, which is replaced and so not resolved here.
+    const std::wstring nativeTarget = win::ToNativePath(target);
+    const size_t slash = nativeTarget.rfind(L'/');
+    if (from.empty() || library.empty() || slash == std::wstring::npos || slash + 1 == nativeTarget.size())
+        return false;
+    const std::wstring folder = win::ConfinePath(library, nativeTarget.substr(0, slash));
+    if (folder.empty())
+        return false;
+    const std::wstring to = folder + nativeTarget.substr(slash);
+    std::error_code error;
+    const fs::path fromPath(win::ToOsPath(from));
+    const fs::path toPath(win::ToOsPath(to));
+    if (fs::symlink_status(fromPath, error).type() != fs::file_type::regular)
+        return false;
+    const fs::file_type existing = fs::symlink_status(toPath, error).type();
+    if (existing != fs::file_type::not_found && existing != fs::file_type::regular &&
+        existing != fs::file_type::symlink)
+        return false;
+    if (existing == fs::file_type::regular && fs::equivalent(fromPath, toPath, error))
+        return true;
+    // Beside the target first, then put in its place: a failed copy leaves
+    // the old target, and a link there is replaced, not written through.
+    fs::path partial = toPath;
+    partial += ".copying";
+    fs::remove(partial, error);
+    if (!fs::copy_file(fromPath, partial, fs::copy_options::none, error)) {
+        fs::remove(partial, error);
+        return false;
+    }
+    fs::rename(partial, toPath, error);
+    if (error) {
+        fs::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 vc_String owu_DefaultObjectUtil::graphicEntryFileTimeStamp(const vc_String& path)

@@ -2,7 +2,21 @@
 
 #include "owu_DefaultObjectUtil.h"
 
+#include "PClass.h"
+#include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_PropertyManager.h"
+#include "ow_accessData.h"
+#include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
+#include "zel_RootProject.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "win_profile.h"
@@ -16,6 +30,7 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +38,146 @@
 namespace owu_DefaultObjectUtil_sync_cpp {
 
 std::string nameOf(zel_Property* value) { return value->name().asChar(); }
+
+constexpr const char kUnit[] = "UDEFOBJ";
+
+// A key shorter than 40 characters stands for its language text.
+vc_String language(const vc_String& text)
+{
+    return text.length() < 40 ? zel_LangInterface::langStr(text) : text;
+}
+
+void waitStep(const vc_String& text, int step)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->waitProgress(language(text).asWChar(), step);
+}
+
+bool closeWait(bool result)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->waitText(language(vc_String(L"WAIT_READY")).asWChar());
+    return result;
+}
+
+void reportAccessFailure(const PError& error, int line)
+{
+    const vc_String text = formatDatabaseErrorReport(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error,
+                                                     nullptr, 2, kUnit, line);
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage(text.asWChar());
+}
+
+// The "P_objectmodel" list of the first root project of exactly that class.
+std::wstring modelList(const std::string& database)
+{
+    std::wstring list;
+    try {
+        ow_DirtyHelper keepChanges;
+        PLinkVstr roots = PClassObject<zel_RootProject>::Pointer()->select(database.c_str(), 0, PPredicate());
+        zel_RootProject* root = roots.is_empty() ? nullptr : roots[0].as<zel_RootProject>();
+        roots.release();
+        if (root)
+            if (zel_Property* value = root->getProperty(zel_UcString(L"P_objectmodel"))) {
+                list = value->value().asWChar() ? value->value().asWChar() : L"";
+                root->deleteProperty(value);
+            }
+    } catch (const PError& e) {
+        reportAccessFailure(e, __LINE__);
+    } catch (...) {
+        zel_ReportScope scope;
+        scope->reportWithCallStack(
+            formatObjectErrorReport(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2).asWChar());
+    }
+    return list;
+}
+
+// Every object of the type code (subclasses included) in the database.
+std::vector<zel_PropertyObject*> objectsOfType(const std::string& database, const zel_String& type)
+{
+    ow_DirtyHelper keepChanges;
+    PLinkVstr found = PClassObject<zel_PropertyObject>::Pointer()->select(
+        database.c_str(), 1,
+        PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer(type.asChar())));
+    std::vector<zel_PropertyObject*> objects;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (zel_PropertyObject* object = found[i].as<zel_PropertyObject>())
+            objects.push_back(object);
+    found.release();
+    return objects;
+}
+
+// The template's value of every definition goes to every object of the
+// definition's type. The objects of a type are selected once for all the
+// definitions of that type (one select per definition walked the database
+// again and again).
+void handOverTemplateValues(zel_ObjectManager* manager, const std::string& database,
+                            const std::vector<ow_PropertyDefinition*>& definitions)
+{
+    const int stepSize = std::max<int>(1, int(definitions.size() / 14));
+    const vc_String waitText = zel_LangInterface::langStr(vc_String(L"WAIT_DB_UPDATE_OBJS"));
+    // The definitions' indices by type, types in the order first met.
+    std::vector<std::string> types;
+    std::unordered_map<std::string, std::vector<std::size_t>> byType;
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        const std::string type = definitions[i]->objectType().asChar();
+        auto& list = byType[type];
+        if (list.empty())
+            types.push_back(type);
+        list.push_back(i);
+    }
+    std::vector<bool> shown(definitions.size(), false);
+    int step = 0;
+    std::size_t nextShown = 0;
+    const auto progressUpTo = [&](std::size_t index) {
+        // Progress in the definitions' order, as far as they are done.
+        for (; nextShown <= index && nextShown < definitions.size(); ++nextShown)
+            if (int(nextShown) % stepSize == 0) {
+                const vc_String type(definitions[nextShown]->objectType().asChar());
+                waitStep(vc_String((waitText.wstr() + zel_LangInterface::langStr(type).wstr()).c_str()), step++);
+            }
+    };
+    for (const std::string& type : types) {
+        zel_WorldObject* templateObject = manager->definitionObject(type.c_str());
+        std::vector<zel_Property*> values;
+        for (std::size_t index : byType[type]) {
+            ow_PropertyDefinition* definition = definitions[index];
+            zel_Property* value =
+                templateObject ? templateObject->getProperty(zel_UcString(definition->name().asChar())) : nullptr;
+            if (value) {
+                const int access = value->accessType();
+                if (access == ow_PropertyAccessType::COUNTABLE || access == ow_PropertyAccessType::COUNTANDFILL)
+                    value->setValue(L"");
+                values.push_back(value);
+            }
+        }
+        if (!values.empty()) {
+            try {
+                for (zel_PropertyObject* object : objectsOfType(database, zel_String(type.c_str()))) {
+                    for (zel_Property* value : values) {
+                        object->setPropertyFrom(value);
+                        const int access = value->accessType();
+                        if (access == ow_PropertyAccessType::COUNTABLE ||
+                            access == ow_PropertyAccessType::COUNTANDFILL)
+                            if (zel_Property* fetched = object->getProperty(zel_UcString(value->name().asChar())))
+                                object->deleteProperty(fetched);
+                    }
+                }
+            } catch (...) {
+                // The objects of this type stay as they are.
+                reportCaughtException(kUnit, __LINE__);
+            }
+            for (zel_Property* value : values)
+                templateObject->deleteProperty(value);
+        }
+        for (std::size_t index : byType[type])
+            progressUpTo(index);
+    }
+    progressUpTo(definitions.size());
+}
 
 }  // namespace owu_DefaultObjectUtil_sync_cpp
 
@@ -75,6 +230,11 @@ bool owu_DefaultObjectUtil::syncWithTemplate(zel_PropertyObject* templateObject,
                 if (definition && definition->standardProperty())
                     object->resetProperty(current);
                 object->deleteProperty(current);
+            } else if (ow_PropertyDefinition* definition = u->definition()) {
+                // Hidden for the object: a stored value that the rule of its
+                // definition does not admit for the object goes.
+                if (u->storedProperty() && definition->isHiddenFor(object))
+                    object->resetProperty(u);
             }
         }
     }
@@ -160,4 +320,62 @@ std::wstring owu_DefaultObjectUtil::externalModelFolder(const std::wstring& name
     if (!result.empty() && result.back() == L'/')
         result.pop_back();
     return result;
+}
+
+bool owu_DefaultObjectUtil::updateExternalModelObjects(const vc_String& databaseName, bool updateObjects)
+{
+    using namespace owu_DefaultObjectUtil_sync_cpp;
+    {
+        zel_ReportScope scope(false);
+        if (scope)
+            scope->statusText(L"");
+    }
+    waitStep(vc_String(L"WAIT_DB_UPDATE_OBJS"), 0);
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    const std::string database = databaseName.asAsciiChar();
+    const std::wstring models = modelList(database);
+    const bool hasModels = !models.empty();
+    try {
+        std::vector<ow_PropertyDefinition*> definitions;
+        {
+            ow_DirtyHelper keepChanges;
+            PLinkVstr managers = PClassObject<ow_PropertyManager>::Pointer()->select(database.c_str(), 0, PPredicate());
+            ow_PropertyManager* properties = managers.is_empty() ? nullptr : managers[0].as<ow_PropertyManager>();
+            managers.release();
+            if (properties) {
+                vc_Collection<ow_PropertyDefinition> all;
+                properties->collectDefinitions(all);
+                for (std::uint32_t i = 0; i < all.count(); ++i)
+                    if (ow_PropertyDefinition* definition = all.at(i))
+                        definitions.push_back(definition);
+                all.clear();
+            }
+        }
+        ow_accessData* record = db ? db->accessData(databaseName) : nullptr;
+        if (!record)
+            return closeWait(false);
+        if (record->globalElements)
+            record->globalElements->updateFromDefinition();
+        // Standard values set from a definition file are the objects' already.
+        definitions.erase(std::remove_if(definitions.begin(), definitions.end(),
+                                         [](ow_PropertyDefinition* d) { return d->isDefaultProperty(); }),
+                          definitions.end());
+        if (definitions.empty() && !hasModels)
+            return closeWait(true);
+        if (updateObjects && !definitions.empty()) {
+            if (!ensureObjectManager())
+                return closeWait(false);
+            handOverTemplateValues(ow_GlobalContext::instance().objectManager(), database, definitions);
+        }
+    } catch (const PError& e) {
+        reportAccessFailure(e, __LINE__);
+    }
+    if (hasModels) {
+        if (!ensureObjectManager())
+            return closeWait(false);
+        for (const ExternalModel& model : externalModels(models))
+            if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+                commands->initProjectDb(databaseName, vc_String(externalModelFolder(model.name).c_str()), model.flag);
+    }
+    return closeWait(true);
 }

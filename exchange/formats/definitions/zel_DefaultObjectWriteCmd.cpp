@@ -26,10 +26,16 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_ObjectWithGraphic.h"
+#include "ow_GraphicEntry.h"
+#include "vc_TokenString.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <cwctype>
 #include <tuple>
 #include <exception>
@@ -65,6 +71,16 @@ std::wstring textOf(const zel_UcString& text) { return text.asWChar() ? std::wst
 std::wstring textOf(const zel_String& text) { return vc_String(text.asChar()).wstr(); }
 
 fs::path nativePath(const vc_String& path) { return fs::path(path.copyAsUTF8()); }
+
+// The path upper-cased with "\\" separators, without a closing one.
+std::wstring upperBackslashed(std::wstring path)
+{
+    for (wchar_t& c : path)
+        c = c == L'/' ? L'\\' : wchar_t(std::towupper(c));
+    while (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    return path;
+}
 
 std::wstring lastWord(const std::wstring& path)
 {
@@ -231,8 +247,10 @@ void zel_DefaultObjectWriteCmd::writeObject(zel_PropertyObject* object, vc_FileW
         line += L";" + zel_DefaultObjectFormat::encodeWord(library, false) + L";Insertcmd;" + loid;
     }
     m_writeFailed |= !writer.writeLine(vc_String(line));
+    writeGraphicEntries(object, writer);
     writeProperties(object, writer);
     writeConnectionPoints(object, writer);
+    copySymbolFiles(object);
     if (m_writeCatalogs && world && world->hasArticle())
         writeArticle(object, writer);
     if (m_depth < kMaxDepth) {
@@ -249,6 +267,105 @@ void zel_DefaultObjectWriteCmd::writeObject(zel_PropertyObject* object, vc_FileW
     if (end[0] != 0)
         m_writeFailed |= !writer.writeLine(vc_String(std::wstring(end) + L";"));
     --m_depth;
+}
+
+void zel_DefaultObjectWriteCmd::writeGraphicEntries(zel_PropertyObject* object, vc_FileWriter& writer)
+{
+    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!owner)
+        return;
+    // Below the library the graphic files go next to the file: their
+    // folder is the file's folder relative to the library.
+    std::wstring base;
+    const std::wstring library = upperBackslashed(vc_Environment::bibPath().wstr());
+    const std::wstring file = upperBackslashed(m_filePath.wstr());
+    const bool below = !library.empty() && file.size() > library.size() &&
+                       file.compare(0, library.size(), library) == 0 && file[library.size()] == L'\\';
+    if (below && !(m_depth > 1 && m_useExistingFiles)) {
+        base = file.substr(library.size());
+        base.erase(base.rfind(L'\\') == std::wstring::npos ? 0 : base.rfind(L'\\') + 1);
+        if (base.empty() || base.front() != L'\\')
+            base.insert(base.begin(), L'\\');
+    }
+    vc_Collection<zel_GraphicEntry> handles;
+    owner->getGraphicEntries(&handles);
+    for (std::uint32_t i = 0; i < handles.count(); ++i) {
+        ow_GraphicEntry* entry = handles.at(i) ? handles.at(i)->entry() : nullptr;
+        if (!entry)
+            continue;
+        const zel_GraphicKey& key = entry->getGraphicKey();
+        std::wstring graphicFile = textOf(entry->getGraphicFileName());
+        if (!base.empty())
+            graphicFile = base + lastWord(graphicFile);
+        wchar_t scales[3][64];
+        const double values[3] = {entry->getScaleX(), entry->getScaleY(), entry->getScaleZ()};
+        for (int k = 0; k < 3; ++k)
+            std::swprintf(scales[k], 64, L"%.20lf", values[k]);
+        const auto word = [](const std::wstring& text) { return zel_DefaultObjectFormat::encodeWord(text, false); };
+        std::wstring line = L"GRAPHIC;" + word(graphicFile) + L";" + ow_GraphicEntry::realityName(key) + L";" +
+                            ow_GraphicEntry::normName(key) + L";1:1;N;" + word(textOf(entry->getUserLayer())) + L";" +
+                            scales[0] + L";" + scales[1] + L";" + scales[2] + L";" +
+                            word(vc_String(ow_GraphicEntry::getGraphicTypeName(entry->getGraphicType())).wstr()) +
+                            L";" + word(textOf(ow_GraphicEntry::viewType(key)));
+        const std::wstring exchangeName = textOf(entry->getExchangePropertyName());
+        if (!exchangeName.empty())
+            line += L";" + word(exchangeName + L"=" + textOf(entry->getExchangePropertyValue()));
+        std::wstring stamp;
+        if (zel_Property* value = entry->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp"))) {
+            stamp = value->value().asWChar() ? value->value().asWChar() : L"";
+            entry->deleteProperty(value);
+        }
+        if (!stamp.empty())
+            line += (exchangeName.empty() ? L";;" : L";") + word(stamp);
+        m_writeFailed |= !writer.writeLine(vc_String(line));
+
+        vc_Collection<zel_TokenString> assignments;
+        entry->getPropertyAssignments(assignments);
+        for (std::uint32_t k = 0; k < assignments.count(); ++k)
+            if (zel_TokenString* assignment = assignments.at(k))
+                m_writeFailed |= !writer.writeLine(vc_String(L"GRAPHICPROP;" + word(textOf(*assignment))));
+        assignments.clear();
+        // The variant lines as stored. The entry's description of itself
+        // that heads them is not written: read back it became one more
+        // variant line, and every read and write added another.
+        vc_Collection<vc_TokenString> variants;
+        entry->getVariantDefinition(variants);
+        for (std::uint32_t k = 1; k < variants.count(); ++k)
+            if (vc_TokenString* variant = variants.at(k))
+                m_writeFailed |= !writer.writeLine(vc_String(L"GRAPHICVARIANT;" + variant->wstr()));
+        for (std::uint32_t k = variants.count(); k-- > 0;)
+            delete variants.at(k);
+        variants.clear();
+    }
+    zel_GraphicEntry::deleteAll(handles);
+}
+
+void zel_DefaultObjectWriteCmd::copySymbolFiles(zel_PropertyObject* object)
+{
+    auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!owner || (m_depth > 1 && m_useExistingFiles))
+        return;
+    const std::wstring file = m_filePath.wstr();
+    const size_t slash = file.find_last_of(L"/\\");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
+    vc_Collection<zel_GraphicEntry> handles;
+    owner->getGraphicEntries(&handles);
+    for (std::uint32_t i = 0; i < handles.count(); ++i) {
+        ow_GraphicEntry* entry = handles.at(i) ? handles.at(i)->entry() : nullptr;
+        if (!entry || textOf(entry->getGraphicFileName()).empty())
+            continue;
+        const std::wstring drawing = textOf(entry->getBlockFileName());
+        const size_t dot = drawing.rfind(L'.');
+        const std::wstring slide = (dot == std::wstring::npos ? drawing : drawing.substr(0, dot)) + L".sld";
+        for (const std::wstring& source : {drawing, slide}) {
+            // The copy takes the name the file has on disk.
+            const std::wstring onDisk = owu_DefaultObjectUtil::existingLibraryFile(source);
+            const std::wstring target = folder + L"/" + lastWord(onDisk.empty() ? source : onDisk);
+            if (!owu_DefaultObjectUtil::copyLibraryFile(source, target))
+                zel_DefaultObjectFormat::message("INFO_DEFFILE_NOTCOPIED", vc_String(source), 0, vc_String(target));
+        }
+    }
+    zel_GraphicEntry::deleteAll(handles);
 }
 
 bool zel_DefaultObjectWriteCmd::leftOutByName(const std::string& name) const

@@ -4,7 +4,10 @@
 // points, article values and nested structure and composite sub-objects
 // per file, UTF-16 with its mark and CR LF line ends. A file replaces the
 // old one only when it was written whole; a link in its place is replaced,
-// never followed.
+// never followed. Next to each file go copies of the drawing (".dwg") and
+// slide (".sld") files of the object's graphic entries; copies are made
+// only inside the library folder, from regular files, and a copy that
+// fails is reported.
 //
 // step writes the default objects that need it: changed objects of library
 // files (back into them, or into new user files when the user says so) and
@@ -68,6 +71,8 @@ public:
 
 private:
     void writeObject(zel_PropertyObject* object, vc_FileWriter& writer, const wchar_t* head, const wchar_t* end);
+    void writeGraphicEntries(zel_PropertyObject* object, vc_FileWriter& writer);
+    void copySymbolFiles(zel_PropertyObject* object);
     void writeProperties(zel_PropertyObject* object, vc_FileWriter& writer);
     void writeConnectionPoints(zel_PropertyObject* object, vc_FileWriter& writer);
     void writeArticle(zel_PropertyObject* object, vc_FileWriter& writer);

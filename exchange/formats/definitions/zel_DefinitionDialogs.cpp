@@ -1,5 +1,8 @@
 #include "zel_DefinitionDialogs.h"
 
+#include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
+
 namespace zel_DefinitionDialogs_cpp {
 
 zel_DefinitionDialogs*& installed()
@@ -15,6 +18,19 @@ zel_DefinitionDialogs::~zel_DefinitionDialogs() = default;
 bool zel_DefinitionDialogs::askYesNo(const vc_String&, const vc_String&, bool defaultYes)
 {
     return defaultYes;
+}
+
+void zel_DefinitionDialogs::infoBox(const vc_String&, const vc_String& text)
+{
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage(text.asWChar());
+}
+
+int zel_DefinitionDialogs::initDialog(vc_TokenString& options)
+{
+    options.assign(vc_String(L"1;1;0;0;0;0;0"));
+    return 0;
 }
 
 zel_DefinitionDialogs& zel_DefinitionDialogs::instance()

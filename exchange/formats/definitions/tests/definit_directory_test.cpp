@@ -4,6 +4,7 @@
 #include "defobj_test_world.h"
 
 #include "owu_DefaultObjectUtil.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_DefaultDirectoryReadCmd.h"
@@ -106,6 +107,50 @@ TEST_F(DefinitDirectory, ADefaultObjectTakesWhatItsTemplateGained)
     }
     EXPECT_FALSE(owu_DefaultObjectUtil::syncWithTemplate(nullptr, object, true));
     EXPECT_FALSE(owu_DefaultObjectUtil::syncWithTemplate(templateObject, nullptr, true));
+}
+
+TEST_F(DefinitDirectory, ASurplusValueThatItsRuleHidesForTheObjectGoes)
+{
+    // FLOW is shown only for the pump kinds its file names.
+    writeFile(cfgFolder() + "/DynProp/ZEL-PIPE_KIND.sop", "centrifugal;FLOW\npiston;HEAD\n");
+    ow_PropertyDefinition* flow = define("FLOW", "ZEL-PIPE", 0);
+    define("KIND", "ZEL-PIPE", 0);
+    readRegistering(libraryFile("P1.def", "OBJECT;ZEL-PIPE;piston;;\nATTRIBUTE;KIND;piston;\nATTRIBUTE;FLOW;12;\n"));
+    readRegistering(libraryFile("P2.def", "OBJECT;ZEL-PIPE;centrifugal;;\nATTRIBUTE;KIND;centrifugal;\nATTRIBUTE;FLOW;7;\n"));
+    flow->setRule(zel_String("KIND"));
+    flow->setRuleControlled(true);
+    zel_WorldObject* templateObject = manager->definitionObject("ZEL-PIPE");
+    vc_Collection<zel_WorldObject> all;
+    manager->defaultObjects(all);
+    ASSERT_EQ(all.count(), 2u);
+    const auto storedFlow = [](zel_PropertyObject* object) {
+        vc_Collection<zel_Property> stored;
+        object->getStoredProperties(stored);
+        std::string text = "none";
+        for (std::uint32_t i = 0; i < stored.count(); ++i)
+            if (std::string(stored.at(i)->name().asChar()) == "FLOW")
+                text = vc_String(stored.at(i)->value().asWChar()).copyAsUTF8();
+        object->deletePropertyList(stored);
+        return text;
+    };
+    struct Case {
+        bool removeSurplus;
+        const char* piston;       // FLOW stored on the piston pump afterwards
+        const char* centrifugal;  // on the centrifugal one
+    } cases[] = {
+        {false, "12", "7"},  // nothing surplus is looked at
+        {true, "none", "7"},  // hidden: goes; shown, without standard value: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removeSurplus);
+        for (std::uint32_t i = 0; i < all.count(); ++i)
+            EXPECT_TRUE(owu_DefaultObjectUtil::syncWithTemplate(templateObject, all.at(i), c.removeSurplus));
+        for (std::uint32_t i = 0; i < all.count(); ++i) {
+            const bool piston = value(all.at(i), "KIND") == "piston";
+            EXPECT_EQ(storedFlow(all.at(i)), piston ? c.piston : c.centrifugal);
+        }
+    }
+    all.clear();
 }
 
 TEST_F(DefinitDirectory, EveryDefaultObjectFollowsTheTemplateOfItsType)

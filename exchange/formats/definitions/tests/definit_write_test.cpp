@@ -67,18 +67,7 @@ protected:
         all.clear();
         return result;
     }
-    // UTF-16 bytes of a written file as UTF-8 text with LF line ends.
-    static std::string text(const std::string& path)
-    {
-        const std::string bytes = readFile(path);
-        std::wstring wide;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const wchar_t c = wchar_t((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
-            if (c != L'\r')
-                wide += c;
-        }
-        return vc_String(wide).copyAsUTF8();
-    }
+    static std::string text(const std::string& path) { return writtenText(path); }
     ScriptedDialogs dialogs;
     zel_DefinitionDialogs* previousDialogs = nullptr;
     vc_String previousUser;

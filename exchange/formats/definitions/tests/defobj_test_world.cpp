@@ -1,5 +1,7 @@
 #include "defobj_test_world.h"
 
+#include "ow_Database.h"
+
 #include "PClass.h"
 #include "ow_Article.h"
 #include "ow_GlobalContext.h"
@@ -189,6 +191,18 @@ std::string DefObjTest::utf16(const std::string& utf8)
         }
     }
     return out;
+}
+
+std::string DefObjTest::writtenText(const std::string& path)
+{
+    const std::string bytes = readFile(path);
+    std::wstring wide;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const wchar_t c = wchar_t((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
+        if (c != L'\r')
+            wide += c;
+    }
+    return vc_String(wide).copyAsUTF8();
 }
 
 std::string DefObjTest::readRegistering(const std::string& path)

@@ -28,6 +28,8 @@ protected:
     static std::string defFixture(const std::string& name);
     // UTF-16LE with the mark FF FE and CR LF line ends, from UTF-8 text with LF.
     static std::string utf16(const std::string& utf8);
+    // The text of a written UTF-16 file (mark FF FE) as UTF-8 with LF line ends.
+    static std::string writtenText(const std::string& path);
 
     // Reads the file as the default-directory read does (persistent,
     // registering); the error file's lines written meanwhile.
