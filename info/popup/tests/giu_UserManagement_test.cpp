@@ -2,6 +2,7 @@
 // the system database: the key tables as one case table, the re-check when
 // a command is chosen, and what an evaluation leaves behind in the session.
 
+#include "admin_test_support.h"
 #include "popup_test_world.h"
 
 #include "giu_UserManagement.h"
@@ -197,6 +198,96 @@ TEST_F(MenuRightsTest, UserManagementTypes)
     for (const char* type : {"VCS-UMGR", "VCS-USE", "ZEL-PIPE", ""})
         EXPECT_FALSE(plain.isUserManagementType(type)) << type;
     EXPECT_FALSE(plain.isUserManagementType(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+const wchar_t kUid[] = L"{6F1C2A3B-0D4E-4F5A-8B9C-0123456789AB}";
+
+// The database network on real database files: a project database whose
+// root project links the logged-in user, and its entry in the system
+// database.
+class NetworkMenuRightsTest : public dbtest::AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        openSession();
+        ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        ow_UserManager::instance()->setCurrentUser(zel_String("0.0.1"), zel_UcString(L"anna"), kUid);
+        ow_DbNetwork* domain = ow_DbNetwork::createEntry(zel_String("VCS-DOM"), zel_UcString(L"plant"));
+        host = ow_DbNetwork::createEntry(zel_String("VCS-NODE"), zel_UcString(L"srv1"));
+        domain->addSubObject(host, ow_LinkKind::STRUCTURE);
+
+        makeAdministeredDatabase("member.prj");
+        full = name(local("member.prj"));
+        ASSERT_TRUE(db->connectDatabase(full));
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(full);
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        root->setName(zel_UcString(L"root"));
+        auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+        link->setType("VCS-ULNK");
+        link->setPropertyText(vc_String(L"P_uid"), vc_String(kUid), false);
+        rootLoid = db->loidText(root).asChar();
+        db->setDefaultDatabase(previous);
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(full));
+
+        entry = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(full.wstr().c_str()));
+        host->addSubObject(entry, ow_LinkKind::STRUCTURE);
+        entry->setLoid(zel_String(rootLoid.c_str()));
+    }
+    void TearDown() override
+    {
+        ow_DbNetwork::closeProject(entry);
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        AdminTest::TearDown();
+    }
+
+    ow_DbNetwork* host = nullptr;
+    ow_DbNetwork* entry = nullptr;
+    vc_String full;
+    std::string rootLoid;
+};
+
+TEST_F(NetworkMenuRightsTest, TheMenuOfANetworkEntryLeavesTheSessionAsItWas)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_WorldObject* working = ow_DbNetwork::createEntry(zel_String("Project"), zel_UcString(L"working"));
+    context.setCurrentProject(working, false);
+    const vc_String defaultBefore = db->defaultDatabaseName();
+    const vc_String projectDbBefore = db->projectDbName();
+    ASSERT_FALSE(db->isConnected(full));
+    {
+        giu_UserManagement rights(entry);
+        EXPECT_TRUE(rights.hasObject());
+        // The evaluation ran on the entry's object, opened for the menu.
+        EXPECT_TRUE(db->isConnected(full));
+    }
+    EXPECT_EQ(context.currentProject(), working);
+    EXPECT_EQ(db->defaultDatabaseName(), defaultBefore);
+    EXPECT_EQ(db->projectDbName(), projectDbBefore);
+    // Nothing was committed or disconnected for the menu: the database stays
+    // under the entry's record until the entry's own close.
+    EXPECT_TRUE(db->isConnected(full));
+    EXPECT_EQ(ow_DbNetwork::connectedDatabaseOf(entry), std::string(full.asChar()));
+    ow_DbNetwork::closeProject(entry);
+    EXPECT_FALSE(db->isConnected(full));
+}
+
+TEST_F(NetworkMenuRightsTest, AnEntryThatCannotBeOpenedIsEvaluatedWithoutObject)
+{
+    entry->setLoid(zel_String("1.0.999999"));
+    giu_UserManagement rights(entry);
+    EXPECT_FALSE(rights.hasObject());
+    EXPECT_TRUE(rights.isMenuAllowed(L"MENU_CHECK_COPY"));
+    EXPECT_TRUE(rights.isMenuAllowed(L"MENU_COPY"));
+    EXPECT_FALSE(rights.isMenuAllowed(L"MENU_PASTE"));
 }
 
 }  // namespace
