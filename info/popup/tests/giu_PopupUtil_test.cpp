@@ -19,6 +19,11 @@
 #include "zel_RootProject.h"
 #include "zel_TableLine.h"
 #include "zel_WorldObjectInfo.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "zel_Property.h"
+#include "zel_XLayoutGraphic.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +370,109 @@ TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
         EXPECT_EQ(cad, c.cad) << c.what;
     }
     ow_UtilityContext::instance().entryCollection()->clear();
+}
+
+TEST_F(PopupBuilderTest, PipelineLayoutsAndSwitchedPlantEntries)
+{
+    wintest::ScopedEnv quintar("QUINTAR", "ON");
+    const auto plantEntries = [&](zel_PropertyObject* object) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines(popup(object)))
+            if (line != "TEXT_EDIT" && line.rfind("MENU_SET", 0) != 0)
+                found.push_back(line);
+        return found;
+    };
+    const auto layout = [] { return new (PClassObject<zel_XLayoutGraphic>::Pointer()) zel_XLayoutGraphic; };
+    const auto plainGraphic = [] { return new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic; };
+
+    zel_WorldObject* bare = world("ZEL-PLIN");
+    zel_WorldObject* withLayoutPipe = world("ZEL-PLIN");
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    withLayoutPipe->addSubObject(pipe, ow_LinkKind::STRUCTURE);
+    pipe->addObjectGraphic(layout());
+    zel_WorldObject* withPlainPipe = world("ZEL-PLIN");
+    zel_WorldObject* plainPipe = world("ZEL-PIPE");
+    withPlainPipe->addSubObject(plainPipe, ow_LinkKind::STRUCTURE);
+    plainPipe->addObjectGraphic(plainGraphic());
+    zel_WorldObject* withOwnGraphic = world("ZEL-PLIN");
+    withOwnGraphic->addObjectGraphic(plainGraphic());
+    ow_DbNetwork* domain = entry("VCS-DOM", L"plant", nullptr);
+
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        bool readOnly;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"a pipeline without graphics or pipes", bare, false, {"MENU_EXPORT2TOE"}},
+        {"a pipe with a layout", withLayoutPipe, false, {"MENU_OPENLAYOUTS", "MENU_EXPORT2TOE"}},
+        {"pipes without layouts", withPlainPipe, false, {"MENU_EXPORT2TOE"}},
+        {"a graphic of its own, not a layout", withOwnGraphic, false, {"MENU_OPENLAYOUTS", "MENU_EXPORT2TOE"}},
+        {"a cable tray starts the way search", world("ZEL-TROW"), false, {"MENU_EXPORT2TOE", "MENU_STARTWAYSEARCH"}},
+        {"an end device, read-only session", world("ZEL-ENDD"), true, {"MENU_EXPORT2TOE"}},
+        {"a node switch updates the way", world("ZEL-NDSW"), false, {"MENU_EXPORT2TOE", "MENU_UPDATE_WAY"}},
+        {"a network entry is not exported", domain, false, {"MENU_ADDNODE", "MENU_SEARCHOBJS", "MENU_RELOAD"}},
+    };
+    for (const auto& c : cases) {
+        ow_KernelState::instance().setReadOnly(c.readOnly);
+        EXPECT_EQ(plantEntries(c.object), c.entries) << c.what;
+    }
+}
+
+TEST_F(PopupBuilderTest, PropertyLineEntriesFollowTheDefinition)
+{
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    ow_PropertyManager* properties = pipe->propertyManager();
+    ASSERT_NE(properties, nullptr);
+    const auto define = [&](const char* name, int access) {
+        auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String(name), zel_String("ZEL-PIPE"));
+        definition->setDataType(ow_PropertyDataType::TEXT);
+        definition->setAccessType(access);
+        EXPECT_TRUE(properties->addDefinition(definition));
+    };
+    define("ONCE", ow_PropertyAccessType::EDITABLEONETIME);
+    define("FREE", ow_PropertyAccessType::EDITABLE);
+    define("UNSET", ow_PropertyAccessType::EDITABLE);
+    pipe->setPropertyText(vc_String(L"ONCE"), vc_String(L"c"), false);
+    pipe->setPropertyText(vc_String(L"FREE"), vc_String(L"a"), false);
+    // A line of the pipe's property table: the name of its property and the
+    // pipe's value itself.
+    const auto lineOf = [&](const wchar_t* name) {
+        auto line = std::make_unique<zel_TableLine>(zel_UcString(L"line"));
+        line->setPropertyText(vc_String(L"P_helpname"), vc_String(name), false);
+        line->setPropertyText(vc_String(L"P_helptype"), vc_String(L"ZEL-PIPE"), false);
+        if (zel_Property* value = pipe->getProperty(zel_UcString(name)))
+            line->setPropertyFrom(value);
+        return line;
+    };
+    const std::vector<std::string> always{"MENU_EDITPROPERTY", "MENU_VIEWPROPERTY", "MENU_EDITONLYOBJECTPROPERTY"};
+    const auto with = [&](const std::string& extra) {
+        std::vector<std::string> all = always;
+        all.push_back(extra);
+        return all;
+    };
+    const struct {
+        const char* what;
+        const wchar_t* property;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"a value given once is cleared and unlocked, never set to its standard", L"ONCE",
+         with("MENU_CLEARANDUNLOCKPROPERTY")},
+        {"a value apart from the standard one", L"FREE", with("MENU_SETTODEFAULTVALUE")},
+        {"no value stored on the object", L"UNSET", always},
+        {"no definition", L"NOTDEFINED", always},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<zel_TableLine> line = lineOf(c.property);
+        std::vector<std::string> shown;
+        for (const std::string& entry : lines(popup(line.get())))
+            shown.push_back(entry);
+        EXPECT_EQ(shown, c.entries) << c.what;
+    }
+    // A read-only session shows none of them.
+    ow_KernelState::instance().setReadOnly(true);
+    EXPECT_EQ(popup(lineOf(L"FREE").get()), "");
 }
 
 TEST_F(PopupBuilderTest, ConvertValueInItsOwnUnit)
