@@ -19,6 +19,7 @@
 #include "zel_RootProject.h"
 #include "zel_TableLine.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_ConnectionPoint.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "zel_Property.h"
@@ -316,6 +317,49 @@ TEST_F(PopupBuilderTest, AGreyedEntryChosenAnywayDoesNotRun)
     EXPECT_FALSE(highlight->isEnabled());
     highlight->choose();
     EXPECT_TRUE(host.highlighted.empty());
+}
+
+TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
+{
+    struct Host : giu_PopupCadHost {
+        int hostKind() const override { return 0; }
+        double hostVersion() const override { return 19.0; }
+        void highlight(zel_PersistentObject* object) override { highlighted.push_back(object); }
+        void setTransparency() override {}
+        std::vector<zel_PersistentObject*> highlighted;
+    } host;
+    giu_PopupCadHost::install(&host);
+    // Objects connect through connection points of the same name.
+    const auto pointed = [&](const char* type) {
+        zel_WorldObject* object = world(type);
+        auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint;
+        point->setName(zel_UcString(L"A"));
+        object->addConnectionPoint(point);
+        return object;
+    };
+    zel_WorldObject* reference = pointed("ZEL-CREF");
+    zel_WorldObject* target = pointed("ZEL-CREF");
+    zel_WorldObject* valve = pointed("ZEL-VALV");
+    reference->addSubObject(target, ow_LinkKind::CONNECTED);
+    reference->addSubObject(valve, ow_LinkKind::CONNECTED);
+    util.setObject(reference);
+    ASSERT_EQ(util.findTargetObject(), target);
+
+    VPopupMenu menu;
+    util.fillPopupMenu(window.get(), 0, 0, &menu, reference);
+    VMenuItem* highlight = menu.itemLabelled(L"MENU_HIGHLIGHT_TARGET");
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_TRUE(highlight->isEnabled());
+    // Without graphics the target object itself is highlighted.
+    highlight->choose();
+    ASSERT_EQ(host.highlighted.size(), 1u);
+    EXPECT_EQ(host.highlighted[0], target);
+
+    // Two targets: none.
+    zel_WorldObject* second = pointed("ZEL-CREF");
+    reference->addSubObject(second, ow_LinkKind::CONNECTED);
+    util.setObject(reference);
+    EXPECT_EQ(util.findTargetObject(), nullptr);
 }
 
 TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
