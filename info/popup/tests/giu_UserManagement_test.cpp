@@ -258,7 +258,8 @@ protected:
 TEST_F(NetworkMenuRightsTest, TheMenuOfANetworkEntryLeavesTheSessionAsItWas)
 {
     ow_GlobalContext& context = ow_GlobalContext::instance();
-    zel_WorldObject* working = ow_DbNetwork::createEntry(zel_String("Project"), zel_UcString(L"working"));
+    // The project the user works in, in the system database here.
+    auto* working = new (PClassObject<zel_Project>::Pointer()) zel_Project;
     context.setCurrentProject(working, false);
     const vc_String defaultBefore = db->defaultDatabaseName();
     const vc_String projectDbBefore = db->projectDbName();
