@@ -93,8 +93,11 @@ giu_PopupUtil::~giu_PopupUtil()
 
 giu_PopupUtil& giu_PopupUtil::shared()
 {
-    static giu_PopupUtil util;
-    return util;
+    // Made once and kept to the end of the process: the entries of the last
+    // popup and its information object refer to it, and it is a window of
+    // the kit, which must not be torn down after the kit's own statics.
+    static giu_PopupUtil* const util = new giu_PopupUtil();
+    return *util;
 }
 
 void giu_PopupUtil::buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object, int mode)

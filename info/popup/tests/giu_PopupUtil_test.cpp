@@ -519,6 +519,17 @@ TEST_F(PopupBuilderTest, PropertyLineEntriesFollowTheDefinition)
     EXPECT_EQ(popup(lineOf(L"FREE").get()), "");
 }
 
+TEST_F(PopupBuilderTest, ThePopupDialogsMenuGetsTheObjectsEntriesAfterItsOwn)
+{
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    VPopupMenu menu;
+    menu.addItem(L"own", [](VMenuItem&) {});
+    giu_PopupUtil::buildMenu(window.get(), &menu, pipe, 2);
+    EXPECT_EQ(giu_menuDump(menu), "own\nTEXT_EDIT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(giu_PopupUtil::shared().currentObject(), pipe);
+    giu_PopupUtil::buildMenu(window.get(), nullptr, pipe, 2);
+}
+
 TEST_F(PopupBuilderTest, ConvertValueInItsOwnUnit)
 {
     vc_String own(L"25");
