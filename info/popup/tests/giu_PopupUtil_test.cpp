@@ -105,7 +105,7 @@ TEST_F(PopupBuilderTest, MenusPerObjectKindAndUser)
     auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
     zel_WorldObject* pipe = world("ZEL-PIPE");
     zel_WorldObject* tank = world("ZEL-TANK");
-    zel_WorldObject* spec = world("VCS-SPCE");
+    zel_WorldObject* sheet = world("VCS-SPCE");
     auto* basket = new (PClassObject<ow_WasteBasket>::Pointer()) ow_WasteBasket;
     auto* pool = new (PClassObject<ow_DeletePool>::Pointer()) ow_DeletePool;
     auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
@@ -120,7 +120,7 @@ TEST_F(PopupBuilderTest, MenusPerObjectKindAndUser)
         zel_PropertyObject* object;
     } objects[] = {
         {"root project", root},   {"project", project},           {"pipe", pipe},
-        {"tank", tank},           {"specification", spec},        {"waste basket", basket},
+        {"tank", tank},           {"property sheet", sheet},      {"waste basket", basket},
         {"delete pool", pool},    {"drawing", drawing},           {"property line", line.get()},
         {"empty space", nullptr}, {"network domain", domain},     {"network database", database},
     };
