@@ -23,62 +23,22 @@
 
 #include "PClass.h"
 #include "PError.h"
-#include "PLink.h"
-#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_MenuDump.h"
-#include "giu_PopupUtil.h"
-#include "kit.h"
 #include "ow_Database.h"
-#include "ow_DbNetwork.h"
-#include "ow_DeletePool.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "ow_User.h"
 #include "ow_UserManager.h"
-#include "ow_WasteBasket.h"
 #include "schema_registration.h"
 #include "tool_common.h"
 #include "tool_session.h"
-#include "vc_Collection.h"
 #include "vc_String.h"
-#include "zel_Dialog.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
-#include "zel_RootProject.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::string utf8(const wchar_t* text)
-{
-    return std::string(vc_String(text).asChar());
-}
-
-template <class T>
-std::vector<zel_PropertyObject*> objectsOfClass(const vc_String& database)
-{
-    std::vector<zel_PropertyObject*> found;
-    PLinkVstr objects = PClassObject<T>::Pointer()->select(database.asChar(), 1, PPredicate());
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        if (auto* object = static_cast<T*>(objects[i].get()))
-            found.push_back(object);
-    return found;
-}
-
-ow_User* userNamed(const vc_String& systemDb, const vc_String& name)
-{
-    for (zel_PropertyObject* object : objectsOfClass<ow_User>(systemDb))
-        if (vc_String(object->name().asWChar()).compare(name, 0) == 0)
-            return static_cast<ow_User*>(object);
-    return nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -118,50 +78,15 @@ int main(int argc, char** argv)
         const vc_String systemDb = database.systemDbName();
         const bool network = !systemDb.isEmpty() && database.connectDatabase(systemDb);
 
-        ow_UserManager& users = *ow_UserManager::instance();
-        users.evaluateRights(nullptr, nullptr);
-        if (!userName.empty()) {
-            ow_User* user = network ? userNamed(systemDb, vc_String(userName.c_str())) : nullptr;
-            if (user == nullptr)
-                throw PError(PError::BadArgument, "no user " + userName);
-            users.setCurrentUser(database.loidText(user), user->name(), user->uid().asWChar());
-            users.evaluateRights(user, nullptr);
-        }
+        ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+        if (!userName.empty() && !(network && giu_logInMenuUser(systemDb, vc_String(userName.c_str()))))
+            throw PError(PError::BadArgument, "no user " + userName);
+        // The rights in the project as the user's project role gives them.
         ow_GlobalContext::instance().setCurrentProject(project, true);
         ow_KernelState::instance().setReadOnly(readOnly);
         // The menus show their keys.
         zel_LangInterface::clear();
-
-        std::vector<zel_PropertyObject*> shown = objectsOfClass<zel_RootProject>(dbName);
-        shown.push_back(project);
-        vc_Collection<zel_PropertyObject> below;
-        project->collectSubObjectsDeep(below, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                       zel_TypeNumberList(), zel_TypeNumberList(), -1);
-        for (std::uint32_t k = 0; k < below.count(); ++k) {
-            zel_PropertyObject* object = below.at(k);
-            bool wanted = types.empty();
-            for (const std::string& type : types)
-                wanted = wanted || object->type() == type.c_str();
-            if (wanted && object != project)
-                shown.push_back(object);
-        }
-        for (zel_PropertyObject* object : objectsOfClass<ow_WasteBasket>(dbName))
-            shown.push_back(object);
-        for (zel_PropertyObject* object : objectsOfClass<ow_DeletePool>(dbName))
-            shown.push_back(object);
-        if (network)
-            for (zel_PropertyObject* object : objectsOfClass<ow_DbNetwork>(systemDb))
-                shown.push_back(object);
-
-        zel_PopupDialog window(nullptr);
-        giu_PopupUtil util;
-        std::string text;
-        for (zel_PropertyObject* object : shown) {
-            VPopupMenu menu;
-            util.fillPopupMenu(&window, 0, 0, &menu, object);
-            text += "== " + std::string(object->type().asChar()) + " " + utf8(object->name().asWChar()) + "\n";
-            text += giu_menuDump(menu);
-        }
+        const std::string text = giu_dumpProjectMenus(dbName, project, types, network ? systemDb : vc_String());
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace giu_UserManagement_test_cpp {
 
 using popuptest::Account;
 
@@ -200,9 +200,9 @@ TEST_F(MenuRightsTest, UserManagementTypes)
     EXPECT_FALSE(plain.isUserManagementType(nullptr));
 }
 
-}  // namespace
+}  // namespace giu_UserManagement_test_cpp
 
-namespace {
+namespace giu_UserManagement_test_cpp {
 
 const wchar_t kUid[] = L"{6F1C2A3B-0D4E-4F5A-8B9C-0123456789AB}";
 
@@ -291,4 +291,4 @@ TEST_F(NetworkMenuRightsTest, AnEntryThatCannotBeOpenedIsEvaluatedWithoutObject)
     EXPECT_FALSE(rights.isMenuAllowed(L"MENU_PASTE"));
 }
 
-}  // namespace
+}  // namespace giu_UserManagement_test_cpp

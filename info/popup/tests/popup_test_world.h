@@ -21,13 +21,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace popuptest {
+
+// The golden text of a fixture beside the popup tests; with
+// VOSKARE_UPDATE_GOLDEN set the text is written instead.
+inline void expectGolden(const std::string& name, const std::string& text)
+{
+    const std::string source = __FILE__;
+    const std::string path = source.substr(0, source.rfind('/')) + "/fixtures/" + name;
+    if (std::getenv("VOSKARE_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(text, golden.str()) << name;
+}
 
 // A type's class account: its type code and rights bits (read 1, write 2,
 // create 4, delete 8, link 16).
