@@ -33,6 +33,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace giu_PopupUtil_test_cpp {
@@ -171,6 +172,11 @@ TEST_F(PopupBuilderTest, ObjectAndSourceKinds)
         EXPECT_EQ(util.getObjectKind(), c.kind) << c.what;
         EXPECT_EQ(util.currentObject(), c.object) << c.what;
     }
+
+    // An object of no kind gets no sections and no information object's
+    // entries.
+    EXPECT_EQ(popup(plain), "");
+    EXPECT_EQ(typeid(*util.infoObject()), typeid(zel_InfoObject));
 
     CDummyContextMenu dummy;
     VPopupMenu menu;
