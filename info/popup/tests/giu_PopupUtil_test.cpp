@@ -40,6 +40,18 @@ namespace giu_PopupUtil_test_cpp {
 
 using popuptest::expectGolden;
 
+// The CAD host as a script: its kind and version, and what it was asked.
+struct ScriptedCadHost : giu_PopupCadHost {
+    int kind = 0;
+    double version = 19.0;
+    int hostKind() const override { return kind; }
+    double hostVersion() const override { return version; }
+    void highlight(zel_PersistentObject* object) override { highlighted.push_back(object); }
+    void setTransparency() override { ++transparencies; }
+    std::vector<zel_PersistentObject*> highlighted;
+    int transparencies = 0;
+};
+
 class PopupBuilderTest : public popuptest::PopupWorld {
 protected:
     void SetUp() override
@@ -286,14 +298,7 @@ TEST_F(PopupBuilderTest, AGreyedEntryChosenAnywayDoesNotRun)
 {
     // The highlight entry is the one whose command runs here: it is greyed
     // without a target, and choosing it then reaches no CAD host call.
-    struct Host : giu_PopupCadHost {
-        int hostKind() const override { return 0; }
-        double hostVersion() const override { return 19.0; }
-        void highlight(zel_PersistentObject* object) override { highlighted.push_back(object); }
-        void setTransparency() override { ++transparencies; }
-        std::vector<zel_PersistentObject*> highlighted;
-        int transparencies = 0;
-    } host;
+    ScriptedCadHost host;
     giu_PopupCadHost::install(&host);
     zel_WorldObject* reference = world("ZEL-CREF");
     VPopupMenu menu;
@@ -307,13 +312,7 @@ TEST_F(PopupBuilderTest, AGreyedEntryChosenAnywayDoesNotRun)
 
 TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
 {
-    struct Host : giu_PopupCadHost {
-        int hostKind() const override { return 0; }
-        double hostVersion() const override { return 19.0; }
-        void highlight(zel_PersistentObject* object) override { highlighted.push_back(object); }
-        void setTransparency() override {}
-        std::vector<zel_PersistentObject*> highlighted;
-    } host;
+    ScriptedCadHost host;
     giu_PopupCadHost::install(&host);
     // Objects connect through connection points of the same name.
     const auto pointed = [&](const char* type) {
@@ -350,14 +349,7 @@ TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
 
 TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
 {
-    struct Host : giu_PopupCadHost {
-        int kind = 0;
-        double version = 19.0;
-        int hostKind() const override { return kind; }
-        double hostVersion() const override { return version; }
-        void highlight(zel_PersistentObject*) override {}
-        void setTransparency() override {}
-    } host;
+    ScriptedCadHost host;
     zel_GraphicKey threeD;
     threeD.setReality(0);
     zel_GraphicKey text;
@@ -398,7 +390,11 @@ TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
             if (line.rfind("SET_TRANSPERANCY", 0) == 0 || line.rfind("MENU_HIGHLIGHT_TARGET", 0) == 0)
                 cad.push_back(line);
         EXPECT_EQ(cad, c.cad) << c.what;
+        if (VMenuItem* transparency = menu.itemLabelled(L"SET_TRANSPERANCY"))
+            transparency->choose();
     }
+    // The one case with the entry chose it once.
+    EXPECT_EQ(host.transparencies, 1);
     ow_UtilityContext::instance().entryCollection()->clear();
 }
 
