@@ -55,6 +55,24 @@ bool administrator()
     return ow_UserManager::instance()->isAdministrator() != 0;
 }
 
+// The handler run only when an evaluation made at the moment of the choice
+// still allows the key; the evaluation ends before the handler runs.
+template <class Subject>
+std::function<void(VMenuItem&)> guardedFor(Subject* subject, const wchar_t* menuKey,
+                                           std::function<void(VMenuItem&)> handler)
+{
+    const vc_String key(menuKey);
+    return [subject, key, handler = std::move(handler)](VMenuItem& item) {
+        bool allowed = false;
+        {
+            giu_UserManagement rights(subject);
+            allowed = rights.isMenuAllowed(key);
+        }
+        if (allowed && handler)
+            handler(item);
+    };
+}
+
 }  // namespace giu_UserManagement_cpp
 
 namespace gum = giu_UserManagement_cpp;
@@ -274,29 +292,11 @@ bool giu_UserManagement::isUserManagementType(const char* type) const
 std::function<void(VMenuItem&)> giu_UserManagement::guarded(zel_PropertyObject* object, const wchar_t* menuKey,
                                                             std::function<void(VMenuItem&)> handler)
 {
-    const vc_String key(menuKey);
-    return [object, key, handler = std::move(handler)](VMenuItem& item) {
-        bool allowed = false;
-        {
-            giu_UserManagement rights(object);
-            allowed = rights.isMenuAllowed(key);
-        }
-        if (allowed && handler)
-            handler(item);
-    };
+    return gum::guardedFor(object, menuKey, std::move(handler));
 }
 
 std::function<void(VMenuItem&)> giu_UserManagement::guarded(ow_DbNetwork* entry, const wchar_t* menuKey,
                                                             std::function<void(VMenuItem&)> handler)
 {
-    const vc_String key(menuKey);
-    return [entry, key, handler = std::move(handler)](VMenuItem& item) {
-        bool allowed = false;
-        {
-            giu_UserManagement rights(entry);
-            allowed = rights.isMenuAllowed(key);
-        }
-        if (allowed && handler)
-            handler(item);
-    };
+    return gum::guardedFor(entry, menuKey, std::move(handler));
 }

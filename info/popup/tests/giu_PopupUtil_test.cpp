@@ -294,22 +294,6 @@ TEST_F(PopupBuilderTest, VisibilityInProjectManagerMode)
     EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_SETVISIBILITY\n");
 }
 
-TEST_F(PopupBuilderTest, AGreyedEntryChosenAnywayDoesNotRun)
-{
-    // The highlight entry is the one whose command runs here: it is greyed
-    // without a target, and choosing it then reaches no CAD host call.
-    ScriptedCadHost host;
-    giu_PopupCadHost::install(&host);
-    zel_WorldObject* reference = world("ZEL-CREF");
-    VPopupMenu menu;
-    util.fillPopupMenu(window.get(), 0, 0, &menu, reference);
-    VMenuItem* highlight = menu.itemLabelled(L"MENU_HIGHLIGHT_TARGET");
-    ASSERT_NE(highlight, nullptr);
-    EXPECT_FALSE(highlight->isEnabled());
-    highlight->choose();
-    EXPECT_TRUE(host.highlighted.empty());
-}
-
 TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
 {
     ScriptedCadHost host;
@@ -322,7 +306,20 @@ TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
         object->addConnectionPoint(point);
         return object;
     };
+    const auto highlightEntry = [&](VPopupMenu& menu, zel_PropertyObject* object) {
+        util.fillPopupMenu(window.get(), 0, 0, &menu, object);
+        return menu.itemLabelled(L"MENU_HIGHLIGHT_TARGET");
+    };
     zel_WorldObject* reference = pointed("ZEL-CREF");
+    // Without a target the entry is greyed, and choosing it anyway reaches
+    // no CAD host call: its rule is asked again.
+    VPopupMenu alone;
+    VMenuItem* greyed = highlightEntry(alone, reference);
+    ASSERT_NE(greyed, nullptr);
+    EXPECT_FALSE(greyed->isEnabled());
+    greyed->choose();
+    EXPECT_TRUE(host.highlighted.empty());
+
     zel_WorldObject* target = pointed("ZEL-CREF");
     zel_WorldObject* valve = pointed("ZEL-VALV");
     reference->addSubObject(target, ow_LinkKind::CONNECTED);
@@ -331,8 +328,7 @@ TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
     ASSERT_EQ(util.findTargetObject(), target);
 
     VPopupMenu menu;
-    util.fillPopupMenu(window.get(), 0, 0, &menu, reference);
-    VMenuItem* highlight = menu.itemLabelled(L"MENU_HIGHLIGHT_TARGET");
+    VMenuItem* highlight = highlightEntry(menu, reference);
     ASSERT_NE(highlight, nullptr);
     EXPECT_TRUE(highlight->isEnabled());
     // Without graphics the target object itself is highlighted.
