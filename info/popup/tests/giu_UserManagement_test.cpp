@@ -178,14 +178,17 @@ TEST_F(MenuRightsTest, ProjectRightsEvaluatedForAMenuDoNotOutliveIt)
     ASSERT_EQ(pipe->project(), project);
     ASSERT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
     ASSERT_EQ(users.isAdministrator(), 0);
+    const int memberBefore = users.isProjectMember();
+    const std::string namesBefore = users.projectUserNames().asChar();
     {
         giu_UserManagement rights(pipe);
         EXPECT_TRUE(rights.isMenuAllowed(L"MENU_DEL_LOCKS"));
         EXPECT_EQ(users.isProjectMember(), 1);
+        EXPECT_EQ(std::string(users.projectUserNames().asChar()), "anna");
     }
     EXPECT_EQ(users.isAdministrator(), 0);
-    EXPECT_EQ(users.isProjectMember(), 0);
-    EXPECT_EQ(users.projectUserNames().wordNumber(), 0);
+    EXPECT_EQ(users.isProjectMember(), memberBefore);
+    EXPECT_EQ(std::string(users.projectUserNames().asChar()), namesBefore);
 }
 
 TEST_F(MenuRightsTest, UserManagementTypes)
