@@ -21,7 +21,6 @@ void zel_WorldObjectInfo::copyUserOrRole(VMenuItem&) {}
 void zel_WorldObjectInfo::changePassword(VMenuItem&) {}
 void zel_WorldObjectInfo::removeFromRoles(VMenuItem&) {}
 void zel_WorldObjectInfo::removeFromUserGroups(VMenuItem&) {}
-void zel_WorldObjectInfo::copyUsersToCatalog(VMenuItem&) {}
 void zel_WorldObjectInfo::setStandardState(VMenuItem&) {}
 void zel_WorldObjectInfo::addClassAccess(VMenuItem&) {}
 void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem&) {}
