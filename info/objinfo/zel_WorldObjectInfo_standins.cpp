@@ -17,7 +17,6 @@ void zel_WorldObjectInfo::addRole(VMenuItem&) {}
 void zel_WorldObjectInfo::writeUserData(VMenuItem&) {}
 void zel_WorldObjectInfo::readUserData(VMenuItem&) {}
 void zel_WorldObjectInfo::addState(VMenuItem&) {}
-void zel_WorldObjectInfo::copyUserOrRole(VMenuItem&) {}
 void zel_WorldObjectInfo::changePassword(VMenuItem&) {}
 void zel_WorldObjectInfo::removeFromRoles(VMenuItem&) {}
 void zel_WorldObjectInfo::removeFromUserGroups(VMenuItem&) {}

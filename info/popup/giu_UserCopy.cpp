@@ -203,8 +203,16 @@ void giu_UserCopy::addReferences(const Objects& list, zel_PropertyObject* target
     if (userLinks && project != nullptr)
         project->collectSubObjectsBySpec(existing, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-ULNK", ";"),
                                          zel_TokenString("", ";"));
+    // A group is linked only by a link marked as a group's: a plain user
+    // link that happens to carry the group's uid is not the group's link.
+    Objects groupLinks;
+    for (std::uint32_t i = 0; i < existing.count(); ++i)
+        if (existing.at(i)->getPropertyValue(L"P_isgroupref").wstr() == L"1")
+            groupLinks.append(existing.at(i));
     for (std::uint32_t i = 0; i < list.count(); ++i) {
-        zel_PropertyObject* link = userLinks ? findByKey(existing, list.at(i)) : nullptr;
+        zel_PropertyObject* link = nullptr;
+        if (userLinks)
+            link = findByKey(isType(list.at(i), "VCS-UGRP") ? groupLinks : existing, list.at(i));
         if (link != nullptr) {
             giu_UserCopy_cpp::DefaultDatabase inProject(database);
             if (target->prepareChange())

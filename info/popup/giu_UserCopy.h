@@ -13,6 +13,8 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <vector>
+
 class zel_PropertyObject;
 
 // The catalogue selector's user hand-over, an outside library's call.
@@ -28,6 +30,31 @@ public:
     // The process's selector (not owned; null removes it) and the installed one.
     static void install(giu_UserCatalog* catalog);
     static giu_UserCatalog* installed();
+};
+
+// What the copy into projects asks the user, and its progress display.
+class giu_UserCopyDialogs {
+public:
+    using Objects = vc_Collection<zel_PropertyObject>;
+    virtual ~giu_UserCopyDialogs() = default;
+
+    // The project databases to copy into (several may be chosen); none when
+    // the user chose none.
+    virtual std::vector<vc_String> chooseDatabases() = 0;
+    // A table selection of objects by their "P_name" under the title's
+    // language text; several may be chosen. False when the dialog was not
+    // accepted.
+    virtual bool chooseObjects(const wchar_t* titleKey, const Objects& objects, Objects& chosen) = 0;
+    // A question with the buttons "BUTTON_YES", "BUTTON_NO" and
+    // "BUTTON_CANCEL": 1, 2 or 3.
+    virtual int ask(const wchar_t* questionKey, const wchar_t* titleKey) = 0;
+    // The wait dialog: opened, a step with its text, closed.
+    virtual void openProgress() = 0;
+    virtual void progress(int step, const vc_String& text) = 0;
+    virtual void closeProgress() = 0;
+
+    // The layer's own dialogs (the main view's where it offers them).
+    static giu_UserCopyDialogs& standard();
 };
 
 class giu_UserCopy {
@@ -61,6 +88,11 @@ public:
     // ("ERROR_CANNOTCREATEUSERREF") and the next object handled.
     static void addReferences(const Objects& list, zel_PropertyObject* target, zel_PropertyObject* project,
                               const vc_String& database, const char* type);
+
+    // Links the users, groups and roles of the selection into the projects
+    // of project databases the user chooses; 1 when it ran to its end, 0
+    // when the user cancelled a question.
+    static int copyToProjects(const Objects& selection, giu_UserCopyDialogs& dialogs = giu_UserCopyDialogs::standard());
 
     // Hands the users ("VCS-USER") of the selection to the installed
     // catalogue selector; always 1.
