@@ -6,7 +6,7 @@
 
 #include "PClass.h"
 #include "PQuery.h"
-#include "info_test_support.h"
+#include "user_copy_test_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_User.h"
@@ -77,29 +77,12 @@ public:
     std::vector<int> steps;
 };
 
-class UserCopyProjectsTest : public infotest::InfoProjectTest {
+class UserCopyProjectsTest : public usercopytest::UserCopyWorld {
 protected:
     void SetUp() override
     {
-        InfoProjectTest::SetUp();
-        errors = std::make_unique<zel_ErrorManager>();
-        ow_GlobalContext::instance().setErrorManager(errors.get());
-        objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
-        for (const char* type : {"VCS-ULNK", "VCS-RLNK"}) {
-            zel_WorldObject* model = worldIn(nullptr, type);
-            model->setName(zel_UcString(L"default"));
-            (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefaultObjects)).add(model);
-            (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefinitionObjects)).add(model);
-        }
-        ow_GlobalContext::instance().setObjectManager(objects);
+        UserCopyWorld::SetUp();
         home = db->defaultDatabaseName();
-    }
-    void TearDown() override
-    {
-        ow_GlobalContext::instance().setObjectManager(nullptr);
-        ow_GlobalContext::instance().setErrorManager(nullptr);
-        errors.reset();
-        InfoProjectTest::TearDown();
     }
 
     // A project database with projects of these names (and role links of
@@ -124,29 +107,6 @@ protected:
         db->commit();
         if (!stayConnected)
             ASSERT_TRUE(db->disconnectDatabase(database));
-    }
-
-    ow_User* user(const wchar_t* name, const wchar_t* uid)
-    {
-        auto* made = new (PClassObject<ow_User>::Pointer()) ow_User();
-        made->setName(zel_UcString(name));
-        made->setPropertyText(vc_String(L"P_uid"), vc_String(uid), false);
-        return made;
-    }
-    zel_WorldObject* named(const char* type, const wchar_t* name, const wchar_t* uid = nullptr)
-    {
-        zel_WorldObject* made = worldIn(nullptr, type);
-        made->setName(zel_UcString(name));
-        if (uid != nullptr)
-            made->setPropertyText(vc_String(L"P_uid"), vc_String(uid), false);
-        return made;
-    }
-    static Objects list(std::initializer_list<zel_PropertyObject*> items)
-    {
-        Objects made;
-        for (zel_PropertyObject* item : items)
-            made.append(item);
-        return made;
     }
 
     // The links below a project (and below its role links), as
@@ -188,8 +148,6 @@ protected:
         }
     }
 
-    std::unique_ptr<zel_ErrorManager> errors;
-    zel_ObjectManager* objects = nullptr;
     vc_String home;
     ScriptedDialogs dialogs;
 };

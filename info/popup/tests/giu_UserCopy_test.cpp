@@ -6,7 +6,7 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
-#include "info_test_support.h"
+#include "user_copy_test_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_User.h"
@@ -26,52 +26,25 @@
 
 namespace giu_UserCopy_test {
 
-using Objects = vc_Collection<zel_PropertyObject>;
-
-class UserCopyTest : public infotest::InfoProjectTest {
+class UserCopyTest : public usercopytest::UserCopyWorld {
 protected:
     void SetUp() override
     {
-        InfoProjectTest::SetUp();
-        errors = std::make_unique<zel_ErrorManager>();
-        ow_GlobalContext::instance().setErrorManager(errors.get());
-        objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
-        for (const char* type : {"VCS-ULNK", "VCS-RLNK"}) {
-            zel_WorldObject* model = worldIn(nullptr, type);
-            model->setName(zel_UcString(L"default"));
-            // A link takes over the values of the names its type has.
-            model->setPropertyText(vc_String(L"DEPARTMENT"), vc_String(L"none"), false);
-            (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefaultObjects)).add(model);
-            (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefinitionObjects)).add(model);
-        }
-        ow_GlobalContext::instance().setObjectManager(objects);
+        UserCopyWorld::SetUp();
         database = theDatabase().defaultDatabaseName();
     }
     void TearDown() override
     {
         giu_UserCatalog::install(nullptr);
-        ow_GlobalContext::instance().setObjectManager(nullptr);
-        ow_GlobalContext::instance().setErrorManager(nullptr);
-        errors.reset();
-        InfoProjectTest::TearDown();
+        UserCopyWorld::TearDown();
     }
 
+    // A user with values of names the link type has and has not.
     ow_User* user(const wchar_t* name, const wchar_t* uid)
     {
-        auto* made = new (PClassObject<ow_User>::Pointer()) ow_User();
-        made->setName(zel_UcString(name));
-        if (uid != nullptr)
-            made->setPropertyText(vc_String(L"P_uid"), vc_String(uid), false);
+        ow_User* made = UserCopyWorld::user(name, uid);
         made->setPropertyText(vc_String(L"DEPARTMENT"), vc_String(L"pipes"), false);
         made->setPropertyText(vc_String(L"PHONE"), vc_String(L"123"), false);
-        return made;
-    }
-    zel_WorldObject* named(const char* type, const wchar_t* name, const wchar_t* uid = nullptr)
-    {
-        zel_WorldObject* made = worldIn(nullptr, type);
-        made->setName(zel_UcString(name));
-        if (uid != nullptr)
-            made->setPropertyText(vc_String(L"P_uid"), vc_String(uid), false);
         return made;
     }
     std::vector<zel_PropertyObject*> linksOf(zel_PropertyObject* holder, const char* type)
@@ -84,20 +57,11 @@ protected:
             found.push_back(subs.at(i));
         return found;
     }
-    static Objects list(std::initializer_list<zel_PropertyObject*> items)
-    {
-        Objects made;
-        for (zel_PropertyObject* item : items)
-            made.append(item);
-        return made;
-    }
     static std::wstring value(zel_PropertyObject* object, const wchar_t* name)
     {
         return object->getPropertyValue(name).wstr();
     }
 
-    std::unique_ptr<zel_ErrorManager> errors;
-    zel_ObjectManager* objects = nullptr;
     vc_String database;
 };
 
