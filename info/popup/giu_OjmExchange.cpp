@@ -20,8 +20,6 @@ vc_String value(zel_PropertyObject* object, const wchar_t* name)
 
 } // namespace giu_OjmExchange_cpp
 
-using giu_OjmExchange_cpp::value;
-
 vc_String appendFixedField(const vc_String& line, const vc_String& text, int width)
 {
     if (width <= 0)
@@ -33,7 +31,7 @@ vc_String appendFixedField(const vc_String& line, const vc_String& text, int wid
 
 vc_String ojmIdentNumber(zel_PropertyObject* object)
 {
-    const std::wstring ident = value(object, L"IDENT_NO").wstr();
+    const std::wstring ident = giu_OjmExchange_cpp::value(object, L"IDENT_NO").wstr();
     std::wstring result;
     for (std::size_t i = 1; i < ident.size(); ++i)
         if (ident[i] != L' ')
@@ -43,7 +41,7 @@ vc_String ojmIdentNumber(zel_PropertyObject* object)
 
 vc_String ojmAreaText(zel_PropertyObject* object)
 {
-    const vc_String area = value(object, L"OJM_AREANO");
+    const vc_String area = giu_OjmExchange_cpp::value(object, L"OJM_AREANO");
     const vc_TokenString words(area, vc_String(L" "));
     if (area.length() <= 4 || words.wordNumber() <= 4)
         return vc_String();
@@ -52,7 +50,7 @@ vc_String ojmAreaText(zel_PropertyObject* object)
 
 vc_String ojmFunctionDigits(zel_PropertyObject* object)
 {
-    const vc_String function = value(object, L"OJM_CALCPLANTNOFUNC");
+    const vc_String function = giu_OjmExchange_cpp::value(object, L"OJM_CALCPLANTNOFUNC");
     return function.length() > 4 ? function.right(4) : vc_String();
 }
 
@@ -66,10 +64,10 @@ vc_String ojmPlantText(zel_PropertyObject* object)
     if (areas.count() == 0)
         return vc_String();
     zel_PropertyObject* area = areas.at(0);
-    const vc_String number = value(area, L"OJM_PLANTNO");
+    const vc_String number = giu_OjmExchange_cpp::value(area, L"OJM_PLANTNO");
     if (number.length() < 10) {
-        const vc_String middle = number.length() < 2 ? value(object, L"OJM_FUNCTION") : number;
-        return vc_String(L"E*") + middle + L"*" + value(area, L"OJM_AREA_NO");
+        const vc_String middle = number.length() < 2 ? giu_OjmExchange_cpp::value(object, L"OJM_FUNCTION") : number;
+        return vc_String(L"E*") + middle + L"*" + giu_OjmExchange_cpp::value(area, L"OJM_AREA_NO");
     }
     return vc_String(L"E*") + number.left(5) + L"*" + number.mid(5, 5);
 }
@@ -84,11 +82,11 @@ vc_String ojmExchangeLine(zel_PropertyObject* object, int day, int month, int ye
     line = appendFixedField(line, vc_String(L"ST"), 2);
     line = appendFixedField(line, vc_Environment::userName(), 6);
     line = appendFixedField(line, vc_String(kindA ? L"A" : L"B"), 1);
-    line = appendFixedField(line, value(object, L"OJM_FUNCTION"), 5);
-    line = appendFixedField(line, value(object, L"OJM_AGGREGATE"), 5);
+    line = appendFixedField(line, giu_OjmExchange_cpp::value(object, L"OJM_FUNCTION"), 5);
+    line = appendFixedField(line, giu_OjmExchange_cpp::value(object, L"OJM_AGGREGATE"), 5);
     line = appendFixedField(line, kindA ? vc_String() : ojmFunctionDigits(object), 4);
-    line = appendFixedField(line, value(object, L"OJM_MODIFY"), 1);
-    line = appendFixedField(line, value(object, L"P_name"), 30);
+    line = appendFixedField(line, giu_OjmExchange_cpp::value(object, L"OJM_MODIFY"), 1);
+    line = appendFixedField(line, giu_OjmExchange_cpp::value(object, L"P_name"), 30);
     line = appendFixedField(line, vc_String(L"00"), 2);
     line = appendFixedField(line, vc_String(), 17);
     line = appendFixedField(line, ojmIdentNumber(object), 13);

@@ -48,9 +48,17 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
     using namespace giu_SumObject_cpp;
     if (sum == nullptr)
         return;
+    // getProperty hands out new values: only their presence and the
+    // quantity's number are needed.
     zel_Property* quantity = sum->getProperty(zel_UcString(L"SUMOBJECT_QUANTITY"));
     zel_Property* type = sum->getProperty(zel_UcString(L"SUMOBJECT_TYPE"));
-    if (quantity == nullptr || type == nullptr) {
+    const bool bothSet = quantity != nullptr && type != nullptr;
+    const long wanted = quantity != nullptr ? static_cast<long>(quantity->intValue()) : 0;
+    if (quantity != nullptr)
+        sum->deleteProperty(quantity);
+    if (type != nullptr)
+        sum->deleteProperty(type);
+    if (!bothSet) {
         errorBoxOf(L"ERROR_PROPNOTSET");
         return;
     }
@@ -65,7 +73,7 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
     vc_Collection<zel_PropertyObject> present;
     sum->collectSubObjectsBySpec(present, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
                                  zel_TokenString(model->type().asChar(), ";"), zel_TokenString("", ";"));
-    const long missing = static_cast<long>(quantity->intValue()) - static_cast<long>(present.count());
+    const long missing = wanted - static_cast<long>(present.count());
     if (missing <= 0)
         return;
     if (missing > kMaxSumObjectCopies) {

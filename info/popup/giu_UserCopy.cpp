@@ -59,8 +59,6 @@ void reportCannotCreate(const vc_String& database)
 
 } // namespace giu_UserCopy_cpp
 
-using giu_UserCopy_cpp::isType;
-
 void giu_UserCatalog::install(giu_UserCatalog* catalog)
 {
     giu_UserCopy_cpp::g_catalog.store(catalog);
@@ -74,7 +72,7 @@ giu_UserCatalog* giu_UserCatalog::installed()
 int giu_UserCopy::indexOfType(const Objects& objects, const char* type, int start)
 {
     for (std::uint32_t i = start < 0 ? 0u : static_cast<std::uint32_t>(start); i < objects.count(); ++i)
-        if (isType(objects.at(i), type))
+        if (giu_UserCopy_cpp::isType(objects.at(i), type))
             return static_cast<int>(i);
     return -1;
 }
@@ -93,7 +91,7 @@ vc_String giu_UserCopy::userKey(zel_PropertyObject* object)
         return vc_String();
     if (auto* user = dynamic_cast<ow_User*>(object))
         return user->uid();
-    if (isType(object, "VCS-ULNK") || isType(object, "VCS-UGRP")) {
+    if (giu_UserCopy_cpp::isType(object, "VCS-ULNK") || giu_UserCopy_cpp::isType(object, "VCS-UGRP")) {
         vc_String uid = object->getPropertyValue(L"P_uid");
         if (uid.isEmpty()) {
             uid = object->getPropertyValue(L"P_name");
@@ -167,7 +165,7 @@ zel_PropertyObject* giu_UserCopy::createReference(zel_PropertyObject* source, co
     vc_String uid;
     if (auto* user = dynamic_cast<ow_User*>(source)) {
         uid = user->uid();
-    } else if (isType(source, "VCS-UGRP")) {
+    } else if (giu_UserCopy_cpp::isType(source, "VCS-UGRP")) {
         ow_GlobalContext::instance().uidOf(source, uid);
         link->setPropertyText(vc_String(L"P_isgroupref"), vc_String(L"1"), false);
     }
@@ -212,7 +210,7 @@ void giu_UserCopy::addReferences(const Objects& list, zel_PropertyObject* target
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_PropertyObject* link = nullptr;
         if (userLinks)
-            link = findByKey(isType(list.at(i), "VCS-UGRP") ? groupLinks : existing, list.at(i));
+            link = findByKey(giu_UserCopy_cpp::isType(list.at(i), "VCS-UGRP") ? groupLinks : existing, list.at(i));
         if (link != nullptr) {
             giu_UserCopy_cpp::DefaultDatabase inProject(database);
             if (target->prepareChange())
