@@ -42,7 +42,8 @@ void giu_addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentOb
     giu_UserManagement rights(propertyObject);
     const auto text = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
 
-    std::unique_ptr<VMenuItem> show = VMenuItem::makeSubmenu(text(L"MENU_SHOWPROPERTIES"), text(L"MENU_SHOWPROPERTIES"));
+    std::unique_ptr<VMenuItem> show =
+        VMenuItem::makeSubmenu(text(L"MENU_SHOWPROPERTIES"), text(L"MENU_SHOWPROPERTIES"));
     std::unique_ptr<VMenuItem> select =
         VMenuItem::makeSubmenu(text(L"MENU_SELECTSHOWPROPERTIES"), text(L"MENU_SELECTSHOWPROPERTIES"));
     VPopupMenu& choices = *select->submenu();

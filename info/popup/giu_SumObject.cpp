@@ -63,9 +63,8 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
         return;
     }
     zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
-    zel_WorldObject* model =
-        objects != nullptr ? objects->findDefaultObjectByName(zel_UcString(sum->getPropertyValue(L"SUMOBJECT_TYPE").asWChar()))
-                           : nullptr;
+    const zel_UcString modelName(sum->getPropertyValue(L"SUMOBJECT_TYPE").asWChar());
+    zel_WorldObject* model = objects != nullptr ? objects->findDefaultObjectByName(modelName) : nullptr;
     if (model == nullptr) {
         errorBoxOf(L"INFO_NODEFOBJ");
         return;

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace giu_OjmExchange_test {
 
@@ -75,7 +76,8 @@ protected:
                                    {L"IDENT_NO", L"X"},
                                    {L"OJM_AREANO", L"AB12 a b c"}});
         zel_WorldObject* longArea = make("ZEL-AREA", {{L"OJM_PLANTNO", L"ABCDEFGHIJKL"}, {L"OJM_AREA_NO", L"Z"}});
-        pump = make("ZEL-PUMP", {{L"OJM_FUNCTION", L"P"}, {L"OJM_CALCPLANTNOFUNC", L"1234"}, {L"P_name", L"Line\r\nbreak"}});
+        pump = make("ZEL-PUMP",
+                    {{L"OJM_FUNCTION", L"P"}, {L"OJM_CALCPLANTNOFUNC", L"1234"}, {L"P_name", L"Line\r\nbreak"}});
         ASSERT_EQ(longArea->addSubObject(pump, ow_LinkKind::STRUCTURE), 1);
     }
 
@@ -132,8 +134,8 @@ TEST_F(OjmExchangeTest, UnicodeFilesHoldOneUnitPerCharacter)
 TEST_F(OjmExchangeTest, TheLineIsAlways147CharactersWithItsFieldsInPlace)
 {
     build();
-    for (zel_PropertyObject* object : {static_cast<zel_PropertyObject*>(pipe), static_cast<zel_PropertyObject*>(signal),
-                                       static_cast<zel_PropertyObject*>(pump), static_cast<zel_PropertyObject*>(nullptr)}) {
+    const std::vector<zel_PropertyObject*> objects = {pipe, signal, pump, nullptr};
+    for (zel_PropertyObject* object : objects) {
         EXPECT_EQ(ojmExchangeLine(object, 3, 4, 2026).length(), kOjmExchangeLineLength);
     }
     const std::wstring line = ojmExchangeLine(pipe, 3, 4, 2026).wstr();

@@ -133,7 +133,10 @@ protected:
         InfoProjectTest::TearDown();
     }
 
-    void set(const wchar_t* name, const wchar_t* value) { sum->setPropertyText(vc_String(name), vc_String(value), false); }
+    void set(const wchar_t* name, const wchar_t* value)
+    {
+        sum->setPropertyText(vc_String(name), vc_String(value), false);
+    }
 
     std::size_t pumpsBelow()
     {

@@ -225,7 +225,8 @@ TEST_F(UserCopyProjectsTest, AGroupLinkIsOnlyAMarkedLink)
     EXPECT_EQ(giu_UserCopy::copyToProjects(list({group}), dialogs), 1);
     EXPECT_EQ(dialogs.log, (Lines{"open", "close"}));  // no user: no role question
     const std::string uid = groupUid.copyAsUTF8();
-    EXPECT_EQ(sorted(linksIn("a.prj", L"Alpha")), (Lines{"VCS-ULNK pipers " + uid + " group", "VCS-ULNK plain " + uid}));
+    EXPECT_EQ(sorted(linksIn("a.prj", L"Alpha")),
+              (Lines{"VCS-ULNK pipers " + uid + " group", "VCS-ULNK plain " + uid}));
     // Once linked as a group it is not linked again.
     EXPECT_EQ(giu_UserCopy::copyToProjects(list({group}), dialogs), 1);
     EXPECT_EQ(linksIn("a.prj", L"Alpha").size(), 2u);
