@@ -1,39 +1,35 @@
 #include "giu_MenuDump.h"
 
 #include "kit_Menu.h"
-#include "win_codepage.h"
+#include "vc_String.h"
 
 namespace giu_MenuDump_cpp {
 
-// A submenu holds its own items, so the depth of the walk is the depth the
-// menus were built with; menus nest a handful of levels at most.
-void dumpLevel(const VMenu& menu, int depth, std::string& out)
+void dumpInto(const VMenu& menu, const std::string& indent, std::string& out)
 {
     for (std::size_t i = 0; i < menu.count(); ++i) {
         const VMenuItem* item = menu.itemAt(i);
-        out.append(static_cast<std::size_t>(depth) * 2, ' ');
+        out += indent;
         if (item->isSeparator()) {
-            out += "----\n";
+            out += "--\n";
             continue;
         }
-        out += win::wideToUtf8(item->label());
-        if (item->submenu() != nullptr)
-            out += " >";
+        out += vc_String(item->label()).asChar();
         if (!item->isEnabled())
-            out += " [greyed]";
+            out += " (greyed)";
         if (item->isChecked())
-            out += " [checked]";
+            out += " (checked)";
         out += '\n';
         if (item->submenu() != nullptr)
-            dumpLevel(*item->submenu(), depth + 1, out);
+            dumpInto(*item->submenu(), indent + "  ", out);
     }
 }
 
-} // namespace giu_MenuDump_cpp
+}  // namespace giu_MenuDump_cpp
 
-std::string giu_dumpMenu(const VMenu& menu)
+std::string giu_menuDump(const VMenu& menu)
 {
     std::string out;
-    giu_MenuDump_cpp::dumpLevel(menu, 0, out);
+    giu_MenuDump_cpp::dumpInto(menu, "", out);
     return out;
 }

@@ -89,7 +89,7 @@ protected:
         VPopupMenu menu;
         fill(menu, count);
         giu_MenuDescriptionSteps::apply(menu, vc_String(type), mode, vc_String(application), design, files);
-        return giu_dumpMenu(menu);
+        return giu_menuDump(menu);
     }
 
     std::wstring chosen;
@@ -264,7 +264,7 @@ TEST_F(MenuDescriptionTest, WithoutApplicationKeyOnlyDefaultLinesApply)
     // comment line: it never applies.
     EXPECT_EQ(reshaped({"HLV;Default;HIDE;MENU_OPEN\nDefault;Default;HIDE;MENU_COPY\n;Default;HIDE;MENU_CUT\n"},
                        L"ZEL-PIPE", 0, L"", 4),
-              "Open\nPaste [checked]\nCut\n");
+              "Open\nPaste (checked)\nCut\n");
 }
 
 TEST_F(MenuDescriptionTest, DesignModeListsWhatTookEffectOnlyWhenASortLineApplied)
@@ -279,7 +279,7 @@ TEST_F(MenuDescriptionTest, DesignModeListsWhatTookEffectOnlyWhenASortLineApplie
     giu_MenuDescriptionSteps::apply(menu, vc_String(L"ZEL-PIPE"), 1, vc_String(L"HLV"), true, files);
     const std::string a = dir.file("a.mnu");
     const std::string missing = dir.file("missing.mnu");
-    EXPECT_EQ(giu_dumpMenu(menu), "Print\nOpen\nPaste [checked]\nCut\nDelete Pipe\nMore >\n  Properties\n----\n"
+    EXPECT_EQ(giu_menuDump(menu), "Print\nOpen\nPaste (checked)\nCut\nDelete Pipe\nMore\n  Properties\n--\n"
                                   "ZEL-PIPE\n" +
                                       a + "\n" + missing +
                                       "\nHLV ZEL-PIPE SORT\nHLV Default ADD MENU_GROUP\n"
@@ -290,7 +290,7 @@ TEST_F(MenuDescriptionTest, DesignModeListsWhatTookEffectOnlyWhenASortLineApplie
     EXPECT_TRUE(chosen.empty());
 
     EXPECT_EQ(reshaped({lines}, L"ZEL-PIPE", 1, L"HLV", 7, true),
-              "Open\nPaste [checked]\nCut\nPrint\nDelete Pipe\nMore >\n  Properties\n");
+              "Open\nPaste (checked)\nCut\nPrint\nDelete Pipe\nMore\n  Properties\n");
 }
 
 TEST_F(MenuDescriptionTest, AnEmptyMenuIsLeftAloneAlsoInDesignMode)
@@ -327,7 +327,7 @@ TEST_F(MenuDescriptionTest, DamagedLinesAreRefusedWithFileAndLine)
     VPopupMenu menu;
     fill(menu, 3);
     giu_applyMenuDescription(&menu, 1, nullptr);
-    EXPECT_EQ(giu_dumpMenu(menu), "Open\nPaste [checked]\n");
+    EXPECT_EQ(giu_menuDump(menu), "Open\nPaste (checked)\n");
     std::ifstream log(dir.file("prj/voskare.log"));
     std::ostringstream logged;
     logged << log.rdbuf();
@@ -353,7 +353,7 @@ TEST_F(MenuDescriptionTest, TheSiteFilesComeAfterTheGlobalOnesAndDecide)
     VPopupMenu menu;
     fill(menu, 4);
     giu_applyMenuDescription(&menu, 1, nullptr);
-    EXPECT_EQ(giu_dumpMenu(menu), "Paste [checked]\nCopy [greyed]\nCut\n");
+    EXPECT_EQ(giu_menuDump(menu), "Paste (checked)\nCopy (greyed)\nCut\n");
     giu_applyMenuDescription(nullptr, 1, nullptr);
 }
 

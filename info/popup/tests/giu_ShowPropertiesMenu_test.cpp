@@ -50,15 +50,15 @@ TEST_F(ShowPropertiesMenuTest, FilesAreListedByNameWithTheActiveOneChecked)
     giu_addShowPropertiesMenu(&view, &menu, pipe, vc_String(L"D:\\other\\pipes.shp"), recording(), files);
 
     giu_UserManagement rights(pipe);
-    const auto mark = [&](const wchar_t* key) { return std::string(rights.isMenuAllowed(key) ? "" : " [greyed]"); };
-    EXPECT_EQ(giu_dumpMenu(menu), "MENU_COPY\n"
-                                  "MENU_SHOWPROPERTIES >\n"
-                                  "  MENU_SELECTSHOWPROPERTIES >" +
+    const auto mark = [&](const wchar_t* key) { return std::string(rights.isMenuAllowed(key) ? "" : " (greyed)"); };
+    EXPECT_EQ(giu_menuDump(menu), "MENU_COPY\n"
+                                  "MENU_SHOWPROPERTIES\n"
+                                  "  MENU_SELECTSHOWPROPERTIES" +
                                       mark(L"MENU_SELECTSHOWPROPERTIES") +
                                       "\n"
                                       "    pipes\n"
                                       "    tanks\n"
-                                      "    pipes [checked]\n"
+                                      "    pipes (checked)\n"
                                       "    plain\n"
                                       "  MENU_EDITSHOWPROPS" +
                                       mark(L"MENU_EDITSHOWPROPS") + "\n  MENU_SAVESHOWPROPS" +
@@ -90,7 +90,7 @@ TEST_F(ShowPropertiesMenuTest, TheLastEntryOfTheActiveFileIsChecked)
 
     VPopupMenu none;
     giu_addShowPropertiesMenu(&view, &none, pipe, vc_String(L"elsewhere.shp"), recording(), {});
-    EXPECT_EQ(giu_dumpMenu(*none.itemAt(0)->submenu()->itemAt(0)->submenu()), "");
+    EXPECT_EQ(giu_menuDump(*none.itemAt(0)->submenu()->itemAt(0)->submenu()), "");
 }
 
 TEST_F(ShowPropertiesMenuTest, NothingIsAddedWithoutViewMenuOrObject)
